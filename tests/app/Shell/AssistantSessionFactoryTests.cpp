@@ -133,10 +133,15 @@ QList<AssistantSessionFactoryTestsRow> assistantSessionFactoryTestsRows()
     const QVariant dateValue = QVariant::fromValue(date);
     return {
         {"document status", QStringLiteral("document-status-assistant"), ContextKind::Main, QueueKind::Input,
-         [](const Factory& f, const Arguments& a) { return f.sessionForDocumentStatus(a.document); }, {{Keys::document, any}}, {}},
+         [](const Factory& f, const Arguments& a) { return f.sessionForDocumentStatus(a.document); },
+         {{Keys::document, any}, {Keys::authenticationController, any}}, {}},
         {"account connection", QStringLiteral("account-connection-assistant"), ContextKind::Given, QueueKind::Input,
          [](const Factory& f, const Arguments& a) { return f.sessionForAccountConnectionStatus(QStringLiteral("A1"), a.document, a.context); },
-         {{Keys::document, any}, {Keys::selectedPrimaryAccountID, QStringLiteral("A1")}, {Keys::suppressManualSelection, true}}, {}},
+         {{Keys::document, any},
+          {Keys::authenticationController, any},
+          {Keys::selectedPrimaryAccountID, QStringLiteral("A1")},
+          {Keys::suppressManualSelection, true}},
+         {}},
         {"associatable accounts", QStringLiteral("account-select-existing"), ContextKind::Given, QueueKind::Calculation,
          [](const Factory& f, const Arguments& a) {
              return f.sessionForSelectAssociatableAccounts(QStringLiteral("A1"), {4, 8}, true, {QStringLiteral("B2")}, a.document, a.context);
@@ -156,17 +161,20 @@ QList<AssistantSessionFactoryTestsRow> assistantSessionFactoryTestsRows()
          [](const Factory& f, const Arguments& a) { return f.sessionForIdentityLogin(a.authentication, a.queue); },
          {{Keys::authenticationController, any}}, QStringLiteral("orv-identity")},
         {"sync setup", QStringLiteral("sync-setup-assistant"), ContextKind::Given, QueueKind::Given,
-         [](const Factory& f, const Arguments& a) { return f.sessionForSyncSetup(a.document, a.context, a.queue); }, {{Keys::document, any}},
+         [](const Factory& f, const Arguments& a) { return f.sessionForSyncSetup(a.document, a.context, a.queue); },
+         {{Keys::document, any}, {Keys::authenticationController, any}},
          QStringLiteral("coffra-cloud-sync")},
         {"sync status", QStringLiteral("sync-status-assistant"), ContextKind::Given, QueueKind::Given,
-         [](const Factory& f, const Arguments& a) { return f.sessionForSyncStatus(a.document, a.context, a.queue); }, {{Keys::document, any}},
+         [](const Factory& f, const Arguments& a) { return f.sessionForSyncStatus(a.document, a.context, a.queue); },
+         {{Keys::document, any}, {Keys::authenticationController, any}},
          QStringLiteral("coffra-cloud-sync")},
         {"sync options", QStringLiteral("sync-options-assistant"), ContextKind::Given, QueueKind::Given,
-         [](const Factory& f, const Arguments& a) { return f.sessionForSyncOptions(a.document, a.context, a.queue); }, {{Keys::document, any}},
+         [](const Factory& f, const Arguments& a) { return f.sessionForSyncOptions(a.document, a.context, a.queue); },
+         {{Keys::document, any}, {Keys::authenticationController, any}},
          QStringLiteral("coffra-cloud-sync")},
         {"sync documents", QStringLiteral("sync-documents-assistant"), ContextKind::Given, QueueKind::Given,
          [](const Factory& f, const Arguments& a) { return f.sessionForSyncDocuments(a.document, a.context, a.queue); },
-         {{Keys::document, any}}, QStringLiteral("coffra-cloud-sync")},
+         {{Keys::document, any}, {Keys::authenticationController, any}}, QStringLiteral("coffra-cloud-sync")},
         {"sync documents without a document", QStringLiteral("sync-documents-assistant"), ContextKind::None, QueueKind::Own,
          [](const Factory& f, const Arguments& a) { return f.sessionForSyncDocuments(a.authentication); },
          {{Keys::authenticationController, any}}, QStringLiteral("coffra-cloud-sync")},
@@ -294,7 +302,9 @@ TEST_F(AssistantSessionFactoryTests, EveryMakerNamesItsResourcesSetsItsContextIt
             EXPECT_EQ(orvSessionDocument(*session), &document);
         }
         if (row.data.contains(Keys::authenticationController)) {
-            EXPECT_EQ(orvSessionAuthenticationController(*session), arguments.authentication);
+            // A session of the document signs in with the document's controller.
+            const auto expected = row.data.contains(Keys::document) ? document.authenticationController() : arguments.authentication;
+            EXPECT_EQ(orvSessionAuthenticationController(*session), expected);
         }
         if (row.data.contains(Keys::budgetItemEditor)) {
             EXPECT_EQ(data.value(Keys::budgetItemEditor).value<std::shared_ptr<ORVCAccountingBudgetItemEditor>>(), arguments.budgetItemEditor);

@@ -98,8 +98,9 @@ TEST_F(CommandsTests, ValidationByName)
 {
     const QList<std::pair<QString, bool>> open{
         {ORVShellActions::saveDocument, true},           {ORVShellActions::saveDocumentAs, true},
-        {ORVShellActions::printDocument, true},          {ORVShellActions::performRefreshDocument, false},
-        {ORVShellActions::performRefreshTransactions, false}, {ORVShellActions::performUpdateSecurityPrices, false},
+        {ORVShellActions::printDocument, true},          {ORVShellActions::performRefreshDocument, true},
+        {ORVShellActions::performRefreshTransactions, true}, {ORVShellActions::performUpdateSecurityPrices, true},
+        // Off for a document never set up for cloud sync.
         {ORVShellActions::performSyncDocument, false},   {QStringLiteral("someoneElsesCommand"), true},
     };
     for (const auto& [action, expected] : open)

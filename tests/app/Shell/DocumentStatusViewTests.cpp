@@ -17,6 +17,8 @@
 #include "SyncServices/Service/ORVCSyncServiceError.h"
 
 #include <QAbstractButton>
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
+
 #include <QLabel>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
@@ -120,12 +122,16 @@ TEST(DocumentStatusViewTests, WhatTheStatusAreaShowsByPrecedence)
         if (item.actionableError)
             shown.document->documentStatus()->setErrorForDomain(orv::Error::make(ORVCSyncServiceErrorDomain, 4, QStringLiteral("no credentials")), 1);
         if (item.updated) {
-            shown.document->statusBoard()->setRelevantServiceKinds(2);
+            // A direct-access connection makes direct access one of the document's services.
             auto context = shown.document->accountingContext();
             context->performBlockAndWait([&] {
+                ASSERT_TRUE(importContextExtension(*context)->insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("A1"), 7, 70,
+                                                                                                                 1, QString()));
+                ASSERT_TRUE(context->commitChanges());
                 ORVAccountingContextUIState::setLastSuccessfulAccountRefreshDate(*context, orv::Date::now());
                 ASSERT_TRUE(context->commitStoreAttributes());
             });
+            ASSERT_TRUE(processEventsUntil([&] { return shown.document->statusBoard()->relevantServiceKinds() == 3; }));
         }
         shown.status->documentStatusDidChange();
         shown.status->connectivityDidChange(item.online);

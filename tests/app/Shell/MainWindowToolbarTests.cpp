@@ -146,7 +146,7 @@ TEST(MainWindowToolbarTests, ButtonsFollowTheirValidators)
     auto* update = qobject_cast<ORVToolbarButtonItem*>(shown.item(ORVMainWindowToolbarUpdateAllItemIdentifier));
     ASSERT_TRUE(update);
     shown.window->validateToolbarItems();
-    EXPECT_FALSE(update->isEnabled()) << "the document's refresh stays off until the refresh lands";
+    EXPECT_TRUE(update->isEnabled()) << "an open document takes its refresh";
     EXPECT_FALSE(shown.item(ORVMainWindowToolbarPayBillItemIdentifier)->isEnabled()) << "no one takes payments yet";
 
     // A page that takes the refresh decides while it has the focus.
@@ -156,7 +156,7 @@ TEST(MainWindowToolbarTests, ButtonsFollowTheirValidators)
     pageView->setFocusPolicy(Qt::StrongFocus);
     pageView->show();
     update->validate(pageView);
-    EXPECT_FALSE(update->isEnabled());
+    EXPECT_FALSE(update->isEnabled()) << "the page in front decides before the document";
     page->allowsRefresh = true;
     update->validate(pageView);
     EXPECT_TRUE(update->isEnabled());

@@ -13,6 +13,7 @@
 #include "Shell/Public/ORVDocument.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-using ORVReportCreationCommands::Kind;
+using ReportCreationCommandsTestsKind = ORVReportCreationCommands::Kind;
 
 struct ReportCreationDocument {
     ORVDocument document;
@@ -66,17 +67,17 @@ std::optional<ORVFDateRecurrenceRule> reportCreationRule(const ORVCAccountingRep
 
 TEST(ReportCreationCommandsTests, EachCommandSavesOneReportOfItsKindAndASecondRunNamesItAnew)
 {
-    const QHash<Kind, QString> types = {
-        {Kind::Spending, ORVCAccountingCategorySpendingReportType},
-        {Kind::PayeeSpending, ORVCAccountingPayeeSpendingReportType},
-        {Kind::CategorizedPayeeSpending, ORVCAccountingPayeeByCategoryReportType},
-        {Kind::CategorizedTransaction, ORVCAccountingCategorizedTransactionReportType},
-        {Kind::NetWorth, ORVCAccountingAccountValueReportType},
-        {Kind::Debt, ORVCAccountingDebtLiabilityReportType},
-        {Kind::TagSpending, ORVCAccountingTagSpendingReportType},
-        {Kind::InvestmentSummary, ORVCAccountingSecuritySummaryReportType},
-        {Kind::Transaction, ORVCAccountingTransactionReportType},
-        {Kind::USTax, ORVCAccountingTaxUSSummaryReportType},
+    const QHash<ReportCreationCommandsTestsKind, QString> types = {
+        {ReportCreationCommandsTestsKind::Spending, ORVCAccountingCategorySpendingReportType},
+        {ReportCreationCommandsTestsKind::PayeeSpending, ORVCAccountingPayeeSpendingReportType},
+        {ReportCreationCommandsTestsKind::CategorizedPayeeSpending, ORVCAccountingPayeeByCategoryReportType},
+        {ReportCreationCommandsTestsKind::CategorizedTransaction, ORVCAccountingCategorizedTransactionReportType},
+        {ReportCreationCommandsTestsKind::NetWorth, ORVCAccountingAccountValueReportType},
+        {ReportCreationCommandsTestsKind::Debt, ORVCAccountingDebtLiabilityReportType},
+        {ReportCreationCommandsTestsKind::TagSpending, ORVCAccountingTagSpendingReportType},
+        {ReportCreationCommandsTestsKind::InvestmentSummary, ORVCAccountingSecuritySummaryReportType},
+        {ReportCreationCommandsTestsKind::Transaction, ORVCAccountingTransactionReportType},
+        {ReportCreationCommandsTestsKind::USTax, ORVCAccountingTaxUSSummaryReportType},
     };
     ASSERT_EQ(ORVReportCreationCommands::commands().size(), types.size());
     for (const auto& command : ORVReportCreationCommands::commands()) {
@@ -103,14 +104,14 @@ TEST(ReportCreationCommandsTests, EachCommandSavesOneReportOfItsKindAndASecondRu
 TEST(ReportCreationCommandsTests, TheSpendingReportRecursOnTheFiscalYearTheOthersOnTheCalendarYear)
 {
     const ORVCAccountingFiscalBoundary april(4, 1);
-    const auto spending = reportCreationRule(ORVReportCreationCommands::makeDefinition(Kind::Spending, april));
+    const auto spending = reportCreationRule(ORVReportCreationCommands::makeDefinition(ReportCreationCommandsTestsKind::Spending, april));
     ASSERT_TRUE(spending);
     EXPECT_EQ(spending->frequency(), qint64(orv::CalendarUnitYear));
     EXPECT_FALSE(spending->absolute());
     EXPECT_EQ(spending->monthsOfTheYear(), reportCreationNumbers(4));
     EXPECT_EQ(spending->daysOfTheMonth(), reportCreationNumbers(1));
     for (const auto& command : ORVReportCreationCommands::commands()) {
-        if (command.kind == Kind::Spending)
+        if (command.kind == ReportCreationCommandsTestsKind::Spending)
             continue;
         const auto rule = reportCreationRule(ORVReportCreationCommands::makeDefinition(command.kind, april));
         ASSERT_TRUE(rule) << command.actionName.toStdString();
@@ -128,7 +129,7 @@ TEST(ReportCreationCommandsTests, TheDocumentsFiscalYearIsRead)
     std::optional<ORVFDateRecurrenceRule> rule;
     context->performBlockAndWait([&] {
         ORVAccountingContextUIState::setFiscalBoundary(*context, ORVCAccountingFiscalBoundary(4, 1));
-        const auto report = ORVReportCreationCommands::saveReport(Kind::Spending, *context, QStringLiteral("USD"));
+        const auto report = ORVReportCreationCommands::saveReport(ReportCreationCommandsTestsKind::Spending, *context, QStringLiteral("USD"));
         rule = reportCreationRule(report ? report->copyReportDefinition() : nullptr);
     });
     ASSERT_TRUE(rule);
@@ -138,26 +139,26 @@ TEST(ReportCreationCommandsTests, TheDocumentsFiscalYearIsRead)
 TEST(ReportCreationCommandsTests, PeriodSettingsAndTheInvestmentSourceRule)
 {
     const ORVCAccountingFiscalBoundary january;
-    const auto period = [&](Kind kind) {
+    const auto period = [&](ReportCreationCommandsTestsKind kind) {
         const auto definition = ORVReportCreationCommands::makeDefinition(kind, january);
         const auto* dated = dynamic_cast<const ORVCAccountingReportDatePeriodConfigurationProtocol*>(definition->configuration().get());
         return dated ? dated->datePeriodIndexConfiguration() : nullptr;
     };
-    const auto tag = period(Kind::TagSpending);
+    const auto tag = period(ReportCreationCommandsTestsKind::TagSpending);
     ASSERT_TRUE(tag);
     EXPECT_TRUE(tag->hasComparisonPeriod());
     EXPECT_EQ(tag->comparisonPeriodIndex(), -1);
-    const auto tax = period(Kind::USTax);
+    const auto tax = period(ReportCreationCommandsTestsKind::USTax);
     ASSERT_TRUE(tax);
     EXPECT_TRUE(tax->hasComparisonPeriod());
     EXPECT_EQ(tax->periodIndex(), 0);
-    const auto net = period(Kind::NetWorth);
+    const auto net = period(ReportCreationCommandsTestsKind::NetWorth);
     ASSERT_TRUE(net);
     EXPECT_FALSE(net->hasComparisonPeriod());
     EXPECT_EQ(net->periodIndex(), 0);
 
     const auto investment = std::dynamic_pointer_cast<ORVCAccountingReportPortfolioConfiguration>(
-        ORVReportCreationCommands::makeDefinition(Kind::InvestmentSummary, january)->configuration());
+        ORVReportCreationCommands::makeDefinition(ReportCreationCommandsTestsKind::InvestmentSummary, january)->configuration());
     ASSERT_TRUE(investment && investment->sourceAccounts());
     const auto rule = investment->sourceAccounts()->accountPredicateConfiguration();
     ASSERT_TRUE(rule);
@@ -174,7 +175,7 @@ TEST(ReportCreationCommandsTests, WithoutADisplayCurrencyNothingIsSaved)
     std::shared_ptr<ORVCAccountingReport> report;
     bool changes = true;
     context->performBlockAndWait([&] {
-        report = ORVReportCreationCommands::saveReport(Kind::NetWorth, *context, QString());
+        report = ORVReportCreationCommands::saveReport(ReportCreationCommandsTestsKind::NetWorth, *context, QString());
         changes = context->hasChanges();
     });
     EXPECT_FALSE(report);
@@ -197,7 +198,9 @@ TEST(ReportCreationCommandsTests, TheDebugMenuOfADevelopmentWindowSavesAReport)
         if (action->menu() && action->text() == QStringLiteral("Debug"))
             debug = action->menu();
     ASSERT_TRUE(debug);
-    ASSERT_EQ(debug->actions().size(), ORVReportCreationCommands::commands().size());
+    // The report commands, a separator, then the diagnostics.
+    ASSERT_EQ(debug->actions().size(), ORVReportCreationCommands::commands().size() + 1 + ORVDocumentMainWindowController::diagnosticCommands().size());
+    EXPECT_EQ(debug->actions().last()->text(), ORVDocumentMainWindowController::diagnosticCommands().last().second);
     EXPECT_EQ(debug->actions().first()->text(), ORVReportCreationCommands::commands().first().title);
     ASSERT_FALSE(document->displayCurrencyID().isEmpty());
 

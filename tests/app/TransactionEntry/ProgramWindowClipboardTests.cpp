@@ -15,6 +15,8 @@
 
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"

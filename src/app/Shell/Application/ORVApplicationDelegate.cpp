@@ -1,5 +1,6 @@
 #include "Shell/Application/ORVApplicationDelegate.h"
 
+#include "Shell/Application/ORVApplicationTimers.h"
 #include "Shell/Application/ORVInstanceChannel.h"
 #include "Shell/Application/ORVProductUpdateController.h"
 #include "Shell/Application/ORVUserNotificationCenter.h"
@@ -78,6 +79,14 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
 {
     ORVApplicationDelegateShared = this;
     ORVMActionRouter::setApplicationDelegate(this);
+    m_applicationTimers = new ORVApplicationTimers([environment = m_environment] { return environment.now(); }, this);
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                applicationDidBecomeActive();
+            else
+                applicationDidResignActive();
+        });
     m_documentController = new ORVDocumentController(m_environment, this);
     addAction(ORVShellActions::newDocument, [this](QObject*) {
         orv::Error error;
@@ -173,6 +182,26 @@ ORVAboutBoxWindowController* ORVApplicationDelegate::aboutBoxWindowController()
 ORVApplicationDelegate* ORVApplicationDelegate::sharedAppDelegate()
 {
     return ORVApplicationDelegateShared;
+}
+
+std::shared_ptr<ORVSAuthenticationController> ORVApplicationDelegate::makeNewAuthenticationController(const orv::UserDefaults& defaults)
+{
+    return ORVSAuthenticationController::create(orvAuthServicesURLEndpoint(defaults));
+}
+
+std::shared_ptr<ORVSAuthenticationController> ORVApplicationDelegate::makeNewAuthenticationController()
+{
+    return makeNewAuthenticationController(orv::UserDefaults::standard());
+}
+
+void ORVApplicationDelegate::applicationDidBecomeActive()
+{
+    m_applicationTimers->applicationDidBecomeActive();
+}
+
+void ORVApplicationDelegate::applicationDidResignActive()
+{
+    m_applicationTimers->applicationDidResignActive();
 }
 
 ORVPreferencesWindowController* ORVApplicationDelegate::preferencesWindowController()

@@ -14,11 +14,13 @@
 #include <memory>
 
 class ORVAboutBoxWindowController;
+class ORVApplicationTimers;
 class ORVCStatusMonitor;
 class ORVMAssistantSession;
 class ORVMAssistantWindowController;
 class ORVSAuthenticationController;
 class ORVDocumentController;
+class ORVSAuthenticationController;
 class ORVFReachability;
 class ORVPreferencesWindowController;
 class ORVProductUpdateController;
@@ -69,6 +71,18 @@ public:
     // A new service-account sign-in for the sign-in endpoint of the settings (each document and the
     // synced-documents assistant get their own).
     static std::shared_ptr<ORVSAuthenticationController> makeNewAuthenticationController(const orv::UserDefaults& defaults);
+
+    // A new service-account sign-in controller for the endpoint of "ORVAuthServicesURLEndpoint" (each
+    // document and each assistant that signs in outside a document has its own).
+    static std::shared_ptr<ORVSAuthenticationController> makeNewAuthenticationController(const orv::UserDefaults& defaults);
+    static std::shared_ptr<ORVSAuthenticationController> makeNewAuthenticationController();
+
+    // ---- Application timers ----
+    // The interval timers the documents hang their refresh on, by the environment's clock; they run
+    // while the application is active (the delegate follows the application's state).
+    ORVApplicationTimers& applicationTimers() const { return *m_applicationTimers; }
+    void applicationDidBecomeActive();
+    void applicationDidResignActive();
 
     // The network's reachability of the maker's web host, made on first use and kept (its notices
     // run from then on); tests set their own.
@@ -203,6 +217,7 @@ private:
     static QUrl resolveReopenPath(const QString& path);
 
     ORVApplicationEnvironment m_environment;
+    ORVApplicationTimers* m_applicationTimers = nullptr;
     ORVDocumentController* m_documentController = nullptr;
     ORVPreferencesWindowController* m_preferencesWindowController = nullptr;
     ORVAboutBoxWindowController* m_aboutBoxWindowController = nullptr;

@@ -93,6 +93,7 @@ void ORVDocumentMainWindowController::buildMenus()
     add(ORVShellActions::printDocument, tr("Print…"), QKeySequence::Print);
     file->addSeparator();
     add(ORVShellActions::openPreferences, tr("Preferences…"), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    add(ORVShellActions::showIdentityAuthenticationAssistant, tr("Tallora ID…"), QKeySequence());
     file->addSeparator();
     add(ORVShellActions::terminate, tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     ORVMActionRouter::validateOnShow(file);
@@ -104,6 +105,9 @@ void ORVDocumentMainWindowController::buildMenus()
     QMenu* debug = bar->addMenu(QStringLiteral("Debug"));
     for (const ORVReportCreationCommands::Command& command : ORVReportCreationCommands::commands())
         debug->addAction(ORVMActionRouter::makeAction(command.actionName, command.title, debug));
+    debug->addSeparator();
+    for (const auto& [action, title] : diagnosticCommands())
+        debug->addAction(ORVMActionRouter::makeAction(action, title, debug));
     ORVMActionRouter::validateOnShow(debug);
     QMenu* help = bar->addMenu(tr("&Help"));
     help->addAction(ORVMActionRouter::makeAction(ORVShellActions::showFeedback, tr("Send Feedback…"), help));

@@ -68,6 +68,19 @@ public:
     // Enables each item by its validator, and lays the reminder badge over Post.
     void validateToolbarItems() override;
 
+    // ---- The service account and the development diagnostics ----
+    // The service-account details assistant over the window (off without its resources).
+    void showIdentityAuthenticationAssistant();
+    // Development tools whose results are only logged: a home-value estimate of a fixed address
+    // (with the document's service-account token; nothing without one), every direct-access item
+    // refreshed on the server (forced with Option held), and the login test of every direct-access
+    // site (off without its resources).
+    void downloadHomeValueEstimate();
+    void refreshAllDirectAccessItemsOnServer();
+    void showBankServicesLoginAssistant();
+    // The development diagnostics of the "Debug" menu: action name and title.
+    static QList<std::pair<QString, QString>> diagnosticCommands();
+
     // ---- Cloud sync ----
     void editSyncSettings();
     void showSyncDocuments();
@@ -85,6 +98,7 @@ private:
     void buildMenus();
     void buildToolbar();
     void addToolbarCommands();
+    void addDiagnosticCommands();
     void addSyncCommands();
     QAction* makeToolbarButtonItem(const QString& identifier, const QString& action, const QString& label,
                                    const QString& toolTip, const QString& image);

@@ -262,6 +262,7 @@ void ORVDocumentMainWindowController::addToolbarCommands()
     addWindowAction(ORVShellActions::toggleToolbarDisplayMode, [this](QObject*) { toggleToolbarDisplayMode(); });
     addWindowAction(ORVShellActions::toggleCalculatorToolbarItem, [this](QObject*) { toggleCalculatorToolbarItem(); });
     addAction(ORVShellActions::launchCalculator, [this](QObject*) { launchCalculator(); });
+    addDiagnosticCommands();
 }
 
 void ORVDocumentMainWindowController::presentStatusBoard()

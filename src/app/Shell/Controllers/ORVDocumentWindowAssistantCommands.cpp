@@ -78,6 +78,10 @@ ORVMAssistantSessionPtr ORVDocumentWindowAssistantFromFactory(ORVDocument* docum
     }
     if (request.maker == ORVDocumentWindowAssistantRemindersMaker)
         return factory->sessionForConfirmScheduledTransactions(document, request.queue);
+    if (request.maker == Makers::identityDetails)
+        return factory->sessionForIdentityDetails(document ? document->authenticationController() : nullptr, request.queue);
+    if (request.maker == Makers::bankServicesLoginTest)
+        return factory->sessionForBankServicesLoginTest(document, request.context, request.queue);
     return nullptr;
 }
 

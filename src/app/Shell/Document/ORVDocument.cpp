@@ -6,6 +6,7 @@
 #include "Shell/Public/ORVViewController.h"
 #include "Shell/Document/ORVDocumentErrors.h"
 #include "Shell/Document/ORVDocumentOpenRegistry.h"
+#include "Shell/Document/ORVDocumentRefreshState.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVDocumentStatus.h"
@@ -40,6 +41,8 @@
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
 #include "BankServices/Status/ORVCStatusBoard.h"
 #include "BankServices/Status/ORVCStatusMonitor.h"
+#include "Finance/Authentication/ORVSAuthenticationController.h"
+#include "Foundation/Security/ORVFEncryptedStore.h"
 #include "Foundation/Progress/ORVFProgressIndicator.h"
 #include "platform/Calendar.h"
 #include "platform/DispatchQueue.h"
@@ -48,6 +51,7 @@
 #include "platform/UndoManager.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/StoreConstants.h"
 
 #include <QPointer>
 #include <QPrinter>
@@ -115,9 +119,11 @@ void ORVDocumentRegisterLineItemSourceKinds()
 
 } // namespace
 
-ORVDocument::ORVDocument(QObject* parent) : QObject(parent)
+ORVDocument::ORVDocument(QObject* parent) : QObject(parent), m_refreshState(std::make_unique<ORVDocumentRefreshState>())
 {
     ORVDocumentRegisterLineItemSourceKinds();
+    m_authenticationController = ORVApplicationDelegate::makeNewAuthenticationController(m_environment.userDefaults());
+    m_ofxChallengeResolver = std::make_shared<ORVDocumentOFXChallengeResolver>(this);
     addDocumentActions();
     m_documentStatus = ORVDocumentStatus::create(&m_environment.notificationCenter(), [environment = m_environment] { return environment.now(); });
     m_statusBoard = ORVCStatusMonitor::defaultStatusMonitor()->makeNewStatusBoardUsingDispatchQueue(orv::DispatchQueue::main());
@@ -128,7 +134,9 @@ ORVDocument::~ORVDocument()
     *m_alive = false;
     noteOpenAt({});
     orv::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
+    stopRefreshing();
     closeAccountingEngine();
+    closeKeyStore();
     if (m_accountingDataStore)
         m_accountingDataStore->discardConfiguration();
 }
@@ -263,8 +271,16 @@ bool ORVDocument::readFromURL(const QUrl& url, const QString& typeName, orv::Err
 
 bool ORVDocument::openWithPasscode(const std::optional<QString>& passcode, orv::Error* error)
 {
-    // The key store and the service status come with the services that use them.
-    return openAccountingEngineWithPasscode(passcode, error);
+    if (!openAccountingEngineWithPasscode(passcode, error))
+        return false;
+    orv::Error keyStoreError;
+    if (!keyStore())
+        (void)openKeyStore(&keyStoreError);
+    updateSupportedServices();
+    // Without its key store the document is open all the same: credentials are asked every time.
+    if (!keyStoreError.isNull())
+        (void)orv::setError(error, keyStoreError);
+    return true;
 }
 
 bool ORVDocument::openAccountingEngineWithPasscode(const std::optional<QString>& passcode, orv::Error* error)
@@ -307,6 +323,8 @@ bool ORVDocument::openAccountingEngineWithPasscode(const std::optional<QString>&
         mainContext->managedObjectContext()->setUndoManager(m_undoManager);
     if (!creationDate() && !store->readonly())
         setCreationDate(m_environment.now());
+    if (autorefresh())
+        startRefreshing();
     observeModel();
     emit accountingEngineChanged();
     postDocumentDidChange({});
@@ -352,9 +370,14 @@ void ORVDocument::stopObservingModel()
 
 void ORVDocument::accountingDataStoreDidChange(const QVariantMap& userInfo)
 {
-    // Inserted securities and currencies ask for prices once the refresh exists.
+    // On the saving thread, while the saved objects are still there.
+    const auto context = userInfo.value(ORVCAccountingContextNotificationKey).value<std::shared_ptr<ORVCAccountingContext>>();
+    const QVariantList inserted = userInfo.value(orv::NSInsertedObjectsKey).toList();
+    if (context && !inserted.isEmpty())
+        processInsertedObjects(inserted, context);
     onMainThread([this, userInfo] {
         updateChangeCount(ChangeKind::Done);
+        updateSupportedServices();
         if (postsChangeNotifications())
             postDocumentDidChange(userInfo);
     });
@@ -386,6 +409,7 @@ void ORVDocument::closeAccountingEngineWithCompletion(std::function<void()> comp
             completion();
         return;
     }
+    stopRefreshing();
     stopObservingModel();
     const auto engine = m_accountingEngine;
     // The document lets go of its engine objects at once (the main thread owns these fields); the
@@ -404,6 +428,10 @@ void ORVDocument::closeAccountingEngine()
 {
     if (!m_accountingEngine)
         return;
+    // An operation waiting for an answer of this very thread (a password sheet) would never end,
+    // and the engine would wait for it: cancelling releases every wait an operation holds.
+    if (m_accountingInputQueue)
+        m_accountingInputQueue->cancelAllOperations();
     QSemaphore closed;
     closeAccountingEngineWithCompletion([&closed] { closed.release(); });
     closed.acquire();
@@ -492,6 +520,7 @@ void ORVDocument::close()
 {
     noteOpenAt({});
     closeAccountingEngine();
+    closeKeyStore();
     if (m_accountingDataStore)
         m_accountingDataStore->discardConfiguration();
 }
@@ -591,6 +620,9 @@ bool ORVDocument::setPasscode(const std::optional<QString>& passcode, orv::Error
 void ORVDocument::setEnvironment(const ORVApplicationEnvironment& environment)
 {
     m_environment = environment;
+    // Handed over before the document is read or made: the sign-in follows the environment's settings.
+    if (!keyStore())
+        m_authenticationController = ORVApplicationDelegate::makeNewAuthenticationController(environment.userDefaults());
     m_documentStatus->setEnvironment(&environment.notificationCenter(), [environment] { return environment.now(); });
 }
 
@@ -705,10 +737,24 @@ void ORVDocument::removeWindowController(ORVDocumentWindowController* controller
     m_windowControllers.removeAll(controller);
 }
 
+bool ORVDocument::autorefresh() const
+{
+    std::lock_guard guard(m_lock);
+    return m_autorefresh;
+}
+
 void ORVDocument::setAutorefresh(bool autorefresh)
 {
-    if (m_autorefresh == autorefresh)
-        return;
-    m_autorefresh = autorefresh;
+    {
+        std::lock_guard guard(m_lock);
+        if (m_autorefresh == autorefresh)
+            return;
+        m_autorefresh = autorefresh;
+        // The timers follow while the lock is held (ORVDocumentRefresh.cpp).
+        if (autorefresh)
+            startRefreshing();
+        else
+            stopRefreshing();
+    }
     emit autorefreshChanged(autorefresh);
 }

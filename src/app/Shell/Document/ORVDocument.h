@@ -6,10 +6,19 @@
 // ORVDocumentDidChangeNotification and as the change count behind the window's modified mark.
 //
 // The document lives on the main thread; model work goes through its context's performBlockAndWait.
+//
+// While open it also holds the key store of the service credentials ("Keys" in the working copy),
+// the service-account authentication controller, the services it uses (told to the status board),
+// and the refresh of prices, cloud sync, accounts and rates on the application timers, whose service
+// operations ask the document for tokens, online-banking credentials and the sync password.
 #include "Shell/Document/ORVDocumentDiskState.h"
+#include "Shell/Document/ORVDocumentRefreshOperations.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVDocumentMigrationDestination.h"
 
+#include "BankServices/OFX/ORVCOFXUserCredentials.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
+#include "ServiceAccount/Authentication/ORVCAuthenticationToken.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
 
@@ -29,13 +38,21 @@ class ORVCAccountingContext;
 class ORVCAccountingDataStore;
 class ORVCAccountingEngine;
 class ORVCAccountingOperationQueue;
+class ORVApplicationTimers;
 class ORVCStatusBoard;
 class ORVDelayedCall;
+class ORVDocumentOFXChallengeResolver;
+struct ORVDocumentRefreshState;
 class ORVDocumentWindowController;
 class ORVDocumentStatus;
+class ORVFEncryptedStore;
 class ORVFProgressIndicator;
 class ORVFProgressIndicatorDelegate;
+class ORVFProgressItem;
+class ORVSAuthenticationController;
+class ORVSOFXAuthChallenge;
 class ORVMLayoutPrintOperation;
+class QDialog;
 class QPrinter;
 class ORVMProgressAlert;
 class ORVMSheetPresenter;
@@ -54,7 +71,7 @@ inline const QString ORVDocumentPackageExtension = QStringLiteral("tallora");
 
 
 // In the action chain after its windows: Save and Save As.
-class ORVDocument : public QObject, public ORVMResponder {
+class ORVDocument : public QObject, public ORVMResponder, public ORVDocumentMigrationDestination {
     Q_OBJECT
 public:
     enum class SaveOperation { Save, SaveAs, SaveTo, AutosaveInPlace, AutosaveElsewhere, AutosaveAs };
@@ -79,11 +96,14 @@ public:
     // Whether the package was saved by someone else since this document read or wrote it.
     bool fileChangedOnDisk() const;
 
-    [[nodiscard]] bool openWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr);
+    // Unlocks and opens the engine, then the key store (a key store that cannot be opened leaves
+    // the document open without one: the answer is still true, its error in `error`).
+    [[nodiscard]] bool openWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr) override;
     [[nodiscard]] bool openAccountingEngineWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr);
-    // The completion runs on the engine's queue once the engine is closed.
+    // Stops the refresh; the completion runs on the engine's queue once the engine is closed.
     void closeAccountingEngineWithCompletion(std::function<void()> completion);
-    // Closes the engine and waits; never call it on the engine's queue.
+    // Cancels the input queue's operations (so that one waiting for an answer of the main thread
+    // ends), closes the engine and waits; never call it on the engine's queue.
     void closeAccountingEngine();
 
     // ---- File and state ----
@@ -94,9 +114,10 @@ public:
     QString displayName() const;
     void setUntitledNumber(int number) { m_untitledNumber = number; }
     // Whether the document refreshes itself from its services (switched on by the document
-    // controller once a document is opened, reopened or set up). The refresh itself comes with the
-    // document's refresh scheduling; until then the switch is kept and announced.
-    bool autorefresh() const { return m_autorefresh; }
+    // controller once a document is opened, reopened or set up): on, its handlers hang on the
+    // application timers (900 s the document refresh, 14,400 s the payments); off, they are taken
+    // down. Read and switched under the document's lock, from any thread.
+    bool autorefresh() const;
     void setAutorefresh(bool autorefresh);
     // Whether the file was opened with security-scoped access: never on this platform, which has
     // no such access (kept for the document controller's reopening).
@@ -134,6 +155,106 @@ public:
     void setCreationDate(const std::optional<orv::Date>& date);
     bool postsChangeNotifications() const;
     void setPostsChangeNotifications(bool posts);
+    // Makes the currency of the id the display currency and commits it; nothing when it is already
+    // (equal ids, or both none).
+    void setDisplayCurrencyID(const QString& currencyID);
+    // Set while the document reverts; the close check refuses to close then.
+    bool revertingDocument() const { return m_revertingDocument; }
+    // The name proposed for an untitled document: after a migration "<older document> (migrated)",
+    // else the display name.
+    QString defaultDraftName() const;
+
+    // ---- Services: sign-in, key store, the services used ----
+    // The document's own service-account sign-in (made with the document).
+    std::shared_ptr<ORVSAuthenticationController> authenticationController() const;
+    // The key store, while the document is open and its key store could be opened.
+    std::shared_ptr<ORVFEncryptedStore> keyStore() const;
+    // Tells the status board which services the document uses: direct access (1, 2), OFX (4), cloud
+    // sync (1, 16), prices (32) with securities, rates (64) with more than one active currency.
+    void updateSupportedServices();
+    // The securities (not excluded from quote updates) and currencies a save inserted ask for their
+    // prices and rates while the automatic refresh is on. Called on the saving thread.
+    void processInsertedObjects(const QVariantList& insertedObjects, const std::shared_ptr<ORVCAccountingContext>& context);
+
+    // ---- Migration (the document migrator) ----
+    [[nodiscard]] bool migrateFromURL(const QUrl& sourceURL, const QUrl& storeURL, const orv::ManagedObjectModelRef& model,
+                                      const QVariantMap& attributes, const std::shared_ptr<ORVFProgressItem>& progress,
+                                      QList<ORVCAccountingMigrationIssue>* warnings, orv::Error* error,
+                                      const ORVCAccountingDataStore::MigrationPassMapping& mapping) override;
+    void cancelMigration() override;
+
+    // ---- The refresh (ORVDocumentRefresh.cpp) ----
+    bool refreshing() const { return m_refreshing; }
+    bool refreshInProgress() const;
+    std::optional<orv::Date> lastDocumentRefreshDate() const;
+    // Hangs the handlers on the timers (needs an open document); Shift held keeps them from firing
+    // at once. Any thread for stopping (it runs on the main thread).
+    void startRefreshing();
+    void stopRefreshing();
+    // The 900-second handler.
+    void documentTimerDidFire(const orv::Date& fireDate);
+    // The document refresh: restart, server refresh, account downloads, cloud sync, prices, rates.
+    // The completion gets whether it finished (not cancelled), on the main thread. A request while
+    // one runs, without restart, is dropped: its completion is never called.
+    void refreshDocument(bool restart, bool updatingTransactionServer, bool forConnectedAccounts, bool syncChanges, bool downloadSecurityPrices,
+                         bool exchangeRates, std::function<void(bool finished)> completion = {});
+    // The parts: each queues its operation on the input queue (or calls its completion at once
+    // when there is nothing to do); every completion runs on the main thread.
+    using AccountsCompletion = std::function<void(const QStringList& accountIDs, const orv::Error& error)>;
+    using ErrorCompletion = std::function<void(const orv::Error& error)>;
+    using SyncCompletion = std::function<void(bool succeeded, const orv::Error& error)>;
+    void refreshAccounts(const std::optional<QStringList>& accountIDs, const std::shared_ptr<ORVFProgressItem>& progress,
+                         AccountsCompletion completion);
+    void refreshPaymentsForAccounts(const std::optional<QStringList>& accountIDs, const std::shared_ptr<ORVFProgressItem>& progress,
+                                    std::function<void()> completion);
+    void refreshCurrentPricesForHeldSecurities(const std::shared_ptr<ORVFProgressItem>& progress, ErrorCompletion completion);
+    void refreshSecurities(const std::optional<QStringList>& securityIDs, qint64 behavior, const std::shared_ptr<ORVFProgressItem>& progress,
+                           ErrorCompletion completion);
+    // The same under a progress item of its own in the document's progress indicator.
+    void refreshSecurities(const std::optional<QStringList>& securityIDs, qint64 behavior, ErrorCompletion completion);
+    void refreshExchangeRates(const std::optional<QStringList>& currencyIDs, const std::shared_ptr<ORVFProgressItem>& progress,
+                              ErrorCompletion completion);
+    // Every active currency's rates under a progress item of its own.
+    void refreshExchangeRates(ErrorCompletion completion);
+    void refreshSync(bool serverCheck, const std::shared_ptr<ORVFProgressItem>& progress, SyncCompletion completion);
+
+    // The operation makers (none when there is nothing to do); settings from the user defaults.
+    std::shared_ptr<ORVDocumentServerRefreshWork> makeNewDirectAccessRefreshOperationWithAccountIDs(const std::optional<QStringList>& accountIDs,
+                                                                                                    bool force);
+    std::shared_ptr<ORVDocumentAccountDownloadWork> makeNewDirectAccessImportOperationWithAccountIDs(const std::optional<QStringList>& accountIDs);
+    std::shared_ptr<ORVDocumentAccountDownloadWork> makeNewOFXImportOperationWithAccountIDs(const std::optional<QStringList>& accountIDs);
+    std::shared_ptr<ORVDocumentServiceUpdateWork> makeNewPaymentSyncOperationWithAccountIDs(const std::optional<QStringList>& accountIDs, bool reset);
+    std::shared_ptr<ORVDocumentServiceUpdateWork> makeNewSecurityPriceUpdateOperationWithMarketSecurities(const QStringList& marketIDs,
+                                                                                                          const QStringList& historicalIDs);
+    std::shared_ptr<ORVDocumentServiceUpdateWork> makeNewSecurityPriceUpdateOperationWithSecurityIDs(const std::optional<QStringList>& securityIDs,
+                                                                                                     qint64 behavior);
+    std::shared_ptr<ORVDocumentServiceUpdateWork> makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(const std::optional<QStringList>& currencyIDs);
+    std::shared_ptr<ORVDocumentServiceUpdateWork> makeNewSyncOperationWithServerCheck(bool serverCheck);
+    // Where the operations come from (the program's factory unless a test sets its own).
+    void setRefreshOperationFactory(std::shared_ptr<ORVDocumentRefreshOperationFactory> factory);
+    ORVDocumentRefreshOperationFactory& refreshOperationFactory() const;
+    // The timers the handlers hang on (the application delegate's unless a test sets its own).
+    void setApplicationTimers(ORVApplicationTimers* timers);
+    ORVApplicationTimers* applicationTimers() const;
+
+    // ---- The operations' questions (any thread; each handler is called once) ----
+    // A service-account token for a direct-access operation; its error goes to status domain 1.
+    using TokenHandler = std::function<void(std::shared_ptr<ORVCAuthenticationToken> token, const orv::Error& error)>;
+    void directAccessOperationRequestsAuthenticationToken(TokenHandler handler);
+    // The sync service refused the token: a new one's text (null when none), error to domain 1.
+    void syncOperationDidFailAuthentication(std::function<void(const QString& tokenString)> handler);
+    // The synced document's password: the stored one while none failed, else asked with a sheet
+    // (null when cancelled). What the user enters is stored in the key store.
+    void syncOperationPasswordForDocument(const QString& syncDocumentID, quint64 failedAttempts,
+                                          std::function<void(const QString& password)> handler);
+    // An OFX operation's credential question for the account (ORVSOFXAuthChallengeResolving):
+    // stored credentials for a first question, else the credentials sheet. Disposition 0 with
+    // the credentials (their client id the store's unique id), or 3 when cancelled.
+    using OFXChallengeCompletion = std::function<void(qint64 disposition, ORVCOFXUserCredentialsRef credentials)>;
+    void providerDidReceiveChallenge(const std::shared_ptr<ORVSOFXAuthChallenge>& challenge, const QString& accountID,
+                                     OFXChallengeCompletion completion);
+    // The resolver OFX operations hold as their delegate (weakly): it asks the document.
+    std::shared_ptr<ORVSOFXAuthChallengeResolving> ofxChallengeResolver() const;
 
     // ---- What lives while the document is open ----
     std::shared_ptr<ORVCAccountingDataStore> accountingDataStore();
@@ -278,6 +399,11 @@ signals:
     void fileURLChanged(const QUrl& url);
     // ORVDocumentDidChangeNotification, also as a signal for the document's windows.
     void documentDidChange();
+    // A credentials or sync password sheet of the document was shown (tests and pictures take hold
+    // of it here).
+    void credentialsSheetShown(QDialog* sheet);
+    // A document refresh ended (its last part or its server refresh), whether it finished.
+    void documentRefreshEnded(bool finished);
     // The accounting engine was set or cleared (opening with the passcode, closing).
     void accountingEngineChanged();
     // The progress indicator was shown or hidden (on the main thread).
@@ -299,6 +425,19 @@ private:
     void windDown(std::function<void(bool)> answer);
     void observeModel();
     void stopObservingModel();
+    // The key store of the working copy ("Keys"), observed; a failure leaves the document without one.
+    bool openKeyStore(orv::Error* error);
+    void closeKeyStore();
+    // The window the document's sheets open over: a sheet already up on the main window, else it.
+    QWidget* sheetWindow() const;
+    // Refresh internals (ORVDocumentRefresh.cpp).
+    ORVDocumentRefreshState& refreshState() const;
+    void queueRefreshWork(const std::shared_ptr<ORVDocumentRefreshWork>& work,
+                          std::function<void(const std::shared_ptr<ORVDocumentRefreshWork>& work, bool finished)> completion);
+    void runServerRefresh(quint64 generation, std::function<void(bool)> completion);
+    void endRefresh(quint64 generation, bool finished, const std::function<void(bool)>& completion);
+    void recordStatusError(const orv::Error& error, quint32 domain);
+    void presentSyncPasswordStoringFailure(const orv::Error& error);
     void accountingDataStoreDidChange(const QVariantMap& userInfo);
     void onMainThread(std::function<void()> work);
     void postDocumentDidChange(const QVariantMap& userInfo);
@@ -313,9 +452,15 @@ private:
     bool m_autorefresh = false;
     bool m_isSecurityScoped = false;
     bool m_revertingDocument = false;
+    std::shared_ptr<ORVSAuthenticationController> m_authenticationController;
+    std::shared_ptr<ORVFEncryptedStore> m_keyStore; // under m_lock: operations read it on their threads
+    std::shared_ptr<ORVDocumentOFXChallengeResolver> m_ofxChallengeResolver;
+    std::unique_ptr<ORVDocumentRefreshState> m_refreshState;
     bool m_restorableStatePending = false;
     QUrl m_fileURL;
     int m_untitledNumber = 0;
+    bool m_refreshing = false;
+    QString m_defaultDraftName;
     qint64 m_changeCount = 0;
     std::optional<orv::Date> m_lastDocumentOpenDate;
     std::optional<ORVDocumentDiskState> m_diskState;

@@ -8,6 +8,7 @@
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Document/ORVDocumentController.h"
 #include "Shell/Document/ORVDocumentErrors.h"
+#include "Shell/Public/ORVApplicationDefaults.h"
 
 #include "MacOSSupport/Progress/ORVMProgressAlert.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
@@ -235,9 +236,13 @@ void ORVDocument::windDown(std::function<void(bool)> answer)
     windDown->deadline = m_environment.now();
     windDown->sheetCall = makeCall();
     windDown->answerCall = makeCall();
-    // Queued work is cancelled; the engine closes after whatever still runs on the input lane.
-    // (The last cloud sync joins here with the sync service.)
+    // Queued work is cancelled; the engine closes after whatever still runs on the input lane and
+    // after a last cloud sync of the local changes (a saved document with cloud sync on).
+    const bool cloudSync = orvDocumentCloudSync(m_environment.userDefaults());
     queue->cancelAllOperations();
+    if (cloudSync && !m_fileURL.isEmpty())
+        if (const auto sync = makeNewSyncOperationWithServerCheck(false))
+            queue->addOperation(sync->operation());
     const QPointer<ORVDocument> self(this);
     const ORVApplicationEnvironment environment = m_environment;
     const auto finish = [windDown, answer] {

@@ -1,4 +1,4 @@
-// The document's commands on the action chain (Save, Save As, Print and the refresh commands), each
+// The document's commands on the action chain (Save, Save As, Print and the four refresh commands), each
 // with its validator in one table, and printing: the window that prints, the print settings kept
 // per document.
 #include "Shell/Document/ORVDocument.h"
@@ -9,6 +9,8 @@
 #include "Shell/Controllers/ORVDocumentWindowOrder.h"
 #include "Shell/ORVShellActions.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 
@@ -33,13 +35,31 @@ void ORVDocument::addDocumentActions()
         [this, open](const ORVMValidationItem& item) { return open(item) && !isReadOnly() && (m_fileURL.isEmpty() || isDocumentEdited()); });
     add(ORVShellActions::saveDocumentAs, [this] { saveDocumentAs(); }, open);
     add(ORVShellActions::printDocument, [this] { printDocument(); }, open);
-    // The refresh commands run the document refresh, which is not there yet: they stay off.
-    const auto notYet = [](const ORVMValidationItem&) { return false; };
-    add(ORVShellActions::performRefreshDocument, [] {}, notYet);
-    add(ORVShellActions::performRefreshTransactions, [] {}, notYet);
-    add(ORVShellActions::performUpdateSecurityPrices, [] {}, notYet);
-    // Syncing needs a document set up for cloud sync; none is before the sync service joins.
-    add(ORVShellActions::performSyncDocument, [] {}, notYet);
+    // The refresh commands restart the document refresh with their parts. The full refresh asks
+    // the direct-access server again only when no refresh runs, or with Option held, and syncs the
+    // bill payments once it finished.
+    add(ORVShellActions::performRefreshDocument, [this] {
+        const bool server = !refreshInProgress() || (m_environment.keyboardModifiers() & Qt::AltModifier);
+        const QPointer<ORVDocument> self(this);
+        refreshDocument(true, server, true, true, true, true, [self](bool finished) {
+            if (self && finished)
+                self->refreshPaymentsForAccounts(std::nullopt, nullptr, {});
+        });
+    }, open);
+    add(ORVShellActions::performRefreshTransactions, [this] { refreshDocument(true, false, true, false, false, false); }, open);
+    add(ORVShellActions::performUpdateSecurityPrices, [this] { refreshDocument(true, false, false, false, true, true); }, open);
+    // Syncing needs a document set up for cloud sync.
+    add(ORVShellActions::performSyncDocument, [this] { refreshDocument(true, false, false, true, false, false); },
+        [this](const ORVMValidationItem&) {
+            const auto context = m_accountingContext;
+            bool synced = false;
+            if (context)
+                context->performBlockAndWait([&] {
+                    const auto sync = orvcSyncContextExtension(*context);
+                    synced = sync && sync->syncedDocument();
+                });
+            return synced;
+        });
 }
 
 bool ORVDocument::validateAction(const QString& action, const ORVMValidationItem& item) const

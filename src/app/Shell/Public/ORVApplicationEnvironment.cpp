@@ -1,5 +1,7 @@
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
+#include "Shell/Public/ORVDirectAccessLoginCoordinator.h"
+
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -29,4 +31,12 @@ ORVViewController* ORVApplicationEnvironment::makeDocumentViewController(ORVDocu
 Qt::KeyboardModifiers ORVApplicationEnvironment::keyboardModifiers() const
 {
     return m_keyboardModifiers ? m_keyboardModifiers() : QGuiApplication::queryKeyboardModifiers();
+}
+
+std::shared_ptr<ORVDirectAccessLoginCoordinator> ORVApplicationEnvironment::makeDirectAccessLoginCoordinator(
+    const std::shared_ptr<ORVSAuthenticationController>& controller, QWidget* window, const QString& sessionName) const
+{
+    if (m_directAccessLoginCoordinatorMaker)
+        return m_directAccessLoginCoordinatorMaker(controller, window, sessionName);
+    return std::make_shared<ORVDecliningDirectAccessLoginCoordinator>(controller);
 }

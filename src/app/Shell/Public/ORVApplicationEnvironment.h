@@ -15,13 +15,16 @@
 
 class ORVCAccountingContext;
 class ORVCAccountingOperation;
+class ORVDirectAccessLoginCoordinator;
 class ORVDocument;
 class ORVDocumentMigrator;
 class ORVFOperationQueue;
 class ORVMAssistantSession;
 class ORVMSheetPresenter;
+class ORVSAuthenticationController;
 class ORVViewController;
 class QVariant;
+class QWidget;
 namespace orv {
 class NotificationCenter;
 class UserDefaults;
@@ -40,6 +43,12 @@ public:
     using ExportSessionMaker = std::function<std::shared_ptr<ORVMAssistantSession>(
         quint64 exportFormat, const QString& exportFileName, const std::shared_ptr<ORVCAccountingContext>& context,
         const std::shared_ptr<ORVFOperationQueue>& queue)>;
+
+    // The delegate of a direct-access refresh that shows the sign-in and multi-factor screens
+    // (ORVDirectAccessLoginCoordinator.h): the authentication controller, the window, the login
+    // assistant resource.
+    using DirectAccessLoginCoordinatorMaker = std::function<std::shared_ptr<ORVDirectAccessLoginCoordinator>(
+        const std::shared_ptr<ORVSAuthenticationController>& controller, QWidget* window, const QString& sessionName)>;
 
     // The process's services.
     ORVApplicationEnvironment();
@@ -86,6 +95,11 @@ public:
     // operations; without it no older document can be migrated.
     const std::shared_ptr<ORVDocumentMigrator>& documentMigrator() const { return m_documentMigrator; }
     void setDocumentMigrator(std::shared_ptr<ORVDocumentMigrator> migrator) { m_documentMigrator = std::move(migrator); }
+    // Lent by the online-banking assistants when they register; until then a coordinator that
+    // declines every sign-in and multi-factor question.
+    std::shared_ptr<ORVDirectAccessLoginCoordinator> makeDirectAccessLoginCoordinator(
+        const std::shared_ptr<ORVSAuthenticationController>& controller, QWidget* window, const QString& sessionName) const;
+    void setDirectAccessLoginCoordinatorMaker(DirectAccessLoginCoordinatorMaker maker) { m_directAccessLoginCoordinatorMaker = std::move(maker); }
 
 private:
     std::shared_ptr<ORVMSheetPresenter> m_sheetPresenter;
@@ -98,4 +112,5 @@ private:
     ViewControllerMaker m_documentViewControllerMaker;
     ExportSessionMaker m_exportSessionMaker;
     std::shared_ptr<ORVDocumentMigrator> m_documentMigrator;
+    DirectAccessLoginCoordinatorMaker m_directAccessLoginCoordinatorMaker;
 };

@@ -52,6 +52,14 @@ QueueRef assistantSessionFactoryCalculationQueue(ORVDocument* document)
     return engine ? QueueRef(engine->makeNewCalculationQueue()) : nullptr;
 }
 
+// The session's document and the document's sign-in ("auth").
+void assistantSessionFactorySetDocument(ORVMAssistantSession& session, ORVDocument* document)
+{
+    orvSetSessionDocument(session, document);
+    if (document)
+        orvSetSessionAuthenticationController(session, document->authenticationController());
+}
+
 // The application image as the assistant window's watermark (empty when none is registered).
 void assistantSessionFactorySetWatermark(ORVMAssistantSession& session, const QString& imageName)
 {
@@ -152,7 +160,7 @@ SessionRef ORVAssistantSessionFactory::sessionForDocumentStatus(ORVDocument* doc
 {
     SessionRef session = sessionFromResource(QStringLiteral("document-status-assistant"), assistantSessionFactoryMainContext(document),
                                      assistantSessionFactoryInputQueue(document));
-    orvSetSessionDocument(*session, document);
+    assistantSessionFactorySetDocument(*session, document);
     return session;
 }
 
@@ -162,7 +170,7 @@ SessionRef ORVAssistantSessionFactory::sessionForAccountConnectionStatus(const Q
     SessionRef session = sessionFromResource(QStringLiteral("account-connection-assistant"), context, assistantSessionFactoryInputQueue(document));
     session->data().insert(Keys::selectedPrimaryAccountID, primaryAccountID);
     session->data().insert(Keys::suppressManualSelection, true);
-    orvSetSessionDocument(*session, document);
+    assistantSessionFactorySetDocument(*session, document);
     return session;
 }
 
@@ -208,12 +216,20 @@ SessionRef ORVAssistantSessionFactory::sessionForIdentityLogin(const Authenticat
     return session;
 }
 
+SessionRef ORVAssistantSessionFactory::sessionForBankServicesLoginTest(ORVDocument* document, const ContextRef& context,
+                                                                       const QueueRef& queue) const
+{
+    SessionRef session = sessionFromResource(QStringLiteral("orv-bankservices-login-test"), context, queue);
+    assistantSessionFactorySetDocument(*session, document);
+    return session;
+}
+
 SessionRef ORVAssistantSessionFactory::makeSyncSession(const QString& resource, ORVDocument* document, const ContextRef& context,
                                                        const QueueRef& queue) const
 {
     SessionRef session = sessionFromResource(resource, context, queue);
     assistantSessionFactorySetWatermark(*session, QStringLiteral("coffra-cloud-sync"));
-    orvSetSessionDocument(*session, document);
+    assistantSessionFactorySetDocument(*session, document);
     return session;
 }
 

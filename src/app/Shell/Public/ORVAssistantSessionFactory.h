@@ -48,6 +48,8 @@ inline const QString loanConfiguration = QStringLiteral("sessionForLoanConfigura
 // (AuthenticationControllerRef, QueueRef)
 inline const QString identityDetails = QStringLiteral("sessionForIdentityDetailsWithAuthenticationController:operationQueue:");
 inline const QString identityLogin = QStringLiteral("sessionForIdentityLoginWithAuthenticationController:operationQueue:");
+// Called on the factory directly (not in the table): the development login test of the sites.
+inline const QString bankServicesLoginTest = QStringLiteral("sessionForBankServicesLoginTest:accountingContext:operationQueue:");
 // (ORVDocument*, ContextRef, QueueRef)
 inline const QString syncSetup = QStringLiteral("sessionForSyncSetup:accountingContext:operationQueue:");
 inline const QString syncStatus = QStringLiteral("sessionForSyncStatus:accountingContext:operationQueue:");
@@ -135,6 +137,9 @@ public:
     // ---- Service account and sync ----
     SessionRef sessionForIdentityDetails(const AuthenticationControllerRef& controller, const QueueRef& queue) const;
     SessionRef sessionForIdentityLogin(const AuthenticationControllerRef& controller, const QueueRef& queue) const;
+    // The development login test of every direct-access site ("orv-bankservices-login-test"): the
+    // document and its sign-in, the context and queue given.
+    SessionRef sessionForBankServicesLoginTest(ORVDocument* document, const ContextRef& context, const QueueRef& queue) const;
     SessionRef sessionForSyncSetup(ORVDocument* document, const ContextRef& context, const QueueRef& queue) const;
     SessionRef sessionForSyncStatus(ORVDocument* document, const ContextRef& context, const QueueRef& queue) const;
     SessionRef sessionForSyncOptions(ORVDocument* document, const ContextRef& context, const QueueRef& queue) const;

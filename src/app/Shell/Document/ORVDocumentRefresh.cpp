@@ -1,0 +1,722 @@
+// The document refresh: its handlers on the application timers, one refresh's parts queued in their
+// fixed order on the input queue under one progress item, the direct-access server refresh on a
+// queue of its own with its second pass, the parts and the makers of their operations, and the
+// document status each part reports to.
+#include "Shell/Document/ORVDocument.h"
+
+#include "Shell/Application/ORVApplicationDelegate.h"
+#include "Shell/Application/ORVApplicationTimers.h"
+#include "Shell/Document/ORVDocumentRefreshState.h"
+#include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVDirectAccessLoginCoordinator.h"
+#include "Shell/Public/ORVDocumentStatus.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
+#include "Accounting/Investments/Portfolio/ORVCAccountingContext_ORVCAccountingHeldSecurities.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Accounting/Payment/ORVCAccountingPaymentContextExtension.h"
+#include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
+#include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
+#include "Foundation/Progress/ORVFProgressIndicator.h"
+#include "Foundation/Progress/ORVFProgressItem.h"
+#include "Foundation/Threading/ORVFOperationQueue.h"
+#include "platform/Operation.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+
+constexpr qint64 ORVDocumentRefreshInterval = 900;
+constexpr qint64 ORVDocumentRefreshPaymentInterval = 14400;
+// Timed refreshes skip downloads and sync this close to the last successful download.
+constexpr double ORVDocumentRefreshRecentDownloadSeconds = 3600;
+
+QString documentRefreshText(const char* text)
+{
+    return QCoreApplication::translate("text", text);
+}
+
+// Runs the work on the main thread, later (completions run also when the document went).
+void documentRefreshLater(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
+// Account downloads of one refresh share the accounts downloaded into and the first error.
+struct ORVDocumentRefreshDownloads {
+    std::mutex mutex;
+    QStringList accountIDs;
+    orv::Error error;
+};
+
+} // namespace
+
+// ---- Settings of the refresh ----
+
+ORVDocumentRefreshState& ORVDocument::refreshState() const
+{
+    return *m_refreshState;
+}
+
+ORVDocumentRefreshOperationFactory& ORVDocument::refreshOperationFactory() const
+{
+    return *m_refreshState->factory;
+}
+
+void ORVDocument::setRefreshOperationFactory(std::shared_ptr<ORVDocumentRefreshOperationFactory> factory)
+{
+    m_refreshState->factory = factory ? std::move(factory) : std::make_shared<ORVDocumentRefreshOperationFactory>();
+}
+
+void ORVDocument::setApplicationTimers(ORVApplicationTimers* timers)
+{
+    m_refreshState->timers = timers;
+    m_refreshState->timersSet = true;
+}
+
+ORVApplicationTimers* ORVDocument::applicationTimers() const
+{
+    if (m_refreshState->timersSet)
+        return m_refreshState->timers;
+    ORVApplicationDelegate* delegate = ORVApplicationDelegate::sharedAppDelegate();
+    return delegate ? &delegate->applicationTimers() : nullptr;
+}
+
+bool ORVDocument::refreshInProgress() const
+{
+    return m_refreshState->refreshInProgress;
+}
+
+std::optional<orv::Date> ORVDocument::lastDocumentRefreshDate() const
+{
+    std::lock_guard guard(m_refreshState->mutex);
+    return m_refreshState->lastDocumentRefreshDate;
+}
+
+// ---- Timers ----
+
+void ORVDocument::startRefreshing()
+{
+    // A locked or closed document has nothing to refresh: the timers start once it opens.
+    if (!m_accountingContext || m_refreshing)
+        return;
+    // Shift held when refreshing starts keeps the handlers from firing at once.
+    const bool immediately = !(m_environment.keyboardModifiers() & Qt::ShiftModifier);
+    m_refreshing = true;
+    ORVApplicationTimers* timers = applicationTimers();
+    if (!timers)
+        return;
+    m_refreshState->registeredTimers = timers;
+    const QPointer<ORVDocument> self(this);
+    timers->addObserver(this, ORVDocumentRefreshInterval, immediately, [self](const orv::Date& date) {
+        if (self)
+            self->documentTimerDidFire(date);
+    });
+    timers->addObserver(this, ORVDocumentRefreshPaymentInterval, immediately, [self](const orv::Date&) {
+        if (self)
+            self->refreshPaymentsForAccounts(std::nullopt, nullptr, {});
+    });
+}
+
+void ORVDocument::stopRefreshing()
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this] { stopRefreshing(); }, Qt::BlockingQueuedConnection);
+        return;
+    }
+    m_refreshing = false;
+    if (ORVApplicationTimers* timers = m_refreshState->registeredTimers)
+        timers->removeObserverFromTimerIntervals(this);
+    m_refreshState->registeredTimers = nullptr;
+}
+
+void ORVDocument::documentTimerDidFire(const orv::Date& fireDate)
+{
+    const std::optional<orv::Date> lastRefresh = lastDocumentRefreshDate();
+    std::optional<orv::Date> lastDownload;
+    if (const auto context = m_accountingContext)
+        context->performBlockAndWait([&] { lastDownload = ORVAccountingContextUIState::lastSuccessfulAccountRefreshDate(*context); });
+    const orv::UserDefaults& defaults = m_environment.userDefaults();
+    bool download = orvDocumentDownloadTransactionData(defaults);
+    bool sync = orvDocumentCloudSync(defaults);
+    const bool prices = orvDownloadSecurityPrices(defaults);
+    // Once a refresh ran in this run, downloads and sync wait an hour after a successful download.
+    if (lastRefresh && lastDownload && std::abs(lastDownload->timeIntervalSince(fireDate)) < ORVDocumentRefreshRecentDownloadSeconds) {
+        download = false;
+        sync = false;
+    }
+    refreshDocument(false, download, download, sync, prices, prices, {});
+}
+
+// ---- The document refresh ----
+
+void ORVDocument::refreshDocument(bool restart, bool updatingTransactionServer, bool forConnectedAccounts, bool syncChanges,
+                                  bool downloadSecurityPrices, bool exchangeRates, std::function<void(bool)> completion)
+{
+    ORVDocumentRefreshState& state = refreshState();
+    const auto queue = m_accountingInputQueue;
+    if (restart) {
+        if (queue)
+            queue->cancelAllOperations();
+        std::shared_ptr<ORVDocumentServerRefreshWork> running;
+        {
+            std::lock_guard guard(state.mutex);
+            running = std::move(state.refreshOperation);
+            state.refreshOperation.reset();
+        }
+        if (running)
+            running->operation()->cancel();
+        state.refreshInProgress = false;
+    }
+    if (state.refreshInProgress)
+        return; // dropped: its completion is never called
+    if (!queue) {
+        // Locked or closed: nothing runs.
+        if (completion)
+            documentRefreshLater([completion] { completion(false); });
+        return;
+    }
+    const quint64 generation = ++state.generation;
+    const auto progress = ORVFProgressItem::create();
+    state.refreshInProgress = true;
+    {
+        std::lock_guard guard(state.mutex);
+        state.lastDocumentRefreshDate = m_environment.now();
+    }
+    progress->setMessage(documentRefreshText("Updating Document..."));
+    progress->setIndeterminate(true);
+    progressIndicator()->displayProgressItem(progress);
+
+    const QPointer<ORVDocument> self(this);
+    if (downloadSecurityPrices)
+        refreshCurrentPricesForHeldSecurities(progress, {});
+    if (syncChanges)
+        refreshSync(true, progress, {});
+    if (forConnectedAccounts)
+        refreshAccounts(std::nullopt, progress, [self](const QStringList& accountIDs, const orv::Error&) {
+            if (!self || accountIDs.isEmpty())
+                return;
+            if (const auto context = self->m_accountingContext) {
+                const orv::Date now = self->m_environment.now();
+                context->performBlock([context, now] {
+                    ORVAccountingContextUIState::setLastSuccessfulAccountRefreshDate(*context, now);
+                    orv::Error failure;
+                    if (!context->commitStoreAttributes(&failure))
+                        qWarning("The last account download could not be noted: %s", qPrintable(failure.localizedDescription()));
+                });
+            }
+        });
+    if (downloadSecurityPrices)
+        refreshSecurities(std::nullopt, ORVSHistoricalPriceUpdateSinceLastStoredPrice, progress, {});
+    if (exchangeRates)
+        refreshExchangeRates(std::nullopt, progress, {});
+    // Whatever the parts changed goes to the cloud (a sync that runs only with local changes).
+    if (downloadSecurityPrices || forConnectedAccounts || exchangeRates)
+        refreshSync(false, progress, {});
+
+    std::shared_ptr<ORVDocumentServerRefreshWork> server;
+    if (updatingTransactionServer)
+        server = makeNewDirectAccessRefreshOperationWithAccountIDs(std::nullopt, m_environment.keyboardModifiers() & Qt::AltModifier);
+    if (server) {
+        {
+            std::lock_guard guard(state.mutex);
+            state.refreshOperation = server;
+        }
+        // The server refresh starts once every part queued before it has run; the input queue is
+        // free again meanwhile, since it runs on a queue of its own.
+        const auto dispatched = std::make_shared<std::atomic<bool>>(false);
+        auto block = std::make_shared<orv::BlockOperation>([self, generation, completion, dispatched] {
+            dispatched->store(true);
+            documentRefreshLater([self, generation, completion] {
+                if (self)
+                    self->runServerRefresh(generation, completion);
+                else if (completion)
+                    completion(false);
+            });
+        });
+        queue->addOperation(block, QString(), [self, progress, generation, completion, dispatched](const auto&, bool) {
+            progress->removeFromIndicator();
+            // Cancelled before it ran: the server refresh never comes to end the refresh.
+            if (!dispatched->load())
+                documentRefreshLater([self, generation, completion] {
+                    if (self)
+                        self->endRefresh(generation, false, completion);
+                    else if (completion)
+                        completion(false);
+                });
+        });
+        return;
+    }
+    auto last = std::make_shared<orv::BlockOperation>([] {});
+    queue->addOperation(last, QString(), [self, progress, generation, completion](const auto&, bool finished) {
+        progress->removeFromIndicator();
+        documentRefreshLater([self, generation, completion, finished] {
+            if (self)
+                self->endRefresh(generation, finished, completion);
+            else if (completion)
+                completion(finished);
+        });
+    });
+}
+
+void ORVDocument::endRefresh(quint64 generation, bool finished, const std::function<void(bool)>& completion)
+{
+    // The end of a refresh a restart cancelled leaves the refresh running now alone.
+    if (generation == m_refreshState->generation)
+        m_refreshState->refreshInProgress = false;
+    emit documentRefreshEnded(finished);
+    if (completion)
+        completion(finished);
+}
+
+void ORVDocument::runServerRefresh(quint64 generation, std::function<void(bool)> completion)
+{
+    ORVDocumentRefreshState& state = refreshState();
+    std::shared_ptr<ORVDocumentServerRefreshWork> work;
+    {
+        std::lock_guard guard(state.mutex);
+        work = state.refreshOperation;
+    }
+    const auto engine = m_accountingEngine;
+    const auto queue = engine ? engine->makeNewOperationQueueWithTarget(nullptr) : nullptr;
+    if (!work || generation != state.generation || !queue) {
+        endRefresh(generation, false, completion);
+        return;
+    }
+    auto coordinator = m_environment.makeDirectAccessLoginCoordinator(m_authenticationController, windowForSheet(), ORVDirectAccessLoginSessionName);
+    if (coordinator)
+        coordinator->setSupportsSkip(true);
+    work->setLoginCoordinator(coordinator);
+    const QPointer<ORVDocument> self(this);
+    queue->addOperation(work->operation(), QString(), [self, work, generation, completion](const auto&, bool finished) {
+        orv::Error error;
+        const auto items = work->resultingContentServiceItems(&error);
+        work->setLoginCoordinator(nullptr);
+        const bool refreshed = finished && items && !items->isEmpty();
+        documentRefreshLater([self, generation, completion, finished, error, refreshed] {
+            if (!self) {
+                if (completion)
+                    completion(finished);
+                return;
+            }
+            ORVDocumentRefreshState& current = self->refreshState();
+            const bool currentRefresh = generation == current.generation;
+            if (currentRefresh) {
+                std::lock_guard guard(current.mutex);
+                current.refreshOperation.reset();
+            }
+            // A cancelled refresh leaves the last error as it was.
+            if (finished)
+                self->recordStatusError(error, ORVDocumentStatusDomain::directAccess);
+            if (currentRefresh && refreshed) {
+                // The refreshed items' transactions come down in a second pass.
+                current.refreshInProgress = false;
+                const orv::UserDefaults& defaults = self->m_environment.userDefaults();
+                const bool download = orvDocumentDownloadTransactionData(defaults);
+                const bool sync = orvDocumentCloudSync(defaults);
+                const bool prices = orvDownloadSecurityPrices(defaults);
+                self->refreshDocument(false, false, download, sync, prices, prices, completion);
+                return;
+            }
+            self->endRefresh(generation, finished, completion);
+        });
+    });
+}
+
+void ORVDocument::queueRefreshWork(const std::shared_ptr<ORVDocumentRefreshWork>& work,
+                                   std::function<void(const std::shared_ptr<ORVDocumentRefreshWork>&, bool)> completion)
+{
+    const auto queue = m_accountingInputQueue;
+    if (!queue) {
+        documentRefreshLater([work, completion] { completion(work, false); });
+        return;
+    }
+    queue->addOperation(work->operation(), QString(), [work, completion](const auto&, bool finished) { completion(work, finished); });
+}
+
+// ---- The parts ----
+
+void ORVDocument::refreshAccounts(const std::optional<QStringList>& accountIDs, const std::shared_ptr<ORVFProgressItem>& progress,
+                                  AccountsCompletion completion)
+{
+    const auto directAccess = makeNewDirectAccessImportOperationWithAccountIDs(accountIDs);
+    const auto ofx = makeNewOFXImportOperationWithAccountIDs(accountIDs);
+    if (!directAccess && !ofx) {
+        if (completion)
+            documentRefreshLater([completion] { completion({}, orv::Error()); });
+        return;
+    }
+    const auto downloads = std::make_shared<ORVDocumentRefreshDownloads>();
+    // Adds the download's accounts and error to the shared ones; answers its own error.
+    const auto collect = [downloads](const std::shared_ptr<ORVDocumentRefreshWork>& work) {
+        orv::Error error;
+        const auto ids = static_cast<ORVDocumentAccountDownloadWork&>(*work).resultingAccountIDs(&error);
+        std::lock_guard guard(downloads->mutex);
+        if (ids)
+            downloads->accountIDs << *ids;
+        if (!error.isNull())
+            downloads->error = error;
+        return error;
+    };
+    const auto deliver = [downloads, completion] {
+        if (!completion)
+            return;
+        QStringList ids;
+        orv::Error error;
+        {
+            std::lock_guard guard(downloads->mutex);
+            ids = downloads->accountIDs;
+            error = downloads->error;
+        }
+        completion(ids, error);
+    };
+    const QPointer<ORVDocument> self(this);
+    const bool hasOFX = bool(ofx);
+    if (directAccess) {
+        directAccess->setProgress(progress);
+        queueRefreshWork(directAccess, [self, collect, deliver, hasOFX](const auto& work, bool finished) {
+            // Its own error: the OFX download's may be in the shared slot by now.
+            const orv::Error directAccessError = finished ? collect(work) : orv::Error();
+            documentRefreshLater([self, deliver, hasOFX, finished, directAccessError] {
+                // Direct-access errors are the document's status; a cancelled download leaves it.
+                if (self && finished)
+                    self->recordStatusError(directAccessError, ORVDocumentStatusDomain::directAccess);
+                if (!hasOFX)
+                    deliver();
+            });
+        });
+    }
+    if (ofx) {
+        ofx->setProgress(progress);
+        // OFX errors reach the completion only.
+        queueRefreshWork(ofx, [collect, deliver](const auto& work, bool finished) {
+            if (finished)
+                collect(work);
+            documentRefreshLater(deliver);
+        });
+    }
+}
+
+void ORVDocument::refreshPaymentsForAccounts(const std::optional<QStringList>& accountIDs, const std::shared_ptr<ORVFProgressItem>&,
+                                             std::function<void()> completion)
+{
+    const auto work = makeNewPaymentSyncOperationWithAccountIDs(accountIDs, false);
+    if (!work) {
+        if (completion)
+            documentRefreshLater(completion);
+        return;
+    }
+    queueRefreshWork(work, [completion](const auto&, bool) {
+        if (completion)
+            documentRefreshLater(completion);
+    });
+}
+
+namespace {
+
+// A price or rate update: queued with the progress item, its error to the completion.
+using ORVDocumentRefreshQueue = std::function<void(const std::shared_ptr<ORVDocumentRefreshWork>&,
+                                                   std::function<void(const std::shared_ptr<ORVDocumentRefreshWork>&, bool)>)>;
+
+void documentRefreshRunUpdate(const std::shared_ptr<ORVDocumentServiceUpdateWork>& work, const std::shared_ptr<ORVFProgressItem>& progress,
+                              const ORVDocument::ErrorCompletion& completion, const ORVDocumentRefreshQueue& queue)
+{
+    if (!work) {
+        if (completion)
+            documentRefreshLater([completion] { completion(orv::Error()); });
+        return;
+    }
+    work->setProgress(progress);
+    queue(work, [completion](const std::shared_ptr<ORVDocumentRefreshWork>& ended, bool) {
+        orv::Error error;
+        (void)static_cast<ORVDocumentServiceUpdateWork&>(*ended).operationSucceeded(&error);
+        if (completion)
+            documentRefreshLater([completion, error] { completion(error); });
+    });
+}
+
+} // namespace
+
+void ORVDocument::refreshCurrentPricesForHeldSecurities(const std::shared_ptr<ORVFProgressItem>& progress, ErrorCompletion completion)
+{
+    QStringList held;
+    if (const auto context = m_accountingContext)
+        context->performBlockAndWait([&] {
+            for (const auto& security : orvcOrderedHeldSecurities(*context))
+                held << security->uniqueID();
+        });
+    documentRefreshRunUpdate(makeNewSecurityPriceUpdateOperationWithMarketSecurities(held, {}), progress, completion,
+                             [this](const auto& work, auto done) { queueRefreshWork(work, std::move(done)); });
+}
+
+void ORVDocument::refreshSecurities(const std::optional<QStringList>& securityIDs, qint64 behavior, const std::shared_ptr<ORVFProgressItem>& progress,
+                                    ErrorCompletion completion)
+{
+    documentRefreshRunUpdate(makeNewSecurityPriceUpdateOperationWithSecurityIDs(securityIDs, behavior), progress, completion,
+                             [this](const auto& work, auto done) { queueRefreshWork(work, std::move(done)); });
+}
+
+void ORVDocument::refreshSecurities(const std::optional<QStringList>& securityIDs, qint64 behavior, ErrorCompletion completion)
+{
+    const auto progress = ORVFProgressItem::create();
+    progress->setMessage(documentRefreshText("Updating Security Prices..."));
+    progress->setIndeterminate(true);
+    progressIndicator()->displayProgressItem(progress);
+    refreshSecurities(securityIDs, behavior, progress, [progress, completion](const orv::Error& error) {
+        progress->removeFromIndicator();
+        if (completion)
+            completion(error);
+    });
+}
+
+void ORVDocument::refreshExchangeRates(const std::optional<QStringList>& currencyIDs, const std::shared_ptr<ORVFProgressItem>& progress,
+                                       ErrorCompletion completion)
+{
+    documentRefreshRunUpdate(makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(currencyIDs), progress, completion,
+                             [this](const auto& work, auto done) { queueRefreshWork(work, std::move(done)); });
+}
+
+void ORVDocument::refreshExchangeRates(ErrorCompletion completion)
+{
+    const auto progress = ORVFProgressItem::create();
+    progress->setMessage(documentRefreshText("Updating Exchange Rates..."));
+    progress->setIndeterminate(true);
+    progressIndicator()->displayProgressItem(progress);
+    refreshExchangeRates(std::nullopt, progress, [progress, completion](const orv::Error& error) {
+        progress->removeFromIndicator();
+        if (completion)
+            completion(error);
+    });
+}
+
+void ORVDocument::refreshSync(bool serverCheck, const std::shared_ptr<ORVFProgressItem>& progress, SyncCompletion completion)
+{
+    const auto work = makeNewSyncOperationWithServerCheck(serverCheck);
+    if (!work) {
+        // A document never set up for sync: nothing to do, and no status touched.
+        if (completion)
+            documentRefreshLater([completion] { completion(true, orv::Error()); });
+        return;
+    }
+    work->setProgress(progress);
+    const QPointer<ORVDocument> self(this);
+    queueRefreshWork(work, [self, serverCheck, completion](const std::shared_ptr<ORVDocumentRefreshWork>& ended, bool finished) {
+        bool succeeded = false;
+        orv::Error error;
+        if (finished)
+            succeeded = static_cast<ORVDocumentServiceUpdateWork&>(*ended).operationSucceeded(&error);
+        documentRefreshLater([self, serverCheck, completion, finished, succeeded, error] {
+            if (self && serverCheck && finished)
+                self->recordStatusError(error, ORVDocumentStatusDomain::cloudSync);
+            if (completion)
+                completion(succeeded, error);
+        });
+    });
+}
+
+// ---- The operation makers ----
+
+namespace {
+
+// The connection records of the accounts (all active ones for none); call inside the context.
+QList<ORVCAccountingImportBankServiceAccountInfoRef> documentRefreshConnections(ORVCAccountingContext& context,
+                                                                                 const std::optional<QStringList>& accountIDs)
+{
+    const auto imports = importContextExtension(context);
+    if (!imports)
+        return {};
+    return accountIDs ? imports->importBankServiceAccountInfoForAccountingAccountIds(*accountIDs) : imports->allActiveImportBankServiceAccountInfos();
+}
+
+} // namespace
+
+std::shared_ptr<ORVDocumentServerRefreshWork> ORVDocument::makeNewDirectAccessRefreshOperationWithAccountIDs(const std::optional<QStringList>& accountIDs,
+                                                                                                             bool force)
+{
+    const auto context = m_accountingContext;
+    if (!context)
+        return nullptr;
+    ORVDirectAccessRefreshRequest request;
+    context->performBlockAndWait([&] {
+        for (const auto& info : documentRefreshConnections(*context, accountIDs))
+            if (info->connectionType() == ORVCAccountingImportConnectionTypeDirectAccess && info->bankServiceItemId())
+                request.itemIDs.insert(*info->bankServiceItemId());
+    });
+    if (request.itemIDs.isEmpty())
+        return nullptr;
+    const orv::UserDefaults& defaults = m_environment.userDefaults();
+    request.serviceURL = orvBankServicesURLEndpoint(defaults);
+    request.version = orvBankServicesCompatibilityVersion(defaults);
+    request.forceRefresh = force;
+    return refreshOperationFactory().makeDirectAccessRefresh(request);
+}
+
+std::shared_ptr<ORVDocumentAccountDownloadWork> ORVDocument::makeNewDirectAccessImportOperationWithAccountIDs(const std::optional<QStringList>& accountIDs)
+{
+    const auto context = m_accountingContext;
+    if (!context)
+        return nullptr;
+    ORVDirectAccessImportRequest request;
+    context->performBlockAndWait([&] {
+        for (const auto& info : documentRefreshConnections(*context, accountIDs)) {
+            if (info->connectionType() != ORVCAccountingImportConnectionTypeDirectAccess)
+                continue;
+            if (info->bankServiceItemId())
+                request.itemIDs.insert(*info->bankServiceItemId());
+            if (info->bankServiceAccountId())
+                request.itemAccountIDs.insert(*info->bankServiceAccountId());
+        }
+    });
+    if (request.itemIDs.isEmpty())
+        return nullptr;
+    const orv::UserDefaults& defaults = m_environment.userDefaults();
+    request.serviceURL = orvBankServicesURLEndpoint(defaults);
+    request.version = orvBankServicesCompatibilityVersion(defaults);
+    request.autoMatchTransfers = orvAutoMatchTransfers(defaults);
+    request.importPendingTransactions = orvImportPendingTransactions(defaults);
+    request.applyTemplateImportRules = orvApplyImportRules(defaults);
+    request.useImportedBankCategories = orvUseImportedBankCategories(defaults);
+    request.delegate = this;
+    return refreshOperationFactory().makeDirectAccessImport(request);
+}
+
+std::shared_ptr<ORVDocumentAccountDownloadWork> ORVDocument::makeNewOFXImportOperationWithAccountIDs(const std::optional<QStringList>& accountIDs)
+{
+    const auto context = m_accountingContext;
+    if (!context)
+        return nullptr;
+    ORVOFXImportRequest request;
+    context->performBlockAndWait([&] {
+        for (const auto& info : documentRefreshConnections(*context, accountIDs))
+            if (info->connectionType() == ORVCAccountingImportConnectionTypeOFX && !info->accountingAccountId().isEmpty()
+                && !request.primaryAccountIDs.contains(info->accountingAccountId()))
+                request.primaryAccountIDs << info->accountingAccountId();
+    });
+    if (request.primaryAccountIDs.isEmpty())
+        return nullptr;
+    const orv::UserDefaults& defaults = m_environment.userDefaults();
+    request.autoMatchTransfers = orvAutoMatchTransfers(defaults);
+    request.applyTemplateImportRules = orvApplyImportRules(defaults);
+    request.useImportedBankCategories = orvUseImportedBankCategories(defaults);
+    request.delegate = m_ofxChallengeResolver;
+    request.credentialStore = keyStore();
+    return refreshOperationFactory().makeOFXImport(request);
+}
+
+std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocument::makeNewPaymentSyncOperationWithAccountIDs(const std::optional<QStringList>& accountIDs,
+                                                                                                    bool reset)
+{
+    const auto context = m_accountingContext;
+    if (!context)
+        return nullptr;
+    ORVPaymentSyncRequest request;
+    context->performBlockAndWait([&] {
+        const auto payments = paymentContextExtension(*context);
+        if (!payments)
+            return;
+        if (accountIDs) {
+            for (const QString& accountID : *accountIDs)
+                if (const auto info = payments->paymentAccountInfoForPrimaryAccountId(accountID))
+                    request.paymentAccountIDs << info->primaryAccountId();
+        } else {
+            for (const auto& info : payments->OFXPaymentAccountInfos())
+                request.paymentAccountIDs << info->primaryAccountId();
+        }
+    });
+    if (request.paymentAccountIDs.isEmpty())
+        return nullptr;
+    request.syncDate = m_environment.now();
+    request.reset = reset;
+    request.credentialStore = keyStore();
+    return refreshOperationFactory().makePaymentSync(request);
+}
+
+std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocument::makeNewSecurityPriceUpdateOperationWithMarketSecurities(const QStringList& marketIDs,
+                                                                                                                   const QStringList& historicalIDs)
+{
+    if (marketIDs.isEmpty() && historicalIDs.isEmpty())
+        return nullptr;
+    ORVSecurityPriceUpdateRequest request;
+    request.serviceURL = orvQuoteServicesURLEndpoint(m_environment.userDefaults());
+    request.marketPriceSecurityIDs = QSet<QString>(marketIDs.begin(), marketIDs.end());
+    request.historicalPriceSecurityIDs = QSet<QString>(historicalIDs.begin(), historicalIDs.end());
+    request.historicalPriceUpdateBehavior = ORVSHistoricalPriceUpdateNone;
+    return refreshOperationFactory().makeSecurityPriceUpdate(request);
+}
+
+std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocument::makeNewSecurityPriceUpdateOperationWithSecurityIDs(const std::optional<QStringList>& securityIDs,
+                                                                                                              qint64 behavior)
+{
+    QStringList market;
+    QStringList historical;
+    if (securityIDs) {
+        market = *securityIDs;
+        if (behavior != ORVSHistoricalPriceUpdateNone)
+            historical = *securityIDs;
+    } else if (const auto context = m_accountingContext) {
+        context->performBlockAndWait([&] {
+            for (const auto& security : orvcOrderedHeldSecurities(*context))
+                market << security->uniqueID();
+            for (const auto& security : orderedAllSecurities(*context))
+                historical << security->uniqueID();
+        });
+    }
+    if (market.isEmpty() && historical.isEmpty())
+        return nullptr;
+    ORVSecurityPriceUpdateRequest request;
+    request.serviceURL = orvQuoteServicesURLEndpoint(m_environment.userDefaults());
+    request.marketPriceSecurityIDs = QSet<QString>(market.begin(), market.end());
+    request.historicalPriceSecurityIDs = QSet<QString>(historical.begin(), historical.end());
+    request.historicalPriceUpdateBehavior = behavior;
+    return refreshOperationFactory().makeSecurityPriceUpdate(request);
+}
+
+std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocument::makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(const std::optional<QStringList>& currencyIDs)
+{
+    QStringList ids;
+    if (currencyIDs) {
+        ids = *currencyIDs;
+    } else if (const auto context = m_accountingContext) {
+        context->performBlockAndWait([&] {
+            for (const auto& currency : context->orderedActiveCurrencies())
+                ids << currency->uniqueId();
+        });
+    }
+    // Rates need two currencies at least.
+    if (ids.size() < 2)
+        return nullptr;
+    ORVExchangeRateUpdateRequest request;
+    request.serviceURL = orvQuoteServicesURLEndpoint(m_environment.userDefaults());
+    request.currencyIDs = QSet<QString>(ids.begin(), ids.end());
+    return refreshOperationFactory().makeExchangeRateUpdate(request);
+}
+
+std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocument::makeNewSyncOperationWithServerCheck(bool serverCheck)
+{
+    const auto context = m_accountingContext;
+    if (!context)
+        return nullptr;
+    ORVSyncRequest request;
+    context->performBlockAndWait([&] {
+        if (const auto sync = orvcSyncContextExtension(*context))
+            if (const auto synced = sync->syncedDocument())
+                request.syncDocumentID = synced->documentID();
+    });
+    if (request.syncDocumentID.isEmpty())
+        return nullptr;
+    request.syncServiceURL = orvSyncServicesURLEndpoint(m_environment.userDefaults());
+    request.onlySyncIfLocalChanged = !serverCheck;
+    request.delegate = this;
+    return refreshOperationFactory().makeSync(request);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// What the document keeps for its refresh and its answers to the service operations (shared by
+// the document's files; no other file includes it).
+#include "Shell/Document/ORVDocumentRefreshOperations.h"
+
+#include "Finance/Credentials/ORVSOFXCredentialProvider.h"
+#include "platform/Date.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class ORVApplicationTimers;
+class ORVDocument;
+
+struct ORVDocumentRefreshState {
+    std::shared_ptr<ORVDocumentRefreshOperationFactory> factory = std::make_shared<ORVDocumentRefreshOperationFactory>();
+    // The timers a test set; none: the application delegate's.
+    QPointer<ORVApplicationTimers> timers;
+    bool timersSet = false;
+    // The timers the handlers hang on now (they are taken down from these).
+    QPointer<ORVApplicationTimers> registeredTimers;
+
+    // Main thread: the running refresh. Each refresh has its own number, so that the end of one a
+    // restart cancelled never ends the one running now.
+    bool refreshInProgress = false;
+    quint64 generation = 0;
+
+    // Read from any thread.
+    mutable std::mutex mutex;
+    std::shared_ptr<ORVDocumentServerRefreshWork> refreshOperation;
+    std::optional<orv::Date> lastDocumentRefreshDate;
+};
+
+// The delegate OFX operations hold (weakly): asks the document on the main thread.
+class ORVDocumentOFXChallengeResolver : public ORVSOFXAuthChallengeResolving {
+public:
+    explicit ORVDocumentOFXChallengeResolver(ORVDocument* document);
+    void providerDidReceiveChallenge(ORVSOFXCredentialProvider& provider, const std::shared_ptr<ORVSOFXAuthChallenge>& challenge,
+                                     const QString& accountID, Completion completion) override;
+
+private:
+    QPointer<ORVDocument> m_document;
+};

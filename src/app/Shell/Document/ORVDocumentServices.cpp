@@ -1,0 +1,214 @@
+// The document's services while it is open: the key store of its credentials and the sign-in that
+// uses it, the services it tells the status board it uses, the prices and rates that inserted
+// securities and currencies ask for, the display currency, and the migration of an older document
+// into it.
+#include "Shell/Document/ORVDocument.h"
+
+#include "Shell/Document/ORVDocumentRefreshState.h"
+#include "Shell/Public/ORVAccountingContextUIState.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
+#include "BankServices/Status/ORVCStatusBoard.h"
+#include "Finance/Authentication/ORVSAuthenticationController.h"
+#include "Foundation/Security/ORVFEncryptedStore.h"
+#include "platform/KeyValueCoding.h"
+#include "platform/NotificationCenter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+const QString ORVDocumentServicesKeyStoreFileName = QStringLiteral("Keys");
+
+// The status board's service kinds.
+constexpr qint64 ORVDocumentServicesAuthentication = 1;
+constexpr qint64 ORVDocumentServicesDirectAccess = 2;
+constexpr qint64 ORVDocumentServicesOFX = 4;
+constexpr qint64 ORVDocumentServicesCloudSync = 16;
+constexpr qint64 ORVDocumentServicesSecurityPrices = 32;
+constexpr qint64 ORVDocumentServicesExchangeRates = 64;
+
+} // namespace
+
+std::shared_ptr<ORVSAuthenticationController> ORVDocument::authenticationController() const
+{
+    return m_authenticationController;
+}
+
+std::shared_ptr<ORVFEncryptedStore> ORVDocument::keyStore() const
+{
+    std::lock_guard guard(m_lock);
+    return m_keyStore;
+}
+
+bool ORVDocument::openKeyStore(orv::Error* error)
+{
+    const auto store = m_accountingDataStore;
+    if (!store)
+        return false;
+    const QUrl package = !store->workingDocumentURL().isEmpty() ? store->workingDocumentURL() : store->documentURL();
+    if (package.isEmpty())
+        return false;
+    const QString path = QDir(package.toLocalFile()).filePath(ORVDocumentServicesKeyStoreFileName);
+    // A document opened read-only has no working copy: its key store is read from the package,
+    // never made there.
+    if (store->readonly() && !QFileInfo::exists(path))
+        return false;
+    bool created = false;
+    const auto keys = ORVFEncryptedStore::openStoreWithFileAtURL(QUrl::fromLocalFile(path),
+                                                                 ORVFEncryptedStore::documentPassword(m_environment.userDefaults()), &created, error);
+    if (!keys) {
+        qWarning("The document's key store could not be opened: %s", qPrintable(error ? error->localizedDescription() : QString()));
+        return false;
+    }
+    {
+        std::lock_guard guard(m_lock);
+        m_keyStore = keys;
+    }
+    m_authenticationController->setCredentialStore(keys);
+    // Credentials stored or changed (by this document's sign-ins and downloads, or by another
+    // program) are changes of the document.
+    const std::weak_ptr<bool> alive = m_alive;
+    orv::NotificationCenter::defaultCenter().addObserver(
+        ORVFEncryptedStoreDidChangeNotification, keys.get(),
+        [this, alive](const orv::Notification&) {
+            if (alive.lock())
+                onMainThread([this] { updateChangeCount(ChangeKind::Done); });
+        },
+        keys.get());
+    return true;
+}
+
+void ORVDocument::closeKeyStore()
+{
+    std::shared_ptr<ORVFEncryptedStore> keys;
+    {
+        std::lock_guard guard(m_lock);
+        keys = std::move(m_keyStore);
+        m_keyStore.reset();
+    }
+    if (!keys)
+        return;
+    orv::NotificationCenter::defaultCenter().removeObserversOwnedBy(keys.get());
+    orv::Error error;
+    if (!ORVFEncryptedStore::closeStore(keys, false, &error))
+        qWarning("The document's key store could not be closed: %s", qPrintable(error.localizedDescription()));
+    if (m_authenticationController)
+        m_authenticationController->setCredentialStore(nullptr);
+}
+
+void ORVDocument::updateSupportedServices()
+{
+    const auto context = m_accountingContext;
+    if (!context || !m_statusBoard)
+        return;
+    qint64 kinds = 0;
+    context->performBlockAndWait([&] {
+        if (const auto imports = importContextExtension(*context)) {
+            for (const auto& info : imports->allActiveImportBankServiceAccountInfos()) {
+                if (info->connectionType() == ORVCAccountingImportConnectionTypeDirectAccess)
+                    kinds |= ORVDocumentServicesAuthentication | ORVDocumentServicesDirectAccess;
+                else if (info->connectionType() == ORVCAccountingImportConnectionTypeOFX)
+                    kinds |= ORVDocumentServicesOFX;
+            }
+        }
+        if (const auto sync = orvcSyncContextExtension(*context); sync && sync->syncedDocument())
+            kinds |= ORVDocumentServicesAuthentication | ORVDocumentServicesCloudSync;
+        if (!orderedAllSecurities(*context).isEmpty())
+            kinds |= ORVDocumentServicesSecurityPrices;
+        if (context->orderedActiveCurrencies().size() > 1)
+            kinds |= ORVDocumentServicesExchangeRates;
+    });
+    if (kinds != m_statusBoard->relevantServiceKinds())
+        m_statusBoard->setRelevantServiceKinds(kinds);
+}
+
+void ORVDocument::processInsertedObjects(const QVariantList& insertedObjects, const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    if (!context)
+        return;
+    QStringList securityIDs;
+    bool currencies = false;
+    context->performBlockAndWait([&] {
+        for (const QVariant& value : insertedObjects) {
+            const orv::ObjectRef object = orv::objectFromVariant(value);
+            if (const auto security = std::dynamic_pointer_cast<ORVCAccountingSecurity>(object)) {
+                if (!security->excludeFromQuoteUpdates())
+                    securityIDs << security->uniqueID();
+            } else if (std::dynamic_pointer_cast<ORVCAccountingCurrency>(object)) {
+                currencies = true;
+            }
+        }
+    });
+    if (!autorefresh() || (securityIDs.isEmpty() && !currencies))
+        return;
+    const QPointer<ORVDocument> self(this);
+    QMetaObject::invokeMethod(this, [self, securityIDs, currencies] {
+        if (!self)
+            return;
+        if (!securityIDs.isEmpty())
+            self->refreshSecurities(securityIDs, ORVSHistoricalPriceUpdateLastYear, nullptr, {});
+        // A new currency asks for the rates of every active currency, not only its own.
+        if (currencies)
+            self->refreshExchangeRates(std::nullopt, nullptr, {});
+    }, Qt::QueuedConnection);
+}
+
+void ORVDocument::setDisplayCurrencyID(const QString& currencyID)
+{
+    const auto context = m_accountingContext;
+    if (!context)
+        return;
+    context->performBlockAndWait([&] {
+        const auto current = ORVAccountingContextUIState::displayCurrency(*context);
+        const QString currentID = current ? current->uniqueId() : QString();
+        if (currentID == currencyID || (currentID.isEmpty() && currencyID.isEmpty()))
+            return;
+        ORVAccountingContextUIState::setDisplayCurrency(*context, currencyID.isEmpty() ? nullptr : context->currencyForId(currencyID));
+        orv::Error failure;
+        if (!context->commitChanges(&failure))
+            qWarning("The display currency could not be stored: %s", qPrintable(failure.localizedDescription()));
+    });
+}
+
+QString ORVDocument::defaultDraftName() const
+{
+    return m_defaultDraftName.isEmpty() ? displayName() : m_defaultDraftName;
+}
+
+bool ORVDocument::migrateFromURL(const QUrl& sourceURL, const QUrl& storeURL, const orv::ManagedObjectModelRef& model,
+                                 const QVariantMap& attributes, const std::shared_ptr<ORVFProgressItem>& progress,
+                                 QList<ORVCAccountingMigrationIssue>* warnings, orv::Error* error,
+                                 const ORVCAccountingDataStore::MigrationPassMapping& mapping)
+{
+    closeKeyStore();
+    closeAccountingEngine();
+    const auto store = accountingDataStore();
+    store->resetConfiguration(true);
+    const bool migrated = store->migrateDataStoreAtURL(storeURL, model, attributes, progress, warnings, error, mapping);
+    if (migrated && m_fileURL.isEmpty()) {
+        const QString name = QFileInfo(sourceURL.toLocalFile().isEmpty() ? sourceURL.path() : sourceURL.toLocalFile()).completeBaseName();
+        const QPointer<ORVDocument> self(this);
+        QMetaObject::invokeMethod(this, [self, name] {
+            if (!self)
+                return;
+            self->updateChangeCount(ChangeKind::ReadOtherContents);
+            self->m_defaultDraftName = QStringLiteral("%1 (migrated)").arg(name);
+        }, Qt::QueuedConnection);
+    }
+    return migrated;
+}
+
+void ORVDocument::cancelMigration()
+{
+    accountingDataStore()->cancelDataStoreMigration();
+}

@@ -1,0 +1,645 @@
+// The document refresh with fake operations on the document's serial input queue (their notes give
+// the order they ran in), a clock and modifier keys the test holds, and timers it moves: the queued
+// order for each combination of parts, the progress item, a request while one runs and a restart,
+// the timer handler and the hour after a download, Shift and Option, the server refresh and its
+// second pass, the operation makers and their settings, and the status domains.
+#include "RefreshTestSupport.h"
+#include "app/Support/AppTestHarness.h"
+
+#include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVDocumentStatus.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
+#include "Accounting/Payment/ORVCAccountingPaymentContextExtension.h"
+#include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
+#include "Shell/ORVShellActions.h"
+#include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
+#include "Finance/OFX/ORVSOFXImportOperation.h"
+#include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
+#include "Foundation/Progress/ORVFProgressIndicator.h"
+#include "platform/UserDefaults.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace apptest;
+
+namespace {
+
+const QString DocumentRefreshTestsOFXAccount = QStringLiteral("OFX-ACCOUNT-1");
+const QString DocumentRefreshTestsSyncedDocument = QStringLiteral("SYNCED-1");
+
+class DocumentRefreshTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        defaults = std::make_unique<orv::UserDefaults>(folder.filePath(QStringLiteral("settings.defaults")));
+        orvRegisterApplicationDefaults(*defaults, false, {});
+        environment = testEnvironment(presenter);
+        environment.setUserDefaults(*defaults);
+        environment.setClock([this] { return timers.clock; });
+        environment.setKeyboardModifiers([this] { return modifiers; });
+    }
+
+    enum Holds { Currencies = 1, DirectAccess = 2, OFX = 4, Synced = 8, HeldSecurity = 16, Everything = 31, PaymentAccount = 32 };
+
+    // An open untitled document on the test's services holding what is asked.
+    std::unique_ptr<ORVDocument> makeDocument(int holds)
+    {
+        auto document = std::make_unique<ORVDocument>();
+        document->setEnvironment(environment);
+        document->setApplicationTimers(&timers.timers);
+        document->setRefreshOperationFactory(factory);
+        orv::Error error;
+        EXPECT_TRUE(document->initWithType(ORVDocumentTypeName, &error)) << error.debugDescription().toStdString();
+        const auto context = document->accountingContext();
+        bool committed = false;
+        context->performBlockAndWait([&] {
+            const auto usd = context->currencyForCurrencyCode(QStringLiteral("USD"), true);
+            if (holds & Currencies)
+                context->currencyForCurrencyCode(QStringLiteral("EUR"), true);
+            if (holds & DirectAccess)
+                (void)importContextExtension(*context)->insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("DA-ACCOUNT-1"), 7, 70,
+                                                                                                             1, QString());
+            if (holds & OFX)
+                (void)importContextExtension(*context)->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(
+                    DocumentRefreshTestsOFXAccount, 1, QStringLiteral("1234"), QStringLiteral("021000021"), 1, {}, {}, {},
+                    QStringLiteral("bank"), QString());
+            if (holds & Synced)
+                (void)orvcSyncContextExtension(*context)->syncedDocumentWithID(DocumentRefreshTestsSyncedDocument, true);
+            if (holds & HeldSecurity)
+                holdSecurity(*context, usd);
+            if (holds & PaymentAccount) {
+                const auto service = paymentContextExtension(*context)->insertNewOFXPaymentServiceWithName(QStringLiteral("Bank"), QStringLiteral("bank"));
+                ASSERT_TRUE(service);
+                ASSERT_TRUE(service->insertNewOFXPaymentAccountInfoWithAccountId(DocumentRefreshTestsOFXAccount, QStringLiteral("CHECKING"),
+                                                                                 QStringLiteral("1234"), QStringLiteral("021000021"), {}, {}));
+            }
+            committed = context->commitChanges(&error);
+        });
+        EXPECT_TRUE(committed) << error.debugDescription().toStdString();
+        return document;
+    }
+
+    // Ten shares of a security bought in an investment account.
+    static void holdSecurity(ORVCAccountingContext& context, const ORVCAccountingCurrencyRef& usd)
+    {
+        const auto moc = context.managedObjectContext();
+        orv::Error error;
+        const auto brokerage = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr, QStringLiteral("Brokerage"),
+                                                                                  false, usd, QString(), moc, &error);
+        ASSERT_TRUE(brokerage) << error.debugDescription().toStdString();
+        const auto security = insertNewSecurity(context, QStringLiteral("Acme"), QStringLiteral("ACME"), {}, usd, false, QString());
+        ASSERT_TRUE(security);
+        auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
+            ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, moc));
+        ASSERT_TRUE(transaction);
+        transaction->beginEditing();
+        ASSERT_TRUE(transaction->setCurrency(usd, &error));
+        ASSERT_TRUE(transaction->setDate(orv::Date(86400.0 * 8000), &error));
+        ASSERT_TRUE(transaction->setTransactionType(ORVCAccountingTransactionType::transactionTypeForBaseType(100, QString(), *moc), &error));
+        const auto lineItem = transaction->insertNewLineItem();
+        lineItem->setAccount(brokerage);
+        ASSERT_TRUE(lineItem->findSecurityLineItemCreate(true));
+        const auto data = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->securityLineItem());
+        ASSERT_TRUE(data);
+        data->setSecurity(security);
+        data->setShares(orv::Decimal::fromString(QStringLiteral("10")), orv::Decimal::fromString(QStringLiteral("5")), std::nullopt,
+                        orv::Decimal::fromString(QStringLiteral("0")), std::nullopt);
+        ASSERT_TRUE(transaction->endEditing());
+        data->updateFromTransaction();
+    }
+
+    // Runs a refresh to its end; the finished flag, or none when it never ended.
+    std::optional<bool> refresh(ORVDocument& document, bool restart, bool server, bool accounts, bool sync, bool prices, bool rates)
+    {
+        auto finished = std::make_shared<std::optional<bool>>();
+        document.refreshDocument(restart, server, accounts, sync, prices, rates, [finished](bool done) {
+            EXPECT_FALSE(finished->has_value()) << "a refresh ends once";
+            *finished = done;
+        });
+        if (!processEventsUntil([&] { return finished->has_value(); }))
+            return std::nullopt;
+        return *finished;
+    }
+    QStringList ran() const { return factory->log->entries(); }
+    // The progress items the document's indicator shows.
+    static bool noProgressShown(ORVDocument& document)
+    {
+        return processEventsUntil([&] { return document.progressIndicator()->progressItems().isEmpty(); });
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<orv::UserDefaults> defaults;
+    std::shared_ptr<refreshtest::CredentialsPresenter> presenter = std::make_shared<refreshtest::CredentialsPresenter>();
+    AppHarness shell{presenter};
+    ORVApplicationEnvironment environment;
+    refreshtest::Keychain keychain;
+    refreshtest::Timers timers;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    std::shared_ptr<refreshtest::Factory> factory = std::make_shared<refreshtest::Factory>();
+};
+
+} // namespace
+
+// The parts run one after another in their fixed order; the local-changes sync follows whenever
+// prices, downloads or rates were asked for, and the server refresh comes last on its own queue.
+TEST_F(DocumentRefreshTests, ThePartsRunInTheirFixedOrderForEachCombination)
+{
+    const struct {
+        const char* name;
+        bool server, accounts, sync, prices, rates;
+        QStringList order;
+    } cases[] = {
+        {"everything", true, true, true, true, true,
+         {"prices", "sync-server", "direct-access", "ofx", "history", "rates", "sync-local", "server"}},
+        {"accounts only", false, true, false, false, false, {"direct-access", "ofx", "sync-local"}},
+        {"prices and rates only", false, false, false, true, true, {"prices", "history", "rates", "sync-local"}},
+        {"sync only", false, false, true, false, false, {"sync-server"}},
+    };
+    auto document = makeDocument(Everything);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        factory->log->clear();
+        const auto finished = refresh(*document, false, each.server, each.accounts, each.sync, each.prices, each.rates);
+        ASSERT_TRUE(finished.has_value());
+        EXPECT_TRUE(*finished);
+        EXPECT_EQ(ran(), each.order);
+        EXPECT_FALSE(document->refreshInProgress());
+        EXPECT_TRUE(noProgressShown(*document)) << "the progress item goes when the last part ended";
+    }
+    ASSERT_FALSE(factory->priceRequests.isEmpty());
+    EXPECT_EQ(factory->priceRequests.first().historicalPriceUpdateBehavior, ORVSHistoricalPriceUpdateNone);
+    EXPECT_EQ(factory->priceRequests.at(1).historicalPriceUpdateBehavior, ORVSHistoricalPriceUpdateSinceLastStoredPrice);
+    EXPECT_EQ(factory->priceRequests.first().marketPriceSecurityIDs.size(), 1) << "the held security's current price";
+}
+
+// Every part works under the refresh's one progress item, "Updating Document...", shown until the
+// last part ended.
+TEST_F(DocumentRefreshTests, ThePartsShareOneProgressItem)
+{
+    factory->scripts[QStringLiteral("rates")].gated = true;
+    auto document = makeDocument(Everything);
+    std::optional<bool> finished;
+    document->refreshDocument(false, false, true, true, true, true, [&finished](bool done) { finished = done; });
+    ASSERT_TRUE(processEventsUntil([&] { return factory->operations.count(QStringLiteral("rates")) && factory->operations[QStringLiteral("rates")]->started; }));
+    const QList<ORVFProgressItemRef> shown = document->progressIndicator()->progressItems();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first()->message(), QStringLiteral("Updating Document..."));
+    EXPECT_TRUE(shown.first()->isIndeterminate());
+    EXPECT_EQ(factory->lastOFX->progress, shown.first());
+    EXPECT_EQ(factory->lastSync->progress, shown.first());
+    EXPECT_TRUE(document->refreshInProgress());
+    factory->operations[QStringLiteral("rates")]->release();
+    ASSERT_TRUE(processEventsUntil([&] { return finished.has_value(); }));
+    EXPECT_TRUE(noProgressShown(*document));
+}
+
+// A request while a refresh runs is dropped (its completion is never called); a restart cancels
+// what is queued and running, whose completion then hears it did not finish.
+TEST_F(DocumentRefreshTests, ARequestWhileOneRunsIsDroppedAndARestartCancelsIt)
+{
+    factory->scripts[QStringLiteral("prices")].gated = true;
+    auto document = makeDocument(Everything);
+    std::optional<bool> first;
+    bool secondCalled = false;
+    document->refreshDocument(false, false, true, true, true, true, [&first](bool done) { first = done; });
+    const auto prices = [&] { return factory->operations[QStringLiteral("prices")]; };
+    ASSERT_TRUE(processEventsUntil([&] { return prices() && prices()->started; }));
+    const int madeBefore = int(factory->made.size());
+    document->refreshDocument(false, true, true, true, true, true, [&secondCalled](bool) { secondCalled = true; });
+    EXPECT_EQ(factory->made.size(), madeBefore) << "nothing of the dropped request is made";
+
+    const auto firstPrices = prices();
+    const auto third = refresh(*document, true, false, false, true, false, false);
+    ASSERT_TRUE(third.has_value());
+    EXPECT_TRUE(*third);
+    ASSERT_TRUE(processEventsUntil([&] { return first.has_value(); }));
+    EXPECT_FALSE(*first) << "the cancelled refresh did not finish";
+    EXPECT_TRUE(firstPrices->sawCancel.load());
+    EXPECT_EQ(ran(), (QStringList{"prices", "sync-server"})) << "the cancelled refresh's other parts never ran";
+    EXPECT_FALSE(secondCalled);
+    EXPECT_FALSE(document->refreshInProgress());
+}
+
+// A restart while the server refresh runs cancels it too: the first refresh ends unfinished, with
+// no second pass.
+TEST_F(DocumentRefreshTests, ARestartCancelsTheRunningServerRefresh)
+{
+    factory->scripts[QStringLiteral("server")].gated = true;
+    factory->scripts[QStringLiteral("server")].refreshedItems = 3;
+    auto document = makeDocument(Everything);
+    std::optional<bool> first;
+    document->refreshDocument(false, true, true, false, false, false, [&first](bool done) { first = done; });
+    ASSERT_TRUE(processEventsUntil([&] { return factory->lastServer && factory->lastServer->op->started; }));
+    const auto server = factory->lastServer;
+    const auto restarted = refresh(*document, true, false, false, false, false, false);
+    ASSERT_TRUE(restarted.has_value());
+    EXPECT_TRUE(*restarted);
+    ASSERT_TRUE(processEventsUntil([&] { return first.has_value(); }));
+    EXPECT_FALSE(*first);
+    EXPECT_TRUE(server->op->sawCancel.load());
+    EXPECT_EQ(ran().count(QStringLiteral("direct-access")), 1) << "no second pass after a cancelled server refresh";
+    EXPECT_FALSE(document->refreshInProgress());
+}
+
+// The server refresh's delegate is the login coordinator (the declining stand-in here), allowed
+// to skip items and let go when the refresh ends. Items it refreshed are downloaded in a second
+// pass; none, or a cancel, end the refresh.
+TEST_F(DocumentRefreshTests, TheServerRefreshDownloadsWhatItRefreshedInASecondPass)
+{
+    const struct {
+        const char* name;
+        int refreshed;
+        bool cancelled;
+        bool finished;
+        QStringList order;
+    } cases[] = {
+        // The second pass reads the switches again: cloud sync is on.
+        {"items refreshed", 2, false, true, {"direct-access", "ofx", "sync-local", "server", "sync-server", "direct-access", "ofx", "sync-local"}},
+        {"nothing refreshed", 0, false, true, {"direct-access", "ofx", "sync-local", "server"}},
+        {"cancelled", 2, true, false, {"direct-access", "ofx", "sync-local", "server"}},
+    };
+    auto document = makeDocument(DirectAccess | OFX | Synced);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        factory->log->clear();
+        factory->scripts[QStringLiteral("server")] = refreshtest::Script();
+        factory->scripts[QStringLiteral("server")].refreshedItems = each.refreshed;
+        factory->scripts[QStringLiteral("server")].gated = each.cancelled;
+        std::optional<bool> finished;
+        int ends = 0;
+        document->refreshDocument(false, true, true, false, false, false, [&](bool done) {
+            finished = done;
+            ++ends;
+        });
+        if (each.cancelled) {
+            ASSERT_TRUE(processEventsUntil([&] { return factory->lastServer && factory->lastServer->op->started; }));
+            factory->lastServer->op->cancel();
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return finished.has_value(); }));
+        EXPECT_EQ(*finished, each.finished);
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(ran(), each.order);
+        const auto server = factory->lastServer;
+        ASSERT_TRUE(server);
+        const auto coordinator = std::dynamic_pointer_cast<ORVDecliningDirectAccessLoginCoordinator>(server->everHadCoordinator);
+        ASSERT_TRUE(coordinator) << "until the online-banking assistants lend theirs";
+        EXPECT_TRUE(coordinator->supportsSkip());
+        QMutexLocker locker(&server->mutex);
+        EXPECT_FALSE(server->coordinator) << "the coordinator is let go when the refresh ended";
+    }
+    // The declining coordinator answers no sign-in and no multi-factor question.
+    const auto coordinator = std::make_shared<ORVDecliningDirectAccessLoginCoordinator>(document->authenticationController());
+    bool declined = false;
+    coordinator->requestLoginCredentials({}, nullptr, {}, [&declined](std::shared_ptr<ORVCLoginForm> form) { declined = !form; });
+    EXPECT_TRUE(declined);
+    declined = false;
+    coordinator->requestMfaResponse(nullptr, nullptr, nullptr, [&declined](std::shared_ptr<ORVCMfaForm> answer) { declined = !answer; });
+    EXPECT_TRUE(declined);
+}
+
+// A document with only OFX connections makes no server refresh: the refresh ends finished.
+TEST_F(DocumentRefreshTests, OnlyOFXConnectionsMakeNoServerRefresh)
+{
+    auto document = makeDocument(OFX);
+    const auto finished = refresh(*document, false, true, true, false, false, false);
+    ASSERT_TRUE(finished.has_value());
+    EXPECT_TRUE(*finished);
+    EXPECT_TRUE(factory->serverRequests.isEmpty());
+    EXPECT_EQ(ran(), QStringList{"ofx"});
+}
+
+// Option held when the refresh starts forces the server refresh.
+TEST_F(DocumentRefreshTests, OptionForcesTheServerRefresh)
+{
+    auto document = makeDocument(DirectAccess);
+    for (const auto held : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        modifiers = held;
+        ASSERT_TRUE(refresh(*document, false, true, false, false, false, false).has_value());
+        ASSERT_FALSE(factory->serverRequests.isEmpty());
+        EXPECT_EQ(factory->serverRequests.last().forceRefresh, held == Qt::AltModifier);
+        EXPECT_EQ(factory->serverRequests.last().itemIDs, QSet<qint64>{70});
+    }
+}
+
+// Shift held when refreshing starts keeps the handlers from firing at once.
+TEST_F(DocumentRefreshTests, ShiftAtStartKeepsTheHandlersFromFiringAtOnce)
+{
+    for (const auto held : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        modifiers = held;
+        auto document = makeDocument(0);
+        document->setAutorefresh(true);
+        const double delay = held == Qt::ShiftModifier ? 900 : 2;
+        EXPECT_EQ(timers.timers.fireDate(900), timers.clock.addingTimeInterval(delay));
+        EXPECT_EQ(timers.timers.fireDate(14400), timers.clock.addingTimeInterval(held == Qt::ShiftModifier ? 14400 : 2));
+        document->setAutorefresh(false);
+    }
+}
+
+// Timed refreshes: the first one downloads; one within an hour of a successful download, once a
+// refresh ran in this run, skips downloads and sync but not prices.
+TEST_F(DocumentRefreshTests, ATimedRefreshWithinAnHourOfADownloadSkipsDownloadsAndSync)
+{
+    factory->scripts[QStringLiteral("ofx")].accountIDs = QStringList{DocumentRefreshTestsOFXAccount};
+    auto document = makeDocument(Everything);
+    document->setAutorefresh(true);
+    SignalCount ended(document.get(), &ORVDocument::documentRefreshEnded);
+    timers.timers.applicationDidBecomeActive();
+    timers.clock = timers.clock.addingTimeInterval(2);
+    timers.timers.reschedule();
+    ASSERT_TRUE(ended.waitFor(1));
+    EXPECT_EQ(ran(), (QStringList{"prices", "sync-server", "direct-access", "ofx", "history", "rates", "sync-local", "server"}));
+    const orv::Date downloaded = timers.clock;
+    const auto context = document->accountingContext();
+    const auto lastDownload = [&] {
+        std::optional<orv::Date> date;
+        context->performBlockAndWait([&] { date = ORVAccountingContextUIState::lastSuccessfulAccountRefreshDate(*context); });
+        return date;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return lastDownload() == downloaded; })) << "an account came back: the download is noted";
+
+    factory->log->clear();
+    timers.clock = timers.clock.addingTimeInterval(900);
+    timers.timers.reschedule();
+    ASSERT_TRUE(ended.waitFor(2));
+    EXPECT_EQ(ran(), (QStringList{"prices", "history", "rates", "sync-local"}));
+    document->setAutorefresh(false);
+}
+
+// The makers answer none when there is nothing to do.
+TEST_F(DocumentRefreshTests, TheMakersAnswerNoneWhenThereIsNothingToDo)
+{
+    auto document = makeDocument(0); // one currency, no connections, no synced document, no securities
+    EXPECT_FALSE(document->makeNewDirectAccessRefreshOperationWithAccountIDs(std::nullopt, false));
+    EXPECT_FALSE(document->makeNewDirectAccessImportOperationWithAccountIDs(std::nullopt));
+    EXPECT_FALSE(document->makeNewOFXImportOperationWithAccountIDs(std::nullopt));
+    EXPECT_FALSE(document->makeNewPaymentSyncOperationWithAccountIDs(std::nullopt, false));
+    EXPECT_FALSE(document->makeNewSecurityPriceUpdateOperationWithMarketSecurities({}, {}));
+    EXPECT_FALSE(document->makeNewSecurityPriceUpdateOperationWithSecurityIDs(std::nullopt, ORVSHistoricalPriceUpdateSinceLastStoredPrice));
+    EXPECT_FALSE(document->makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt));
+    EXPECT_FALSE(document->makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(QStringList{QStringLiteral("ONE")}));
+    EXPECT_FALSE(document->makeNewSyncOperationWithServerCheck(true));
+    EXPECT_TRUE(factory->made.isEmpty()) << "the factory is not even asked";
+
+    // Each part still ends, on the main thread.
+    int ended = 0;
+    document->refreshAccounts(std::nullopt, nullptr, [&ended](const QStringList& ids, const orv::Error& error) {
+        EXPECT_TRUE(ids.isEmpty());
+        EXPECT_TRUE(error.isNull());
+        ++ended;
+    });
+    document->refreshExchangeRates([&ended](const orv::Error& error) {
+        EXPECT_TRUE(error.isNull());
+        ++ended;
+    });
+    document->refreshSync(true, nullptr, [&ended](bool succeeded, const orv::Error& error) {
+        EXPECT_TRUE(succeeded) << "a document never set up for sync answers success";
+        EXPECT_TRUE(error.isNull());
+        ++ended;
+    });
+    document->refreshPaymentsForAccounts(std::nullopt, nullptr, [&ended] { ++ended; });
+    EXPECT_EQ(ended, 0) << "later, not inside the call";
+    ASSERT_TRUE(processEventsUntil([&] { return ended == 4; }));
+    EXPECT_FALSE(document->documentStatus()->statusErrorForDomain(ORVDocumentStatusDomain::cloudSync));
+}
+
+// The makers take their switches and endpoints from the user defaults.
+TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
+{
+    defaults->setBool(true, ORVCleanImportedTransactionsDefault);
+    defaults->setBool(true, ORVAutoMatchTransfersDefault);
+    defaults->setBool(false, ORVApplyImportRulesDefault);
+    defaults->setBool(true, ORVUseImportedBankCategoriesDefault);
+    defaults->setBool(false, ORVImportPendingTransactionsDefault);
+    defaults->setObject(QStringLiteral("https://bank.example.test/services"), ORVBankServicesURLEndpointDefault);
+    defaults->setObject(QStringLiteral("7"), ORVBankServicesCompatibilityVersionDefault);
+    defaults->setObject(QStringLiteral("https://quotes.example.test/"), ORVQuoteServicesURLEndpointDefault);
+    defaults->setObject(QStringLiteral("https://sync.example.test/"), ORVSyncServicesURLEndpointDefault);
+    auto document = makeDocument(Everything);
+
+    ASSERT_TRUE(document->makeNewDirectAccessImportOperationWithAccountIDs(std::nullopt));
+    const ORVDirectAccessImportRequest directAccess = factory->directAccessRequests.last();
+    EXPECT_EQ(directAccess.itemIDs, QSet<qint64>{70});
+    EXPECT_EQ(directAccess.itemAccountIDs, QSet<qint64>{7});
+    EXPECT_EQ(directAccess.serviceURL, QUrl(QStringLiteral("https://bank.example.test/services")));
+    EXPECT_EQ(directAccess.version, QStringLiteral("7"));
+    EXPECT_TRUE(directAccess.autoMatchTransfers);
+    EXPECT_FALSE(directAccess.applyTemplateImportRules);
+    EXPECT_TRUE(directAccess.useImportedBankCategories);
+    EXPECT_FALSE(directAccess.importPendingTransactions);
+    EXPECT_EQ(directAccess.delegate, document.get());
+
+    ASSERT_TRUE(document->makeNewOFXImportOperationWithAccountIDs(std::nullopt));
+    const ORVOFXImportRequest ofx = factory->ofxRequests.last();
+    EXPECT_EQ(ofx.primaryAccountIDs, QStringList{DocumentRefreshTestsOFXAccount});
+    EXPECT_TRUE(ofx.autoMatchTransfers);
+    EXPECT_FALSE(ofx.applyTemplateImportRules);
+    EXPECT_TRUE(ofx.useImportedBankCategories);
+    EXPECT_EQ(ofx.credentialStore, document->keyStore());
+    EXPECT_EQ(ofx.delegate, document->ofxChallengeResolver());
+
+    ASSERT_TRUE(document->makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt));
+    EXPECT_EQ(factory->rateRequests.last().serviceURL, QUrl(QStringLiteral("https://quotes.example.test/")));
+    EXPECT_EQ(factory->rateRequests.last().currencyIDs.size(), 2);
+    ASSERT_TRUE(document->makeNewSecurityPriceUpdateOperationWithSecurityIDs(QStringList{QStringLiteral("S1")}, ORVSHistoricalPriceUpdateNone));
+    EXPECT_EQ(factory->priceRequests.last().marketPriceSecurityIDs, QSet<QString>{QStringLiteral("S1")});
+    EXPECT_TRUE(factory->priceRequests.last().historicalPriceSecurityIDs.isEmpty()) << "no history without a behaviour";
+    for (const bool check : {true, false}) {
+        ASSERT_TRUE(document->makeNewSyncOperationWithServerCheck(check));
+        EXPECT_EQ(factory->syncRequests.last().syncDocumentID, DocumentRefreshTestsSyncedDocument);
+        EXPECT_EQ(factory->syncRequests.last().syncServiceURL, QUrl(QStringLiteral("https://sync.example.test/")));
+        EXPECT_EQ(factory->syncRequests.last().onlySyncIfLocalChanged, !check);
+    }
+
+    // The program's own factory makes the OFX statement download with these switches; the other
+    // operations are not in the program yet.
+    document->setRefreshOperationFactory(nullptr);
+    const auto work = document->makeNewOFXImportOperationWithAccountIDs(std::nullopt);
+    ASSERT_TRUE(work);
+    const auto operation = std::dynamic_pointer_cast<ORVSOFXImportOperation>(work->operation());
+    ASSERT_TRUE(operation);
+    EXPECT_EQ(operation->primaryAccountIDs(), QStringList{DocumentRefreshTestsOFXAccount});
+    EXPECT_TRUE(operation->autoMatchTransfers());
+    EXPECT_FALSE(operation->applyTemplateImportRules());
+    EXPECT_TRUE(operation->useImportedBankCategories());
+    EXPECT_EQ(operation->credentialStore(), document->keyStore());
+    EXPECT_EQ(operation->delegate(), document->ofxChallengeResolver());
+    EXPECT_FALSE(document->makeNewDirectAccessImportOperationWithAccountIDs(std::nullopt));
+    EXPECT_FALSE(document->makeNewSyncOperationWithServerCheck(true));
+    EXPECT_FALSE(document->makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt));
+}
+
+// Which errors reach the document status: direct access 3, a sync that checked the server 4;
+// OFX, price and rate errors only reach the completions; a cancellation leaves a domain alone.
+TEST_F(DocumentRefreshTests, ErrorsReachTheirStatusDomains)
+{
+    const orv::Error failure = orv::Error::make(QStringLiteral("TestsDomain"), 42, QStringLiteral("The service failed."));
+    const struct {
+        const char* name;
+        QString kind;
+        orv::Error error;
+        int holds;
+        bool server, accounts, sync, prices, rates;
+        std::optional<quint32> domain;
+    } cases[] = {
+        {"direct-access download", QStringLiteral("direct-access"), failure, Everything, false, true, false, false, false,
+         ORVDocumentStatusDomain::directAccess},
+        {"server refresh", QStringLiteral("server"), failure, Everything, true, false, false, false, false, ORVDocumentStatusDomain::directAccess},
+        {"sync with the server", QStringLiteral("sync-server"), failure, Everything, false, false, true, false, false,
+         ORVDocumentStatusDomain::cloudSync},
+        {"sync of local changes", QStringLiteral("sync-local"), failure, Everything, false, false, false, false, true, std::nullopt},
+        {"OFX download", QStringLiteral("ofx"), failure, OFX | Synced, false, true, false, false, false, std::nullopt},
+        {"prices", QStringLiteral("prices"), failure, Everything, false, false, false, true, false, std::nullopt},
+        {"rates", QStringLiteral("rates"), failure, Everything, false, false, false, false, true, std::nullopt},
+        {"cancelled direct-access download", QStringLiteral("direct-access"), orvfUserCancelledErrorWithUserInfo(), DirectAccess, false, true,
+         false, false, false, std::nullopt},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        factory = std::make_shared<refreshtest::Factory>();
+        factory->scripts[each.kind].error = each.error;
+        factory->scripts[each.kind].succeeded = false;
+        auto document = makeDocument(each.holds);
+        // An earlier error in every domain: only the case's domain may change.
+        const orv::Error earlier = orv::Error::make(QStringLiteral("Earlier"), 1, QStringLiteral("earlier"));
+        for (const quint32 domain : {ORVDocumentStatusDomain::serviceAccountSignIn, ORVDocumentStatusDomain::directAccess, ORVDocumentStatusDomain::cloudSync})
+            document->documentStatus()->setErrorForDomain(earlier, domain);
+        ASSERT_TRUE(refresh(*document, false, each.server, each.accounts, each.sync, each.prices, each.rates).has_value());
+        for (const quint32 domain : {ORVDocumentStatusDomain::serviceAccountSignIn, ORVDocumentStatusDomain::directAccess, ORVDocumentStatusDomain::cloudSync}) {
+            const auto recorded = document->documentStatus()->statusErrorForDomain(domain);
+            ASSERT_TRUE(recorded) << domain;
+            EXPECT_EQ(recorded->error().code(), (each.domain == domain ? each.error : earlier).code()) << domain;
+        }
+    }
+
+    // What the completions hear.
+    factory = std::make_shared<refreshtest::Factory>();
+    factory->scripts[QStringLiteral("ofx")].error = failure;
+    factory->scripts[QStringLiteral("rates")].error = failure;
+    auto document = makeDocument(OFX | Currencies);
+    std::optional<orv::Error> accounts;
+    std::optional<orv::Error> rates;
+    document->refreshAccounts(std::nullopt, nullptr, [&accounts](const QStringList&, const orv::Error& error) { accounts = error; });
+    document->refreshExchangeRates([&rates](const orv::Error& error) { rates = error; });
+    ASSERT_TRUE(processEventsUntil([&] { return accounts && rates; }));
+    EXPECT_EQ(accounts->code(), 42);
+    EXPECT_EQ(rates->code(), 42);
+    EXPECT_FALSE(document->documentStatus()->statusErrorForDomain(ORVDocumentStatusDomain::directAccess));
+
+    // A successful direct-access download clears its domain.
+    factory = std::make_shared<refreshtest::Factory>();
+    document = makeDocument(DirectAccess);
+    document->documentStatus()->setErrorForDomain(failure, ORVDocumentStatusDomain::directAccess);
+    ASSERT_TRUE(refresh(*document, false, false, true, false, false, false).has_value());
+    EXPECT_TRUE(processEventsUntil([&] { return !document->documentStatus()->statusErrorForDomain(ORVDocumentStatusDomain::directAccess); }));
+}
+
+// The four refresh commands restart the refresh with their parts; the full one syncs the bill
+// payments once it finished, and asks the server again while a refresh runs only with Option held.
+TEST_F(DocumentRefreshTests, TheRefreshCommandsRestartTheRefreshWithTheirParts)
+{
+    auto document = makeDocument(Everything | PaymentAccount);
+    ORVMValidationItem item;
+    for (const QString& action : {ORVShellActions::performRefreshDocument, ORVShellActions::performRefreshTransactions,
+                                  ORVShellActions::performUpdateSecurityPrices, ORVShellActions::performSyncDocument})
+        EXPECT_TRUE(document->validateAction(action, item)) << action.toStdString();
+    EXPECT_FALSE(makeDocument(0)->validateAction(ORVShellActions::performSyncDocument, item)) << "not set up for cloud sync";
+
+    const struct {
+        QString action;
+        QStringList order;
+    } cases[] = {
+        {ORVShellActions::performRefreshDocument,
+         {"prices", "sync-server", "direct-access", "ofx", "history", "rates", "sync-local", "server", "payments"}},
+        {ORVShellActions::performRefreshTransactions, {"direct-access", "ofx", "sync-local"}},
+        {ORVShellActions::performUpdateSecurityPrices, {"prices", "history", "rates", "sync-local"}},
+        {ORVShellActions::performSyncDocument, {"sync-server"}},
+    };
+    SignalCount ended(document.get(), &ORVDocument::documentRefreshEnded);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.action.toStdString());
+        factory->log->clear();
+        const int before = ended.count();
+        ASSERT_TRUE(document->performAction(each.action, nullptr));
+        ASSERT_TRUE(ended.waitFor(before + 1));
+        ASSERT_TRUE(processEventsUntil([&] { return ran().size() >= each.order.size(); }));
+        EXPECT_EQ(ran(), each.order);
+    }
+
+    // While a refresh runs, the full refresh restarts it without the server refresh, unless Option is held.
+    for (const auto held : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        SCOPED_TRACE(held == Qt::AltModifier ? "Option" : "no modifier");
+        factory->scripts[QStringLiteral("rates")].gated = true;
+        document->refreshDocument(false, false, false, false, false, true, {});
+        ASSERT_TRUE(processEventsUntil([&] { return factory->operations[QStringLiteral("rates")] && factory->operations[QStringLiteral("rates")]->started; }));
+        factory->scripts[QStringLiteral("rates")].gated = false;
+        factory->log->clear();
+        const qsizetype servers = factory->serverRequests.size();
+        modifiers = held;
+        const int before = ended.count();
+        ASSERT_TRUE(document->performAction(ORVShellActions::performRefreshDocument, nullptr));
+        ASSERT_TRUE(ended.waitFor(before + 2)) << "the cancelled refresh and the new one";
+        EXPECT_EQ(factory->serverRequests.size() > servers, held == Qt::AltModifier);
+        EXPECT_TRUE(processEventsUntil([&] { return ran().contains(QStringLiteral("payments")); })) << "the new refresh finished";
+        modifiers = Qt::NoModifier;
+    }
+}
+
+// Closing a saved document with cloud sync on syncs its local changes one last time before the
+// engine closes; an untitled one, or one with cloud sync off, does not.
+TEST_F(DocumentRefreshTests, ClosingASavedDocumentSyncsItsLocalChangesOnceMore)
+{
+    const struct {
+        const char* name;
+        bool saved;
+        bool cloudSync;
+        QStringList ran;
+    } cases[] = {
+        {"saved, cloud sync on", true, true, {"sync-local"}},
+        {"untitled", false, true, {}},
+        {"cloud sync off", true, false, {}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        factory->log->clear();
+        defaults->setBool(each.cloudSync, ORVDocumentCloudSyncDefault);
+        defaults->setBool(each.cloudSync, ORVDownloadTransactionsDefault);
+        std::unique_ptr<ORVDocument> document;
+        if (each.saved) {
+            const QUrl url = makePackage(folder.path(), QStringLiteral("Synced %1").arg(each.cloudSync), {QStringLiteral("Checking")});
+            document = std::make_unique<ORVDocument>();
+            document->setEnvironment(environment);
+            document->setRefreshOperationFactory(factory);
+            ASSERT_TRUE(document->readFromURL(url, ORVDocumentTypeName));
+            const auto context = document->accountingContext();
+            context->performBlockAndWait([&] {
+                (void)orvcSyncContextExtension(*context)->syncedDocumentWithID(DocumentRefreshTestsSyncedDocument, true);
+                ASSERT_TRUE(context->commitChanges());
+            });
+            ASSERT_TRUE(processEventsUntil([&] { return document->isDocumentEdited(); }));
+            document->updateChangeCount(ORVDocument::ChangeKind::Cleared);
+        } else {
+            document = makeDocument(Synced);
+            document->updateChangeCount(ORVDocument::ChangeKind::Cleared);
+        }
+        std::optional<bool> closes;
+        document->canCloseDocument([&closes](bool answer) { closes = answer; });
+        ASSERT_TRUE(processEventsUntil([&] { return closes.has_value(); }));
+        EXPECT_TRUE(*closes);
+        EXPECT_EQ(ran(), each.ran);
+        EXPECT_FALSE(document->accountingEngine()) << "the engine closed after it";
+    }
+}

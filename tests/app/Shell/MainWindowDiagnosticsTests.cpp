@@ -1,0 +1,179 @@
+// The main window's service-account command and development diagnostics: the service-account
+// details and the login test ask for their sessions with the document's sign-in (off without their
+// resources), the document's own assistant sessions carry that sign-in, the server refresh of every
+// item runs on the window's calculation queue with a coordinator that may prompt and skip (forced
+// with Option held), and the home-value estimate asks nothing without a token.
+#include "RefreshTestSupport.h"
+#include "WindowFrameTestSupport.h"
+
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/ORVShellActions.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
+
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Finance/Authentication/ORVSAuthenticationController.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace apptest;
+using Request = ORVDocumentWindowController::AssistantRequest;
+
+namespace {
+
+// The program's log lines while it lives.
+class MainWindowDiagnosticsTestsLog {
+public:
+    MainWindowDiagnosticsTestsLog()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            if (MainWindowDiagnosticsTestsLog* log = s_current) {
+                QMutexLocker locker(&log->m_mutex);
+                log->m_lines << message;
+            }
+        });
+    }
+    ~MainWindowDiagnosticsTestsLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QStringList lines() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_lines;
+    }
+
+private:
+    static inline MainWindowDiagnosticsTestsLog* s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+};
+
+// An open document in its main window whose assistants are noted, not shown.
+struct MainWindowDiagnosticsTestsWindow {
+    AppHarness shell;
+    QTemporaryDir resources;
+    ORVDocument* document = nullptr;
+    ORVDocumentMainWindowController* window = nullptr;
+    QList<Request> requests;
+
+    explicit MainWindowDiagnosticsTestsWindow(bool withResources)
+    {
+        if (withResources)
+            for (const QString& name : {QStringLiteral("orv-identity-details"), QStringLiteral("orv-bankservices-login-test")})
+                for (const char* extension : {".states", ".screens"}) {
+                    QFile file(resources.filePath(name + QLatin1String(extension)));
+                    file.open(QIODevice::WriteOnly);
+                }
+        orvSetAssistantResourceFolder(resources.path());
+        orv::Error error;
+        document = shell.controller().openUntitledDocumentAndDisplay(true, &error);
+        if (!document)
+            return;
+        window = AppHarness::mainWindowController(document);
+        window->setAssistantSessionMaker([this](const Request& request) {
+            requests.append(request);
+            return ORVMAssistantSession::create(QUrl(), QUrl());
+        });
+        window->setAssistantRunner([](const ORVMAssistantSessionPtr&, std::function<void(int)>) {});
+    }
+    ~MainWindowDiagnosticsTestsWindow() { orvSetAssistantResourceFolder(ORVAssistantResourceDefaultFolder); }
+};
+
+} // namespace
+
+TEST(MainWindowDiagnosticsTests, TheServiceAccountAndLoginTestAssistantsNeedTheirResources)
+{
+    {
+        MainWindowDiagnosticsTestsWindow without(false);
+        ASSERT_TRUE(without.document);
+        EXPECT_FALSE(AppHarness::validate(without.document, ORVShellActions::showIdentityAuthenticationAssistant));
+        EXPECT_FALSE(AppHarness::validate(without.document, ORVShellActions::showBankServicesLoginAssistant));
+        EXPECT_TRUE(AppHarness::validate(without.document, ORVShellActions::downloadHomeValueEstimate)) << "the logging tools need nothing";
+        EXPECT_TRUE(AppHarness::validate(without.document, ORVShellActions::refreshAllDirectAccessItemsOnServer));
+    }
+    MainWindowDiagnosticsTestsWindow shown(true);
+    ASSERT_TRUE(shown.document);
+    ASSERT_TRUE(AppHarness::validate(shown.document, ORVShellActions::showIdentityAuthenticationAssistant));
+    ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::showIdentityAuthenticationAssistant));
+    ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::showBankServicesLoginAssistant));
+    ASSERT_EQ(shown.requests.size(), 2);
+    EXPECT_EQ(shown.requests.first().maker, ORVAssistantSessionMakers::identityDetails);
+    EXPECT_EQ(shown.requests.first().resource, QStringLiteral("orv-identity-details"));
+    EXPECT_FALSE(shown.requests.first().context);
+    EXPECT_TRUE(shown.requests.first().queue) << "a new calculation queue of the document's engine";
+    EXPECT_EQ(shown.requests.last().maker, ORVAssistantSessionMakers::bankServicesLoginTest);
+    EXPECT_TRUE(shown.requests.last().context);
+    EXPECT_TRUE(shown.requests.last().queue);
+
+    // The application's factory gives these sessions, and the document's own ones, the document's sign-in.
+    ORVAssistantSessionFactory factory(shown.shell.environment);
+    const auto controller = shown.document->authenticationController();
+    ASSERT_TRUE(controller);
+    const auto identity = factory.sessionForIdentityDetails(controller, shown.requests.first().queue);
+    EXPECT_EQ(orvSessionAuthenticationController(*identity), controller);
+    const auto loginTest = factory.sessionForBankServicesLoginTest(shown.document, shown.requests.last().context, shown.requests.last().queue);
+    EXPECT_EQ(orvSessionAuthenticationController(*loginTest), controller);
+    EXPECT_EQ(orvSessionDocument(*loginTest), shown.document);
+    EXPECT_EQ(orvSessionAuthenticationController(*factory.sessionForDocumentStatus(shown.document)), controller);
+}
+
+// Every item of the user's, refreshed on the window's calculation queue; the coordinator may ask for
+// the service-account identity and skip items; Option forces the refresh.
+TEST(MainWindowDiagnosticsTests, TheServerRefreshOfEveryItemIsLogged)
+{
+    MainWindowDiagnosticsTestsLog log;
+    MainWindowDiagnosticsTestsWindow shown(false);
+    ASSERT_TRUE(shown.document);
+    ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::refreshAllDirectAccessItemsOnServer));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("The direct-access server refresh is not available"))) << "not in the program yet";
+
+    auto factory = std::make_shared<refreshtest::Factory>();
+    factory->scripts[QStringLiteral("server")].refreshedItems = 2;
+    shown.document->setRefreshOperationFactory(factory);
+    ORVApplicationEnvironment environment = shown.document->environment();
+    environment.setKeyboardModifiers([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
+    shown.document->setEnvironment(environment);
+    ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::refreshAllDirectAccessItemsOnServer));
+    ASSERT_TRUE(processEventsUntil([&] { return log.lines().contains(QStringLiteral("Stop refreshing items on direct access server")); }));
+    const QStringList lines = log.lines();
+    const qsizetype start = lines.indexOf(QStringLiteral("Start refreshing items on direct access server"));
+    ASSERT_GE(start, 0);
+    EXPECT_EQ(lines.indexOf(QStringLiteral("2 items refreshed")), start + 1);
+    ASSERT_EQ(factory->serverRequests.size(), 1);
+    EXPECT_TRUE(factory->serverRequests.first().itemIDs.isEmpty()) << "no item ids: every item";
+    EXPECT_TRUE(factory->serverRequests.first().forceRefresh);
+    EXPECT_EQ(factory->log->entries(), QStringList{QStringLiteral("server")});
+    const auto coordinator = std::dynamic_pointer_cast<ORVDecliningDirectAccessLoginCoordinator>(factory->lastServer->everHadCoordinator);
+    ASSERT_TRUE(coordinator);
+    EXPECT_TRUE(coordinator->supportsPromptForIdentity());
+    EXPECT_TRUE(coordinator->supportsSkip());
+    QMutexLocker locker(&factory->lastServer->mutex);
+    EXPECT_FALSE(factory->lastServer->coordinator) << "let go once the refresh ended";
+}
+
+// Without service-account credentials there is no token: the estimate is never asked for.
+TEST(MainWindowDiagnosticsTests, TheHomeValueEstimateAsksNothingWithoutAToken)
+{
+    MainWindowDiagnosticsTestsLog log;
+    MainWindowDiagnosticsTestsWindow shown(false);
+    ASSERT_TRUE(shown.document);
+    std::optional<orv::Error> signIn;
+    ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::downloadHomeValueEstimate));
+    // The sign-in answered (its queue is serial): ask it once more and wait for that answer.
+    shown.document->authenticationController()->fetchTokenWithDelegate(nullptr, [&signIn](ORVSAuthenticationTokenRef, const orv::Error& error) {
+        signIn = error;
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return signIn.has_value(); }));
+    EXPECT_FALSE(signIn->isNull()) << "no credentials, no token";
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.startsWith(QStringLiteral("Estimate:")) || line.startsWith(QStringLiteral("Error:"))) << line.toStdString();
+}
