@@ -15,6 +15,8 @@
 #include "support/FakeHttpServer.h"
 #include "support/LogCapture.h"
 
+#include <QPushButton>
+#include <QMainWindow>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>

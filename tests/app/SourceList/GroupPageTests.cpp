@@ -47,6 +47,7 @@
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 
+#include <QMainWindow>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLabel>

@@ -80,13 +80,6 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
     ORVApplicationDelegateShared = this;
     ORVMActionRouter::setApplicationDelegate(this);
     m_applicationTimers = new ORVApplicationTimers([environment = m_environment] { return environment.now(); }, this);
-    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-                applicationDidBecomeActive();
-            else
-                applicationDidResignActive();
-        });
     m_documentController = new ORVDocumentController(m_environment, this);
     addAction(ORVShellActions::newDocument, [this](QObject*) {
         orv::Error error;
@@ -192,16 +185,6 @@ std::shared_ptr<ORVSAuthenticationController> ORVApplicationDelegate::makeNewAut
 std::shared_ptr<ORVSAuthenticationController> ORVApplicationDelegate::makeNewAuthenticationController()
 {
     return makeNewAuthenticationController(orv::UserDefaults::standard());
-}
-
-void ORVApplicationDelegate::applicationDidBecomeActive()
-{
-    m_applicationTimers->applicationDidBecomeActive();
-}
-
-void ORVApplicationDelegate::applicationDidResignActive()
-{
-    m_applicationTimers->applicationDidResignActive();
 }
 
 ORVPreferencesWindowController* ORVApplicationDelegate::preferencesWindowController()
@@ -357,12 +340,14 @@ void ORVApplicationDelegate::applicationDidBecomeActive()
 {
     if (const std::shared_ptr<ORVFReachability> watcher = reachability())
         watcher->startNotifier();
+    m_applicationTimers->applicationDidBecomeActive();
 }
 
 void ORVApplicationDelegate::applicationDidResignActive()
 {
     if (m_reachability)
         m_reachability->stopNotifier();
+    m_applicationTimers->applicationDidResignActive();
 }
 
 void ORVApplicationDelegate::applicationDidFinishLaunching(const QStringList& arguments)
@@ -649,11 +634,6 @@ void ORVApplicationDelegate::applicationWillTerminate()
 {
     for (ORVDocument* document : m_documentController->documents())
         document->storeDocumentUIState();
-}
-
-std::shared_ptr<ORVSAuthenticationController> ORVApplicationDelegate::makeNewAuthenticationController(const orv::UserDefaults& defaults)
-{
-    return ORVSAuthenticationController::create(orvAuthServicesURLEndpoint(defaults));
 }
 
 void ORVApplicationDelegate::showSyncDocuments()

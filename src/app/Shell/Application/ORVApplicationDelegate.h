@@ -68,10 +68,6 @@ public:
     static bool workingFolderIsInUse(const QString& path);
     // Removes the entries of "Documents" named by the process id of an instance that no longer runs.
     static void removeContentsOfWorkingDirectory();
-    // A new service-account sign-in for the sign-in endpoint of the settings (each document and the
-    // synced-documents assistant get their own).
-    static std::shared_ptr<ORVSAuthenticationController> makeNewAuthenticationController(const orv::UserDefaults& defaults);
-
     // A new service-account sign-in controller for the endpoint of "ORVAuthServicesURLEndpoint" (each
     // document and each assistant that signs in outside a document has its own).
     static std::shared_ptr<ORVSAuthenticationController> makeNewAuthenticationController(const orv::UserDefaults& defaults);
@@ -81,8 +77,6 @@ public:
     // The interval timers the documents hang their refresh on, by the environment's clock; they run
     // while the application is active (the delegate follows the application's state).
     ORVApplicationTimers& applicationTimers() const { return *m_applicationTimers; }
-    void applicationDidBecomeActive();
-    void applicationDidResignActive();
 
     // The network's reachability of the maker's web host, made on first use and kept (its notices
     // run from then on); tests set their own.
@@ -145,9 +139,9 @@ public:
 
     // ---- Activation ----
     // Becoming active refreshes the institution catalogue when the server has a newer one (while
-    // the maker's site may be asked), then starts the reachability notifier; resigning stops it.
-    // The program calls these on the application's state changes. (The application's interval
-    // timers join with the document's refresh scheduling.)
+    // the maker's site may be asked), then starts the reachability notifier and the application
+    // timers; resigning stops the notifier and pauses the timers. The program calls these on the
+    // application's state changes.
     void applicationWillBecomeActive();
     void applicationDidBecomeActive();
     void applicationDidResignActive();

@@ -16,6 +16,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QGridLayout>
 #include <QMenu>
