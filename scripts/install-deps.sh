@@ -14,6 +14,7 @@ PACKAGES=(
   clang libclang-rt-dev clang-format
   fonts-dejavu-core fonts-freefont-ttf
   poppler-utils
+  dbus-daemon
 )
 
 missing=()
