@@ -159,18 +159,21 @@ QVariant ManagedObject::valueForKey(const QString& key) const
     const PropertySlot* slot = m_entity ? m_entity->slotNamed(key) : nullptr;
     if (!slot)
         return KeyValueCoding::valueForKey(key);
-    return primitiveValueForKey(key);
+    return primitiveValueInSlot(*slot);
 }
 
 QVariant ManagedObject::primitiveValueForKey(const QString& key) const
 {
     const PropertySlot* slot = slotForKey(key, nullptr);
-    if (!slot)
-        return {};
-    switch (slot->kind) {
-    case PropertySlot::Kind::Attribute: return storedValue(*slot);
-    case PropertySlot::Kind::ToOne: return variantFromObject(objectForKey(key));
-    case PropertySlot::Kind::ToMany: return objectList(objectsForKey(key));
+    return slot ? primitiveValueInSlot(*slot) : QVariant();
+}
+
+QVariant ManagedObject::primitiveValueInSlot(const PropertySlot& slot) const
+{
+    switch (slot.kind) {
+    case PropertySlot::Kind::Attribute: return storedValue(slot);
+    case PropertySlot::Kind::ToOne: return variantFromObject(objectInSlot(slot));
+    case PropertySlot::Kind::ToMany: return objectList(objectsInSlot(slot));
     }
     return {};
 }
@@ -210,7 +213,7 @@ bool ManagedObject::setValueForSlot(const PropertySlot& slotRef, const QVariant&
         if (value.isValid() && !object)
             return setError(error, validationError(NSManagedObjectValidationError, *this, key, value,
                                                    QStringLiteral("The value for %1 is not an object.").arg(key)));
-        return setObjectForKey(object, key, error);
+        return setObjectInSlot(object, *slot, error);
     }
     case PropertySlot::Kind::ToMany: {
         QList<ManagedObjectRef> objects;

@@ -291,9 +291,11 @@ private:
     // Loads the faults among the objects in as few reads as the source allows; objects whose
     // rows are gone stay faults.
     void loadFaults(const QList<ManagedObjectRef>& objects) const;
-    void fillFaults(const QList<ManagedObjectID>& wanted) const;
-    // Fills the registered faults among the rows with their values (moved out of the rows).
-    void fillObjects(QList<StoreRow>& rows) const;
+    void loadFaults(const std::vector<ManagedObjectRef>& objects) const;
+    // Runs `reader` with a receiver that fills the wanted faults (and any other registered fault
+    // whose row comes) straight from the rows as they are read, then finishes their loading.
+    // Answers what `reader` did.
+    bool fillFaultsFromRows(std::vector<ManagedObjectRef>& wanted, const std::function<bool(StoreRowReceiver&)>& reader) const;
     QList<ManagedObjectRef> toManyPeers(const ManagedObject& object, const PropertySlot& slot) const;
     // `changed`: the slot whose value changed, or null when any may have.
     void noteUpdated(ManagedObject& object, const PropertySlot* changed = nullptr);
@@ -368,6 +370,14 @@ private:
     // and returns an empty list.
     [[nodiscard]] std::optional<QList<ManagedObjectRef>> fetchObjects(const FetchRequest& request, Error* error,
                                                                       std::optional<BatchedFetchResult>* batched = nullptr);
+    // Makes the objects of the plan's rows below (or fills their faults) straight from the rows as
+    // they are read, in order; answers whether they still need filtering.
+    [[nodiscard]] std::optional<bool> objectsFromRowsBelow(const FetchPlan& plan, QList<ManagedObjectRef>& made, Error* error);
+    // The rest of a fetch over the objects of its rows: deleted ones left out, the predicate's
+    // residual and the filter applied, sorted here unless `inOrder`, offset and limit, grouping
+    // and prefetching.
+    QList<ManagedObjectRef> finishFetchedObjects(QList<ManagedObjectRef> made, const FetchRequest& request, const FetchPlan& plan,
+                                                 bool needsFiltering, bool inOrder);
     void sortObjects(QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors) const;
     // Returns the objects it loaded: the context keeps only weak references, so whoever needs
     // them loaded holds them.

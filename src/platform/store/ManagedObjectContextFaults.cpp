@@ -7,6 +7,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <tuple>
+
 namespace orv {
 
 bool ManagedObjectContext::fireFault(ManagedObject& object) const
@@ -37,69 +40,104 @@ bool ManagedObjectContext::fireFault(ManagedObject& object) const
 
 void ManagedObjectContext::loadBatch(std::shared_ptr<FaultBatch> batch) const
 {
-    QList<ManagedObjectRef> wanted;
-    wanted.reserve(batch->ids.size());
-    for (const ManagedObjectID& id : std::as_const(batch->ids)) {
-        ManagedObjectRef object = m_objects.value(id);
-        if (object && object->m_batch == batch) {
+    std::vector<ManagedObjectRef> wanted;
+    wanted.reserve(batch->members.size());
+    for (const std::weak_ptr<ManagedObject>& member : batch->members) {
+        ManagedObjectRef object = member.lock();
+        // Still registered here and still of this batch.
+        if (object && object->m_batch == batch && object->m_contextPointer == this) {
             object->m_batch.reset();
             if (object->m_fault)
-                wanted.append(std::move(object));
+                wanted.push_back(std::move(object));
         }
     }
-    if (wanted.isEmpty() || !source())
+    if (wanted.empty() || !source())
         return;
     if (batch->relationship) {
         // The members of a set: their rows come with the relationship's own read (an index range
         // on the foreign key), not by key. A member that has left the set since it was read is
         // not among those rows and loads by key below.
         Error error;
-        auto rows = source()->rowsOfRelatedObjects(batch->owner, *batch->relationship, &error);
-        if (rows) {
-            fillObjects(*rows);
-            wanted.removeIf([](const ManagedObjectRef& object) { return !object->m_fault; });
-        } else if (error) {
+        const bool read = fillFaultsFromRows(wanted, [&](StoreRowReceiver& receiver) {
+            return source()->receiveRowsOfRelatedObjects(batch->owner, *batch->relationship, receiver, &error);
+        });
+        if (!read && error)
             qWarning().noquote() << QStringLiteral("The members of %1 could not be loaded together: %2").arg(batch->owner.uriRepresentation().toString(), error.debugDescription());
-        }
+        wanted.erase(std::remove_if(wanted.begin(), wanted.end(), [](const ManagedObjectRef& object) { return !object->m_fault; }), wanted.end());
     }
     loadFaults(wanted);
 }
 
-void ManagedObjectContext::fillFaults(const QList<ManagedObjectID>& wanted) const
+bool ManagedObjectContext::fillFaultsFromRows(std::vector<ManagedObjectRef>& wanted, const std::function<bool(StoreRowReceiver&)>& reader) const
 {
-    if (wanted.isEmpty() || !source())
-        return;
-    Error error;
-    auto rows = source()->rowsForObjectIDs(wanted, &error);
-    if (!rows) {
-        qWarning().noquote() << QStringLiteral("A batch of %1 objects could not be loaded: %2").arg(wanted.size()).arg(error.debugDescription());
-        return;
-    }
-    fillObjects(*rows);
-}
-
-void ManagedObjectContext::fillObjects(QList<StoreRow>& rows) const
-{
-    // Objects whose rows are gone stay faults and are dealt with one by one when used; rows of
-    // objects not registered or loaded already are left alone.
-    for (StoreRow& row : rows) {
-        const ManagedObjectRef object = m_objects.value(row.id);
+    // The wanted objects by table and key: rows mostly come in key order (a range of a foreign
+    // key's index, or a list of keys), so a row finds its object by stepping on, or by a binary
+    // search. A row of another registered fault fills it too, as a read of those rows would.
+    struct Wanted {
+        const EntityDescription* root;
+        qint64 key;
+        quint32 store;
+        ManagedObject* object;
+        bool operator<(const Wanted& other) const
+        {
+            return std::tie(root, key, store) < std::tie(other.root, other.key, other.store);
+        }
+    };
+    std::vector<Wanted> byKey;
+    byKey.reserve(wanted.size());
+    for (const ManagedObjectRef& object : wanted)
+        byKey.push_back({object->m_id.entity()->rootEntity(), object->m_id.primaryKey(), object->m_id.storeNumber(), object.get()});
+    std::sort(byKey.begin(), byKey.end());
+    size_t next = 0;
+    std::vector<ManagedObject*> filled;
+    filled.reserve(byKey.size());
+    QList<ManagedObjectRef> othersFilled; // held until they are finished
+    ContextRowReceiver receiver([&](const ManagedObjectID& id, qint64 version) -> std::vector<QVariant>* {
+        ManagedObject* object = nullptr;
+        const Wanted probe{id.entity()->rootEntity(), id.primaryKey(), id.storeNumber(), nullptr};
+        if (next < byKey.size() && !(byKey[next] < probe) && !(probe < byKey[next])) {
+            object = byKey[next++].object;
+        } else if (const auto found = std::lower_bound(byKey.begin(), byKey.end(), probe); found != byKey.end() && !(probe < *found)) {
+            object = found->object;
+            next = size_t(found - byKey.begin()) + 1;
+        } else if (ManagedObjectRef registered = m_objects.value(id)) {
+            object = registered.get();
+            othersFilled.append(std::move(registered));
+        }
         if (!object || !object->m_fault)
-            continue;
-        object->m_values = std::move(row.values);
-        object->m_version = row.version;
+            return nullptr;
+        object->m_version = version;
+        filled.push_back(object);
+        return &object->m_values;
+    });
+    const bool read = source() && reader(receiver);
+    // Rows read before a failure are whole rows of one snapshot: those objects are loaded.
+    for (ManagedObject* object : filled) {
         object->m_fault = false;
         object->awakeFromFetch();
     }
+    return read;
+}
+
+void ManagedObjectContext::loadFaults(const std::vector<ManagedObjectRef>& objects) const
+{
+    std::vector<ManagedObjectRef> wanted;
+    QList<ManagedObjectID> ids;
+    for (const ManagedObjectRef& object : objects)
+        if (object->m_fault && !object->m_inserted) {
+            wanted.push_back(object);
+            ids.append(object->m_id);
+        }
+    if (wanted.empty() || !source())
+        return;
+    Error error;
+    if (!fillFaultsFromRows(wanted, [&](StoreRowReceiver& receiver) { return source()->receiveRowsForObjectIDs(ids, receiver, &error); }))
+        qWarning().noquote() << QStringLiteral("A batch of %1 objects could not be loaded: %2").arg(ids.size()).arg(error.debugDescription());
 }
 
 void ManagedObjectContext::loadFaults(const QList<ManagedObjectRef>& objects) const
 {
-    QList<ManagedObjectID> wanted;
-    for (const ManagedObjectRef& object : objects)
-        if (object->m_fault && !object->m_inserted)
-            wanted.append(object->m_id);
-    fillFaults(wanted);
+    loadFaults(std::vector<ManagedObjectRef>(objects.cbegin(), objects.cend()));
 }
 
 QList<ManagedObjectRef> ManagedObjectContext::prefetchRelationships(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths)
@@ -114,20 +152,23 @@ QList<ManagedObjectRef> ManagedObjectContext::objectsWithIDs(const QList<Managed
     QList<ManagedObjectRef> objects;
     objects.reserve(ids.size());
     std::shared_ptr<FaultBatch> batch;
+    ManagedObject* onlyMemberOfBatch = nullptr;
     for (const ManagedObjectID& id : ids) {
         ManagedObjectRef object = registeredObjectOrFault(id);
         if (!object)
             continue;
         if (object->m_fault && !object->m_batch && !object->m_inserted) {
-            if (!batch)
+            if (!batch) {
                 batch = std::make_shared<FaultBatch>();
+                onlyMemberOfBatch = object.get();
+            }
             object->m_batch = batch;
-            batch->ids.append(id);
+            batch->members.push_back(object);
         }
         objects.append(std::move(object));
     }
-    if (batch && batch->ids.size() == 1)
-        m_objects.value(batch->ids.first())->m_batch.reset(); // one fault loads on its own
+    if (batch && batch->members.size() == 1)
+        onlyMemberOfBatch->m_batch.reset(); // one fault loads on its own
     groupFetched(objects);
     return objects;
 }
@@ -151,7 +192,7 @@ QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObj
         if (object->m_fault && !object->m_batch && !object->m_inserted) {
             if (!batch) {
                 batch = std::make_shared<FaultBatch>();
-                batch->ids.reserve(ids.size());
+                batch->members.reserve(size_t(ids.size()));
                 // An owner not saved yet has no rows below to read its members by.
                 if (!owner.m_inserted && !owner.m_id.isTemporaryID()) {
                     batch->owner = owner.m_id;
@@ -160,15 +201,15 @@ QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObj
                 onlyMemberOfBatch = object.get();
             }
             object->m_batch = batch;
-            batch->ids.append(id);
+            batch->members.push_back(object);
         }
         objects.append(std::move(object));
     }
-    if (batch && batch->ids.size() == 1)
+    if (batch && batch->members.size() == 1)
         onlyMemberOfBatch->m_batch.reset(); // one fault loads on its own
     // The relationship's read brings every member's row: worth it when most members are faults,
     // not for a few among members loaded already.
-    if (batch && batch->ids.size() * 2 < ids.size())
+    if (batch && qsizetype(batch->members.size()) * 2 < ids.size())
         batch->relationship = nullptr;
     return objects;
 }

@@ -571,7 +571,11 @@ bool SQLiteStore::writeMetadata(Error* error)
 
 QString SQLiteStore::selectColumns(const Table& table, const QString& alias) const
 {
-    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    if (alias.isEmpty())
+        return table.selectList;
+    if (alias == QLatin1String("t0"))
+        return table.aliasedSelectList;
+    const QString prefix = alias + QLatin1Char('.');
     QStringList columns{prefix + QStringLiteral("_pk"), prefix + QStringLiteral("_ent"), prefix + QStringLiteral("_opt")};
     for (const Column& column : table.columns)
         columns.append(prefix + StoreSchema::quoted(column.name));
@@ -621,25 +625,39 @@ StoreRow SQLiteStore::rowFromStatement(Statement& statement, const Table& table,
     StoreRow row;
     row.id = permanentID(entity, statement.int64(0));
     row.version = statement.int64(2);
+    decodeValues(statement, table, entity, row.values);
+    return row;
+}
+
+void SQLiteStore::decodeValues(Statement& statement, const Table& table, const EntityDescription* entity, std::vector<QVariant>& values) const
+{
     const EntityLayout& layout = m_schema.layoutFor(entity);
-    row.values.resize(size_t(entity->valueCount()));
+    values.clear();
+    values.resize(size_t(entity->valueCount()));
     for (const PropertySlot& slot : entity->propertySlots()) {
         if (slot.valueIndex < 0)
             continue;
         const int column = layout.columnForValue[size_t(slot.valueIndex)];
         const Column& info = table.columns[size_t(column)];
         if (slot.attribute) {
-            row.values[size_t(slot.valueIndex)] = valueFromColumn(statement, column + 3, info);
+            values[size_t(slot.valueIndex)] = valueFromColumn(statement, column + 3, info);
         } else if (!statement.isNull(column + 3)) {
             const EntityDescription* destination = slot.relationship->destinationEntity();
             const int entityColumn = layout.entityColumnForValue[size_t(slot.valueIndex)];
             if (entityColumn >= 0)
                 if (const EntityDescription* concrete = m_schema.entityForNumber(int(statement.int64(entityColumn + 3))))
                     destination = concrete;
-            row.values[size_t(slot.valueIndex)] = QVariant::fromValue(permanentID(destination, statement.int64(column + 3)));
+            values[size_t(slot.valueIndex)] = QVariant::fromValue(permanentID(destination, statement.int64(column + 3)));
         }
     }
-    return row;
+}
+
+bool SQLiteStore::handRow(Statement& statement, const Table& table, const EntityDescription* entity, StoreRowReceiver& receiver) const
+{
+    std::vector<QVariant>* values = receiver.valuesForRow(permanentID(entity, statement.int64(0)), statement.int64(2));
+    if (values)
+        decodeValues(statement, table, entity, *values);
+    return values != nullptr;
 }
 
 namespace {
@@ -736,24 +754,48 @@ namespace {
 constexpr qsizetype kKeysPerRowsRead = 500; // well under SQLite's limit on bound parameters
 } // namespace
 
+bool SQLiteStore::readsRowsInOneStatement(const QList<ManagedObjectID>& ids) const
+{
+    return ids.size() <= kKeysPerRowsRead
+        && std::all_of(ids.cbegin(), ids.cend(), [&](const ManagedObjectID& id) { return &m_schema.tableFor(id.entity()) == &m_schema.tableFor(ids.first().entity()); });
+}
+
 std::optional<QList<StoreRow>> SQLiteStore::readRows(const QList<ManagedObjectID>& ids, Error* error)
 {
     // Several statements: one read transaction, so the rows come from one snapshot. One statement
     // is one snapshot by itself, and the transaction's BEGIN and ROLLBACK would be two more.
-    const bool oneStatement = ids.size() <= kKeysPerRowsRead
-        && std::all_of(ids.cbegin(), ids.cend(), [&](const ManagedObjectID& id) { return &m_schema.tableFor(id.entity()) == &m_schema.tableFor(ids.first().entity()); });
-    return readResult(error, !oneStatement, [&](Connection& connection) { return readRowsWith(connection, ids, error); });
+    return readResult(error, !readsRowsInOneStatement(ids), [&](Connection& connection) { return readRowsWith(connection, ids, error); });
 }
 
 std::optional<QList<StoreRow>> SQLiteStore::readRowsWith(Connection& connection, const QList<ManagedObjectID>& ids, Error* error)
+{
+    QList<StoreRow> rows;
+    rows.reserve(ids.size());
+    if (!stepRowsOfKeys(connection, ids, error, [&](Statement& statement, const Table& table, const EntityDescription* entity) {
+            rows.append(rowFromStatement(statement, table, entity));
+        }))
+        return std::nullopt;
+    return rows;
+}
+
+bool SQLiteStore::readRowsInto(const QList<ManagedObjectID>& ids, StoreRowReceiver& receiver, Error* error)
+{
+    const bool oneStatement = readsRowsInOneStatement(ids);
+    return read(error, !oneStatement, [&](Connection& connection) {
+        return stepRowsOfKeys(connection, ids, error, [&](Statement& statement, const Table& table, const EntityDescription* entity) {
+            handRow(statement, table, entity, receiver);
+        });
+    });
+}
+
+bool SQLiteStore::stepRowsOfKeys(Connection& connection, const QList<ManagedObjectID>& ids, Error* error,
+                                 const std::function<void(Statement&, const Table&, const EntityDescription*)>& onRow)
 {
     constexpr qsizetype kKeysPerRead = kKeysPerRowsRead;
     QHash<const Table*, QList<qint64>> keysByTable;
     for (const ManagedObjectID& id : ids)
         if (!id.isTemporaryID())
             keysByTable[&m_schema.tableFor(id.entity())].append(id.primaryKey());
-    QList<StoreRow> rows;
-    rows.reserve(ids.size());
     for (auto it = keysByTable.cbegin(); it != keysByTable.cend(); ++it) {
         const Table& table = *it.key();
         for (qsizetype start = 0; start < it->size(); start += kKeysPerRead) {
@@ -763,20 +805,18 @@ std::optional<QList<StoreRow>> SQLiteStore::readRowsWith(Connection& connection,
                                                             .arg(selectColumns(table), StoreSchema::quoted(table.name), marks.join(QLatin1Char(','))),
                                                         error);
             if (!statement)
-                return std::nullopt;
+                return false;
             for (qsizetype i = 0; i < keys.size(); ++i)
                 statement->bindInt64(int(i) + 1, keys[i]);
             bool failed = false;
-            while (statement->step(error, &failed)) {
-                const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1)));
-                if (entity)
-                    rows.append(rowFromStatement(*statement, table, entity));
-            }
+            while (statement->step(error, &failed))
+                if (const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1))))
+                    onRow(*statement, table, entity);
             if (failed)
-                return std::nullopt;
+                return false;
         }
     }
-    return rows;
+    return true;
 }
 
 std::optional<QList<ManagedObjectID>> SQLiteStore::readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error)
@@ -816,13 +856,32 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelatedWith(Connection& c
 
 std::optional<QList<StoreRow>> SQLiteStore::readRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship, Error* error)
 {
+    QList<StoreRow> rows;
+    if (!stepRelatedRows(owner, relationship, error, [&](Statement& statement, const Table& table, const EntityDescription* entity) {
+            rows.append(rowFromStatement(statement, table, entity));
+        }))
+        return std::nullopt;
+    return rows;
+}
+
+bool SQLiteStore::readRelatedRowsInto(const ManagedObjectID& owner, const RelationshipDescription& relationship, StoreRowReceiver& receiver,
+                                      Error* error)
+{
+    return stepRelatedRows(owner, relationship, error, [&](Statement& statement, const Table& table, const EntityDescription* entity) {
+        handRow(statement, table, entity, receiver);
+    });
+}
+
+bool SQLiteStore::stepRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship, Error* error,
+                                  const std::function<void(Statement&, const Table&, const EntityDescription*)>& onRow)
+{
     if (m_schema.joinTableFor(&relationship)) {
-        return readResult(error, true, [&](Connection& connection) -> std::optional<QList<StoreRow>> {
+        return read(error, true, [&](Connection& connection) {
             const auto ids = readRelatedWith(connection, owner, relationship, error);
-            return ids ? readRowsWith(connection, *ids, error) : std::nullopt;
+            return ids && stepRowsOfKeys(connection, *ids, error, onRow);
         });
     }
-    return readResult(error, false, [&](Connection& connection) -> std::optional<QList<StoreRow>> {
+    return read(error, false, [&](Connection& connection) {
         const EntityDescription* destination = relationship.destinationEntity();
         const Table& table = m_schema.tableFor(destination);
         QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
@@ -832,16 +891,13 @@ std::optional<QList<StoreRow>> SQLiteStore::readRelatedRows(const ManagedObjectI
             sql += QStringLiteral(" AND +_ent IN ") + m_schema.entityNumberList(destination, true);
         Statement* statement = connection.prepare(sql, error);
         if (!statement)
-            return std::nullopt;
+            return false;
         statement->bindInt64(1, owner.primaryKey());
-        QList<StoreRow> rows;
         bool failed = false;
         while (statement->step(error, &failed))
             if (const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1))))
-                rows.append(rowFromStatement(*statement, table, entity));
-        if (failed)
-            return std::nullopt;
-        return rows;
+                onRow(*statement, table, entity);
+        return !failed;
     });
 }
 
@@ -937,8 +993,55 @@ std::optional<FetchedRows> SQLiteStore::fetchRows(const FetchPlan& plan, Error* 
 
 std::optional<FetchedRows> SQLiteStore::fetchRowsWith(Connection& connection, const FetchPlan& plan, Error* error)
 {
-    const Table& table = m_schema.tableFor(plan.entity);
+    const auto fetch = prepareFetch(connection, plan, error);
+    if (!fetch)
+        return std::nullopt;
+    const Table& table = *fetch->table;
     FetchedRows fetched;
+    fetched.needsFiltering = fetch->needsFiltering;
+    bool failed = false;
+    while (fetch->statement->step(error, &failed)) {
+        if (fetch->keysOnly) {
+            const EntityDescription* entity = fetch->singleEntityTable ? table.root : m_schema.entityForNumber(int(fetch->statement->int64(1)));
+            fetched.rows.append(StoreRow{permanentID(entity ? entity : plan.entity, fetch->statement->int64(0)), {}, 0});
+            continue;
+        }
+        const EntityDescription* entity = m_schema.entityForNumber(int(fetch->statement->int64(1)));
+        fetched.rows.append(rowFromStatement(*fetch->statement, table, entity ? entity : plan.entity));
+    }
+    if (failed)
+        return std::nullopt;
+    return fetched;
+}
+
+std::optional<bool> SQLiteStore::fetchRowsInto(const FetchPlan& plan, StoreRowReceiver& receiver, Error* error)
+{
+    FetchPlan withValues = plan;
+    withValues.keysOnly = false;
+    std::optional<bool> needsFiltering;
+    if (!read(error, false, [&](Connection& connection) {
+            const auto fetch = prepareFetch(connection, withValues, error);
+            if (!fetch)
+                return false;
+            bool failed = false;
+            while (fetch->statement->step(error, &failed)) {
+                const EntityDescription* entity = m_schema.entityForNumber(int(fetch->statement->int64(1)));
+                handRow(*fetch->statement, *fetch->table, entity ? entity : plan.entity, receiver);
+            }
+            if (failed)
+                return false;
+            needsFiltering = fetch->needsFiltering;
+            return true;
+        }))
+        return std::nullopt;
+    return needsFiltering;
+}
+
+std::optional<SQLiteStore::PreparedFetch> SQLiteStore::prepareFetch(Connection& connection, const FetchPlan& plan, Error* error)
+{
+    const Table& table = m_schema.tableFor(plan.entity);
+    PreparedFetch fetch;
+    fetch.table = &table;
     QString from = StoreSchema::quoted(table.name) + QStringLiteral(" t0");
     QStringList conditions;
     QVariantList bindings;
@@ -950,7 +1053,7 @@ std::optional<FetchedRows> SQLiteStore::fetchRowsWith(Connection& connection, co
         from = compiled->from;
         conditions.append(QLatin1Char('(') + compiled->where + QLatin1Char(')'));
         bindings = compiled->bindings;
-        fetched.needsFiltering = compiled->residual.has_value();
+        fetch.needsFiltering = compiled->residual.has_value();
     }
     // With a predicate, the entity test must not choose the index: SQLite, without statistics,
     // took the two-valued entity index over a unique or folded one and read every row of the
@@ -959,40 +1062,28 @@ std::optional<FetchedRows> SQLiteStore::fetchRowsWith(Connection& connection, co
     if (table.root != plan.entity || !table.root->subentities().isEmpty())
         conditions.append((plan.predicate ? QStringLiteral("+t0._ent IN ") : QStringLiteral("t0._ent IN "))
                           + m_schema.entityNumberList(plan.entity, plan.includesSubentities));
-    const bool keysOnly = plan.keysOnly && !fetched.needsFiltering;
+    fetch.keysOnly = plan.keysOnly && !fetch.needsFiltering;
     // Keys alone: the key and, where the table holds several entities, the entity. The update
     // count comes with the values when the object loads, so an index on the sorted column
     // answers the whole read without visiting the table's rows.
-    const bool singleEntityTable = table.root->subentities().isEmpty();
-    const QString columns = !keysOnly       ? selectColumns(table, QStringLiteral("t0"))
-                            : singleEntityTable ? QStringLiteral("t0._pk")
-                                                : QStringLiteral("t0._pk, t0._ent");
+    fetch.singleEntityTable = table.root->subentities().isEmpty();
+    const QString columns = !fetch.keysOnly       ? selectColumns(table, QStringLiteral("t0"))
+                            : fetch.singleEntityTable ? QStringLiteral("t0._pk")
+                                                      : QStringLiteral("t0._pk, t0._ent");
     QStringList order;
     QString sql = QStringLiteral("SELECT %1 FROM %2%3").arg(columns, from, sortJoins(plan, &order));
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    if (plan.limit > 0 && !fetched.needsFiltering)
+    if (plan.limit > 0 && !fetch.needsFiltering)
         sql += QStringLiteral(" LIMIT %1").arg(plan.limit);
-    Statement* statement = connection.prepare(sql, error);
-    if (!statement)
+    fetch.statement = connection.prepare(sql, error);
+    if (!fetch.statement)
         return std::nullopt;
     for (qsizetype i = 0; i < bindings.size(); ++i)
-        statement->bindVariant(int(i) + 1, bindings[i]);
-    bool failed = false;
-    while (statement->step(error, &failed)) {
-        if (keysOnly) {
-            const EntityDescription* entity = singleEntityTable ? table.root : m_schema.entityForNumber(int(statement->int64(1)));
-            fetched.rows.append(StoreRow{permanentID(entity ? entity : plan.entity, statement->int64(0)), {}, 0});
-            continue;
-        }
-        const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1)));
-        fetched.rows.append(rowFromStatement(*statement, table, entity ? entity : plan.entity));
-    }
-    if (failed)
-        return std::nullopt;
-    return fetched;
+        fetch.statement->bindVariant(int(i) + 1, bindings[i]);
+    return fetch;
 }
 
 std::optional<qint64> SQLiteStore::countRows(const FetchPlan& plan, Error* error)

@@ -107,6 +107,13 @@ public:
     [[nodiscard]] std::optional<QList<StoreRow>> readRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship,
                                                                  Error* error);
     [[nodiscard]] std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error);
+    // The same reads handing each row to a receiver as the statement yields it, its values
+    // decoded straight into the vector the receiver hands out (see StoreRowReceiver). The fetch
+    // answers whether the rows still need filtering; it always reads values.
+    [[nodiscard]] std::optional<bool> fetchRowsInto(const FetchPlan& plan, StoreRowReceiver& receiver, Error* error);
+    [[nodiscard]] bool readRowsInto(const QList<ManagedObjectID>& ids, StoreRowReceiver& receiver, Error* error);
+    [[nodiscard]] bool readRelatedRowsInto(const ManagedObjectID& owner, const RelationshipDescription& relationship,
+                                           StoreRowReceiver& receiver, Error* error);
     [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error);
     // Plain values of the plan's rows (SQLiteStoreValues.cpp); not answerable when SQL cannot
     // decide the predicate whole.
@@ -151,6 +158,22 @@ private:
     [[nodiscard]] std::optional<StoreRow> readRowWith(Connection& connection, const ManagedObjectID& id, Error* error);
     [[nodiscard]] std::optional<QList<StoreRow>> readRowsWith(Connection& connection, const QList<ManagedObjectID>& ids, Error* error);
     [[nodiscard]] std::optional<FetchedRows> fetchRowsWith(Connection& connection, const FetchPlan& plan, Error* error);
+    // A fetch plan's statement, bound and ready to step, with how to read its rows.
+    struct PreparedFetch {
+        Statement* statement = nullptr;
+        const Table* table = nullptr;
+        bool keysOnly = false;
+        bool singleEntityTable = false;
+        bool needsFiltering = false;
+    };
+    [[nodiscard]] std::optional<PreparedFetch> prepareFetch(Connection& connection, const FetchPlan& plan, Error* error);
+    using RowStep = std::function<void(Statement&, const Table&, const EntityDescription*)>;
+    // Steps through the rows of the keys (in reads of a bounded number of keys), calling
+    // `onRow` with each row's statement, table and concrete entity.
+    [[nodiscard]] bool stepRowsOfKeys(Connection& connection, const QList<ManagedObjectID>& ids, Error* error, const RowStep& onRow);
+    [[nodiscard]] bool stepRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship, Error* error,
+                                       const RowStep& onRow);
+    bool readsRowsInOneStatement(const QList<ManagedObjectID>& ids) const;
     [[nodiscard]] std::optional<QList<ManagedObjectID>> readRelatedWith(Connection& connection, const ManagedObjectID& id,
                                                           const RelationshipDescription& relationship, Error* error);
     bool callerChoseJournalMode() const;
@@ -168,6 +191,11 @@ private:
     // LEFT JOINs for sort keys through to-one relationships, and the ORDER BY terms of the plan.
     QString sortJoins(const FetchPlan& plan, QStringList* order) const;
     StoreRow rowFromStatement(Statement& statement, const Table& table, const EntityDescription* entity) const;
+    // The entity's values from the statement's row (nil where the column is NULL), replacing
+    // what `values` held.
+    void decodeValues(Statement& statement, const Table& table, const EntityDescription* entity, std::vector<QVariant>& values) const;
+    // Hands the statement's row to the receiver; false when it passed the row by.
+    bool handRow(Statement& statement, const Table& table, const EntityDescription* entity, StoreRowReceiver& receiver) const;
     QVariant valueFromColumn(Statement& statement, int column, const Column& info) const;
     [[nodiscard]] bool bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value, Error* error) const;
     std::vector<bool> columnsToWrite(const ObjectChange& change, bool everyValue) const;

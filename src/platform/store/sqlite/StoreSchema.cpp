@@ -102,6 +102,13 @@ bool StoreSchema::build(const ManagedObjectModelRef& model, Error* error)
                         table->columnByName.value(slot.name() + QStringLiteral("_ent"), -1);
             }
         }
+        for (const QString& alias : {QString(), QStringLiteral("t0")}) {
+            const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+            QStringList columns{prefix + QStringLiteral("_pk"), prefix + QStringLiteral("_ent"), prefix + QStringLiteral("_opt")};
+            for (const Column& column : table->columns)
+                columns.append(prefix + quoted(column.name));
+            (alias.isEmpty() ? table->selectList : table->aliasedSelectList) = columns.join(QStringLiteral(", "));
+        }
         m_tableByRoot.insert(entity, table.get());
         m_tables.push_back(std::move(table));
     }

@@ -36,6 +36,10 @@ struct Table {
     std::vector<Column> columns;
     QHash<QString, int> columnByName;
     std::vector<FoldedColumn> foldedColumns;
+    // What a read of whole rows selects: _pk, _ent, _opt and every column in order, bare and
+    // qualified by the alias t0 (made once, since every read of rows names them).
+    QString selectList;
+    QString aliasedSelectList;
 };
 
 struct JoinTable {
