@@ -59,7 +59,7 @@ void RegisteredObjects::reserveMore(qsizetype count)
 {
     m_objects.reserve(m_objects.size() + count);
     // The room is for live objects about to be registered: no sweep until they fill it.
-    m_sizeAfterSweep = std::max(m_sizeAfterSweep, (m_objects.size() + count) / 2);
+    m_sizeAfterSweep = std::max(m_sizeAfterSweep, (m_objects.size() + count + 1) / 2);
 }
 
 void RegisteredObjects::sweepWhenGrown()

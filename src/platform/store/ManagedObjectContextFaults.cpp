@@ -8,7 +8,6 @@
 #include <QDebug>
 
 #include <algorithm>
-#include <tuple>
 
 namespace orv {
 
@@ -70,39 +69,45 @@ void ManagedObjectContext::loadBatch(std::shared_ptr<FaultBatch> batch) const
 
 bool ManagedObjectContext::fillFaultsFromRows(std::vector<ManagedObjectRef>& wanted, const std::function<bool(StoreRowReceiver&)>& reader) const
 {
-    // The wanted objects by table and key: rows mostly come in key order (a range of a foreign
-    // key's index, or a list of keys), so a row finds its object by stepping on, or by a binary
-    // search. A row of another registered fault fills it too, as a read of those rows would.
+    // The wanted objects by table and key in a small open-addressed table of their own, so a
+    // row finds its object without a probe of the registry. A row of another registered fault
+    // fills it too, as a read of those rows would.
     struct Wanted {
-        const EntityDescription* root;
-        qint64 key;
-        quint32 store;
-        ManagedObject* object;
-        bool operator<(const Wanted& other) const
-        {
-            return std::tie(root, key, store) < std::tie(other.root, other.key, other.store);
-        }
+        qint64 key = 0;
+        const EntityDescription* root = nullptr; // null: an empty place
+        quint32 store = 0;
+        ManagedObject* object = nullptr;
     };
-    std::vector<Wanted> byKey;
-    byKey.reserve(wanted.size());
-    for (const ManagedObjectRef& object : wanted)
-        byKey.push_back({object->m_id.entity()->rootEntity(), object->m_id.primaryKey(), object->m_id.storeNumber(), object.get()});
-    std::sort(byKey.begin(), byKey.end());
-    size_t next = 0;
+    size_t places = 16;
+    while (places < 2 * wanted.size())
+        places *= 2;
+    std::vector<Wanted> table(places);
+    const size_t mask = places - 1;
+    const auto placeOf = [mask](qint64 key) { return size_t((quint64(key) * 0x9E3779B97F4A7C15ULL) >> 32) & mask; };
+    for (const ManagedObjectRef& object : wanted) {
+        const Wanted entry{object->m_id.primaryKey(), object->m_id.entity()->rootEntity(), object->m_id.storeNumber(), object.get()};
+        size_t at = placeOf(entry.key);
+        while (table[at].root && !(table[at].key == entry.key && table[at].root == entry.root && table[at].store == entry.store))
+            at = (at + 1) & mask;
+        table[at] = entry;
+    }
     std::vector<ManagedObject*> filled;
-    filled.reserve(byKey.size());
+    filled.reserve(wanted.size());
     QList<ManagedObjectRef> othersFilled; // held until they are finished
     ContextRowReceiver receiver([&](const ManagedObjectID& id, qint64 version) -> std::vector<QVariant>* {
         ManagedObject* object = nullptr;
-        const Wanted probe{id.entity()->rootEntity(), id.primaryKey(), id.storeNumber(), nullptr};
-        if (next < byKey.size() && !(byKey[next] < probe) && !(probe < byKey[next])) {
-            object = byKey[next++].object;
-        } else if (const auto found = std::lower_bound(byKey.begin(), byKey.end(), probe); found != byKey.end() && !(probe < *found)) {
-            object = found->object;
-            next = size_t(found - byKey.begin()) + 1;
-        } else if (ManagedObjectRef registered = m_objects.value(id)) {
-            object = registered.get();
-            othersFilled.append(std::move(registered));
+        const EntityDescription* root = id.entity()->rootEntity();
+        for (size_t at = placeOf(id.primaryKey()); table[at].root; at = (at + 1) & mask) {
+            if (table[at].key == id.primaryKey() && table[at].root == root && table[at].store == id.storeNumber()) {
+                object = table[at].object;
+                break;
+            }
+        }
+        if (!object) {
+            if (ManagedObjectRef registered = m_objects.value(id)) {
+                object = registered.get();
+                othersFilled.append(std::move(registered));
+            }
         }
         if (!object || !object->m_fault)
             return nullptr;
@@ -252,6 +257,21 @@ void ManagedObjectContext::loadToMany(ManagedObject& object, const PropertySlot&
         return;
     // The same relationship of the other unloaded objects of its fetch comes in the same read.
     const QList<ManagedObjectRef> peers = toManyPeers(object, slot);
+    if (peers.isEmpty()) {
+        Error error;
+        const auto ids = source()->relatedObjectIDs(object.m_id, *slot.relationship, &error);
+        if (!ids) {
+            if (error)
+                qWarning().noquote() << QStringLiteral("The %1 of %2 could not be loaded: %3")
+                                            .arg(slot.name(), object.m_id.uriRepresentation().toString(), error.debugDescription());
+            return;
+        }
+        QSet<ManagedObjectID>& set = *object.m_toMany[size_t(slot.toManyIndex)];
+        set.reserve(ids->size());
+        for (const ManagedObjectID& id : *ids)
+            set.insert(id);
+        return;
+    }
     QList<ManagedObjectID> owners{object.m_id};
     for (const ManagedObjectRef& peer : peers) {
         peer->m_toMany[size_t(unloadedToMany(*peer, slot)->toManyIndex)].emplace();

@@ -19,6 +19,27 @@ struct sqlite3_stmt;
 
 namespace orv::sqlite {
 
+// What Statement::bindVariant binds for a value: its storage class and value.
+struct BoundValue {
+    enum class Type {
+        Null,
+        Integer,
+        Real,
+        Text,
+        Blob
+    };
+    Type type = Type::Null;
+    qint64 integer = 0;
+    double real = 0;
+    QString text;
+    QByteArray blob;
+    static BoundValue of(const QVariant& value);
+    bool operator==(const BoundValue& other) const
+    {
+        return type == other.type && integer == other.integer && real == other.real && text == other.text && blob == other.blob;
+    }
+};
+
 class Statement {
 public:
     explicit Statement(sqlite3_stmt* statement = nullptr) : m_statement(statement) {}

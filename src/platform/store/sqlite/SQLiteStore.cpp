@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <unordered_map>
 
@@ -602,9 +603,12 @@ Decimal sqliteStoreDecimalFromColumn(const Statement& statement, int column)
 
 QVariant SQLiteStore::valueFromColumn(Statement& statement, int column, const Column& info) const
 {
-    if (statement.isNull(column))
-        return {};
-    switch (info.attribute->type()) {
+    return statement.isNull(column) ? QVariant() : valueFromColumn(statement, column, *info.attribute);
+}
+
+QVariant SQLiteStore::valueFromColumn(Statement& statement, int column, const AttributeDescription& attribute) const
+{
+    switch (attribute.type()) {
     case AttributeType::Integer16:
     case AttributeType::Integer32:
     case AttributeType::Integer64: return QVariant(qlonglong(statement.int64(column)));
@@ -615,7 +619,7 @@ QVariant SQLiteStore::valueFromColumn(Statement& statement, int column, const Co
     case AttributeType::Date: return QVariant::fromValue(Date(statement.real(column)));
     case AttributeType::Binary: return QVariant(statement.blob(column));
     case AttributeType::Transformable:
-        return StoreValueTransformer::reverseTransformedValue(info.attribute->valueTransformerName(), statement.blob(column));
+        return StoreValueTransformer::reverseTransformedValue(attribute.valueTransformerName(), statement.blob(column));
     }
     return {};
 }
@@ -631,24 +635,22 @@ StoreRow SQLiteStore::rowFromStatement(Statement& statement, const Table& table,
 
 void SQLiteStore::decodeValues(Statement& statement, const Table& table, const EntityDescription* entity, std::vector<QVariant>& values) const
 {
-    const EntityLayout& layout = m_schema.layoutFor(entity);
+    Q_UNUSED(table);
     values.clear();
     values.resize(size_t(entity->valueCount()));
-    for (const PropertySlot& slot : entity->propertySlots()) {
-        if (slot.valueIndex < 0)
+    for (const ValueRead& read : m_schema.layoutFor(entity).reads) {
+        if (statement.isNull(read.column))
             continue;
-        const int column = layout.columnForValue[size_t(slot.valueIndex)];
-        const Column& info = table.columns[size_t(column)];
-        if (slot.attribute) {
-            values[size_t(slot.valueIndex)] = valueFromColumn(statement, column + 3, info);
-        } else if (!statement.isNull(column + 3)) {
-            const EntityDescription* destination = slot.relationship->destinationEntity();
-            const int entityColumn = layout.entityColumnForValue[size_t(slot.valueIndex)];
-            if (entityColumn >= 0)
-                if (const EntityDescription* concrete = m_schema.entityForNumber(int(statement.int64(entityColumn + 3))))
-                    destination = concrete;
-            values[size_t(slot.valueIndex)] = QVariant::fromValue(permanentID(destination, statement.int64(column + 3)));
+        QVariant& value = values[size_t(read.valueIndex)];
+        if (read.attribute) {
+            value = valueFromColumn(statement, read.column, *read.attribute);
+            continue;
         }
+        const EntityDescription* destination = read.destination;
+        if (read.entityColumn >= 0)
+            if (const EntityDescription* concrete = m_schema.entityForNumber(int(statement.int64(read.entityColumn))))
+                destination = concrete;
+        value = QVariant::fromValue(permanentID(destination, statement.int64(read.column)));
     }
 }
 
@@ -829,15 +831,21 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelatedWith(Connection& c
 {
     QString sql;
     const EntityDescription* destination = relationship.destinationEntity();
+    bool readsEntity = true;
     if (const JoinTable* join = m_schema.joinTableFor(&relationship)) {
         const bool owner = join->relationship == &relationship;
         sql = owner ? QStringLiteral("SELECT dst, dst_ent FROM %1 WHERE src = ?") : QStringLiteral("SELECT src, src_ent FROM %1 WHERE dst = ?");
         sql = sql.arg(StoreSchema::quoted(join->name));
     } else {
         const Table& table = m_schema.tableFor(destination);
-        sql = QStringLiteral("SELECT _pk, _ent FROM %1 WHERE %2 = ? AND _ent IN %3")
-                  .arg(StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()),
-                       m_schema.entityNumberList(destination, true));
+        // A table that holds only the destination entity needs no entity test, so the foreign
+        // key's index answers alone; elsewhere the test never chooses the index.
+        readsEntity = table.root != destination || !destination->subentities().isEmpty();
+        sql = readsEntity ? QStringLiteral("SELECT _pk, _ent FROM %1 WHERE %2 = ? AND +_ent IN %3")
+                                .arg(StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()),
+                                     m_schema.entityNumberList(destination, true))
+                          : QStringLiteral("SELECT _pk FROM %1 WHERE %2 = ?")
+                                .arg(StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()));
     }
     Statement* statement = connection.prepare(sql, error);
     if (!statement)
@@ -846,7 +854,7 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelatedWith(Connection& c
     QList<ManagedObjectID> result;
     bool failed = false;
     while (statement->step(error, &failed)) {
-        const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1)));
+        const EntityDescription* entity = readsEntity ? m_schema.entityForNumber(int(statement->int64(1))) : destination;
         result.append(permanentID(entity ? entity : destination, statement->int64(0)));
     }
     if (failed)
@@ -1037,23 +1045,76 @@ std::optional<bool> SQLiteStore::fetchRowsInto(const FetchPlan& plan, StoreRowRe
     return needsFiltering;
 }
 
+namespace {
+std::atomic<quint64>& sqliteStorePredicatesCompiled()
+{
+    static std::atomic<quint64> count{0};
+    return count;
+}
+} // namespace
+
+quint64 SQLiteStore::predicatesCompiled()
+{
+    return sqliteStorePredicatesCompiled().load(std::memory_order_relaxed);
+}
+
 std::optional<SQLiteStore::PreparedFetch> SQLiteStore::prepareFetch(Connection& connection, const FetchPlan& plan, Error* error)
 {
-    const Table& table = m_schema.tableFor(plan.entity);
     PreparedFetch fetch;
-    fetch.table = &table;
+    fetch.table = &m_schema.tableFor(plan.entity);
+    const auto key = FetchShapeCache::keyFor(plan);
+    std::optional<FetchShapeCache::Hit> hit = key ? m_fetchShapes.find(*key) : std::nullopt;
+    if (hit && FetchShapeCache::isChecking()) {
+        FetchStatement compiled;
+        QVariantList bindings;
+        if (!writeFetchStatement(plan, &compiled, &bindings, error))
+            return std::nullopt;
+        bool same = compiled.sql == hit->statement.sql && compiled.needsFiltering == hit->statement.needsFiltering
+            && compiled.keysOnly == hit->statement.keysOnly && compiled.singleEntityTable == hit->statement.singleEntityTable
+            && bindings.size() == hit->bindings.size();
+        for (qsizetype i = 0; same && i < bindings.size(); ++i)
+            same = BoundValue::of(bindings[i]) == BoundValue::of(hit->bindings[i]);
+        if (!same)
+            qFatal("The statement cached for the fetch shape %s differs from compiling the fetch: %s", qPrintable(key->text),
+                   qPrintable(compiled.sql));
+    }
+    FetchStatement statement;
+    QVariantList bindings;
+    if (hit) {
+        statement = std::move(hit->statement);
+        bindings = std::move(hit->bindings);
+    } else {
+        if (!writeFetchStatement(plan, &statement, &bindings, error))
+            return std::nullopt;
+        sqliteStorePredicatesCompiled().fetch_add(1, std::memory_order_relaxed);
+        if (key)
+            m_fetchShapes.learn(*key, statement, bindings);
+    }
+    fetch.needsFiltering = statement.needsFiltering;
+    fetch.keysOnly = statement.keysOnly;
+    fetch.singleEntityTable = statement.singleEntityTable;
+    fetch.statement = connection.prepare(statement.sql, error);
+    if (!fetch.statement)
+        return std::nullopt;
+    for (qsizetype i = 0; i < bindings.size(); ++i)
+        fetch.statement->bindVariant(int(i) + 1, bindings[i]);
+    return fetch;
+}
+
+bool SQLiteStore::writeFetchStatement(const FetchPlan& plan, FetchStatement* statement, QVariantList* bindings, Error* error) const
+{
+    const Table& table = m_schema.tableFor(plan.entity);
     QString from = StoreSchema::quoted(table.name) + QStringLiteral(" t0");
     QStringList conditions;
-    QVariantList bindings;
     if (plan.predicate) {
         const StorePredicateSchema predicateSchema(m_schema, m_storeNumber);
         const auto compiled = PredicateSqlCompiler(predicateSchema).compile(*plan.predicate, plan.entity->name(), error);
         if (!compiled)
-            return std::nullopt;
+            return false;
         from = compiled->from;
         conditions.append(QLatin1Char('(') + compiled->where + QLatin1Char(')'));
-        bindings = compiled->bindings;
-        fetch.needsFiltering = compiled->residual.has_value();
+        *bindings = compiled->bindings;
+        statement->needsFiltering = compiled->residual.has_value();
     }
     // With a predicate, the entity test must not choose the index: SQLite, without statistics,
     // took the two-valued entity index over a unique or folded one and read every row of the
@@ -1062,28 +1123,24 @@ std::optional<SQLiteStore::PreparedFetch> SQLiteStore::prepareFetch(Connection& 
     if (table.root != plan.entity || !table.root->subentities().isEmpty())
         conditions.append((plan.predicate ? QStringLiteral("+t0._ent IN ") : QStringLiteral("t0._ent IN "))
                           + m_schema.entityNumberList(plan.entity, plan.includesSubentities));
-    fetch.keysOnly = plan.keysOnly && !fetch.needsFiltering;
+    statement->keysOnly = plan.keysOnly && !statement->needsFiltering;
     // Keys alone: the key and, where the table holds several entities, the entity. The update
     // count comes with the values when the object loads, so an index on the sorted column
     // answers the whole read without visiting the table's rows.
-    fetch.singleEntityTable = table.root->subentities().isEmpty();
-    const QString columns = !fetch.keysOnly       ? selectColumns(table, QStringLiteral("t0"))
-                            : fetch.singleEntityTable ? QStringLiteral("t0._pk")
-                                                      : QStringLiteral("t0._pk, t0._ent");
+    statement->singleEntityTable = table.root->subentities().isEmpty();
+    const QString columns = !statement->keysOnly ? table.aliasedSelectList
+        : statement->singleEntityTable           ? QStringLiteral("t0._pk")
+                                                 : QStringLiteral("t0._pk, t0._ent");
     QStringList order;
     QString sql = QStringLiteral("SELECT %1 FROM %2%3").arg(columns, from, sortJoins(plan, &order));
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    if (plan.limit > 0 && !fetch.needsFiltering)
+    if (plan.limit > 0 && !statement->needsFiltering)
         sql += QStringLiteral(" LIMIT %1").arg(plan.limit);
-    fetch.statement = connection.prepare(sql, error);
-    if (!fetch.statement)
-        return std::nullopt;
-    for (qsizetype i = 0; i < bindings.size(); ++i)
-        fetch.statement->bindVariant(int(i) + 1, bindings[i]);
-    return fetch;
+    statement->sql = std::move(sql);
+    return true;
 }
 
 std::optional<qint64> SQLiteStore::countRows(const FetchPlan& plan, Error* error)

@@ -11,6 +11,7 @@
 
 #include "platform/store/PersistentStore.h"
 #include "platform/store/StoreRow.h"
+#include "platform/store/sqlite/FetchShapeCache.h"
 #include "platform/store/sqlite/ReaderPool.h"
 #include "platform/store/sqlite/SQLiteConnection.h"
 #include "platform/store/sqlite/StoreFileLock.h"
@@ -133,6 +134,10 @@ public:
     // Deletes rows directly (keys of the entity's table); delete rules are applied in SQL.
     [[nodiscard]] std::optional<QList<ManagedObjectID>> deleteRows(const QList<ManagedObjectID>& ids, Error* error);
 
+    // How many fetch statements stores have written in this process (fetches the cache of fetch
+    // shapes did not answer): tests check that repeated fetches of one shape write none.
+    static quint64 predicatesCompiled();
+
     ManagedObjectID permanentID(const EntityDescription* entity, qint64 key) const
     {
         return ManagedObjectID::makePermanent(entity, m_storeNumber, key);
@@ -166,7 +171,10 @@ private:
         bool singleEntityTable = false;
         bool needsFiltering = false;
     };
+    // The plan's statement from the cache of fetch shapes, or written (and taught to the cache).
     [[nodiscard]] std::optional<PreparedFetch> prepareFetch(Connection& connection, const FetchPlan& plan, Error* error);
+    // Compiles the plan's predicate and writes its statement; `bindings` gets its parameters.
+    [[nodiscard]] bool writeFetchStatement(const FetchPlan& plan, FetchStatement* statement, QVariantList* bindings, Error* error) const;
     using RowStep = std::function<void(Statement&, const Table&, const EntityDescription*)>;
     // Steps through the rows of the keys (in reads of a bounded number of keys), calling
     // `onRow` with each row's statement, table and concrete entity.
@@ -197,6 +205,8 @@ private:
     // Hands the statement's row to the receiver; false when it passed the row by.
     bool handRow(Statement& statement, const Table& table, const EntityDescription* entity, StoreRowReceiver& receiver) const;
     QVariant valueFromColumn(Statement& statement, int column, const Column& info) const;
+    // A column known not to be NULL, as the attribute's value.
+    QVariant valueFromColumn(Statement& statement, int column, const AttributeDescription& attribute) const;
     [[nodiscard]] bool bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value, Error* error) const;
     std::vector<bool> columnsToWrite(const ObjectChange& change, bool everyValue) const;
     const QString& writeStatement(const Table& table, int kind, const std::vector<bool>& written);
@@ -224,6 +234,7 @@ private:
     QHash<const EntityDescription*, QStringList> m_referenceCleanups;
     QHash<QByteArray, QString> m_writeStatements; // see writeStatement
     QHash<const Table*, QString> m_insertStatements; // for the save under way (see insertStatement)
+    FetchShapeCache m_fetchShapes;
 };
 
 } // namespace orv::sqlite

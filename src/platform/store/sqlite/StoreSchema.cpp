@@ -100,6 +100,9 @@ bool StoreSchema::build(const ManagedObjectModelRef& model, Error* error)
                 if (slot.relationship)
                     layout.entityColumnForValue[size_t(slot.valueIndex)] =
                         table->columnByName.value(slot.name() + QStringLiteral("_ent"), -1);
+                const int entityColumn = layout.entityColumnForValue[size_t(slot.valueIndex)];
+                layout.reads.push_back({slot.valueIndex, index + 3, slot.attribute, entityColumn >= 0 ? entityColumn + 3 : -1,
+                                        slot.relationship ? slot.relationship->destinationEntity() : nullptr});
             }
         }
         for (const QString& alias : {QString(), QStringLiteral("t0")}) {
