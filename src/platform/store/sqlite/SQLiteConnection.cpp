@@ -25,6 +25,16 @@ void Statement::reset()
     sqlite3_clear_bindings(m_statement);
 }
 
+void Statement::resetKeepingBindings()
+{
+    sqlite3_reset(m_statement);
+}
+
+void Statement::bindUtf8InPlace(int index, const char* data, int size)
+{
+    sqlite3_bind_text(m_statement, index, data, size, SQLITE_STATIC);
+}
+
 void Statement::bindNull(int index) { sqlite3_bind_null(m_statement, index); }
 void Statement::bindInt64(int index, qint64 value) { sqlite3_bind_int64(m_statement, index, value); }
 void Statement::bindDouble(int index, double value) { sqlite3_bind_double(m_statement, index, value); }
@@ -160,6 +170,7 @@ bool Connection::open(const QString& path, bool readOnly, bool create, Error* er
 
 void Connection::finalizeStatements()
 {
+    ++m_evictions;
     for (const CachedStatement& cached : m_statements)
         sqlite3_finalize(cached.statement.handle());
     m_statements.clear();
@@ -219,6 +230,7 @@ Statement* Connection::prepare(const QString& sql, Error* error)
             return nullptr;
         }
         if (int(m_statements.size()) >= m_statementCapacity) {
+            ++m_evictions;
             sqlite3_finalize(m_statements.back().statement.handle());
             m_statementBySql.remove(m_statements.back().sql);
             m_statements.pop_back();

@@ -229,6 +229,36 @@ bool SQLiteStore::beginWrite(Error* error)
     return m_connection.begin(error);
 }
 
+namespace {
+qsizetype& sqliteStoreObjectsWrittenInPlace()
+{
+    static qsizetype objects = 10000;
+    return objects;
+}
+} // namespace
+
+void SQLiteStore::setObjectsOfAFirstSaveWrittenInPlaceForTesting(qsizetype objects)
+{
+    sqliteStoreObjectsWrittenInPlace() = objects;
+}
+
+// The first save of a new store that inserts many objects (a document made from an import) is
+// written with the rollback journal the file still has, and the switch to the write-ahead log
+// waits for the next write. New pages need no journal, so the rows are written once into the
+// file instead of into the log and then again into the file at the checkpoint. A killed process
+// leaves the journal behind and the next open rolls the save back, as the log's uncommitted
+// frames are dropped; the file keeps SQLite's default durability (full) until the switch. Reads
+// meanwhile may wait for the commit, as they do before the first write of any session.
+bool SQLiteStore::writesInPlace(const ChangeSet& changes)
+{
+    if (m_usesWriteAheadLog || isReadOnly() || m_inMemory || callerChoseJournalMode()
+        || qsizetype(changes.inserted.size()) < sqliteStoreObjectsWrittenInPlace())
+        return false;
+    // Never saved an object: no key was ever handed out.
+    const QVariant keys = m_connection.queryValue(QStringLiteral("SELECT count(*) FROM _sequences"), nullptr);
+    return keys.isValid() && keys.toLongLong() == 0;
+}
+
 // The caller's pragmas; a reader takes only those that shape reading.
 bool SQLiteStore::applyPragmas(Connection& connection, bool reader, Error* error)
 {
@@ -1193,7 +1223,28 @@ qint64 SQLiteStore::keyOf(const ManagedObjectID& id, const QHash<ManagedObjectID
     return assigned.value(id).primaryKey();
 }
 
-bool SQLiteStore::bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value, Error* error) const
+void SQLiteStore::bindWrittenText(Statement& statement, int parameter, QStringView text)
+{
+    // Each parameter has a buffer of its own that keeps its room from row to row: the text is
+    // written there as UTF-8 (ASCII byte by byte) and SQLite reads it in place when it steps,
+    // instead of a string made and freed per value and SQLite's copy of it.
+    if (size_t(parameter) >= m_writtenText.size())
+        m_writtenText.resize(size_t(parameter) + 1);
+    std::string& buffer = m_writtenText[size_t(parameter)];
+    buffer.resize(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            buffer.assign(utf8.constData(), size_t(utf8.size()));
+            break;
+        }
+        buffer[size_t(i)] = char(unit);
+    }
+    statement.bindUtf8InPlace(parameter, buffer.data(), int(buffer.size()));
+}
+
+bool SQLiteStore::bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value, Error* error)
 {
     if (!value.isValid()) {
         statement.bindNull(parameter);
@@ -1205,8 +1256,15 @@ bool SQLiteStore::bindValue(Statement& statement, int parameter, const Attribute
     case AttributeType::Integer64: statement.bindInt64(parameter, value.toLongLong()); break;
     case AttributeType::Boolean: statement.bindInt64(parameter, value.toBool() ? 1 : 0); break;
     case AttributeType::Double: statement.bindDouble(parameter, value.toDouble()); break;
-    case AttributeType::String: statement.bindText(parameter, value.toString()); break;
-    case AttributeType::Decimal: statement.bindText(parameter, value.value<Decimal>().toString()); break;
+    case AttributeType::String:
+        if (value.typeId() == QMetaType::QString)
+            bindWrittenText(statement, parameter, *static_cast<const QString*>(value.constData()));
+        else
+            bindWrittenText(statement, parameter, value.toString());
+        break;
+    case AttributeType::Decimal:
+        bindWrittenText(statement, parameter, value.value<Decimal>().toString());
+        break;
     case AttributeType::Date: statement.bindDouble(parameter, value.value<Date>().timeIntervalSinceReferenceDate()); break;
     case AttributeType::Binary: statement.bindBlob(parameter, value.toByteArray()); break;
     case AttributeType::Transformable: {
@@ -1275,14 +1333,21 @@ const QString& SQLiteStore::writeStatement(const Table& table, int kind, const s
     return sql;
 }
 
-const QString& SQLiteStore::insertStatement(const Table& table)
+Statement* SQLiteStore::insertStatementFor(const Table& table, Error* error)
 {
-    // The text of an insert naming every column, kept for the save under way: building its
-    // cache key per row cost more than binding the row.
-    auto found = m_insertStatements.constFind(&table);
-    if (found == m_insertStatements.cend())
-        found = m_insertStatements.insert(&table, writeStatement(table, 0, std::vector<bool>(table.columns.size(), true)));
-    return *found;
+    // The insert naming every column, kept for the save under way while the connection keeps
+    // it prepared: building its cache key and looking its text up per row cost more than
+    // binding the row.
+    CachedInsert& cached = m_insertStatements[&table];
+    if (cached.statement && cached.evictions == m_connection.evictions()) {
+        cached.statement->resetKeepingBindings();
+        return cached.statement;
+    }
+    if (cached.sql.isEmpty())
+        cached.sql = writeStatement(table, 0, std::vector<bool>(table.columns.size(), true));
+    cached.statement = m_connection.prepare(cached.sql, error);
+    cached.evictions = m_connection.evictions();
+    return cached.statement;
 }
 
 bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool overwrite,
@@ -1296,7 +1361,10 @@ bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool over
     std::vector<bool> written;
     if (!insert)
         written = columnsToWrite(change, overwrite);
-    Statement* statement = m_connection.prepare(insert ? insertStatement(table) : writeStatement(table, overwrite ? 1 : 2, written), error);
+    // Every parameter is bound below, nulls included, so the statement keeps its bindings
+    // between rows instead of clearing them.
+    Statement* statement =
+        insert ? insertStatementFor(table, error) : m_connection.prepare(writeStatement(table, overwrite ? 1 : 2, written), error);
     if (!statement)
         return false;
     // Parameter of each written column, after the leading key/entity/version parameters (0:
@@ -1318,6 +1386,8 @@ bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool over
         statement->bindInt64(1, key);
         statement->bindInt64(2, layout.number);
         statement->bindInt64(3, 0);
+        for (const int column : layout.unusedColumns) // other entities' columns of the table
+            statement->bindNull(parameterOfColumn(column));
     } else {
         statement->bindInt64(1, change.version + 1);
     }
@@ -1331,10 +1401,16 @@ bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool over
         if (slot.attribute) {
             if (!bindValue(*statement, parameter, *slot.attribute, value, error))
                 return false;
-        } else if (value.isValid()) {
+        } else {
+            const int entityColumn = layout.entityColumnForValue[size_t(slot.valueIndex)];
+            if (!value.isValid()) {
+                statement->bindNull(parameter);
+                if (entityColumn >= 0)
+                    statement->bindNull(parameterOfColumn(entityColumn));
+                continue;
+            }
             const ManagedObjectID destination = value.value<ManagedObjectID>();
             statement->bindInt64(parameter, keyOf(destination, assigned));
-            const int entityColumn = layout.entityColumnForValue[size_t(slot.valueIndex)];
             if (entityColumn >= 0)
                 statement->bindInt64(parameterOfColumn(entityColumn), m_schema.layoutFor(destination.entity()).number);
         }
@@ -1468,7 +1544,7 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
         m_connection.rollback();
         return false;
     };
-    if (!beginWrite(error))
+    if (!(writesInPlace(changes) ? m_connection.begin(error) : beginWrite(error)))
         return false;
     m_insertStatements.clear();
     // Keys for new objects, one reservation per table.

@@ -20,8 +20,9 @@
 #include <QHash>
 
 #include <functional>
-#include <utility>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace orv {
 struct StoredValueFetch;
@@ -137,6 +138,9 @@ public:
     // How many fetch statements stores have written in this process (fetches the cache of fetch
     // shapes did not answer): tests check that repeated fetches of one shape write none.
     static quint64 predicatesCompiled();
+    // How many inserted objects make a first save of a new store one written in place
+    // (10,000); tests lower it.
+    static void setObjectsOfAFirstSaveWrittenInPlaceForTesting(qsizetype objects);
 
     ManagedObjectID permanentID(const EntityDescription* entity, qint64 key) const
     {
@@ -188,6 +192,9 @@ private:
     bool currentJournalModeIsWal();
     bool switchToWriteAheadLog();
     [[nodiscard]] bool beginWrite(Error* error);
+    // Whether a save is written with the rollback journal instead of switching to the
+    // write-ahead log first (see the .cpp).
+    bool writesInPlace(const ChangeSet& changes);
     [[nodiscard]] bool reopenConnection(const QString& path, Error* error);
     [[nodiscard]] bool applyPragmas(Connection& connection, bool reader, Error* error);
     [[nodiscard]] bool showMissingEntitiesAsEmpty(Error* error);
@@ -207,10 +214,13 @@ private:
     QVariant valueFromColumn(Statement& statement, int column, const Column& info) const;
     // A column known not to be NULL, as the attribute's value.
     QVariant valueFromColumn(Statement& statement, int column, const AttributeDescription& attribute) const;
-    [[nodiscard]] bool bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value, Error* error) const;
+    // Binds an attribute's value for a write (the writer's statements only: text is bound in place).
+    [[nodiscard]] bool bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value,
+                                 Error* error);
+    void bindWrittenText(Statement& statement, int parameter, QStringView text);
     std::vector<bool> columnsToWrite(const ObjectChange& change, bool everyValue) const;
     const QString& writeStatement(const Table& table, int kind, const std::vector<bool>& written);
-    const QString& insertStatement(const Table& table);
+    [[nodiscard]] Statement* insertStatementFor(const Table& table, Error* error);
     [[nodiscard]] bool writeObject(const ObjectChange& change, bool insert, bool overwrite,
                      const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
     [[nodiscard]] bool writeJoinRows(const ObjectChange& change, bool insert, const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
@@ -233,7 +243,13 @@ private:
     quint32 m_storeNumber = 0;
     QHash<const EntityDescription*, QStringList> m_referenceCleanups;
     QHash<QByteArray, QString> m_writeStatements; // see writeStatement
-    QHash<const Table*, QString> m_insertStatements; // for the save under way (see insertStatement)
+    struct CachedInsert {
+        QString sql;
+        Statement* statement = nullptr;
+        quint64 evictions = 0; // the connection's evictions when it was prepared
+    };
+    QHash<const Table*, CachedInsert> m_insertStatements; // for the save under way (see insertStatementFor)
+    std::vector<std::string> m_writtenText; // per parameter (see bindWrittenText)
     FetchShapeCache m_fetchShapes;
 };
 

@@ -66,6 +66,7 @@ struct EntityLayout {
     std::vector<int> columnForValue;       // value index → column index
     std::vector<int> entityColumnForValue; // value index → destination-entity column, or -1
     std::vector<ValueRead> reads; // every value, in slot order
+    std::vector<int> unusedColumns; // columns of the table the entity has no value in
 };
 
 class StoreSchema {
