@@ -1,10 +1,12 @@
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 
 #include "TransactionEntry/Controllers/ORVLineItemTableImages.h"
+#include "TransactionEntry/Controllers/ORVLineItemTableThumbnails.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Presenters/ORVLineItemExport.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
 
+#include "Accounting/Core/Attachments/ORVCAccountingTransaction_ORVCAccountingTransactionFileAttachment.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
@@ -413,6 +415,31 @@ void ORVLineItemTablePrimitiveController::prefetchRowBandAround(const ORVCLayout
     m_prefetchedObjects = context->prefetchRelationships(band, rowRelationships);
 }
 
+QImage ORVLineItemTablePrimitiveController::attachmentThumbnailForRowObject(ORVLineItemTableRepresentedObject& rowObject)
+{
+    const auto transaction = rowObject.lineItem() ? rowObject.lineItem()->transaction() : nullptr;
+    QUrl file;
+    if (transaction)
+        accessFileAttachmentUsingBlock(*transaction, [&file](const QUrl& url) { file = url; });
+    if (file.isEmpty())
+        return {};
+    // Until the thumbnail is made the row shows none; then it shows it, if its transaction still
+    // has that file.
+    const std::weak_ptr<ORVLineItemTableRepresentedObject> weakRow =
+        std::static_pointer_cast<ORVLineItemTableRepresentedObject>(rowObject.shared_from_this());
+    const auto ready = [weakRow, file](const QImage& thumbnail) {
+        const auto row = weakRow.lock();
+        const auto owner = row && row->lineItem() ? row->lineItem()->transaction() : nullptr;
+        if (!owner || !owner->transactionFileAttachment())
+            return;
+        QUrl current;
+        accessFileAttachmentUsingBlock(*owner, [&current](const QUrl& url) { current = url; });
+        if (current == file)
+            row->setImage(thumbnail);
+    };
+    return ORVLineItemTableThumbnails::thumbnailForFile(file, attachmentThumbnailSize, &rowObject, ready).value_or(QImage());
+}
+
 void ORVLineItemTablePrimitiveController::refreshRowObject(ORVLineItemTableRepresentedObject& rowObject)
 {
     const auto& lineItem = rowObject.lineItem();
@@ -450,6 +477,10 @@ void ORVLineItemTablePrimitiveController::refreshRowObject(ORVLineItemTableRepre
     rowObject.setStatusKind(kind);
     if (!m_showTransactionImages)
         return;
+    if (transaction && transaction->transactionFileAttachment()) {
+        rowObject.setImage(attachmentThumbnailForRowObject(rowObject));
+        return;
+    }
     if (const QImage security = ORVLineItemTableImages::securityImageForLineItem(*lineItem); !security.isNull()) {
         rowObject.setImage(security);
     } else if (transaction && transaction->isSplit()) {
