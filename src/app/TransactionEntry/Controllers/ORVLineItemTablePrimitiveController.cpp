@@ -387,9 +387,13 @@ std::shared_ptr<ORVLineItemTableRepresentedObject> ORVLineItemTablePrimitiveCont
 void ORVLineItemTablePrimitiveController::prefetchRowBandAround(const ORVCLayoutRowIndexPath& path, const LineItemRef& lineItem)
 {
     // A row reads its line item's import sources, its transaction's line items and their tags:
-    // to-many sets of their own, a few reads a row when each new row reads them alone. The rows
-    // around the asked one (about a screen either way, as scrolling asks in both directions) read
-    // them in one read per relationship instead.
+    // to-many sets of their own, a few reads a row when each new row reads them alone. It also
+    // reads the accounts of its line item and of the other side (amounts round by the account's
+    // currency; the category's name and kind are shown) and its transaction's type, which the
+    // context lets go as soon as nobody holds them, so that every row read them back one by one.
+    // The rows around the asked one (about a screen either way, as scrolling asks in both
+    // directions) read them in one read per relationship instead, and the band holds what that
+    // reached.
     constexpr qint64 rowsBefore = 32;
     constexpr qint64 rowsAfter = 64;
     if (m_prefetchedLineItems.contains(lineItem.get()))
@@ -411,7 +415,9 @@ void ORVLineItemTablePrimitiveController::prefetchRowBandAround(const ORVCLayout
         band.append(item);
     }
     m_prefetchedLineItems.insert(lineItem.get());
-    static const QStringList rowRelationships{QStringLiteral("pSources"), QStringLiteral("pTransaction.lineItems.pTags")};
+    static const QStringList rowRelationships{
+        QStringLiteral("pSources"), QStringLiteral("pAccount"), QStringLiteral("pTransaction.pTransactionType"),
+        QStringLiteral("pTransaction.lineItems.pTags"), QStringLiteral("pTransaction.lineItems.pAccount")};
     m_prefetchedObjects = context->prefetchRelationships(band, rowRelationships);
 }
 
