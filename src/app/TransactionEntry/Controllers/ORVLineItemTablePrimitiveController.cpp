@@ -391,11 +391,12 @@ void ORVLineItemTablePrimitiveController::prefetchRowBandAround(const ORVCLayout
     // reads the accounts of its line item and of the other side (amounts round by the account's
     // currency; the category's name and kind are shown) and its transaction's type, which the
     // context lets go as soon as nobody holds them, so that every row read them back one by one.
-    // The rows around the asked one (about a screen either way, as scrolling asks in both
-    // directions) read them in one read per relationship instead, and the band holds what that
-    // reached.
-    constexpr qint64 rowsBefore = 32;
-    constexpr qint64 rowsAfter = 64;
+    // The rows around the asked one read them in one read per relationship instead, and the band
+    // holds what that reached: a screen above it (scrolling asks in both directions) and two below
+    // (the table builds a band from its top, so a page down stays inside). A read costs about as
+    // much per row as the rows it reads, so the band is kept to that.
+    constexpr qint64 rowsBefore = 24;
+    constexpr qint64 rowsAfter = 40;
     if (m_prefetchedLineItems.contains(lineItem.get()))
         return;
     const auto context = lineItem->managedObjectContext();
