@@ -347,7 +347,23 @@ QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) cons
     const std::optional<K> named = ORVLineItemTableRowKeyNamed(key);
     if (!named)
         return orv::KeyValueCoding::valueForKey(key);
-    const auto transaction = m_lineItem ? m_lineItem->transaction() : nullptr;
+    // Read only for the keys that show the transaction: each read of the relationship looks the
+    // transaction up in its context, and half a row's keys need none.
+    std::shared_ptr<ORVCAccountingTransaction> transaction;
+    switch (*named) {
+    case K::Date:
+    case K::DateText:
+    case K::IsSplit:
+    case K::Payee:
+    case K::Note:
+    case K::TypeText:
+    case K::CheckNumberText:
+    case K::CategoryText:
+        transaction = m_lineItem ? m_lineItem->transaction() : nullptr;
+        break;
+    default:
+        break;
+    }
     switch (*named) {
     case K::LineItem:
         return orv::variantFromObject(m_lineItem);
@@ -391,7 +407,8 @@ QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) cons
             shortDates.setDateFormat(shortDates.dateFormat());
             return shortDates;
         }();
-        return transaction && transaction->date() ? formatter.stringFromDate(*transaction->date()) : QString();
+        const auto date = transaction ? transaction->date() : std::nullopt;
+        return date ? formatter.stringFromDate(*date) : QString();
     }
     case K::SplitSummaryText: {
         // One line per split line: category, amount, memo and tags. Inside each part every space
