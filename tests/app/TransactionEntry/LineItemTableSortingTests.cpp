@@ -1,4 +1,5 @@
 #include "TransactionEntry/ORVTransactionEntryActions.h"
+#include "TransactionEntry/Presenters/ORVLineItemExport.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableSortKeys.h"
 #include "TransactionEntry/Public/ORVLineItemTableSorting.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
@@ -134,4 +135,37 @@ TEST(LineItemTableSorting, EqualTitlesFallBackToCategoryThenDate)
     ORVLineItemTableSortKeys::sortLineItems(sorted, ORVLineItemTableSorting({2, 8, 1}, true).sortDescriptors());
     expected = {rows[3], rows[2], rows[1], rows[0]};
     EXPECT_EQ(sorted, expected);
+}
+
+TEST(LineItemTableSorting, TheKeyReaderReadsWhatTheKeyPathReadsForEveryColumn)
+{
+    registertest::Book book(true);
+    const QList<ORVCAccountingLineItemRef> rows = {
+        book.book(book.checking, book.groceries, "-20", registertest::day(1), QStringLiteral("Market")),
+        book.book(book.euroAccount, {book.checking}, {"35"}, registertest::day(2), QStringLiteral("From euros"), book.transfer, book.usd),
+        book.bookShares(book.checking, registertest::day(3), QStringLiteral("Shares")),
+        book.book(book.checking, ORVCAccountingAccountBaseRef(), "-3", registertest::day(4), QStringLiteral("Uncategorised")),
+    };
+    QList<qint64> columns;
+    for (qint64 column = 1; column <= 18; ++column)
+        columns.append(column);
+    QStringList keys;
+    for (const qint64 column : columns)
+        for (const orv::SortDescriptor& descriptor : ORVLineItemTableSorting({column}, true).sortDescriptors())
+            if (!keys.contains(descriptor.key()))
+                keys.append(descriptor.key());
+    keys << QStringLiteral("pTransaction.lineItems.@count") << QStringLiteral("pAccount.pName") << QStringLiteral("noSuchKey.pName");
+    ASSERT_GE(keys.size(), 18);
+    for (const QString& key : keys) {
+        const ORVLineItemExport::SortKeyReader reader(key);
+        const orv::SortDescriptor descriptor(key, true);
+        for (const auto& lineItem : rows) {
+            const QVariant expected = ORVLineItemExport::sortValueForKey(*lineItem, key);
+            const QVariant read = reader.valueFor(*lineItem);
+            EXPECT_EQ(read.isValid(), expected.isValid()) << key.toStdString();
+            EXPECT_EQ(read.typeId(), expected.typeId()) << key.toStdString();
+            EXPECT_EQ(descriptor.compare(read, expected), 0)
+                << key.toStdString() << " of " << lineItem->transaction()->title().toStdString();
+        }
+    }
 }

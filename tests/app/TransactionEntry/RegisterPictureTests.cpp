@@ -1,6 +1,7 @@
 // Pictures of the register for review: rows of every kind, the statement style with section
-// headers and an empty section, and the asset style's column titles.
+// headers and an empty section, the asset style's column titles, and the postdated fill.
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
+#include "TransactionEntry/Views/ORVLineItemRowPrimitive.h"
 #include "app/Support/AppTestRender.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
 #include "app/TransactionEntry/RegisterTestSource.h"
@@ -207,4 +208,70 @@ TEST(RegisterPictures, AnExpandedSplitKeepsEachLineWholeAndIsMeasuredAgainAfterA
     view.window.resize(1000, 400);
     view.layOut();
     EXPECT_DOUBLE_EQ(table->frameForRowIndex(row).toQRectF().height(), wide);
+}
+
+namespace {
+
+// The colour drawn at a point of a row: the window's picture at the row's vertical middle, `across`
+// of the way along it (where the row shows no text).
+QColor PictureTestsRowColour(registertest::View& view, const ORVCAccountingLineItemRef& lineItem, double across = 0.55)
+{
+    const auto table = view.layoutTable();
+    const auto path = view.table->indexPathForRowOfLineItem(lineItem);
+    if (!path)
+        return {};
+    const QRectF frame = table->frameForRowIndex(table->rowIndexForIndexPath(path)).toQRectF();
+    QWidget* tableView = table->tableView();
+    const QPoint inWindow = tableView->mapTo(&view.window, QPointF(frame.left() + frame.width() * across, frame.center().y()).toPoint());
+    return view.window.grab().toImage().pixelColor(inWindow);
+}
+
+} // namespace
+
+TEST(RegisterPictures, RowsDatedAfterNowTakeThePostdatedFill)
+{
+    registertest::Book book;
+    const orv::Date now = day(20);
+    PictureTestsClock clock(now);
+    const auto past = book.book(book.checking, book.groceries, "-30", day(18), QStringLiteral("Corner Market"));
+    const auto atNow = book.book(book.checking, book.dining, "-12", now, QStringLiteral("Lunch today"));
+    const auto postdated = book.book(book.checking, book.rent, "-1200", now.addingTimeInterval(1), QStringLiteral("Rent (postdated)"));
+    const auto later = book.book(book.checking, book.salary, "2500", day(28), QStringLiteral("Payroll (postdated)"));
+    auto source = std::make_shared<registertest::Source>();
+    source->sections = {{later, postdated, atNow, past}};
+    registertest::View view(ORVLineItemStyleRegister, source, QSize(1000, 300));
+    view.table->selectLineItems({later}, false);
+    view.layOut();
+
+    const auto fillOf = [&](const ORVCAccountingLineItemRef& lineItem) {
+        const auto table = view.layoutTable();
+        const auto row = std::dynamic_pointer_cast<ORVLineItemRowPrimitive>(
+            table->primitiveForRowIndex(table->rowIndexForIndexPath(view.table->indexPathForRowOfLineItem(lineItem))));
+        return row ? row->fillColor() : std::nullopt;
+    };
+    const QColor yellow = QColor::fromRgbF(0.9872f, 0.9016f, 0.0f, 0.2392f);
+    ASSERT_TRUE(fillOf(postdated).has_value()) << "register rows are line-item rows";
+    EXPECT_EQ(*fillOf(postdated), yellow) << "one second after now";
+    EXPECT_EQ(*fillOf(atNow), QColor(Qt::white)) << "exactly now is not postdated";
+    EXPECT_EQ(*fillOf(past), QColor(Qt::white));
+
+    const auto files = apptest::renderWidget(&view.window, QStringLiteral("TransactionEntry/register-postdated"));
+    EXPECT_FALSE(files.picture.isEmpty());
+    // Drawn: a yellow tint over the page, white rows, and the selection colour on a selected one.
+    const QColor tinted = PictureTestsRowColour(view, postdated);
+    EXPECT_GT(tinted.red(), 240);
+    EXPECT_GT(tinted.green(), 235);
+    EXPECT_LT(tinted.blue(), 215) << "the postdated row is tinted yellow";
+    EXPECT_EQ(PictureTestsRowColour(view, atNow), QColor(Qt::white));
+    const QColor selected = PictureTestsRowColour(view, later);
+    const QColor highlight = view.layoutTable()->tableView()->palette().color(QPalette::Highlight);
+    EXPECT_LT(std::abs(selected.hue() - highlight.hue()), 12) << "a selected postdated row shows the selection colour, not the fill";
+    EXPECT_GT(selected.saturation(), 100);
+
+    // The fill follows the transaction's date.
+    orv::Error error;
+    ASSERT_TRUE(postdated->transaction()->setDate(day(19), &error));
+    view.layOut();
+    EXPECT_EQ(*fillOf(postdated), QColor(Qt::white)) << "moved to before now";
+    EXPECT_EQ(PictureTestsRowColour(view, postdated), QColor(Qt::white));
 }

@@ -1,10 +1,12 @@
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 
 #include "TransactionEntry/Controllers/ORVLineItemTableImages.h"
+#include "TransactionEntry/Controllers/ORVLineItemTableThumbnails.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Presenters/ORVLineItemExport.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
 
+#include "Accounting/Core/Attachments/ORVCAccountingTransaction_ORVCAccountingTransactionFileAttachment.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
@@ -385,11 +387,16 @@ std::shared_ptr<ORVLineItemTableRepresentedObject> ORVLineItemTablePrimitiveCont
 void ORVLineItemTablePrimitiveController::prefetchRowBandAround(const ORVCLayoutRowIndexPath& path, const LineItemRef& lineItem)
 {
     // A row reads its line item's import sources, its transaction's line items and their tags:
-    // to-many sets of their own, a few reads a row when each new row reads them alone. The rows
-    // around the asked one (about a screen either way, as scrolling asks in both directions) read
-    // them in one read per relationship instead.
-    constexpr qint64 rowsBefore = 32;
-    constexpr qint64 rowsAfter = 64;
+    // to-many sets of their own, a few reads a row when each new row reads them alone. It also
+    // reads the accounts of its line item and of the other side (amounts round by the account's
+    // currency; the category's name and kind are shown) and its transaction's type, which the
+    // context lets go as soon as nobody holds them, so that every row read them back one by one.
+    // The rows around the asked one read them in one read per relationship instead, and the band
+    // holds what that reached: a screen above it (scrolling asks in both directions) and two below
+    // (the table builds a band from its top, so a page down stays inside). A read costs about as
+    // much per row as the rows it reads, so the band is kept to that.
+    constexpr qint64 rowsBefore = 24;
+    constexpr qint64 rowsAfter = 40;
     if (m_prefetchedLineItems.contains(lineItem.get()))
         return;
     const auto context = lineItem->managedObjectContext();
@@ -409,8 +416,35 @@ void ORVLineItemTablePrimitiveController::prefetchRowBandAround(const ORVCLayout
         band.append(item);
     }
     m_prefetchedLineItems.insert(lineItem.get());
-    static const QStringList rowRelationships{QStringLiteral("pSources"), QStringLiteral("pTransaction.lineItems.pTags")};
+    static const QStringList rowRelationships{
+        QStringLiteral("pSources"), QStringLiteral("pAccount"), QStringLiteral("pTransaction.pTransactionType"),
+        QStringLiteral("pTransaction.lineItems.pTags"), QStringLiteral("pTransaction.lineItems.pAccount")};
     m_prefetchedObjects = context->prefetchRelationships(band, rowRelationships);
+}
+
+QImage ORVLineItemTablePrimitiveController::attachmentThumbnailForRowObject(ORVLineItemTableRepresentedObject& rowObject)
+{
+    const auto transaction = rowObject.lineItem() ? rowObject.lineItem()->transaction() : nullptr;
+    QUrl file;
+    if (transaction)
+        accessFileAttachmentUsingBlock(*transaction, [&file](const QUrl& url) { file = url; });
+    if (file.isEmpty())
+        return {};
+    // Until the thumbnail is made the row shows none; then it shows it, if its transaction still
+    // has that file.
+    const std::weak_ptr<ORVLineItemTableRepresentedObject> weakRow =
+        std::static_pointer_cast<ORVLineItemTableRepresentedObject>(rowObject.shared_from_this());
+    const auto ready = [weakRow, file](const QImage& thumbnail) {
+        const auto row = weakRow.lock();
+        const auto owner = row && row->lineItem() ? row->lineItem()->transaction() : nullptr;
+        if (!owner || !owner->transactionFileAttachment())
+            return;
+        QUrl current;
+        accessFileAttachmentUsingBlock(*owner, [&current](const QUrl& url) { current = url; });
+        if (current == file)
+            row->setImage(thumbnail);
+    };
+    return ORVLineItemTableThumbnails::thumbnailForFile(file, attachmentThumbnailSize, &rowObject, ready).value_or(QImage());
 }
 
 void ORVLineItemTablePrimitiveController::refreshRowObject(ORVLineItemTableRepresentedObject& rowObject)
@@ -450,6 +484,10 @@ void ORVLineItemTablePrimitiveController::refreshRowObject(ORVLineItemTableRepre
     rowObject.setStatusKind(kind);
     if (!m_showTransactionImages)
         return;
+    if (transaction && transaction->transactionFileAttachment()) {
+        rowObject.setImage(attachmentThumbnailForRowObject(rowObject));
+        return;
+    }
     if (const QImage security = ORVLineItemTableImages::securityImageForLineItem(*lineItem); !security.isNull()) {
         rowObject.setImage(security);
     } else if (transaction && transaction->isSplit()) {

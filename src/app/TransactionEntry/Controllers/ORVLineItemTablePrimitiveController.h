@@ -133,7 +133,10 @@ public:
     QImage imageForLineItem(const LineItemRef& lineItem) const;
 
     // ---- Row objects ----
-    // The row object of a line item, made or found and refreshed (status, sibling, splits, tags, image).
+    // The size rows ask their transaction's attachment thumbnail at (drawn at half in the row).
+    static constexpr QSize attachmentThumbnailSize{40, 40};
+    // The row object of a line item, made or found and refreshed (status, sibling, splits, tags,
+    // image: the attachment's thumbnail when the transaction has one, shown once it is made).
     std::shared_ptr<ORVLineItemTableRepresentedObject> rowObjectForLineItem(const LineItemRef& lineItem);
 
     // ---- Layout table data source ----
@@ -188,6 +191,8 @@ private:
     ORVCLayoutPrimitivePtr specialPrimitiveForRow(RowKind kind);
     LineItemRef lineItemOfRowPrimitive(ORVCLayoutPrimitive* sender);
     void refreshRowObject(ORVLineItemTableRepresentedObject& rowObject);
+    // The thumbnail of the row's attachment if made already; else none, and the row gets it later.
+    QImage attachmentThumbnailForRowObject(ORVLineItemTableRepresentedObject& rowObject);
     void prefetchRowBandAround(const ORVCLayoutRowIndexPath& path, const LineItemRef& lineItem);
     void reloadTable();
     void registerActions();

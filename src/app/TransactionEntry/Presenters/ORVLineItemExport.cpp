@@ -2,6 +2,7 @@
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 
 namespace ORVLineItemExport {
 
@@ -45,6 +46,53 @@ QVariant sortValueForKey(const ORVCAccountingLineItem& lineItem, const QString& 
     else
         return lineItem.valueForKeyPath(key);
     return foreign ? QVariant::fromValue(*foreign) : QVariant();
+}
+
+SortKeyReader::SortKeyReader(const QString& key) : m_key(key)
+{
+    if (key == foreignWidthdrawAmountKey) {
+        m_kind = Kind::ForeignWithdrawal;
+        return;
+    }
+    if (key == foreignDepositAmountKey) {
+        m_kind = Kind::ForeignDeposit;
+        return;
+    }
+    m_steps = key.split(QLatin1Char('.'));
+    for (const QString& step : std::as_const(m_steps))
+        if (step.startsWith(QLatin1Char('@')))
+            return; // Kind::Path
+    m_kind = Kind::Steps;
+    m_throughTransaction = m_steps.size() > 1 && m_steps.constFirst() == QLatin1String("pTransaction");
+    if (m_throughTransaction)
+        m_steps.removeFirst();
+}
+
+QVariant SortKeyReader::valueFor(const ORVCAccountingLineItem& lineItem) const
+{
+    switch (m_kind) {
+    case Kind::ForeignWithdrawal:
+    case Kind::ForeignDeposit: {
+        const std::optional<orv::Decimal> foreign =
+            m_kind == Kind::ForeignWithdrawal ? foreignWidthdrawAmount(lineItem) : foreignDepositAmount(lineItem);
+        return foreign ? QVariant::fromValue(*foreign) : QVariant();
+    }
+    case Kind::Path:
+        return lineItem.valueForKeyPath(m_key);
+    case Kind::Steps:
+        break;
+    }
+    QVariant current;
+    qsizetype step = 0;
+    if (m_throughTransaction) {
+        current = orv::variantFromObject(lineItem.transaction());
+    } else {
+        current = lineItem.valueForKey(m_steps.constFirst());
+        step = 1;
+    }
+    for (; step < m_steps.size() && current.isValid(); ++step)
+        current = orv::valueForKey(current, m_steps[step]);
+    return current;
 }
 
 bool isPrimaryAccount(const ORVCAccountingAccountBase& account)

@@ -6,6 +6,7 @@
 #include "platform/Decimal.h"
 #include "platform/store/SortDescriptor.h"
 
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -27,6 +28,29 @@ orv::SortDescriptor sortDescriptorForForeignDepositAmountAscending(bool ascendin
 // The value a register sorts a line item by for a descriptor's key: the foreign amounts by their
 // own rule, every other key through the model's key path.
 QVariant sortValueForKey(const ORVCAccountingLineItem& lineItem, const QString& key);
+
+// The same values for one key read from many line items: the key path is split once, and a path
+// through the transaction reaches it by its accessor (a sort reads a key of every row, and
+// splitting the path and looking its first step up by name cost more than the value itself).
+class SortKeyReader {
+public:
+    explicit SortKeyReader(const QString& key);
+    QVariant valueFor(const ORVCAccountingLineItem& lineItem) const;
+
+private:
+    enum class Kind {
+        ForeignWithdrawal,
+        ForeignDeposit,
+        // Steps from the line item, the first through its transaction's accessor when it names it.
+        Steps,
+        // A path with a collection operator: through the model's key path as it stands.
+        Path
+    };
+    QString m_key;
+    Kind m_kind = Kind::Path;
+    bool m_throughTransaction = false;
+    QStringList m_steps;
+};
 
 // A real account (account kind 1), not a category.
 bool isPrimaryAccount(const ORVCAccountingAccountBase& account);

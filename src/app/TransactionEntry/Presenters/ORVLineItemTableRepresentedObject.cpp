@@ -9,6 +9,7 @@
 
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -267,50 +268,149 @@ bool ORVLineItemTableRepresentedObject::showCategoryFlag() const
     return true;
 }
 
+namespace {
+
+// The row object's keys, looked up once per read (a row reads about fifteen whenever it shows
+// another line item; comparing the key with each name in turn cost more than most values).
+enum class ORVLineItemTableRowKey {
+    LineItem,
+    FirstSibling,
+    StatusKind,
+    Image,
+    TagString,
+    SplitLineItems,
+    Postdated,
+    PostdatedFillColor,
+    ReconciledFlag,
+    ClearedFlag,
+    DisplayAsCleared,
+    ShowCategoryFlag,
+    Date,
+    DateText,
+    SplitSummaryText,
+    IsSplit,
+    TransferIsAccount,
+    Payee,
+    Note,
+    Memo,
+    TypeText,
+    CheckNumberText,
+    CategoryText,
+    WithdrawalText,
+    DepositText,
+    BalanceText,
+    ClearedText,
+};
+
+std::optional<ORVLineItemTableRowKey> ORVLineItemTableRowKeyNamed(const QString& key)
+{
+    using K = ORVLineItemTableRowKey;
+    static const QHash<QString, K> keys{
+        {QStringLiteral("lineItem"), K::LineItem},
+        {QStringLiteral("firstSiblingLineItem"), K::FirstSibling},
+        {QStringLiteral("transferToAccountLineItem"), K::FirstSibling},
+        {QStringLiteral("statusKind"), K::StatusKind},
+        {QStringLiteral("image"), K::Image},
+        {QStringLiteral("tagString"), K::TagString},
+        {QStringLiteral("splitLineItems"), K::SplitLineItems},
+        {QStringLiteral("postdated"), K::Postdated},
+        {QStringLiteral("postdatedFillColor"), K::PostdatedFillColor},
+        {QStringLiteral("reconciledFlag"), K::ReconciledFlag},
+        {QStringLiteral("clearedFlag"), K::ClearedFlag},
+        {QStringLiteral("displayAsCleared"), K::DisplayAsCleared},
+        {QStringLiteral("showCategoryFlag"), K::ShowCategoryFlag},
+        {QStringLiteral("date"), K::Date},
+        {QStringLiteral("dateText"), K::DateText},
+        {QStringLiteral("splitSummaryText"), K::SplitSummaryText},
+        {QStringLiteral("isSplit"), K::IsSplit},
+        {QStringLiteral("transferIsAccount"), K::TransferIsAccount},
+        {QStringLiteral("payee"), K::Payee},
+        {QStringLiteral("note"), K::Note},
+        {QStringLiteral("memo"), K::Memo},
+        {QStringLiteral("typeText"), K::TypeText},
+        {QStringLiteral("checkNumberText"), K::CheckNumberText},
+        {QStringLiteral("categoryText"), K::CategoryText},
+        {QStringLiteral("withdrawalText"), K::WithdrawalText},
+        {QStringLiteral("depositText"), K::DepositText},
+        {QStringLiteral("balanceText"), K::BalanceText},
+        {QStringLiteral("clearedText"), K::ClearedText},
+    };
+    const auto found = keys.constFind(key);
+    return found == keys.constEnd() ? std::nullopt : std::optional<K>(*found);
+}
+
+} // namespace
+
 QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) const
 {
-    const auto transaction = m_lineItem ? m_lineItem->transaction() : nullptr;
-    if (key == ORVLineItemTableRowKeyLineItem)
+    using K = ORVLineItemTableRowKey;
+    const std::optional<K> named = ORVLineItemTableRowKeyNamed(key);
+    if (!named)
+        return orv::KeyValueCoding::valueForKey(key);
+    // Read only for the keys that show the transaction: each read of the relationship looks the
+    // transaction up in its context, and half a row's keys need none.
+    std::shared_ptr<ORVCAccountingTransaction> transaction;
+    switch (*named) {
+    case K::Date:
+    case K::DateText:
+    case K::IsSplit:
+    case K::Payee:
+    case K::Note:
+    case K::TypeText:
+    case K::CheckNumberText:
+    case K::CategoryText:
+        transaction = m_lineItem ? m_lineItem->transaction() : nullptr;
+        break;
+    default:
+        break;
+    }
+    switch (*named) {
+    case K::LineItem:
         return orv::variantFromObject(m_lineItem);
-    if (key == QStringLiteral("firstSiblingLineItem") || key == QStringLiteral("transferToAccountLineItem"))
+    case K::FirstSibling:
         return orv::variantFromObject(m_firstSiblingLineItem);
-    if (key == QStringLiteral("statusKind"))
+    case K::StatusKind:
         return QVariant::fromValue<quint64>(m_statusKind);
-    if (key == QStringLiteral("image"))
+    case K::Image:
         return m_image.isNull() ? QVariant() : QVariant(m_image);
-    if (key == QStringLiteral("tagString"))
+    case K::TagString:
         return m_tagString.isEmpty() ? QVariant() : QVariant(m_tagString);
-    if (key == QStringLiteral("splitLineItems")) {
+    case K::SplitLineItems: {
         QVariantList items;
         for (const auto& item : m_splitLineItems)
             items.append(orv::variantFromObject(item));
         return items;
     }
-    if (key == QStringLiteral("postdated"))
+    case K::Postdated:
         return postdated();
-    if (key == QStringLiteral("postdatedFillColor"))
+    case K::PostdatedFillColor:
         return postdatedFillColor();
-    if (key == QStringLiteral("reconciledFlag"))
+    case K::ReconciledFlag:
         return reconciledFlag();
-    if (key == QStringLiteral("clearedFlag"))
+    case K::ClearedFlag:
         return clearedFlag();
-    if (key == QStringLiteral("displayAsCleared"))
+    case K::DisplayAsCleared:
         return displayAsCleared();
-    if (key == QStringLiteral("showCategoryFlag"))
+    case K::ShowCategoryFlag:
         return showCategoryFlag();
     // ---- Texts of the row layouts ----
-    if (key == QStringLiteral("date"))
+    case K::Date:
         return transaction && transaction->date() ? QVariant::fromValue(*transaction->date()) : QVariant();
-    if (key == QStringLiteral("dateText")) {
+    case K::DateText: {
+        // The short style's pattern and the two-digit-year window are read once: asked of the
+        // style each time, both made a new date format of their own for every row.
         static const ORVFDateFormatter formatter = [] {
             ORVFDateFormatter shortDates;
             shortDates.setDateStyle(orv::DateFormatter::Style::Short);
             shortDates.setTimeStyle(orv::DateFormatter::Style::None);
+            shortDates.setTwoDigitStartDate(shortDates.twoDigitStartDate());
+            shortDates.setDateFormat(shortDates.dateFormat());
             return shortDates;
         }();
-        return transaction && transaction->date() ? formatter.stringFromDate(*transaction->date()) : QString();
+        const auto date = transaction ? transaction->date() : std::nullopt;
+        return date ? formatter.stringFromDate(*date) : QString();
     }
-    if (key == QStringLiteral("splitSummaryText")) {
+    case K::SplitSummaryText: {
         // One line per split line: category, amount, memo and tags. Inside each part every space
         // is a non-breaking one, so a narrow column wraps a line only between its parts (the
         // amount under the category) and never inside a name or an amount; the next split starts
@@ -332,43 +432,45 @@ QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) cons
         }
         return lines.join(QChar(QChar::LineSeparator));
     }
-    if (key == QStringLiteral("isSplit"))
+    case K::IsSplit:
         return transaction && transaction->isSplit();
-    if (key == QStringLiteral("transferIsAccount")) {
+    case K::TransferIsAccount: {
         const auto account = m_firstSiblingLineItem ? m_firstSiblingLineItem->account() : nullptr;
         return account && account->accountKind() == 1;
     }
-    if (key == QStringLiteral("payee"))
+    case K::Payee:
         return transaction ? transaction->title() : QString();
-    if (key == QStringLiteral("note"))
+    case K::Note:
         return transaction ? transaction->note() : QString();
-    if (key == QStringLiteral("memo"))
+    case K::Memo:
         return m_lineItem ? m_lineItem->memo() : QString();
-    if (key == QStringLiteral("typeText")) {
+    case K::TypeText: {
         const auto type = transaction ? transaction->transactionType() : nullptr;
         return type ? type->valueForKey(QStringLiteral("pName")) : QVariant();
     }
-    if (key == QStringLiteral("checkNumberText")) {
+    case K::CheckNumberText: {
         const auto number = transaction ? transaction->checkNumber() : std::nullopt;
         return number ? QString::number(*number) : QString();
     }
-    if (key == QStringLiteral("categoryText")) {
+    case K::CategoryText: {
         if (transaction && transaction->isSplit())
             return QObject::tr("Split (%n lines)", nullptr, int(m_splitLineItems.size()));
         const QString name = ORVLineItemTableText::accountName(m_firstSiblingLineItem);
         return name.isEmpty() ? QObject::tr("Uncategorized") : name;
     }
-    if (key == QStringLiteral("withdrawalText") || key == QStringLiteral("depositText")) {
+    case K::WithdrawalText:
+    case K::DepositText: {
         const orv::Decimal amount = m_lineItem ? m_lineItem->accountAmount() : orv::Decimal();
-        const bool wantsWithdrawal = key == QStringLiteral("withdrawalText");
+        const bool wantsWithdrawal = *named == K::WithdrawalText;
         if ((wantsWithdrawal && amount.sign() < 0) || (!wantsWithdrawal && amount.sign() > 0))
             return ORVLineItemTableText::amountText(amount.absolute());
         return QString();
     }
-    if (key == QStringLiteral("balanceText"))
+    case K::BalanceText:
         return m_lineItem ? ORVLineItemTableText::amountText(m_lineItem->runningBalance()) : QString();
-    if (key == QStringLiteral("clearedText"))
+    case K::ClearedText:
         return reconciledFlag() ? QStringLiteral("R") : (displayAsCleared() ? QStringLiteral("C") : QString());
+    }
     return orv::KeyValueCoding::valueForKey(key);
 }
 

@@ -92,8 +92,9 @@ void sortLineItems(QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems, co
         }
         const bool collated = column.descriptor->comparison() == orv::SortDescriptor::Comparison::LocalizedCaseInsensitive;
         column.kind = collated ? ORVLineItemTableSortKeysColumn::Kind::Collation : ORVLineItemTableSortKeysColumn::Kind::Values;
+        const ORVLineItemExport::SortKeyReader reader(column.descriptor->key());
         for (const auto& lineItem : lineItems) {
-            QVariant value = ORVLineItemExport::sortValueForKey(*lineItem, column.descriptor->key());
+            QVariant value = reader.valueFor(*lineItem);
             if (collated) {
                 const bool nil = !value.isValid() || value.isNull();
                 column.collationKeys.push_back(nil ? std::nullopt

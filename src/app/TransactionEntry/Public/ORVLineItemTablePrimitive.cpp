@@ -803,6 +803,9 @@ void ORVLineItemTablePrimitive::configurePrimitive(ORVCLayoutPrimitive* primitiv
         }
         const auto shared = std::static_pointer_cast<ORVMLayoutTablePrimitive>(layoutTable->sharedPrimitive());
         m_tableController->setLineItemTablePrimitive(shared);
+        // Register rows show what their bindings read and hold nothing typed (the inline editor
+        // is a row of its own): a row scrolled out shows the next one coming in.
+        layoutTable->setReusesRowPrimitives(true);
         layoutTable->setDataSource(m_tableController);
         layoutTable->setDelegate(m_tableController);
         return;

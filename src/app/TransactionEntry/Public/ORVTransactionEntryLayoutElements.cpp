@@ -5,6 +5,7 @@
 #include "TransactionEntry/Public/ORVLineItemTableSorting.h"
 #include "TransactionEntry/Views/ORVDatePrimitive.h"
 #include "TransactionEntry/Views/ORVLineItemImagePrimitive.h"
+#include "TransactionEntry/Views/ORVLineItemRowPrimitive.h"
 #include "TransactionEntry/Views/ORVLineItemStatusPrimitive.h"
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
@@ -40,6 +41,8 @@ void ORVTransactionEntryLayoutElements::registerLayoutElements()
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("date"), [] { return std::make_unique<ORVDatePrimitiveBuilder>(); });
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("line-item-image"),
                                                      [] { return std::make_unique<ORVLineItemImagePrimitiveBuilder>(); });
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("line-item-row"),
+                                                     [] { return std::make_unique<ORVLineItemRowPrimitiveBuilder>(); });
     ORVLineItemStatusPrimitive::registerStatusImages();
     ORVLineItemTableImages::registerImages();
     ORVMAssets::registerImage(ORVLineItemTableSortAscendingImageName, ORVTransactionEntryLayoutElementsChevron(true));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 ORVCLayoutTablePrimitiveDataSource::~ORVCLayoutTablePrimitiveDataSource() = default;
 ORVCLayoutTablePrimitiveDelegate::~ORVCLayoutTablePrimitiveDelegate() = default;
@@ -437,11 +438,95 @@ bool ORVCLayoutTablePrimitive::buildPrimitivesForStartIndexPath(const ORVCLayout
     if (removals.isEmpty() && insertedPaths.isEmpty())
         return false;
     TableSuppression suppress(m_supressResize);
+    if (m_reusesRowPrimitives && !removals.isEmpty() && !insertedPaths.isEmpty()) {
+        rebuildReusingRows(wanted, removals, insertedPaths, insertedPositions);
+        return true;
+    }
     removePrimitivesAtIndexes(removals);
     // The kept rows are in order after the removals, so inserting at the wanted positions merges.
     m_laidoutIndexPaths = wanted;
     (void)insertPrimitivesForIndexPaths(insertedPaths, insertedPositions); // the new rows are in the container now
     return true;
+}
+
+void ORVCLayoutTablePrimitive::rebuildReusingRows(const QList<ORVCLayoutRowIndexPath>& wanted, const QList<qsizetype>& removals,
+                                                  const QList<ORVCLayoutRowIndexPath>& insertedPaths,
+                                                  const QList<qsizetype>& insertedPositions)
+{
+    const auto source = dataSource();
+    const auto tableDelegate = delegate();
+    // The entering rows the delegate gives primitives of their own; the others take the template.
+    QList<ORVCLayoutPrimitivePtr> custom;
+    custom.reserve(insertedPaths.size());
+    qsizetype templateRows = 0;
+    for (const ORVCLayoutRowIndexPath& path : insertedPaths) {
+        custom.append(tableDelegate ? tableDelegate->tablePrimitivePrimitiveForRowAtIndexPath(this, path) : nullptr);
+        if (!custom.constLast())
+            ++templateRows;
+    }
+    // Leaving template rows, as many as the entering ones need, stay in the table; the rest go.
+    const QList<ORVCLayoutPrimitivePtr> rows = primitives();
+    std::set<qsizetype> leaving(removals.cbegin(), removals.cend());
+    QList<ORVCLayoutPrimitivePtr> spare;
+    QList<qsizetype> dropped;
+    for (const qsizetype position : removals) {
+        const bool templateRow = position < rows.size() && position < m_laidoutIndexPaths.size()
+            && !m_customPrimitiveIndexPaths.count(m_laidoutIndexPaths[position]);
+        if (templateRow && spare.size() < templateRows)
+            spare.append(rows[position]);
+        else
+            dropped.append(position);
+    }
+    // The rows in the band's order: the staying ones as they were, the spare ones where entering
+    // template rows go; rows made anew are inserted after.
+    QList<ORVCLayoutPrimitivePtr> ordered;
+    ordered.reserve(wanted.size());
+    QList<ORVCLayoutPrimitivePtr> reused;
+    QList<ORVCLayoutRowIndexPath> reusedPaths;
+    QList<ORVCLayoutPrimitivePtr> made;
+    QList<qsizetype> madePositions;
+    qsizetype staying = 0;
+    qsizetype entering = 0;
+    qsizetype nextSpare = 0;
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        if (entering < insertedPositions.size() && insertedPositions[entering] == i) {
+            const ORVCLayoutRowIndexPath& path = insertedPaths[entering];
+            ORVCLayoutPrimitivePtr row = custom[entering];
+            ++entering;
+            if (row) {
+                row->setConstrainingFrameSize(constrainingContentSize());
+                m_customPrimitiveIndexPaths.insert(path);
+            } else {
+                m_customPrimitiveIndexPaths.erase(path);
+                if (nextSpare < spare.size()) {
+                    ordered.append(spare[nextSpare]);
+                    reused.append(spare[nextSpare++]);
+                    reusedPaths.append(path);
+                    continue;
+                }
+                row = m_templatePrimitive ? m_templatePrimitive->copy() : std::make_shared<ORVCLayoutPrimitive>();
+            }
+            if (source)
+                row->setRepresentedObject(source->tablePrimitiveRepresentedObjectForRowAtIndexPath(this, path));
+            row->setHighlightStyle(highlightFor(path));
+            made.append(row);
+            madePositions.append(i);
+            continue;
+        }
+        while (staying < rows.size() && leaving.count(staying))
+            ++staying;
+        if (staying < rows.size())
+            ordered.append(rows[staying++]);
+    }
+    removePrimitivesAtIndexes(dropped);
+    setPrimitivesPrivate(ordered);
+    m_laidoutIndexPaths = wanted;
+    for (qsizetype i = 0; i < reused.size(); ++i) {
+        if (source)
+            reused[i]->setRepresentedObject(source->tablePrimitiveRepresentedObjectForRowAtIndexPath(this, reusedPaths[i]));
+        reused[i]->setHighlightStyle(highlightFor(reusedPaths[i]));
+    }
+    insertPrimitivesAtIndexes(made, madePositions);
 }
 
 // ---- Selection hooks ----
@@ -926,4 +1011,5 @@ void ORVCLayoutTablePrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) const
     // Rows belong to a data source and to laid-out paths that the copy does not have: it starts empty.
     target.setPrimitives({});
     target.setTemplatePrimitive(m_templatePrimitive);
+    target.m_reusesRowPrimitives = m_reusesRowPrimitives;
 }

@@ -74,6 +74,13 @@ public:
     // Those rows changed (object or height): only they are asked again and re-measured; the other
     // rows keep their tracked heights and primitives.
     void reloadRowsAtIndexPaths(const QList<ORVCLayoutRowIndexPath>& paths);
+    // Whether a row made from the template that leaves the visible band shows a row entering it
+    // (given that row's represented object, its widgets kept and moved) instead of being dropped
+    // while the entering row is copied from the template again. Off by default: only for tables
+    // whose template rows keep nothing of their own but what their bindings show (no text being
+    // typed, for one), as a kept row then shows another object.
+    bool reusesRowPrimitives() const { return m_reusesRowPrimitives; }
+    void setReusesRowPrimitives(bool flag) { m_reusesRowPrimitives = flag; }
 
     // ---- Tracker ----
     // Built at first use from the data source (and the delegate's heights); empty without one.
@@ -158,6 +165,10 @@ private:
     // The row primitive for a path: the delegate's, or a template copy.
     ORVCLayoutPrimitivePtr makeRowPrimitive(const ORVCLayoutRowIndexPath& path);
     void applyChangedRowHeights();
+    // The band's rows from `removals` (positions of the laid-out rows that leave it) and the
+    // entering paths at their positions, template rows that leave showing entering ones.
+    void rebuildReusingRows(const QList<ORVCLayoutRowIndexPath>& wanted, const QList<qsizetype>& removals,
+                            const QList<ORVCLayoutRowIndexPath>& insertedPaths, const QList<qsizetype>& insertedPositions);
     bool isRowPrimitive(const ORVCLayoutPrimitive* primitive);
 
     ORVCLayoutPrimitivePtr m_templatePrimitive;
@@ -169,5 +180,6 @@ private:
     std::set<ORVCLayoutRowIndexPath> m_customPrimitiveIndexPaths;
     std::set<ORVCLayoutRowIndexPath> m_changedRows;
     bool m_supressResize = false;
+    bool m_reusesRowPrimitives = false;
 };
 using ORVCLayoutTablePrimitivePtr = std::shared_ptr<ORVCLayoutTablePrimitive>;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFont>
 #include <QHash>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,13 +18,36 @@
 
 namespace {
 
+// What the size hint of a look depends on, the application's font and style included, since a
+// widget's font resolves against the one and its metrics come from the other. Compared field by
+// field: a key spelt out as text (the fonts' descriptions among it) cost more to make than most
+// buttons cost to lay out, and rows ask at every measurement.
+struct ORVMLayoutToggleButtonLookKey {
+    int kind = 0;
+    QFont font;
+    QFont applicationFont;
+    QString styleName;
+    bool flat = false;
+    bool checkable = false;
+    qint64 image = 0;
+    bool trailingImage = false;
+    QString title;
+    bool operator==(const ORVMLayoutToggleButtonLookKey&) const = default;
+};
+
+size_t qHash(const ORVMLayoutToggleButtonLookKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.kind, key.font, key.applicationFont, key.styleName, key.flat, key.checkable, key.image, key.trailingImage,
+                      key.title);
+}
+
 // One widget of each kind, kept for measuring, and the sizes measured so far. The widgets go while
 // the application object goes away, since widgets must not outlive it.
 struct ORVMLayoutToggleButtonMeasurer {
     std::unique_ptr<QCheckBox> checkBox;
     std::unique_ptr<QRadioButton> radioButton;
     std::unique_ptr<QPushButton> pushButton;
-    QHash<QString, QSizeF> sizes;
+    QHash<ORVMLayoutToggleButtonLookKey, QSizeF> sizes;
 };
 
 ORVMLayoutToggleButtonMeasurer& ORVMLayoutToggleButtonMeasurerShared()
@@ -43,19 +67,18 @@ ORVMLayoutToggleButtonMeasurer& ORVMLayoutToggleButtonMeasurerShared()
 
 constexpr qsizetype ORVMLayoutToggleButtonMaximumCachedLooks = 512;
 
-// What the size hint of a look depends on, the application's font and style included, since a
-// widget's font resolves against the one and its metrics come from the other.
-QString ORVMLayoutToggleButtonLookKey(const ORVMLayoutToggleButtonPrimitive::ButtonLook& look)
+ORVMLayoutToggleButtonLookKey ORVMLayoutToggleButtonLookKeyFor(const ORVMLayoutToggleButtonPrimitive::ButtonLook& look)
 {
     const QStyle* style = QApplication::style();
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-        .arg(int(look.kind))
-        .arg(look.font.key(), QApplication::font().key(), style ? style->name() : QString())
-        .arg(int(look.flat))
-        .arg(int(look.checkable))
-        .arg(look.image.isNull() ? qint64(0) : look.image.cacheKey())
-        .arg(int(look.trailingImage))
-        .arg(look.title);
+    return {int(look.kind),
+            look.font,
+            QApplication::font(),
+            style ? style->name() : QString(),
+            look.flat,
+            look.checkable,
+            look.image.isNull() ? qint64(0) : look.image.cacheKey(),
+            look.trailingImage,
+            look.title};
 }
 
 QAbstractButton* ORVMLayoutToggleButtonMeasuringWidget(const ORVMLayoutToggleButtonPrimitive::ButtonLook& look)
@@ -86,7 +109,7 @@ QAbstractButton* ORVMLayoutToggleButtonMeasuringWidget(const ORVMLayoutToggleBut
 QSizeF ORVMLayoutToggleButtonPrimitive::sizeHintForLook(const ButtonLook& look)
 {
     ORVMLayoutToggleButtonMeasurer& measurer = ORVMLayoutToggleButtonMeasurerShared();
-    const QString key = ORVMLayoutToggleButtonLookKey(look);
+    const ORVMLayoutToggleButtonLookKey key = ORVMLayoutToggleButtonLookKeyFor(look);
     if (const auto found = measurer.sizes.constFind(key); found != measurer.sizes.constEnd())
         return *found;
     QAbstractButton* widget = ORVMLayoutToggleButtonMeasuringWidget(look);

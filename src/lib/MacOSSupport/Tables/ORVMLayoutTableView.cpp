@@ -65,17 +65,26 @@ public:
     QWidget* m_widget;
 
 protected:
-    void viewInserted(ORVCLayoutNativeView* view, qsizetype) override
+    void viewInserted(ORVCLayoutNativeView* view, qsizetype index) override
     {
-        if (auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view); widgetView && widgetView->widget()) {
-            widgetView->widget()->setParent(m_widget);
-            ORVMLayoutTableViewWatch(widgetView->widget(), m_widget, true); // presses may select the row instead
-            widgetView->widget()->setVisible(view->alpha() > 0);
-        }
-        for (const ORVCLayoutNativeViewPtr& shown : subviews()) {
-            if (auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(shown.get()); widgetView && widgetView->widget())
-                widgetView->widget()->raise();
-        }
+        auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view);
+        QWidget* widget = widgetView ? widgetView->widget() : nullptr;
+        if (!widget)
+            return;
+        widget->setParent(m_widget);
+        ORVMLayoutTableViewWatch(widget, m_widget, true); // presses may select the row instead
+        widget->setVisible(view->alpha() > 0);
+        // The other widgets are in level order already: the new one goes right under the next
+        // one in that order, or in front of them all. (Raising every widget at each insertion
+        // made placing a band of rows quadratic in its widgets.)
+        const QList<ORVCLayoutNativeViewPtr>& shown = subviews();
+        for (qsizetype next = index + 1; next < shown.size(); ++next)
+            if (auto* above = dynamic_cast<ORVMLayoutWidgetView*>(shown[next].get());
+                above && above->widget() && above->widget()->parentWidget() == m_widget) {
+                widget->stackUnder(above->widget());
+                return;
+            }
+        widget->raise();
     }
     void viewRemoved(ORVCLayoutNativeView* view) override
     {

@@ -2,6 +2,7 @@
 
 #include "Layout/Styles/ORVCLayoutTextMetrics.h"
 
+#include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
@@ -69,9 +70,11 @@ QList<ORVMTextLayoutLine> ORVMTextLayoutLines(const QString& text, const QFont& 
     return lines;
 }
 
-QHash<QString, double>& ORVMTextLayoutLineHeights()
+// By the font itself: its key is a string made anew at every call, which cost more than the
+// lookup it served (labels ask at every measurement).
+QHash<QFont, double>& ORVMTextLayoutLineHeights()
 {
-    static QHash<QString, double> heights;
+    static QHash<QFont, double> heights;
     return heights;
 }
 
@@ -113,12 +116,11 @@ void ORVMTextLayout::draw(QPainter* painter, const QString& text, const QFont& f
 
 double orvmLayoutLineHeight(const QFont& font)
 {
-    const QString key = font.key();
-    const auto cached = ORVMTextLayoutLineHeights().constFind(key);
+    const auto cached = ORVMTextLayoutLineHeights().constFind(font);
     if (cached != ORVMTextLayoutLineHeights().constEnd())
         return cached.value();
     const double height = ORVCLayoutTextMetrics::measureText(QString(), font).height();
-    ORVMTextLayoutLineHeights().insert(key, height);
+    ORVMTextLayoutLineHeights().insert(font, height);
     return height;
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using LayoutTest::Box;
 
 namespace {
@@ -243,4 +245,78 @@ TEST(LayoutTable, RowsInARectangleReachTheLastRowOfATableWhollyInView)
         << "across a footer and a header";
     EXPECT_EQ(f.table->rowIndexesForRect(ORVCLayoutRect(0, total + 10, 200, 20)), Rows()) << "below the table";
     EXPECT_EQ(f.table->rowIndexesForRect(ORVCLayoutRect::nullRect()), Rows());
+}
+
+TEST(LayoutTable, ReusedTemplateRowsShowTheRowsComingIntoTheBand)
+{
+    TableFixture f({100});
+    auto row = Box::make(QStringLiteral("row"), QSizeF(200, 20), true);
+    row->bindLayoutProperty(QStringLiteral("text"), QStringLiteral("representedObject"));
+    f.table->setTemplatePrimitive(row);
+    f.table->setReusesRowPrimitives(true);
+    f.delegate->custom = Box::make(QStringLiteral("editing"), QSizeF(200, 20));
+    f.delegate->customRow = ip(0, 52);
+    f.showBand(0);
+    const QList<ORVCLayoutPrimitivePtr> first = f.table->primitives();
+    ASSERT_EQ(first.size(), 5);
+    const auto viewsPlaced = [](const QStringList& log) {
+        return std::count_if(log.cbegin(), log.cend(), [](const QString& entry) {
+            return entry.startsWith(QStringLiteral("insert-view")) || entry.startsWith(QStringLiteral("remove-view"));
+        });
+    };
+    EXPECT_EQ(viewsPlaced(f.host->take()), 5) << "each row's view goes in once";
+
+    // A band two rows further down: rows 0 and 1 leave, 5 and 6 come in, shown by the rows that left.
+    f.showBand(2 * 21);
+    ASSERT_EQ(f.table->laidoutIndexPaths(), (QList<ORVCLayoutRowIndexPath>{ip(0, 2), ip(0, 3), ip(0, 4), ip(0, 5), ip(0, 6)}));
+    const QList<ORVCLayoutPrimitivePtr> moved = f.table->primitives();
+    EXPECT_EQ(moved[0], first[2]) << "staying rows keep their primitives";
+    EXPECT_EQ(moved[2], first[4]);
+    EXPECT_EQ(moved[3], first[0]) << "a row that left shows one that came in";
+    EXPECT_EQ(moved[4], first[1]);
+    for (qsizetype i = 0; i < moved.size(); ++i) {
+        const QString expected = QStringLiteral("0:%1").arg(i + 2);
+        EXPECT_EQ(moved[i]->representedObject().toString(), expected);
+        EXPECT_EQ(std::static_pointer_cast<Box>(moved[i])->text(), expected) << "its bindings show the new row";
+        EXPECT_EQ(moved[i]->frame().y, double(i + 2) * 21);
+        EXPECT_EQ(moved[i]->container(), f.table->asContainer());
+    }
+    EXPECT_EQ(viewsPlaced(f.host->take()), 0) << "the reused rows keep their views";
+
+    // The delegate's own row is never handed a template row, nor given away.
+    f.showBand(50 * 21);
+    const QList<ORVCLayoutPrimitivePtr> band = f.table->primitives();
+    ASSERT_EQ(band.size(), 5);
+    EXPECT_EQ(band[2], f.delegate->custom);
+    for (qsizetype i : {0, 1, 3, 4})
+        EXPECT_TRUE(first.contains(band[i])) << "all four template rows are reused";
+    f.showBand(60 * 21);
+    EXPECT_FALSE(f.table->primitives().contains(f.delegate->custom));
+    EXPECT_FALSE(f.delegate->custom->container()) << "the delegate's row left the table";
+    EXPECT_EQ(f.table->primitives().size(), 5);
+    EXPECT_FALSE(f.table->customPrimitiveIndexPaths().count(ip(0, 60)));
+
+    // A shorter band drops the rows it no longer needs.
+    f.showBand(70 * 21, 40);
+    EXPECT_EQ(f.table->primitives().size(), 2);
+    EXPECT_EQ(f.table->primitives()[0]->representedObject().toString(), QStringLiteral("0:70"));
+}
+
+TEST(LayoutTable, WithoutReuseRowsLeavingTheBandAreDroppedAndNewOnesCopied)
+{
+    TableFixture f({100});
+    f.table->setTemplatePrimitive(Box::make(QStringLiteral("row"), QSizeF(200, 20), true));
+    f.showBand(0);
+    const QList<ORVCLayoutPrimitivePtr> first = f.table->primitives();
+    f.host->take();
+    f.showBand(2 * 21);
+    const QStringList log = f.host->take();
+    EXPECT_EQ(log.filter(QStringLiteral("remove-view")).size(), 2) << "the views of the rows that left go";
+    EXPECT_EQ(log.filter(QStringLiteral("insert-view")).size(), 2) << "the new rows' views come in";
+    const QList<ORVCLayoutPrimitivePtr> moved = f.table->primitives();
+    ASSERT_EQ(moved.size(), 5);
+    EXPECT_FALSE(first.contains(moved[3]));
+    EXPECT_FALSE(first.contains(moved[4]));
+    EXPECT_FALSE(first[0]->container()) << "the row that left is out of the table";
+    EXPECT_FALSE(first[0]->representedObject().isValid());
 }

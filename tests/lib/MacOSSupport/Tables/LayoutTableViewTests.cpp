@@ -1,4 +1,6 @@
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
@@ -7,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -119,4 +122,51 @@ TEST(LayoutTableView, TabIntoATableWithoutSelectionSelectsTheFirstRow)
     EXPECT_TRUE(view->selectPrimitiveAfter(true, nullptr));
     EXPECT_EQ(QApplication::focusWidget(), table->tableView());
     EXPECT_EQ(table->selectedRowIndexes(), LayoutTableViewTestsRows({0}));
+}
+
+TEST(LayoutTableView, RowWidgetsStayInTheHostsOrderAsRowsComeAndGo)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    ORVMLayoutRootView* view = nullptr;
+    QScrollArea* area = ORVMLayoutRootView::makeScrollArea(&view);
+    layout->addWidget(area);
+    auto table = std::make_shared<ORVMLayoutTablePrimitive>();
+    auto row = std::make_shared<ORVMLayoutButtonPrimitive>();
+    row->bindLayoutProperty(QStringLiteral("title"), QStringLiteral("representedObject"));
+    table->setTemplatePrimitive(row);
+    auto source = std::make_shared<LayoutTableViewTestsSource>();
+    source->rows = 200;
+    table->setDataSource(source);
+    view->setRootPrimitive(table);
+    window.resize(300, 200);
+    ASSERT_TRUE(MacOSSupportTest::showActive(&window));
+    view->updatePrimitiveLayoutIfNeeded();
+    ORVMLayoutTableView* tableView = table->tableView();
+    ASSERT_TRUE(tableView);
+
+    // The host's widgets, back to front, as the host orders its views and as the widget stacks them.
+    const auto hostOrder = [&] {
+        QList<QWidget*> widgets;
+        for (const ORVCLayoutNativeViewPtr& shown : tableView->childHost().subviews())
+            if (auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(shown.get()); widgetView && widgetView->widget())
+                widgets.append(widgetView->widget());
+        return widgets;
+    };
+    const auto stackOrder = [&] {
+        QList<QWidget*> widgets;
+        const QList<QWidget*> host = hostOrder();
+        for (QObject* child : tableView->children())
+            if (auto* widget = qobject_cast<QWidget*>(child); widget && host.contains(widget))
+                widgets.append(widget);
+        return widgets;
+    };
+    ASSERT_GT(hostOrder().size(), 3);
+    EXPECT_EQ(stackOrder(), hostOrder());
+    // Down (rows come in after the others), back up (rows come in before them), and a jump.
+    for (const int value : {120, 400, 260, 30, 0, 2000, 1700}) {
+        area->verticalScrollBar()->setValue(std::min(value, area->verticalScrollBar()->maximum()));
+        view->updatePrimitiveLayoutIfNeeded();
+        EXPECT_EQ(stackOrder(), hostOrder()) << "after scrolling to " << value;
+    }
 }
