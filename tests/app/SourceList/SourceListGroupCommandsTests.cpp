@@ -26,6 +26,7 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QTest>
 #include <QTreeView>
