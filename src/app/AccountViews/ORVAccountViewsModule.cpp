@@ -5,6 +5,7 @@
 #include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountAssetViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountEditorViewController.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountRealEstateViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListAspect.h"
 
@@ -24,9 +25,9 @@ const QString accountViewsAssetType = QStringLiteral("com.orvworks.tallora.displ
 const QString accountViewsRealEstateType = QStringLiteral("com.orvworks.tallora.displayable.account.asset.real-estate");
 
 // The account item handler with the account's pages: account and mortgage-or-heloc items open the
-// account page, asset items (automobiles, collectibles, artwork) the asset page; real-estate
-// items keep the handler's placeholder until their page arrives; the other types of the handler
-// (groups, settings) keep the handler's own pages. (The pages' shared interface name
+// account page, asset items (automobiles, collectibles, artwork) the asset page and real-estate
+// items the real-estate page; the other types of the handler (groups, settings) keep the
+// handler's own pages. (The pages' shared interface name
 // "ORVPrimaryAccountRealEstateView" is only a label here: the pages build their views from layouts.)
 class ORVAccountViewsPresenterFactory : public ORVPrimaryAccountPresenterFactory {
 public:
@@ -37,6 +38,8 @@ public:
             return new ORVPrimaryAccountViewController;
         if (accountType && !ORVDisplayableItem::displayableItemTypeConformsToType(type, accountViewsRealEstateType))
             return new ORVPrimaryAccountAssetViewController;
+        if (accountType)
+            return new ORVPrimaryAccountRealEstateViewController;
         return ORVPrimaryAccountPresenterFactory::makeContentViewControllerForDisplayableItemType(type);
     }
     // Account items are edited in the account editor popover, in the context the source list makes.
