@@ -23,7 +23,14 @@
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
+
 #include <QLineEdit>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using assetpagetest::AssetPageWindow;
@@ -292,4 +299,41 @@ TEST(AssetPage, NewTransactionOpensTheRegistersEditorOnANewTransaction)
     for (int turn = 0; turn < 3; ++turn)
         QCoreApplication::processEvents();
     EXPECT_FALSE(ORVTransactionEntryEditing::isEditing(*table));
+}
+
+TEST(AssetPage, ThePrintedPageHasItsOwnChartAndTheRegister)
+{
+    AssetPageWindow fixture;
+    ASSERT_TRUE(fixture.show(fixture.itemFor(fixture.data.carID)));
+    auto* page = fixture.page;
+    QTemporaryDir output;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(output.filePath(QStringLiteral("car.pdf")));
+    printer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+    orv::Error error;
+    std::unique_ptr<ORVMLayoutPrintOperation> operation(page->printOperationWithSettings(&printer, &error));
+    ASSERT_TRUE(operation && operation->view());
+    auto* printView = qobject_cast<ORVMLayoutPrintRootView*>(operation->view());
+    ASSERT_TRUE(printView && printView->rootPrimitive());
+    printView->layoutForPrinting();
+    std::shared_ptr<ORVLineItemTablePrimitive> printedRegister;
+    ORVBarChartView* printedChart = nullptr;
+    printView->rootPrimitive()->enumeratePrimitives(0, [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool*) {
+        if (auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive); table && !printedRegister)
+            printedRegister = std::static_pointer_cast<ORVLineItemTablePrimitive>(table->shared_from_this());
+        if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive))
+            printedChart = qobject_cast<ORVBarChartView*>(placeholder->view());
+    });
+    ASSERT_TRUE(printedRegister);
+    EXPECT_NE(printedRegister, page->lineItemTablePrimitive()) << "not the screen's";
+    EXPECT_EQ(printedRegister->numberOfLineItemsInSection(0), 2);
+    ASSERT_TRUE(printedChart);
+    EXPECT_NE(printedChart, page->barChartView()) << "a chart of the print copy's own";
+    ASSERT_TRUE(printedChart->dataSource());
+    EXPECT_EQ(printedChart->dataSource()->numberOfBarGroups(printedChart), 24);
+    EXPECT_EQ(printedChart->dataSource()->colorForBarGroup(printedChart, 0, 0, 0),
+              orvchart::namedColor(QStringLiteral("chart-cash-asset-color")));
+    printView->donePrinting();
+    EXPECT_EQ(page->barChartView()->dataSource(), printedChart->dataSource()) << "the screen chart keeps its answers";
 }

@@ -62,16 +62,17 @@ quint64 assetRegisterRow(AssetPageWindow<>& fixture, const QString& title)
 TEST(AssetRegister, TheSelectionsTotalOverThreeOfTenRows)
 {
     AssetPageWindow fixture;
+    const auto artwork = fixture.data.account(ORVCAccountClassArtwork, "Print Collection", fixture.book.usd);
     for (int day = 1; day <= 10; ++day)
-        fixture.data.transfer(fixture.data.collectible, fixture.book.checking, QStringLiteral("%1").arg(day * 10).toUtf8().constData(),
+        fixture.data.transfer(artwork, fixture.book.checking, QStringLiteral("%1").arg(day * 10).toUtf8().constData(),
                               assetpagetest::local(2026, 2, day, 12), QStringLiteral("Piece %1").arg(day));
     ASSERT_TRUE(fixture.book.save());
-    ASSERT_TRUE(fixture.show(fixture.itemFor(fixture.data.collectibleID)));
+    ASSERT_TRUE(fixture.show(fixture.itemFor(fixture.data.idOf(artwork))));
     auto* page = fixture.page;
     const auto table = page->lineItemTablePrimitive();
     ASSERT_TRUE(table);
     EXPECT_EQ(table->numberOfSections(), 1);
-    EXPECT_EQ(fixture.registerTitles().size(), 11) << "the album and ten pieces";
+    EXPECT_EQ(fixture.registerTitles().size(), 10);
     const auto rows = table->lineItemsForSectionIndex(0).value_or(ORVLineItemTableLineItems());
     QList<std::shared_ptr<ORVCAccountingLineItem>> three;
     page->mainContext()->performBlockAndWait([&] {
@@ -81,7 +82,7 @@ TEST(AssetRegister, TheSelectionsTotalOverThreeOfTenRows)
     });
     table->selectLineItems(three, false);
     EXPECT_EQ(page->selectedLineItemsTotalDescription(),
-              QStringLiteral("3 of 11 selected: %1").arg(page->amountText(assetpagetest::dec("60"))));
+              QStringLiteral("3 of 10 selected: %1").arg(page->amountText(assetpagetest::dec("60"))));
     EXPECT_TRUE(page->ownerValueForKey(QStringLiteral("hasSelectedLineItemsTotal")).toBool());
     EXPECT_EQ(page->assetRegister()->lineItemIDsToSelect().value_or(QStringList()).size(), 3);
     EXPECT_FALSE(

@@ -15,11 +15,17 @@
 
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Layout/Tables/ORVCLayoutTablePrimitive.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 #include "support/FakeHttpServer.h"
 
 #include <QLineEdit>
 #include <QMutex>
+#include <QPageSize>
+#include <QPrinter>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -428,6 +434,8 @@ TEST(RealEstatePage, TheAddressAssistantSavesOnlyWhenItReachesItsEnd)
             QTimer::singleShot(0, [done, code = endCode] { done(code); });
         });
     EXPECT_TRUE(ORVMActionRouter::validateAction(ORVAccountViewsActions::configureZillow, nullptr, nullptr, page->view()));
+    fixture.pageWindow.refreshNow(); // the layout shows the address command now that there is an assistant
+    fixture.picture("real-estate-page-no-match-with-assistant");
 
     endCode = 0; // cancelled: nothing saved, nothing asked
     ASSERT_TRUE(page->configureZillow());
@@ -512,4 +520,30 @@ TEST(RealEstatePage, OnlyHttpOrHttpsDetailsWithAHostAreOpened)
                   entry.opened)
             << entry.details;
     }
+}
+
+TEST(RealEstatePage, ThePrintedPageListsTheSecuredLoans)
+{
+    RealEstateFixture fixture;
+    fixture.answer(orvtest::FakeResponse::withStatus(200, realEstateAnswer("310000")));
+    ASSERT_TRUE(fixture.show(fixture.houseID));
+    QTemporaryDir output;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(output.filePath(QStringLiteral("house.pdf")));
+    printer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+    orv::Error error;
+    std::unique_ptr<ORVMLayoutPrintOperation> operation(fixture.page()->printOperationWithSettings(&printer, &error));
+    ASSERT_TRUE(operation && operation->view());
+    auto* printView = qobject_cast<ORVMLayoutPrintRootView*>(operation->view());
+    ASSERT_TRUE(printView && printView->rootPrimitive());
+    printView->layoutForPrinting();
+    ORVCLayoutTablePrimitive* loans = nullptr;
+    printView->rootPrimitive()->enumeratePrimitives(0, [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool*) {
+        if (primitive->identifier() == QStringLiteral("liabilities-table"))
+            loans = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive);
+    });
+    ASSERT_TRUE(loans && loans->dataSource());
+    EXPECT_EQ(loans->dataSource()->tablePrimitiveNumberOfRowsInSection(loans, 0), 2);
+    printView->donePrinting();
 }

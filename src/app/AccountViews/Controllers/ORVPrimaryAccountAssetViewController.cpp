@@ -711,15 +711,11 @@ void ORVPrimaryAccountAssetViewController::updateSnapshotLines()
         const auto table = m_register->lineItemTablePrimitive();
         const auto layoutTable = table ? table->table() : nullptr;
         if (rootView && layoutTable) {
-            // The shown part of the root view, in the layout table's coordinates: the rows in view.
+            // The shown part of the root view, in the layout table's coordinates (its frame is in the
+            // root view's): the rows in view.
             const QRect shown = rootView->fixedUpVisibleRect();
-            double x = 0;
-            double y = 0;
-            for (ORVCLayoutPrimitivePtr primitive = layoutTable; primitive;
-                 primitive = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(primitive->container())) {
-                x += primitive->frame().x;
-                y += primitive->frame().y;
-            }
+            const double x = layoutTable->frame().x;
+            const double y = layoutTable->frame().y;
             for (const QString& row : table->rowTextsInRect(ORVCLayoutRect(shown.x() - x, shown.y() - y, shown.width(), shown.height())))
                 lines << QStringLiteral("register row: %1").arg(row);
         }
