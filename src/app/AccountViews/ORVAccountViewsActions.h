@@ -40,6 +40,18 @@ inline const QString& fixupCostBasis = ORVShellActions::fixupCostBasis;
 inline const QString& importFilesToAccount = ORVShellActions::importFilesToAccount;
 inline const QString& connectExistingAccount = ORVShellActions::connectExistingAccount;
 
+// ---- The real-estate page ----
+// Opens the estimate's details on the valuation service's site.
+inline const QString moreDetailsAction = QStringLiteral("moreDetailsAction:");
+// Runs the address assistant of the property.
+inline const QString configureZillow = QStringLiteral("configureZillow:");
+// Records the estimate's change as the property's new value (the adjust sheet).
+inline const QString recordZillowValueChange = QStringLiteral("recordZillowValueChange:");
+// Asks for the estimate again, past the wait after a failure.
+inline const QString refreshZillowPrice = QStringLiteral("refreshZillowPrice:");
+// Opens the page of the secured loan the sender's row stands for.
+inline const QString navigateToLiabilityPage = QStringLiteral("navigateToLiabilityPage:");
+
 // ---- The register and the statement list ----
 // The File menu's Export…, answered by the register with its selected rows.
 inline const QString& exportData = ORVShellActions::exportData;

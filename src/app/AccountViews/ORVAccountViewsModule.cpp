@@ -3,7 +3,9 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummaryAspect.h"
 
 #include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountAssetViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountEditorViewController.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountRealEstateViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListAspect.h"
 
@@ -20,10 +22,13 @@
 namespace {
 
 const QString accountViewsAssetType = QStringLiteral("com.orvworks.tallora.displayable.account.asset");
+const QString accountViewsRealEstateType = QStringLiteral("com.orvworks.tallora.displayable.account.asset.real-estate");
 
-// The account item handler with the account's page: account and mortgage-or-heloc items open the
-// account page; asset and real-estate items keep the handler's placeholder until their pages
-// arrive; the other types of the handler (groups, settings) keep the handler's own pages.
+// The account item handler with the account's pages: account and mortgage-or-heloc items open the
+// account page, asset items (automobiles, collectibles, artwork) the asset page and real-estate
+// items the real-estate page; the other types of the handler (groups, settings) keep the
+// handler's own pages. (The pages' shared interface name
+// "ORVPrimaryAccountRealEstateView" is only a label here: the pages build their views from layouts.)
 class ORVAccountViewsPresenterFactory : public ORVPrimaryAccountPresenterFactory {
 public:
     ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override
@@ -31,6 +36,10 @@ public:
         const bool accountType = !primaryAccountIDForDisplayableItem(ORVDisplayableItem(type, QStringLiteral("account"))).isEmpty();
         if (accountType && !ORVDisplayableItem::displayableItemTypeConformsToType(type, accountViewsAssetType))
             return new ORVPrimaryAccountViewController;
+        if (accountType && !ORVDisplayableItem::displayableItemTypeConformsToType(type, accountViewsRealEstateType))
+            return new ORVPrimaryAccountAssetViewController;
+        if (accountType)
+            return new ORVPrimaryAccountRealEstateViewController;
         return ORVPrimaryAccountPresenterFactory::makeContentViewControllerForDisplayableItemType(type);
     }
     // Account items are edited in the account editor popover, in the context the source list makes.
@@ -71,6 +80,7 @@ QIcon accountViewsStatusPicture(const QColor& color, bool crossed)
 void ORVAccountViewsModule::registerModule(ORVApplicationEnvironment& environment)
 {
     ORVPrimaryAccountViewController::setEnvironment(environment);
+    ORVPrimaryAccountAssetViewController::setEnvironment(environment);
     // Rows deleted in the statement sheet are confirmed with the document's transaction delete sheet.
     const ORVTransactionDeleteConfirmation confirmation = [](QWidget* window, const QSet<QString>& lineItemIDs, qint64 force,
                                                              const std::shared_ptr<ORVCAccountingContext>& context,

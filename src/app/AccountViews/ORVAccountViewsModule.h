@@ -1,8 +1,8 @@
 #pragma once
 // The door of the account views: the pages of accounts. The account page opens for account and
-// mortgage-or-heloc items (asset and real-estate items keep the placeholder until their pages
-// arrive); account items are edited in the account editor popover. Other modules include this
-// header only.
+// mortgage-or-heloc items, the asset page for automobile, collectible and artwork items, the
+// real-estate page for real-estate items; account items are edited in the account editor popover.
+// Other modules include this header only.
 class ORVApplicationEnvironment;
 
 class ORVAccountViewsModule {

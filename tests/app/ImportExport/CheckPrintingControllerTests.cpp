@@ -5,6 +5,7 @@
 #include "ExportTestBook.h"
 
 #include "ImportExport/CheckPrinting/ORVCheckPrintingAddressBook.h"
+#include "ImportExport/CheckPrinting/ORVCheckPrintingCheckInfo.h"
 #include "ImportExport/CheckPrinting/ORVCheckPrintingStyleState.h"
 #include "ImportExport/CheckPrinting/ORVCheckPrintingWindow.h"
 #include "ImportExport/Public/ORVCheckPrintingController.h"

@@ -1,0 +1,718 @@
+#include "AccountViews/Controllers/ORVPrimaryAccountRealEstateViewController.h"
+
+#include "AccountViews/ORVAccountViewsActions.h"
+#include "AccountViews/Presenters/ORVAccountAmounts.h"
+#include "AccountViews/Presenters/ORVAccountPageSheets.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountAssetOperation.h"
+
+#include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVMainThread.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
+#include "BankServices/Valuation/ORVCZillowServiceSession.h"
+#include "Layout/Tables/ORVCLayoutTablePrimitive.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+#include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPanelWidget.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+
+#include <mutex>
+
+namespace {
+
+QString realEstatePageText(const char* text)
+{
+    return QCoreApplication::translate("ORVPrimaryAccountRealEstateViewController", text);
+}
+
+const QString realEstatePageLiabilitiesTableID = QStringLiteral("liabilities-table");
+const QString realEstatePageAddressAssistant = QStringLiteral("account-collect-address");
+// The valuation service's code of an address that matches no property.
+constexpr qint64 realEstatePageNoAddressMatch = 508;
+
+ORVPrimaryAccountRealEstateViewController::TokenFetcher& realEstatePageTokenFetcher()
+{
+    static ORVPrimaryAccountRealEstateViewController::TokenFetcher fetcher;
+    return fetcher;
+}
+
+ORVPrimaryAccountRealEstateViewController::URLOpener& realEstatePageURLOpener()
+{
+    static ORVPrimaryAccountRealEstateViewController::URLOpener opener;
+    return opener;
+}
+
+ORVPrimaryAccountRealEstateViewController::AddressAssistantRunner& realEstatePageAssistantRunner()
+{
+    static ORVPrimaryAccountRealEstateViewController::AddressAssistantRunner runner;
+    return runner;
+}
+
+// The application's address assistant as a sheet on the page's window.
+void realEstatePageRunAddressAssistant(ORVPrimaryAccountRealEstateViewController* page, const QString& accountID,
+                                       const std::shared_ptr<ORVCAccountingContext>& context, std::function<void(int)> done)
+{
+    if (!orvHasAssistantResourceNamed(realEstatePageAddressAssistant)) {
+        done(0);
+        return;
+    }
+    const auto session = ORVSAssistantSessionFactory::sharedAssistantSessionFactory()
+                             .makeSession<ORVMAssistantSession, QString, bool, ORVDocument*, std::shared_ptr<ORVCAccountingContext>>(
+                                 ORVAssistantSessionMakers::collectAddress, accountID, false, page->document(), context);
+    if (!session) {
+        done(0);
+        return;
+    }
+    auto* assistant = new ORVMAssistantWindowController(session);
+    assistant->beginSheetForWindow(page->presentationWindow(), [assistant, done](int endCode) {
+        done(endCode);
+        assistant->deleteLater();
+    });
+}
+
+// One value history run of the real-estate page.
+class RealEstatePageRun : public ORVPrimaryAccountRealEstateOperationConsumer {
+public:
+    RealEstatePageRun(QPointer<ORVPrimaryAccountRealEstateViewController> page, quint64 number) : m_page(std::move(page)), m_number(number)
+    {
+    }
+    void realEstateOperationProcessAssetValue(ORVPrimaryAccountRealEstateOperation*, const orv::Decimal& assetValue,
+                                              const std::optional<orv::Decimal>& liabilityValue, const orv::Date& fromDate,
+                                              const orv::Date& toDate) override
+    {
+        std::lock_guard guard(m_mutex);
+        m_inProgressBarItems.append({fromDate, toDate, assetValue, liabilityValue});
+    }
+    void realEstateOperationProcessFinalAssetValue(ORVPrimaryAccountRealEstateOperation*, const orv::Decimal& assetValue,
+                                                   const QList<ORVPrimaryAccountRealEstateLiability>& liabilities,
+                                                   const std::optional<orv::Decimal>& liabilityValue,
+                                                   const std::optional<orv::Date>& balanceDate) override
+    {
+        orvDispatchToMainThread([page = m_page, number = m_number, assetValue, liabilities, liabilityValue, balanceDate] {
+            if (page)
+                page->takeRealEstateFinalValues(number, assetValue, liabilities, liabilityValue, balanceDate);
+        });
+    }
+    void realEstateOperationDidFinish(ORVPrimaryAccountRealEstateOperation*, bool finished) override
+    {
+        QList<ORVPrimaryAccountRealEstateBarItem> items;
+        {
+            std::lock_guard guard(m_mutex);
+            items = m_inProgressBarItems;
+            m_inProgressBarItems.clear();
+        }
+        orvDispatchToMainThread([page = m_page, number = m_number, finished, items] {
+            if (page)
+                page->takeBarItems(number, finished, items);
+        });
+    }
+
+private:
+    QPointer<ORVPrimaryAccountRealEstateViewController> m_page;
+    quint64 m_number;
+    std::mutex m_mutex;
+    QList<ORVPrimaryAccountRealEstateBarItem> m_inProgressBarItems;
+};
+
+} // namespace
+
+// ---- A secured loan's row ----
+
+QVariant ORVPrimaryAccountRealEstateLiabilityRow::valueForKey(const QString& key) const
+{
+    if (key == QLatin1String("name"))
+        return m_liability.name;
+    if (key == QLatin1String("id"))
+        return m_liability.id;
+    if (key == QLatin1String("balance"))
+        return m_balanceText;
+    if (key == QLatin1String("dictionary"))
+        return m_liability.dictionary();
+    return orv::KeyValueCoding::valueForKey(key);
+}
+
+// The secured loans' table: one row per loan; rows are not selected (their buttons act).
+class ORVPrimaryAccountRealEstateViewController::LiabilitySource : public ORVCLayoutTablePrimitiveDataSource,
+                                                                   public ORVCLayoutTablePrimitiveDelegate {
+public:
+    explicit LiabilitySource(ORVPrimaryAccountRealEstateViewController* page) : m_page(page) {}
+    std::optional<bool> selectionShouldChangeInTablePrimitive(ORVCLayoutTablePrimitive*) override { return false; }
+    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64) override
+    {
+        return m_page ? m_page->m_liabilityRows.size() : 0;
+    }
+    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
+    {
+        if (!m_page || path.row >= quint64(m_page->m_liabilityRows.size()))
+            return {};
+        return orv::variantFromObject(m_page->m_liabilityRows.at(qsizetype(path.row)));
+    }
+
+private:
+    QPointer<ORVPrimaryAccountRealEstateViewController> m_page;
+};
+
+// ---- Seams ----
+
+void ORVPrimaryAccountRealEstateViewController::setTokenFetcher(TokenFetcher fetcher)
+{
+    realEstatePageTokenFetcher() = std::move(fetcher);
+}
+
+void ORVPrimaryAccountRealEstateViewController::setURLOpener(URLOpener opener)
+{
+    realEstatePageURLOpener() = std::move(opener);
+}
+
+void ORVPrimaryAccountRealEstateViewController::setAddressAssistantRunner(AddressAssistantRunner runner)
+{
+    realEstatePageAssistantRunner() = std::move(runner);
+}
+
+bool ORVPrimaryAccountRealEstateViewController::hasAddressAssistant()
+{
+    return bool(realEstatePageAssistantRunner()) || orvHasAssistantResourceNamed(realEstatePageAddressAssistant);
+}
+
+// ---- Life ----
+
+ORVPrimaryAccountRealEstateViewController::ORVPrimaryAccountRealEstateViewController(QObject* parent)
+    : ORVPrimaryAccountAssetViewController(&ORVPrimaryAccountRealEstateSelectedLineItemsContext, parent),
+      m_liabilitySource(std::make_shared<LiabilitySource>(this))
+{
+    registerRealEstateCommands();
+}
+
+ORVPrimaryAccountRealEstateViewController::~ORVPrimaryAccountRealEstateViewController() = default;
+
+void ORVPrimaryAccountRealEstateViewController::registerRealEstateCommands()
+{
+    namespace A = ORVAccountViewsActions;
+    const auto onPage = [this] { return mainContext() && shownRoot() == ORVPrimaryAccountRoot::Main; };
+    addAction(
+        A::moreDetailsAction, [this](QObject*) { (void)moreDetailsAction(); },
+        [this, onPage](const ORVMValidationItem&) {
+            return onPage() && m_propertyEstimate
+                && ORVPrimaryAccountRealEstateEstimateTexts::isOpenableDetailsURL(m_propertyEstimate->propertyDetails());
+        });
+    addAction(
+        A::configureZillow, [this](QObject*) { (void)configureZillow(); },
+        [this, onPage](const ORVMValidationItem&) { return onPage() && !m_assistantRunning && hasAddressAssistant(); });
+    addAction(
+        A::recordZillowValueChange, [this](QObject*) { (void)recordZillowValueChange(); },
+        [this, onPage](const ORVMValidationItem&) { return onPage() && canRecordValueChange() && !adjustBalanceWindowController(); });
+    addAction(
+        A::refreshZillowPrice, [this](QObject*) { refreshZillowPriceForced(true); },
+        [this, onPage](const ORVMValidationItem&) { return onPage() && !m_liveValueRefreshInProgress; });
+    addAction(
+        A::navigateToLiabilityPage,
+        [this](QObject* sender) {
+            QVariant represented = sender ? sender->property("representedObject") : QVariant();
+            if (auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender); button && button->button)
+                represented = button->button->representedObject();
+            else if (auto* panel = dynamic_cast<ORVMLayoutPanelWidget*>(sender); panel && panel->panel())
+                represented = panel->panel()->representedObject();
+            const auto row = std::dynamic_pointer_cast<ORVPrimaryAccountRealEstateLiabilityRow>(orv::objectFromVariant(represented));
+            const QString id = row ? row->liability().id : represented.toMap().value(QStringLiteral("id")).toString();
+            (void)navigateToLiability(id);
+        },
+        [onPage](const ORVMValidationItem&) { return onPage(); });
+}
+
+// ---- Layout ----
+
+void ORVPrimaryAccountRealEstateViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
+{
+    ORVPrimaryAccountAssetViewController::primitivesDidLoad(primitives);
+    if (!primitives)
+        return;
+    m_mainRoot = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(orv::objectFromVariant(primitives->value(QStringLiteral("main"))));
+    if (ORVCLayoutTablePrimitive* table = liabilitiesTable()) {
+        table->setDataSource(m_liabilitySource);
+        table->setDelegate(m_liabilitySource);
+    }
+}
+
+void ORVPrimaryAccountRealEstateViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    // The loans' table as shown (and the print copy's) lists the page's loans.
+    if (auto* table = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive);
+        table && table->identifier() == realEstatePageLiabilitiesTableID) {
+        table->setDataSource(m_liabilitySource);
+        table->setDelegate(m_liabilitySource);
+        if (environment == 0)
+            m_liabilitiesTable = std::static_pointer_cast<ORVCLayoutTablePrimitive>(table->shared_from_this());
+    }
+    ORVPrimaryAccountAssetViewController::configurePrimitive(primitive, environment);
+}
+
+void ORVPrimaryAccountRealEstateViewController::primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives)
+{
+    ORVPrimaryAccountAssetViewController::primitivesDidLoadForPrint(primitives);
+    if (!primitives)
+        return;
+    if (auto* table =
+            dynamic_cast<ORVCLayoutTablePrimitive*>(orv::objectFromVariant(primitives->value(realEstatePageLiabilitiesTableID)).get())) {
+        table->setDataSource(m_liabilitySource);
+        table->setDelegate(m_liabilitySource);
+    }
+}
+
+ORVCLayoutTablePrimitive* ORVPrimaryAccountRealEstateViewController::liabilitiesTable() const
+{
+    if (const auto configured = m_liabilitiesTable.lock())
+        return configured.get();
+    return m_mainRoot ? dynamic_cast<ORVCLayoutTablePrimitive*>(m_mainRoot->primitiveWithIdentifier(realEstatePageLiabilitiesTableID))
+                      : nullptr;
+}
+
+QStringList ORVPrimaryAccountRealEstateViewController::valueKeys() const
+{
+    return ORVPrimaryAccountAssetViewController::valueKeys()
+        + QStringList{QStringLiteral("addressText"),
+                      QStringLiteral("hasAddress"),
+                      QStringLiteral("connectionStatus"),
+                      QStringLiteral("zestimateLabelString"),
+                      QStringLiteral("currentValueString"),
+                      QStringLiteral("moreDetailsActionString"),
+                      QStringLiteral("badAddressLabelString"),
+                      QStringLiteral("valueChangeLabelString"),
+                      QStringLiteral("valueChangeString"),
+                      QStringLiteral("hasValueChange"),
+                      QStringLiteral("connectionErrorText"),
+                      QStringLiteral("canEditAddress"),
+                      QStringLiteral("hasLiabilities"),
+                      QStringLiteral("canOpenDetails"),
+                      QStringLiteral("liveValueRefreshInProgress"),
+                      QStringLiteral("badAddressMessage"),
+                      QStringLiteral("estimateFailureMessage")};
+}
+
+QVariant ORVPrimaryAccountRealEstateViewController::ownerValueForKey(const QString& key) const
+{
+    if (key == QLatin1String("addressText"))
+        return m_hasRealEstateAddress && !m_propertyAddress.displayText().isEmpty() ? m_propertyAddress.displayText()
+                                                                                    : realEstatePageText("No address entered");
+    if (key == QLatin1String("hasAddress"))
+        return m_hasRealEstateAddress && !m_propertyAddress.displayText().isEmpty();
+    if (key == QLatin1String("connectionStatus"))
+        return m_connectionStatus;
+    if (key == QLatin1String("zestimateLabelString"))
+        return m_zestimateLabelString;
+    if (key == QLatin1String("currentValueString"))
+        return m_currentValueString;
+    if (key == QLatin1String("moreDetailsActionString"))
+        return m_moreDetailsActionString;
+    if (key == QLatin1String("badAddressLabelString"))
+        return m_badAddressLabelString;
+    if (key == QLatin1String("valueChangeLabelString"))
+        return m_valueChangeLabelString;
+    if (key == QLatin1String("valueChangeString"))
+        return m_valueChangeString;
+    if (key == QLatin1String("hasValueChange"))
+        return m_estimatedValueChange.has_value();
+    if (key == QLatin1String("badAddressMessage"))
+        return realEstatePageText("No property was found at %1.").arg(m_badAddressLabelString);
+    if (key == QLatin1String("estimateFailureMessage")) {
+        const QString reason = m_connectionError.isNull() ? QString() : m_connectionError.localizedDescription();
+        return reason.isEmpty() ? realEstatePageText("The estimate could not be retrieved.")
+                                : realEstatePageText("The estimate could not be retrieved: %1").arg(reason);
+    }
+    if (key == QLatin1String("connectionErrorText"))
+        return m_connectionError.isNull() ? QString() : m_connectionError.localizedDescription();
+    if (key == QLatin1String("canEditAddress"))
+        return hasAddressAssistant();
+    if (key == QLatin1String("hasLiabilities"))
+        return !m_liabilities.isEmpty();
+    if (key == QLatin1String("canOpenDetails"))
+        return m_propertyEstimate && ORVPrimaryAccountRealEstateEstimateTexts::isOpenableDetailsURL(m_propertyEstimate->propertyDetails());
+    if (key == QLatin1String("liveValueRefreshInProgress"))
+        return m_liveValueRefreshInProgress;
+    return ORVPrimaryAccountAssetViewController::ownerValueForKey(key);
+}
+
+void ORVPrimaryAccountRealEstateViewController::announceEstimate()
+{
+    announce(valueKeys());
+    updateSnapshotLines();
+    emit estimateChanged();
+}
+
+// ---- Refresh ----
+
+bool ORVPrimaryAccountRealEstateViewController::accountBelongsOnPage(quint64, quint64 accountClass) const
+{
+    return accountClass == ORVCAccountClassRealEstate;
+}
+
+void ORVPrimaryAccountRealEstateViewController::readAccountDetails(ORVCAccountingContext& context, const QString& accountID)
+{
+    // The address record is read anew at every refresh.
+    const auto imports = importContextExtension(context);
+    const auto record = imports ? imports->findRealEstateAddressForAccountID(accountID, false) : nullptr;
+    m_hasRealEstateAddress = bool(record);
+    if (record)
+        m_propertyAddress = {record->street(), record->city(), record->state(), record->postalCode()};
+    const auto account = context.primaryAccountForId(accountID);
+    const auto currency = account ? account->currency() : nullptr;
+    m_accountCurrencyID = currency ? currency->uniqueId() : QString();
+}
+
+void ORVPrimaryAccountRealEstateViewController::startValueHistory(quint64 run)
+{
+    const auto consumer = std::make_shared<RealEstatePageRun>(QPointer<ORVPrimaryAccountRealEstateViewController>(this), run);
+    const auto operation = std::make_shared<ORVPrimaryAccountRealEstateOperation>(accountID(), consumer);
+    operation->setClock(&ORVPrimaryAccountAssetViewController::now);
+    setOperationConsumer(consumer);
+    setCurrentOperation(operation);
+    addCalculationOperation(operation);
+}
+
+void ORVPrimaryAccountRealEstateViewController::didRefreshData()
+{
+    refreshZillowPriceForced(false);
+}
+
+void ORVPrimaryAccountRealEstateViewController::takeRealEstateFinalValues(quint64 run, const orv::Decimal& assetValue,
+                                                                          const QList<ORVPrimaryAccountRealEstateLiability>& liabilities,
+                                                                          const std::optional<orv::Decimal>& liabilityValue,
+                                                                          const std::optional<orv::Date>& balanceDate)
+{
+    if (run != currentRun())
+        return;
+    m_liabilities = liabilities;
+    m_liabilityRows.clear();
+    for (const auto& liability : liabilities)
+        m_liabilityRows.append(std::make_shared<ORVPrimaryAccountRealEstateLiabilityRow>(
+            liability, liability.balance ? amountText(liability.balance) : realEstatePageText("Unavailable")));
+    if (ORVCLayoutTablePrimitive* table = liabilitiesTable())
+        table->reloadData();
+    takeFinalValues(run, assetValue, liabilityValue, balanceDate);
+}
+
+void ORVPrimaryAccountRealEstateViewController::finalValuesDidChange()
+{
+    updateEstimateTexts();
+}
+
+// ---- The estimate ----
+
+void ORVPrimaryAccountRealEstateViewController::setConnectionStatus(qint64 status)
+{
+    m_connectionStatus = status;
+}
+
+void ORVPrimaryAccountRealEstateViewController::setPropertyEstimate(const ORVCZillowPropertyEstimateRef& estimate)
+{
+    if (estimate == m_propertyEstimate)
+        return;
+    m_propertyEstimate = estimate;
+    updateEstimateTexts();
+    announceEstimate();
+}
+
+void ORVPrimaryAccountRealEstateViewController::updateEstimateTexts()
+{
+    if (!m_propertyEstimate) {
+        m_convertedEstimate.reset();
+        m_currentValueString.clear();
+        m_moreDetailsActionString.clear();
+        m_estimatedValueChange.reset();
+        m_valueChangeLabelString.clear();
+        m_valueChangeString.clear();
+        return;
+    }
+    namespace Texts = ORVPrimaryAccountRealEstateEstimateTexts;
+    ORVPrimaryAccountRealEstateEstimateValue value;
+    if (const auto context = mainContext())
+        context->performBlockAndWait([&] { value = Texts::value(*context, *m_propertyEstimate, m_accountCurrencyID); });
+    m_convertedEstimate = value.converted;
+    m_currentValueString = value.valueText;
+    m_moreDetailsActionString = Texts::moreDetailsActionString(*m_propertyEstimate);
+    m_zestimateLabelString = Texts::zestimateLabelString(*m_propertyEstimate);
+    // The change only against a value in the account's currency.
+    if (assetValue() && m_convertedEstimate) {
+        const auto rounding = currency() ? currency()->behavior() : nullptr;
+        m_estimatedValueChange = m_convertedEstimate->subtracting(*assetValue(), rounding.get());
+        m_valueChangeLabelString = Texts::valueChangeLabelString();
+        m_valueChangeString = amountText(m_estimatedValueChange);
+    } else {
+        m_estimatedValueChange.reset();
+        m_valueChangeLabelString.clear();
+        m_valueChangeString.clear();
+    }
+}
+
+bool ORVPrimaryAccountRealEstateViewController::canRecordValueChange() const
+{
+    return m_estimatedValueChange && !m_estimatedValueChange->isZero();
+}
+
+void ORVPrimaryAccountRealEstateViewController::fetchToken(std::function<void(const QString& token)> completion)
+{
+    // The answer may come on any thread: it is taken to the main thread, and a page that went away
+    // hears nothing.
+    QPointer<ORVPrimaryAccountRealEstateViewController> self(this);
+    auto onMain = [self, completion = std::move(completion)](const QString& token) {
+        orvDispatchToMainThread([self, completion, token] {
+            if (self)
+                completion(token);
+        });
+    };
+    const TokenFetcher& fetcher = realEstatePageTokenFetcher();
+    if (!fetcher) {
+        onMain(QString()); // the document has no authentication controller yet: no token
+        return;
+    }
+    fetcher(this, std::move(onMain));
+}
+
+void ORVPrimaryAccountRealEstateViewController::refreshZillowPriceForced(bool forced)
+{
+    namespace Cache = ORVPrimaryAccountRealEstateEstimateCache;
+    const ORVPrimaryAccountRealEstateAddressKey address = m_propertyAddress;
+    const bool hasAddress = m_hasRealEstateAddress;
+    if (!forced && hasAddress) {
+        if (const auto cached = Cache::freshEstimate(address, now())) {
+            fetchToken([this, cached](const QString& token) {
+                m_liveValueRefreshInProgress = false;
+                if (token.isEmpty()) {
+                    setConnectionStatus(1);
+                } else {
+                    setConnectionStatus(6);
+                    m_connectionError = orv::Error();
+                    setPropertyEstimate(cached);
+                }
+                announceEstimate();
+            });
+            return;
+        }
+    }
+    // One request for an address at a time.
+    if (m_requestInFlight && *m_requestInFlight == address)
+        return;
+    m_requestInFlight = address;
+    m_liveValueRefreshInProgress = true;
+    if (!m_propertyEstimate || !m_propertyEstimate->lastUpdateDate())
+        m_zestimateLabelString = ORVPrimaryAccountRealEstateEstimateTexts::loadingLabelString();
+    announceEstimate();
+    fetchToken([this, address, hasAddress, forced](const QString& token) {
+        const auto endEarly = [this, &address](qint64 state) {
+            if (m_requestInFlight && *m_requestInFlight == address)
+                m_requestInFlight.reset();
+            m_liveValueRefreshInProgress = false;
+            setConnectionStatus(state);
+            announceEstimate();
+        };
+        if (token.isEmpty()) {
+            endEarly(1);
+            return;
+        }
+        if (!hasAddress || !address.isComplete()) {
+            endEarly(2);
+            return;
+        }
+        // An address the service did not match, or whose request failed, waits before it is asked again.
+        if (!forced) {
+            if (const auto failure = Cache::recentFailure(address, now())) {
+                m_connectionError = failure->error;
+                if (failure->state == 4)
+                    m_badAddressLabelString = address.badAddressText();
+                endEarly(failure->state);
+                return;
+            }
+        }
+        startRequest(address, token);
+    });
+}
+
+void ORVPrimaryAccountRealEstateViewController::startRequest(const ORVPrimaryAccountRealEstateAddressKey& address, const QString& token)
+{
+    namespace Cache = ORVPrimaryAccountRealEstateEstimateCache;
+    const auto session = ORVCZillowServiceSession::sessionWithURL(orvBankServicesURLEndpoint(userDefaults()));
+    QPointer<ORVPrimaryAccountRealEstateViewController> self(this);
+    // The answer comes on the session's queue; the cache and the page are told on the main thread.
+    const auto take = [self, address, session](const ORVCZillowPropertyEstimateRef& estimate, const orv::Error& error) {
+        orvDispatchToMainThread([self, address, session, estimate, error] {
+            const orv::Date now = ORVPrimaryAccountAssetViewController::now();
+            if (estimate && estimate->value()) {
+                Cache::storeEstimate(address, now, estimate);
+                Cache::forgetFailure(address);
+            } else {
+                const bool noMatch =
+                    estimate || (error.domain() == ORVCZillowServiceErrorDomain && error.code() == realEstatePageNoAddressMatch);
+                Cache::storeFailure(address, {now, noMatch ? 4 : 5, error});
+            }
+            session->invalidateSessionCancelingTasks(false);
+            if (self)
+                self->takeAnswer(address, estimate, error);
+        });
+    };
+    orv::Error refused;
+    const auto task = session->retrieveEstimateForPropertyAtAddress(address.propertyAddress(), token, take, &refused);
+    if (!task) {
+        // No request could be made (an endpoint that is no https address among them).
+        take(nullptr, refused);
+        return;
+    }
+    task->resume();
+}
+
+void ORVPrimaryAccountRealEstateViewController::takeAnswer(const ORVPrimaryAccountRealEstateAddressKey& address,
+                                                           const ORVCZillowPropertyEstimateRef& estimate, const orv::Error& error)
+{
+    if (m_requestInFlight && *m_requestInFlight == address)
+        m_requestInFlight.reset();
+    m_liveValueRefreshInProgress = false;
+    if (!(address == m_propertyAddress)) {
+        // The page moved on to another address meanwhile: the answer went to the cache only.
+        announceEstimate();
+        return;
+    }
+    m_connectionError = error;
+    if (estimate && estimate->value()) {
+        m_connectionError = orv::Error();
+        setConnectionStatus(6);
+        if (estimate == m_propertyEstimate)
+            updateEstimateTexts();
+        setPropertyEstimate(estimate);
+    } else if (estimate || (error.domain() == ORVCZillowServiceErrorDomain && error.code() == realEstatePageNoAddressMatch)) {
+        setConnectionStatus(4);
+        m_badAddressLabelString = address.badAddressText();
+    } else {
+        setConnectionStatus(5);
+    }
+    announceEstimate();
+}
+
+// ---- Commands ----
+
+bool ORVPrimaryAccountRealEstateViewController::moreDetailsAction()
+{
+    const QUrl url = m_propertyEstimate ? m_propertyEstimate->propertyDetails() : QUrl();
+    if (!ORVPrimaryAccountRealEstateEstimateTexts::isOpenableDetailsURL(url))
+        return false;
+    if (const URLOpener& opener = realEstatePageURLOpener())
+        opener(url);
+    else
+        QDesktopServices::openUrl(url);
+    return true;
+}
+
+bool ORVPrimaryAccountRealEstateViewController::configureZillow()
+{
+    if (m_assistantRunning || !hasAddressAssistant() || shownRoot() != ORVPrimaryAccountRoot::Main)
+        return false;
+    const auto context = makeWritableContext();
+    if (!context)
+        return false;
+    m_assistantRunning = true;
+    QPointer<ORVPrimaryAccountRealEstateViewController> self(this);
+    auto done = [self, context](int endCode) {
+        if (self)
+            self->takeAssistantEnd(endCode, context);
+        else
+            ORVAccountPageSheets::discardWritableContext(context);
+    };
+    if (const AddressAssistantRunner& runner = realEstatePageAssistantRunner())
+        runner(this, accountID(), context, std::move(done));
+    else
+        realEstatePageRunAddressAssistant(this, accountID(), context, std::move(done));
+    return true;
+}
+
+void ORVPrimaryAccountRealEstateViewController::takeAssistantEnd(int endCode, const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    m_assistantRunning = false;
+    // Only an assistant that reached its end saves the address.
+    if (endCode != 2) {
+        ORVAccountPageSheets::discardWritableContext(context);
+        return;
+    }
+    orv::Error failure;
+    if (!ORVAccountPageSheets::commitWritableContext(context, &failure)) {
+        presentError(failure);
+        return;
+    }
+    // The address as saved (the page's own context follows when the document's change reaches it).
+    context->performBlockAndWait([&] { readAccountDetails(*context, accountID()); });
+    if (m_connectionStatus == 2 || m_connectionStatus == 4)
+        setConnectionStatus(3);
+    announceEstimate();
+    refreshZillowPriceForced(false);
+    setNeedsRefreshDataForViewIncludeChildren(true, true);
+}
+
+bool ORVPrimaryAccountRealEstateViewController::recordZillowValueChange()
+{
+    if (!canRecordValueChange() || !m_propertyEstimate)
+        return false;
+    return beginAdjustSheet(m_convertedEstimate, m_propertyEstimate->lastUpdateDate().value_or(now()));
+}
+
+bool ORVPrimaryAccountRealEstateViewController::navigateToLiability(const QString& liabilityID)
+{
+    const auto context = mainContext();
+    if (!context || liabilityID.isEmpty())
+        return false;
+    ORVDisplayableItem item;
+    context->performBlockAndWait([&] {
+        const auto account = context->primaryAccountForId(liabilityID);
+        if (account && !account->isDeleted())
+            item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
+                account.get(), ORVPrimaryAccountPresenterFactory::RememberedMode, std::nullopt, std::nullopt, false);
+    });
+    if (item.isNull())
+        return false;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), item);
+    return true;
+}
+
+// ---- Window snapshot ----
+
+void ORVPrimaryAccountRealEstateViewController::appendSnapshotLines(QStringList& lines) const
+{
+    lines << QStringLiteral("label: %1").arg(ownerValueForKey(QStringLiteral("addressText")).toString());
+    ORVPrimaryAccountAssetViewController::appendSnapshotLines(lines);
+    QString estimate;
+    switch (m_connectionStatus) {
+    case 1:
+        estimate = QStringLiteral("not signed in");
+        break;
+    case 2:
+        estimate = QStringLiteral("address missing");
+        break;
+    case 3:
+        estimate = QStringLiteral("address checked again");
+        break;
+    case 4:
+        estimate = QStringLiteral("no property at %1").arg(m_badAddressLabelString);
+        break;
+    case 5:
+        estimate = QStringLiteral("failed: %1").arg(ownerValueForKey(QStringLiteral("connectionErrorText")).toString());
+        break;
+    case 6:
+        estimate =
+            QStringLiteral("%1 %2, %3 %4").arg(m_zestimateLabelString, m_currentValueString, m_valueChangeLabelString, m_valueChangeString);
+        break;
+    default:
+        estimate = m_zestimateLabelString;
+        break;
+    }
+    lines << QStringLiteral("estimate: %1: %2").arg(m_connectionStatus).arg(estimate);
+    for (const auto& row : m_liabilityRows)
+        lines << QStringLiteral("secured loan: %1 %2").arg(row->liability().name, row->valueForKey(QStringLiteral("balance")).toString());
+}
