@@ -80,8 +80,8 @@ void csvFuzzBuild(const ORVCTabularRows& rows, const QList<int>& codes)
             abort();
     document.setDateFormatInferenceType(formats.isEmpty() ? 0 : formats.first());
 
-    auto build = std::make_shared<ORVCBuildTabularDataTransactionsOperation>(document.rows(), document.columnCodes(),
-                                                                             document.dateFormatInferenceType(), document.uniqueIDGenerator());
+    auto build = std::make_shared<ORVCBuildTabularDataTransactionsOperation>(
+        document.rows(), document.columnCodes(), document.dateFormatInferenceType(), document.uniqueIDGenerator());
     build->start();
     orv::Error error;
     const std::optional<QList<ORVCTabularDataTransaction>> transactions = build->tabularDataTransactions(&error);
@@ -106,12 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     // set up is still read, its roles going to the first ones.
     columns = std::min<qsizetype>(columns, 64);
 
-    csvFuzzBuild(rows, csvFuzzLayout({ORVCTabularColumnDate, ORVCTabularColumnPayee, ORVCTabularColumnAmount, ORVCTabularColumnCategory,
-                                      ORVCTabularColumnNote, ORVCTabularColumnNumber},
-                                     columns));
-    csvFuzzBuild(rows, csvFuzzLayout({ORVCTabularColumnNumber, ORVCTabularColumnDate, ORVCTabularColumnNote, ORVCTabularColumnWithdrawal,
-                                      ORVCTabularColumnDeposit, ORVCTabularColumnPayee, ORVCTabularColumnCategory},
-                                     columns));
+    csvFuzzBuild(rows,
+                 csvFuzzLayout({ORVCTabularColumnDate, ORVCTabularColumnPayee, ORVCTabularColumnAmount, ORVCTabularColumnCategory,
+                                ORVCTabularColumnNote, ORVCTabularColumnNumber},
+                               columns));
+    csvFuzzBuild(rows,
+                 csvFuzzLayout({ORVCTabularColumnNumber, ORVCTabularColumnDate, ORVCTabularColumnNote, ORVCTabularColumnWithdrawal,
+                                ORVCTabularColumnDeposit, ORVCTabularColumnPayee, ORVCTabularColumnCategory},
+                               columns));
     csvFuzzBuild(rows, csvFuzzChosenLayout(data, columns));
     return 0;
 }

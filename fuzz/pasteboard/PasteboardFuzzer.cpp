@@ -65,12 +65,12 @@ struct PasteboardFuzzDocument {
                                                                    QStringLiteral("$"), QString(), moc, &error);
         if (!usd || !ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(moc))
             return false;
-        for (const auto& [accountClass, name] : {std::pair{ORVCAccountClassChecking, "Everyday Checking"},
-                                                 std::pair{ORVCAccountClassInvestment, "Brokerage"},
-                                                 std::pair{ORVCAccountClassExpenseCategory, "Groceries"}}) {
-            auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false,
-                                                                              accountClass == ORVCAccountClassExpenseCategory ? nullptr : usd,
-                                                                              QString(), moc, &error);
+        for (const auto& [accountClass, name] :
+             {std::pair{ORVCAccountClassChecking, "Everyday Checking"}, std::pair{ORVCAccountClassInvestment, "Brokerage"},
+              std::pair{ORVCAccountClassExpenseCategory, "Groceries"}}) {
+            auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(
+                accountClass, nullptr, QString::fromUtf8(name), false, accountClass == ORVCAccountClassExpenseCategory ? nullptr : usd,
+                QString(), moc, &error);
             if (!account)
                 return false;
             accounts.append(account);

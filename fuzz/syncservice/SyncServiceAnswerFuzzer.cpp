@@ -76,15 +76,15 @@ void syncServiceFuzzRun(const QByteArray& body, int status)
 
     syncServiceFuzzAnswer(session.retrieveServiceInfo([&](const std::optional<QVariantMap>&, const orv::Error&) { done.release(); }),
                           result, status, done);
-    syncServiceFuzzAnswer(session.retrieveDocumentsForTypes({ORVCSyncServiceCoffraDocumentType},
-                                                            [&](const std::optional<QList<ORVCSyncServiceDocumentRef>>& documents,
-                                                                const orv::Error&) {
-                                                                if (documents)
-                                                                    for (const auto& document : *documents)
-                                                                        syncServiceFuzzReadDocument(document);
-                                                                done.release();
-                                                            }),
-                          result, status, done);
+    syncServiceFuzzAnswer(
+        session.retrieveDocumentsForTypes({ORVCSyncServiceCoffraDocumentType},
+                                          [&](const std::optional<QList<ORVCSyncServiceDocumentRef>>& documents, const orv::Error&) {
+                                              if (documents)
+                                                  for (const auto& document : *documents)
+                                                      syncServiceFuzzReadDocument(document);
+                                              done.release();
+                                          }),
+        result, status, done);
     syncServiceFuzzAnswer(session.retrieveDocumentForID(documentID,
                                                         [&](const ORVCSyncServiceDocumentRef& document, const orv::Error&) {
                                                             syncServiceFuzzReadDocument(document);
