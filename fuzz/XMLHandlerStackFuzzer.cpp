@@ -123,15 +123,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     if (const orv::ObjectRef object = orv::objectFromVariant(parser.result)) {
         auto data = std::make_shared<QByteArray>();
         ORVFXMLWriter writer(data);
-        writer.writeStartElementName(QStringLiteral("r"));
+        bool written = writer.writeStartElementName(QStringLiteral("r"));
         const auto* bag = static_cast<const ORVFSerializableObject*>(object.get());
         for (auto entry = bag->data().cbegin(); entry != bag->data().cend(); ++entry) {
-            writer.writeStartElementName(QStringLiteral("s"));
-            writer.writeAttribue(QStringLiteral("k"), entry.key());
-            writer.writeCharacters(entry.value().toString());
-            writer.writeEndElementForced(false);
+            written = writer.writeStartElementName(QStringLiteral("s")) && written;
+            written = writer.writeAttribue(QStringLiteral("k"), entry.key()) && written;
+            written = writer.writeCharacters(entry.value().toString()) && written;
+            written = writer.writeEndElementForced(false) && written;
         }
-        writer.writeEndElementForced(true);
+        written = writer.writeEndElementForced(true) && written;
+        // Text the writer refuses to write is not read back.
+        if (!written)
+            return 0;
         FuzzParser reread;
         reread.setUnhandledElementBehavior(ORVFXMLParserUnhandledElementIgnoreTree);
         if (!reread.parseData(*data))

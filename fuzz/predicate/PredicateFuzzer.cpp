@@ -60,7 +60,8 @@ sqlite3* database()
     static sqlite3* db = [] {
         sqlite3* opened = nullptr;
         sqlite3_open(":memory:", &opened);
-        registerPredicateSqlFunctions(opened);
+        if (!registerPredicateSqlFunctions(opened))
+            abort();
         sqlite3_exec(opened,
                      "CREATE TABLE Item (pk INTEGER PRIMARY KEY, a INTEGER, b TEXT, c TEXT, d REAL, parent INTEGER);"
                      "INSERT INTO Item VALUES (1, 3, 'Café', '12.5', 0, NULL), (2, NULL, 'x', '-1', 10, 1), (3, 0, NULL, NULL, NULL, 1);",

@@ -68,9 +68,24 @@ private:
 
 using ORVCQIFAccountRef = std::shared_ptr<ORVCQIFAccount>;
 Q_DECLARE_METATYPE(ORVCQIFAccountRef)
+// How a transaction's or split's category refers to its transfer account: without owning it. An
+// account owns its transactions, and two accounts of a file transfer to each other (or one to
+// itself), so owning references would keep the whole document alive; the document owns every
+// account, transfer-only ones included.
+using ORVCQIFAccountWeakRef = std::weak_ptr<ORVCQIFAccount>;
+Q_DECLARE_METATYPE(ORVCQIFAccountWeakRef)
 
-// The transfer account a transaction's or split's category value holds; null otherwise.
+// The category value of a transfer to the account.
+inline QVariant orvcQIFTransferCategory(const ORVCQIFAccountRef& account)
+{
+    return QVariant::fromValue(ORVCQIFAccountWeakRef(account));
+}
+
+// The transfer account a transaction's or split's category value holds (while its document
+// lives); null otherwise.
 inline ORVCQIFAccountRef orvcQIFAccountOf(const QVariant& value)
 {
+    if (value.metaType() == QMetaType::fromType<ORVCQIFAccountWeakRef>())
+        return value.value<ORVCQIFAccountWeakRef>().lock();
     return value.metaType() == QMetaType::fromType<ORVCQIFAccountRef>() ? value.value<ORVCQIFAccountRef>() : nullptr;
 }

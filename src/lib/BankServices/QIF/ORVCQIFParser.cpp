@@ -287,7 +287,7 @@ private:
         if (text.startsWith(u'[')) {
             const qsizetype close = text.indexOf(u']');
             const QString name = text.mid(1, close < 0 ? -1 : close - 1).trimmed();
-            return name.isEmpty() ? QVariant() : QVariant::fromValue(m_document.transferAccountWithName(name));
+            return name.isEmpty() ? QVariant() : orvcQIFTransferCategory(m_document.transferAccountWithName(name));
         }
         return QVariant::fromValue(m_document.findCategoryWithName(text, true));
     }

@@ -252,6 +252,30 @@ TEST(QIFParser, AnAccountDeclaredAfterATransferNamedItIsTheSameAccount)
     EXPECT_EQ(orvcQIFAccountOf(savings->transactions().first()->category()), document->accounts().at(0));
 }
 
+TEST(QIFParser, TransfersBetweenAccountsDoNotKeepTheDocumentAlive)
+{
+    // Two accounts transferring to each other, and one transferring to itself (found by fuzzing:
+    // each such file's whole document stayed in memory after the import).
+    const QList<QByteArray> files = {"!Account\nNChecking\nTBank\n^\n!Type:Bank\nD01/02/2021\nT-5\nL[Savings]\n^\n"
+                                     "!Account\nNSavings\nTBank\n^\n!Type:Bank\nD01/02/2021\nT5\nSFood\n$1\nS[Checking]\n$4\n^\n",
+                                     "!Account\nNChecking\nTBank\n^\n!Type:Bank\nD01/02/2021\nT-5\nL[Checking]\n^\n"};
+    for (const QByteArray& file : files) {
+        ORVCQIFDocumentRef document = parseQIF(file);
+        ASSERT_TRUE(document);
+        const std::weak_ptr<ORVCQIFAccount> first = document->accounts().first();
+        const std::weak_ptr<ORVCQIFDocument> whole = document;
+        // The last account's transfer (in its transaction, or in the transaction's last split)
+        // goes to the first account while the document lives.
+        const auto transaction = std::dynamic_pointer_cast<ORVCQIFBankTransaction>(document->accounts().last()->transactions().first());
+        ASSERT_TRUE(transaction);
+        const QVariant transfer = transaction->splitItems() ? transaction->splitItems()->last()->category() : transaction->category();
+        EXPECT_EQ(orvcQIFAccountOf(transfer), first.lock());
+        document.reset();
+        EXPECT_TRUE(whole.expired());
+        EXPECT_TRUE(first.expired()) << file.constData();
+    }
+}
+
 TEST(QIFParser, AnAccountHeaderInsideAutoSwitchStillTakesTheSectionThatFollows)
 {
     const ORVCQIFDocumentRef document = parseQIF("!Option:AutoSwitch\n!Account\nNA\nTBank\n^\nNB\nTCCard\n^\n"
