@@ -11,6 +11,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Import/ORVCAccountingPrimaryAccount_ORVCAccountingLineItemSource.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -244,6 +245,17 @@ ORVCAccountingTransactionImporter::matchTransactionsUsingIdentifingData(const Ob
     const auto fetched = lineItemSourcesForTypeSourceIdentifiers(*m_primaryAccount, m_sourceType, identifiers);
     for (const auto& source : fetched.value_or(ORVCAccountingLineItemSourceList{}))
         lastSourceOf.insert(source->sourceIdentifier(), source);
+    // Each recognised line item is compared with its transaction: both are read for the whole
+    // batch in one read per level and held while the batch is recognised, instead of one read
+    // per object as each is first used.
+    QList<orv::ManagedObjectRef> heldLineItems;
+    if (const auto context = m_primaryAccount->managedObjectContext(); context && !lastSourceOf.isEmpty()) {
+        QList<orv::ManagedObjectRef> sources;
+        sources.reserve(lastSourceOf.size());
+        for (const auto& source : std::as_const(lastSourceOf))
+            sources.append(source);
+        heldLineItems = context->prefetchRelationships(sources, {QStringLiteral("pLineItem.pTransaction")});
+    }
     for (qsizetype row = 0; row < transactions.size(); ++row) {
         const Object& transaction = transactions[row];
         const QString& identifier = identifiers[row];

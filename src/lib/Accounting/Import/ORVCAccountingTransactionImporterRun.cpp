@@ -197,7 +197,10 @@ bool ORVCAccountingTransactionImporter::importTransactions(const ObjectList& tra
 
 bool ORVCAccountingTransactionImporter::importBatch(const ObjectList& transactions, bool reconcile, orv::Error* error)
 {
-    const auto rounding = orvcRoundingBehavior(m_primaryAccount->currency());
+    // The account's currency is held for the batch: every account amount the batch reads rounds
+    // by it, and a currency nobody holds is read again from the store on each use.
+    const auto currency = m_primaryAccount->currency();
+    const auto rounding = orvcRoundingBehavior(currency);
     QSet<QString> seen;
     QSet<Object> dropped;
     ObjectList actions;
@@ -266,7 +269,9 @@ bool ORVCAccountingTransactionImporter::importBatch(const ObjectList& transactio
         }
     }
 
-    loadTransferCandidates(earliest, latest);
+    // A batch that recognised every row writes nothing and needs no transfer candidates.
+    if (!toImport.isEmpty())
+        loadTransferCandidates(earliest, latest);
     const bool written = writeTransactions(toImport, error);
     forgetTransferCandidates();
     if (!written)

@@ -1,6 +1,9 @@
 #include "lib/Accounting/Import/ImportTestSupport.h"
 
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Import/ORVCAccountingPrimaryAccount_ORVCAccountingLineItemSource.h"
 
 #include <cmath>
 
@@ -286,4 +289,44 @@ TEST(ImporterRecognition, MatchingByAmountAndDateRecordsEachPairAndLeavesAdjustm
         EXPECT_EQ(source->sourceIdentifier(), QStringLiteral("1"));
         EXPECT_EQ(source->matchType(), 2u);
     });
+}
+
+// A repeated download: recognising saved line items by identifier reads them and their
+// transactions together, so a batch of six asks the store as often as a batch of two, and each
+// line item is still cleared and its source made final.
+TEST(ImporterRecognition, SavedLineItemsRecognisedByIdentifierAreReadTogether)
+{
+    const auto statementsToRecognise = [](int rows) {
+        RecognitionBook book;
+        int statements = -1;
+        book.perform([&] {
+            for (int row = 0; row < rows; ++row)
+                RecognitionBook::giveSource(book.recorded(200 + row, "-12"), QByteArray::number(row).constData(), false);
+            orv::Error error;
+            ASSERT_TRUE(book.moc()->save(&error)) << error.debugDescription().toStdString();
+        });
+        book.perform([&] {
+            // Only the sources' account is held now: the line items and transactions are read anew.
+            ORVCAccountingTransactionImporter::ObjectList batch;
+            for (int row = 0; row < rows; ++row)
+                batch.append(foreign(QByteArray::number(row).constData(), noonOfDay(200 + row), "-12"));
+            QSet<ORVCAccountingImportObject> matched;
+            statements =
+                book.count(QStringLiteral("SELECT"), [&] { matched = book.importer->matchTransactionsUsingIdentifingData(batch); });
+            EXPECT_EQ(matched.size(), rows);
+            for (int row = 0; row < rows; ++row) {
+                const auto sources =
+                    lineItemSourcesForTypeSourceIdentifier(*book.cash(), kORVCAccountingLineItemSourceOFX, QString::number(row));
+                ASSERT_TRUE(sources && sources->size() == 1);
+                const auto lineItem = sources->first()->lineItem();
+                EXPECT_EQ(lineItem->transaction()->date(), noonOfDay(200 + row));
+                EXPECT_TRUE(lineItem->cleared());
+                EXPECT_TRUE(sources->first()->permanent());
+            }
+        });
+        return statements;
+    };
+    const int two = statementsToRecognise(2);
+    EXPECT_GT(two, 0);
+    EXPECT_EQ(statementsToRecognise(6), two);
 }
