@@ -24,6 +24,7 @@
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
+#include <QPushButton>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QLineEdit>

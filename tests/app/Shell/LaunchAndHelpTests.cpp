@@ -18,6 +18,7 @@
 #include "platform/UserDefaults.h"
 #include "support/LogCapture.h"
 
+#include <QPushButton>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>

@@ -116,7 +116,9 @@ TEST(RegisterScrolling, ReusedRowsShowTheirOwnLineItemsAndTheirButtonsActOnThem)
     view.controller().toggleClearedFlag(table->primitives()[2]->primitiveWithIdentifier(QStringLiteral("reconciled-state-button")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !source->finishedCommits.isEmpty(); }));
     EXPECT_TRUE(lineItem->cleared());
-    for (const auto& other : rows)
-        if (other != lineItem)
+    for (const auto& other : rows) {
+        if (other != lineItem) {
             EXPECT_FALSE(other->cleared());
+        }
+    }
 }
