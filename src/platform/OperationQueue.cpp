@@ -166,8 +166,11 @@ int OperationQueue::operationCount() const
 
 void OperationQueue::cancelAllOperations()
 {
-    for (const std::shared_ptr<Operation>& operation : operations())
-        operation->cancel();
+    // Latest first: an operation that ends because it was cancelled frees its place at once, and
+    // the next one must already be cancelled by then, or it starts before the loop reaches it.
+    const auto all = operations();
+    for (auto operation = all.rbegin(); operation != all.rend(); ++operation)
+        (*operation)->cancel();
 }
 
 void OperationQueue::waitUntilAllOperationsAreFinished() const

@@ -92,6 +92,48 @@ TEST(OperationQueue, CancelledOperationSkipsItsWorkButRunsItsCompletion)
     EXPECT_FALSE(operation->completionBlock()); // dropped after it ran
 }
 
+// Running work that a cancel lets go of, and whose cancel returns only once the work queued
+// behind it has been decided (run or skipped): the worst moment for a cancel of the whole queue.
+class OperationQueueCancelReleasedOperation : public Operation {
+public:
+    QSemaphore started;
+    std::shared_ptr<Operation> next;
+    void cancel() override
+    {
+        Operation::cancel();
+        m_gate.release();
+        if (next)
+            next->waitUntilFinished();
+    }
+
+protected:
+    void main() override
+    {
+        started.release();
+        m_gate.acquire();
+    }
+
+private:
+    QSemaphore m_gate;
+};
+
+TEST(OperationQueue, CancellingAllSkipsTheWorkQueuedBehindTheRunningOperation)
+{
+    OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(1);
+    auto running = std::make_shared<OperationQueueCancelReleasedOperation>();
+    std::atomic<bool> queuedWorked{false};
+    auto queued = BlockOperation::make([&] { queuedWorked.store(true); });
+    running->next = queued;
+    queue.addOperation(running);
+    queue.addOperation(queued);
+    ASSERT_TRUE(running->started.tryAcquire(1, orvtest::kEventWaitMs));
+    queue.cancelAllOperations();
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(queued->isCancelled());
+    EXPECT_FALSE(queuedWorked.load()) << "the queued work ran once the running operation let go";
+}
+
 TEST(OperationQueue, CancelledOperationDoesNotWaitForItsDependencies)
 {
     OperationQueue queue;
