@@ -242,14 +242,15 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
     EXPECT_EQ(items, (QStringList{QStringLiteral("New"), QStringLiteral("Open…"), QStringLiteral("Save"), QStringLiteral("Save As…"),
                                   QStringLiteral("Close"), QStringLiteral("Import…"), QStringLiteral("Export QIF…"),
                                   QStringLiteral("Export TXF…"), QStringLiteral("Export…"), QStringLiteral("Set Password..."),
-                                  QStringLiteral("Fiscal Year…"), QStringLiteral("Print…"), QStringLiteral("Preferences…"), QStringLiteral("Quit"),
+                                  QStringLiteral("Fiscal Year…"), QStringLiteral("Print…"), QStringLiteral("Preferences…"), QStringLiteral("Tallora ID…"),
+                                  QStringLiteral("Quit"),
                                   QStringLiteral("Icons Only / Icons and Labels"), QStringLiteral("Show or Hide Calculator"),
                                   QStringLiteral("Send Feedback…"), QStringLiteral("About Tallora")}));
     EXPECT_EQ(shortcuts, (QStringList{QStringLiteral("Ctrl+N"), QStringLiteral("Ctrl+O"), QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+Shift+S"),
                                       QStringLiteral("Ctrl+W"), QStringLiteral("Ctrl+Shift+I"), QString(), QString(),
                                       QStringLiteral("Ctrl+Shift+E"), QString(), QString(),
                                       QStringLiteral("Ctrl+P"),
-                                      QStringLiteral("Ctrl+,"), QStringLiteral("Ctrl+Q"), QString(), QString(), QString(), QString()}));
+                                      QStringLiteral("Ctrl+,"), QString(), QStringLiteral("Ctrl+Q"), QString(), QString(), QString(), QString()}));
     EXPECT_EQ(window->minimumSize(), ORVDocumentMainWindowMinimumSize);
     // It opens with room for the sidebar beside a page, as far as the screen allows.
     const QSize screen = window->screen()->availableGeometry().size();

@@ -60,7 +60,7 @@ TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("button: Add\nbutton: Update\n(.*\n)*label: Last opened: .*\n(.*\n)*button: Pay\nbutton: Post"))))
         << text.toStdString();
     // The application's commands in the menu, with their keys.
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("menu File: .*Preferences… \\(Ctrl\\+,\\), Quit \\(Ctrl\\+Q\\)"))))
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("menu File: .*Preferences… \\(Ctrl\\+,\\), Tallora ID…, Quit \\(Ctrl\\+Q\\)"))))
         << text.toStdString();
 
     const QImage& picture = run.picture;
