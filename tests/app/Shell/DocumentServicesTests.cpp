@@ -32,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -387,4 +388,22 @@ TEST_F(DocumentServicesTests, MigratingIntoAnUntitledDocumentProposesTheOlderNam
     EXPECT_TRUE(document->isDocumentEdited());
     ASSERT_TRUE(document->openWithPasscode(std::nullopt, &error)) << error.debugDescription().toStdString();
     EXPECT_TRUE(document->keyStore());
+
+    // Its save panel proposes that name.
+    struct Watch : ScriptedPresenter {
+        QString proposed;
+        void presentSheet(QWidget* window, QDialog* sheet, ORVMSheetCompletion completion) override
+        {
+            if (auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                proposed = field->text();
+            ScriptedPresenter::presentSheet(window, sheet, std::move(completion));
+        }
+    };
+    const auto watch = std::make_shared<Watch>();
+    document->setEnvironment(testEnvironment(watch));
+    bool answered = false;
+    document->saveDocumentAs([&answered](bool) { answered = true; });
+    ASSERT_TRUE(processEventsUntil([&] { return answered; }));
+    EXPECT_TRUE(watch->proposed.startsWith(QStringLiteral("Household 2019 (migrated)"))) << watch->proposed.toStdString();
 }
+
