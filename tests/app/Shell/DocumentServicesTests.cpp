@@ -406,4 +406,3 @@ TEST_F(DocumentServicesTests, MigratingIntoAnUntitledDocumentProposesTheOlderNam
     ASSERT_TRUE(processEventsUntil([&] { return answered; }));
     EXPECT_TRUE(watch->proposed.startsWith(QStringLiteral("Household 2019 (migrated)"))) << watch->proposed.toStdString();
 }
-

@@ -8,11 +8,11 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
+#include "Foundation/Security/ORVFEncryptedStore.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include "Foundation/Security/ORVFEncryptedStore.h"
 
 #include <gtest/gtest.h>
 
