@@ -6,6 +6,7 @@
 #include "Shell/Public/ORVApplicationColors.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
+#include "Foundation/Security/ORVFEncryptedStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QtGlobal>
@@ -22,4 +23,6 @@ void ORVShellModule::registerModule(ORVApplicationEnvironment& environment)
     ORVDocumentStatusOverviewStep::registerStepClass();
     environment.userDefaults().registerDefaults(
         {{ORVDevelopmentDefaultsKey, false}, {ORVAutosavingDelayDefaultsKey, ORVAutosavingDelayDefaultSeconds}});
+    // The documents' key-store password: a setting whose default is the built-in one.
+    ORVFEncryptedStore::registerDefaults(environment.userDefaults());
 }

@@ -43,7 +43,8 @@ protected:
     // A handler noting "<name>@<seconds of the date>".
     ORVApplicationTimers::Handler noting(const QString& name)
     {
-        return [this, name](const orv::Date& date) { calls << QStringLiteral("%1@%2").arg(name).arg(date.timeIntervalSinceReferenceDate()); };
+        return
+            [this, name](const orv::Date& date) { calls << QStringLiteral("%1@%2").arg(name).arg(date.timeIntervalSinceReferenceDate()); };
     }
 
     QString at(const QString& name, double seconds) const { return QStringLiteral("%1@%2").arg(name).arg(seconds); }
@@ -118,7 +119,8 @@ TEST_F(ApplicationTimersTests, ANewTimerFirstFiresAfterTwoSecondsWhenFiringImmed
         own.setEventLoopHeld([] { return false; });
         own.applicationDidBecomeActive();
         QList<double> dates;
-        own.addObserver(&first, each.interval, each.immediately, [&dates](const orv::Date& date) { dates << date.timeIntervalSinceReferenceDate(); });
+        own.addObserver(&first, each.interval, each.immediately,
+                        [&dates](const orv::Date& date) { dates << date.timeIntervalSinceReferenceDate(); });
         EXPECT_EQ(own.fireDate(each.interval), orv::Date(each.firstFiring));
         const orv::Date start = clock;
         clock = orv::Date(each.firstFiring - 1);

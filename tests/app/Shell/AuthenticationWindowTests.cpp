@@ -77,7 +77,10 @@ TEST_F(AuthenticationWindowTests, ConfirmIsOnOnlyWhileEveryShownFieldHoldsText)
         {true, {}, QStringLiteral("secret"), true},
     };
     for (const auto& each : cases) {
-        SCOPED_TRACE(QStringLiteral("hidden %1, name '%2', password '%3'").arg(each.usernameHidden).arg(each.typedName, each.typedPassword).toStdString());
+        SCOPED_TRACE(QStringLiteral("hidden %1, name '%2', password '%3'")
+                         .arg(each.usernameHidden)
+                         .arg(each.typedName, each.typedPassword)
+                         .toStdString());
         ORVAuthenticationWindowController prompt;
         prompt.setSheetPresenter(&presenter);
         prompt.setUsernameHidden(each.usernameHidden);

@@ -97,11 +97,15 @@ protected:
 TEST_F(CommandsTests, ValidationByName)
 {
     const QList<std::pair<QString, bool>> open{
-        {ORVShellActions::saveDocument, true},           {ORVShellActions::saveDocumentAs, true},
-        {ORVShellActions::printDocument, true},          {ORVShellActions::performRefreshDocument, true},
-        {ORVShellActions::performRefreshTransactions, true}, {ORVShellActions::performUpdateSecurityPrices, true},
+        {ORVShellActions::saveDocument, true},
+        {ORVShellActions::saveDocumentAs, true},
+        {ORVShellActions::printDocument, true},
+        {ORVShellActions::performRefreshDocument, true},
+        {ORVShellActions::performRefreshTransactions, true},
+        {ORVShellActions::performUpdateSecurityPrices, true},
         // Off for a document never set up for cloud sync.
-        {ORVShellActions::performSyncDocument, false},   {QStringLiteral("someoneElsesCommand"), true},
+        {ORVShellActions::performSyncDocument, false},
+        {QStringLiteral("someoneElsesCommand"), true},
     };
     for (const auto& [action, expected] : open)
         EXPECT_EQ(valid(action), expected) << action.toStdString();

@@ -68,9 +68,10 @@ protected:
         const auto provider = ORVSOFXCredentialProvider::create(resolver);
         const QString account = accountID;
         documentAnswersTestsAsk([=] {
-            resolver->providerDidReceiveChallenge(*provider, challenge, account, [answer](qint64 disposition, ORVCOFXUserCredentialsRef credentials) {
-                *answer = OFXAnswer{disposition, std::move(credentials)};
-            });
+            resolver->providerDidReceiveChallenge(*provider, challenge, account,
+                                                  [answer](qint64 disposition, ORVCOFXUserCredentialsRef credentials) {
+                                                      *answer = OFXAnswer{disposition, std::move(credentials)};
+                                                  });
         });
         return answer;
     }
@@ -79,7 +80,10 @@ protected:
     {
         auto answer = std::make_shared<std::optional<QString>>();
         ORVDocument* asked = document.get();
-        documentAnswersTestsAsk([=] { asked->syncOperationPasswordForDocument(DocumentAnswersTestsSynced, failures, [answer](const QString& password) { *answer = password; }); });
+        documentAnswersTestsAsk([=] {
+            asked->syncOperationPasswordForDocument(DocumentAnswersTestsSynced, failures,
+                                                    [answer](const QString& password) { *answer = password; });
+        });
         return answer;
     }
 
@@ -128,7 +132,8 @@ TEST_F(DocumentAnswersTests, TheCredentialsSheetAnswersTheOFXQuestion)
         const auto answer = askForOFXCredentials(0);
         ASSERT_TRUE(processEventsUntil([&] { return answer->has_value(); }));
         ASSERT_EQ(presenter->seen.size(), 1);
-        EXPECT_EQ(presenter->seen.first().message, QStringLiteral("Please verify your online banking credentials for the account \"Everyday Checking\"."));
+        EXPECT_EQ(presenter->seen.first().message,
+                  QStringLiteral("Please verify your online banking credentials for the account \"Everyday Checking\"."));
         EXPECT_TRUE(presenter->seen.first().usernameShown);
         EXPECT_EQ(presenter->seen.first().passwordLabel, QStringLiteral("Password"));
         EXPECT_EQ((*answer)->disposition, each.disposition);
@@ -207,7 +212,8 @@ TEST_F(DocumentAnswersTests, APasswordThatCannotBeStoredIsStillHandedOn)
     ASSERT_TRUE(processEventsUntil([&] { return answer->has_value(); }));
     EXPECT_EQ(**answer, QStringLiteral("entered"));
     ASSERT_EQ(presenter->errors.size(), 1);
-    EXPECT_TRUE(presenter->errors.first().startsWith(QStringLiteral("The Cloud Sync password could not be saved."))) << presenter->errors.first().toStdString();
+    EXPECT_TRUE(presenter->errors.first().startsWith(QStringLiteral("The Cloud Sync password could not be saved.")))
+        << presenter->errors.first().toStdString();
 }
 
 // Token questions go to the document's sign-in; without stored credentials it fails, and the

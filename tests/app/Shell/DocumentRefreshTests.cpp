@@ -24,11 +24,11 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Accounting/Payment/ORVCAccountingPaymentContextExtension.h"
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
-#include "Shell/ORVShellActions.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "Finance/OFX/ORVSOFXImportOperation.h"
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
 #include "Foundation/Progress/ORVFProgressIndicator.h"
+#include "Shell/ORVShellActions.h"
 #include "platform/UserDefaults.h"
 
 #include <QTemporaryDir>
@@ -53,7 +53,15 @@ protected:
         environment.setKeyboardModifiers([this] { return modifiers; });
     }
 
-    enum Holds { Currencies = 1, DirectAccess = 2, OFX = 4, Synced = 8, HeldSecurity = 16, Everything = 31, PaymentAccount = 32 };
+    enum Holds {
+        Currencies = 1,
+        DirectAccess = 2,
+        OFX = 4,
+        Synced = 8,
+        HeldSecurity = 16,
+        Everything = 31,
+        PaymentAccount = 32
+    };
 
     // An open untitled document on the test's services holding what is asked.
     std::unique_ptr<ORVDocument> makeDocument(int holds)
@@ -71,8 +79,8 @@ protected:
             if (holds & Currencies)
                 context->currencyForCurrencyCode(QStringLiteral("EUR"), true);
             if (holds & DirectAccess)
-                (void)importContextExtension(*context)->insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("DA-ACCOUNT-1"), 7, 70,
-                                                                                                             1, QString());
+                (void)importContextExtension(*context)->insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("DA-ACCOUNT-1"),
+                                                                                                           7, 70, 1, QString());
             if (holds & OFX)
                 (void)importContextExtension(*context)->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(
                     DocumentRefreshTestsOFXAccount, 1, QStringLiteral("1234"), QStringLiteral("021000021"), 1, {}, {}, {},
@@ -82,10 +90,12 @@ protected:
             if (holds & HeldSecurity)
                 holdSecurity(*context, usd);
             if (holds & PaymentAccount) {
-                const auto service = paymentContextExtension(*context)->insertNewOFXPaymentServiceWithName(QStringLiteral("Bank"), QStringLiteral("bank"));
+                const auto service =
+                    paymentContextExtension(*context)->insertNewOFXPaymentServiceWithName(QStringLiteral("Bank"), QStringLiteral("bank"));
                 ASSERT_TRUE(service);
                 ASSERT_TRUE(service->insertNewOFXPaymentAccountInfoWithAccountId(DocumentRefreshTestsOFXAccount, QStringLiteral("CHECKING"),
-                                                                                 QStringLiteral("1234"), QStringLiteral("021000021"), {}, {}));
+                                                                                 QStringLiteral("1234"), QStringLiteral("021000021"), {},
+                                                                                 {}));
             }
             committed = context->commitChanges(&error);
         });
@@ -98,8 +108,8 @@ protected:
     {
         const auto moc = context.managedObjectContext();
         orv::Error error;
-        const auto brokerage = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr, QStringLiteral("Brokerage"),
-                                                                                  false, usd, QString(), moc, &error);
+        const auto brokerage = ORVCAccountingAccountBase::insertNewAccountOfClass(
+            ORVCAccountClassInvestment, nullptr, QStringLiteral("Brokerage"), false, usd, QString(), moc, &error);
         ASSERT_TRUE(brokerage) << error.debugDescription().toStdString();
         const auto security = insertNewSecurity(context, QStringLiteral("Acme"), QStringLiteral("ACME"), {}, usd, false, QString());
         ASSERT_TRUE(security);
@@ -109,7 +119,8 @@ protected:
         transaction->beginEditing();
         ASSERT_TRUE(transaction->setCurrency(usd, &error));
         ASSERT_TRUE(transaction->setDate(orv::Date(86400.0 * 8000), &error));
-        ASSERT_TRUE(transaction->setTransactionType(ORVCAccountingTransactionType::transactionTypeForBaseType(100, QString(), *moc), &error));
+        ASSERT_TRUE(
+            transaction->setTransactionType(ORVCAccountingTransactionType::transactionTypeForBaseType(100, QString(), *moc), &error));
         const auto lineItem = transaction->insertNewLineItem();
         lineItem->setAccount(brokerage);
         ASSERT_TRUE(lineItem->findSecurityLineItemCreate(true));
@@ -163,7 +174,12 @@ TEST_F(DocumentRefreshTests, ThePartsRunInTheirFixedOrderForEachCombination)
         bool server, accounts, sync, prices, rates;
         QStringList order;
     } cases[] = {
-        {"everything", true, true, true, true, true,
+        {"everything",
+         true,
+         true,
+         true,
+         true,
+         true,
          {"prices", "sync-server", "direct-access", "ofx", "history", "rates", "sync-local", "server"}},
         {"accounts only", false, true, false, false, false, {"direct-access", "ofx", "sync-local"}},
         {"prices and rates only", false, false, false, true, true, {"prices", "history", "rates", "sync-local"}},
@@ -194,7 +210,8 @@ TEST_F(DocumentRefreshTests, ThePartsShareOneProgressItem)
     auto document = makeDocument(Everything);
     std::optional<bool> finished;
     document->refreshDocument(false, false, true, true, true, true, [&finished](bool done) { finished = done; });
-    ASSERT_TRUE(processEventsUntil([&] { return factory->operations.count(QStringLiteral("rates")) && factory->operations[QStringLiteral("rates")]->started; }));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return factory->operations.count(QStringLiteral("rates")) && factory->operations[QStringLiteral("rates")]->started; }));
     const QList<ORVFProgressItemRef> shown = document->progressIndicator()->progressItems();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.first()->message(), QStringLiteral("Updating Document..."));
@@ -268,7 +285,11 @@ TEST_F(DocumentRefreshTests, TheServerRefreshDownloadsWhatItRefreshedInASecondPa
         QStringList order;
     } cases[] = {
         // The second pass reads the switches again: cloud sync is on.
-        {"items refreshed", 2, false, true, {"direct-access", "ofx", "sync-local", "server", "sync-server", "direct-access", "ofx", "sync-local"}},
+        {"items refreshed",
+         2,
+         false,
+         true,
+         {"direct-access", "ofx", "sync-local", "server", "sync-server", "direct-access", "ofx", "sync-local"}},
         {"nothing refreshed", 0, false, true, {"direct-access", "ofx", "sync-local", "server"}},
         {"cancelled", 2, true, false, {"direct-access", "ofx", "sync-local", "server"}},
     };
@@ -454,7 +475,8 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     ASSERT_TRUE(document->makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt));
     EXPECT_EQ(factory->rateRequests.last().serviceURL, QUrl(QStringLiteral("https://quotes.example.test/")));
     EXPECT_EQ(factory->rateRequests.last().currencyIDs.size(), 2);
-    ASSERT_TRUE(document->makeNewSecurityPriceUpdateOperationWithSecurityIDs(QStringList{QStringLiteral("S1")}, ORVSHistoricalPriceUpdateNone));
+    ASSERT_TRUE(
+        document->makeNewSecurityPriceUpdateOperationWithSecurityIDs(QStringList{QStringLiteral("S1")}, ORVSHistoricalPriceUpdateNone));
     EXPECT_EQ(factory->priceRequests.last().marketPriceSecurityIDs, QSet<QString>{QStringLiteral("S1")});
     EXPECT_TRUE(factory->priceRequests.last().historicalPriceSecurityIDs.isEmpty()) << "no history without a behaviour";
     for (const bool check : {true, false}) {
@@ -497,15 +519,16 @@ TEST_F(DocumentRefreshTests, ErrorsReachTheirStatusDomains)
     } cases[] = {
         {"direct-access download", QStringLiteral("direct-access"), failure, Everything, false, true, false, false, false,
          ORVDocumentStatusDomain::directAccess},
-        {"server refresh", QStringLiteral("server"), failure, Everything, true, false, false, false, false, ORVDocumentStatusDomain::directAccess},
+        {"server refresh", QStringLiteral("server"), failure, Everything, true, false, false, false, false,
+         ORVDocumentStatusDomain::directAccess},
         {"sync with the server", QStringLiteral("sync-server"), failure, Everything, false, false, true, false, false,
          ORVDocumentStatusDomain::cloudSync},
         {"sync of local changes", QStringLiteral("sync-local"), failure, Everything, false, false, false, false, true, std::nullopt},
         {"OFX download", QStringLiteral("ofx"), failure, OFX | Synced, false, true, false, false, false, std::nullopt},
         {"prices", QStringLiteral("prices"), failure, Everything, false, false, false, true, false, std::nullopt},
         {"rates", QStringLiteral("rates"), failure, Everything, false, false, false, false, true, std::nullopt},
-        {"cancelled direct-access download", QStringLiteral("direct-access"), orvfUserCancelledErrorWithUserInfo(), DirectAccess, false, true,
-         false, false, false, std::nullopt},
+        {"cancelled direct-access download", QStringLiteral("direct-access"), orvfUserCancelledErrorWithUserInfo(), DirectAccess, false,
+         true, false, false, false, std::nullopt},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -515,10 +538,12 @@ TEST_F(DocumentRefreshTests, ErrorsReachTheirStatusDomains)
         auto document = makeDocument(each.holds);
         // An earlier error in every domain: only the case's domain may change.
         const orv::Error earlier = orv::Error::make(QStringLiteral("Earlier"), 1, QStringLiteral("earlier"));
-        for (const quint32 domain : {ORVDocumentStatusDomain::serviceAccountSignIn, ORVDocumentStatusDomain::directAccess, ORVDocumentStatusDomain::cloudSync})
+        for (const quint32 domain :
+             {ORVDocumentStatusDomain::serviceAccountSignIn, ORVDocumentStatusDomain::directAccess, ORVDocumentStatusDomain::cloudSync})
             document->documentStatus()->setErrorForDomain(earlier, domain);
         ASSERT_TRUE(refresh(*document, false, each.server, each.accounts, each.sync, each.prices, each.rates).has_value());
-        for (const quint32 domain : {ORVDocumentStatusDomain::serviceAccountSignIn, ORVDocumentStatusDomain::directAccess, ORVDocumentStatusDomain::cloudSync}) {
+        for (const quint32 domain :
+             {ORVDocumentStatusDomain::serviceAccountSignIn, ORVDocumentStatusDomain::directAccess, ORVDocumentStatusDomain::cloudSync}) {
             const auto recorded = document->documentStatus()->statusErrorForDomain(domain);
             ASSERT_TRUE(recorded) << domain;
             EXPECT_EQ(recorded->error().code(), (each.domain == domain ? each.error : earlier).code()) << domain;
@@ -544,7 +569,8 @@ TEST_F(DocumentRefreshTests, ErrorsReachTheirStatusDomains)
     document = makeDocument(DirectAccess);
     document->documentStatus()->setErrorForDomain(failure, ORVDocumentStatusDomain::directAccess);
     ASSERT_TRUE(refresh(*document, false, false, true, false, false, false).has_value());
-    EXPECT_TRUE(processEventsUntil([&] { return !document->documentStatus()->statusErrorForDomain(ORVDocumentStatusDomain::directAccess); }));
+    EXPECT_TRUE(
+        processEventsUntil([&] { return !document->documentStatus()->statusErrorForDomain(ORVDocumentStatusDomain::directAccess); }));
 }
 
 // The four refresh commands restart the refresh with their parts; the full one syncs the bill
@@ -584,7 +610,8 @@ TEST_F(DocumentRefreshTests, TheRefreshCommandsRestartTheRefreshWithTheirParts)
         SCOPED_TRACE(held == Qt::AltModifier ? "Option" : "no modifier");
         factory->scripts[QStringLiteral("rates")].gated = true;
         document->refreshDocument(false, false, false, false, false, true, {});
-        ASSERT_TRUE(processEventsUntil([&] { return factory->operations[QStringLiteral("rates")] && factory->operations[QStringLiteral("rates")]->started; }));
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return factory->operations[QStringLiteral("rates")] && factory->operations[QStringLiteral("rates")]->started; }));
         factory->scripts[QStringLiteral("rates")].gated = false;
         factory->log->clear();
         const qsizetype servers = factory->serverRequests.size();

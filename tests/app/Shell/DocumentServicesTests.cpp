@@ -32,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -90,7 +91,8 @@ protected:
 // already on, the passcode opens it, its key store and its timers.
 TEST_F(DocumentServicesTests, ALockedPackageStartsItsTimersAndKeyStoreOnceUnlocked)
 {
-    const QUrl url = makeLockedPackage(folder.path(), QStringLiteral("Locked"), {QStringLiteral("Checking")}, QStringLiteral("open sesame"));
+    const QUrl url =
+        makeLockedPackage(folder.path(), QStringLiteral("Locked"), {QStringLiteral("Checking")}, QStringLiteral("open sesame"));
     ORVDocument document;
     prepare(document);
     orv::Error error;
@@ -123,9 +125,9 @@ TEST_F(DocumentServicesTests, ALockedPackageStartsItsTimersAndKeyStoreOnceUnlock
 TEST_F(DocumentServicesTests, AKeyStoreThatCannotBeOpenedLeavesTheDocumentOpenWithoutOne)
 {
     const QUrl url = makePackage(folder.path(), QStringLiteral("Foreign Keys"), {QStringLiteral("Checking")});
-    ASSERT_TRUE(ORVFEncryptedStore::writeEncryptedPropertyList(QVariantMap{{QStringLiteral("passwords"), QVariantMap()}},
-                                                               QUrl::fromLocalFile(QDir(url.toLocalFile()).filePath(QStringLiteral("Keys"))),
-                                                               QStringLiteral("not the documents' password")));
+    ASSERT_TRUE(ORVFEncryptedStore::writeEncryptedPropertyList(
+        QVariantMap{{QStringLiteral("passwords"), QVariantMap()}},
+        QUrl::fromLocalFile(QDir(url.toLocalFile()).filePath(QStringLiteral("Keys"))), QStringLiteral("not the documents' password")));
     ORVDocument document;
     prepare(document);
     orv::Error error;
@@ -157,7 +159,8 @@ TEST_F(DocumentServicesTests, UndoAndRedoAreCommitted)
     auto document = makeDocument();
     ASSERT_TRUE(addAccounts(*document, {QStringLiteral("Checking")}, nullptr));
     const auto main = document->accountingEngine()->mainQueueContext();
-    main->performBlockAndWait([&] { ASSERT_TRUE(main->primaryAccountForName(QStringLiteral("Checking"))->setName(QStringLiteral("Renamed"))); });
+    main->performBlockAndWait(
+        [&] { ASSERT_TRUE(main->primaryAccountForName(QStringLiteral("Checking"))->setName(QStringLiteral("Renamed"))); });
     ASSERT_TRUE(main->commitChanges());
     ASSERT_TRUE(processEventsUntil([&] { return document->undoManager()->canUndo(); }));
     const auto storedNames = [&] {
@@ -223,21 +226,24 @@ TEST_F(DocumentServicesTests, TheRelevantServicesFollowWhatTheDocumentHolds)
         {"two currencies", [](ORVCAccountingContext& context) { context.currencyForCurrencyCode(QStringLiteral("EUR"), true); }, 64},
         {"a direct-access connection",
          [](ORVCAccountingContext& context) {
-             (void)importContextExtension(context)->insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("A1"), 7, 70, 1, QString());
+             (void)importContextExtension(context)->insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("A1"), 7, 70, 1,
+                                                                                                       QString());
          },
          1 | 2},
         {"an OFX connection",
          [](ORVCAccountingContext& context) {
              (void)importContextExtension(context)->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(
-                 QStringLiteral("A1"), 1, QStringLiteral("1234"), QStringLiteral("021000021"), 1, {}, {}, {}, QStringLiteral("bank"), QString());
+                 QStringLiteral("A1"), 1, QStringLiteral("1234"), QStringLiteral("021000021"), 1, {}, {}, {}, QStringLiteral("bank"),
+                 QString());
          },
          4},
-        {"a synced document", [](ORVCAccountingContext& context) { (void)orvcSyncContextExtension(context)->syncedDocumentWithID(QStringLiteral("S1"), true); },
+        {"a synced document",
+         [](ORVCAccountingContext& context) { (void)orvcSyncContextExtension(context)->syncedDocumentWithID(QStringLiteral("S1"), true); },
          1 | 16},
         {"a security",
          [](ORVCAccountingContext& context) {
-             (void)insertNewSecurity(context, QStringLiteral("Acme"), QStringLiteral("ACME"), {}, context.currencyForCurrencyCode(QStringLiteral("USD"), true),
-                                     false, QString());
+             (void)insertNewSecurity(context, QStringLiteral("Acme"), QStringLiteral("ACME"), {},
+                                     context.currencyForCurrencyCode(QStringLiteral("USD"), true), false, QString());
          },
          32},
     };
@@ -265,7 +271,8 @@ TEST_F(DocumentServicesTests, InsertedSecuritiesAndCurrenciesAskForPricesAndRate
         edit(*document, [&](ORVCAccountingContext& context) {
             const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
             quoted = insertNewSecurity(context, QStringLiteral("Acme"), QStringLiteral("ACME"), {}, usd, false, QString())->uniqueID();
-            const auto excluded = insertNewSecurity(context, QStringLiteral("Private Fund"), QStringLiteral("PRIV"), {}, usd, false, QString());
+            const auto excluded =
+                insertNewSecurity(context, QStringLiteral("Private Fund"), QStringLiteral("PRIV"), {}, usd, false, QString());
             ASSERT_TRUE(excluded->setExcludeFromQuoteUpdates(true));
             context.currencyForCurrencyCode(QStringLiteral("EUR"), true);
         });
@@ -292,15 +299,17 @@ TEST_F(DocumentServicesTests, SettingTheDisplayCurrencyToItsCurrentIdCommitsNoth
     auto document = makeDocument();
     document->giveNewDocumentLocaleDisplayCurrency();
     QString euro;
-    edit(*document, [&](ORVCAccountingContext& context) { euro = context.currencyForCurrencyCode(QStringLiteral("EUR"), true)->uniqueId(); });
+    edit(*document,
+         [&](ORVCAccountingContext& context) { euro = context.currencyForCurrencyCode(QStringLiteral("EUR"), true)->uniqueId(); });
     ASSERT_TRUE(processEventsUntil([&] { return document->isDocumentEdited(); }));
     document->updateChangeCount(ORVDocument::ChangeKind::Cleared);
     const QString current = document->displayCurrencyID();
     ASSERT_FALSE(current.isEmpty());
     ASSERT_NE(current, euro);
     int saves = 0;
-    orv::NotificationCenter::defaultCenter().addObserver(ORVCAccountingDataStoreDidChangeNotification, document->accountingDataStore().get(),
-                                                         [&saves](const orv::Notification&) { ++saves; }, this);
+    orv::NotificationCenter::defaultCenter().addObserver(
+        ORVCAccountingDataStoreDidChangeNotification, document->accountingDataStore().get(),
+        [&saves](const orv::Notification&) { ++saves; }, this);
     document->setDisplayCurrencyID(current);
     EXPECT_EQ(saves, 0);
     EXPECT_FALSE(document->isDocumentEdited());
@@ -361,13 +370,14 @@ TEST_F(DocumentServicesTests, MigratingIntoAnUntitledDocumentProposesTheOlderNam
     elapsed.start();
     QList<ORVCAccountingMigrationIssue> warnings;
     orv::Error error;
-    const bool migrated = document->migrateFromURL(
-        QUrl::fromLocalFile(oldFolder), oldStore, oldModel, {}, nullptr, &warnings, &error,
-        [&](orv::MigrationManager&, const QList<ORVCAccountingDataStoreExtensionRef>&, int pass, bool*, bool*, orv::Error*) -> orv::MappingModelRef {
-            if (pass > 0)
-                return nullptr;
-            return orv::MappingModel::inferredMappingModel(*oldModel, *store->managedObjectModel());
-        });
+    const bool migrated =
+        document->migrateFromURL(QUrl::fromLocalFile(oldFolder), oldStore, oldModel, {}, nullptr, &warnings, &error,
+                                 [&](orv::MigrationManager&, const QList<ORVCAccountingDataStoreExtensionRef>&, int pass, bool*, bool*,
+                                     orv::Error*) -> orv::MappingModelRef {
+                                     if (pass > 0)
+                                         return nullptr;
+                                     return orv::MappingModel::inferredMappingModel(*oldModel, *store->managedObjectModel());
+                                 });
     ASSERT_TRUE(migrated) << error.debugDescription().toStdString();
     EXPECT_LT(elapsed.elapsed(), orvtest::kEventWaitMs);
     EXPECT_TRUE(waiting->sawCancel.load());
@@ -378,4 +388,21 @@ TEST_F(DocumentServicesTests, MigratingIntoAnUntitledDocumentProposesTheOlderNam
     EXPECT_TRUE(document->isDocumentEdited());
     ASSERT_TRUE(document->openWithPasscode(std::nullopt, &error)) << error.debugDescription().toStdString();
     EXPECT_TRUE(document->keyStore());
+
+    // Its save panel proposes that name.
+    struct Watch : ScriptedPresenter {
+        QString proposed;
+        void presentSheet(QWidget* window, QDialog* sheet, ORVMSheetCompletion completion) override
+        {
+            if (auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                proposed = field->text();
+            ScriptedPresenter::presentSheet(window, sheet, std::move(completion));
+        }
+    };
+    const auto watch = std::make_shared<Watch>();
+    document->setEnvironment(testEnvironment(watch));
+    bool answered = false;
+    document->saveDocumentAs([&answered](bool) { answered = true; });
+    ASSERT_TRUE(processEventsUntil([&] { return answered; }));
+    EXPECT_TRUE(watch->proposed.startsWith(QStringLiteral("Household 2019 (migrated)"))) << watch->proposed.toStdString();
 }

@@ -16,8 +16,8 @@
 #include "Foundation/Progress/ORVFProgressIndicator.h"
 #include "SyncServices/Service/ORVCSyncServiceError.h"
 
-#include <QAbstractButton>
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
+#include <QAbstractButton>
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -125,8 +125,8 @@ TEST(DocumentStatusViewTests, WhatTheStatusAreaShowsByPrecedence)
             // A direct-access connection makes direct access one of the document's services.
             auto context = shown.document->accountingContext();
             context->performBlockAndWait([&] {
-                ASSERT_TRUE(importContextExtension(*context)->insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("A1"), 7, 70,
-                                                                                                                 1, QString()));
+                ASSERT_TRUE(importContextExtension(*context)->insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("A1"), 7,
+                                                                                                                 70, 1, QString()));
                 ASSERT_TRUE(context->commitChanges());
                 ORVAccountingContextUIState::setLastSuccessfulAccountRefreshDate(*context, orv::Date::now());
                 ASSERT_TRUE(context->commitStoreAttributes());

@@ -11,8 +11,8 @@
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
-#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Finance/Authentication/ORVSAuthenticationController.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 
@@ -120,7 +120,8 @@ TEST(MainWindowDiagnosticsTests, TheServiceAccountAndLoginTestAssistantsNeedThei
     ASSERT_TRUE(controller);
     const auto identity = factory.sessionForIdentityDetails(controller, shown.requests.first().queue);
     EXPECT_EQ(orvSessionAuthenticationController(*identity), controller);
-    const auto loginTest = factory.sessionForBankServicesLoginTest(shown.document, shown.requests.last().context, shown.requests.last().queue);
+    const auto loginTest =
+        factory.sessionForBankServicesLoginTest(shown.document, shown.requests.last().context, shown.requests.last().queue);
     EXPECT_EQ(orvSessionAuthenticationController(*loginTest), controller);
     EXPECT_EQ(orvSessionDocument(*loginTest), shown.document);
     EXPECT_EQ(orvSessionAuthenticationController(*factory.sessionForDocumentStatus(shown.document)), controller);
@@ -169,9 +170,8 @@ TEST(MainWindowDiagnosticsTests, TheHomeValueEstimateAsksNothingWithoutAToken)
     std::optional<orv::Error> signIn;
     ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::downloadHomeValueEstimate));
     // The sign-in answered (its queue is serial): ask it once more and wait for that answer.
-    shown.document->authenticationController()->fetchTokenWithDelegate(nullptr, [&signIn](ORVSAuthenticationTokenRef, const orv::Error& error) {
-        signIn = error;
-    });
+    shown.document->authenticationController()->fetchTokenWithDelegate(
+        nullptr, [&signIn](ORVSAuthenticationTokenRef, const orv::Error& error) { signIn = error; });
     ASSERT_TRUE(processEventsUntil([&] { return signIn.has_value(); }));
     EXPECT_FALSE(signIn->isNull()) << "no credentials, no token";
     for (const QString& line : log.lines())

@@ -98,8 +98,8 @@ private:
 // A scripted outcome of one kind of work.
 struct Script {
     std::optional<QStringList> accountIDs = QStringList{}; // downloads
-    bool succeeded = true;                                  // updates
-    int refreshedItems = 0;                                 // server refresh
+    bool succeeded = true; // updates
+    int refreshedItems = 0; // server refresh
     orv::Error error;
     bool gated = false;
 };
@@ -178,7 +178,7 @@ public:
     QSet<QString> none;
     QStringList made;
     std::map<QString, std::shared_ptr<Operation>> operations; // the last made of each kind
-    std::function<void(Operation&)> prepare;                  // called on each new operation
+    std::function<void(Operation&)> prepare; // called on each new operation
 
     QList<ORVDirectAccessRefreshRequest> serverRequests;
     QList<ORVDirectAccessImportRequest> directAccessRequests;
@@ -337,7 +337,8 @@ public:
             showWith->presentSheet(window, sheet, std::move(completion));
             return;
         }
-        QObject::connect(sheet, &QDialog::finished, sheet, [completion](int result) { completion(result); }, Qt::SingleShotConnection);
+        QObject::connect(
+            sheet, &QDialog::finished, sheet, [completion](int result) { completion(result); }, Qt::SingleShotConnection);
         if (hold || answers.empty()) {
             held << sheet;
             return;
@@ -347,7 +348,8 @@ public:
         if (name)
             name->setText(answer.username);
         password->setText(answer.password);
-        const char* button = answer.confirm ? ORVAuthenticationWindowController::confirmName : ORVAuthenticationWindowController::cancelName;
+        const char* button =
+            answer.confirm ? ORVAuthenticationWindowController::confirmName : ORVAuthenticationWindowController::cancelName;
         if (auto* pressed = sheet->findChild<QPushButton*>(QLatin1String(button)))
             pressed->click();
     }

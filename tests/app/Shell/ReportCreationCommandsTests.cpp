@@ -129,7 +129,8 @@ TEST(ReportCreationCommandsTests, TheDocumentsFiscalYearIsRead)
     std::optional<ORVFDateRecurrenceRule> rule;
     context->performBlockAndWait([&] {
         ORVAccountingContextUIState::setFiscalBoundary(*context, ORVCAccountingFiscalBoundary(4, 1));
-        const auto report = ORVReportCreationCommands::saveReport(ReportCreationCommandsTestsKind::Spending, *context, QStringLiteral("USD"));
+        const auto report =
+            ORVReportCreationCommands::saveReport(ReportCreationCommandsTestsKind::Spending, *context, QStringLiteral("USD"));
         rule = reportCreationRule(report ? report->copyReportDefinition() : nullptr);
     });
     ASSERT_TRUE(rule);
@@ -199,7 +200,8 @@ TEST(ReportCreationCommandsTests, TheDebugMenuOfADevelopmentWindowSavesAReport)
             debug = action->menu();
     ASSERT_TRUE(debug);
     // The report commands, a separator, then the diagnostics.
-    ASSERT_EQ(debug->actions().size(), ORVReportCreationCommands::commands().size() + 1 + ORVDocumentMainWindowController::diagnosticCommands().size());
+    ASSERT_EQ(debug->actions().size(),
+              ORVReportCreationCommands::commands().size() + 1 + ORVDocumentMainWindowController::diagnosticCommands().size());
     EXPECT_EQ(debug->actions().last()->text(), ORVDocumentMainWindowController::diagnosticCommands().last().second);
     EXPECT_EQ(debug->actions().first()->text(), ORVReportCreationCommands::commands().first().title);
     ASSERT_FALSE(document->displayCurrencyID().isEmpty());

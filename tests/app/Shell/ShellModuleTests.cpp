@@ -8,10 +8,12 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
+#include "Foundation/Security/ORVFEncryptedStore.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace apptest;
@@ -27,6 +29,9 @@ TEST(ShellModuleTests, RegisteringBringsTheShellsDefaultsAndResources)
     EXPECT_EQ(defaults.objectForKey(ORVAutosavingDelayDefaultsKey).toLongLong(), 60);
     EXPECT_TRUE(defaults.objectForKey(ORVDevelopmentDefaultsKey).isValid());
     EXPECT_FALSE(defaults.boolForKey(ORVDevelopmentDefaultsKey));
+    // The documents' key-store password is a setting; its default opens the files of earlier versions.
+    EXPECT_TRUE(defaults.objectForKey(ORVFEncryptedStore::DocumentPasswordDefaultsKey).isValid());
+    EXPECT_EQ(ORVFEncryptedStore::documentPassword(defaults), defaults.stringForKey(ORVFEncryptedStore::DocumentPasswordDefaultsKey));
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/Tallora/Shell/orv-categories.plist")));
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/Tallora/Shell/orv-category-descriptor-database.plist")));
 }

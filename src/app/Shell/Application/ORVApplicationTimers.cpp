@@ -54,7 +54,8 @@ void ORVApplicationTimers::addObserver(const void* observer, qint64 interval, bo
         timer->interval = interval;
         timer->fireDate = now().addingTimeInterval(firingImmediately ? ORVApplicationTimersImmediateDelaySeconds : double(interval));
     }
-    auto entry = std::find_if(timer->observers.begin(), timer->observers.end(), [observer](const Entry& each) { return each.object == observer; });
+    auto entry =
+        std::find_if(timer->observers.begin(), timer->observers.end(), [observer](const Entry& each) { return each.object == observer; });
     if (entry == timer->observers.end()) {
         timer->observers.append(Entry{observer, {}});
         entry = timer->observers.end() - 1;
@@ -132,7 +133,8 @@ void ORVApplicationTimers::fireDueTimers()
     for (const auto& timer : std::as_const(m_timers))
         if (timer->fireDate <= current)
             due.append({timer->fireDate, timer->interval});
-    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first || (a.first == b.first && a.second < b.second); });
+    std::sort(due.begin(), due.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first || (a.first == b.first && a.second < b.second); });
     for (const auto& [date, interval] : std::as_const(due)) {
         const std::shared_ptr<Timer> timer = m_timers.value(interval);
         // An earlier handler may have removed the timer or made it fire later.

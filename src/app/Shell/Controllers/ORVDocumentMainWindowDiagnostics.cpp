@@ -37,12 +37,14 @@ QList<std::pair<QString, QString>> ORVDocumentMainWindowController::diagnosticCo
 
 void ORVDocumentMainWindowController::addDiagnosticCommands()
 {
-    addWindowAction(ORVShellActions::showIdentityAuthenticationAssistant, [this](QObject*) { showIdentityAuthenticationAssistant(); },
-                    [](const ORVMValidationItem&) { return hasAssistant(ORVDocumentMainWindowDiagnosticsIdentityResource); });
+    addWindowAction(
+        ORVShellActions::showIdentityAuthenticationAssistant, [this](QObject*) { showIdentityAuthenticationAssistant(); },
+        [](const ORVMValidationItem&) { return hasAssistant(ORVDocumentMainWindowDiagnosticsIdentityResource); });
     addWindowAction(ORVShellActions::downloadHomeValueEstimate, [this](QObject*) { downloadHomeValueEstimate(); });
     addWindowAction(ORVShellActions::refreshAllDirectAccessItemsOnServer, [this](QObject*) { refreshAllDirectAccessItemsOnServer(); });
-    addWindowAction(ORVShellActions::showBankServicesLoginAssistant, [this](QObject*) { showBankServicesLoginAssistant(); },
-                    [](const ORVMValidationItem&) { return hasAssistant(ORVDocumentMainWindowDiagnosticsLoginTestResource); });
+    addWindowAction(
+        ORVShellActions::showBankServicesLoginAssistant, [this](QObject*) { showBankServicesLoginAssistant(); },
+        [](const ORVMValidationItem&) { return hasAssistant(ORVDocumentMainWindowDiagnosticsLoginTestResource); });
 }
 
 void ORVDocumentMainWindowController::showIdentityAuthenticationAssistant()
@@ -51,8 +53,11 @@ void ORVDocumentMainWindowController::showIdentityAuthenticationAssistant()
     const auto engine = document ? document->accountingEngine() : nullptr;
     if (!engine)
         return;
-    runAssistant({ORVAssistantSessionMakers::identityDetails, ORVDocumentMainWindowDiagnosticsIdentityResource, nullptr,
-                  engine->makeNewCalculationQueue(), {}},
+    runAssistant({ORVAssistantSessionMakers::identityDetails,
+                  ORVDocumentMainWindowDiagnosticsIdentityResource,
+                  nullptr,
+                  engine->makeNewCalculationQueue(),
+                  {}},
                  {});
 }
 
@@ -137,7 +142,10 @@ void ORVDocumentMainWindowController::showBankServicesLoginAssistant()
     const auto engine = document ? document->accountingEngine() : nullptr;
     if (!engine)
         return;
-    runAssistant({ORVAssistantSessionMakers::bankServicesLoginTest, ORVDocumentMainWindowDiagnosticsLoginTestResource,
-                  makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true), engine->makeNewInputQueue(), {}},
+    runAssistant({ORVAssistantSessionMakers::bankServicesLoginTest,
+                  ORVDocumentMainWindowDiagnosticsLoginTestResource,
+                  makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true),
+                  engine->makeNewInputQueue(),
+                  {}},
                  {});
 }

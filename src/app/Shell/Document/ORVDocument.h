@@ -196,8 +196,8 @@ public:
     // The document refresh: restart, server refresh, account downloads, cloud sync, prices, rates.
     // The completion gets whether it finished (not cancelled), on the main thread. A request while
     // one runs, without restart, is dropped: its completion is never called.
-    void refreshDocument(bool restart, bool updatingTransactionServer, bool forConnectedAccounts, bool syncChanges, bool downloadSecurityPrices,
-                         bool exchangeRates, std::function<void(bool finished)> completion = {});
+    void refreshDocument(bool restart, bool updatingTransactionServer, bool forConnectedAccounts, bool syncChanges,
+                         bool downloadSecurityPrices, bool exchangeRates, std::function<void(bool finished)> completion = {});
     // The parts: each queues its operation on the input queue (or calls its completion at once
     // when there is nothing to do); every completion runs on the main thread.
     using AccountsCompletion = std::function<void(const QStringList& accountIDs, const orv::Error& error)>;
@@ -208,8 +208,8 @@ public:
     void refreshPaymentsForAccounts(const std::optional<QStringList>& accountIDs, const std::shared_ptr<ORVFProgressItem>& progress,
                                     std::function<void()> completion);
     void refreshCurrentPricesForHeldSecurities(const std::shared_ptr<ORVFProgressItem>& progress, ErrorCompletion completion);
-    void refreshSecurities(const std::optional<QStringList>& securityIDs, qint64 behavior, const std::shared_ptr<ORVFProgressItem>& progress,
-                           ErrorCompletion completion);
+    void refreshSecurities(const std::optional<QStringList>& securityIDs, qint64 behavior,
+                           const std::shared_ptr<ORVFProgressItem>& progress, ErrorCompletion completion);
     // The same under a progress item of its own in the document's progress indicator.
     void refreshSecurities(const std::optional<QStringList>& securityIDs, qint64 behavior, ErrorCompletion completion);
     void refreshExchangeRates(const std::optional<QStringList>& currencyIDs, const std::shared_ptr<ORVFProgressItem>& progress,
@@ -219,16 +219,19 @@ public:
     void refreshSync(bool serverCheck, const std::shared_ptr<ORVFProgressItem>& progress, SyncCompletion completion);
 
     // The operation makers (none when there is nothing to do); settings from the user defaults.
-    std::shared_ptr<ORVDocumentServerRefreshWork> makeNewDirectAccessRefreshOperationWithAccountIDs(const std::optional<QStringList>& accountIDs,
-                                                                                                    bool force);
-    std::shared_ptr<ORVDocumentAccountDownloadWork> makeNewDirectAccessImportOperationWithAccountIDs(const std::optional<QStringList>& accountIDs);
+    std::shared_ptr<ORVDocumentServerRefreshWork>
+    makeNewDirectAccessRefreshOperationWithAccountIDs(const std::optional<QStringList>& accountIDs, bool force);
+    std::shared_ptr<ORVDocumentAccountDownloadWork>
+    makeNewDirectAccessImportOperationWithAccountIDs(const std::optional<QStringList>& accountIDs);
     std::shared_ptr<ORVDocumentAccountDownloadWork> makeNewOFXImportOperationWithAccountIDs(const std::optional<QStringList>& accountIDs);
-    std::shared_ptr<ORVDocumentServiceUpdateWork> makeNewPaymentSyncOperationWithAccountIDs(const std::optional<QStringList>& accountIDs, bool reset);
+    std::shared_ptr<ORVDocumentServiceUpdateWork> makeNewPaymentSyncOperationWithAccountIDs(const std::optional<QStringList>& accountIDs,
+                                                                                            bool reset);
     std::shared_ptr<ORVDocumentServiceUpdateWork> makeNewSecurityPriceUpdateOperationWithMarketSecurities(const QStringList& marketIDs,
                                                                                                           const QStringList& historicalIDs);
-    std::shared_ptr<ORVDocumentServiceUpdateWork> makeNewSecurityPriceUpdateOperationWithSecurityIDs(const std::optional<QStringList>& securityIDs,
-                                                                                                     qint64 behavior);
-    std::shared_ptr<ORVDocumentServiceUpdateWork> makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(const std::optional<QStringList>& currencyIDs);
+    std::shared_ptr<ORVDocumentServiceUpdateWork>
+    makeNewSecurityPriceUpdateOperationWithSecurityIDs(const std::optional<QStringList>& securityIDs, qint64 behavior);
+    std::shared_ptr<ORVDocumentServiceUpdateWork>
+    makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(const std::optional<QStringList>& currencyIDs);
     std::shared_ptr<ORVDocumentServiceUpdateWork> makeNewSyncOperationWithServerCheck(bool serverCheck);
     // Where the operations come from (the program's factory unless a test sets its own).
     void setRefreshOperationFactory(std::shared_ptr<ORVDocumentRefreshOperationFactory> factory);

@@ -104,7 +104,8 @@ void ORVDocument::writeInPlace(std::function<void(bool)> completion)
 void ORVDocument::saveDocumentAs(std::function<void(bool)> completion)
 {
     const QPointer<ORVDocument> self(this);
-    ORVDocumentPanels::beginSavePanel(m_environment, windowForSheet(), displayName(), [self, completion](const QUrl& url) {
+    // A migrated untitled document proposes "<older name> (migrated)".
+    ORVDocumentPanels::beginSavePanel(m_environment, windowForSheet(), defaultDraftName(), [self, completion](const QUrl& url) {
         if (!self || url.isEmpty()) {
             if (completion)
                 completion(false);

@@ -38,18 +38,24 @@ void ORVDocument::addDocumentActions()
     // The refresh commands restart the document refresh with their parts. The full refresh asks
     // the direct-access server again only when no refresh runs, or with Option held, and syncs the
     // bill payments once it finished.
-    add(ORVShellActions::performRefreshDocument, [this] {
-        const bool server = !refreshInProgress() || (m_environment.keyboardModifiers() & Qt::AltModifier);
-        const QPointer<ORVDocument> self(this);
-        refreshDocument(true, server, true, true, true, true, [self](bool finished) {
-            if (self && finished)
-                self->refreshPaymentsForAccounts(std::nullopt, nullptr, {});
-        });
-    }, open);
-    add(ORVShellActions::performRefreshTransactions, [this] { refreshDocument(true, false, true, false, false, false); }, open);
-    add(ORVShellActions::performUpdateSecurityPrices, [this] { refreshDocument(true, false, false, false, true, true); }, open);
+    add(
+        ORVShellActions::performRefreshDocument,
+        [this] {
+            const bool server = !refreshInProgress() || (m_environment.keyboardModifiers() & Qt::AltModifier);
+            const QPointer<ORVDocument> self(this);
+            refreshDocument(true, server, true, true, true, true, [self](bool finished) {
+                if (self && finished)
+                    self->refreshPaymentsForAccounts(std::nullopt, nullptr, {});
+            });
+        },
+        open);
+    add(
+        ORVShellActions::performRefreshTransactions, [this] { refreshDocument(true, false, true, false, false, false); }, open);
+    add(
+        ORVShellActions::performUpdateSecurityPrices, [this] { refreshDocument(true, false, false, false, true, true); }, open);
     // Syncing needs a document set up for cloud sync.
-    add(ORVShellActions::performSyncDocument, [this] { refreshDocument(true, false, false, true, false, false); },
+    add(
+        ORVShellActions::performSyncDocument, [this] { refreshDocument(true, false, false, true, false, false); },
         [this](const ORVMValidationItem&) {
             const auto context = m_accountingContext;
             bool synced = false;

@@ -132,7 +132,8 @@ void ORVDocument::startRefreshing()
 void ORVDocument::stopRefreshing()
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this] { stopRefreshing(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { stopRefreshing(); }, Qt::BlockingQueuedConnection);
         return;
     }
     m_refreshing = false;
@@ -294,7 +295,8 @@ void ORVDocument::runServerRefresh(quint64 generation, std::function<void(bool)>
         endRefresh(generation, false, completion);
         return;
     }
-    auto coordinator = m_environment.makeDirectAccessLoginCoordinator(m_authenticationController, windowForSheet(), ORVDirectAccessLoginSessionName);
+    auto coordinator =
+        m_environment.makeDirectAccessLoginCoordinator(m_authenticationController, windowForSheet(), ORVDirectAccessLoginSessionName);
     if (coordinator)
         coordinator->setSupportsSkip(true);
     work->setLoginCoordinator(coordinator);
@@ -460,8 +462,8 @@ void ORVDocument::refreshCurrentPricesForHeldSecurities(const std::shared_ptr<OR
                              [this](const auto& work, auto done) { queueRefreshWork(work, std::move(done)); });
 }
 
-void ORVDocument::refreshSecurities(const std::optional<QStringList>& securityIDs, qint64 behavior, const std::shared_ptr<ORVFProgressItem>& progress,
-                                    ErrorCompletion completion)
+void ORVDocument::refreshSecurities(const std::optional<QStringList>& securityIDs, qint64 behavior,
+                                    const std::shared_ptr<ORVFProgressItem>& progress, ErrorCompletion completion)
 {
     documentRefreshRunUpdate(makeNewSecurityPriceUpdateOperationWithSecurityIDs(securityIDs, behavior), progress, completion,
                              [this](const auto& work, auto done) { queueRefreshWork(work, std::move(done)); });
@@ -531,18 +533,19 @@ namespace {
 
 // The connection records of the accounts (all active ones for none); call inside the context.
 QList<ORVCAccountingImportBankServiceAccountInfoRef> documentRefreshConnections(ORVCAccountingContext& context,
-                                                                                 const std::optional<QStringList>& accountIDs)
+                                                                                const std::optional<QStringList>& accountIDs)
 {
     const auto imports = importContextExtension(context);
     if (!imports)
         return {};
-    return accountIDs ? imports->importBankServiceAccountInfoForAccountingAccountIds(*accountIDs) : imports->allActiveImportBankServiceAccountInfos();
+    return accountIDs ? imports->importBankServiceAccountInfoForAccountingAccountIds(*accountIDs)
+                      : imports->allActiveImportBankServiceAccountInfos();
 }
 
 } // namespace
 
-std::shared_ptr<ORVDocumentServerRefreshWork> ORVDocument::makeNewDirectAccessRefreshOperationWithAccountIDs(const std::optional<QStringList>& accountIDs,
-                                                                                                             bool force)
+std::shared_ptr<ORVDocumentServerRefreshWork>
+ORVDocument::makeNewDirectAccessRefreshOperationWithAccountIDs(const std::optional<QStringList>& accountIDs, bool force)
 {
     const auto context = m_accountingContext;
     if (!context)
@@ -562,7 +565,8 @@ std::shared_ptr<ORVDocumentServerRefreshWork> ORVDocument::makeNewDirectAccessRe
     return refreshOperationFactory().makeDirectAccessRefresh(request);
 }
 
-std::shared_ptr<ORVDocumentAccountDownloadWork> ORVDocument::makeNewDirectAccessImportOperationWithAccountIDs(const std::optional<QStringList>& accountIDs)
+std::shared_ptr<ORVDocumentAccountDownloadWork>
+ORVDocument::makeNewDirectAccessImportOperationWithAccountIDs(const std::optional<QStringList>& accountIDs)
 {
     const auto context = m_accountingContext;
     if (!context)
@@ -591,7 +595,8 @@ std::shared_ptr<ORVDocumentAccountDownloadWork> ORVDocument::makeNewDirectAccess
     return refreshOperationFactory().makeDirectAccessImport(request);
 }
 
-std::shared_ptr<ORVDocumentAccountDownloadWork> ORVDocument::makeNewOFXImportOperationWithAccountIDs(const std::optional<QStringList>& accountIDs)
+std::shared_ptr<ORVDocumentAccountDownloadWork>
+ORVDocument::makeNewOFXImportOperationWithAccountIDs(const std::optional<QStringList>& accountIDs)
 {
     const auto context = m_accountingContext;
     if (!context)
@@ -614,8 +619,8 @@ std::shared_ptr<ORVDocumentAccountDownloadWork> ORVDocument::makeNewOFXImportOpe
     return refreshOperationFactory().makeOFXImport(request);
 }
 
-std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocument::makeNewPaymentSyncOperationWithAccountIDs(const std::optional<QStringList>& accountIDs,
-                                                                                                    bool reset)
+std::shared_ptr<ORVDocumentServiceUpdateWork>
+ORVDocument::makeNewPaymentSyncOperationWithAccountIDs(const std::optional<QStringList>& accountIDs, bool reset)
 {
     const auto context = m_accountingContext;
     if (!context)
@@ -642,8 +647,8 @@ std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocument::makeNewPaymentSyncOpe
     return refreshOperationFactory().makePaymentSync(request);
 }
 
-std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocument::makeNewSecurityPriceUpdateOperationWithMarketSecurities(const QStringList& marketIDs,
-                                                                                                                   const QStringList& historicalIDs)
+std::shared_ptr<ORVDocumentServiceUpdateWork>
+ORVDocument::makeNewSecurityPriceUpdateOperationWithMarketSecurities(const QStringList& marketIDs, const QStringList& historicalIDs)
 {
     if (marketIDs.isEmpty() && historicalIDs.isEmpty())
         return nullptr;
@@ -655,8 +660,8 @@ std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocument::makeNewSecurityPriceU
     return refreshOperationFactory().makeSecurityPriceUpdate(request);
 }
 
-std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocument::makeNewSecurityPriceUpdateOperationWithSecurityIDs(const std::optional<QStringList>& securityIDs,
-                                                                                                              qint64 behavior)
+std::shared_ptr<ORVDocumentServiceUpdateWork>
+ORVDocument::makeNewSecurityPriceUpdateOperationWithSecurityIDs(const std::optional<QStringList>& securityIDs, qint64 behavior)
 {
     QStringList market;
     QStringList historical;
@@ -682,7 +687,8 @@ std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocument::makeNewSecurityPriceU
     return refreshOperationFactory().makeSecurityPriceUpdate(request);
 }
 
-std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocument::makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(const std::optional<QStringList>& currencyIDs)
+std::shared_ptr<ORVDocumentServiceUpdateWork>
+ORVDocument::makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(const std::optional<QStringList>& currencyIDs)
 {
     QStringList ids;
     if (currencyIDs) {

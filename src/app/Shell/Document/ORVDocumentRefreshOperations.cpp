@@ -24,12 +24,14 @@ void ORVDocumentRefreshWork::setProgress(const std::shared_ptr<ORVFProgressItem>
 
 ORVDocumentRefreshOperationFactory::~ORVDocumentRefreshOperationFactory() = default;
 
-std::shared_ptr<ORVDocumentServerRefreshWork> ORVDocumentRefreshOperationFactory::makeDirectAccessRefresh(const ORVDirectAccessRefreshRequest&)
+std::shared_ptr<ORVDocumentServerRefreshWork>
+ORVDocumentRefreshOperationFactory::makeDirectAccessRefresh(const ORVDirectAccessRefreshRequest&)
 {
     return nullptr;
 }
 
-std::shared_ptr<ORVDocumentAccountDownloadWork> ORVDocumentRefreshOperationFactory::makeDirectAccessImport(const ORVDirectAccessImportRequest&)
+std::shared_ptr<ORVDocumentAccountDownloadWork>
+ORVDocumentRefreshOperationFactory::makeDirectAccessImport(const ORVDirectAccessImportRequest&)
 {
     return nullptr;
 }
@@ -50,12 +52,14 @@ std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocumentRefreshOperationFactory
     return nullptr;
 }
 
-std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocumentRefreshOperationFactory::makeSecurityPriceUpdate(const ORVSecurityPriceUpdateRequest&)
+std::shared_ptr<ORVDocumentServiceUpdateWork>
+ORVDocumentRefreshOperationFactory::makeSecurityPriceUpdate(const ORVSecurityPriceUpdateRequest&)
 {
     return nullptr;
 }
 
-std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocumentRefreshOperationFactory::makeExchangeRateUpdate(const ORVExchangeRateUpdateRequest&)
+std::shared_ptr<ORVDocumentServiceUpdateWork>
+ORVDocumentRefreshOperationFactory::makeExchangeRateUpdate(const ORVExchangeRateUpdateRequest&)
 {
     return nullptr;
 }

@@ -41,18 +41,22 @@ void documentServiceAnswersRecord(const std::shared_ptr<ORVDocumentStatus>& stat
 
 ORVDocumentOFXChallengeResolver::ORVDocumentOFXChallengeResolver(ORVDocument* document) : m_document(document) {}
 
-void ORVDocumentOFXChallengeResolver::providerDidReceiveChallenge(ORVSOFXCredentialProvider&, const std::shared_ptr<ORVSOFXAuthChallenge>& challenge,
-                                                                   const QString& accountID, Completion completion)
+void ORVDocumentOFXChallengeResolver::providerDidReceiveChallenge(ORVSOFXCredentialProvider&,
+                                                                  const std::shared_ptr<ORVSOFXAuthChallenge>& challenge,
+                                                                  const QString& accountID, Completion completion)
 {
     // The operation's thread must not wait here: the question goes to the main thread.
     const QPointer<ORVDocument> document = m_document;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [document, challenge, accountID, completion] {
-        if (!document) {
-            completion(ORVSOFXAuthChallengeCancelled, nullptr);
-            return;
-        }
-        document->providerDidReceiveChallenge(challenge, accountID, completion);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [document, challenge, accountID, completion] {
+            if (!document) {
+                completion(ORVSOFXAuthChallengeCancelled, nullptr);
+                return;
+            }
+            document->providerDidReceiveChallenge(challenge, accountID, completion);
+        },
+        Qt::QueuedConnection);
 }
 
 std::shared_ptr<ORVSOFXAuthChallengeResolving> ORVDocument::ofxChallengeResolver() const
@@ -90,19 +94,21 @@ void ORVDocument::recordStatusError(const orv::Error& error, quint32 domain)
 void ORVDocument::directAccessOperationRequestsAuthenticationToken(TokenHandler handler)
 {
     const auto status = m_documentStatus;
-    m_authenticationController->fetchTokenWithDelegate(nullptr, [status, handler](ORVSAuthenticationTokenRef token, const orv::Error& error) {
-        documentServiceAnswersRecord(status, error, ORVDocumentStatusDomain::serviceAccountSignIn);
-        handler(std::move(token), error);
-    });
+    m_authenticationController->fetchTokenWithDelegate(
+        nullptr, [status, handler](ORVSAuthenticationTokenRef token, const orv::Error& error) {
+            documentServiceAnswersRecord(status, error, ORVDocumentStatusDomain::serviceAccountSignIn);
+            handler(std::move(token), error);
+        });
 }
 
 void ORVDocument::syncOperationDidFailAuthentication(std::function<void(const QString&)> handler)
 {
     const auto status = m_documentStatus;
-    m_authenticationController->fetchTokenWithDelegate(nullptr, [status, handler](ORVSAuthenticationTokenRef token, const orv::Error& error) {
-        documentServiceAnswersRecord(status, error, ORVDocumentStatusDomain::serviceAccountSignIn);
-        handler(token ? token->tokenString() : QString());
-    });
+    m_authenticationController->fetchTokenWithDelegate(
+        nullptr, [status, handler](ORVSAuthenticationTokenRef token, const orv::Error& error) {
+            documentServiceAnswersRecord(status, error, ORVDocumentStatusDomain::serviceAccountSignIn);
+            handler(token ? token->tokenString() : QString());
+        });
 }
 
 void ORVDocument::providerDidReceiveChallenge(const std::shared_ptr<ORVSOFXAuthChallenge>& challenge, const QString& accountID,
@@ -110,12 +116,15 @@ void ORVDocument::providerDidReceiveChallenge(const std::shared_ptr<ORVSOFXAuthC
 {
     if (QThread::currentThread() != thread()) {
         const QPointer<ORVDocument> self(this);
-        QMetaObject::invokeMethod(this, [self, challenge, accountID, completion] {
-            if (self)
-                self->providerDidReceiveChallenge(challenge, accountID, completion);
-            else
-                completion(ORVSOFXAuthChallengeCancelled, nullptr);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [self, challenge, accountID, completion] {
+                if (self)
+                    self->providerDidReceiveChallenge(challenge, accountID, completion);
+                else
+                    completion(ORVSOFXAuthChallengeCancelled, nullptr);
+            },
+            Qt::QueuedConnection);
         return;
     }
     QString accountName;
@@ -139,7 +148,8 @@ void ORVDocument::providerDidReceiveChallenge(const std::shared_ptr<ORVSOFXAuthC
     }
     auto* prompt = new ORVAuthenticationWindowController(this);
     prompt->setSheetPresenter(&m_environment.sheetPresenter());
-    prompt->setMessageText(documentServiceAnswersText("Please verify your online banking credentials for the account \"%1\".").arg(accountName));
+    prompt->setMessageText(
+        documentServiceAnswersText("Please verify your online banking credentials for the account \"%1\".").arg(accountName));
     prompt->setUsernameLabel(documentServiceAnswersText("Username"));
     prompt->setPasswordLabel(documentServiceAnswersText("Password"));
     // Each answer is handled as the first: the download may ask again after a refused sign-on.
@@ -168,53 +178,58 @@ void ORVDocument::syncOperationPasswordForDocument(const QString& syncDocumentID
     }
     const bool failedStored = !stored.isEmpty();
     const QPointer<ORVDocument> self(this);
-    QMetaObject::invokeMethod(this, [self, syncDocumentID, failedStored, handler] {
-        if (!self) {
-            handler(QString());
-            return;
-        }
-        auto* prompt = new ORVAuthenticationWindowController(self);
-        prompt->setSheetPresenter(&self->m_environment.sheetPresenter());
-        prompt->setUsernameHidden(true);
-        prompt->setPasswordLabel(QStringLiteral("Password"));
-        prompt->setIcon(ORVShellImages::syncDocumentLockedImage());
-        if (failedStored) {
-            prompt->setMessageText(documentServiceAnswersText("Incorrect Cloud Sync Document Password"));
-            prompt->setInformativeText(documentServiceAnswersText("Please enter the password for your Cloud Sync Document. This is the same "
-                                                                  "password used to encrypt your document when you first set up Cloud Sync."));
-        } else {
-            prompt->setMessageText(documentServiceAnswersText("Please enter the password for your Cloud Sync Document."));
-            prompt->setInformativeText(
-                documentServiceAnswersText("This is the same password used to encrypt your document when you first set up Cloud Sync."));
-        }
-        prompt->beginModalForWindow(self->sheetWindow(), [self, syncDocumentID, handler](int response, ORVAuthenticationWindowController& controller) {
-            QString password;
-            if (response == NSAlertFirstButtonReturn) {
-                password = controller.password();
-                if (!password.isEmpty() && self) {
-                    orv::Error error;
-                    const auto keys = self->keyStore();
-                    if (!keys || !setSyncedDocumentPassword(*keys, password, syncDocumentID, &error)) {
-                        qWarning("Error setting sync password: %s", qPrintable(error.localizedDescription()));
-                        self->presentSyncPasswordStoringFailure(error);
-                    }
-                }
+    QMetaObject::invokeMethod(
+        this,
+        [self, syncDocumentID, failedStored, handler] {
+            if (!self) {
+                handler(QString());
+                return;
             }
-            // What the user entered goes to the sync whether or not it could be stored.
-            handler(password);
-            controller.deleteLater();
-        });
-        if (prompt->alert())
-            emit self->credentialsSheetShown(prompt->alert());
-    }, Qt::QueuedConnection);
+            auto* prompt = new ORVAuthenticationWindowController(self);
+            prompt->setSheetPresenter(&self->m_environment.sheetPresenter());
+            prompt->setUsernameHidden(true);
+            prompt->setPasswordLabel(QStringLiteral("Password"));
+            prompt->setIcon(ORVShellImages::syncDocumentLockedImage());
+            if (failedStored) {
+                prompt->setMessageText(documentServiceAnswersText("Incorrect Cloud Sync Document Password"));
+                prompt->setInformativeText(
+                    documentServiceAnswersText("Please enter the password for your Cloud Sync Document. This is the same "
+                                               "password used to encrypt your document when you first set up Cloud Sync."));
+            } else {
+                prompt->setMessageText(documentServiceAnswersText("Please enter the password for your Cloud Sync Document."));
+                prompt->setInformativeText(documentServiceAnswersText(
+                    "This is the same password used to encrypt your document when you first set up Cloud Sync."));
+            }
+            prompt->beginModalForWindow(
+                self->sheetWindow(), [self, syncDocumentID, handler](int response, ORVAuthenticationWindowController& controller) {
+                    QString password;
+                    if (response == NSAlertFirstButtonReturn) {
+                        password = controller.password();
+                        if (!password.isEmpty() && self) {
+                            orv::Error error;
+                            const auto keys = self->keyStore();
+                            if (!keys || !setSyncedDocumentPassword(*keys, password, syncDocumentID, &error)) {
+                                qWarning("Error setting sync password: %s", qPrintable(error.localizedDescription()));
+                                self->presentSyncPasswordStoringFailure(error);
+                            }
+                        }
+                    }
+                    // What the user entered goes to the sync whether or not it could be stored.
+                    handler(password);
+                    controller.deleteLater();
+                });
+            if (prompt->alert())
+                emit self->credentialsSheetShown(prompt->alert());
+        },
+        Qt::QueuedConnection);
 }
 
 void ORVDocument::presentSyncPasswordStoringFailure(const orv::Error& error)
 {
     const QString informative = error.isNull()
-                                    ? documentServiceAnswersText("The document's key store is not available. You will be asked for the "
-                                                                 "password at the next sync.")
-                                    : error.localizedDescription();
+        ? documentServiceAnswersText("The document's key store is not available. You will be asked for the "
+                                     "password at the next sync.")
+        : error.localizedDescription();
     ORVDocumentPanels::presentError(m_environment, sheetWindow(), documentServiceAnswersText("The Cloud Sync password could not be saved."),
                                     informative);
 }

@@ -64,8 +64,8 @@ bool ORVDocument::openKeyStore(orv::Error* error)
     if (store->readonly() && !QFileInfo::exists(path))
         return false;
     bool created = false;
-    const auto keys = ORVFEncryptedStore::openStoreWithFileAtURL(QUrl::fromLocalFile(path),
-                                                                 ORVFEncryptedStore::documentPassword(m_environment.userDefaults()), &created, error);
+    const auto keys = ORVFEncryptedStore::openStoreWithFileAtURL(
+        QUrl::fromLocalFile(path), ORVFEncryptedStore::documentPassword(m_environment.userDefaults()), &created, error);
     if (!keys) {
         qWarning("The document's key store could not be opened: %s", qPrintable(error ? error->localizedDescription() : QString()));
         return false;
@@ -152,15 +152,18 @@ void ORVDocument::processInsertedObjects(const QVariantList& insertedObjects, co
     if (!autorefresh() || (securityIDs.isEmpty() && !currencies))
         return;
     const QPointer<ORVDocument> self(this);
-    QMetaObject::invokeMethod(this, [self, securityIDs, currencies] {
-        if (!self)
-            return;
-        if (!securityIDs.isEmpty())
-            self->refreshSecurities(securityIDs, ORVSHistoricalPriceUpdateLastYear, nullptr, {});
-        // A new currency asks for the rates of every active currency, not only its own.
-        if (currencies)
-            self->refreshExchangeRates(std::nullopt, nullptr, {});
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [self, securityIDs, currencies] {
+            if (!self)
+                return;
+            if (!securityIDs.isEmpty())
+                self->refreshSecurities(securityIDs, ORVSHistoricalPriceUpdateLastYear, nullptr, {});
+            // A new currency asks for the rates of every active currency, not only its own.
+            if (currencies)
+                self->refreshExchangeRates(std::nullopt, nullptr, {});
+        },
+        Qt::QueuedConnection);
 }
 
 void ORVDocument::setDisplayCurrencyID(const QString& currencyID)
@@ -198,12 +201,15 @@ bool ORVDocument::migrateFromURL(const QUrl& sourceURL, const QUrl& storeURL, co
     if (migrated && m_fileURL.isEmpty()) {
         const QString name = QFileInfo(sourceURL.toLocalFile().isEmpty() ? sourceURL.path() : sourceURL.toLocalFile()).completeBaseName();
         const QPointer<ORVDocument> self(this);
-        QMetaObject::invokeMethod(this, [self, name] {
-            if (!self)
-                return;
-            self->updateChangeCount(ChangeKind::ReadOtherContents);
-            self->m_defaultDraftName = QStringLiteral("%1 (migrated)").arg(name);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [self, name] {
+                if (!self)
+                    return;
+                self->updateChangeCount(ChangeKind::ReadOtherContents);
+                self->m_defaultDraftName = QStringLiteral("%1 (migrated)").arg(name);
+            },
+            Qt::QueuedConnection);
     }
     return migrated;
 }

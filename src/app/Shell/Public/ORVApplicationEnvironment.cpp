@@ -33,8 +33,9 @@ Qt::KeyboardModifiers ORVApplicationEnvironment::keyboardModifiers() const
     return m_keyboardModifiers ? m_keyboardModifiers() : QGuiApplication::queryKeyboardModifiers();
 }
 
-std::shared_ptr<ORVDirectAccessLoginCoordinator> ORVApplicationEnvironment::makeDirectAccessLoginCoordinator(
-    const std::shared_ptr<ORVSAuthenticationController>& controller, QWidget* window, const QString& sessionName) const
+std::shared_ptr<ORVDirectAccessLoginCoordinator>
+ORVApplicationEnvironment::makeDirectAccessLoginCoordinator(const std::shared_ptr<ORVSAuthenticationController>& controller,
+                                                            QWidget* window, const QString& sessionName) const
 {
     if (m_directAccessLoginCoordinatorMaker)
         return m_directAccessLoginCoordinatorMaker(controller, window, sessionName);

@@ -97,9 +97,13 @@ public:
     void setDocumentMigrator(std::shared_ptr<ORVDocumentMigrator> migrator) { m_documentMigrator = std::move(migrator); }
     // Lent by the online-banking assistants when they register; until then a coordinator that
     // declines every sign-in and multi-factor question.
-    std::shared_ptr<ORVDirectAccessLoginCoordinator> makeDirectAccessLoginCoordinator(
-        const std::shared_ptr<ORVSAuthenticationController>& controller, QWidget* window, const QString& sessionName) const;
-    void setDirectAccessLoginCoordinatorMaker(DirectAccessLoginCoordinatorMaker maker) { m_directAccessLoginCoordinatorMaker = std::move(maker); }
+    std::shared_ptr<ORVDirectAccessLoginCoordinator>
+    makeDirectAccessLoginCoordinator(const std::shared_ptr<ORVSAuthenticationController>& controller, QWidget* window,
+                                     const QString& sessionName) const;
+    void setDirectAccessLoginCoordinatorMaker(DirectAccessLoginCoordinatorMaker maker)
+    {
+        m_directAccessLoginCoordinatorMaker = std::move(maker);
+    }
 
 private:
     std::shared_ptr<ORVMSheetPresenter> m_sheetPresenter;

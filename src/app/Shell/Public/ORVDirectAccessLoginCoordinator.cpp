@@ -15,9 +15,9 @@ void ORVDecliningDirectAccessLoginCoordinator::requestAuthenticationToken(TokenH
         handler(nullptr, orv::Error());
         return;
     }
-    m_controller->fetchTokenWithDelegate(nullptr, [handler = std::move(handler)](ORVSAuthenticationTokenRef token, const orv::Error& error) {
-        handler(std::move(token), error);
-    });
+    m_controller->fetchTokenWithDelegate(
+        nullptr,
+        [handler = std::move(handler)](ORVSAuthenticationTokenRef token, const orv::Error& error) { handler(std::move(token), error); });
 }
 
 void ORVDecliningDirectAccessLoginCoordinator::requestLoginCredentials(const QList<std::shared_ptr<ORVCContentService>>&,

@@ -45,8 +45,9 @@ public:
     virtual void requestLoginCredentials(const QList<std::shared_ptr<ORVCContentService>>& services,
                                          const std::shared_ptr<ORVCBankServicesSiteData>& site, const orv::Error& previousError,
                                          LoginFormHandler handler) = 0;
-    virtual void requestMfaResponse(const std::shared_ptr<ORVCContentService>& service, const std::shared_ptr<ORVCBankServicesSiteData>& site,
-                                    const std::shared_ptr<ORVCMfaRefreshInfo>& info, MfaResponseHandler handler) = 0;
+    virtual void requestMfaResponse(const std::shared_ptr<ORVCContentService>& service,
+                                    const std::shared_ptr<ORVCBankServicesSiteData>& site, const std::shared_ptr<ORVCMfaRefreshInfo>& info,
+                                    MfaResponseHandler handler) = 0;
 };
 
 // Makes the coordinator of a refresh: the document's authentication controller, the window its
