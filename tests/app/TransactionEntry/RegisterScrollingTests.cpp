@@ -7,6 +7,7 @@
 #include "app/TransactionEntry/RegisterTestView.h"
 
 #include "Layout/Containers/ORVCLayoutSwitchPrimitive.h"
+#include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 
 #include <QScrollBar>
@@ -48,6 +49,15 @@ struct ScrollingTestsClock {
     ~ScrollingTestsClock() { ORVLineItemTableClock::setClock({}); }
 };
 
+// Whether the control's widget is on screen in the table.
+bool ScrollingTestsWidgetShown(ORVCLayoutPrimitive& row, const QString& identifier)
+{
+    ORVCLayoutPrimitive* control = row.primitiveWithIdentifier(identifier);
+    const auto* info = control ? control->viewInfo() : nullptr;
+    const auto* view = info ? dynamic_cast<ORVMLayoutWidgetView*>(info->nativeView().get()) : nullptr;
+    return view && view->widget() && view->widget()->isVisible() && view->superview();
+}
+
 } // namespace
 
 TEST(RegisterScrolling, ReusedRowsShowTheirOwnLineItemsAndTheirButtonsActOnThem)
@@ -76,6 +86,7 @@ TEST(RegisterScrolling, ReusedRowsShowTheirOwnLineItemsAndTheirButtonsActOnThem)
     for (const auto& row : table->primitives())
         built.insert(row.get());
 
+    int checkedWidgets = 0;
     const auto checkBand = [&](const char* where) {
         ASSERT_GT(table->laidoutIndexPaths().size(), 4) << where;
         for (qsizetype i = 0; i < table->laidoutIndexPaths().size(); ++i) {
@@ -89,6 +100,12 @@ TEST(RegisterScrolling, ReusedRowsShowTheirOwnLineItemsAndTheirButtonsActOnThem)
             EXPECT_TRUE(ScrollingTestsTexts(row).contains(QStringLiteral("Payee %1").arg(n))) << where << " row " << n;
             EXPECT_EQ(ScrollingTestsShows(row, QStringLiteral("go-to-transfer-button")), n % 3 == 0) << where << " row " << n;
             EXPECT_EQ(ScrollingTestsShows(row, QStringLiteral("split")), n % 3 != 0 && n % 5 == 0) << where << " row " << n;
+            // Controls have widgets while they are in view (rows at the band's edges may be cut).
+            if (table->tableView()->visibleRegion().boundingRect().contains(row.frame().toQRectF().toAlignedRect())) {
+                EXPECT_EQ(ScrollingTestsWidgetShown(row, QStringLiteral("go-to-transfer-button")), n % 3 == 0) << where << " row " << n;
+                EXPECT_TRUE(ScrollingTestsWidgetShown(row, QStringLiteral("reconciled-state-button"))) << where << " row " << n;
+                ++checkedWidgets;
+            }
             const auto* lineRow = dynamic_cast<ORVLineItemRowPrimitive*>(&row);
             ASSERT_TRUE(lineRow);
             EXPECT_EQ(lineRow->fillColor().value_or(QColor()) != QColor(Qt::white), n % 7 == 0) << where << " row " << n;
@@ -107,6 +124,7 @@ TEST(RegisterScrolling, ReusedRowsShowTheirOwnLineItemsAndTheirButtonsActOnThem)
             reused += built.count(row.get());
     }
     EXPECT_GT(reused, 12) << "the rows built for the first screen show the others";
+    EXPECT_GT(checkedWidgets, 20) << "rows wholly in view had their controls checked";
 
     // The cleared button of a reused row clears that row's line item.
     const ORVCLayoutRowIndexPath path = table->laidoutIndexPaths()[2];

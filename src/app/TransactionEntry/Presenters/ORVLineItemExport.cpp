@@ -3,6 +3,8 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObject.h"
 
 namespace ORVLineItemExport {
 
@@ -66,9 +68,39 @@ SortKeyReader::SortKeyReader(const QString& key) : m_key(key)
     m_throughTransaction = m_steps.size() > 1 && m_steps.constFirst() == QLatin1String("pTransaction");
     if (m_throughTransaction)
         m_steps.removeFirst();
+    // Only the store's own names: a plain key may be answered by the entity class itself.
+    for (const QString& step : std::as_const(m_steps))
+        m_storedSteps.append(step.size() > 1 && step.at(0) == QLatin1Char('p') && step.at(1).isUpper());
+    m_slots.resize(m_steps.size());
+}
+
+QVariant SortKeyReader::stepValue(const orv::ManagedObject& object, qsizetype step) const
+{
+    if (m_storedSteps[step] && object.entity()) {
+        StepSlot& cached = m_slots[step];
+        if (cached.entity != object.entity())
+            cached = {object.entity(), object.entity()->slotNamed(m_steps[step])};
+        if (cached.slot) {
+            switch (cached.slot->kind) {
+            case orv::PropertySlot::Kind::Attribute:
+                return object.valueInSlot(*cached.slot);
+            case orv::PropertySlot::Kind::ToOne:
+                return orv::variantFromObject(object.objectInSlot(*cached.slot));
+            case orv::PropertySlot::Kind::ToMany:
+                break;
+            }
+        }
+    }
+    return object.valueForKey(m_steps[step]);
 }
 
 QVariant SortKeyReader::valueFor(const ORVCAccountingLineItem& lineItem) const
+{
+    const auto transaction = m_throughTransaction ? lineItem.transaction() : nullptr;
+    return valueFor(lineItem, transaction.get());
+}
+
+QVariant SortKeyReader::valueFor(const ORVCAccountingLineItem& lineItem, const ORVCAccountingTransaction* transaction) const
 {
     switch (m_kind) {
     case Kind::ForeignWithdrawal:
@@ -82,16 +114,14 @@ QVariant SortKeyReader::valueFor(const ORVCAccountingLineItem& lineItem) const
     case Kind::Steps:
         break;
     }
-    QVariant current;
-    qsizetype step = 0;
-    if (m_throughTransaction) {
-        current = orv::variantFromObject(lineItem.transaction());
-    } else {
-        current = lineItem.valueForKey(m_steps.constFirst());
-        step = 1;
+    if (m_throughTransaction && !transaction)
+        return {};
+    QVariant current = stepValue(m_throughTransaction ? static_cast<const orv::ManagedObject&>(*transaction) : lineItem, 0);
+    qsizetype step = 1;
+    for (; step < m_steps.size() && current.isValid(); ++step) {
+        const auto object = std::dynamic_pointer_cast<orv::ManagedObject>(orv::objectFromVariant(current));
+        current = object ? stepValue(*object, step) : orv::valueForKey(current, m_steps[step]);
     }
-    for (; step < m_steps.size() && current.isValid(); ++step)
-        current = orv::valueForKey(current, m_steps[step]);
     return current;
 }
 

@@ -13,6 +13,12 @@
 
 class ORVCAccountingAccountBase;
 class ORVCAccountingLineItem;
+class ORVCAccountingTransaction;
+namespace orv {
+class EntityDescription;
+class ManagedObject;
+struct PropertySlot;
+} // namespace orv
 
 namespace ORVLineItemExport {
 inline const QString foreignWidthdrawAmountKey = QStringLiteral("foreignWidthdrawAmount");
@@ -29,15 +35,26 @@ orv::SortDescriptor sortDescriptorForForeignDepositAmountAscending(bool ascendin
 // own rule, every other key through the model's key path.
 QVariant sortValueForKey(const ORVCAccountingLineItem& lineItem, const QString& key);
 
-// The same values for one key read from many line items: the key path is split once, and a path
-// through the transaction reaches it by its accessor (a sort reads a key of every row, and
-// splitting the path and looking its first step up by name cost more than the value itself).
+// The same values for one key read from many line items: the key path is split once, a path
+// through the transaction reaches it by its accessor, and each stored key ("p…") of the path is
+// looked up once per entity and then read through its property slot (a sort reads a key of every
+// row, and splitting the path and looking each step up by name cost more than the values).
 class SortKeyReader {
 public:
     explicit SortKeyReader(const QString& key);
     QVariant valueFor(const ORVCAccountingLineItem& lineItem) const;
+    // The same with the line item's transaction read already (a sort reads it once a row for all
+    // its keys); `transaction` is the line item's.
+    QVariant valueFor(const ORVCAccountingLineItem& lineItem, const ORVCAccountingTransaction* transaction) const;
+    bool readsTransaction() const { return m_throughTransaction; }
 
 private:
+    QVariant stepValue(const orv::ManagedObject& object, qsizetype step) const;
+    struct StepSlot {
+        const orv::EntityDescription* entity = nullptr;
+        const orv::PropertySlot* slot = nullptr;
+    };
+
     enum class Kind {
         ForeignWithdrawal,
         ForeignDeposit,
@@ -50,6 +67,9 @@ private:
     Kind m_kind = Kind::Path;
     bool m_throughTransaction = false;
     QStringList m_steps;
+    QList<bool> m_storedSteps;
+    // The slot of each step for the entity last seen there.
+    mutable QList<StepSlot> m_slots;
 };
 
 // A real account (account kind 1), not a category.

@@ -4,6 +4,7 @@
 
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 
 #include <QCollator>
 
@@ -80,6 +81,8 @@ void sortLineItems(QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems, co
     if (lineItems.size() < 2 || descriptors.isEmpty())
         return;
     std::vector<ORVLineItemTableSortKeysColumn> columns(descriptors.size());
+    // The rows' transactions, read once for every key that goes through them.
+    std::vector<std::shared_ptr<ORVCAccountingTransaction>> transactions;
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     for (qsizetype index = 0; index < descriptors.size(); ++index) {
@@ -93,8 +96,14 @@ void sortLineItems(QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems, co
         const bool collated = column.descriptor->comparison() == orv::SortDescriptor::Comparison::LocalizedCaseInsensitive;
         column.kind = collated ? ORVLineItemTableSortKeysColumn::Kind::Collation : ORVLineItemTableSortKeysColumn::Kind::Values;
         const ORVLineItemExport::SortKeyReader reader(column.descriptor->key());
-        for (const auto& lineItem : lineItems) {
-            QVariant value = reader.valueFor(*lineItem);
+        if (reader.readsTransaction() && transactions.empty()) {
+            transactions.reserve(size_t(lineItems.size()));
+            for (const auto& lineItem : lineItems)
+                transactions.push_back(lineItem->transaction());
+        }
+        for (qsizetype row = 0; row < lineItems.size(); ++row) {
+            const auto& lineItem = lineItems[row];
+            QVariant value = reader.valueFor(*lineItem, reader.readsTransaction() ? transactions[size_t(row)].get() : nullptr);
             if (collated) {
                 const bool nil = !value.isValid() || value.isNull();
                 column.collationKeys.push_back(nil ? std::nullopt
