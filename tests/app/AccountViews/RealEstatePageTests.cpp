@@ -547,3 +547,20 @@ TEST(RealEstatePage, ThePrintedPageListsTheSecuredLoans)
     EXPECT_EQ(loans->dataSource()->tablePrimitiveNumberOfRowsInSection(loans, 0), 2);
     printView->donePrinting();
 }
+
+TEST(RealEstatePage, SigningOutKeepsThePreviousEstimateShown)
+{
+    RealEstateFixture fixture;
+    fixture.answer(orvtest::FakeResponse::withStatus(200, realEstateAnswer("310000")));
+    ASSERT_TRUE(fixture.show(fixture.houseID));
+    auto* page = fixture.page();
+    ASSERT_EQ(page->connectionStatus(), 6);
+    const auto shown = page->propertyEstimate();
+    fixture.token->clear();
+    ASSERT_TRUE(fixture.refresh());
+    EXPECT_EQ(page->connectionStatus(), 1);
+    EXPECT_EQ(page->propertyEstimate(), shown);
+    EXPECT_TRUE(page->ownerValueForKey(QStringLiteral("hasEstimate")).toBool());
+    EXPECT_EQ(fixture.requests(), 1);
+    fixture.picture("real-estate-page-not-signed-in-with-estimate");
+}

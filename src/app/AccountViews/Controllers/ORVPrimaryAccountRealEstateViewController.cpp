@@ -298,7 +298,8 @@ QStringList ORVPrimaryAccountRealEstateViewController::valueKeys() const
                       QStringLiteral("canOpenDetails"),
                       QStringLiteral("liveValueRefreshInProgress"),
                       QStringLiteral("badAddressMessage"),
-                      QStringLiteral("estimateFailureMessage")};
+                      QStringLiteral("estimateFailureMessage"),
+                      QStringLiteral("hasEstimate")};
 }
 
 QVariant ORVPrimaryAccountRealEstateViewController::ownerValueForKey(const QString& key) const
@@ -322,6 +323,8 @@ QVariant ORVPrimaryAccountRealEstateViewController::ownerValueForKey(const QStri
         return m_valueChangeLabelString;
     if (key == QLatin1String("valueChangeString"))
         return m_valueChangeString;
+    if (key == QLatin1String("hasEstimate"))
+        return bool(m_propertyEstimate);
     if (key == QLatin1String("hasValueChange"))
         return m_estimatedValueChange.has_value();
     if (key == QLatin1String("badAddressMessage"))
