@@ -3,13 +3,14 @@
 #
 #   scripts/fuzz.sh [TARGET|all] [SECONDS]
 #
-# TARGET is a target name (e.g. ofx_fuzzer; `scripts/fuzz.sh list` lists them) or "all" (the
-# default); each runs for SECONDS (default 300). The build is clang with
+# TARGET is a target name (e.g. ofx_fuzzer; `scripts/fuzz.sh list` lists them), several joined
+# by commas, or "all" (the default); each runs for SECONDS (default 300). The build is clang with
 # -fsanitize=fuzzer,address,undefined in build-fuzz/ (ORV_FUZZ_BUILD_DIR), -j 6 (ORV_FUZZ_JOBS);
 # with ORV_FUZZ_PARALLEL=n up to n targets run at once (at most 6).
 #
-# A run counts as failed on a crash or sanitizer report, an input that takes longer than
-# ORV_FUZZ_TIMEOUT seconds (1), or memory past ORV_FUZZ_RSS_MB MiB (256). What it found:
+# A run counts as failed on a crash or sanitizer report (leaks included), an input that takes
+# longer than ORV_FUZZ_TIMEOUT seconds (1), or memory that grows by more than ORV_FUZZ_RSS_MB MiB
+# (256) over what the target holds once its corpus is loaded. What it found:
 # - inputs that crashed, hung or ran out of memory: in fuzz/<topic>/found/ (mend the reader, then
 #   move the input to fuzz/<topic>/seeds/ so that the CTest replay keeps it mended);
 # - inputs that reached new code: kept in build-fuzz/corpus/<target>/, where the next run starts;
@@ -44,8 +45,10 @@ fi
 if [[ "$target" == "all" ]]; then
   targets=("${all_targets[@]}")
 else
-  grep -q "^$target	" "$manifest" || { echo "No fuzz target $target (scripts/fuzz.sh list)" >&2; exit 2; }
-  targets=("$target")
+  IFS=',' read -r -a targets <<<"$target"
+  for name in "${targets[@]}"; do
+    grep -q "^$name	" "$manifest" || { echo "No fuzz target $name (scripts/fuzz.sh list)" >&2; exit 2; }
+  done
 fi
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
@@ -72,8 +75,14 @@ run_one() {
   for seed in "${seeds[@]}"; do
     if [[ -d "$seed" ]]; then folders+=("$seed"); elif [[ -f "$seed" ]]; then cp -f "$seed" "$staged/"; fi
   done
-  local options=(-max_total_time="$seconds" -timeout="$timeout_seconds" -rss_limit_mb="$rss_mb" -malloc_limit_mb="$rss_mb"
-                 -artifact_prefix="$found/" -print_final_stats=1 -close_fd_mask=1)
+  # The memory bound is on growth: the target's memory once its corpus is loaded (libraries,
+  # sanitizer shadow, the fuzzer's own tables), plus ORV_FUZZ_RSS_MB. One allocation larger than
+  # ORV_FUZZ_RSS_MB fails at once.
+  local baseline
+  baseline="$("$build/fuzz-bin/$name" -runs=0 -close_fd_mask=1 "$corpus" "$staged" "${folders[@]}" 2>&1 \
+              | grep -oE 'INITED.* rss: [0-9]+Mb' | grep -oE '[0-9]+Mb$' | tr -d 'Mb' || true)"
+  local options=(-max_total_time="$seconds" -timeout="$timeout_seconds" -rss_limit_mb="$(( ${baseline:-0} + rss_mb ))"
+                 -malloc_limit_mb="$rss_mb" -artifact_prefix="$found/" -print_final_stats=1 -close_fd_mask=1)
   [[ -n "$dictionary" ]] && options+=(-dict="$dictionary")
   local status=0
   "$build/fuzz-bin/$name" "${options[@]}" "$corpus" "$staged" "${folders[@]}" >"$log" 2>&1 || status=$?
@@ -88,8 +97,9 @@ run_one() {
     "$build/fuzz-bin/$name" -merge=1 -timeout="$timeout_seconds" -rss_limit_mb="$rss_mb" "$folder/seeds" "$corpus" \
       >>"$log" 2>&1 || true
   fi
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$seconds" "$executions" "$edges" "$features" "$units" "$verdict" >>"$build/fuzz-results.tsv"
-  echo "$name: $executions executions, $edges edges, $features features, corpus $units: $verdict"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$seconds" "$executions" "$edges" "$features" "$units" "${baseline:-?}" "$verdict" \
+    >>"$build/fuzz-results.tsv"
+  echo "$name: $executions executions, $edges edges, $features features, corpus $units, ${baseline:-?} MiB at start: $verdict"
 }
 
 # The programs are copied out of the build tree, so that a rebuild during a run cannot pull one

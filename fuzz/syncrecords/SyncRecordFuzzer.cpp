@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as a sync record document, gzip- or zlib-compressed or plain, with every
 // entity class of the accounting model registered, as the sync engine reads what the service and
 // the local record store hand it. Whatever reads is written again, plain and compressed, and must
-// read back; the second plain writing must be the first one. The record is then merged with its
-// copy, as a pull merges a remote record with the local one.
+// read back and then keep its writing. The record is then merged with its copy, as a pull merges a
+// remote record with the local one.
 
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 #include "SyncServices/Records/ORVCSyncEntity.h"
@@ -29,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     if (!error.isNull())
         abort();
 
+    // The writer leaves out what XML cannot carry, so the first writing may read back as less
+    // (two set elements that differed only in such characters become one); from then on the
+    // writing stays the same.
     orv::Error writeError;
     const QByteArray plain = entity->writeXMLDataPretty(false, false, &writeError);
     if (plain.isNull())
@@ -37,13 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const ORVCSyncEntityRef again = ORVCSyncEntity::syncEntityFromData(plain, &readError);
     if (!again)
         abort();
-    if (again->writeXMLDataPretty(false, false, &writeError) != plain)
+    const QByteArray settled = again->writeXMLDataPretty(false, false, &writeError);
+    const ORVCSyncEntityRef settledEntity = ORVCSyncEntity::syncEntityFromData(settled, &readError);
+    if (settled.isNull() || !settledEntity || settledEntity->writeXMLDataPretty(false, false, &writeError) != settled)
         abort();
     const QByteArray compressed = entity->writeXMLDataPretty(false, true, &writeError);
     if (compressed.isNull())
         abort();
     const ORVCSyncEntityRef inflated = ORVCSyncEntity::syncEntityFromData(compressed, &readError);
-    if (!inflated || inflated->writeXMLDataPretty(false, false, &writeError) != plain)
+    if (!inflated || inflated->writeXMLDataPretty(false, false, &writeError) != settled)
         abort();
 
     orv::Error mergeError;
