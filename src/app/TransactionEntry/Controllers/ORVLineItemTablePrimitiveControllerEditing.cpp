@@ -346,8 +346,15 @@ void ORVLineItemTablePrimitiveController::endEditingLineItemCommitChanges(bool c
             return;
         }
         const QString editedID = m_editingLineItemID;
-        m_dataSource->lineItemTableControllerFinshedEdtingWithAccountingContext(this, parent, commit, [this, commit, completion,
+        // The data source answers on a later turn; the register may be gone by then.
+        const std::weak_ptr<ORVLineItemTablePrimitiveController> weakSelf = weak_from_this();
+        m_dataSource->lineItemTableControllerFinshedEdtingWithAccountingContext(this, parent, commit, [this, weakSelf, commit, completion,
                                                                                                      editedID](bool success) {
+            if (!weakSelf.lock()) {
+                if (completion)
+                    completion(success, orv::Error());
+                return;
+            }
             // A discard always clears the edit state; a commit the data source could not save
             // leaves nothing open either: its changes are in the register's context.
             m_editingContext.reset();
