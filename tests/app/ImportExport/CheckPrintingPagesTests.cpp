@@ -149,8 +149,7 @@ TEST_F(CheckPrintingPages, FiveChecksAtThreeAPageMakeTwoPages)
     ASSERT_TRUE(printed);
     EXPECT_EQ(checkPagesTestsPdfPageCount(output), 2);
     const QStringList texts = checkPagesTestsPdfTexts(output);
-    if (texts.isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_FALSE(texts.isEmpty()) << "pdftotext (poppler-utils, which scripts/install-deps.sh installs) read no text from the PDF";
     ASSERT_EQ(texts.size(), 2);
     for (int i = 1; i <= 5; ++i) {
         const QString payee = QStringLiteral("Payee Number %1").arg(i);
@@ -240,8 +239,7 @@ TEST_F(CheckPrintingPages, AVoucherPageShowsItsCheckAndStubs)
         nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
     ASSERT_TRUE(printed);
     const QStringList texts = checkPagesTestsPdfTexts(output);
-    if (texts.isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_FALSE(texts.isEmpty()) << "pdftotext (poppler-utils, which scripts/install-deps.sh installs) read no text from the PDF";
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts[0].count(QStringLiteral("Food:Groceries")), 2);
     EXPECT_EQ(texts[0].count(QStringLiteral("$40.00")), 2);
@@ -270,8 +268,7 @@ TEST_F(CheckPrintingPages, ASamplePagePrintsThreeNumberedChecks)
     ASSERT_TRUE(printed);
     EXPECT_EQ(checkPagesTestsPdfPageCount(output), 1);
     const QStringList texts = checkPagesTestsPdfTexts(output);
-    if (texts.isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_FALSE(texts.isEmpty()) << "pdftotext (poppler-utils, which scripts/install-deps.sh installs) read no text from the PDF";
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts[0].count(QStringLiteral("Payee Name")), 3) << "one payee a check, the hidden addresses left out";
     for (int number = 1000; number <= 1002; ++number) {

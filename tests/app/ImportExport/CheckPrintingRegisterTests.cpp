@@ -183,8 +183,7 @@ TEST(CheckPrintingFromTheRegister, AFirstPrintSetsUpThenSelectedRowsPrintToAPdf)
     ASSERT_EQ(run.printed, (QList<bool>{true, true}));
     EXPECT_EQ(checkRegisterTestsPageCount(run.pdfs.last()), 2);
     const QStringList pages = checkRegisterTestsPageTexts(run.pdfs.last());
-    if (pages.isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_FALSE(pages.isEmpty()) << "pdftotext (poppler-utils, which scripts/install-deps.sh installs) read no text from the PDF";
     ASSERT_EQ(pages.size(), 2);
     // The register lists the rows in its own order: each page holds one of the two payees, on the
     // check and both stubs, with its own number.

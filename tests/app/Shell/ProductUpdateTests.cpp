@@ -476,8 +476,7 @@ struct ProductUpdateTestsBus {
 TEST(ProductUpdateTests, TheDesktopNotificationGoesOverTheBusAndItsClickComesBack)
 {
     ProductUpdateTestsBus bus;
-    if (!bus.start())
-        GTEST_SKIP() << "no dbus-daemon to run a private bus";
+    ASSERT_TRUE(bus.start()) << "no private bus: dbus-daemon comes with scripts/install-deps.sh";
     QDBusConnection serverConnection = QDBusConnection::connectToBus(bus.address, QStringLiteral("product-update-tests-service"));
     ASSERT_TRUE(serverConnection.isConnected());
     ASSERT_TRUE(serverConnection.registerService(QStringLiteral("org.freedesktop.Notifications")));

@@ -211,7 +211,7 @@ enum class EdgeService {
 };
 
 // One account of a row: in a refresh an account of the document (kind 0: not connected), in a
-// set-up the spec of a new checking account picked from the institution's list.
+// set-up a new checking account picked from the institution's list, as the import will make it.
 struct EdgeAccount {
     quint64 accountClass = ORVCAccountClassChecking;
     qint64 kind = 1;
