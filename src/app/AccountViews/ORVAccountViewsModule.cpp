@@ -80,7 +80,6 @@ QIcon accountViewsStatusPicture(const QColor& color, bool crossed)
 void ORVAccountViewsModule::registerModule(ORVApplicationEnvironment& environment)
 {
     ORVPrimaryAccountViewController::setEnvironment(environment);
-    ORVPrimaryAccountAssetViewController::setEnvironment(environment);
     // Rows deleted in the statement sheet are confirmed with the document's transaction delete sheet.
     const ORVTransactionDeleteConfirmation confirmation = [](QWidget* window, const QSet<QString>& lineItemIDs, qint64 force,
                                                              const std::shared_ptr<ORVCAccountingContext>& context,

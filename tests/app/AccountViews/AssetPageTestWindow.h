@@ -63,14 +63,12 @@ struct AssetPageServices {
         environment.setClock([this] { return now; });
         environment.setSheetPresenter(presenter);
         ORVPrimaryAccountViewController::setEnvironment(environment);
-        ORVPrimaryAccountAssetViewController::setEnvironment(environment);
         previousShared = ORVMSheetPresenter::setShared(presenter);
     }
     ~AssetPageServices()
     {
         ORVMSheetPresenter::setShared(previousShared);
         ORVPrimaryAccountViewController::setEnvironment(ORVApplicationEnvironment());
-        ORVPrimaryAccountAssetViewController::setEnvironment(ORVApplicationEnvironment());
     }
 };
 

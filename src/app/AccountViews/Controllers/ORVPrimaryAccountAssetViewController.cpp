@@ -40,20 +40,6 @@
 
 namespace {
 
-std::optional<ORVApplicationEnvironment>& assetPageEnvironment()
-{
-    static std::optional<ORVApplicationEnvironment> environment;
-    return environment;
-}
-
-const ORVApplicationEnvironment& assetPageServices()
-{
-    auto& environment = assetPageEnvironment();
-    if (!environment)
-        environment.emplace();
-    return *environment;
-}
-
 QString assetPageText(const char* text)
 {
     return QCoreApplication::translate("ORVPrimaryAccountAssetViewController", text);
@@ -170,24 +156,19 @@ private:
 
 // ---- Environment ----
 
-void ORVPrimaryAccountAssetViewController::setEnvironment(const ORVApplicationEnvironment& environment)
-{
-    assetPageEnvironment() = environment;
-}
-
 orv::Date ORVPrimaryAccountAssetViewController::now()
 {
-    return assetPageServices().now();
+    return ORVPrimaryAccountViewController::environment().now();
 }
 
 ORVMSheetPresenter& ORVPrimaryAccountAssetViewController::sheetPresenter()
 {
-    return assetPageServices().sheetPresenter();
+    return ORVPrimaryAccountViewController::environment().sheetPresenter();
 }
 
 orv::UserDefaults& ORVPrimaryAccountAssetViewController::userDefaults()
 {
-    return assetPageServices().userDefaults();
+    return ORVPrimaryAccountViewController::environment().userDefaults();
 }
 
 // ---- Life ----

@@ -45,8 +45,7 @@ public:
     ~ORVPrimaryAccountAssetViewController() override;
 
     // ---- What the pages read of the application: its clock, settings and sheets ----
-    // Set by the module from the application's environment; tests set their own.
-    static void setEnvironment(const ORVApplicationEnvironment& environment);
+    // The account pages' environment (`ORVPrimaryAccountViewController::setEnvironment`).
     static orv::Date now();
     static ORVMSheetPresenter& sheetPresenter();
     static orv::UserDefaults& userDefaults();

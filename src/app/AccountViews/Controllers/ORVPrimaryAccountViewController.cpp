@@ -113,6 +113,11 @@ void ORVPrimaryAccountViewController::setEnvironment(const ORVApplicationEnviron
     primaryAccountPageEnvironment() = environment;
 }
 
+const ORVApplicationEnvironment& ORVPrimaryAccountViewController::environment()
+{
+    return primaryAccountPageServices();
+}
+
 orv::Date ORVPrimaryAccountViewController::now()
 {
     return primaryAccountPageServices().now();

@@ -58,8 +58,10 @@ public:
     ~ORVPrimaryAccountViewController() override;
 
     // ---- What the pages read of the application: its clock, defaults and keyboard ----
-    // Set by the module from the application's environment; tests set their own.
+    // Set by the module from the application's environment; tests set their own. Every account
+    // page (the asset and real-estate pages too) reads these.
     static void setEnvironment(const ORVApplicationEnvironment& environment);
+    static const ORVApplicationEnvironment& environment();
     static orv::Date now();
     // The sign-in problem of the service account, as the document's status reports it (none until
     // the document status lands; tests set a reader).
