@@ -153,7 +153,26 @@ struct TwoDeviceRow {
     const char* label;
     std::function<void(SyncDevice& a, SyncDevice& b)> edit;
     std::function<void(const SyncDevice& a)> check;
+    qint64 bSyncType = ORVCSyncEngineSyncTypeNormal;      // how B runs after the edits
+    qint64 aFinalSyncType = ORVCSyncEngineSyncTypeNormal; // how A runs last
+    const char* startingLetters = nullptr;                 // the shared entity's ordered collection, if any
 };
+
+QVariantList intLetters(const char* text)
+{
+    QVariantList list;
+    for (const char* c = text; *c; ++c)
+        list.append(QString(QLatin1Char(*c)));
+    return list;
+}
+
+std::shared_ptr<synctest::Transaction> intLettered(const char* letters)
+{
+    auto transaction = namedTransaction(QStringLiteral("T-1"), QStringLiteral("base"), 0);
+    if (letters)
+        transaction->setDataValue(intLetters(letters), QStringLiteral("letters"));
+    return transaction;
+}
 
 TEST(SyncEngineTwoDevices, EditsMeetAsExpected)
 {
@@ -178,6 +197,29 @@ TEST(SyncEngineTwoDevices, EditsMeetAsExpected)
              EXPECT_EQ(a.model->entity(intTxType, QStringLiteral("T-1"))->dataValueForKey(QStringLiteral("name")).toString(),
                        QStringLiteral("from a"));
          }},
+        {"the same field, B resetting the service from its own",
+         [](SyncDevice& a, SyncDevice& b) {
+             a.model->putLocal(*namedTransaction(QStringLiteral("T-1"), QStringLiteral("from a"), 0));
+             b.model->putLocal(*namedTransaction(QStringLiteral("T-1"), QStringLiteral("from b"), 0));
+         },
+         [](const SyncDevice& a) {
+             EXPECT_EQ(a.model->entity(intTxType, QStringLiteral("T-1"))->dataValueForKey(QStringLiteral("name")).toString(),
+                       QStringLiteral("from b"));
+         },
+         // After B has reset the service, A's next normal run is refused with "a full refresh is
+         // required", and the refresh it is asked for takes the service's records.
+         ORVCSyncEngineSyncTypeResetServerFromLocal, ORVCSyncEngineSyncTypeResetLocalFromServer},
+        {"an ordered collection changed on both sides",
+         [](SyncDevice& a, SyncDevice& b) {
+             a.model->putLocal(*intLettered("abce"));
+             b.model->putLocal(*intLettered("acd"));
+         },
+         [](const SyncDevice& a) {
+             // A's addition reached the service first; B's lands where B placed it.
+             EXPECT_EQ(a.model->entity(intTxType, QStringLiteral("T-1"))->dataValueForKey(QStringLiteral("letters")).toList(),
+                       intLetters("aced"));
+         },
+         ORVCSyncEngineSyncTypeNormal, ORVCSyncEngineSyncTypeNormal, "abc"},
         {"delete against edit",
          [](SyncDevice& a, SyncDevice& b) {
              a.model->deleteLocal(intTxType, QStringLiteral("T-1"));
@@ -200,12 +242,14 @@ TEST(SyncEngineTwoDevices, EditsMeetAsExpected)
         ASSERT_TRUE(fixture.setUpService());
         auto a = fixture.makeDevice();
         auto b = fixture.makeDevice();
-        a->model->putLocal(*namedTransaction(QStringLiteral("T-1"), QStringLiteral("base"), 0));
+        a->model->putLocal(*intLettered(row.startingLetters));
         ASSERT_TRUE(runSync(*a, ORVCSyncEngineSyncTypeNormal, fixture.session, {intTxType}).error.isNull());
         ASSERT_TRUE(runSync(*b, ORVCSyncEngineSyncTypeNormal, fixture.session, {intTxType}).error.isNull());
         row.edit(*a, *b);
-        for (SyncDevice* device : {a.get(), b.get(), a.get()}) {
-            const SyncResult result = runSync(*device, ORVCSyncEngineSyncTypeNormal, fixture.session, {intTxType});
+        const std::pair<SyncDevice*, qint64> runs[] = {
+            {a.get(), ORVCSyncEngineSyncTypeNormal}, {b.get(), row.bSyncType}, {a.get(), row.aFinalSyncType}};
+        for (const auto& [device, type] : runs) {
+            const SyncResult result = runSync(*device, type, fixture.session, {intTxType});
             ASSERT_TRUE(result.error.isNull()) << result.error.debugDescription().toStdString();
         }
         EXPECT_EQ(intDifference(a->model->modelXML(intTxType), b->model->modelXML(intTxType)), "");
