@@ -254,7 +254,7 @@ struct SyncOpSetup {
 
 class SyncOpOperation : public ORVSSyncOperation {
 public:
-    SyncOpOperation(std::shared_ptr<SyncOpSetup> setup)
+    explicit SyncOpOperation(std::shared_ptr<SyncOpSetup> setup)
         : ORVSSyncOperation(syncOpDocumentID, QUrl(QStringLiteral("https://sync.invalid/"))), m_setup(std::move(setup))
     {
     }
