@@ -18,11 +18,14 @@
 #include "platform/DispatchQueue.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -69,6 +72,23 @@ bool syncOperationMakeOwnerOnlyFolder(const QString& path, bool mustBeNew, orv::
         return orv::setError(error, syncOperationPOSIXError(ENOTDIR, path));
     if ((info.st_mode & 07777) != 0700 && ::chmod(name.constData(), 0700) != 0)
         return orv::setError(error, syncOperationPOSIXError(errno, path));
+    return true;
+}
+
+// The engine makes only files and folders in its cache; links in a document's copy (a crafted
+// package) are taken out of the run's copy, so the run never reads through one what lies outside
+// the document. False with the reason when one cannot be removed.
+bool syncOperationRemoveLinks(const QString& folder, orv::Error* error)
+{
+    QDirIterator items(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (items.hasNext()) {
+        const QString path = items.next();
+        if (!items.fileInfo().isSymLink())
+            continue;
+        ORVFLog("The sync cache's link %1 is left out of the run's copy", path.mid(folder.size()));
+        if (::unlink(QFile::encodeName(path).constData()) != 0)
+            return orv::setError(error, syncOperationPOSIXError(errno, path));
+    }
     return true;
 }
 
@@ -429,7 +449,8 @@ void ORVSSyncOperation::main()
             copyFailed = !orvfReplaceContentsOfDirectoryAtURL(QUrl::fromLocalFile(cacheDirectory), directory, 0, &error);
         });
     // The copy keeps the source's modes; the run's folder stays owner-only.
-    if (copyFailed || !syncOperationMakeOwnerOnlyFolder(cacheDirectory, false, &error)) {
+    if (copyFailed || !syncOperationRemoveLinks(cacheDirectory, &error)
+        || !syncOperationMakeOwnerOnlyFolder(cacheDirectory, false, &error)) {
         finish(false, error);
         return;
     }

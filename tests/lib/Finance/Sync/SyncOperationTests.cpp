@@ -574,13 +574,24 @@ TEST_F(SyncOperationRuns, EarlyWaysOutRunNoPassAndLeaveNoCopy)
     }
 }
 
-TEST_F(SyncOperationRuns, TheCopyOfTheCacheIsOwnerOnlyWhileTheRunLivesAndGoneAfterwards)
+TEST_F(SyncOperationRuns, TheCopyOfTheCacheIsOwnerOnlyWithoutLinksWhileTheRunLivesAndGoneAfterwards)
 {
     orv::Error error;
-    ASSERT_TRUE(book.dataStore->accessDirectoryAtPath(kORVCSyncDataSourceCacheDirectoryPath, true, &error, [](bool, const QUrl& folder) {
-        QFile state(QDir(folder.toLocalFile()).filePath(QStringLiteral("state.dat")));
+    // A file outside the document that a crafted package's link names.
+    QTemporaryDir outside;
+    const QString secret = outside.filePath(QStringLiteral("secret.json"));
+    QFile secretFile(secret);
+    ASSERT_TRUE(secretFile.open(QIODevice::WriteOnly));
+    secretFile.write("{}");
+    secretFile.close();
+    ASSERT_TRUE(book.dataStore->accessDirectoryAtPath(kORVCSyncDataSourceCacheDirectoryPath, true, &error, [&](bool, const QUrl& folder) {
+        const QDir cache(folder.toLocalFile());
+        QFile state(cache.filePath(QStringLiteral("state.dat")));
         ASSERT_TRUE(state.open(QIODevice::WriteOnly));
         state.write("stage 3");
+        ASSERT_TRUE(cache.mkdir(QStringLiteral("data")));
+        ASSERT_TRUE(QFile::link(secret, cache.filePath(QStringLiteral("data/1.json"))));
+        ASSERT_TRUE(QFile::link(secret, cache.filePath(QStringLiteral("push.lst"))));
         ASSERT_TRUE(QFile::setPermissions(folder.toLocalFile(),
                                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
                                               | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
@@ -589,8 +600,14 @@ TEST_F(SyncOperationRuns, TheCopyOfTheCacheIsOwnerOnlyWhileTheRunLivesAndGoneAft
     const auto setup = std::make_shared<SyncOpSetup>();
     QFileDevice::Permissions seen;
     QByteArray copied;
+    QStringList copiedEntries;
     setup->during = [&](const QString&) {
         seen = QFileInfo(setup->cacheDirectory).permissions();
+        const QDir copy(setup->cacheDirectory);
+        copiedEntries = copy.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& inside :
+             QDir(copy.filePath(QStringLiteral("data"))).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            copiedEntries.append(QStringLiteral("data/") + inside);
         QFile state(QDir(setup->cacheDirectory).filePath(QStringLiteral("state.dat")));
         if (state.open(QIODevice::ReadOnly))
             copied = state.readAll();
@@ -605,6 +622,7 @@ TEST_F(SyncOperationRuns, TheCopyOfTheCacheIsOwnerOnlyWhileTheRunLivesAndGoneAft
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
                   | QFileDevice::ExeUser);
     EXPECT_EQ(copied, QByteArray("stage 3"));
+    EXPECT_EQ(copiedEntries, (QStringList{QStringLiteral("data"), QStringLiteral("state.dat")})) << "links are not copied";
     EXPECT_FALSE(QFileInfo::exists(setup->cacheDirectory));
     EXPECT_EQ(leftoverCopies(), QStringList());
     ASSERT_TRUE(setup->engineProgress);
