@@ -403,6 +403,12 @@ TEST_F(SyncDocumentsEndToEnd, APushedDocumentPulledIntoAnEmptyOneGivesEqualRecor
     EXPECT_EQ(differences(a, b), std::string());
     EXPECT_EQ(a.steps, QStringList{QStringLiteral("sync 0")});
     EXPECT_EQ(a.documentName(), QStringLiteral("Household")) << "the service's name of the document is kept";
+    // Each run's session starts without a service token and gets the user's from the delegate
+    // once the service refused the first request.
+    qsizetype withoutToken = 0;
+    for (const auto& request : service.requests())
+        withoutToken += request.header("ORV-Authorization").isEmpty() ? 1 : 0;
+    EXPECT_EQ(withoutToken, 4) << "one refused request for each of the four runs";
     EXPECT_EQ(b.documentName(), QStringLiteral("Household"));
 }
 
