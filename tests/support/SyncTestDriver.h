@@ -1,11 +1,11 @@
 #pragma once
-// Runs one cloud sync of a document the way the application's sync operation does, and nothing
-// more, for tests and benchmarks: a private-queue child context of the document's context, a new
-// cache folder with the document's "HostedSyncCache" copied in, the first download of the types
-// never downloaded (type 1000), the reprocessing of the types that need it, the full sync with
-// the recorded token, date and type, the versions and token recorded, the commits, and the
-// "HostedSyncCache" copied back by the engine. The service layer's sync operation takes its place
-// when it lands.
+// Runs one cloud sync of a document the way the service layer's sync operation does, and nothing
+// more: a private-queue child context of the document's context, a new cache folder with the
+// document's "HostedSyncCache" copied in, the first download of the types never downloaded (type
+// 1000), the reprocessing of the types that need it, the full sync with the recorded token, date
+// and type, the versions and token recorded, the commits, and the "HostedSyncCache" copied back
+// by the engine. For the accounting library's own tests, which cannot link the service
+// operations; the two-document tests of the service layer run through the sync operation itself.
 //
 // Also compares two documents as records: every record of every type, fetched through each
 // document's own adaptor, with ids as the service knows them.

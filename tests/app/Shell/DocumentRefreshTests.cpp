@@ -26,6 +26,7 @@
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "Finance/OFX/ORVSOFXImportOperation.h"
+#include "Finance/Sync/ORVSSyncOperation.h"
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
 #include "Foundation/Progress/ORVFProgressIndicator.h"
 #include "Shell/ORVShellActions.h"
@@ -486,8 +487,8 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
         EXPECT_EQ(factory->syncRequests.last().onlySyncIfLocalChanged, !check);
     }
 
-    // The program's own factory makes the OFX statement download with these switches; the other
-    // operations are not in the program yet.
+    // The program's own factory makes the OFX statement download with these switches and the
+    // cloud sync; the other operations are not in the program yet.
     document->setRefreshOperationFactory(nullptr);
     const auto work = document->makeNewOFXImportOperationWithAccountIDs(std::nullopt);
     ASSERT_TRUE(work);
@@ -500,7 +501,14 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     EXPECT_EQ(operation->credentialStore(), document->keyStore());
     EXPECT_EQ(operation->delegate(), document->ofxChallengeResolver());
     EXPECT_FALSE(document->makeNewDirectAccessImportOperationWithAccountIDs(std::nullopt));
-    EXPECT_FALSE(document->makeNewSyncOperationWithServerCheck(true));
+    const auto sync = document->makeNewSyncOperationWithServerCheck(false);
+    ASSERT_TRUE(sync);
+    const auto syncOperation = std::dynamic_pointer_cast<ORVSSyncOperation>(sync->operation());
+    ASSERT_TRUE(syncOperation);
+    EXPECT_EQ(syncOperation->syncDocumentID(), DocumentRefreshTestsSyncedDocument);
+    EXPECT_EQ(syncOperation->syncServiceURL(), QUrl(QStringLiteral("https://sync.example.test/")));
+    EXPECT_TRUE(syncOperation->onlySyncIfLocalChanged());
+    EXPECT_TRUE(syncOperation->delegate()) << "the document answers its questions";
     EXPECT_FALSE(document->makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt));
 }
 

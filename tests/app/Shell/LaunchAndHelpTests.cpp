@@ -1,5 +1,5 @@
-// The application's help through its one opener, the launch's status-monitor step, activation and
-// resignation, and the picture of the alert that asks where an import file goes.
+// The application's help through its one opener, the launch's status-monitor step and its folder
+// for sync copies, activation and resignation, and the picture of the alert that asks where an import file goes.
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
 
@@ -10,6 +10,7 @@
 
 #include "BankServices/Status/ORVCStatusMonitor.h"
 #include "Finance/Authentication/ORVSAuthenticationController.h"
+#include "Finance/Sync/ORVSSyncOperation.h"
 #include "Foundation/Network/ORVFReachability.h"
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
@@ -112,6 +113,22 @@ TEST(LaunchAndHelpTests, TheStatusMonitorGetsItsChannelAndTheFeedOfTheSettings)
         EXPECT_EQ(monitor->statusFeedURL(), requests ? orvStatusBoardURLEndpoint(defaults) : QUrl());
     }
     EXPECT_EQ(orvStatusBoardURLEndpoint(defaults).scheme(), QStringLiteral("https"));
+}
+
+// Cloud syncs keep their temporary copies in this instance's working folder once its lock is held,
+// so a copy left by a crash goes with the folders of instances no longer running.
+TEST(LaunchAndHelpTests, TheLaunchKeepsSyncCopiesInTheInstancesWorkingFolder)
+{
+    AppHarness shell;
+    shell.delegate.setRequestsAtLaunch(false);
+    ORVSSyncOperation::setTemporaryCacheRoot(QString());
+    shell.delegate.applicationWillFinishLaunching();
+    const QString root = ORVSSyncOperation::temporaryCacheRoot();
+    ORVSSyncOperation::setTemporaryCacheRoot(QString());
+    const QString instance = ORVApplicationDelegate::instanceWorkingDirectory(false).toLocalFile();
+    ASSERT_FALSE(instance.isEmpty());
+    EXPECT_EQ(root, instance);
+    EXPECT_TRUE(ORVApplicationDelegate::workingFolderIsInUse(root)) << "the folder is this running instance's";
 }
 
 TEST(LaunchAndHelpTests, ActivationRefreshesTheCatalogueAndWatchesReachability)

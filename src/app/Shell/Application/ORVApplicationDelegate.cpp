@@ -22,6 +22,7 @@
 #include "BankServices/Status/ORVCStatusMonitor.h"
 #include "Finance/Authentication/ORVSAuthenticationController.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
+#include "Finance/Sync/ORVSSyncOperation.h"
 #include "Foundation/FileManager/ORVFFileTypes.h"
 #include "Foundation/Network/ORVFReachability.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
@@ -315,6 +316,10 @@ void ORVApplicationDelegate::applicationWillFinishLaunching()
     orv::Error error;
     if (!acquireInstanceLock(&error))
         qWarning("The working folder of this instance could not be locked: %s", qPrintable(error.localizedDescription()));
+    else if (const QUrl folder = instanceWorkingDirectory(false); !folder.isEmpty())
+        // Cloud syncs keep their temporary copies of a document's sync records here: a copy left
+        // by a crash goes with the removal of dead instances' folders.
+        ORVSSyncOperation::setTemporaryCacheRoot(folder.toLocalFile());
     removeContentsOfWorkingDirectory();
     if (monitor)
         configureStatusMonitor(*monitor);

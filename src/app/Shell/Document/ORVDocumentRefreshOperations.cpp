@@ -1,6 +1,11 @@
 #include "Shell/Document/ORVDocumentRefreshOperations.h"
 
 #include "Finance/OFX/ORVSOFXImportOperation.h"
+#include "Finance/Sync/ORVSSyncOperation.h"
+#include "Shell/Document/ORVDocument.h"
+
+#include <QCoreApplication>
+#include <QPointer>
 
 namespace {
 
@@ -14,6 +19,71 @@ public:
 
 private:
     const std::shared_ptr<ORVSOFXImportOperation> m_operation;
+};
+
+// The document's answers to a cloud sync's questions, asked on the main thread; a document gone
+// by then answers nothing.
+class ORVDocumentSyncAnswers : public ORVSSyncOperationDelegate {
+public:
+    explicit ORVDocumentSyncAnswers(ORVDocument* document) : m_document(document) {}
+    void syncOperationDidFailAuthentication(ORVSSyncOperation&, TokenHandler handler) override
+    {
+        const QPointer<ORVDocument> document = m_document;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [document, handler] {
+                if (document)
+                    document->syncOperationDidFailAuthentication(handler);
+                else
+                    handler(QString());
+            },
+            Qt::QueuedConnection);
+    }
+    void syncOperationPasswordForDocument(ORVSSyncOperation&, const QString& documentID, quint64 failedAttempts,
+                                          PasswordHandler handler) override
+    {
+        const QPointer<ORVDocument> document = m_document;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [document, documentID, failedAttempts, handler] {
+                if (document)
+                    document->syncOperationPasswordForDocument(documentID, failedAttempts, handler);
+                else
+                    handler(QString());
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    const QPointer<ORVDocument> m_document;
+};
+
+// The sync operation keeps its answers alive: it holds its delegate weakly, and the last sync at
+// close is queued without anyone holding its work.
+class ORVDocumentSyncOperation : public ORVSSyncOperation {
+public:
+    explicit ORVDocumentSyncOperation(const ORVSyncRequest& request)
+        : ORVSSyncOperation(request.syncDocumentID, request.syncServiceURL),
+          m_answers(std::make_shared<ORVDocumentSyncAnswers>(request.delegate))
+    {
+        setOnlySyncIfLocalChanged(request.onlySyncIfLocalChanged);
+        setDelegate(m_answers);
+    }
+
+private:
+    const std::shared_ptr<ORVDocumentSyncAnswers> m_answers;
+};
+
+// The cloud sync as the refresh reads it.
+class ORVDocumentSyncWork : public ORVDocumentServiceUpdateWork {
+public:
+    explicit ORVDocumentSyncWork(std::shared_ptr<ORVSSyncOperation> operation) : m_operation(std::move(operation)) {}
+    std::shared_ptr<orv::Operation> operation() const override { return m_operation; }
+    void setProgress(const std::shared_ptr<ORVFProgressItem>& progress) override { m_operation->setProgress(progress); }
+    bool operationSucceeded(orv::Error* error) const override { return m_operation->operationSucceeded(error); }
+
+private:
+    const std::shared_ptr<ORVSSyncOperation> m_operation;
 };
 
 } // namespace
@@ -64,7 +134,9 @@ ORVDocumentRefreshOperationFactory::makeExchangeRateUpdate(const ORVExchangeRate
     return nullptr;
 }
 
-std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocumentRefreshOperationFactory::makeSync(const ORVSyncRequest&)
+std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocumentRefreshOperationFactory::makeSync(const ORVSyncRequest& request)
 {
-    return nullptr;
+    if (request.syncDocumentID.isEmpty())
+        return nullptr;
+    return std::make_shared<ORVDocumentSyncWork>(std::make_shared<ORVDocumentSyncOperation>(request));
 }

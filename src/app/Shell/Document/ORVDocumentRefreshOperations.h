@@ -7,8 +7,8 @@
 // The document's makers gather the request (the connected accounts, the securities, the currencies,
 // the synced document, the switches from the user defaults) and answer none when there is nothing
 // to do; the factory makes the operation. The factory of the program makes the OFX statement
-// download; the operations of the direct-access service, the payment-service sync, the price and
-// rate updates and the cloud sync come with their services, and until then the factory answers
+// download and the cloud sync; the operations of the direct-access service, the payment-service
+// sync and the price and rate updates come with their services, and until then the factory answers
 // none for them, so those parts of a refresh end as parts with nothing to do. Tests hand the
 // document a factory of fake operations with scripted outcomes.
 #include "platform/Date.h"
@@ -158,6 +158,7 @@ public:
     virtual std::shared_ptr<ORVDocumentServiceUpdateWork> makeSecurityPriceUpdate(const ORVSecurityPriceUpdateRequest& request);
     // Not in the program yet (the exchange-rate update operation): none.
     virtual std::shared_ptr<ORVDocumentServiceUpdateWork> makeExchangeRateUpdate(const ORVExchangeRateUpdateRequest& request);
-    // Not in the program yet (the cloud sync operation): none.
+    // The cloud sync of the synced document (ORVSSyncOperation), its questions answered by the
+    // request's document on the main thread.
     virtual std::shared_ptr<ORVDocumentServiceUpdateWork> makeSync(const ORVSyncRequest& request);
 };

@@ -1,5 +1,5 @@
-// Two documents kept in step through the sync operation's calls, the real engine and the fake
-// sync service on 127.0.0.1.
+// Two documents kept in step through the sync operation (its real engine, session and adaptor)
+// and the fake sync service on 127.0.0.1; the records of both compared through each one's adaptor.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
@@ -19,6 +19,7 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLot.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
+#include "Finance/Sync/ORVSSyncOperation.h"
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 #include "SyncServices/Service/ORVCSyncCipher.h"
 #include "lib/Accounting/SyncAdaptor/SyncStoreTestSupport.h"
@@ -30,17 +31,85 @@
 namespace {
 
 const QString pairUser = QStringLiteral("pair-user");
-const QString pairDocumentType = QStringLiteral("tallora-document");
+const QString pairPassword = QStringLiteral("pair-secret");
 
 orv::Decimal pairDecimal(const char* text)
 {
     return orv::Decimal::fromString(QString::fromUtf8(text));
 }
 
-// One device: a document bound to the service document, and the driver of its syncs.
+// The document's answers: the service token of the pair's user and the document's password.
+class PairDelegate : public ORVSSyncOperationDelegate {
+public:
+    void syncOperationDidFailAuthentication(ORVSSyncOperation&, TokenHandler handler) override { handler(pairUser); }
+    void syncOperationPasswordForDocument(ORVSSyncOperation&, const QString&, quint64 failedAttempts, PasswordHandler handler) override
+    {
+        handler(failedAttempts == 0 ? pairPassword : QString());
+    }
+};
+
+using PairAdaptorFactory = std::function<ORVCAccountingSyncDataSourceAdaptorRef(
+    const QStringList& types, const std::shared_ptr<ORVCAccountingContext>& run, const QString& cache)>;
+
+// The program's sync engine, noting each pass it is asked for.
+class PairStepsEngine : public ORVSSyncOperationEngine {
+public:
+    PairStepsEngine(std::shared_ptr<ORVSSyncOperationEngine> engine, QStringList& steps) : m_engine(std::move(engine)), m_steps(steps) {}
+    void performSync(qint64 syncType, const QStringList& entityTypes, const std::optional<QByteArray>& syncToken,
+                     ORVSSyncOperationSession& session, const std::optional<orv::Date>& lastSyncDate,
+                     ORVSSyncOperationDataSource& dataSource, Completion completion) override
+    {
+        m_steps.append(syncType == ORVCSyncEngineSyncTypeFirstDownload
+                           ? QStringLiteral("first download ") + entityTypes.join(QLatin1Char(','))
+                           : QStringLiteral("sync %1").arg(syncType));
+        m_engine->performSync(syncType, entityTypes, syncToken, session, lastSyncDate, dataSource, std::move(completion));
+    }
+    void reprocessEntities(const QStringList& entityTypes, const std::optional<QByteArray>& syncToken,
+                           const std::optional<orv::Date>& lastSyncDate, ORVSSyncOperationDataSource& dataSource,
+                           Completion completion) override
+    {
+        m_steps.append(QStringLiteral("reprocess ") + entityTypes.join(QLatin1Char(',')));
+        m_engine->reprocessEntities(entityTypes, syncToken, lastSyncDate, dataSource, std::move(completion));
+    }
+    void cancelSync() override { m_engine->cancelSync(); }
+
+private:
+    const std::shared_ptr<ORVSSyncOperationEngine> m_engine;
+    QStringList& m_steps;
+};
+
+// The sync operation with its own parts, its passes noted, and the adaptor a test hands in.
+class PairSyncOperation : public ORVSSyncOperation {
+public:
+    PairSyncOperation(const QString& documentID, const QUrl& serviceURL, QStringList& steps, PairAdaptorFactory factory)
+        : ORVSSyncOperation(documentID, serviceURL), m_steps(steps), m_factory(std::move(factory))
+    {
+    }
+
+protected:
+    std::shared_ptr<ORVSSyncOperationEngine> makeSyncEngine(const QString& documentID, const QString& cacheDirectory,
+                                                            const std::shared_ptr<ORVFProgressItem>& progress) override
+    {
+        return std::make_shared<PairStepsEngine>(ORVSSyncOperation::makeSyncEngine(documentID, cacheDirectory, progress), m_steps);
+    }
+    std::shared_ptr<ORVSSyncOperationDataSource> makeSyncDataSource(const QStringList& entityTypes,
+                                                                    const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                    const QString& cacheDirectory) override
+    {
+        if (!m_factory)
+            return ORVSSyncOperation::makeSyncDataSource(entityTypes, context, cacheDirectory);
+        return std::make_shared<ORVSSyncOperationAdaptorSource>(
+            m_factory(ORVSSyncOperationAdaptorSource::servedSyncEntityTypes(entityTypes), context, cacheDirectory));
+    }
+
+private:
+    QStringList& m_steps;
+    const PairAdaptorFactory m_factory;
+};
+
+// One device: a document bound to the service document, synced by the sync operation.
 struct PairDevice {
-    PairDevice(const QString& documentID, const std::shared_ptr<ORVCSyncServiceSession>& session)
-        : driver(book.context, pairDocumentType, documentID, session, caches.path())
+    PairDevice(const QString& documentID, const QUrl& serviceURL) : documentID(documentID), serviceURL(serviceURL)
     {
         book.perform([&] {
             book.bound(documentID);
@@ -49,7 +118,20 @@ struct PairDevice {
             EXPECT_TRUE(book.context->commitChanges());
         });
     }
-    orv::Error sync() { return driver.sync(); }
+    // One run of the operation, as the document's input queue runs it (on this thread); the
+    // passes it asked the engine for are in `steps`.
+    orv::Error sync()
+    {
+        steps.clear();
+        const auto operation = std::make_shared<PairSyncOperation>(documentID, serviceURL, steps, adaptorFactory);
+        operation->setParentContext(book.context);
+        operation->setDelegate(delegate);
+        operation->start();
+        orv::Error error;
+        if (operation->operationSucceeded(&error))
+            return orv::Error();
+        return error.isNull() ? orv::Error(QStringLiteral("PairDevice"), 1) : error;
+    }
     // The type of the next sync, as the setup assistants record it.
     void setSyncType(qint64 type)
     {
@@ -66,7 +148,7 @@ struct PairDevice {
         QTemporaryDir cache;
         const QStringList types = orvtest::SyncTestDriver::syncEntityTypes();
         const auto adaptor = ORVCAccountingSyncDataSourceAdaptor::create(types, book.context, cache.path());
-        ORVCSyncEngine engine(pairDocumentType, QStringLiteral("changes"), cache.path());
+        ORVCSyncEngine engine(ORVCSyncServiceCoffraDocumentType, QStringLiteral("changes"), cache.path());
         QStringList changed;
         for (const QString& type : types) {
             for (const QString& id : adaptor->fetchSyncEntityIDsAddedAfterDate(engine, type, last, nullptr).value_or(QStringList()))
@@ -82,14 +164,25 @@ struct PairDevice {
         book.perform([&] { value = book.sync->syncedDocument()->syncToken(); });
         return value;
     }
+    QString documentName()
+    {
+        QString value;
+        book.perform([&] { value = book.sync->syncedDocument()->documentName(); });
+        return value;
+    }
     ORVCAccountingTransactionRef transaction(const QString& id)
     {
         return transactionForId(*book.context, id);
     }
 
     syncstoretest::SyncBook book;
-    QTemporaryDir caches;
-    orvtest::SyncTestDriver driver;
+    const QString documentID;
+    const QUrl serviceURL;
+    std::shared_ptr<PairDelegate> delegate = std::make_shared<PairDelegate>();
+    // The passes of the last run.
+    QStringList steps;
+    // Makes the run's adaptor (a test may hand in a subclass); the operation's own when unset.
+    PairAdaptorFactory adaptorFactory;
 };
 
 // The generated fixture: accounts and categories, a group, a statement, a split with a source
@@ -213,6 +306,8 @@ protected:
     void SetUp() override
     {
         ORVCSyncAccountingRecords::registerSyncEntityClasses();
+        ASSERT_TRUE(caches.isValid());
+        ORVSSyncOperation::setTemporaryCacheRoot(caches.path());
         ASSERT_TRUE(service.start());
         service.addUser(pairUser);
         session = std::make_shared<ORVCSyncServiceSession>(service.baseURL());
@@ -223,14 +318,15 @@ protected:
     // A new, empty document at the service; empty when it could not be made.
     QString newServiceDocument()
     {
-        ORVCSyncCipher cipher(ORVCSyncCipherTypeAES128, QString());
+        ORVCSyncCipher cipher(ORVCSyncCipherTypeAES128, pairPassword);
         ORVCSyncServiceDocumentInfo info;
         info.setName(QStringLiteral("Household"));
         info.setKeyData(cipher.rawData());
         std::promise<QString> made;
-        auto task = session->submitDocumentOfType(pairDocumentType, info, [&made](const ORVCSyncServiceDocumentRef& document, const orv::Error&) {
-            made.set_value(document ? document->documentID() : QString());
-        });
+        auto task = session->submitDocumentOfType(ORVCSyncServiceCoffraDocumentType, info,
+                                                  [&made](const ORVCSyncServiceDocumentRef& document, const orv::Error&) {
+                                                      made.set_value(document ? document->documentID() : QString());
+                                                  });
         if (!task)
             return QString();
         task->resume();
@@ -240,6 +336,11 @@ protected:
     {
         if (session)
             session->invalidateSessionCancelingTasks(true);
+        ORVSSyncOperation::setTemporaryCacheRoot(QString());
+        // Every run took its copy of the cache away.
+        EXPECT_EQ(QDir(QDir(caches.path()).filePath(QStringLiteral("SyncCache")))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
     }
     static void syncOK(PairDevice& device)
     {
@@ -262,6 +363,7 @@ protected:
         return orvtest::SyncTestDriver::differenceText(a.book.context, b.book.context);
     }
 
+    QTemporaryDir caches;
     orvtest::FakeSyncService service;
     std::shared_ptr<ORVCSyncServiceSession> session;
     QString documentID;
@@ -269,8 +371,8 @@ protected:
 
 TEST_F(SyncDocumentsEndToEnd, APushedDocumentPulledIntoAnEmptyOneGivesEqualRecordsOfEveryType)
 {
-    PairDevice a(documentID, session);
-    PairDevice b(documentID, session);
+    PairDevice a(documentID, service.baseURL());
+    PairDevice b(documentID, service.baseURL());
     startPair(a, b);
 
     const auto records = orvtest::SyncTestDriver::records(a.book.context);
@@ -299,7 +401,15 @@ TEST_F(SyncDocumentsEndToEnd, APushedDocumentPulledIntoAnEmptyOneGivesEqualRecor
     syncOK(a);
     EXPECT_EQ(a.token(), tokenA) << "no push from either side";
     EXPECT_EQ(differences(a, b), std::string());
-    EXPECT_EQ(a.driver.steps, QStringList{QStringLiteral("sync 0")});
+    EXPECT_EQ(a.steps, QStringList{QStringLiteral("sync 0")});
+    EXPECT_EQ(a.documentName(), QStringLiteral("Household")) << "the service's name of the document is kept";
+    // Each run's session starts without a service token and gets the user's from the delegate
+    // once the service refused the first request.
+    qsizetype withoutToken = 0;
+    for (const auto& request : service.requests())
+        withoutToken += request.header("ORV-Authorization").isEmpty() ? 1 : 0;
+    EXPECT_EQ(withoutToken, 4) << "one refused request for each of the four runs";
+    EXPECT_EQ(b.documentName(), QStringLiteral("Household"));
 }
 
 TEST_F(SyncDocumentsEndToEnd, ConflictsEndEqualWithEveryEditTheRulesKeep)
@@ -424,8 +534,8 @@ TEST_F(SyncDocumentsEndToEnd, ConflictsEndEqualWithEveryEditTheRulesKeep)
         SCOPED_TRACE(row.label);
         const QString rowDocument = newServiceDocument();
         ASSERT_FALSE(rowDocument.isEmpty());
-        PairDevice a(rowDocument, session);
-        PairDevice b(rowDocument, session);
+        PairDevice a(rowDocument, service.baseURL());
+        PairDevice b(rowDocument, service.baseURL());
         startPair(a, b);
         ASSERT_EQ(differences(a, b), std::string());
         row.editA(a);
@@ -441,15 +551,15 @@ TEST_F(SyncDocumentsEndToEnd, ConflictsEndEqualWithEveryEditTheRulesKeep)
 
 TEST_F(SyncDocumentsEndToEnd, AnEditMadeWhileASyncRunsStaysAndReachesTheOtherDocumentNextTime)
 {
-    PairDevice a(documentID, session);
-    PairDevice b(documentID, session);
+    PairDevice a(documentID, service.baseURL());
+    PairDevice b(documentID, service.baseURL());
     startPair(a, b);
 
     // The user edits in the document's own context while the run is under way: after the run
     // took its date, when it first reads records to push.
     a.book.perform([&] { ASSERT_TRUE(a.transaction(QStringLiteral("T-PLAIN"))->setNote(QStringLiteral("to push"))); });
     bool edited = false;
-    a.driver.adaptorFactory = [&](const QStringList& types, const std::shared_ptr<ORVCAccountingContext>& run, const QString& cache) {
+    a.adaptorFactory = [&](const QStringList& types, const std::shared_ptr<ORVCAccountingContext>& run, const QString& cache) {
         return PairEditingAdaptor::make(types, run, cache, [&] {
             a.book.perform([&] {
                 ASSERT_TRUE(a.transaction(QStringLiteral("T-SPLIT"))->setNote(QStringLiteral("edited during the sync")));
@@ -459,7 +569,7 @@ TEST_F(SyncDocumentsEndToEnd, AnEditMadeWhileASyncRunsStaysAndReachesTheOtherDoc
         });
     };
     syncOK(a);
-    a.driver.adaptorFactory = nullptr;
+    a.adaptorFactory = nullptr;
     ASSERT_TRUE(edited);
     a.book.perform([&] { EXPECT_EQ(a.transaction(QStringLiteral("T-SPLIT"))->note(), QStringLiteral("edited during the sync")); });
 
@@ -471,8 +581,8 @@ TEST_F(SyncDocumentsEndToEnd, AnEditMadeWhileASyncRunsStaysAndReachesTheOtherDoc
 
 TEST_F(SyncDocumentsEndToEnd, AStatementPulledBeforeItsAccountEndsInTheDocumentAndIsNeverDeleted)
 {
-    PairDevice a(documentID, session);
-    PairDevice b(documentID, session);
+    PairDevice a(documentID, service.baseURL());
+    PairDevice b(documentID, service.baseURL());
     startPair(a, b);
     // B synced before versions were kept: its next run first downloads the types it never did.
     b.book.perform([&] {
@@ -490,7 +600,7 @@ TEST_F(SyncDocumentsEndToEnd, AStatementPulledBeforeItsAccountEndsInTheDocumentA
 
     syncOK(b);
     // Transactions without a recorded version are reprocessed too, before the full pass.
-    EXPECT_EQ(b.driver.steps.join(QLatin1Char('|')).toStdString(), "first download Tag,TransactionTypeV2,Statement|reprocess Transaction|sync 0");
+    EXPECT_EQ(b.steps.join(QLatin1Char('|')).toStdString(), "first download Tag,TransactionTypeV2,Statement|reprocess Transaction|sync 0");
     b.book.perform([&] {
         const auto statement = statementForID(*b.book.context, QStringLiteral("S-BOX"));
         ASSERT_TRUE(statement) << "applied by the full pass, once its account came";
@@ -505,8 +615,8 @@ TEST_F(SyncDocumentsEndToEnd, AStatementPulledBeforeItsAccountEndsInTheDocumentA
 
 TEST_F(SyncDocumentsEndToEnd, ASaleAndItsBuysInOnePullSaleFirstKeepTheLots)
 {
-    PairDevice a(documentID, session);
-    PairDevice b(documentID, session);
+    PairDevice a(documentID, service.baseURL());
+    PairDevice b(documentID, service.baseURL());
     // The sale is made first, so it travels (and is applied) before the buys it closes.
     a.book.perform([&] {
         auto& context = *a.book.context;
