@@ -88,13 +88,16 @@ void FakeQuoteService::setPriceHistory(const QString& symbol, const QList<QVaria
     m_histories.insert(symbol.toUpper(), days);
 }
 
-void FakeQuoteService::setExchangeRate(const QString& from, const QString& to, const QString& rate, const QString& timestamp)
+void FakeQuoteService::setExchangeRate(const QString& from, const QString& to, const QString& rate, const QString& timestamp, bool always)
 {
     QMutexLocker locker(&m_mutex);
-    m_rates.append({{QStringLiteral("from-currency"), from},
-                    {QStringLiteral("to-currency"), to},
-                    {QStringLiteral("rate"), rate.toDouble()},
-                    {QStringLiteral("timestamp"), timestamp}});
+    QVariantMap entry{{QStringLiteral("from-currency"), from},
+                      {QStringLiteral("to-currency"), to},
+                      {QStringLiteral("rate"), rate.toDouble()},
+                      {QStringLiteral("timestamp"), timestamp}};
+    if (always)
+        entry.insert(QStringLiteral("always"), true);
+    m_rates.append(entry);
 }
 
 void FakeQuoteService::markInvalid(const QString& symbol)
@@ -238,8 +241,9 @@ FakeResponse FakeQuoteService::handle(const FakeRequest& request)
         const QStringList codes = fakeQuoteList(request, QStringLiteral("codes"));
         QVariantList rates;
         for (const QVariantMap& rate : m_rates)
-            if (codes.contains(rate.value(QStringLiteral("from-currency")).toString())
-                && codes.contains(rate.value(QStringLiteral("to-currency")).toString()))
+            if (rate.value(QStringLiteral("always")).toBool()
+                || (codes.contains(rate.value(QStringLiteral("from-currency")).toString())
+                    && codes.contains(rate.value(QStringLiteral("to-currency")).toString())))
                 rates.append(rate);
         return json(200, {{QStringLiteral("exchange-rates"), rates}, {QStringLiteral("invalid-exchange-rates"), QVariantList()}});
     }

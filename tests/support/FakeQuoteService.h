@@ -8,7 +8,8 @@
 // - "securities/<symbol>/history?startSeconds=&endSeconds=": {"historical-prices": [the days whose
 //   trading date lies in the window], "invalid-symbols": [...], "unknown-symbols": [...]}, the
 //   symbol listed as invalid when marked so, as unknown when it has no history;
-// - "currencies/exchange?codes=A,B": {"exchange-rates": [every rate put in between two of the codes]}.
+// - "currencies/exchange?codes=A,B": {"exchange-rates": [every rate put in between two of the codes,
+//   and those put in to be always answered]}.
 //
 // Every request must carry a valid "ORV-Request-Token": deciphered with the key derived from the
 // setting "ORVCQuoteServiceRequestTokenSecret" of the standard user defaults (read at each
@@ -48,8 +49,9 @@ public:
     void setMarketPrice(const QString& symbol, const QVariantMap& price);
     // The days of the symbol's history, each with a "trading-date" text.
     void setPriceHistory(const QString& symbol, const QList<QVariantMap>& days);
-    // A rate between two codes ("rate" sent as a JSON number written from the text).
-    void setExchangeRate(const QString& from, const QString& to, const QString& rate, const QString& timestamp);
+    // A rate between two codes ("rate" sent as a JSON number written from the text); `always`: in
+    // every answer, whatever codes were asked for (and with an "always" member of its own).
+    void setExchangeRate(const QString& from, const QString& to, const QString& rate, const QString& timestamp, bool always = false);
     void markInvalid(const QString& symbol);
 
     // Requests the predicate accepts are answered with the status and an HTML page.
