@@ -1,6 +1,8 @@
 #include "Shell/Document/ORVDocumentRefreshOperations.h"
 
 #include "Finance/OFX/ORVSOFXImportOperation.h"
+#include "Finance/Quotes/ORVSCurrencyExchangeRateUpdateOperation.h"
+#include "Finance/Quotes/ORVSSecuritiesPriceUpdateOperation.h"
 
 namespace {
 
@@ -14,6 +16,18 @@ public:
 
 private:
     const std::shared_ptr<ORVSOFXImportOperation> m_operation;
+};
+
+// A price or rate update as the refresh reads it.
+class ORVDocumentQuoteUpdateWork : public ORVDocumentServiceUpdateWork {
+public:
+    explicit ORVDocumentQuoteUpdateWork(std::shared_ptr<ORVSChildContextOperation> operation) : m_operation(std::move(operation)) {}
+    std::shared_ptr<orv::Operation> operation() const override { return m_operation; }
+    void setProgress(const std::shared_ptr<ORVFProgressItem>& progress) override { m_operation->setProgress(progress); }
+    bool operationSucceeded(orv::Error* error) const override { return m_operation->operationSucceeded(error); }
+
+private:
+    const std::shared_ptr<ORVSChildContextOperation> m_operation;
 };
 
 } // namespace
@@ -53,15 +67,21 @@ std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocumentRefreshOperationFactory
 }
 
 std::shared_ptr<ORVDocumentServiceUpdateWork>
-ORVDocumentRefreshOperationFactory::makeSecurityPriceUpdate(const ORVSecurityPriceUpdateRequest&)
+ORVDocumentRefreshOperationFactory::makeSecurityPriceUpdate(const ORVSecurityPriceUpdateRequest& request)
 {
-    return nullptr;
+    const auto operation = ORVSSecuritiesPriceUpdateOperation::makeWithServiceURL(request.serviceURL);
+    operation->setMarketPriceSecurityIDs(request.marketPriceSecurityIDs);
+    operation->setHistoricalPriceSecurityIDs(request.historicalPriceSecurityIDs);
+    operation->setHistoricalPriceUpdateBehavior(request.historicalPriceUpdateBehavior);
+    return std::make_shared<ORVDocumentQuoteUpdateWork>(operation);
 }
 
 std::shared_ptr<ORVDocumentServiceUpdateWork>
-ORVDocumentRefreshOperationFactory::makeExchangeRateUpdate(const ORVExchangeRateUpdateRequest&)
+ORVDocumentRefreshOperationFactory::makeExchangeRateUpdate(const ORVExchangeRateUpdateRequest& request)
 {
-    return nullptr;
+    const auto operation = ORVSCurrencyExchangeRateUpdateOperation::makeWithServiceURL(request.serviceURL);
+    operation->setCurrencyIDs(request.currencyIDs);
+    return std::make_shared<ORVDocumentQuoteUpdateWork>(operation);
 }
 
 std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocumentRefreshOperationFactory::makeSync(const ORVSyncRequest&)
