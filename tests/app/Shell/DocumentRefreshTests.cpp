@@ -25,14 +25,23 @@
 #include "Accounting/Payment/ORVCAccountingPaymentContextExtension.h"
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRate.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
+#include "BankServices/Quotes/ORVCQuoteServiceRequestToken.h"
 #include "Finance/OFX/ORVSOFXImportOperation.h"
+#include "Finance/Quotes/ORVSCurrencyExchangeRateUpdateOperation.h"
+#include "Finance/Quotes/ORVSSecuritiesPriceUpdateOperation.h"
 #include "Finance/Sync/ORVSSyncOperation.h"
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
 #include "Foundation/Progress/ORVFProgressIndicator.h"
 #include "Shell/ORVShellActions.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeQuoteService.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace apptest;
@@ -487,8 +496,8 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
         EXPECT_EQ(factory->syncRequests.last().onlySyncIfLocalChanged, !check);
     }
 
-    // The program's own factory makes the OFX statement download with these switches and the
-    // cloud sync; the other operations are not in the program yet.
+    // The program's own factory makes the OFX statement download with these switches, the cloud
+    // sync and the price and rate updates; the other operations are not in the program yet.
     document->setRefreshOperationFactory(nullptr);
     const auto work = document->makeNewOFXImportOperationWithAccountIDs(std::nullopt);
     ASSERT_TRUE(work);
@@ -509,7 +518,60 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     EXPECT_EQ(syncOperation->syncServiceURL(), QUrl(QStringLiteral("https://sync.example.test/")));
     EXPECT_TRUE(syncOperation->onlySyncIfLocalChanged());
     EXPECT_TRUE(syncOperation->delegate()) << "the document answers its questions";
-    EXPECT_FALSE(document->makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt));
+    const auto rates = document->makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt);
+    ASSERT_TRUE(rates);
+    const auto rateUpdate = std::dynamic_pointer_cast<ORVSCurrencyExchangeRateUpdateOperation>(rates->operation());
+    ASSERT_TRUE(rateUpdate);
+    EXPECT_EQ(rateUpdate->url(), QUrl(QStringLiteral("https://quotes.example.test/")));
+    EXPECT_EQ(rateUpdate->currencyIDs().size(), 2);
+    const auto prices = document->makeNewSecurityPriceUpdateOperationWithSecurityIDs(std::nullopt, ORVSHistoricalPriceUpdateLastYear);
+    ASSERT_TRUE(prices);
+    const auto priceUpdate = std::dynamic_pointer_cast<ORVSSecuritiesPriceUpdateOperation>(prices->operation());
+    ASSERT_TRUE(priceUpdate);
+    EXPECT_EQ(priceUpdate->marketPriceSecurityIDs().size(), 1);
+    EXPECT_EQ(priceUpdate->historicalPriceUpdateBehavior(), ORVSHistoricalPriceUpdateLastYear);
+}
+
+// With the program's own operations, a refresh of prices and rates asks the quote service (a
+// local fake) and the document keeps what it answered.
+TEST_F(DocumentRefreshTests, APriceAndRateRefreshAsksTheQuoteService)
+{
+    orvtest::FakeQuoteService quotes;
+    ASSERT_TRUE(quotes.start());
+    ORVCQuoteServiceRequestToken::registerDefaults(orv::UserDefaults::standard());
+    defaults->setObject(quotes.baseURL().toString(), ORVQuoteServicesURLEndpointDefault);
+    quotes.setMarketPrice(QStringLiteral("ACME"),
+                          {{QStringLiteral("close-price"), 12.5}, {QStringLiteral("timestamp"), QStringLiteral("2021-07-02T15:00:00.000Z")}});
+    quotes.setExchangeRate(QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("1.2"), QStringLiteral("2021-07-02T15:00:00.000Z"));
+    factory = nullptr;
+    auto document = makeDocument(Currencies | HeldSecurity);
+    ASSERT_EQ(refresh(*document, false, false, false, false, true, true), std::optional<bool>(true));
+
+    // The current prices first, then the histories' update, which asks for the prices again.
+    const auto market = quotes.requestsOfKind(QStringLiteral("securities"));
+    ASSERT_EQ(market.size(), 2);
+    for (const auto& request : market)
+        EXPECT_EQ(request.query.queryItemValue(QStringLiteral("symbols")), QStringLiteral("ACME"));
+    EXPECT_FALSE(quotes.requestsOfKind(QStringLiteral("history")).isEmpty());
+    EXPECT_EQ(quotes.requestsOfKind(QStringLiteral("exchange")).size(), 1);
+    EXPECT_EQ(quotes.refusedRequests(), 0);
+    const auto context = document->accountingContext();
+    context->performBlockAndWait([&] {
+        const auto security = securityWithSymbol(*context, QStringLiteral("ACME"));
+        ASSERT_TRUE(security);
+        const auto history =
+            ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*context)->findSecurityPriceItemForId(security->uniqueID(), false);
+        ASSERT_TRUE(history);
+        const auto price = history->securityPriceForDate(orv::Date::fromQDateTime(QDateTime(QDate(2021, 7, 2), QTime(15, 0), QTimeZone::utc())), true);
+        ASSERT_TRUE(price);
+        EXPECT_EQ(price->closePrice(), orv::Decimal::fromString(u"12.5"));
+        const auto euro = context->currencyForCurrencyCode(QStringLiteral("EUR"), false);
+        const auto dollar = context->currencyForCurrencyCode(QStringLiteral("USD"), false);
+        ASSERT_TRUE(euro && dollar);
+        const auto rate = orvcExchangeRateContextExtension(*context)->exchangeRateForSourceCurrency(euro->uniqueId(), dollar->uniqueId());
+        ASSERT_TRUE(rate);
+        EXPECT_EQ(rate->exchangeRate(), orv::Decimal::fromString(u"1.2"));
+    });
 }
 
 // Which errors reach the document status: direct access 3, a sync that checked the server 4;

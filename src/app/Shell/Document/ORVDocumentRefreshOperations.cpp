@@ -1,6 +1,8 @@
 #include "Shell/Document/ORVDocumentRefreshOperations.h"
 
 #include "Finance/OFX/ORVSOFXImportOperation.h"
+#include "Finance/Quotes/ORVSCurrencyExchangeRateUpdateOperation.h"
+#include "Finance/Quotes/ORVSSecuritiesPriceUpdateOperation.h"
 #include "Finance/Sync/ORVSSyncOperation.h"
 #include "Shell/Document/ORVDocument.h"
 
@@ -74,16 +76,17 @@ private:
     const std::shared_ptr<ORVDocumentSyncAnswers> m_answers;
 };
 
-// The cloud sync as the refresh reads it.
-class ORVDocumentSyncWork : public ORVDocumentServiceUpdateWork {
+// A service update (price or rate update, cloud sync) as the refresh reads it.
+template <typename Operation>
+class ORVDocumentServiceOperationWork : public ORVDocumentServiceUpdateWork {
 public:
-    explicit ORVDocumentSyncWork(std::shared_ptr<ORVSSyncOperation> operation) : m_operation(std::move(operation)) {}
+    explicit ORVDocumentServiceOperationWork(std::shared_ptr<Operation> operation) : m_operation(std::move(operation)) {}
     std::shared_ptr<orv::Operation> operation() const override { return m_operation; }
     void setProgress(const std::shared_ptr<ORVFProgressItem>& progress) override { m_operation->setProgress(progress); }
     bool operationSucceeded(orv::Error* error) const override { return m_operation->operationSucceeded(error); }
 
 private:
-    const std::shared_ptr<ORVSSyncOperation> m_operation;
+    const std::shared_ptr<Operation> m_operation;
 };
 
 } // namespace
@@ -123,20 +126,26 @@ std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocumentRefreshOperationFactory
 }
 
 std::shared_ptr<ORVDocumentServiceUpdateWork>
-ORVDocumentRefreshOperationFactory::makeSecurityPriceUpdate(const ORVSecurityPriceUpdateRequest&)
+ORVDocumentRefreshOperationFactory::makeSecurityPriceUpdate(const ORVSecurityPriceUpdateRequest& request)
 {
-    return nullptr;
+    const auto operation = ORVSSecuritiesPriceUpdateOperation::makeWithServiceURL(request.serviceURL);
+    operation->setMarketPriceSecurityIDs(request.marketPriceSecurityIDs);
+    operation->setHistoricalPriceSecurityIDs(request.historicalPriceSecurityIDs);
+    operation->setHistoricalPriceUpdateBehavior(request.historicalPriceUpdateBehavior);
+    return std::make_shared<ORVDocumentServiceOperationWork<ORVSChildContextOperation>>(operation);
 }
 
 std::shared_ptr<ORVDocumentServiceUpdateWork>
-ORVDocumentRefreshOperationFactory::makeExchangeRateUpdate(const ORVExchangeRateUpdateRequest&)
+ORVDocumentRefreshOperationFactory::makeExchangeRateUpdate(const ORVExchangeRateUpdateRequest& request)
 {
-    return nullptr;
+    const auto operation = ORVSCurrencyExchangeRateUpdateOperation::makeWithServiceURL(request.serviceURL);
+    operation->setCurrencyIDs(request.currencyIDs);
+    return std::make_shared<ORVDocumentServiceOperationWork<ORVSChildContextOperation>>(operation);
 }
 
 std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocumentRefreshOperationFactory::makeSync(const ORVSyncRequest& request)
 {
     if (request.syncDocumentID.isEmpty())
         return nullptr;
-    return std::make_shared<ORVDocumentSyncWork>(std::make_shared<ORVDocumentSyncOperation>(request));
+    return std::make_shared<ORVDocumentServiceOperationWork<ORVSSyncOperation>>(std::make_shared<ORVDocumentSyncOperation>(request));
 }

@@ -7,10 +7,11 @@
 // The document's makers gather the request (the connected accounts, the securities, the currencies,
 // the synced document, the switches from the user defaults) and answer none when there is nothing
 // to do; the factory makes the operation. The factory of the program makes the OFX statement
-// download and the cloud sync; the operations of the direct-access service, the payment-service
-// sync and the price and rate updates come with their services, and until then the factory answers
-// none for them, so those parts of a refresh end as parts with nothing to do. Tests hand the
+// download, the price and rate updates and the cloud sync; the operations of the direct-access
+// service and the payment-service sync come with their services, and until then the factory
+// answers none for them, so those parts of a refresh end as parts with nothing to do. Tests hand the
 // document a factory of fake operations with scripted outcomes.
+#include "Finance/Quotes/ORVSHistoricalPriceUpdateBehavior.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
 
@@ -100,11 +101,6 @@ struct ORVSyncRequest {
     ORVDocument* delegate = nullptr;
 };
 
-// History behaviours of the price update met by the refresh.
-inline constexpr qint64 ORVSHistoricalPriceUpdateNone = 0;
-inline constexpr qint64 ORVSHistoricalPriceUpdateSinceLastStoredPrice = 1;
-inline constexpr qint64 ORVSHistoricalPriceUpdateLastYear = 4;
-
 // ---- Work ----
 
 // An operation the refresh queues. The operation is what goes onto the queue; the reader methods of
@@ -154,9 +150,9 @@ public:
     virtual std::shared_ptr<ORVDocumentAccountDownloadWork> makeOFXImport(const ORVOFXImportRequest& request);
     // Not in the program yet (the payment-service sync operation): none.
     virtual std::shared_ptr<ORVDocumentServiceUpdateWork> makePaymentSync(const ORVPaymentSyncRequest& request);
-    // Not in the program yet (the security price update operation): none.
+    // Current prices and histories from the quote service (ORVSSecuritiesPriceUpdateOperation).
     virtual std::shared_ptr<ORVDocumentServiceUpdateWork> makeSecurityPriceUpdate(const ORVSecurityPriceUpdateRequest& request);
-    // Not in the program yet (the exchange-rate update operation): none.
+    // Exchange rates from the quote service (ORVSCurrencyExchangeRateUpdateOperation).
     virtual std::shared_ptr<ORVDocumentServiceUpdateWork> makeExchangeRateUpdate(const ORVExchangeRateUpdateRequest& request);
     // The cloud sync of the synced document (ORVSSyncOperation), its questions answered by the
     // request's document on the main thread.

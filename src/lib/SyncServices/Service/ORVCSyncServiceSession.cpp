@@ -1,9 +1,9 @@
 #include "SyncServices/Service/ORVCSyncServiceSession.h"
 
 #include "ServiceAccount/ServiceRequest/NSURL_ORVCServiceRequestBroker.h"
+#include "ServiceAccount/ServiceRequest/ORVCServiceClientIdentity.h"
 #include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -194,14 +194,7 @@ void ORVCSyncServiceSession::setUserID(const QString& userID)
 
 QByteArray ORVCSyncServiceSession::clientID()
 {
-    const QString name = QCoreApplication::applicationName();
-    const QString version = QCoreApplication::applicationVersion();
-    if (name.isEmpty() || version.isEmpty())
-        return QByteArray();
-    const QString domain = QCoreApplication::organizationDomain();
-    const QString identifier = domain.isEmpty() ? name : domain + QLatin1Char('.') + name;
-    const QJsonObject client{{QStringLiteral("id"), identifier}, {QStringLiteral("version"), version}};
-    return QJsonDocument(client).toJson(QJsonDocument::Compact);
+    return ORVC_serviceClientIdentity();
 }
 
 std::optional<orv::URLRequest> ORVCSyncServiceSession::requestWithPath(const QString& path, const QVariantMap& parameters,
@@ -218,7 +211,7 @@ std::optional<orv::URLRequest> ORVCSyncServiceSession::requestWithPath(const QSt
         target.setQuery(query, QUrl::StrictMode);
     orv::URLRequest request(target);
     if (const QByteArray client = clientID(); !client.isNull())
-        request.setValue(client, "ORV-Client");
+        request.setValue(client, ORVCServiceClientHeaderField);
     if (const QString token = userID(); !token.isNull())
         request.setValue(token.toUtf8(), "ORV-Authorization");
     request.cachePolicy = orv::URLRequestCachePolicy::ReloadIgnoringLocalCacheData;

@@ -76,8 +76,7 @@ public:
     qint64 maxFailures() const { return m_maxFailures.loadRelaxed(); }
     void setMaxFailures(qint64 maxFailures) { m_maxFailures.storeRelaxed(maxFailures); }
 
-    // The "ORV-Client" value: compact JSON with the program's "id" and "version"; null when the
-    // application has no version or no name.
+    // The "ORV-Client" value, as every service client sends it (ORVC_serviceClientIdentity).
     static QByteArray clientID();
 
     // A GET request for the path below the base URL with the query written in sorted key order
