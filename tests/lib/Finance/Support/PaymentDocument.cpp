@@ -8,6 +8,7 @@
 #include "Accounting/Import/ORVCAccountingImportExtension.h"
 #include "Accounting/Payment/ORVCAccountingPaymentExtension.h"
 #include "BankServices/OFX/ORVCOFXTransactionResponse.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 
 #include <QDateTime>
 #include <QTimeZone>
