@@ -59,13 +59,14 @@ inline QByteArray addedPaymentModel(const QByteArray& modelId, const QByteArray&
         + "<PAYACCT>ACCT-9<DTDUE>20240601</PMTINFO></RECPMTRS>";
 }
 
-// The bill-payment requests the server recorded.
+// The bill-payment requests the server recorded, without their line breaks (so that "<A><B>x"
+// finds B's leaf right inside A).
 inline QList<QByteArray> postedBillPaymentRequests(const FakeOfxServer& server)
 {
     QList<QByteArray> found;
-    for (const QByteArray& request : server.postedRequests()) {
+    for (QByteArray request : server.postedRequests()) {
         if (FakeOfxServer::kindOf(request) == FakeOfxServer::RequestKind::BillPayment)
-            found.append(request);
+            found.append(request.replace("\r", "").replace("\n", ""));
     }
     return found;
 }
