@@ -7,8 +7,8 @@
 // The document's makers gather the request (the connected accounts, the securities, the currencies,
 // the synced document, the switches from the user defaults) and answer none when there is nothing
 // to do; the factory makes the operation. The factory of the program makes the OFX statement
-// download; the operations of the direct-access service, the payment-service sync, the price and
-// rate updates and the cloud sync come with their services, and until then the factory answers
+// download and the payment-service sync; the operations of the direct-access service, the price
+// and rate updates and the cloud sync come with their services, and until then the factory answers
 // none for them, so those parts of a refresh end as parts with nothing to do. Tests hand the
 // document a factory of fake operations with scripted outcomes.
 #include "platform/Date.h"
@@ -152,7 +152,8 @@ public:
     virtual std::shared_ptr<ORVDocumentAccountDownloadWork> makeDirectAccessImport(const ORVDirectAccessImportRequest& request);
     // The OFX statement download of the accounts (ORVSOFXImportOperation).
     virtual std::shared_ptr<ORVDocumentAccountDownloadWork> makeOFXImport(const ORVOFXImportRequest& request);
-    // Not in the program yet (the payment-service sync operation): none.
+    // The bill-payment service sync of the payment accounts (ORVSPaymentServiceSyncOperation) with
+    // the document's key store.
     virtual std::shared_ptr<ORVDocumentServiceUpdateWork> makePaymentSync(const ORVPaymentSyncRequest& request);
     // Not in the program yet (the security price update operation): none.
     virtual std::shared_ptr<ORVDocumentServiceUpdateWork> makeSecurityPriceUpdate(const ORVSecurityPriceUpdateRequest& request);

@@ -393,6 +393,22 @@ const PaymentCase paymentCases[] = {
          EXPECT_FALSE(world.payments().paymentForPaymentId(QStringLiteral("P2")));
          EXPECT_TRUE(world.payments().paymentForPaymentId(QStringLiteral("P3")));
      }},
+    {"AnInsertionFailureStopsTheWalkAndKeepsTheOldToken",
+     [](PaymentProcessingWorld& world) {
+         paymentProcessingStoreP1(world);
+         ASSERT_TRUE(world.account->setPaymentService(nullptr));
+     },
+     [] {
+         return syncResponse<ORVCOFXPaymentSyncResponse>(
+             QStringLiteral("NEW"),
+             {paymentTransaction(ofxPayment<ORVCOFXAddedPayment>(QStringLiteral("P2"), ORVCOFXPaymentProcessingStatusWillProcessOn)),
+              paymentTransaction(ofxPayment<ORVCOFXModifiedPayment>(QStringLiteral("P1"), ORVCOFXPaymentProcessingStatusProcessedOn))});
+     },
+     false, orv::NSValidationMissingMandatoryPropertyError, QStringLiteral("OLD"),
+     [](PaymentProcessingWorld& world) {
+         EXPECT_FALSE(world.payments().paymentForPaymentId(QStringLiteral("P2")));
+         EXPECT_EQ(world.payments().paymentForPaymentId(QStringLiteral("P1"))->status(), ORVCAccountingOFXPayment::WillProcess);
+     }},
     {"TokenMinusOneKeepsTheStoredToken",
      {},
      [] { return syncResponse<ORVCOFXPaymentSyncResponse>(QStringLiteral("-1"), {}); },
@@ -436,6 +452,7 @@ struct ModelCase {
     std::function<ORVCOFXPaymentModelSyncResponseRef()> answer;
     QString tokenAfter;
     std::function<void(PaymentProcessingWorld&)> check;
+    qint64 errorCode = 0;
 };
 
 class PaymentModelProcessingTest : public testing::TestWithParam<ModelCase> {};
@@ -449,8 +466,10 @@ TEST_P(PaymentModelProcessingTest, FoldsThePaymentModels)
         if (row.setup)
             row.setup(world);
         orv::Error error;
-        EXPECT_TRUE(processPaymentModelSyncResponse(world.payments(), *row.answer(), world.account, paymentDay(2024, 5, 3), &error))
+        EXPECT_EQ(processPaymentModelSyncResponse(world.payments(), *row.answer(), world.account, paymentDay(2024, 5, 3), &error),
+                  row.errorCode == 0)
             << error.debugDescription().toStdString();
+        EXPECT_EQ(error ? error.code() : 0, row.errorCode);
         EXPECT_EQ(world.account->paymentScheduleSyncToken(), row.tokenAfter);
         row.check(world);
     });
@@ -507,6 +526,32 @@ const ModelCase modelCases[] = {
      },
      [] { return modelAnswer(ofxPaymentModel<ORVCOFXCanceledPaymentModel>(QStringLiteral("M1"), ORVCOFXPaymentFrequencyNone)); },
      QStringLiteral("NEW"), [](PaymentProcessingWorld& world) { EXPECT_TRUE(world.payments().OFXPaymentSchedules().isEmpty()); }},
+    {"FailedItemsAreListedAndTheOthersApplied",
+     {},
+     [] {
+         return syncResponse<ORVCOFXPaymentModelSyncResponse>(
+             QStringLiteral("NEW"),
+             {paymentModelTransaction(ofxPaymentModel<ORVCOFXAddedPaymentModel>(QStringLiteral("M1"), ORVCOFXPaymentFrequencyWeekly), 2000,
+                                      "F"),
+              paymentModelTransaction(
+                  ofxPaymentModel<ORVCOFXAddedPaymentModel>(QStringLiteral("M2"), ORVCOFXPaymentFrequencyWeekly, QStringLiteral("L1")))});
+     },
+     QStringLiteral("NEW"),
+     [](PaymentProcessingWorld& world) {
+         EXPECT_FALSE(world.payments().paymentScheduleForPaymentScheduleId(QStringLiteral("M1")));
+         EXPECT_TRUE(world.payments().paymentScheduleForPaymentScheduleId(QStringLiteral("M2")));
+     },
+     ORVSOFXPaymentErrorItemsFailed},
+    {"AnInsertionFailureStopsTheWalkAndKeepsTheOldToken",
+     [](PaymentProcessingWorld& world) { ASSERT_TRUE(world.account->setPaymentService(nullptr)); },
+     [] {
+         return syncResponse<ORVCOFXPaymentModelSyncResponse>(
+             QStringLiteral("NEW"),
+             {paymentModelTransaction(ofxPaymentModel<ORVCOFXAddedPaymentModel>(QStringLiteral("M1"), ORVCOFXPaymentFrequencyWeekly)),
+              paymentModelTransaction(ofxPaymentModel<ORVCOFXAddedPaymentModel>(QStringLiteral("M2"), ORVCOFXPaymentFrequencyWeekly))});
+     },
+     QStringLiteral("OLD"), [](PaymentProcessingWorld& world) { EXPECT_TRUE(world.payments().OFXPaymentSchedules().isEmpty()); },
+     orv::NSValidationMissingMandatoryPropertyError},
     {"TokenMinusOneKeepsTheStoredToken",
      {},
      [] { return syncResponse<ORVCOFXPaymentModelSyncResponse>(QStringLiteral("-1"), {}); },
