@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <thread>
 
 namespace {
@@ -170,6 +172,12 @@ struct PaymentNoRequestCase {
     bool active;
     bool knownAccount;
 };
+
+// Failures name the case.
+void PrintTo(const PaymentNoRequestCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class PaymentNoRequestTest : public PaymentOperationTest, public testing::WithParamInterface<PaymentNoRequestCase> {};
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using namespace orvtest;
@@ -60,6 +62,12 @@ struct PayeeCase {
     QString tokenAfter;
     std::function<void(PaymentProcessingWorld&, const orv::Error&)> check;
 };
+
+// Failures name the case.
+void PrintTo(const PayeeCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class PayeeProcessingTest : public testing::TestWithParam<PayeeCase> {};
 
@@ -237,6 +245,12 @@ struct PaymentCase {
     QString tokenAfter;
     std::function<void(PaymentProcessingWorld&)> check;
 };
+
+// Failures name the case.
+void PrintTo(const PaymentCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class PaymentSyncProcessingTest : public testing::TestWithParam<PaymentCase> {};
 
@@ -454,6 +468,12 @@ struct ModelCase {
     std::function<void(PaymentProcessingWorld&)> check;
     qint64 errorCode = 0;
 };
+
+// Failures name the case.
+void PrintTo(const ModelCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class PaymentModelProcessingTest : public testing::TestWithParam<ModelCase> {};
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using namespace orvtest;
@@ -153,6 +155,12 @@ struct PaymentSyncAccountCase {
     bool getsInfo;
 };
 
+// Failures name the case.
+void PrintTo(const PaymentSyncAccountCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class PaymentSyncAccountKindTest : public PaymentServiceSyncTest, public testing::WithParamInterface<PaymentSyncAccountCase> {};
 
 TEST_P(PaymentSyncAccountKindTest, OnlyBankAccountsThatCanPayGetAPaymentAccountInfo)
@@ -203,6 +211,12 @@ struct PaymentSyncServiceCase {
     bool makesService;
     bool active;
 };
+
+// Failures name the case.
+void PrintTo(const PaymentSyncServiceCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class PaymentSyncServiceCreationTest : public PaymentServiceSyncTest, public testing::WithParamInterface<PaymentSyncServiceCase> {};
 
