@@ -6,6 +6,9 @@
 #include "lib/Finance/Support/OFXDocumentFixture.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Payment/ORVCAccountingPaymentContextExtension.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +313,34 @@ TEST_F(PaymentServiceSyncTest, AnInvalidSignOnRemovesThatAccountsCredentials)
     EXPECT_FALSE(doc.storedCredentials(second));
     // The catalogue connection asks for CLIENTUID (its last sign-on realm does), which goes with the document's id.
     EXPECT_GE(countRequestsContaining(billPayments(), "<CLIENTUID>" + doc.dataStore->uniqueID().toUtf8()), 1);
+}
+
+TEST_F(PaymentServiceSyncTest, ACanceledPaymentLeavesTheRegisterAndTheRunCommits)
+{
+    const QString id = connectedAccount(QStringLiteral("Checking"), QStringLiteral("000123456789"));
+    filledService(id);
+    doc.perform([&] {
+        const auto account = doc.context->primaryAccountForId(id);
+        orv::Error error;
+        const auto lineItem = account->insertNewTransactionOfType(nullptr, OFXDocumentFixture::utc(2024, 5, 1), orv::Decimal(-125), &error);
+        ASSERT_TRUE(lineItem) << error.debugDescription().toStdString();
+        ASSERT_TRUE(ORVCAccountingLineItemSource::insertNewSourceForLineItem(
+            lineItem, kORVCAccountingLineItemSourceOFXPayment, QStringLiteral("P1"), OFXDocumentFixture::utc(2024, 5, 1),
+            orv::Decimal(-125), QString(), 0, true, doc.context->managedObjectContext()));
+        ASSERT_TRUE(doc.context->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    ASSERT_EQ(doc.lineItemCount(id), 1);
+    doc.ofx.queueBillPaymentAnswer(FakeOfxServer::billPaymentAnswer(payeeSync("P2")));
+    doc.ofx.queueBillPaymentAnswer(FakeOfxServer::billPaymentAnswer(
+        paymentSync("A2", billPaymentTransaction("PMTTRNRS", "2", "<PMTCANCRS><SRVRTID>P1</PMTCANCRS>")) + paymentModelSync("S2")));
+    const PaymentSyncOutcome outcome = run(makeSync({id}, false));
+    EXPECT_FALSE(outcome.error) << outcome.error.debugDescription().toStdString();
+    EXPECT_EQ(doc.lineItemCount(id), 0);
+    doc.perform([&] {
+        const auto payments = paymentContextExtension(*doc.context);
+        EXPECT_EQ(payments->paymentForPaymentId(QStringLiteral("P1"))->status(), ORVCAccountingOFXPayment::Canceled);
+        EXPECT_EQ(payments->paymentAccountInfoForPrimaryAccountId(id)->paymentSyncToken(), QStringLiteral("A2"));
+    });
 }
 
 TEST_F(PaymentServiceSyncTest, ACancelDuringThePayeeStepCommitsNothing)
