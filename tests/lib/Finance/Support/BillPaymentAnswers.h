@@ -1,5 +1,5 @@
 #pragma once
-// Bill-payment answers of the fake OFX server (OFX 1.x SGML), piece by piece, and what the tests
+// Bill-payment answers of the fake OFX server (OFX 1.x SGML), built element by element, and what the tests
 // read from the requests it recorded.
 
 #include "support/FakeOfxServer.h"
