@@ -166,6 +166,34 @@ TEST_F(PaymentOperationTest, AnAcceptedPaymentIsStoredAndItsIdIsTheResult)
     doc.perform([&] { EXPECT_EQ(payer->paymentSyncToken(), QStringLiteral("T2")); });
 }
 
+TEST_F(PaymentOperationTest, ACancelOnceTheRequestIsSentStillFoldsAndCommits)
+{
+    const QString id = payingAccount();
+    doc.ofx.queueBillPaymentAnswer(
+        FakeOfxServer::billPaymentAnswer(paymentSync("T2", billPaymentTransaction("PMTTRNRS", "{TRNUID}", addedPayment("P-NEW", "L1")))));
+    const auto operation = add(id);
+    doc.ofx.setRequestObserver([operation](Kind kind) {
+        if (kind == Kind::BillPayment)
+            operation->cancel();
+    });
+    const PaymentOperationOutcome outcome = run(operation);
+    EXPECT_TRUE(operation->isCancelled());
+    EXPECT_FALSE(outcome.error);
+    EXPECT_EQ(operation->resultingPaymentID(), QStringLiteral("P-NEW"));
+    EXPECT_EQ(storedPayments(), 1);
+}
+
+TEST_F(PaymentOperationTest, AFailedRequestIsTheErrorAndNothingIsCommitted)
+{
+    const QString id = payingAccount();
+    doc.ofx.setFault(FakeOfxServer::Fault::Http500Html);
+    const PaymentOperationOutcome outcome = run(add(id));
+    EXPECT_TRUE(outcome.error.is(orv::NSURLErrorDomain, ORVCOFXURLErrorBadServerResponse))
+        << outcome.error.debugDescription().toStdString();
+    EXPECT_EQ(storedPayments(), 0);
+    EXPECT_EQ(billPayments().size(), 1);
+}
+
 struct PaymentNoRequestCase {
     const char* name;
     QString type;
