@@ -226,7 +226,17 @@ FakeResponse FakeOfxServer::respond(const FakeRequest& request)
     m_arrivals.append(m_clock.elapsed());
     const RequestKind kind = kindOf(request.body);
     if (kind == RequestKind::BillPayment && m_fault == Fault::None && !m_billPaymentScript.isEmpty()) {
-        FakeResponse response = FakeResponse::withStatus(200, m_billPaymentScript.takeFirst());
+        // "{TRNUID}" in a scripted answer stands for the first TRNUID the request sent.
+        QByteArray answer = m_billPaymentScript.takeFirst();
+        const qsizetype at = request.body.indexOf("<TRNUID>");
+        if (at >= 0) {
+            const qsizetype start = at + 8;
+            qsizetype end = start;
+            while (end < request.body.size() && request.body[end] != '<' && request.body[end] != '\r' && request.body[end] != '\n')
+                ++end;
+            answer.replace("{TRNUID}", request.body.mid(start, end - start));
+        }
+        FakeResponse response = FakeResponse::withStatus(200, answer);
         response.header("Content-Type", "application/x-ofx");
         return response;
     }

@@ -58,7 +58,8 @@ public:
     void rejectPassword(const QByteArray& password);
 
     // Scripted bill-payment mode: each bill-payment request takes the next queued answer in
-    // turn; with the queue empty it gets an answer without synchronisation responses.
+    // turn; with the queue empty it gets an answer without synchronisation responses. Each
+    // "{TRNUID}" of a queued answer becomes the first TRNUID of the request it answers.
     void queueBillPaymentAnswer(const QByteArray& answer);
 
     // Told the kind of each posted request as it arrives, before it is answered, on the server's

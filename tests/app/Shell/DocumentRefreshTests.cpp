@@ -33,6 +33,7 @@
 #include "Finance/Quotes/ORVSCurrencyExchangeRateUpdateOperation.h"
 #include "Finance/Quotes/ORVSSecuritiesPriceUpdateOperation.h"
 #include "Finance/Sync/ORVSSyncOperation.h"
+#include "Finance/Payments/ORVSPaymentServiceSyncOperation.h"
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
 #include "Foundation/Progress/ORVFProgressIndicator.h"
 #include "Shell/ORVShellActions.h"
@@ -739,4 +740,26 @@ TEST_F(DocumentRefreshTests, ClosingASavedDocumentSyncsItsLocalChangesOnceMore)
         EXPECT_EQ(ran(), each.ran);
         EXPECT_FALSE(document->accountingEngine()) << "the engine closed after it";
     }
+}
+
+// The program's own factory makes the payment-service sync of the document's payment accounts with
+// its key store, and reads it as succeeded once it ran to its end.
+TEST_F(DocumentRefreshTests, TheProgramsFactoryMakesThePaymentServiceSync)
+{
+    auto document = makeDocument(PaymentAccount);
+    document->setRefreshOperationFactory(std::make_shared<ORVDocumentRefreshOperationFactory>());
+    const auto work = document->makeNewPaymentSyncOperationWithAccountIDs(std::nullopt, true);
+    ASSERT_TRUE(work);
+    const auto operation = std::dynamic_pointer_cast<ORVSPaymentServiceSyncOperation>(work->operation());
+    ASSERT_TRUE(operation);
+    EXPECT_EQ(operation->accountIds(), QStringList{DocumentRefreshTestsOFXAccount});
+    EXPECT_EQ(operation->syncOption(), 3) << "a reset asks for everything";
+    EXPECT_EQ(operation->syncDate(), timers.clock);
+    EXPECT_EQ(operation->credentialStore(), document->keyStore());
+    orv::Error error;
+    EXPECT_FALSE(work->operationSucceeded(&error)) << "it has not run";
+    operation->setParentContext(document->accountingContext());
+    operation->start();
+    EXPECT_TRUE(work->operationSucceeded(&error)) << error.debugDescription().toStdString();
+    EXPECT_FALSE(error);
 }

@@ -1,6 +1,7 @@
 #include "Shell/Document/ORVDocumentRefreshOperations.h"
 
 #include "Finance/OFX/ORVSOFXImportOperation.h"
+#include "Finance/Payments/ORVSPaymentServiceSyncOperation.h"
 #include "Finance/Quotes/ORVSCurrencyExchangeRateUpdateOperation.h"
 #include "Finance/Quotes/ORVSSecuritiesPriceUpdateOperation.h"
 #include "Finance/Sync/ORVSSyncOperation.h"
@@ -89,6 +90,25 @@ private:
     const std::shared_ptr<Operation> m_operation;
 };
 
+// The payment-service sync as the refresh reads it: it succeeded when it ran to its end (a
+// cancelled run answers no result) and its commit went through.
+class ORVDocumentPaymentSyncWork : public ORVDocumentServiceUpdateWork {
+public:
+    explicit ORVDocumentPaymentSyncWork(std::shared_ptr<ORVSPaymentServiceSyncOperation> operation) : m_operation(std::move(operation)) {}
+    std::shared_ptr<orv::Operation> operation() const override { return m_operation; }
+    bool operationSucceeded(orv::Error* error) const override
+    {
+        orv::Error failure;
+        const bool ran = m_operation->operationResultError(&failure).isValid();
+        if (error)
+            *error = failure;
+        return ran && !failure;
+    }
+
+private:
+    const std::shared_ptr<ORVSPaymentServiceSyncOperation> m_operation;
+};
+
 } // namespace
 
 ORVDocumentRefreshWork::~ORVDocumentRefreshWork() = default;
@@ -120,9 +140,11 @@ std::shared_ptr<ORVDocumentAccountDownloadWork> ORVDocumentRefreshOperationFacto
     return std::make_shared<ORVDocumentOFXImportWork>(operation);
 }
 
-std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocumentRefreshOperationFactory::makePaymentSync(const ORVPaymentSyncRequest&)
+std::shared_ptr<ORVDocumentServiceUpdateWork> ORVDocumentRefreshOperationFactory::makePaymentSync(const ORVPaymentSyncRequest& request)
 {
-    return nullptr;
+    const auto operation = std::make_shared<ORVSPaymentServiceSyncOperation>(request.paymentAccountIDs, request.syncDate, request.reset);
+    operation->setCredentialStore(request.credentialStore);
+    return std::make_shared<ORVDocumentPaymentSyncWork>(operation);
 }
 
 std::shared_ptr<ORVDocumentServiceUpdateWork>

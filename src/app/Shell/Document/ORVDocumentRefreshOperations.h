@@ -7,8 +7,8 @@
 // The document's makers gather the request (the connected accounts, the securities, the currencies,
 // the synced document, the switches from the user defaults) and answer none when there is nothing
 // to do; the factory makes the operation. The factory of the program makes the OFX statement
-// download, the price and rate updates and the cloud sync; the operations of the direct-access
-// service and the payment-service sync come with their services, and until then the factory
+// download, the payment-service sync, the price and rate updates and the cloud sync; the
+// operations of the direct-access service come with their service, and until then the factory
 // answers none for them, so those parts of a refresh end as parts with nothing to do. Tests hand the
 // document a factory of fake operations with scripted outcomes.
 #include "Finance/Quotes/ORVSHistoricalPriceUpdateBehavior.h"
@@ -148,7 +148,8 @@ public:
     virtual std::shared_ptr<ORVDocumentAccountDownloadWork> makeDirectAccessImport(const ORVDirectAccessImportRequest& request);
     // The OFX statement download of the accounts (ORVSOFXImportOperation).
     virtual std::shared_ptr<ORVDocumentAccountDownloadWork> makeOFXImport(const ORVOFXImportRequest& request);
-    // Not in the program yet (the payment-service sync operation): none.
+    // The bill-payment service sync of the payment accounts (ORVSPaymentServiceSyncOperation) with
+    // the document's key store.
     virtual std::shared_ptr<ORVDocumentServiceUpdateWork> makePaymentSync(const ORVPaymentSyncRequest& request);
     // Current prices and histories from the quote service (ORVSSecuritiesPriceUpdateOperation).
     virtual std::shared_ptr<ORVDocumentServiceUpdateWork> makeSecurityPriceUpdate(const ORVSecurityPriceUpdateRequest& request);

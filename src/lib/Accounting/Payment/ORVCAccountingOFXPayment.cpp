@@ -8,6 +8,9 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/StoreConstants.h"
 
+#include <QHash>
+#include <QReadWriteLock>
+
 namespace {
 
 // Clears an object's service, payer account and payee (in that order), then deletes it. The
@@ -170,6 +173,54 @@ std::shared_ptr<ORVCAccountingOFXPaymentSchedule> ORVCAccountingOFXPayment::paym
     }
     m_paymentScheduleIdSeen = scheduleId;
     return m_paymentSchedule;
+}
+
+namespace {
+
+struct PaymentDerivedKey {
+    QStringList affecting;
+    ORVCAccountingOFXPayment::DerivedValue value;
+};
+
+QReadWriteLock& paymentDerivedKeysLock()
+{
+    static QReadWriteLock lock;
+    return lock;
+}
+
+QHash<QString, PaymentDerivedKey>& paymentDerivedKeys()
+{
+    static QHash<QString, PaymentDerivedKey> keys;
+    return keys;
+}
+
+std::optional<PaymentDerivedKey> paymentDerivedKey(const QString& key)
+{
+    QReadLocker locker(&paymentDerivedKeysLock());
+    const auto found = paymentDerivedKeys().constFind(key);
+    return found == paymentDerivedKeys().cend() ? std::nullopt : std::optional(found.value());
+}
+
+} // namespace
+
+void ORVCAccountingOFXPayment::addDerivedKey(const QString& key, const QStringList& affectingKeyPaths, DerivedValue value)
+{
+    QWriteLocker locker(&paymentDerivedKeysLock());
+    paymentDerivedKeys().insert(key, PaymentDerivedKey{affectingKeyPaths, std::move(value)});
+}
+
+QVariant ORVCAccountingOFXPayment::valueForKey(const QString& key) const
+{
+    if (const auto derived = paymentDerivedKey(key); derived && derived->value)
+        return derived->value(*this);
+    return ORVCAccountingManagedObject::valueForKey(key);
+}
+
+QStringList ORVCAccountingOFXPayment::keyPathsForValuesAffectingValueForKey(const QString& key) const
+{
+    if (const auto derived = paymentDerivedKey(key))
+        return derived->affecting;
+    return ORVCAccountingManagedObject::keyPathsForValuesAffectingValueForKey(key);
 }
 
 void ORVCAccountingOFXPayment::willChangeValueForKey(const QString& key)

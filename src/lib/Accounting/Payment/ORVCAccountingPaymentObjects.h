@@ -15,6 +15,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class ORVCAccountingEntityKeys;
 class ORVCAccountingOFXPayee;
 class ORVCAccountingOFXPayment;
@@ -505,6 +507,15 @@ public:
     // The service's first schedule of paymentScheduleId, looked up once and kept until the id
     // changes (through a setter, undo, merge or refresh); observers of "paymentSchedule" hear that.
     std::shared_ptr<ORVCAccountingOFXPaymentSchedule> paymentSchedule() const;
+
+    // Values another library derives from a payment (its display texts): read by key, with the
+    // key paths they depend on, so that observers of such a key hear changes of those paths.
+    // Registered once per key (a later registration replaces an earlier one); any thread.
+    using DerivedValue = std::function<QVariant(const ORVCAccountingOFXPayment&)>;
+    static void addDerivedKey(const QString& key, const QStringList& affectingKeyPaths, DerivedValue value);
+    QVariant valueForKey(const QString& key) const override;
+    QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
+
     void willChangeValueForKey(const QString& key) override;
     void didChangeValueForKey(const QString& key) override;
     void awakeFromInsert() override;

@@ -12,6 +12,7 @@
 #include "BankServices/OFX/ORVCOFXServiceRequestConnection.h"
 #include "Finance/Credentials/ORVFEncryptedStore_ORVSOFX.h"
 #include "lib/Finance/Support/CatalogueFiles.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 #include "support/EventWait.h"
 #include "support/TestPaths.h"
 
