@@ -348,8 +348,9 @@ TEST(QuoteServiceValuesTest, CurrencyCodesAndLondonSymbols)
         SCOPED_TRACE(c.value.toString().toStdString());
         const auto read = orvcQuoteServiceDecimal(c.value);
         EXPECT_EQ(read.has_value(), c.expected.has_value());
-        if (read && c.expected)
+        if (read && c.expected) {
             EXPECT_EQ(*read, orv::Decimal::fromString(*c.expected));
+        }
     }
 }
 

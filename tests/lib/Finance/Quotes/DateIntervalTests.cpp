@@ -82,8 +82,9 @@ TEST(DateIntervalTest, UnionsJoinOnlyOverlappingIntervals)
         SCOPED_TRACE(c.name);
         const auto joined = winter.orvsUnionWithDateInterval(c.other);
         ASSERT_EQ(joined.has_value(), c.joined.has_value());
-        if (joined)
+        if (joined) {
             EXPECT_EQ(dateIntervalText(*joined), *c.joined);
+        }
     }
 }
 

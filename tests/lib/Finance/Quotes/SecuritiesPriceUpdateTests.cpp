@@ -116,7 +116,7 @@ TEST_F(SecuritiesPriceUpdateTest, HistoryWindowsFollowTheBehaviour)
     book.trade(held, QuoteDocumentFixture::utc(2021, 5, 3), "10");
     book.trade(sold, QuoteDocumentFixture::utc(2021, 2, 1), "10");
     book.trade(sold, QuoteDocumentFixture::utc(2021, 3, 1), "-10");
-    for (const QString symbol : {QStringLiteral("AAA"), QStringLiteral("BBB"), QStringLiteral("CCC"), QStringLiteral("DDD")})
+    for (const QString& symbol : {QStringLiteral("AAA"), QStringLiteral("BBB"), QStringLiteral("CCC"), QStringLiteral("DDD")})
         serveYear(symbol);
 
     struct Case {
@@ -256,7 +256,7 @@ TEST_F(SecuritiesPriceUpdateTest, AnInvalidSymbolIsExcludedAndSkippedNextRun)
 TEST_F(SecuritiesPriceUpdateTest, AFailedHistoryRequestEndsOnlyItsOwnSecurity)
 {
     QStringList ids;
-    for (const QString symbol : {QStringLiteral("AAA"), QStringLiteral("BBB"), QStringLiteral("CCC")}) {
+    for (const QString& symbol : {QStringLiteral("AAA"), QStringLiteral("BBB"), QStringLiteral("CCC")}) {
         ids << book.security(symbol, symbol, book.usd);
         serveYear(symbol);
     }

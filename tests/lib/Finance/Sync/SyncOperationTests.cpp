@@ -514,8 +514,9 @@ TEST_F(SyncOperationRuns, FailedPassesEndTheRunWithTheirErrors)
         EXPECT_FALSE(run(makeOperation(setup), &error));
         EXPECT_TRUE(error.is(row.domain, row.code)) << text(error);
         EXPECT_EQ(syncTypeKey(error).isValid(), row.carriesSyncType);
-        if (row.carriesSyncType)
+        if (row.carriesSyncType) {
             EXPECT_EQ(syncTypeKey(error), QVariant(qint64(0)));
+        }
         EXPECT_TRUE(log.contains(QString::fromUtf8(row.logLine))) << log.lines().join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(syncOpLogsMainPassError(log));
         EXPECT_EQ(setup->calls->passes().find("sync 0"), std::string::npos) << "the main pass does not run: " << setup->calls->passes();
