@@ -103,6 +103,12 @@ void FakeContentService::setTransactions(const QList<QByteArray>& transactions, 
     m_cacheId = cacheId;
 }
 
+void FakeContentService::setRequestObserver(std::function<void(const FakeContentRequest&)> observer)
+{
+    QMutexLocker locker(&m_mutex);
+    m_observer = std::move(observer);
+}
+
 QList<FakeContentRequest> FakeContentService::log() const
 {
     QMutexLocker locker(&m_mutex);
@@ -173,8 +179,15 @@ FakeResponse FakeContentService::answer(const FakeRequest& request)
     logged.ids = fakeContentIds(request.body);
     logged.token = fakeContentToken(request);
     logged.body = request.body;
+    std::function<void(const FakeContentRequest&)> observer;
+    {
+        QMutexLocker locker(&m_mutex);
+        m_log.append(logged);
+        observer = m_observer;
+    }
+    if (observer)
+        observer(logged);
     QMutexLocker locker(&m_mutex);
-    m_log.append(logged);
     if (const qint64 failure = m_failures.value(logged.action); failure != 0)
         return FakeResponse::withStatus(200, fakeContentAnswer(failure, {}));
     qint64 status = 0;

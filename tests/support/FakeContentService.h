@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace orvtest {
@@ -74,6 +75,10 @@ public:
     // The transactions the search finds (bank-transaction bodies) and the id of its cached result.
     void setTransactions(const QList<QByteArray>& transactions, const QString& cacheId = QStringLiteral("cache-1"));
 
+    // Called on the server's thread with every request before it is answered (outside the
+    // service's lock), so that a test can act while the client waits for the answer.
+    void setRequestObserver(std::function<void(const FakeContentRequest&)> observer);
+
     QList<FakeContentRequest> log() const;
     // The actions in the order they came.
     QStringList actions() const;
@@ -109,6 +114,7 @@ private:
     QList<QByteArray> m_transactions;
     QString m_cacheId;
     QList<FakeContentRequest> m_log;
+    std::function<void(const FakeContentRequest&)> m_observer;
 };
 
 } // namespace orvtest
