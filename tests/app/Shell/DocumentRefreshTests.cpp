@@ -8,6 +8,7 @@
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVDirectAccessLoginCoordinator.h"
 #include "Shell/Public/ORVDocumentStatus.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -25,6 +26,7 @@
 #include "Accounting/Payment/ORVCAccountingPaymentContextExtension.h"
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
+#include "Finance/DirectAccess/ORVSDirectAccessRefreshOperation.h"
 #include "Finance/OFX/ORVSOFXImportOperation.h"
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
 #include "Foundation/Progress/ORVFProgressIndicator.h"
@@ -37,6 +39,31 @@
 using namespace apptest;
 
 namespace {
+
+// Records which questions reached it and declines them.
+class DocumentRefreshTestsCoordinator : public ORVDirectAccessLoginCoordinator {
+public:
+    QStringList asked;
+    void setSupportsPromptForIdentity(bool) override {}
+    void setSupportsSkip(bool) override {}
+    void requestAuthenticationToken(TokenHandler handler) override
+    {
+        asked << QStringLiteral("token");
+        handler(std::make_shared<ORVCAuthenticationToken>(QStringLiteral("t"), std::nullopt), orv::Error());
+    }
+    void requestLoginCredentials(const QList<std::shared_ptr<ORVCContentService>>&, const std::shared_ptr<ORVCBankServicesSiteData>&,
+                                 const orv::Error&, LoginFormHandler handler) override
+    {
+        asked << QStringLiteral("login");
+        handler(nullptr);
+    }
+    void requestMfaResponse(const std::shared_ptr<ORVCContentService>&, const std::shared_ptr<ORVCBankServicesSiteData>&,
+                            const std::shared_ptr<ORVCMfaRefreshInfo>&, MfaResponseHandler handler) override
+    {
+        asked << QStringLiteral("mfa");
+        handler(nullptr);
+    }
+};
 
 const QString DocumentRefreshTestsOFXAccount = QStringLiteral("OFX-ACCOUNT-1");
 const QString DocumentRefreshTestsSyncedDocument = QStringLiteral("SYNCED-1");
@@ -486,8 +513,8 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
         EXPECT_EQ(factory->syncRequests.last().onlySyncIfLocalChanged, !check);
     }
 
-    // The program's own factory makes the OFX statement download with these switches; the other
-    // operations are not in the program yet.
+    // The program's own factory makes the OFX statement download with these switches and the
+    // direct-access server refresh; the other operations are not in the program yet.
     document->setRefreshOperationFactory(nullptr);
     const auto work = document->makeNewOFXImportOperationWithAccountIDs(std::nullopt);
     ASSERT_TRUE(work);
@@ -499,6 +526,32 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     EXPECT_TRUE(operation->useImportedBankCategories());
     EXPECT_EQ(operation->credentialStore(), document->keyStore());
     EXPECT_EQ(operation->delegate(), document->ofxChallengeResolver());
+    // The direct-access server refresh: its settings, and its questions going to the coordinator
+    // of the moment (none once it is let go).
+    const auto server = document->makeNewDirectAccessRefreshOperationWithAccountIDs(std::nullopt, true);
+    ASSERT_TRUE(server);
+    const auto refresh = std::dynamic_pointer_cast<ORVSDirectAccessRefreshOperation>(server->operation());
+    ASSERT_TRUE(refresh);
+    EXPECT_EQ(refresh->itemIDs(), QSet<qint64>{70});
+    EXPECT_EQ(refresh->url(), QUrl(QStringLiteral("https://bank.example.test/services")));
+    EXPECT_EQ(refresh->version(), QStringLiteral("7"));
+    EXPECT_TRUE(refresh->forceRefresh());
+    const auto asker = refresh->refreshDelegate();
+    ASSERT_TRUE(asker);
+    EXPECT_FALSE(asker->answersMfaResponseRequests()) << "no coordinator yet";
+    const auto coordinator = std::make_shared<DocumentRefreshTestsCoordinator>();
+    server->setLoginCoordinator(coordinator);
+    EXPECT_TRUE(asker->answersMfaResponseRequests());
+    EXPECT_TRUE(asker->answersLoginCredentialsRequests());
+    std::shared_ptr<ORVCAuthenticationToken> token;
+    asker->directAccessOperationRequestsAuthenticationToken(*refresh, [&token](auto given, const orv::Error&) { token = given; });
+    asker->directAccessOperationRequestsLoginCredentials(*refresh, {}, nullptr, orv::Error(), [](auto) {});
+    asker->directAccessOperationRequestsResponse(*refresh, nullptr, nullptr, nullptr, [](auto) {});
+    ASSERT_TRUE(token);
+    EXPECT_EQ(token->tokenString(), QStringLiteral("t"));
+    EXPECT_EQ(coordinator->asked, (QStringList{QStringLiteral("token"), QStringLiteral("login"), QStringLiteral("mfa")}));
+    server->setLoginCoordinator(nullptr);
+    EXPECT_FALSE(asker->answersLoginCredentialsRequests());
     EXPECT_FALSE(document->makeNewDirectAccessImportOperationWithAccountIDs(std::nullopt));
     EXPECT_FALSE(document->makeNewSyncOperationWithServerCheck(true));
     EXPECT_FALSE(document->makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt));

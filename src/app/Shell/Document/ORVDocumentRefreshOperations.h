@@ -7,9 +7,9 @@
 // The document's makers gather the request (the connected accounts, the securities, the currencies,
 // the synced document, the switches from the user defaults) and answer none when there is nothing
 // to do; the factory makes the operation. The factory of the program makes the OFX statement
-// download; the operations of the direct-access service, the payment-service sync, the price and
-// rate updates and the cloud sync come with their services, and until then the factory answers
-// none for them, so those parts of a refresh end as parts with nothing to do. Tests hand the
+// download and the direct-access server refresh; the direct-access import, the payment-service
+// sync, the price and rate updates and the cloud sync come with their services, and until then the
+// factory answers none for them, so those parts of a refresh end as parts with nothing to do. Tests hand the
 // document a factory of fake operations with scripted outcomes.
 #include "platform/Date.h"
 #include "platform/Error.h"
@@ -146,7 +146,8 @@ class ORVDocumentRefreshOperationFactory {
 public:
     virtual ~ORVDocumentRefreshOperationFactory();
 
-    // Not in the program yet (the direct-access refresh operation): none.
+    // The direct-access server refresh of the items (ORVSDirectAccessRefreshOperation), asking the
+    // login coordinator it is given for tokens, sign-ins and multi-factor answers.
     virtual std::shared_ptr<ORVDocumentServerRefreshWork> makeDirectAccessRefresh(const ORVDirectAccessRefreshRequest& request);
     // Not in the program yet (the direct-access import operation): none.
     virtual std::shared_ptr<ORVDocumentAccountDownloadWork> makeDirectAccessImport(const ORVDirectAccessImportRequest& request);
