@@ -176,5 +176,4 @@ private:
     mutable std::mutex m_mutex;
     std::shared_ptr<ORVCServiceRequest> m_serviceRequest;
     std::vector<std::shared_ptr<AnswerWait>> m_waits;
-    std::shared_ptr<AnswerWait> m_pauseWait;
 };
