@@ -85,12 +85,24 @@ std::any ORVSDirectAccessRefreshOperation::performOperation(orv::Error* error)
         for (const auto& item : std::as_const(*items))
             if (!serviceIds.contains(item->contentServiceId()))
                 serviceIds.append(item->contentServiceId());
-        if (const auto request = serviceRequest()) {
-            if (const auto found = retrieveContentServicesWithIds(*request, serviceIds, nullptr)) {
+        const auto lookUp = [this, &services](const QList<qint64>& ids) {
+            const auto request = serviceRequest();
+            if (!request)
+                return orv::Error();
+            orv::Error failure;
+            if (const auto found = retrieveContentServicesWithIds(*request, ids, &failure)) {
                 for (const QVariant& value : *found)
                     if (auto service = std::dynamic_pointer_cast<ORVCContentService>(orv::objectFromVariant(value)))
                         services.append(service);
             }
+            return failure;
+        };
+        // One institution no longer supported fails the whole lookup: the others are asked for one
+        // by one, so that their items keep their sign-in and multi-factor questions.
+        if (lookUp(serviceIds).is(ORVCBankServiceErrorDomain, 7) && serviceIds.size() > 1) {
+            for (const qint64 identifier : std::as_const(serviceIds))
+                if (!isCancelled())
+                    (void)lookUp({identifier});
         }
         sortItemsByLastRefreshDate(*items);
 

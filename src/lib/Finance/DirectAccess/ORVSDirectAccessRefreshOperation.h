@@ -9,6 +9,9 @@
 // without such a date before all others; the sort is stable, so items of equal (or no) dates keep
 // the service's order. An item that keeps answering a multi-factor credential status while the user
 // is asked nothing is refreshed at most three times in a row; then it is answered with that status.
+// When the lookup of the items' content services fails because one institution is no longer
+// supported, the others are looked up one by one; items without a content service are refreshed
+// without service and site.
 //
 // Enqueued on an ORVFOperationQueue it cancels every refresh that queue already holds.
 

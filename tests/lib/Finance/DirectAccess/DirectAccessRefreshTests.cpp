@@ -110,6 +110,24 @@ TEST_F(DirectAccessRefreshTest, AnItemWithoutItsContentServiceIsRefreshedWithout
     EXPECT_EQ(fixture.service.count(QStringLiteral("startRefresh")), 1);
 }
 
+TEST_F(DirectAccessRefreshTest, AnInstitutionNoLongerSupportedLeavesTheOthersTheirContentServices)
+{
+    FakeContentItem card = refreshItemScript(9001, 78);
+    card.refreshingPolls = 2;
+    card.mfaAnswers = {orvtest::mfaTokenQuestion(), orvtest::mfaFinishedAnswer()};
+    fixture.service.addItem(card);
+    fixture.service.addItem(refreshItemScript(9002, 80, 1700000000));
+    fixture.service.addUnsupportedContentService(80);
+    fixture.delegate->answersMfa = true;
+    fixture.delegate->scriptMfaAnswers({QStringLiteral("1234")});
+    const auto items = run(refresh());
+    EXPECT_EQ(identifiersOf(items), (QList<qint64>{9001, 9002}));
+    EXPECT_EQ(fixture.service.count(QStringLiteral("getContentServicesById")), 3) << "all at once, then one by one";
+    EXPECT_EQ(fixture.service.count(QStringLiteral("startMFARefresh")), 1) << "the card keeps its multi-factor questions";
+    EXPECT_EQ(fixture.delegate->mfaQuestions(), 1);
+    EXPECT_EQ(fixture.service.count(QStringLiteral("startRefresh")), 1) << "the other item goes without service";
+}
+
 TEST_F(DirectAccessRefreshTest, ARefusedLoginAsksForNewValuesUntilOneWorksOrTheUserDeclines)
 {
     struct LoginCase {
