@@ -104,7 +104,6 @@ private:
     QByteArray itemXmlLocked(const ItemState& item, bool withAccounts) const;
     QByteArray refreshInfoXmlLocked(const ItemState& item) const;
 
-    FakeHttpServer m_server;
     mutable QMutex m_mutex;
     QMap<qint64, FakeContentServiceEntry> m_services;
     QSet<qint64> m_unsupported;
@@ -115,6 +114,8 @@ private:
     QString m_cacheId;
     QList<FakeContentRequest> m_log;
     std::function<void(const FakeContentRequest&)> m_observer;
+    // Last, so that it goes first: its thread may still be answering with the state above.
+    FakeHttpServer m_server;
 };
 
 } // namespace orvtest

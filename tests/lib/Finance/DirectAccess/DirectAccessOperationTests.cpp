@@ -221,12 +221,15 @@ TEST_F(DirectAccessOperationTest, AUserCancelledRefreshWritesNoLogLine)
     addItem(item);
     const auto operation = probe(false);
     // The operation is cancelled while its poll waits for the answer: the request ends cancelled.
-    fixture.service.setRequestObserver([operation](const orvtest::FakeContentRequest& request) {
-        if (request.action == QStringLiteral("isItemRefreshing"))
-            operation->cancel();
+    // (Held weakly: the operation, which holds the fixture's catalogue, must not outlive the test.)
+    const std::weak_ptr<ProbeRefreshOperation> cancelled = operation;
+    fixture.service.setRequestObserver([cancelled](const orvtest::FakeContentRequest& request) {
+        if (const auto running = cancelled.lock(); running && request.action == QStringLiteral("isItemRefreshing"))
+            running->cancel();
     });
     orvtest::LogCapture log;
     DirectAccessFixture::run(operation);
+    fixture.service.setRequestObserver(nullptr);
     EXPECT_TRUE(orvfIsUserCanceledError(operation->refreshError)) << operation->refreshError.debugDescription().toStdString();
     EXPECT_FALSE(operation->item);
     EXPECT_FALSE(log.contains(QStringLiteral("Error refreshing item")));

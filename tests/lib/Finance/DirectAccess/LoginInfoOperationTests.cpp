@@ -213,8 +213,14 @@ TEST_F(LoginInfoOperationTest, ACancelledOperationStoresNeitherResultNorError)
     const auto operation =
         prepare(ORVSBankServicesLoginInfoOperation::makeWithSiteId(QStringLiteral("300"), {ORVCBankServicesDirectAccessProvider}));
     // Cancelled while its lookup waits for the service's answer.
-    fixture.service.setRequestObserver([operation](const orvtest::FakeContentRequest&) { operation->cancel(); });
+    // (Held weakly: the operation, which holds the fixture's catalogue, must not outlive the test.)
+    const std::weak_ptr<ORVSBankServicesLoginInfoOperation> cancelled = operation;
+    fixture.service.setRequestObserver([cancelled](const orvtest::FakeContentRequest&) {
+        if (const auto running = cancelled.lock())
+            running->cancel();
+    });
     DirectAccessFixture::run(operation);
+    fixture.service.setRequestObserver(nullptr);
     orv::Error error;
     EXPECT_FALSE(operation->resultingLoginInfo(&error));
     EXPECT_FALSE(error);
