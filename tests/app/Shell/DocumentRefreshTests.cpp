@@ -8,6 +8,7 @@
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVDirectAccessLoginCoordinator.h"
 #include "Shell/Public/ORVDocumentStatus.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -29,6 +30,7 @@
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 #include "BankServices/Quotes/ORVCQuoteServiceRequestToken.h"
+#include "Finance/DirectAccess/ORVSDirectAccessRefreshOperation.h"
 #include "Finance/OFX/ORVSOFXImportOperation.h"
 #include "Finance/Quotes/ORVSCurrencyExchangeRateUpdateOperation.h"
 #include "Finance/Quotes/ORVSSecuritiesPriceUpdateOperation.h"
@@ -48,6 +50,31 @@
 using namespace apptest;
 
 namespace {
+
+// Records which questions reached it and declines them.
+class DocumentRefreshTestsCoordinator : public ORVDirectAccessLoginCoordinator {
+public:
+    QStringList asked;
+    void setSupportsPromptForIdentity(bool) override {}
+    void setSupportsSkip(bool) override {}
+    void requestAuthenticationToken(TokenHandler handler) override
+    {
+        asked << QStringLiteral("token");
+        handler(std::make_shared<ORVCAuthenticationToken>(QStringLiteral("t"), std::nullopt), orv::Error());
+    }
+    void requestLoginCredentials(const QList<std::shared_ptr<ORVCContentService>>&, const std::shared_ptr<ORVCBankServicesSiteData>&,
+                                 const orv::Error&, LoginFormHandler handler) override
+    {
+        asked << QStringLiteral("login");
+        handler(nullptr);
+    }
+    void requestMfaResponse(const std::shared_ptr<ORVCContentService>&, const std::shared_ptr<ORVCBankServicesSiteData>&,
+                            const std::shared_ptr<ORVCMfaRefreshInfo>&, MfaResponseHandler handler) override
+    {
+        asked << QStringLiteral("mfa");
+        handler(nullptr);
+    }
+};
 
 const QString DocumentRefreshTestsOFXAccount = QStringLiteral("OFX-ACCOUNT-1");
 const QString DocumentRefreshTestsSyncedDocument = QStringLiteral("SYNCED-1");
@@ -497,8 +524,9 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
         EXPECT_EQ(factory->syncRequests.last().onlySyncIfLocalChanged, !check);
     }
 
-    // The program's own factory makes the OFX statement download with these switches, the cloud
-    // sync and the price and rate updates; the other operations are not in the program yet.
+    // The program's own factory makes the OFX statement download with these switches, the
+    // direct-access server refresh, the cloud sync and the price and rate updates; the direct-access
+    // import is not in the program yet.
     document->setRefreshOperationFactory(nullptr);
     const auto work = document->makeNewOFXImportOperationWithAccountIDs(std::nullopt);
     ASSERT_TRUE(work);
@@ -510,6 +538,32 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     EXPECT_TRUE(operation->useImportedBankCategories());
     EXPECT_EQ(operation->credentialStore(), document->keyStore());
     EXPECT_EQ(operation->delegate(), document->ofxChallengeResolver());
+    // The direct-access server refresh: its settings, and its questions going to the coordinator
+    // of the moment (none once it is let go).
+    const auto server = document->makeNewDirectAccessRefreshOperationWithAccountIDs(std::nullopt, true);
+    ASSERT_TRUE(server);
+    const auto refresh = std::dynamic_pointer_cast<ORVSDirectAccessRefreshOperation>(server->operation());
+    ASSERT_TRUE(refresh);
+    EXPECT_EQ(refresh->itemIDs(), QSet<qint64>{70});
+    EXPECT_EQ(refresh->url(), QUrl(QStringLiteral("https://bank.example.test/services")));
+    EXPECT_EQ(refresh->version(), QStringLiteral("7"));
+    EXPECT_TRUE(refresh->forceRefresh());
+    const auto asker = refresh->refreshDelegate();
+    ASSERT_TRUE(asker);
+    EXPECT_FALSE(asker->answersMfaResponseRequests()) << "no coordinator yet";
+    const auto coordinator = std::make_shared<DocumentRefreshTestsCoordinator>();
+    server->setLoginCoordinator(coordinator);
+    EXPECT_TRUE(asker->answersMfaResponseRequests());
+    EXPECT_TRUE(asker->answersLoginCredentialsRequests());
+    std::shared_ptr<ORVCAuthenticationToken> token;
+    asker->directAccessOperationRequestsAuthenticationToken(*refresh, [&token](auto given, const orv::Error&) { token = given; });
+    asker->directAccessOperationRequestsLoginCredentials(*refresh, {}, nullptr, orv::Error(), [](auto) {});
+    asker->directAccessOperationRequestsResponse(*refresh, nullptr, nullptr, nullptr, [](auto) {});
+    ASSERT_TRUE(token);
+    EXPECT_EQ(token->tokenString(), QStringLiteral("t"));
+    EXPECT_EQ(coordinator->asked, (QStringList{QStringLiteral("token"), QStringLiteral("login"), QStringLiteral("mfa")}));
+    server->setLoginCoordinator(nullptr);
+    EXPECT_FALSE(asker->answersLoginCredentialsRequests());
     EXPECT_FALSE(document->makeNewDirectAccessImportOperationWithAccountIDs(std::nullopt));
     const auto sync = document->makeNewSyncOperationWithServerCheck(false);
     ASSERT_TRUE(sync);

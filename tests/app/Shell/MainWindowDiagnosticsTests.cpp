@@ -16,6 +16,10 @@
 #include "Finance/Authentication/ORVSAuthenticationController.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 
+#include "Shell/Public/ORVApplicationDefaults.h"
+#include "platform/UserDefaults.h"
+#include "support/FakeContentService.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QTemporaryDir>
@@ -134,8 +138,23 @@ TEST(MainWindowDiagnosticsTests, TheServerRefreshOfEveryItemIsLogged)
     MainWindowDiagnosticsTestsLog log;
     MainWindowDiagnosticsTestsWindow shown(false);
     ASSERT_TRUE(shown.document);
+    // The program's own refresh, against a local content service: every item of the user's.
+    orvtest::FakeContentService service;
+    ASSERT_TRUE(service.start());
+    orvtest::FakeContentItem item;
+    item.identifier = 9001;
+    item.contentServiceId = 77;
+    service.addItem(item);
+    orv::UserDefaults& defaults = shown.document->environment().userDefaults();
+    defaults.setObject(service.serviceURL().toString(), ORVBankServicesURLEndpointDefault);
+    const QString stop = QStringLiteral("Stop refreshing items on direct access server");
     ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::refreshAllDirectAccessItemsOnServer));
-    EXPECT_TRUE(log.lines().contains(QStringLiteral("The direct-access server refresh is not available"))) << "not in the program yet";
+    ASSERT_TRUE(processEventsUntil([&] { return log.lines().contains(stop); }));
+    defaults.removeObjectForKey(ORVBankServicesURLEndpointDefault);
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("1 items refreshed"))) << log.lines().join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(service.actions().isEmpty());
+    EXPECT_EQ(service.actions().first(), QStringLiteral("getItemsWithAccounts"));
+    EXPECT_EQ(service.count(QStringLiteral("startRefresh")), 1);
 
     auto factory = std::make_shared<refreshtest::Factory>();
     factory->scripts[QStringLiteral("server")].refreshedItems = 2;
@@ -144,9 +163,9 @@ TEST(MainWindowDiagnosticsTests, TheServerRefreshOfEveryItemIsLogged)
     environment.setKeyboardModifiers([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
     shown.document->setEnvironment(environment);
     ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::refreshAllDirectAccessItemsOnServer));
-    ASSERT_TRUE(processEventsUntil([&] { return log.lines().contains(QStringLiteral("Stop refreshing items on direct access server")); }));
+    ASSERT_TRUE(processEventsUntil([&] { return log.lines().count(stop) == 2; }));
     const QStringList lines = log.lines();
-    const qsizetype start = lines.indexOf(QStringLiteral("Start refreshing items on direct access server"));
+    const qsizetype start = lines.lastIndexOf(QStringLiteral("Start refreshing items on direct access server"));
     ASSERT_GE(start, 0);
     EXPECT_EQ(lines.indexOf(QStringLiteral("2 items refreshed")), start + 1);
     ASSERT_EQ(factory->serverRequests.size(), 1);

@@ -1,16 +1,94 @@
 #include "Shell/Document/ORVDocumentRefreshOperations.h"
 
+#include "Finance/DirectAccess/ORVSDirectAccessRefreshOperation.h"
 #include "Finance/OFX/ORVSOFXImportOperation.h"
 #include "Finance/Payments/ORVSPaymentServiceSyncOperation.h"
 #include "Finance/Quotes/ORVSCurrencyExchangeRateUpdateOperation.h"
 #include "Finance/Quotes/ORVSSecuritiesPriceUpdateOperation.h"
 #include "Finance/Sync/ORVSSyncOperation.h"
 #include "Shell/Document/ORVDocument.h"
+#include "Shell/Public/ORVDirectAccessLoginCoordinator.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <mutex>
+
 namespace {
+
+// The refresh's delegate: every question goes to the login coordinator of the moment. Without one
+// no token is given and no sign-in or multi-factor question is asked.
+class ORVDocumentDirectAccessRefreshDelegate : public ORVSDirectAccessRefreshOperationDelegate {
+public:
+    void setCoordinator(std::shared_ptr<ORVDirectAccessLoginCoordinator> coordinator)
+    {
+        std::lock_guard guard(m_mutex);
+        m_coordinator = std::move(coordinator);
+    }
+
+    void directAccessOperationRequestsAuthenticationToken(ORVSDirectAccessOperation&, ORVSAuthenticationTokenHandler handler) override
+    {
+        if (const auto asked = coordinator())
+            asked->requestAuthenticationToken(std::move(handler));
+        else
+            handler(nullptr, orv::Error());
+    }
+    bool answersLoginCredentialsRequests() const override { return coordinator() != nullptr; }
+    void directAccessOperationRequestsLoginCredentials(ORVSDirectAccessOperation&, const QList<ORVCContentServiceRef>& services,
+                                                       const ORVCBankServicesSiteDataRef& site, const orv::Error& previousError,
+                                                       ORVSLoginFormHandler handler) override
+    {
+        if (const auto asked = coordinator())
+            asked->requestLoginCredentials(services, site, previousError, std::move(handler));
+        else
+            handler(nullptr);
+    }
+    bool answersMfaResponseRequests() const override { return coordinator() != nullptr; }
+    void directAccessOperationRequestsResponse(ORVSDirectAccessOperation&, const ORVCContentServiceRef& service,
+                                               const ORVCBankServicesSiteDataRef& site, const std::shared_ptr<ORVCMfaRefreshInfo>& info,
+                                               ORVSMfaResponseHandler handler) override
+    {
+        if (const auto asked = coordinator())
+            asked->requestMfaResponse(service, site, info, std::move(handler));
+        else
+            handler(nullptr);
+    }
+
+private:
+    std::shared_ptr<ORVDirectAccessLoginCoordinator> coordinator() const
+    {
+        std::lock_guard guard(m_mutex);
+        return m_coordinator;
+    }
+
+    mutable std::mutex m_mutex;
+    std::shared_ptr<ORVDirectAccessLoginCoordinator> m_coordinator;
+};
+
+// The direct-access server refresh as the document refresh reads it. The work owns the delegate,
+// which the operation holds only weakly.
+class ORVDocumentDirectAccessRefreshWork : public ORVDocumentServerRefreshWork {
+public:
+    explicit ORVDocumentDirectAccessRefreshWork(std::shared_ptr<ORVSDirectAccessRefreshOperation> operation)
+        : m_operation(std::move(operation))
+    {
+        m_operation->setDelegate(m_delegate);
+    }
+    std::shared_ptr<orv::Operation> operation() const override { return m_operation; }
+    void setProgress(const std::shared_ptr<ORVFProgressItem>& progress) override { m_operation->setProgress(progress); }
+    void setLoginCoordinator(const std::shared_ptr<ORVDirectAccessLoginCoordinator>& coordinator) override
+    {
+        m_delegate->setCoordinator(coordinator);
+    }
+    std::optional<QList<std::shared_ptr<ORVCContentServiceItem>>> resultingContentServiceItems(orv::Error* error) const override
+    {
+        return m_operation->resultingContentServiceItems(error);
+    }
+
+private:
+    const std::shared_ptr<ORVSDirectAccessRefreshOperation> m_operation;
+    const std::shared_ptr<ORVDocumentDirectAccessRefreshDelegate> m_delegate = std::make_shared<ORVDocumentDirectAccessRefreshDelegate>();
+};
 
 // The OFX statement download as the refresh reads it.
 class ORVDocumentOFXImportWork : public ORVDocumentAccountDownloadWork {
@@ -118,9 +196,11 @@ void ORVDocumentRefreshWork::setProgress(const std::shared_ptr<ORVFProgressItem>
 ORVDocumentRefreshOperationFactory::~ORVDocumentRefreshOperationFactory() = default;
 
 std::shared_ptr<ORVDocumentServerRefreshWork>
-ORVDocumentRefreshOperationFactory::makeDirectAccessRefresh(const ORVDirectAccessRefreshRequest&)
+ORVDocumentRefreshOperationFactory::makeDirectAccessRefresh(const ORVDirectAccessRefreshRequest& request)
 {
-    return nullptr;
+    auto operation = std::make_shared<ORVSDirectAccessRefreshOperation>(request.itemIDs, request.serviceURL, request.version);
+    operation->setForceRefresh(request.forceRefresh);
+    return std::make_shared<ORVDocumentDirectAccessRefreshWork>(operation);
 }
 
 std::shared_ptr<ORVDocumentAccountDownloadWork>

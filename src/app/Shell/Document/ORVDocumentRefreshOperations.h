@@ -7,9 +7,9 @@
 // The document's makers gather the request (the connected accounts, the securities, the currencies,
 // the synced document, the switches from the user defaults) and answer none when there is nothing
 // to do; the factory makes the operation. The factory of the program makes the OFX statement
-// download, the payment-service sync, the price and rate updates and the cloud sync; the
-// operations of the direct-access service come with their service, and until then the factory
-// answers none for them, so those parts of a refresh end as parts with nothing to do. Tests hand the
+// download, the direct-access server refresh, the payment-service sync, the price and rate
+// updates and the cloud sync; the direct-access import comes with its service, and until then the
+// factory answers none for it, so that part of a refresh ends as a part with nothing to do. Tests hand the
 // document a factory of fake operations with scripted outcomes.
 #include "Finance/Quotes/ORVSHistoricalPriceUpdateBehavior.h"
 #include "platform/Date.h"
@@ -142,7 +142,8 @@ class ORVDocumentRefreshOperationFactory {
 public:
     virtual ~ORVDocumentRefreshOperationFactory();
 
-    // Not in the program yet (the direct-access refresh operation): none.
+    // The direct-access server refresh of the items (ORVSDirectAccessRefreshOperation), asking the
+    // login coordinator it is given for tokens, sign-ins and multi-factor answers.
     virtual std::shared_ptr<ORVDocumentServerRefreshWork> makeDirectAccessRefresh(const ORVDirectAccessRefreshRequest& request);
     // Not in the program yet (the direct-access import operation): none.
     virtual std::shared_ptr<ORVDocumentAccountDownloadWork> makeDirectAccessImport(const ORVDirectAccessImportRequest& request);

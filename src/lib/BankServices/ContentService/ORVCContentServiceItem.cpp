@@ -1,12 +1,47 @@
 #include "BankServices/ContentService/ORVCContentServiceItem.h"
 
 #include "BankServices/ContentService/ORVCDirectAccessValues.h"
+#include "BankServices/Requests/ORVCServiceRequest_ORVCServiceResponseParser.h"
+
+#include <QCoreApplication>
 
 using namespace orvc_direct_access;
 
 qint64 ORVCContentServiceRefreshInfo::statusCode() const { return number(data(), QStringLiteral("statusCode")); }
 
 qint64 ORVCContentServiceRefreshInfo::contentServiceItemId() const { return number(data(), QStringLiteral("contentServiceItemId")); }
+
+bool ORVCContentServiceRefreshInfo::neverRefreshed() const
+{
+    const qint64 code = statusCode();
+    return code == 801 || code == 414 || code == 417;
+}
+
+bool ORVCContentServiceRefreshInfo::isCredentialStatusCode(qint64 code)
+{
+    return code == 402 || isMFACredentialStatusCode(code);
+}
+
+bool ORVCContentServiceRefreshInfo::isMFACredentialStatusCode(qint64 code)
+{
+    return code == 506 || code == 509 || (code >= 518 && code <= 524);
+}
+
+QString ORVCContentServiceRefreshInfo::statusTextForCode(qint64 code)
+{
+    switch (code) {
+    case 0:
+        return {};
+    case 402:
+        return QCoreApplication::translate("Localizable", "Incorrect login credentials");
+    case 414:
+        return QCoreApplication::translate("Localizable", "No accounts with the specified login credentials were found");
+    case 801:
+        return QCoreApplication::translate("Localizable", "The account needs to be refreshed after changing login credentials.");
+    default:
+        return errorDescriptionForBankServiceResponseCode(code, QString());
+    }
+}
 
 std::shared_ptr<ORVFSerializableObject> ORVCContentServiceRefreshInfo::makeInstance() const
 {
@@ -42,6 +77,21 @@ std::shared_ptr<ORVFSerializableObject> ORVCContentServiceItem::makeInstance() c
 std::shared_ptr<ORVFSerializableObject> ORVCTransactionCategory::makeInstance() const
 {
     return std::make_shared<ORVCTransactionCategory>();
+}
+
+QString ORVCTransactionSearchResult::identifier() const
+{
+    return string(data(), QStringLiteral("identifier"));
+}
+
+qint64 ORVCTransactionSearchResult::numberOfHits() const
+{
+    return number(data(), QStringLiteral("numberOfHits"));
+}
+
+qint64 ORVCTransactionSearchResult::totalTransactionCount() const
+{
+    return number(data(), QStringLiteral("totalTransactionCount"));
 }
 
 QVariantList ORVCTransactionSearchResult::transactions() const

@@ -19,6 +19,45 @@ orv::Error refreshMissingInfoError(qint64 itemId)
                             QStringLiteral("The service sent no refresh information for item %1.").arg(itemId));
 }
 
+// The refresh-info entries of a payload: one "refresh-info", or a "refresh-infos" list.
+QList<std::shared_ptr<ORVCContentServiceRefreshInfo>> refreshInfoEntries(const QVariant& payload)
+{
+    QList<std::shared_ptr<ORVCContentServiceRefreshInfo>> entries;
+    const QVariantList values = payload.typeId() == QMetaType::QVariantList ? payload.toList()
+        : payload.isValid()                                                 ? QVariantList{payload}
+                                                                            : QVariantList{};
+    for (const QVariant& value : values)
+        if (auto info = std::dynamic_pointer_cast<ORVCContentServiceRefreshInfo>(orv::objectFromVariant(value)))
+            entries.append(info);
+    return entries;
+}
+
+std::optional<QList<std::shared_ptr<ORVCContentServiceRefreshInfo>>> refreshInfoList(ORVCServiceRequest& request, const QString& message,
+                                                                                     orv::Error* error)
+{
+    orv::Error failure;
+    const QVariant payload = performBankServiceRequestWithURL(request, refreshRequestURL(request), message, &failure);
+    if (failure) {
+        refreshFailed(failure, error);
+        return std::nullopt;
+    }
+    orv::setError(error, orv::Error());
+    return refreshInfoEntries(payload);
+}
+
+qint64 startRefresh(ORVCServiceRequest& request, qint64 itemId, bool force, bool mfa, orv::Error* error)
+{
+    orv::Error failure;
+    const QVariant payload =
+        performBankServiceRequestWithURL(request, refreshRequestURL(request), messageForStartRefreshingItem(itemId, force, mfa), &failure);
+    if (failure) {
+        refreshFailed(failure, error);
+        return ORVCRefreshStatusUnknown;
+    }
+    orv::setError(error, orv::Error());
+    return refreshStatusWithResult(payload.toString().trimmed());
+}
+
 } // namespace
 
 qint64 refreshStatusWithResult(const QString& result)
@@ -145,4 +184,70 @@ std::shared_ptr<ORVCMfaRefreshInfo> retrieveMfaRequestForItem(ORVCServiceRequest
     }
     orv::setError(error, orv::Error());
     return info;
+}
+
+QString messageForStartRefreshingItem(qint64 itemId, bool force, bool mfa)
+{
+    return QStringLiteral("<refresh-request action=\"%1\" force=\"%2\"><content-service-item id=\"%3\"/></refresh-request>")
+        .arg(mfa ? QStringLiteral("startMFARefresh") : QStringLiteral("startRefresh"),
+             force ? QStringLiteral("true") : QStringLiteral("false"))
+        .arg(itemId);
+}
+
+QString messageForIsItemRefreshing(qint64 itemId)
+{
+    return QStringLiteral("<refresh-request action=\"isItemRefreshing\"><content-service-item id=\"%1\"/></refresh-request>").arg(itemId);
+}
+
+QString messageForRetrieveRefreshInfo()
+{
+    return QStringLiteral("<refresh-request action=\"getAllRefreshInfo\"/>");
+}
+
+qint64 startRefreshingItem(ORVCServiceRequest& request, qint64 itemId, bool force, orv::Error* error)
+{
+    return startRefresh(request, itemId, force, false, error);
+}
+
+qint64 startRefreshingMfaItem(ORVCServiceRequest& request, qint64 itemId, bool force, orv::Error* error)
+{
+    return startRefresh(request, itemId, force, true, error);
+}
+
+bool isItemRefreshing(ORVCServiceRequest& request, qint64 itemId, orv::Error* error)
+{
+    orv::Error failure;
+    const QVariant payload =
+        performBankServiceRequestWithURL(request, refreshRequestURL(request), messageForIsItemRefreshing(itemId), &failure);
+    if (failure) {
+        refreshFailed(failure, error);
+        return false;
+    }
+    orv::setError(error, orv::Error());
+    const QString text = payload.toString().trimmed();
+    return text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || text.compare(QStringLiteral("yes"), Qt::CaseInsensitive) == 0
+        || text == QStringLiteral("1");
+}
+
+bool submitMfaResponse(ORVCServiceRequest& request, ORVCMfaForm& form, qint64 itemId, orv::Error* error)
+{
+    orv::Error failure;
+    (void)performBankServiceRequestWithURL(request, refreshRequestURL(request), messageForSubmitMfaResponse(form, itemId), &failure);
+    if (failure) {
+        refreshFailed(failure, error);
+        return false;
+    }
+    orv::setError(error, orv::Error());
+    return true;
+}
+
+std::optional<QList<std::shared_ptr<ORVCContentServiceRefreshInfo>>> retrieveRefreshInfo(ORVCServiceRequest& request, orv::Error* error)
+{
+    return refreshInfoList(request, messageForRetrieveRefreshInfo(), error);
+}
+
+std::optional<QList<std::shared_ptr<ORVCContentServiceRefreshInfo>>>
+retrieveRefreshInfoWithIds(ORVCServiceRequest& request, const QList<qint64>& itemIds, orv::Error* error)
+{
+    return refreshInfoList(request, messageForRetrieveRefreshInfoForItems(itemIds), error);
 }

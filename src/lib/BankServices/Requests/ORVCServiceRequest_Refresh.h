@@ -40,6 +40,30 @@ QString messageForRetrieveRefreshInfoForItems(const QList<qint64>& itemIds);
 // The refresh information of one item (the answer's entry for that item, else its only entry).
 [[nodiscard]] std::shared_ptr<ORVCContentServiceRefreshInfo> retrieveRefreshInfoForItem(ORVCServiceRequest& request, qint64 itemId,
                                                                                         orv::Error* error);
+// The "startRefresh" message (and "startMFARefresh" for an item whose site asks multi-factor
+// questions), with "force" true or false.
+QString messageForStartRefreshingItem(qint64 itemId, bool force, bool mfa);
+// The "isItemRefreshing" message.
+QString messageForIsItemRefreshing(qint64 itemId);
+// The "getAllRefreshInfo" message: the refresh information of every item of the user.
+QString messageForRetrieveRefreshInfo();
+
+// Starts a refresh of the item at its institution; the refresh status of the answer's text
+// (ORVCRefreshStatus), 0 with the error on failure.
+[[nodiscard]] qint64 startRefreshingItem(ORVCServiceRequest& request, qint64 itemId, bool force, orv::Error* error);
+[[nodiscard]] qint64 startRefreshingMfaItem(ORVCServiceRequest& request, qint64 itemId, bool force, orv::Error* error);
+// Whether the service still refreshes the item (the answer's text read as a truth value); false
+// with the error on failure.
+[[nodiscard]] bool isItemRefreshing(ORVCServiceRequest& request, qint64 itemId, orv::Error* error);
+// Sends the answer to the item's multi-factor question; true when no error.
+[[nodiscard]] bool submitMfaResponse(ORVCServiceRequest& request, ORVCMfaForm& form, qint64 itemId, orv::Error* error);
+// The refresh information of every item, or of the given items, in the answer's order; nothing
+// with the error on failure.
+[[nodiscard]] std::optional<QList<std::shared_ptr<ORVCContentServiceRefreshInfo>>> retrieveRefreshInfo(ORVCServiceRequest& request,
+                                                                                                       orv::Error* error);
+[[nodiscard]] std::optional<QList<std::shared_ptr<ORVCContentServiceRefreshInfo>>>
+retrieveRefreshInfoWithIds(ORVCServiceRequest& request, const QList<qint64>& itemIds, orv::Error* error);
+
 // A response-domain error re-issued in the bank-service domain with the same code and user
 // information; any other error as it is.
 orv::Error bankServiceErrorFromResponseError(const orv::Error& error);

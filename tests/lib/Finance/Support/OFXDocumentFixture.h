@@ -16,6 +16,7 @@
 #include "lib/Finance/Support/FinanceTestSupport.h"
 #include "platform/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 #include "support/FakeCatalogueServer.h"
 #include "support/FakeHttpServer.h"
