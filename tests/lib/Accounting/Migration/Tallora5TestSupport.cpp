@@ -12,6 +12,7 @@
 #include "Accounting/Payment/ORVCAccountingPaymentExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportConfigurationFactory.h"
 #include "Accounting/Reports/Migration/ORVCAccountingDataStore_MacMigration.h"
 #include "Accounting/Reports/Migration/ORVCTallora55MigrationSupport.h"
 #include "Accounting/Reports/Migration/ORVCTallora5PredicateArchive.h"
@@ -21,6 +22,7 @@
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
 #include "platform/KeyedArchiver.h"
+#include "platform/PropertyList.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/StoreConstants.h"
@@ -337,6 +339,17 @@ void Migration::perform(const std::function<void(ORVCAccountingContext&)>& block
     if (!opened)
         return;
     opened->performBlockAndWait([&] { block(*opened); });
+}
+
+ORVCAccountingReportConfigurationRef configurationOf(const QVariant& storedConfiguration)
+{
+    const QByteArray bytes = storedConfiguration.toByteArray();
+    if (bytes.isEmpty())
+        return nullptr;
+    const QVariant plist = orv::PropertyList::fromData(bytes);
+    return ORVCAccountingReportConfigurationFactory::sharedFactory()
+        .rootObjectForPropertyListData(plist)
+        .value<ORVCAccountingReportConfigurationRef>();
 }
 
 QStringList messages(const QList<ORVCAccountingMigrationIssue>& issues)

@@ -7,6 +7,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Accounting/Core/DataStore/ORVCAccountingMigrationIssue.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportConfiguration.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/predicate/Predicate.h"
@@ -121,6 +122,9 @@ public:
 private:
     std::shared_ptr<orv::PersistentStoreCoordinator> m_coordinator;
 };
+
+// The configuration stored in a report's pConfiguration (null when there is none or it is unreadable).
+ORVCAccountingReportConfigurationRef configurationOf(const QVariant& storedConfiguration);
 
 // Messages of issues, in order.
 QStringList messages(const QList<ORVCAccountingMigrationIssue>& issues);

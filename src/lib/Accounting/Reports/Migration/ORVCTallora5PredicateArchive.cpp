@@ -56,9 +56,20 @@ public:
     orv::Expression expression;
 };
 
+// Holds the records of its parts for as long as it lives: the archiver knows objects by their
+// address, so parts made afresh while encoding could take the place of ones already written.
 class PredicateArchivePredicate final : public orv::KeyedCoding {
 public:
-    explicit PredicateArchivePredicate(orv::Predicate predicate) : predicate(std::move(predicate)) {}
+    explicit PredicateArchivePredicate(orv::Predicate predicate) : predicate(std::move(predicate))
+    {
+        if (this->predicate.predicateType() == orv::PredicateType::Comparison) {
+            m_left = std::make_shared<PredicateArchiveExpression>(this->predicate.leftExpression());
+            m_right = std::make_shared<PredicateArchiveExpression>(this->predicate.rightExpression());
+            return;
+        }
+        for (const orv::Predicate& sub : this->predicate.subpredicates())
+            m_subpredicates.append(QVariant::fromValue(orv::CodingRef(std::make_shared<PredicateArchivePredicate>(sub))));
+    }
     QString archivedClassName() const override
     {
         return predicate.predicateType() == orv::PredicateType::Comparison ? ORVCTallora5ComparisonPredicateClassName
@@ -67,8 +78,8 @@ public:
     void encodeWithCoder(orv::KeyedArchiver& coder) const override
     {
         if (predicate.predicateType() == orv::PredicateType::Comparison) {
-            coder.encodeObject(wrap(predicate.leftExpression()), QStringLiteral("leftExpression"));
-            coder.encodeObject(wrap(predicate.rightExpression()), QStringLiteral("rightExpression"));
+            coder.encodeObject(QVariant::fromValue(orv::CodingRef(m_left)), QStringLiteral("leftExpression"));
+            coder.encodeObject(QVariant::fromValue(orv::CodingRef(m_right)), QStringLiteral("rightExpression"));
             coder.encodeInteger(orvcTallora5OperatorCode(predicate.predicateOperatorType()), QStringLiteral("operatorType"));
             coder.encodeInteger(qint64(predicate.comparisonPredicateModifier()), QStringLiteral("modifier"));
             coder.encodeInteger(qint64(predicate.options()), QStringLiteral("options"));
@@ -78,16 +89,14 @@ public:
             : predicate.predicateType() == orv::PredicateType::Or                ? 2
                                                                                  : 1;
         coder.encodeInteger(type, QStringLiteral("compoundType"));
-        QVariantList subpredicates;
-        for (const orv::Predicate& sub : predicate.subpredicates())
-            subpredicates.append(QVariant::fromValue(orv::CodingRef(std::make_shared<PredicateArchivePredicate>(sub))));
-        coder.encodeObject(subpredicates, QStringLiteral("subpredicates"));
-    }
-    static QVariant wrap(const orv::Expression& expression)
-    {
-        return QVariant::fromValue(orv::CodingRef(std::make_shared<PredicateArchiveExpression>(expression)));
+        coder.encodeObject(m_subpredicates, QStringLiteral("subpredicates"));
     }
     orv::Predicate predicate;
+
+private:
+    orv::CodingRef m_left;
+    orv::CodingRef m_right;
+    QVariantList m_subpredicates;
 };
 
 QStringList predicateArchivePlainClasses()

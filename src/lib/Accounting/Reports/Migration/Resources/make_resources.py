@@ -151,9 +151,13 @@ CONCRETE = [e[0] for e in ENTITIES + INDEX_ENTITIES if not e[2]]
 
 
 def copy(pairs):
-    """'pDest<-source pDest2<-source2' -> attribute mappings."""
+    """'pDest<-source pDest2=7' -> attribute mappings (a key path, or an integer constant)."""
     out = []
     for item in pairs.split():
+        if "=" in item:
+            dest, constant = item.split("=")
+            out.append({"name": dest, "constant": int(constant)})
+            continue
         dest, source = item.split("<-")
         out.append({"name": dest, "keyPath": source})
     return out
@@ -179,8 +183,8 @@ PASSES = {
         mapping("TransactionTypeToTransactionType", "TransactionType", "TransactionType", P % "TransactionType",
                 "pUniqueID<-uniqueID pName<-name pShortName<-shortName"),
         mapping("PrimaryAccountToPrimaryAccount", "PrimaryAccount", "PrimaryAccount", P % "PrimaryAccount",
-                "pUniqueID<-uniqueID pName<-name pFullName<-name pNote<-note pHidden<-hidden pBankAccountNumber<-accountNumber "
-                "pBankRoutingNumber<-routingNumber pThresholdBalance<-thresholdBalance pInterestRate<-interestRate",
+                "pUniqueID<-uniqueID pName<-name pFullName<-name pNote<-note pHidden<-hidden pAccountClass=1001 "
+                "pBankAccountNumber<-accountNumber pBankRoutingNumber<-routingNumber pThresholdBalance<-thresholdBalance pInterestRate<-interestRate",
                 "currency<-currency"),
         mapping("CategoryToCategory", "Category", "Category", P % "Category",
                 "pUniqueID<-uniqueID pName<-name pFullName<-name pNote<-note pHidden<-hidden pTaxCode<-taxCode pImageID<-imageID",
