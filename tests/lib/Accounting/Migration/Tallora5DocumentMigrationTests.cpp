@@ -217,9 +217,9 @@ TEST(Tallora5DocumentMigration, AWholeDocumentThroughTheElevenPasses)
     documentMigrationFill(old);
     orv::Error error;
     ASSERT_TRUE(old.write(&error)) << error.debugDescription().toStdString();
-    QSet<QString> filled;
     for (const auto* entity : old.model()->entities())
-        filled.insert(entity->name());
+        if (!entity->isAbstract())
+            EXPECT_TRUE(old.addedEntities().contains(entity->name())) << "the fixture lacks " << entity->name().toStdString();
     ASSERT_TRUE(migration.run(old)) << migration.error.debugDescription().toStdString();
 
     struct Count {

@@ -357,3 +357,50 @@ TEST(Tallora5MacMigration, VersionPoliciesServeOlderCurrentGenerationStores)
     context->reset();
     (void)coordinator->removePersistentStore(coordinator->persistentStores().first());
 }
+
+TEST(Tallora5MacMigration, StoresWrittenWithChosenIdentifiersAreRecognisedFromTheirFiles)
+{
+    QTemporaryDir folder;
+    struct Case {
+        const char* label;
+        QStringList identifiers;
+        const char* version;
+    };
+    const Case cases[] = {
+        {"5.5", {QStringLiteral("5.5")}, "5.5"},
+        {"5.0", {QStringLiteral("5.0")}, "5.0"},
+        {"both", {QStringLiteral("5.0"), QStringLiteral("5.5")}, "5.5"},
+        {"5.1", {QStringLiteral("5.1")}, ""},
+        {"none", {}, ""},
+    };
+    for (const Case& c : cases) {
+        Store store(folder.filePath(QStringLiteral("%1.coffra").arg(QLatin1String(c.label))), c.identifiers);
+        store.add("Currency", {{"code", QStringLiteral("USD")}});
+        ASSERT_TRUE(store.write()) << c.label;
+        EXPECT_EQ(orvcMacMigrationVersionForPersistentStoreMetadata(store.metadata()), QLatin1String(c.version)) << c.label;
+    }
+}
+
+TEST(Tallora5MacMigration, OneEntityMappingRunsAloneWithTheSharedSteps)
+{
+    Migration migration;
+    Store old(migration.folder.filePath(QStringLiteral("old/Old.coffra")));
+    old.add("Currency", {{"code", QStringLiteral("CHF")}, {"name", QStringLiteral("Franc")}, {"symbol", QStringLiteral("Fr")}});
+    old.add("Currency",
+            {{"uniqueID", QStringLiteral("USD-1")},
+             {"code", QStringLiteral("USD")},
+             {"name", QStringLiteral("Dollar")},
+             {"symbol", QStringLiteral("$")}});
+    old.add("PrimaryAccount", {{"uniqueID", QStringLiteral("A-1")}, {"type", 0}});
+    ASSERT_TRUE(old.write());
+    ASSERT_TRUE(migration.run(old, {mappingOnly({QStringLiteral("CurrencyToCurrency")})}))
+        << migration.error.debugDescription().toStdString();
+    const auto currencies = migration.rows(QStringLiteral("Currency"),
+                                           {QStringLiteral("pCode"), QStringLiteral("pUniqueID"), QStringLiteral("pModificationDate")});
+    ASSERT_EQ(currencies.size(), 2);
+    EXPECT_EQ(currencies.at(0).value(QStringLiteral("pUniqueID")).toString().size(), 36) << "an old currency without id gets one";
+    EXPECT_EQ(currencies.at(1).value(QStringLiteral("pUniqueID")).toString(), QStringLiteral("USD-1"));
+    for (const QVariantMap& currency : currencies)
+        EXPECT_TRUE(currency.value(QStringLiteral("pModificationDate")).isValid());
+    EXPECT_TRUE(migration.rows(QStringLiteral("PrimaryAccount"), {}).isEmpty()) << "the account was removed by this pass";
+}

@@ -174,6 +174,7 @@ Store::~Store()
 Row Store::add(const char* entity, std::initializer_list<std::pair<const char*, QVariant>> values)
 {
     orv::Error error;
+    m_added.insert(QString::fromLatin1(entity));
     Row row(m_context->insertNewObject(QString::fromLatin1(entity), &error));
     EXPECT_TRUE(row.object()) << entity << ": " << error.debugDescription().toStdString();
     for (const auto& [key, value] : values)
@@ -383,7 +384,8 @@ orv::MappingModelRef mappingOnly(const QStringList& entityMappingNames)
     std::stable_sort(chosen.begin(), chosen.end(), [&](const orv::EntityMapping& a, const orv::EntityMapping& b) {
         return entityMappingNames.indexOf(a.name()) < entityMappingNames.indexOf(b.name());
     });
-    for (const auto& entity : sourceModel()->entities()) {
+    const auto model = sourceModel(); // held: the loop reads the model's entities
+    for (const auto* entity : model->entities()) {
         if (claimed.contains(entity->name()) || entity->isAbstract())
             continue;
         orv::EntityMapping removal;
@@ -392,9 +394,9 @@ orv::MappingModelRef mappingOnly(const QStringList& entityMappingNames)
         removal.setSourceEntityName(entity->name());
         chosen.append(removal);
     }
-    auto model = std::make_shared<orv::MappingModel>();
-    model->setEntityMappings(chosen);
-    return model;
+    auto mapping = std::make_shared<orv::MappingModel>();
+    mapping->setEntityMappings(chosen);
+    return mapping;
 }
 
 } // namespace tallora5test

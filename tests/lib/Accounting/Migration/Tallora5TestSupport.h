@@ -57,6 +57,8 @@ public:
     [[nodiscard]] bool write(orv::Error* error = nullptr);
 
     const orv::ManagedObjectModelRef& model() const { return m_model; }
+    // The entities rows were added to.
+    const QSet<QString>& addedEntities() const { return m_added; }
     QUrl url() const { return QUrl::fromLocalFile(m_path); }
     QVariantMap metadata() const;
 
@@ -65,6 +67,7 @@ private:
     orv::ManagedObjectModelRef m_model;
     std::shared_ptr<orv::PersistentStoreCoordinator> m_coordinator;
     std::shared_ptr<orv::ManagedObjectContext> m_context;
+    QSet<QString> m_added;
 };
 
 // ---- Archives of the old format ----
