@@ -54,12 +54,11 @@ QVariant orvcTallora55Value(const orv::ManagedObject& object, const QString& key
     return stored ? object.valueForKey(*stored) : QVariant();
 }
 
-bool orvcTallora55Set(const orv::ManagedObject& object, const QVariant& value, const QString& key)
+bool orvcTallora55Set(orv::ManagedObject& object, const QVariant& value, const QString& key)
 {
     const auto stored = orvcTallora55StoredKey(object, key);
-    auto& mutableObject = const_cast<orv::ManagedObject&>(object);
     orv::Error failure;
-    if (stored && mutableObject.setValueForKey(value, *stored, &failure))
+    if (stored && object.setValueForKey(value, *stored, &failure))
         return true;
     ORVFLog("The migration could not set %1 of a %2: %3", key, object.entity() ? object.entity()->name() : QString(),
             failure.debugDescription());

@@ -37,7 +37,7 @@ bool orvcTallora55Has(const orv::ManagedObject& object, const QString& key);
 // The value of an attribute the object's entity has; nil (invalid) otherwise.
 QVariant orvcTallora55Value(const orv::ManagedObject& object, const QString& key);
 // Stores through the stored key; false (logged) when the object has no such property or refuses.
-bool orvcTallora55Set(const orv::ManagedObject& object, const QVariant& value, const QString& key);
+bool orvcTallora55Set(orv::ManagedObject& object, const QVariant& value, const QString& key);
 
 // ---- Clock and calendar ----
 // The migration's clock: the current date unless a test fixes it. Read on the migrating thread.

@@ -10,9 +10,9 @@ import os
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def attrs(spec):
+def attrs(text):
     out = []
-    for item in spec.split():
+    for item in text.split():
         name, kind = item.split(":")
         out.append({"name": name, "type": kind})
     return out
