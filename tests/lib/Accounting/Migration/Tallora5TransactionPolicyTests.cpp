@@ -169,7 +169,12 @@ TEST(Tallora5TransactionPolicies, CategoriesStatementsAttachmentsTemplatesAndSch
     old.add("TransactionType", {{"uniqueID", QStringLiteral("T-DEP")}, {"name", QStringLiteral("Deposit")}});
     auto checking = old.add("PrimaryAccount", {{"uniqueID", QStringLiteral("A-CHK")}, {"type", 0}}).link("currency", usd);
     old.add("Category", {{"uniqueID", QStringLiteral("C-TAX")}, {"debit", true}, {"imageID", QStringLiteral("Tax")}});
-    old.add("Category", {{"uniqueID", QStringLiteral("C-PAY")}, {"debit", false}, {"imageID", QStringLiteral("Fuel.png")}});
+    auto pay = old.add("Category",
+                       {{"uniqueID", QStringLiteral("C-PAY")},
+                        {"name", QStringLiteral("Pay")},
+                        {"debit", false},
+                        {"imageID", QStringLiteral("Fuel.png")}});
+    old.add("Category", {{"uniqueID", QStringLiteral("C-BONUS")}, {"name", QStringLiteral("Bonus")}}).link("parentAccount", pay);
     old.add("Statement", {{"uniqueID", QStringLiteral("ST-1")}, {"endDate", QVariant::fromValue(day("2026-01-31", 15))}})
         .link("account", checking);
     const auto transaction = [&](const char* id, const char* title) {

@@ -5,6 +5,7 @@
 #include "Accounting/Reports/Migration/ORVCTallora55MigrationPolicies.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Reports/Migration/ORVCTallora55MigrationSupport.h"
@@ -21,6 +22,7 @@
 #include "platform/store/migration/MigrationManager.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -265,6 +267,15 @@ protected:
         // The current category keeps no debit flag: the old object's says expense or income.
         const bool debit = orvcTallora55Value(*source, QStringLiteral("debit")).toBool();
         orvcTallora55Set(*category, qint64(debit ? 7000 : 6000), QStringLiteral("pAccountClass"));
+        // The full name walks the old parents, as the current model names subcategories.
+        QStringList names{orvcTallora55Value(*source, QStringLiteral("name")).toString()};
+        QSet<const orv::ManagedObject*> seen{source.get()};
+        for (auto parent = source->objectForKey(QStringLiteral("parentAccount")); parent && !seen.contains(parent.get());
+             parent = parent->objectForKey(QStringLiteral("parentAccount"))) {
+            seen.insert(parent.get());
+            names.prepend(orvcTallora55Value(*parent, QStringLiteral("name")).toString());
+        }
+        orvcTallora55Set(*category, names.join(kORVAccountFullNameSeperator), QStringLiteral("pFullName"));
         const QString imageID = category->valueForKey(QStringLiteral("pImageID")).toString();
         if (!imageID.isEmpty())
             orvcTallora55Set(*category, imageName(imageID), QStringLiteral("pImageID"));
