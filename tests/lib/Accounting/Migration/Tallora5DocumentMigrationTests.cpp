@@ -3,7 +3,12 @@
 #include "lib/Accounting/Migration/Tallora5TestSupport.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextRunningBalances.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroup.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Reports/Migration/ORVCTallora55MigrationPolicies.h"
 
 #include <QFileInfo>
@@ -286,6 +291,21 @@ TEST(Tallora5DocumentMigration, AWholeDocumentThroughTheElevenPasses)
         for (const auto& item : banking->orderedItems())
             items.append(item.itemID);
         EXPECT_EQ(items, (QStringList{QStringLiteral("A-SAV"), QStringLiteral("A-CHK")})) << "ordered by the old indexes";
+
+        // The document reads through the model's own lookups.
+        const auto checking = context.primaryAccountForId(QStringLiteral("A-CHK"));
+        ASSERT_TRUE(checking);
+        ASSERT_TRUE(checking->currency());
+        EXPECT_EQ(checking->currency()->code(), QStringLiteral("USD"));
+        ASSERT_TRUE(checking->organization());
+        const auto payday = transactionForId(context, QStringLiteral("TX-PAY"));
+        ASSERT_TRUE(payday);
+        EXPECT_EQ(payday->orderedLineItems().size(), 2);
+        ASSERT_TRUE(payday->transactionType());
+        EXPECT_EQ(payday->transactionType()->baseType(), 1);
+        const auto move = transactionForId(context, QStringLiteral("TX-MOVE"));
+        ASSERT_TRUE(move && move->transactionType());
+        EXPECT_EQ(move->transactionType()->baseType(), 211) << "negative shares move out";
     });
 }
 
