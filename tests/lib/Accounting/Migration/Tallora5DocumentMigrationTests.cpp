@@ -222,9 +222,11 @@ TEST(Tallora5DocumentMigration, AWholeDocumentThroughTheElevenPasses)
     documentMigrationFill(old);
     orv::Error error;
     ASSERT_TRUE(old.write(&error)) << error.debugDescription().toStdString();
-    for (const auto* entity : old.model()->entities())
-        if (!entity->isAbstract())
+    for (const auto* entity : old.model()->entities()) {
+        if (!entity->isAbstract()) {
             EXPECT_TRUE(old.addedEntities().contains(entity->name())) << "the fixture lacks " << entity->name().toStdString();
+        }
+    }
     ASSERT_TRUE(migration.run(old)) << migration.error.debugDescription().toStdString();
 
     struct Count {

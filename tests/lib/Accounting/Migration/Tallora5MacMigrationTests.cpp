@@ -100,9 +100,11 @@ TEST(Tallora5MacMigration, RecognisesTheVersionFromTheModelIdentifiers)
 TEST(Tallora5MacMigration, AMissingMappingModelIsSkippedAndTheOrderKept)
 {
     QTemporaryDir bundle;
-    for (const QString& name : QDir(ORVCAccountingMacMigrationBundlePath).entryList(QDir::Files))
-        if (name != QLatin1String("ORVCTallora55TemplateMappingModel.cdm"))
+    for (const QString& name : QDir(ORVCAccountingMacMigrationBundlePath).entryList(QDir::Files)) {
+        if (name != QLatin1String("ORVCTallora55TemplateMappingModel.cdm")) {
             ASSERT_TRUE(QFile::copy(QDir(ORVCAccountingMacMigrationBundlePath).filePath(name), bundle.filePath(name)));
+        }
+    }
     const QVariantMap metadata = macMigrationMetadata({QStringLiteral("5.5")});
     const auto models = mappingModelsForStoreMetadata(metadata, nullptr, bundle.path());
     ASSERT_EQ(models.size(), 10);
@@ -158,9 +160,11 @@ TEST(Tallora5MacMigration, EveryShippedMappingModelLoadsWithRegisteredPoliciesAn
                     << mapping.entityMigrationPolicyClassName().toStdString();
             }
         }
-        for (const auto* entity : source->entities())
-            if (!entity->isAbstract())
+        for (const auto* entity : source->entities()) {
+            if (!entity->isAbstract()) {
                 EXPECT_TRUE(claimed.contains(entity->name())) << entity->name().toStdString();
+            }
+        }
     }
     for (const QString& name : named)
         EXPECT_TRUE(found.contains(name)) << name.toStdString();
