@@ -657,6 +657,8 @@ TEST(RealEstatePage, TheTokenComesFromTheDocumentsSignIn)
     EXPECT_EQ(requestsTo(QStringLiteral("/account/sessions")), 0) << "nobody to sign in";
 
     ASSERT_TRUE(setAuthenticationPassword(*document->keyStore(), QStringLiteral("pw"), QStringLiteral("jo")));
+    // The page has read the stored address (its refresh follows the document's changes).
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return page->hasRealEstateAddress() && page->propertyAddress().isComplete(); }));
     page->refreshZillowPriceForced(true);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return page->connectionStatus() == 6 && !page->liveValueRefreshInProgress(); }))
         << page->connectionStatus();

@@ -570,6 +570,11 @@ TEST(SourceListGroupCommandsTests, DownloadingTransactionsFromTheMenuRefreshesTh
 
     QTreeView* outline = open.sidebar->outlineView();
     const QModelIndex checking = open.find(SourceListBook::checking);
+    // The menu reads a context of its own, which sees the connection once the engine stored it.
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto rows = open.sidebar->contextMenuRowsForIndex(checking);
+        return rows.size() == 1 && rows.front().downloadsTransactions;
+    }));
     outline->scrollTo(checking);
     std::unique_ptr<QMenu> menu(open.sidebar->makeContextMenuForRowAt(outline->visualRect(checking).center()));
     ASSERT_TRUE(menu);
