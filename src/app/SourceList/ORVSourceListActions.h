@@ -42,4 +42,7 @@ inline const QString duplicateItemForNode = QStringLiteral("duplicateItemForNode
 inline const QString refreshAccountsForNodes = QStringLiteral("refreshAccountsForNodesTakenFromSender:");
 inline const QString selectWebsiteForURL = QStringLiteral("selectWebsiteForURLTakenFromSender:");
 inline const QString setActiveBudget = QStringLiteral("setActiveBudgetTakenFromSender:");
+// A row's status badge, for senders outside the rows (it only notes the sender in the log; the rows'
+// badges ask the chain for the account's connection status instead).
+inline const QString resolveAccountStatus = QStringLiteral("resolveAccountStatus:");
 } // namespace ORVSourceListActions

@@ -23,9 +23,11 @@
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
 #include <QLineEdit>
 #include <QPageSize>
@@ -336,4 +338,35 @@ TEST(AssetPage, ThePrintedPageHasItsOwnChartAndTheRegister)
               orvchart::namedColor(QStringLiteral("chart-cash-asset-color")));
     printView->donePrinting();
     EXPECT_EQ(page->barChartView()->dataSource(), printedChart->dataSource()) << "the screen chart keeps its answers";
+}
+
+// In a window 800 points wide the register, the chart and the commands keep the page's margin on
+// the right as on the left: nothing runs to the window's edge.
+TEST(AssetPage, InANarrowWindowTheRegisterKeepsItsMargin)
+{
+    AssetPageWindow fixture;
+    fixture.window->window()->resize(800, 600);
+    ASSERT_TRUE(fixture.show(fixture.itemFor(fixture.data.carID)));
+    QWidget* root = fixture.page->view();
+    ASSERT_EQ(root->width(), 800);
+    const auto leftAndRightOf = [root](const QWidget* widget) {
+        const int left = widget->mapTo(root, QPoint(0, 0)).x();
+        return std::pair{left, left + widget->width()};
+    };
+    ASSERT_TRUE(fixture.page->barChartView());
+    const auto [chartLeft, chartRight] = leftAndRightOf(fixture.page->barChartView());
+    EXPECT_EQ(800 - chartRight, chartLeft) << "the chart sits between equal margins";
+    const auto tables = root->findChildren<ORVMLayoutTableView*>();
+    ASSERT_EQ(tables.size(), 1);
+    const auto [tableLeft, tableRight] = leftAndRightOf(tables.first());
+    EXPECT_GT(tableLeft, 0);
+    EXPECT_LE(tableRight, 800 - chartLeft) << "the register ends where the chart does";
+    for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        const bool pageWide =
+            widget->objectName() == QStringLiteral("qt_scrollarea_viewport") || qobject_cast<const ORVMLayoutRootView*>(widget);
+        if (widget->isVisible() && !pageWide) {
+            EXPECT_LE(leftAndRightOf(widget).second, 800 - chartLeft) << widget->metaObject()->className();
+        }
+    }
+    EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/asset-page-800")).picture.isEmpty());
 }

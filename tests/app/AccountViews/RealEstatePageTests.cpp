@@ -6,15 +6,29 @@
 // cache of 48 hours shared by two accounts at one address, recording the estimate, the address
 // assistant, the secured loans and the details link; pictures of the states.
 #include "app/AccountViews/AssetPageTestWindow.h"
+#include "app/Shell/RefreshTestSupport.h"
+#include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestSourceListDocument.h"
 
 #include "AccountViews/Controllers/ORVPrimaryAccountAdjustBalanceWindowController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountRealEstateViewController.h"
 #include "AccountViews/ORVAccountViewsActions.h"
 
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVDocument.h"
+#include "SourceList/Controllers/ORVDisplayableItemPresenterContainerViewController.h"
+#include "SourceList/Controllers/ORVDocumentMainViewController.h"
+#include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
+#include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
+#include "Accounting/Import/ORVCAccountingImportRealEstateAddress.h"
+#include "Finance/Credentials/ORVFEncryptedStore_ORVSAuthentication.h"
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
@@ -24,10 +38,12 @@
 #include <QMutex>
 #include <QPageSize>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -563,4 +579,95 @@ TEST(RealEstatePage, SigningOutKeepsThePreviousEstimateShown)
     EXPECT_TRUE(page->ownerValueForKey(QStringLiteral("hasEstimate")).toBool());
     EXPECT_EQ(fixture.requests(), 1);
     fixture.picture("real-estate-page-not-signed-in-with-estimate");
+}
+
+// In the program the page's token comes from its document's sign-in: nothing is asked of the
+// valuation service while the document stores no service-account user; once it stores one, the
+// sign-in's token is what the estimate request carries.
+TEST(RealEstatePage, TheTokenComesFromTheDocumentsSignIn)
+{
+    refreshtest::Keychain keychain;
+    ORVPrimaryAccountRealEstateEstimateCache::clear();
+    orvtest::FakeHttpServer server;
+    orvtest::FakeHttpServer::trustTestAuthority();
+    ASSERT_TRUE(server.startTls());
+    server.answer("POST", QStringLiteral("/account/sessions"),
+                  orvtest::FakeResponse::withStatus(200,
+                                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<result><status><code>0</code>"
+                                                    "<description>Done</description></status>"
+                                                    "<expiration_date>2099-12-5 10:30:00 GMT</expiration_date></result>\n")
+                      .cookie("orv_authenticity_token", "tok-document", "Path=/; Secure"));
+    server.answer("GET", QStringLiteral("/bank/property"), orvtest::FakeResponse::withStatus(200, realEstateAnswer("310000")));
+    const auto requestsTo = [&server](const QString& path) {
+        int count = 0;
+        for (const orvtest::FakeRequest& request : server.requests())
+            count += request.path == path ? 1 : 0;
+        return count;
+    };
+
+    apptest::AppHarness shell;
+    orv::UserDefaults& defaults = shell.environment.userDefaults();
+    // Before the document opens: its sign-in is made on the settings' endpoint.
+    defaults.setObject(server.url(QStringLiteral("/account")).toString(), ORVAuthServicesURLEndpointDefault);
+    defaults.setObject(server.url(QStringLiteral("/bank")).toString(), ORVBankServicesURLEndpointDefault);
+    const auto restore = qScopeGuard([&] {
+        defaults.removeObjectForKey(ORVAuthServicesURLEndpointDefault);
+        defaults.removeObjectForKey(ORVBankServicesURLEndpointDefault);
+        ORVPrimaryAccountRealEstateEstimateCache::clear();
+    });
+    const QUrl package = apptest::SourceListBook::makePackage(shell.folder.path(), QStringLiteral("Houses"));
+    orv::Error error;
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ORVDocument* document = shell.controller().documents().first();
+    const auto context = document->accountingEngine()->mainQueueContext();
+    QString houseID;
+    bool addressed = false;
+    context->performBlockAndWait([&] {
+        if (const auto house = context->primaryAccountForName(apptest::SourceListBook::house))
+            houseID = house->uniqueId();
+        const auto address = importContextExtension(*context)->findRealEstateAddressForAccountID(houseID, true);
+        if (!address)
+            return;
+        address->setStreet(QStringLiteral("10 Main St"));
+        address->setCity(QStringLiteral("Springfield"));
+        address->setState(QStringLiteral("IL"));
+        address->setPostalCode(QStringLiteral("62701"));
+        addressed = context->commitChanges(&error);
+    });
+    ASSERT_TRUE(addressed) << error.localizedDescription().toStdString();
+
+    auto* main = dynamic_cast<ORVDocumentMainViewController*>(apptest::AppHarness::mainWindowController(document)->documentView());
+    ASSERT_TRUE(main);
+    apptest::AppHarness::mainWindowController(document)->window()->resize(1000, 700);
+    apptest::AppHarness::mainWindowController(document)->window()->show();
+    ORVDocumentSourceListViewController* sidebar = main->sourceListController();
+    ASSERT_TRUE(
+        apptest::processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), apptest::SourceListBook::house).isValid(); }));
+    sidebar->outlineView()->setCurrentIndex(apptest::findRowTitled(sidebar->model(), apptest::SourceListBook::house));
+    ORVPrimaryAccountRealEstateViewController* page = nullptr;
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        const auto panes = main->contentViewController()->panes();
+        page = panes.isEmpty()
+            ? nullptr
+            : dynamic_cast<ORVPrimaryAccountRealEstateViewController*>(panes.first()->selectedDisplayableItemViewController());
+        return page && page->connectionStatus() != 0 && !page->liveValueRefreshInProgress();
+    })) << "the house's page asked for its estimate";
+    EXPECT_EQ(page->connectionStatus(), 1) << "no service-account user in the document: no token";
+    EXPECT_EQ(requestsTo(QStringLiteral("/bank/property")), 0);
+    EXPECT_EQ(requestsTo(QStringLiteral("/account/sessions")), 0) << "nobody to sign in";
+
+    ASSERT_TRUE(setAuthenticationPassword(*document->keyStore(), QStringLiteral("pw"), QStringLiteral("jo")));
+    // The page has read the stored address (its refresh follows the document's changes).
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return page->hasRealEstateAddress() && page->propertyAddress().isComplete(); }));
+    page->refreshZillowPriceForced(true);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return page->connectionStatus() == 6 && !page->liveValueRefreshInProgress(); }))
+        << page->connectionStatus();
+    EXPECT_EQ(requestsTo(QStringLiteral("/account/sessions")), 1);
+    ASSERT_EQ(requestsTo(QStringLiteral("/bank/property")), 1);
+    for (const orvtest::FakeRequest& request : server.requests()) {
+        if (request.path == QStringLiteral("/bank/property")) {
+            EXPECT_TRUE(request.header("Cookie").contains("tok-document")) << "the document's sign-in's token";
+        }
+    }
+    EXPECT_EQ(page->convertedEstimate(), std::optional<orv::Decimal>(assetpagetest::dec("310000")));
 }

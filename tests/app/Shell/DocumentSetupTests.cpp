@@ -4,25 +4,28 @@
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
 
-#include "Shell/Controllers/ORVDocumentPasswordSheet.h"
 #include "Shell/Document/ORVDocumentController.h"
 #include "Shell/Document/ORVDocumentTypes.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVDocumentSetup.h"
+#include "app/Shell/RefreshTestSupport.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 #include "platform/OperationQueue.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -545,17 +548,116 @@ TEST(DocumentSetupTests, AMigrationIntoANewFileShowsTheMigratedDocument)
     EXPECT_TRUE(made->windowForSheet()->isVisible());
 }
 
-TEST(DocumentSetupTests, ThePasswordSheetAsksForTheOlderDocumentsPassword)
+// The password of a protected older document is asked in the application's authentication prompt
+// over the destination's window: its texts, the user name hidden; a refused password beeps and asks
+// again; a prompt that goes without an answer (its window closed) cancels the migration.
+TEST(DocumentSetupTests, TheMigrationPasswordIsAskedInTheAuthenticationPrompt)
 {
-    ORVDocumentPasswordSheet sheet;
-    EXPECT_EQ(sheet.passwordField()->echoMode(), QLineEdit::Password);
-    EXPECT_FALSE(sheet.okButton()->isEnabled()) << "OK needs a password";
-    sheet.passwordField()->setText(QStringLiteral("secret"));
-    EXPECT_TRUE(sheet.okButton()->isEnabled());
-    EXPECT_EQ(sheet.password(), QStringLiteral("secret"));
-    sheet.passwordField()->clear();
-    const RenderedFiles files = renderWidget(&sheet, QStringLiteral("Shell/migration-password-sheet"));
-    EXPECT_FALSE(files.picture.isEmpty());
-    EXPECT_FALSE(widgetTextDump(&sheet).contains(QStringLiteral("[clipped]"))) << widgetTextDump(&sheet).toStdString();
-    EXPECT_TRUE(widgetTextDump(&sheet).contains(QStringLiteral("This document is password protected.")));
+    struct Case {
+        const char* name;
+        std::deque<refreshtest::CredentialsPresenter::Answer> answers;
+        bool closeTheHeldPrompt;
+        int prompts;
+        int beeps;
+        qint64 errorCode;
+    };
+    const QList<Case> cases{
+        {"a wrong password, then the right one",
+         {{QString(), QStringLiteral("wrong"), true}, {QString(), QStringLiteral("right"), true}},
+         false,
+         2,
+         1,
+         0},
+        {"Cancel", {{QString(), QStringLiteral("typed"), false}}, false, 1, 0, -2},
+        {"the prompt goes without an answer", {}, true, 1, 0, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto presenter = std::make_shared<refreshtest::CredentialsPresenter>();
+        presenter->answers = c.answers;
+        AppHarness shell(presenter);
+        auto migrator = std::make_shared<DocumentSetupTestsMigrator>();
+        migrator->protectedSource = true;
+        shell.controller().setDocumentMigrator(migrator);
+        QTemporaryDir files;
+        const QString older = files.filePath(QStringLiteral("Household.coffrapkg"));
+        ASSERT_TRUE(QDir().mkpath(older));
+        orv::Error error;
+        ORVDocument* destination = shell.controller().openUntitledDocumentAndDisplay(true, &error);
+        ASSERT_TRUE(destination);
+        DocumentSetupTestsBeeps beeps;
+        bool completed = false;
+        orv::Error failure;
+        QVariantMap information;
+        shell.controller().migrateDocumentAtURL(
+            QUrl::fromLocalFile(older), destination, ORVFProgressItem::create(),
+            [&](ORVDocument*, const QList<ORVCAccountingMigrationIssue>&, const QVariantMap& info, const orv::Error& e) {
+                completed = true;
+                information = info;
+                failure = e;
+            });
+        if (c.closeTheHeldPrompt) {
+            ASSERT_TRUE(processEventsUntil([&] { return !presenter->held.isEmpty(); }));
+            delete presenter->held.first().data(); // as when its window goes
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return completed; }));
+        ASSERT_EQ(presenter->seen.size(), c.prompts);
+        for (const refreshtest::SheetSeen& seen : presenter->seen) {
+            EXPECT_EQ(seen.message, QStringLiteral("This document is password protected."));
+            EXPECT_EQ(seen.informative, QStringLiteral("Please enter the password used to protect this file on your computer."));
+            EXPECT_FALSE(seen.usernameShown);
+            EXPECT_EQ(seen.passwordLabel, QStringLiteral("Password"));
+            EXPECT_TRUE(seen.icon);
+        }
+        EXPECT_EQ(beeps.count, c.beeps);
+        EXPECT_EQ(failure.code(), c.errorCode);
+        if (c.errorCode == 0) {
+            EXPECT_EQ(information.value(QStringLiteral("passcode")).toString(), QStringLiteral("right")) << "queued with the password";
+        }
+    }
+}
+
+TEST(DocumentSetupTests, PictureOfTheMigrationPasswordPrompt)
+{
+    auto presenter = std::make_shared<refreshtest::CredentialsPresenter>();
+    presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    AppHarness shell(presenter);
+    auto migrator = std::make_shared<DocumentSetupTestsMigrator>();
+    migrator->protectedSource = true;
+    shell.controller().setDocumentMigrator(migrator);
+    QTemporaryDir files;
+    const QString older = files.filePath(QStringLiteral("Household.coffrapkg"));
+    ASSERT_TRUE(QDir().mkpath(older));
+    orv::Error error;
+    ORVDocument* destination = shell.controller().openUntitledDocumentAndDisplay(true, &error);
+    ASSERT_TRUE(destination);
+    bool completed = false;
+    orv::Error failure;
+    shell.controller().migrateDocumentAtURL(
+        QUrl::fromLocalFile(older), destination, ORVFProgressItem::create(),
+        [&](ORVDocument*, const QList<ORVCAccountingMigrationIssue>&, const QVariantMap&, const orv::Error& e) {
+            completed = true;
+            failure = e;
+        });
+    QDialog* prompt = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (QDialog* dialog : destination->windowForSheet()->findChildren<QDialog*>())
+            if (dialog->isVisible() && dialog->findChild<QLineEdit*>(QLatin1String(ORVAuthenticationWindowController::passwordName)))
+                prompt = dialog;
+        return prompt != nullptr;
+    }));
+    auto* field = prompt->findChild<QLineEdit*>(QLatin1String(ORVAuthenticationWindowController::passwordName));
+    auto* confirm = prompt->findChild<QPushButton*>(QLatin1String(ORVAuthenticationWindowController::confirmName));
+    ASSERT_TRUE(field && confirm);
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(confirm->isEnabled()) << "confirm needs a password";
+    const RenderedFiles picture = renderWidget(prompt, QStringLiteral("Shell/migration-password-prompt"));
+    EXPECT_FALSE(picture.picture.isEmpty());
+    EXPECT_FALSE(widgetTextDump(prompt).contains(QStringLiteral("[clipped]"))) << widgetTextDump(prompt).toStdString();
+    // Typed and confirmed as a person does.
+    QTest::keyClicks(field, QStringLiteral("right"));
+    EXPECT_TRUE(confirm->isEnabled());
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return completed; }));
+    EXPECT_TRUE(failure.isNull()) << failure.debugDescription().toStdString();
 }

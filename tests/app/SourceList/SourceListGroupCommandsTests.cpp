@@ -10,6 +10,7 @@
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "app/Shell/DeletionTestSupport.h"
+#include "app/Shell/RefreshTestSupport.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestSourceListDocument.h"
@@ -30,6 +31,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupable.h"
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
@@ -38,7 +40,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/StoreConstants.h"
+#include "support/LogCapture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -545,6 +549,89 @@ TEST(SourceListGroupCommandsTests, AnAccountsStatusRunsItsConnectionAssistantCom
         }
     }
     orvSetAssistantResourceFolder(ORVAssistantResourceDefaultFolder);
+}
+
+TEST(SourceListGroupCommandsTests, DownloadingTransactionsFromTheMenuRefreshesThatAccount)
+{
+    GroupCommandsOpen open;
+    ASSERT_TRUE(open.sidebar);
+    const auto factory = std::make_shared<refreshtest::Factory>();
+    open.document->setRefreshOperationFactory(factory);
+    const QString checkingID = open.item(SourceListBook::checking).identifier();
+    // Checking downloads its statements over OFX.
+    const auto context = open.context();
+    bool committed = false;
+    context->performBlockAndWait([&] {
+        (void)importContextExtension(*context)->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(
+            checkingID, 1, QStringLiteral("1234"), QStringLiteral("021000021"), 1, {}, {}, {}, QStringLiteral("bank"), QString());
+        committed = context->commitChanges();
+    });
+    ASSERT_TRUE(committed);
+
+    QTreeView* outline = open.sidebar->outlineView();
+    const QModelIndex checking = open.find(SourceListBook::checking);
+    // The menu reads a context of its own, which sees the connection once the engine stored it.
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto rows = open.sidebar->contextMenuRowsForIndex(checking);
+        return rows.size() == 1 && rows.front().downloadsTransactions;
+    }));
+    outline->scrollTo(checking);
+    std::unique_ptr<QMenu> menu(open.sidebar->makeContextMenuForRowAt(outline->visualRect(checking).center()));
+    ASSERT_TRUE(menu);
+    QStringList titles;
+    for (const QAction* action : menu->actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles.mid(titles.size() - 3),
+              (QStringList{QStringLiteral("-"), QStringLiteral("Download Transactions for \"Checking\""), QStringLiteral("Go to Website")}))
+        << titles.join(QStringLiteral(" | ")).toStdString();
+    QAction* download = menu->findChild<QAction*>(ORVSourceListActions::refreshAccountsForNodes);
+    ASSERT_TRUE(download);
+    EXPECT_TRUE(download->isEnabled()) << "the document downloads now";
+    menu->popup(outline->viewport()->mapToGlobal(outline->visualRect(checking).center()));
+    ASSERT_TRUE(processEventsUntil([&] { return menu->isVisible(); }));
+    apptest::renderWidget(menu.get(), QStringLiteral("SourceList/context-menu-online-account"));
+    EXPECT_EQ(menu->style(), QApplication::style()) << "drawn by the style that measured it; a style sheet around it elides the titles";
+
+    download->trigger();
+    ASSERT_EQ(factory->ofxRequests.size(), 1) << "the document's account refresh started";
+    EXPECT_EQ(factory->ofxRequests.first().primaryAccountIDs, QStringList{checkingID}) << "for that account only";
+    EXPECT_TRUE(factory->directAccessRequests.isEmpty()) << "no direct-access connection to download";
+    EXPECT_TRUE(processEventsUntil([&] { return factory->log->entries().contains(QStringLiteral("ofx")); })) << "on the input queue";
+    menu->hide();
+
+    // Rows without a downloading account ask for nothing; one without any account is left out.
+    factory->ofxRequests.clear();
+    EXPECT_TRUE(open.sidebar->refreshAccountsForNodes({open.node(SourceListBook::savings)})) << "asked; the document finds nothing to do";
+    EXPECT_TRUE(factory->ofxRequests.isEmpty());
+    EXPECT_FALSE(open.sidebar->refreshAccountsForNodes({open.node(SourceListBook::plans)})) << "a budget group has no account";
+
+    // Along the action chain the rows travel as the sender's represented object.
+    QObject sender;
+    sender.setProperty("representedObject", QVariant::fromValue(ORVDocumentSourceListNodes{open.node(SourceListBook::checking)}));
+    EXPECT_TRUE(ORVMActionRouter::validateAction(ORVSourceListActions::refreshAccountsForNodes, nullptr, nullptr, outline));
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::refreshAccountsForNodes, nullptr, &sender, outline));
+    ASSERT_EQ(factory->ofxRequests.size(), 1);
+    EXPECT_EQ(factory->ofxRequests.first().primaryAccountIDs, QStringList{checkingID});
+    EXPECT_TRUE(processEventsUntil([&] { return factory->log->entries().count(QStringLiteral("ofx")) == 2; }));
+    open.document->setRefreshOperationFactory(nullptr);
+}
+
+TEST(SourceListGroupCommandsTests, TheDownloadIsOffWithoutADocumentAndTheBadgeCommandOnlyNotesItsSender)
+{
+    AppHarness shell;
+    ORVDocumentSourceListViewController lone(shell.environment);
+    lone.view();
+    EXPECT_EQ(lone.validateAction({ORVSourceListActions::refreshAccountsForNodes, nullptr}), std::optional<bool>(false))
+        << "no document to download into";
+
+    const orvtest::LogCapture log;
+    QObject badge;
+    badge.setObjectName(QStringLiteral("status-badge"));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::resolveAccountStatus, &lone, &badge));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::resolveAccountStatus, &lone, nullptr));
+    EXPECT_TRUE(log.contains(QStringLiteral("Resolve account status: <QObject \"status-badge\">")))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Resolve account status: (null)")));
 }
 
 TEST(SourceListGroupCommandsTests, GroupPageRowsAreEqualForTheSameObjectOnly)

@@ -5,7 +5,10 @@
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/SecurityEntryTestBook.h"
 
-#include "TransactionEntry/Controllers/ORVSecurityEditorController.h"
+#include "Investments/Controllers/ORVSecurityEditorController.h"
+#include "Investments/ORVInvestmentsModule.h"
+#include "Shell/Public/ORVApplicationEnvironment.h"
+
 #include "TransactionEntry/Controllers/ORVTransactionEditorCostBasisMehodViewController.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorFieldControllers.h"
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
@@ -37,6 +40,9 @@ struct SecurityEditorHost {
         : width(width)
     {
         window.resize(width + 40, 460);
+        // The security field's completion is the investments module's, lent when it registers.
+        ORVApplicationEnvironment environment;
+        ORVInvestmentsModule::registerModule(environment);
         editor = new ORVTransactionEditorView(&window);
         controllers = std::make_unique<ORVTransactionEditorFieldControllers>(editor, &presenter);
         alertsBefore = ORVMSheetPresenter::setShared(alerts);

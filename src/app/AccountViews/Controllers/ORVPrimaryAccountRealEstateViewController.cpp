@@ -19,6 +19,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "BankServices/Valuation/ORVCZillowServiceSession.h"
+#include "Finance/Authentication/ORVSAuthenticationController.h"
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
@@ -475,12 +476,21 @@ void ORVPrimaryAccountRealEstateViewController::fetchToken(std::function<void(co
                 completion(token);
         });
     };
-    const TokenFetcher& fetcher = realEstatePageTokenFetcher();
-    if (!fetcher) {
-        onMain(QString()); // the document has no authentication controller yet: no token
+    if (const TokenFetcher& fetcher = realEstatePageTokenFetcher()) {
+        fetcher(this, std::move(onMain));
         return;
     }
-    fetcher(this, std::move(onMain));
+    // The sign-in of the page's document, with the one service-account user it stores; a page
+    // outside a document's window has none, and no user or a failed sign-in gives no token.
+    ORVDocument* shown = document();
+    const std::shared_ptr<ORVSAuthenticationController> signIn = shown ? shown->authenticationController() : nullptr;
+    if (!signIn) {
+        onMain(QString());
+        return;
+    }
+    signIn->fetchTokenWithDelegate(nullptr, [onMain = std::move(onMain)](ORVSAuthenticationTokenRef token, const orv::Error&) {
+        onMain(token ? token->tokenString() : QString());
+    });
 }
 
 void ORVPrimaryAccountRealEstateViewController::refreshZillowPriceForced(bool forced)

@@ -46,9 +46,9 @@ private:
 class ORVPrimaryAccountRealEstateViewController : public ORVPrimaryAccountAssetViewController {
     Q_OBJECT
 public:
-    // The service-account token of the page's document (empty: none, the user is not signed
-    // in); the completion may be called on any thread. Until the document brings its
-    // authentication controller no token is fetched; tests set their own.
+    // The service-account token (empty: none, the user is not signed in); the completion may be
+    // called on any thread. Without a fetcher set, the page asks its document's authentication
+    // controller (no delegate: nobody is asked for a password); tests may set their own.
     using TokenFetcher =
         std::function<void(ORVPrimaryAccountRealEstateViewController* page, std::function<void(const QString& token)> completion)>;
     static void setTokenFetcher(TokenFetcher fetcher);

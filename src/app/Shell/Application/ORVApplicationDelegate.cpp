@@ -313,6 +313,8 @@ void ORVApplicationDelegate::applicationWillFinishLaunching()
     defaults.registerDefaults({{ORVDevelopmentDefaultsKey, false}});
     const QUrl support = findApplicationSupportDirectoryCreateIfNeeded(true, nullptr);
     orvRegisterApplicationDefaults(defaults, false, support.isEmpty() ? QString() : support.toLocalFile());
+    // Before anyone asks for the institution catalogue: the copy an empty catalogue folder starts with.
+    ORVSBankServicesController::setCatalogResourcePath(ORVApplicationCatalogueResourcePath);
     orv::Error error;
     if (!acquireInstanceLock(&error))
         qWarning("The working folder of this instance could not be locked: %s", qPrintable(error.localizedDescription()));

@@ -1,8 +1,8 @@
 #include "Shell/Document/ORVDocumentController.h"
 
+#include "Shell/Controllers/ORVAuthenticationWindowController.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Controllers/ORVDocumentPanels.h"
-#include "Shell/Controllers/ORVDocumentPasswordSheet.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentErrors.h"
 #include "Shell/Document/ORVDocumentOpenRegistry.h"
@@ -12,6 +12,7 @@
 #include "Shell/Public/ORVMainThread.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
@@ -19,9 +20,11 @@
 #include "platform/DispatchQueue.h"
 #include "platform/OperationQueue.h"
 #include "platform/UserDefaults.h"
+#include "platform/store/StoreConstants.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -485,26 +488,33 @@ void ORVDocumentController::showDocumentPasswordPromptForMigrationOperation(cons
             self->m_passwordPrompter(window, answered);
             return;
         }
-        auto* sheet = new ORVDocumentPasswordSheet(window);
-        const QPointer<ORVDocumentPasswordSheet> shown(sheet);
+        auto* prompt = new ORVAuthenticationWindowController(self);
+        prompt->setSheetPresenter(&self->m_environment.sheetPresenter());
+        prompt->setMessageText(tr("This document is password protected."));
+        prompt->setInformativeText(tr("Please enter the password used to protect this file on your computer."));
+        prompt->setPasswordLabel(tr("Password"));
+        prompt->setUsernameHidden(true);
         auto once = std::make_shared<bool>(false);
-        // A sheet that goes without an answer counts as cancelled.
-        QObject::connect(sheet, &QObject::destroyed, [once, answered] {
-            if (!*once) {
-                *once = true;
-                answered(std::nullopt);
-            }
-        });
-        self->m_environment.sheetPresenter().presentSheet(window, sheet, [shown, once, answered](int result) {
+        prompt->beginModalForWindow(window, [once, answered](int response, ORVAuthenticationWindowController& controller) {
+            controller.deleteLater();
             if (*once)
                 return;
             *once = true;
-            const std::optional<QString> password =
-                result == NSModalResponseOK && shown ? std::optional<QString>(shown->password()) : std::nullopt;
-            if (shown)
-                shown->deleteLater();
-            answered(password);
+            answered(response == NSAlertFirstButtonReturn ? std::optional<QString>(controller.password()) : std::nullopt);
         });
+        // A prompt that goes without an answer (its window closed under it) counts as cancelled:
+        // the migration's task waits for an answer.
+        if (QDialog* alert = prompt->alert()) {
+            const QPointer<ORVAuthenticationWindowController> asking(prompt);
+            QObject::connect(alert, &QObject::destroyed, [once, answered, asking] {
+                if (*once)
+                    return;
+                *once = true;
+                if (asking)
+                    asking->deleteLater();
+                answered(std::nullopt);
+            });
+        }
     });
 }
 

@@ -113,7 +113,7 @@ public:
         std::function<void(ORVDocument* document, const ORVMAssistantSessionPtr& session, std::function<void(int endCode)> ended)>;
     void setSetupAssistantRunner(SetupAssistantRunner runner) { m_setupAssistantRunner = std::move(runner); }
     // Asks once for a password over the window (null: application-modal); none when cancelled.
-    // The default is the password sheet through the environment's sheet presenter.
+    // The default is the authentication window through the environment's sheet presenter.
     using PasswordPrompter = std::function<void(QWidget* window, std::function<void(std::optional<QString> password)> answer)>;
     void setPasswordPrompter(PasswordPrompter prompter) { m_passwordPrompter = std::move(prompter); }
     // Runs the open panel over the window (may be null), then opens what was chosen.

@@ -50,6 +50,10 @@ inline const QString ORVAllowBetaDirectAccessSitesDefault = QStringLiteral("ORVA
 inline const QString ORVWarningDialogSettingsDefault = QStringLiteral("ORVWarningDialogSettings");
 inline const QString ORVBankServicesPreserveItemsDefault = QStringLiteral("ORVBankServicesPreserveItems");
 
+// The institution catalogue the program ships (made at build time with no institution in it),
+// which the bank services controller copies into an empty catalogue folder.
+inline const QString ORVApplicationCatalogueResourcePath = QStringLiteral(":/catalogue/catalog.sqlite");
+
 // Registration, once per launch before any document or catalogue use. `applicationSupportFolder`
 // may be empty (it could not be found or made): the two log paths are then left unregistered.
 // Removes the per-launch "preserve items" answer and sets the development flag.

@@ -121,6 +121,7 @@ ORVDocumentSourceListViewController::ORVDocumentSourceListViewController(const O
         m_defaultsObserver);
 
     addAction(ORVSourceListActions::toggleSettingsView, [this](QObject*) { toggleSettingsView(); });
+    addContextMenuActions();
     const std::pair<QString, QString> settings[] = {
         {ORVSourceListActions::showPrimaryAccountSettings, ORVSourceListActions::showPrimaryAccountSettingsDisplayableItem},
         {ORVSourceListActions::showCategorySettings, ORVSourceListActions::showCategorySettingsDisplayableItem},

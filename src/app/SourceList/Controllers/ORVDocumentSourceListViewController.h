@@ -143,6 +143,13 @@ public:
     bool selectWebsiteForURL(const QUrl& url);
     // Makes the row's budget the document's active one and commits.
     bool setActiveBudgetForNode(const ORVDocumentSourceListNodeRef& node);
+    // Asks the document to download the transactions of the rows' accounts (rows without an account
+    // are left out); false when none has one or the document cannot download now (no document,
+    // read-only, locked). The menu's command is on exactly when the document's own download is.
+    bool refreshAccountsForNodes(const ORVDocumentSourceListNodes& nodes);
+    // The rows a command's sender carries as its "representedObject" (one row or several); none
+    // for any other sender.
+    static ORVDocumentSourceListNodes sourceListNodesOfSender(const QObject* sender);
 
     // ---- Drops and rearranging ----
     // The writable main-queue context of the document's engine, which rearranging edits and commits;
@@ -204,6 +211,9 @@ private:
     void itemDidExpand(const QModelIndex& index);
     void itemDidCollapse(const QModelIndex& index);
     void badgeClicked(const QModelIndex& index);
+    // The context menu's commands on the action chain, with their validators.
+    void addContextMenuActions();
+    bool canRefreshAccounts();
     void userDefaultsDidChange();
     void startFixup();
     void sendSettingsAction(const QString& windowAction);

@@ -10,6 +10,7 @@
 
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVDocument.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
@@ -17,11 +18,46 @@
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "platform/Operation.h"
 
 #include <QMenu>
 #include <QTreeView>
+#include <QVariant>
+
+namespace {
+
+// How a sender reads in the log: its class and name, "(null)" for none.
+QString ORVDocumentSourceListMenuSenderDescription(const QObject* sender)
+{
+    if (!sender)
+        return QStringLiteral("(null)");
+    return QStringLiteral("<%1 \"%2\">").arg(QString::fromLatin1(sender->metaObject()->className()), sender->objectName());
+}
+
+} // namespace
+
+void ORVDocumentSourceListViewController::addContextMenuActions()
+{
+    addAction(
+        ORVSourceListActions::refreshAccountsForNodes,
+        [this](QObject* sender) { refreshAccountsForNodes(sourceListNodesOfSender(sender)); },
+        [this](const ORVMValidationItem&) { return canRefreshAccounts(); });
+    addAction(ORVSourceListActions::resolveAccountStatus,
+              [](QObject* sender) { ORVFLog("Resolve account status: %1", ORVDocumentSourceListMenuSenderDescription(sender)); });
+}
+
+ORVDocumentSourceListNodes ORVDocumentSourceListViewController::sourceListNodesOfSender(const QObject* sender)
+{
+    const QVariant represented = sender ? sender->property("representedObject") : QVariant();
+    if (represented.canConvert<ORVDocumentSourceListNodes>())
+        return represented.value<ORVDocumentSourceListNodes>();
+    if (represented.canConvert<ORVDocumentSourceListNodeRef>())
+        if (const auto node = represented.value<ORVDocumentSourceListNodeRef>())
+            return {node};
+    return {};
+}
 
 std::vector<ORVSourceListContextMenuRow> ORVDocumentSourceListViewController::contextMenuRowsForIndex(const QModelIndex& index)
 {
@@ -77,7 +113,9 @@ QMenu* ORVDocumentSourceListViewController::makeContextMenuForRowAt(const QPoint
     const auto node = m_model->nodeForIndex(index);
     if (!node)
         return nullptr;
-    auto* menu = new QMenu(m_outline);
+    // Owned by the window, not the outline: the workspace's splitter carries a style sheet, which
+    // would reach a menu inside it and lay its titles out narrower than they are drawn.
+    auto* menu = new QMenu(m_outline->window());
     menu->setObjectName(QStringLiteral("source-list-menu"));
     const bool writable = mainQueueAccountingContext() != nullptr;
     for (const ORVSourceListContextMenuEntry& entry : ORVSourceListContextMenu::entriesForRows(contextMenuRowsForIndex(index))) {
@@ -87,11 +125,14 @@ QMenu* ORVDocumentSourceListViewController::makeContextMenuForRowAt(const QPoint
         }
         QAction* action = menu->addAction(entry.title);
         action->setObjectName(entry.action);
-        // Commands that write need the document's writable context; the download waits for the
-        // document's account refresh, which this window does not have yet.
+        if (!entry.nodes.empty())
+            action->setProperty("representedObject", QVariant::fromValue(entry.nodes));
+        // Commands that write need the document's writable context; a command on the action chain
+        // also asks its validator (the download: whether the document can download now).
         const bool writes = entry.action != ORVSourceListActions::showInspector && entry.action != ORVSourceListActions::openChildWindowForDisplayableItems
                             && entry.action != ORVSourceListActions::selectWebsiteForURL;
-        action->setEnabled(entry.enabled && (writable || !writes) && entry.action != ORVSourceListActions::refreshAccountsForNodes);
+        const bool validated = !respondsToAction(entry.action) || validateAction({entry.action, action}).value_or(false);
+        action->setEnabled(entry.enabled && (writable || !writes) && validated);
         connect(action, &QAction::triggered, this, [this, entry] { performContextMenuEntry(entry); });
     }
     // Rows that hold others also fold and unfold from here, for keyboard and screen-reader users.
@@ -128,6 +169,8 @@ void ORVDocumentSourceListViewController::performContextMenuEntry(const ORVSourc
         deleteDisplayableItems(items);
     } else if (entry.action == Actions::duplicateItemForNode && !entry.nodes.empty()) {
         duplicateReportForNode(entry.nodes.front());
+    } else if (entry.action == Actions::refreshAccountsForNodes) {
+        refreshAccountsForNodes(entry.nodes);
     } else if (entry.action == Actions::selectWebsiteForURL) {
         selectWebsiteForURL(entry.url);
     } else if (entry.action == Actions::setActiveBudget && !entry.nodes.empty()) {
@@ -158,6 +201,33 @@ bool ORVDocumentSourceListViewController::setActiveBudgetForNode(const ORVDocume
     ORVAccountingContextUIState::setActiveBudget(*context, budget);
     (void)context->commitChanges();
     return true;
+}
+
+bool ORVDocumentSourceListViewController::canRefreshAccounts()
+{
+    // The document's own download command says whether it downloads now (open, not locked); the
+    // rows' accounts are downloaded into its writable context.
+    return mainQueueAccountingContext() != nullptr
+        && ORVMActionRouter::validateAction(ORVShellActions::performRefreshTransactions, nullptr, nullptr, m_outline);
+}
+
+bool ORVDocumentSourceListViewController::refreshAccountsForNodes(const ORVDocumentSourceListNodes& nodes)
+{
+    QStringList accountIDs;
+    for (const auto& node : nodes) {
+        const QString accountID =
+            node ? ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(node->displayableItem()) : QString();
+        if (!accountID.isEmpty() && !accountIDs.contains(accountID))
+            accountIDs << accountID;
+    }
+    if (accountIDs.isEmpty() || !canRefreshAccounts())
+        return false;
+    for (ORVMResponder* responder : ORVMActionRouter::responderChain(m_outline))
+        if (auto* document = dynamic_cast<ORVDocument*>(responder)) {
+            document->refreshAccounts(accountIDs, nullptr, {});
+            return true;
+        }
+    return false;
 }
 
 std::optional<bool> ORVDocumentSourceListViewController::resolveAccountStatusForPrimaryAccountID(const QString& accountID)

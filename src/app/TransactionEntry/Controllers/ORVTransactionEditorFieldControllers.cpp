@@ -1,11 +1,11 @@
 #include "TransactionEntry/Controllers/ORVTransactionEditorFieldControllers.h"
 
-#include "TransactionEntry/Controllers/ORVSecurityEditorController.h"
 #include "TransactionEntry/Controllers/ORVTagEditorController.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorCostBasisMehodViewController.h"
-#include "TransactionEntry/Presenters/ORVTransactionSecurityEditorPresenter.h"
 #include "TransactionEntry/Controllers/ORVTransactionImportSourcesEditorViewController.h"
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
+#include "TransactionEntry/Presenters/ORVTransactionSecurityEditorPresenter.h"
+#include "TransactionEntry/Public/ORVSecurityFieldCompletion.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
 
 #include "Settings/Public/ORVCategoryEditorController.h"
@@ -42,16 +42,21 @@ ORVTransactionEditorFieldControllers::ORVTransactionEditorFieldControllers(ORVTr
         const auto lineItem = presenter->primaryAccountLineItem();
         return lineItem ? ORVTransactionImportSourcesEditorViewController::showImportSources(lineItem, sender) : nullptr;
     });
-    // The security field completes the document's securities; the editor view takes its reports.
+    // The security field completes the document's securities (the investments module's completion,
+    // when it lent one); the editor view takes its reports.
     view->setSecurityFieldDecorator([this, presenter](QLineEdit* field, ORVTextEditingControllerDelegate* owner) {
-        auto* completion = new ORVSecurityEditorController(field);
-        completion->setObjectName(QStringLiteral("security-completion"));
+        ORVSecurityFieldCompletion* completion = ORVSecurityFieldCompletion::makeCompletionForField(field);
+        if (!completion)
+            return ORVTransactionEditorView::SecuritySetter();
+        const QPointer<QObject> alive(completion->completionObject());
+        alive->setObjectName(QStringLiteral("security-completion"));
         m_securityController = completion;
+        m_securityControllerObject = alive;
         completion->setAccountingContext(presenter->accountingContext());
-        completion->setSecurityTextField(field);
         completion->setDelegate(owner);
-        return ORVTransactionEditorView::SecuritySetter([completion](const QVariant& security) {
-            completion->setSelectedSecurity(std::dynamic_pointer_cast<ORVCAccountingSecurity>(orv::objectFromVariant(security)));
+        return ORVTransactionEditorView::SecuritySetter([completion, alive](const QVariant& security) {
+            if (alive)
+                completion->setSelectedSecurity(std::dynamic_pointer_cast<ORVCAccountingSecurity>(orv::objectFromVariant(security)));
         });
     });
     view->setCostBasisLotsPresenter([presenter](QWidget* sender, std::function<void(bool)> finished) -> ORVMPopover* {
@@ -69,8 +74,8 @@ ORVTransactionEditorFieldControllers::~ORVTransactionEditorFieldControllers()
     m_view->setImportSourcesPresenter({});
     m_view->setCostBasisLotsPresenter({});
     m_view->setSecurityFieldDecorator({});
-    if (m_securityController)
-        m_securityController->setDelegate(nullptr);
+    if (ORVSecurityFieldCompletion* security = securityController())
+        security->setDelegate(nullptr);
     for (const auto& completion : std::as_const(m_tagControllers))
         if (completion)
             completion->setDelegate(nullptr);
@@ -95,10 +100,15 @@ void ORVTransactionEditorFieldControllers::setContext()
     for (const auto& completion : std::as_const(m_tagControllers))
         if (completion)
             completion->setAccountingContext(context);
-    if (m_securityController) {
-        m_securityController->setAccountingContext(context);
+    if (ORVSecurityFieldCompletion* completion = securityController()) {
+        completion->setAccountingContext(context);
         // Securities are looked up in the account's currency.
         const ORVTransactionSecurityEditorPresenter security(m_presenter);
-        m_securityController->setCurrencyID(security.accountCurrencyID());
+        completion->setCurrencyID(security.accountCurrencyID());
     }
+}
+
+ORVSecurityFieldCompletion* ORVTransactionEditorFieldControllers::securityController() const
+{
+    return m_securityControllerObject ? m_securityController : nullptr;
 }

@@ -3,7 +3,7 @@
 // editor (the register's row and the sheet) set them up: category completion on every category
 // field, tag completion on every tag field (the editor view is told of each changed tag list),
 // the import-sources popover of the title line's sources button, security completion on the
-// security field (in the account's currency) and the sale lot allocation popover. Each edit hands the
+// security field (in the account's currency, lent by the investments module) and the sale lot allocation popover. Each edit hands the
 // controllers the edit's context.
 
 #include <QList>
@@ -12,10 +12,11 @@
 #include <memory>
 
 class ORVCategoryEditorController;
-class ORVSecurityEditorController;
+class ORVSecurityFieldCompletion;
 class ORVTagEditorController;
 class ORVTransactionEditorPresenter;
 class ORVTransactionEditorView;
+class QObject;
 
 class ORVTransactionEditorFieldControllers {
 public:
@@ -29,11 +30,14 @@ public:
 
 private:
     void setContext();
+    // The security field's completion while it lives.
+    ORVSecurityFieldCompletion* securityController() const;
 
     ORVTransactionEditorView* m_view;
     ORVTransactionEditorPresenter* m_presenter;
     // The controllers made for the fields; each goes with its field.
     QList<QPointer<ORVCategoryEditorController>> m_categoryControllers;
     QList<QPointer<ORVTagEditorController>> m_tagControllers;
-    QPointer<ORVSecurityEditorController> m_securityController;
+    ORVSecurityFieldCompletion* m_securityController = nullptr;
+    QPointer<QObject> m_securityControllerObject;
 };

@@ -1,4 +1,4 @@
-#include "TransactionEntry/Controllers/ORVSecurityEditorController.h"
+#include "Investments/Controllers/ORVSecurityEditorController.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
@@ -40,9 +40,7 @@ qsizetype ORVSecurityEditorCommonPrefix(const QString& a, const QString& b)
 
 } // namespace
 
-ORVSecurityEditorController::ORVSecurityEditorController(QObject* parent)
-    : QObject(parent)
-    , m_model(new QStringListModel(this))
+ORVSecurityEditorController::ORVSecurityEditorController(QObject* parent) : QObject(parent), m_model(new QStringListModel(this))
 {
     m_completer = new QCompleter(m_model, this);
     m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);

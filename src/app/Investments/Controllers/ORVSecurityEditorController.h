@@ -9,7 +9,11 @@
 //
 // Creating a security from the field waits for the security sheet: the controller runs with
 // creation off.
+//
+// The transaction editor's security field gets it through `ORVSecurityFieldCompletion`, whose
+// maker the module lends when it registers.
 
+#include "TransactionEntry/Public/ORVSecurityFieldCompletion.h"
 #include "TransactionEntry/Public/ORVTextEditingControllerDelegate.h"
 
 #include <QObject>
@@ -24,29 +28,30 @@ class QCompleter;
 class QLineEdit;
 class QStringListModel;
 
-class ORVSecurityEditorController : public QObject {
+class ORVSecurityEditorController : public QObject, public ORVSecurityFieldCompletion {
 public:
     using SecurityRef = std::shared_ptr<ORVCAccountingSecurity>;
 
     explicit ORVSecurityEditorController(QObject* parent = nullptr);
     ~ORVSecurityEditorController() override;
 
+    QObject* completionObject() override { return this; }
     // Not owned; the owner clears it before it goes.
-    void setDelegate(ORVTextEditingControllerDelegate* delegate) { m_delegate = delegate; }
+    void setDelegate(ORVTextEditingControllerDelegate* delegate) override { m_delegate = delegate; }
     ORVTextEditingControllerDelegate* delegate() const { return m_delegate; }
     bool supportsCreation() const { return false; }
 
     // The field the controller serves; it shows the selected security's long display name.
     void setSecurityTextField(QLineEdit* field);
     QLineEdit* securityTextField() const { return m_field; }
-    void setAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context);
+    void setAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override;
     std::shared_ptr<ORVCAccountingContext> accountingContext() const { return m_context.lock(); }
     // The unique id of the currency securities are looked up in (none: every security matches).
-    void setCurrencyID(const QString& currencyID) { m_currencyID = currencyID; }
+    void setCurrencyID(const QString& currencyID) override { m_currencyID = currencyID; }
     const QString& currencyID() const { return m_currencyID; }
 
     // Set from outside it rewrites the field's text (unless the controller itself is choosing).
-    void setSelectedSecurity(const SecurityRef& security);
+    void setSelectedSecurity(const SecurityRef& security) override;
     const SecurityRef& selectedSecurity() const { return m_selectedSecurity; }
 
     // The completion list for a partial word.
