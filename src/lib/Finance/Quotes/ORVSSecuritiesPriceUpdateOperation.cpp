@@ -161,7 +161,8 @@ bool ORVSSecuritiesPriceUpdateOperation::canFetchQuoteForSecurity(const ORVCAcco
         return true;
     const QStringView head = QStringView(symbol).left(kind);
     const QStringView strike = QStringView(symbol).mid(kind + 1);
-    return head.size() >= 8 && priceUpdateAllDigits(head.right(6)) && priceUpdateAllLetters(head.chopped(6)) && priceUpdateAllDigits(strike);
+    return head.size() >= 8 && priceUpdateAllDigits(head.right(6)) && priceUpdateAllLetters(head.chopped(6))
+        && priceUpdateAllDigits(strike);
 }
 
 bool ORVSSecuritiesPriceUpdateOperation::securityTradesInPence(ORVCAccountingSecurity& security)
@@ -297,7 +298,8 @@ void ORVSSecuritiesPriceUpdateOperation::updateSecuritiesWithMarketPrices(const 
         if (!history)
             continue;
         history->setSecurityPrice(ORVCAccountingSecurityPriceSourceIntraDay, priceUpdateDivided(price->openPrice(), divisor),
-                                  priceUpdateDivided(price->closePrice(), divisor), priceUpdateDivided(price->previousClosePrice(), divisor),
+                                  priceUpdateDivided(price->closePrice(), divisor),
+                                  priceUpdateDivided(price->previousClosePrice(), divisor),
                                   priceUpdateDivided(price->adjustedClosePrice(), divisor), priceUpdateDivided(price->highPrice(), divisor),
                                   priceUpdateDivided(price->lowPrice(), divisor), priceUpdateDivided(price->volume(), 1), *timestamp);
     }
@@ -436,15 +438,15 @@ bool ORVSSecuritiesPriceUpdateOperation::retrievePriceHistoryForSecurities(const
                     auto answer = std::make_shared<PriceUpdateHistoryAnswer>();
                     orv::Error taskError;
                     const auto task = quoteSession ? quoteSession->retrievePriceHistoryForSymbol(
-                                                         symbol, request->startDate(), request->endDate(), true,
-                                                         [answer](const auto& prices, bool invalid, bool unknown, const orv::Error& failure) {
-                                                             answer->called = true;
-                                                             answer->prices = prices.value_or(QList<ORVCQuoteServiceHistoricalPriceRef>());
-                                                             answer->invalid = invalid;
-                                                             answer->unknown = unknown;
-                                                             answer->error = failure;
-                                                         },
-                                                         &taskError)
+                                          symbol, request->startDate(), request->endDate(), true,
+                                          [answer](const auto& prices, bool invalid, bool unknown, const orv::Error& failure) {
+                                              answer->called = true;
+                                              answer->prices = prices.value_or(QList<ORVCQuoteServiceHistoricalPriceRef>());
+                                              answer->invalid = invalid;
+                                              answer->unknown = unknown;
+                                              answer->error = failure;
+                                          },
+                                          &taskError)
                                                    : nullptr;
                     priceUpdateRun(task);
                     // The completion's error replaces any earlier one; a task that could not be
@@ -530,7 +532,8 @@ void ORVSSecuritiesPriceUpdateOperation::updateSecurity(ORVCAccountingSecurity& 
         cache->setSecurityPrice(ORVCAccountingSecurityPriceSourceHistory, priceUpdateDivided(price->openPrice(), divisor),
                                 priceUpdateDivided(price->closePrice(), divisor), ORVCAccountingPriceUnchanged,
                                 priceUpdateDivided(price->adjustedClosePrice(), divisor), priceUpdateDivided(price->highPrice(), divisor),
-                                priceUpdateDivided(price->lowPrice(), divisor), priceUpdateDivided(price->volume(), 1), *price->tradingDate());
+                                priceUpdateDivided(price->lowPrice(), divisor), priceUpdateDivided(price->volume(), 1),
+                                *price->tradingDate());
 
     const ORVSDateInterval range(first, last);
     std::optional<ORVSDateInterval> known = range;
