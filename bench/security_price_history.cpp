@@ -3,7 +3,7 @@
 // in-memory price cache in the operation's child context, with one commit into the document's
 // context and its save to the store at the end. Against the same rows (100 price histories and
 // their prices) written by hand-written SQLite with statements prepared once, into the same kind
-// of fresh document, in one run.
+// of fresh document, in one run. Run it with --benchmark_repetitions=3 for medians.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
@@ -233,12 +233,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("SecurityPriceHistoryStore_baseline", SecurityPriceHistoryStore_baseline)
         ->UseManualTime()
         ->Iterations(1)
-        ->Repetitions(3)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SecurityPriceHistoryStore", SecurityPriceHistoryStore)
         ->UseManualTime()
         ->Iterations(1)
-        ->Repetitions(3)
         ->Unit(benchmark::kMillisecond);
     return orvbench::runWithRatios(argc, argv);
 }

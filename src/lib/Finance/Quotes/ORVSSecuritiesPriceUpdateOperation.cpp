@@ -491,23 +491,25 @@ void ORVSSecuritiesPriceUpdateOperation::updateSecurity(ORVCAccountingSecurity& 
 {
     const auto extension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
     const auto history = extension ? extension->findSecurityPriceItemForId(security.uniqueID(), true) : nullptr;
-    QList<HistoricalPriceRef> dated;
+    // Each record's trading date read once: reading it parses its text.
+    QList<std::pair<orv::Date, HistoricalPriceRef>> dated;
     for (const HistoricalPriceRef& price : prices)
-        if (price->tradingDate())
-            dated.append(price);
+        if (const std::optional<orv::Date> day = price->tradingDate())
+            dated.append({*day, price});
     if (!history || dated.isEmpty())
         return;
 
     int divisor = 1;
-    if (dated.first()->tradesOnLondonStockExchange() && securityTradesInPence(security)) {
+    if (dated.first().second->tradesOnLondonStockExchange() && securityTradesInPence(security)) {
         divisor = 100;
         // A history already in pounds: compare its last close with the current quote, else with
         // the newest stored price, by orders of magnitude.
-        const ORVFAmount lastClose = dated.last()->closePrice();
+        const HistoricalPriceRef& lastPrice = dated.last().second;
+        const ORVFAmount lastClose = lastPrice->closePrice();
         if (priceUpdateIsPositive(lastClose)) {
             const orv::Decimal last = *lastClose / orv::Decimal(100);
             std::optional<double> ratio;
-            const MarketPriceRef quote = currentQuotes().value(dated.last()->symbol());
+            const MarketPriceRef quote = currentQuotes().value(lastPrice->symbol());
             const ORVFAmount quoteClose = quote ? quote->closePrice() : std::nullopt;
             if (priceUpdateIsPositive(quoteClose)) {
                 ratio = (*quoteClose / orv::Decimal(100) / last).toDouble();
@@ -524,16 +526,17 @@ void ORVSSecuritiesPriceUpdateOperation::updateSecurity(ORVCAccountingSecurity& 
         }
     }
 
-    const orv::Date first = *dated.first()->tradingDate();
-    const orv::Date last = *dated.last()->tradingDate();
+    const orv::Date first = dated.first().first;
+    const orv::Date last = dated.last().first;
     const std::unique_ptr<ORVCAccountingSecuritiesPriceCache> cache = history->makeSecuritiesPriceCache();
-    cache->loadSecurityPricesBetweenStartDate(first, last);
-    for (const HistoricalPriceRef& price : dated)
+    // The cache loads up to the day before its end: a day more takes in the last price's day.
+    const orv::Calendar calendar = context.contextCalendar();
+    cache->loadSecurityPricesBetweenStartDate(first, orvfDateByAddingInterval(calendar, 1, orv::CalendarUnitDay, last).value_or(last));
+    for (const auto& [day, price] : dated)
         cache->setSecurityPrice(ORVCAccountingSecurityPriceSourceHistory, priceUpdateDivided(price->openPrice(), divisor),
                                 priceUpdateDivided(price->closePrice(), divisor), ORVCAccountingPriceUnchanged,
                                 priceUpdateDivided(price->adjustedClosePrice(), divisor), priceUpdateDivided(price->highPrice(), divisor),
-                                priceUpdateDivided(price->lowPrice(), divisor), priceUpdateDivided(price->volume(), 1),
-                                *price->tradingDate());
+                                priceUpdateDivided(price->lowPrice(), divisor), priceUpdateDivided(price->volume(), 1), day);
 
     const ORVSDateInterval range(first, last);
     std::optional<ORVSDateInterval> known = range;
