@@ -4,6 +4,7 @@
 #include "Finance/Quotes/ORVSCurrencyExchangeRateUpdateOperation.h"
 #include "lib/Finance/Support/QuoteDocumentFixture.h"
 
+#include "Accounting/Core/Engine/ORVCAccountingOperationErrors.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRate.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 
@@ -196,6 +197,18 @@ TEST_F(ExchangeRateUpdateTest, EveryRequestFailingReportsTheLastErrorAndNoSucces
     EXPECT_EQ(error.code(), -1011);
     EXPECT_TRUE(stored(QStringLiteral("GBP"), QStringLiteral("USD")));
     EXPECT_FALSE(stored(QStringLiteral("EUR"), QStringLiteral("GBP")));
+}
+
+// Without the context the input queue hands over, nothing runs and the run says why.
+TEST_F(ExchangeRateUpdateTest, WithoutAContextNothingIsAskedFor)
+{
+    const auto run = operation(ids);
+    run->start();
+    orv::Error error;
+    EXPECT_FALSE(run->operationSucceeded(&error));
+    EXPECT_TRUE(error.is(ORVCAccountingOperationErrorDomain, ORVCAccountingOperationNoContextError))
+        << error.debugDescription().toStdString();
+    EXPECT_TRUE(book.quotes.requests().isEmpty());
 }
 
 } // namespace
