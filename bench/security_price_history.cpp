@@ -3,7 +3,7 @@
 // in-memory price cache in the operation's child context, with one commit into the document's
 // context and its save to the store at the end. Against the same rows (100 price histories and
 // their prices) written by hand-written SQLite with statements prepared once, into the same kind
-// of fresh document, in one run.
+// of fresh document, in one run. Run it with --benchmark_repetitions=3 for medians.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
@@ -18,7 +18,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 
-#include <QDirIterator>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -30,7 +30,8 @@
 
 namespace {
 
-constexpr int kSecurities = 100;
+// ORV_BENCH_SECURITIES overrides the count for a quick look.
+const int kSecurities = qEnvironmentVariableIsSet("ORV_BENCH_SECURITIES") ? qEnvironmentVariableIntValue("ORV_BENCH_SECURITIES") : 100;
 constexpr int kDays = 365;
 // Noon UTC of 1 January 2021, seconds since the reference date.
 constexpr double kFirstDay = 631195200.0;
@@ -61,8 +62,9 @@ struct SecurityPriceHistoryDocument {
         for (const auto& extension : extensions)
             dataStore->addDataStoreExtension(extension);
         orv::Error error;
-        requireSuccess(dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Prices.tallora"))), QUrl(), {}, &error),
-                       "configure", error);
+        requireSuccess(
+            dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Prices.tallora"))), QUrl(), {}, &error),
+            "configure", error);
         if (dataStore->configuration() != 1)
             requireSuccess(dataStore->unlockWithPasscode(std::nullopt, &error), "unlock", error);
         const auto model = dataStore->managedObjectModel(&error);
@@ -76,10 +78,12 @@ struct SecurityPriceHistoryDocument {
             extension->addContextExtenstionToAccountingContext(context);
         context->performBlockAndWait([&] {
             context->setContextCalendar(orv::Calendar(QStringLiteral("UTC"), QStringLiteral("en_US")));
-            const auto usd = context->insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"), QString());
+            const auto usd =
+                context->insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"), QString());
             requireSuccess(bool(usd), "currency");
             for (int i = 0; i < kSecurities; ++i) {
-                const auto security = insertNewSecurity(*context, QStringLiteral("Security %1").arg(i), QStringLiteral("SEC%1").arg(QChar(u'A' + i % 26)) + QString(QChar(u'A' + i / 26)),
+                const auto security = insertNewSecurity(*context, QStringLiteral("Security %1").arg(i),
+                                                        QStringLiteral("SEC%1").arg(QChar(u'A' + i % 26)) + QString(QChar(u'A' + i / 26)),
                                                         QString(), usd, false, QString(), &error);
                 requireSuccess(bool(security), "security", error);
                 securityIDs << security->uniqueID();
@@ -87,16 +91,21 @@ struct SecurityPriceHistoryDocument {
             requireSuccess(context->commitChanges(&error), "commit", error);
         });
     }
-    ~SecurityPriceHistoryDocument()
+    ~SecurityPriceHistoryDocument() { close(); }
+    // Closes the document; its files stay until the object goes.
+    void close()
     {
+        if (!dataStore)
+            return;
         context.reset();
+        coordinator.reset();
         dataStore->discardConfiguration();
+        dataStore.reset();
     }
-    // The securities extension's database file.
-    QString securitiesDatabase() const
+    QString database() const
     {
-        QDirIterator files(folder.path(), {QStringLiteral("securities.sql")}, QDir::Files, QDirIterator::Subdirectories);
-        return files.hasNext() ? files.next() : QString();
+        return ORVCAccountingDataStore::databaseURLForPackageAtURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Prices.tallora"))))
+            .toLocalFile();
     }
 };
 
@@ -150,20 +159,14 @@ void SecurityPriceHistoryStore(benchmark::State& state)
 void SecurityPriceHistoryStore_baseline(benchmark::State& state)
 {
     for (auto _ : state) {
-        QString path;
-        QStringList ids;
-        auto document = std::make_unique<SecurityPriceHistoryDocument>();
-        path = document->securitiesDatabase();
-        ids = document->securityIDs;
-        requireSuccess(!path.isEmpty(), "securities database");
-        // The folder outlives the closed document.
-        QTemporaryDir keep;
-        const QString copy = keep.filePath(QStringLiteral("securities.sql"));
-        requireSuccess(QFile::copy(path, copy), "copy");
-        document.reset();
+        SecurityPriceHistoryDocument document;
+        const QStringList ids = document.securityIDs;
+        const QString path = document.database();
+        document.close();
+        requireSuccess(QFileInfo::exists(path), "database");
 
         sqlite3* db = nullptr;
-        requireSuccess(sqlite3_open(copy.toUtf8().constData(), &db) == SQLITE_OK, "open");
+        requireSuccess(sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK, "open");
         const auto scalar = [&](const char* sql) {
             sqlite3_stmt* statement = nullptr;
             sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
@@ -183,7 +186,8 @@ void SecurityPriceHistoryStore_baseline(benchmark::State& state)
                            "INSERT INTO E_SecurityPrice (_pk, _ent, _opt, pDate, pDataSource, pOpenPrice, pClosePrice, pHighPrice, "
                            "pLowPrice, pAdjustedClosePrice, pVolume, pSecurityPriceItem) VALUES (?, ?, 1, ?, 2, ?, ?, ?, ?, ?, ?, ?)",
                            -1, &insertPrice, nullptr);
-        requireSuccess(insertItem && insertPrice, "prepare", orv::Error::make(QStringLiteral("SQLite"), 1, QString::fromUtf8(sqlite3_errmsg(db))));
+        requireSuccess(insertItem && insertPrice, "prepare",
+                       orv::Error::make(QStringLiteral("SQLite"), 1, QString::fromUtf8(sqlite3_errmsg(db))));
 
         const auto start = std::chrono::steady_clock::now();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -229,12 +233,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("SecurityPriceHistoryStore_baseline", SecurityPriceHistoryStore_baseline)
         ->UseManualTime()
         ->Iterations(1)
-        ->Repetitions(3)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SecurityPriceHistoryStore", SecurityPriceHistoryStore)
         ->UseManualTime()
         ->Iterations(1)
-        ->Repetitions(3)
         ->Unit(benchmark::kMillisecond);
     return orvbench::runWithRatios(argc, argv);
 }

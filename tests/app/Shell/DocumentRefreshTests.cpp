@@ -17,18 +17,18 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRate.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Accounting/Payment/ORVCAccountingPaymentContextExtension.h"
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
-#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRate.h"
-#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
-#include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 #include "BankServices/Quotes/ORVCQuoteServiceRequestToken.h"
 #include "Finance/DirectAccess/ORVSDirectAccessRefreshOperation.h"
 #include "Finance/OFX/ORVSOFXImportOperation.h"
@@ -595,8 +595,9 @@ TEST_F(DocumentRefreshTests, APriceAndRateRefreshAsksTheQuoteService)
     ASSERT_TRUE(quotes.start());
     ORVCQuoteServiceRequestToken::registerDefaults(orv::UserDefaults::standard());
     defaults->setObject(quotes.baseURL().toString(), ORVQuoteServicesURLEndpointDefault);
-    quotes.setMarketPrice(QStringLiteral("ACME"),
-                          {{QStringLiteral("close-price"), 12.5}, {QStringLiteral("timestamp"), QStringLiteral("2021-07-02T15:00:00.000Z")}});
+    quotes.setMarketPrice(
+        QStringLiteral("ACME"),
+        {{QStringLiteral("close-price"), 12.5}, {QStringLiteral("timestamp"), QStringLiteral("2021-07-02T15:00:00.000Z")}});
     quotes.setExchangeRate(QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("1.2"), QStringLiteral("2021-07-02T15:00:00.000Z"));
     factory = nullptr;
     auto document = makeDocument(Currencies | HeldSecurity);
@@ -614,10 +615,11 @@ TEST_F(DocumentRefreshTests, APriceAndRateRefreshAsksTheQuoteService)
     context->performBlockAndWait([&] {
         const auto security = securityWithSymbol(*context, QStringLiteral("ACME"));
         ASSERT_TRUE(security);
-        const auto history =
-            ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*context)->findSecurityPriceItemForId(security->uniqueID(), false);
+        const auto history = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*context)->findSecurityPriceItemForId(
+            security->uniqueID(), false);
         ASSERT_TRUE(history);
-        const auto price = history->securityPriceForDate(orv::Date::fromQDateTime(QDateTime(QDate(2021, 7, 2), QTime(15, 0), QTimeZone::utc())), true);
+        const auto price =
+            history->securityPriceForDate(orv::Date::fromQDateTime(QDateTime(QDate(2021, 7, 2), QTime(15, 0), QTimeZone::utc())), true);
         ASSERT_TRUE(price);
         EXPECT_EQ(price->closePrice(), orv::Decimal::fromString(u"12.5"));
         const auto euro = context->currencyForCurrencyCode(QStringLiteral("EUR"), false);

@@ -8,6 +8,38 @@
 #include <QLocale>
 #include <QTimeZone>
 
+namespace {
+
+// The shared formatter, copied once per thread: a copy makes a new ICU formatter, which costs far
+// more than the reading or writing of one date.
+const orv::DateFormatter& orvcQuoteServiceThreadDateFormatter()
+{
+    thread_local const orv::DateFormatter formatter = ORVCQuoteServiceSession::quoteServiceDateFormatter();
+    return formatter;
+}
+
+// "yyyy-MM-ddTHH:mm:ss.SSSZ", the form the service writes, read without the formatter; anything
+// else (another offset, a missing fraction) goes to the formatter.
+std::optional<orv::Date> orvcQuoteServiceUTCDate(const QString& text)
+{
+    static const QString shape = QStringLiteral("dddd-dd-ddTdd:dd:dd.dddZ");
+    if (text.size() != shape.size())
+        return std::nullopt;
+    for (qsizetype i = 0; i < shape.size(); ++i) {
+        const QChar c = text.at(i);
+        if (shape.at(i) == u'd' ? !(c >= u'0' && c <= u'9') : c != shape.at(i))
+            return std::nullopt;
+    }
+    const auto number = [&](qsizetype from, qsizetype length) { return QStringView(text).mid(from, length).toInt(); };
+    const QDate day(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
+    if (!day.isValid() || !time.isValid())
+        return std::nullopt;
+    return orv::Date::fromQDateTime(QDateTime(day, time, QTimeZone::utc()));
+}
+
+} // namespace
+
 QString orvcQuoteServiceText(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
@@ -58,14 +90,14 @@ std::optional<orv::Date> orvcQuoteServiceDate(const QVariant& value)
             return std::nullopt;
         return orv::Date::fromQDateTime(QDateTime(day, QTime(12, 0), QTimeZone::utc()));
     }
-    const orv::DateFormatter formatter = ORVCQuoteServiceSession::quoteServiceDateFormatter();
-    return formatter.dateFromString(text);
+    if (const std::optional<orv::Date> utc = orvcQuoteServiceUTCDate(text))
+        return utc;
+    return orvcQuoteServiceThreadDateFormatter().dateFromString(text);
 }
 
 QString orvcQuoteServiceDateText(orv::Date date)
 {
-    const orv::DateFormatter formatter = ORVCQuoteServiceSession::quoteServiceDateFormatter();
-    return formatter.stringFromDate(date);
+    return orvcQuoteServiceThreadDateFormatter().stringFromDate(date);
 }
 
 bool orvcQuoteServiceTradesOnLondonStockExchange(const QString& symbol)

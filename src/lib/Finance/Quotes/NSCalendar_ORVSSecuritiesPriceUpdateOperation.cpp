@@ -28,8 +28,8 @@ void orvsEnumerateDateInterval(const orv::Calendar& calendar, const ORVSDateInte
         if (!block)
             continue;
         bool stop = false;
-        const ORVSDateInterval piece = ascending ? ORVSDateInterval(boundaries.at(i), boundaries.at(i + 1))
-                                                 : ORVSDateInterval(boundaries.at(i + 1), boundaries.at(i));
+        const ORVSDateInterval piece =
+            ascending ? ORVSDateInterval(boundaries.at(i), boundaries.at(i + 1)) : ORVSDateInterval(boundaries.at(i + 1), boundaries.at(i));
         block(piece, stop);
         if (stop)
             return;

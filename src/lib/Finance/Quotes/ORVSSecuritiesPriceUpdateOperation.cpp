@@ -161,7 +161,8 @@ bool ORVSSecuritiesPriceUpdateOperation::canFetchQuoteForSecurity(const ORVCAcco
         return true;
     const QStringView head = QStringView(symbol).left(kind);
     const QStringView strike = QStringView(symbol).mid(kind + 1);
-    return head.size() >= 8 && priceUpdateAllDigits(head.right(6)) && priceUpdateAllLetters(head.chopped(6)) && priceUpdateAllDigits(strike);
+    return head.size() >= 8 && priceUpdateAllDigits(head.right(6)) && priceUpdateAllLetters(head.chopped(6))
+        && priceUpdateAllDigits(strike);
 }
 
 bool ORVSSecuritiesPriceUpdateOperation::securityTradesInPence(ORVCAccountingSecurity& security)
@@ -297,7 +298,8 @@ void ORVSSecuritiesPriceUpdateOperation::updateSecuritiesWithMarketPrices(const 
         if (!history)
             continue;
         history->setSecurityPrice(ORVCAccountingSecurityPriceSourceIntraDay, priceUpdateDivided(price->openPrice(), divisor),
-                                  priceUpdateDivided(price->closePrice(), divisor), priceUpdateDivided(price->previousClosePrice(), divisor),
+                                  priceUpdateDivided(price->closePrice(), divisor),
+                                  priceUpdateDivided(price->previousClosePrice(), divisor),
                                   priceUpdateDivided(price->adjustedClosePrice(), divisor), priceUpdateDivided(price->highPrice(), divisor),
                                   priceUpdateDivided(price->lowPrice(), divisor), priceUpdateDivided(price->volume(), 1), *timestamp);
     }
@@ -436,15 +438,15 @@ bool ORVSSecuritiesPriceUpdateOperation::retrievePriceHistoryForSecurities(const
                     auto answer = std::make_shared<PriceUpdateHistoryAnswer>();
                     orv::Error taskError;
                     const auto task = quoteSession ? quoteSession->retrievePriceHistoryForSymbol(
-                                                         symbol, request->startDate(), request->endDate(), true,
-                                                         [answer](const auto& prices, bool invalid, bool unknown, const orv::Error& failure) {
-                                                             answer->called = true;
-                                                             answer->prices = prices.value_or(QList<ORVCQuoteServiceHistoricalPriceRef>());
-                                                             answer->invalid = invalid;
-                                                             answer->unknown = unknown;
-                                                             answer->error = failure;
-                                                         },
-                                                         &taskError)
+                                          symbol, request->startDate(), request->endDate(), true,
+                                          [answer](const auto& prices, bool invalid, bool unknown, const orv::Error& failure) {
+                                              answer->called = true;
+                                              answer->prices = prices.value_or(QList<ORVCQuoteServiceHistoricalPriceRef>());
+                                              answer->invalid = invalid;
+                                              answer->unknown = unknown;
+                                              answer->error = failure;
+                                          },
+                                          &taskError)
                                                    : nullptr;
                     priceUpdateRun(task);
                     // The completion's error replaces any earlier one; a task that could not be
@@ -489,23 +491,25 @@ void ORVSSecuritiesPriceUpdateOperation::updateSecurity(ORVCAccountingSecurity& 
 {
     const auto extension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
     const auto history = extension ? extension->findSecurityPriceItemForId(security.uniqueID(), true) : nullptr;
-    QList<HistoricalPriceRef> dated;
+    // Each record's trading date read once: reading it parses its text.
+    QList<std::pair<orv::Date, HistoricalPriceRef>> dated;
     for (const HistoricalPriceRef& price : prices)
-        if (price->tradingDate())
-            dated.append(price);
+        if (const std::optional<orv::Date> day = price->tradingDate())
+            dated.append({*day, price});
     if (!history || dated.isEmpty())
         return;
 
     int divisor = 1;
-    if (dated.first()->tradesOnLondonStockExchange() && securityTradesInPence(security)) {
+    if (dated.first().second->tradesOnLondonStockExchange() && securityTradesInPence(security)) {
         divisor = 100;
         // A history already in pounds: compare its last close with the current quote, else with
         // the newest stored price, by orders of magnitude.
-        const ORVFAmount lastClose = dated.last()->closePrice();
+        const HistoricalPriceRef& lastPrice = dated.last().second;
+        const ORVFAmount lastClose = lastPrice->closePrice();
         if (priceUpdateIsPositive(lastClose)) {
             const orv::Decimal last = *lastClose / orv::Decimal(100);
             std::optional<double> ratio;
-            const MarketPriceRef quote = currentQuotes().value(dated.last()->symbol());
+            const MarketPriceRef quote = currentQuotes().value(lastPrice->symbol());
             const ORVFAmount quoteClose = quote ? quote->closePrice() : std::nullopt;
             if (priceUpdateIsPositive(quoteClose)) {
                 ratio = (*quoteClose / orv::Decimal(100) / last).toDouble();
@@ -522,15 +526,17 @@ void ORVSSecuritiesPriceUpdateOperation::updateSecurity(ORVCAccountingSecurity& 
         }
     }
 
-    const orv::Date first = *dated.first()->tradingDate();
-    const orv::Date last = *dated.last()->tradingDate();
+    const orv::Date first = dated.first().first;
+    const orv::Date last = dated.last().first;
     const std::unique_ptr<ORVCAccountingSecuritiesPriceCache> cache = history->makeSecuritiesPriceCache();
-    cache->loadSecurityPricesBetweenStartDate(first, last);
-    for (const HistoricalPriceRef& price : dated)
+    // The cache loads up to the day before its end: a day more takes in the last price's day.
+    const orv::Calendar calendar = context.contextCalendar();
+    cache->loadSecurityPricesBetweenStartDate(first, orvfDateByAddingInterval(calendar, 1, orv::CalendarUnitDay, last).value_or(last));
+    for (const auto& [day, price] : dated)
         cache->setSecurityPrice(ORVCAccountingSecurityPriceSourceHistory, priceUpdateDivided(price->openPrice(), divisor),
                                 priceUpdateDivided(price->closePrice(), divisor), ORVCAccountingPriceUnchanged,
                                 priceUpdateDivided(price->adjustedClosePrice(), divisor), priceUpdateDivided(price->highPrice(), divisor),
-                                priceUpdateDivided(price->lowPrice(), divisor), priceUpdateDivided(price->volume(), 1), *price->tradingDate());
+                                priceUpdateDivided(price->lowPrice(), divisor), priceUpdateDivided(price->volume(), 1), day);
 
     const ORVSDateInterval range(first, last);
     std::optional<ORVSDateInterval> known = range;

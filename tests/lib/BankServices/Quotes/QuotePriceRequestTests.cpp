@@ -354,4 +354,19 @@ TEST(QuoteServiceValuesTest, CurrencyCodesAndLondonSymbols)
     }
 }
 
+// The service's own form is read without the formatter; every form reads as the formatter reads it.
+TEST(QuoteServiceValuesTest, DatesReadAsTheFormatterReadsThem)
+{
+    const orv::DateFormatter formatter = ORVCQuoteServiceSession::quoteServiceDateFormatter();
+    for (const char* text : {"2021-03-01T12:00:00.250Z", "1999-12-31T23:59:59.999Z", "2021-03-01T12:00:00.250+01:00",
+                             "2021-02-30T12:00:00.000Z", "2021-03-01T25:00:00.000Z", "2021-03-01T12:00:00Z", "2021-3-01T12:00:00.000Z"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(orvcQuoteServiceDate(QString::fromLatin1(text)), formatter.dateFromString(QString::fromLatin1(text)));
+    }
+    EXPECT_EQ(orvcQuoteServiceDate(QStringLiteral("2021-03-01")), quotePriceRequestUTC(2021, 3, 1)) << "a plain day is its noon UTC";
+    EXPECT_FALSE(orvcQuoteServiceDate(QStringLiteral("2021-13-01")));
+    EXPECT_EQ(orvcQuoteServiceDate(QString::fromLatin1("2021-03-01T12:00:00.250Z")),
+              quotePriceRequestUTC(2021, 3, 1).addingTimeInterval(0.25));
+}
+
 } // namespace

@@ -72,7 +72,8 @@ TEST(DateIntervalTest, UnionsJoinOnlyOverlappingIntervals)
     };
     const QList<Case> cases{
         {"touching", ORVSDateInterval(dateIntervalDay(2021, 3, 1), dateIntervalDay(2021, 6, 1)), std::nullopt},
-        {"overlapping", ORVSDateInterval(dateIntervalDay(2021, 2, 1), dateIntervalDay(2021, 6, 1)), QStringLiteral("2021-01-01/2021-06-01")},
+        {"overlapping", ORVSDateInterval(dateIntervalDay(2021, 2, 1), dateIntervalDay(2021, 6, 1)),
+         QStringLiteral("2021-01-01/2021-06-01")},
         {"inside", ORVSDateInterval(dateIntervalDay(2021, 1, 10), dateIntervalDay(2021, 1, 20)), QStringLiteral("2021-01-01/2021-03-01")},
         {"apart", ORVSDateInterval(dateIntervalDay(2021, 5, 1), dateIntervalDay(2021, 6, 1)), std::nullopt},
         {"none", std::nullopt, std::nullopt},
@@ -91,8 +92,9 @@ TEST(DateIntervalTest, UnionsJoinOnlyOverlappingIntervals)
 TEST(DateIntervalTest, IntersectionsAndLengths)
 {
     const ORVSDateInterval winter(dateIntervalDay(2021, 1, 1), dateIntervalDay(2021, 3, 1));
-    EXPECT_EQ(dateIntervalText(*winter.intersectionWithDateInterval(ORVSDateInterval(dateIntervalDay(2021, 2, 1), dateIntervalDay(2021, 6, 1)))),
-              QStringLiteral("2021-02-01/2021-03-01"));
+    EXPECT_EQ(
+        dateIntervalText(*winter.intersectionWithDateInterval(ORVSDateInterval(dateIntervalDay(2021, 2, 1), dateIntervalDay(2021, 6, 1)))),
+        QStringLiteral("2021-02-01/2021-03-01"));
     const auto touching = winter.intersectionWithDateInterval(ORVSDateInterval(dateIntervalDay(2021, 3, 1), dateIntervalDay(2021, 4, 1)));
     ASSERT_TRUE(touching);
     EXPECT_EQ(touching->duration(), 0.0);

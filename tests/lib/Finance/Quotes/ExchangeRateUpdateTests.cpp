@@ -4,6 +4,7 @@
 #include "Finance/Quotes/ORVSCurrencyExchangeRateUpdateOperation.h"
 #include "lib/Finance/Support/QuoteDocumentFixture.h"
 
+#include "Accounting/Core/Engine/ORVCAccountingOperationErrors.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRate.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 
@@ -50,7 +51,8 @@ protected:
             const auto destination = book.context->currencyForCurrencyCode(to, false);
             if (!source || !destination)
                 return;
-            const auto rate = orvcExchangeRateContextExtension(*book.context)->exchangeRateForSourceCurrency(source->uniqueId(), destination->uniqueId());
+            const auto rate =
+                orvcExchangeRateContextExtension(*book.context)->exchangeRateForSourceCurrency(source->uniqueId(), destination->uniqueId());
             if (rate && rate->exchangeRate())
                 found = Stored{*rate->exchangeRate(), rate->effectiveDate(), rate->dataSource()};
         });
@@ -58,9 +60,12 @@ protected:
     }
     void serveAllPairs()
     {
-        book.quotes.setExchangeRate(QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("1.2"), QStringLiteral("2021-07-02T15:00:00.000Z"));
-        book.quotes.setExchangeRate(QStringLiteral("GBP"), QStringLiteral("USD"), QStringLiteral("1.38"), QStringLiteral("2021-07-02T15:00:00.000Z"));
-        book.quotes.setExchangeRate(QStringLiteral("EUR"), QStringLiteral("GBP"), QStringLiteral("0.86"), QStringLiteral("2021-07-02T15:00:00.000Z"));
+        book.quotes.setExchangeRate(QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("1.2"),
+                                    QStringLiteral("2021-07-02T15:00:00.000Z"));
+        book.quotes.setExchangeRate(QStringLiteral("GBP"), QStringLiteral("USD"), QStringLiteral("1.38"),
+                                    QStringLiteral("2021-07-02T15:00:00.000Z"));
+        book.quotes.setExchangeRate(QStringLiteral("EUR"), QStringLiteral("GBP"), QStringLiteral("0.86"),
+                                    QStringLiteral("2021-07-02T15:00:00.000Z"));
     }
 
     QuoteDocumentFixture book;
@@ -71,7 +76,8 @@ TEST_F(ExchangeRateUpdateTest, EachPairOfValidCodesIsOneRequest)
 {
     QString odd;
     book.perform([&] {
-        const auto made = book.context->insertNewCurrency(QStringLiteral("X-Y"), QStringLiteral("Odd"), false, QStringLiteral("x"), QString());
+        const auto made =
+            book.context->insertNewCurrency(QStringLiteral("X-Y"), QStringLiteral("Odd"), false, QStringLiteral("x"), QString());
         ASSERT_TRUE(made);
         odd = made->uniqueId();
     });
@@ -113,8 +119,10 @@ TEST_F(ExchangeRateUpdateTest, APairTheUserEnteredIsNotRequested)
 // direction's time as the effective date.
 TEST_F(ExchangeRateUpdateTest, BothDirectionsStoreOneRateWithItsInverse)
 {
-    book.quotes.setExchangeRate(QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("1.2"), QStringLiteral("2021-07-02T15:00:00.000Z"));
-    book.quotes.setExchangeRate(QStringLiteral("USD"), QStringLiteral("EUR"), QStringLiteral("0.84"), QStringLiteral("2021-07-02T16:00:00.000Z"));
+    book.quotes.setExchangeRate(QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("1.2"),
+                                QStringLiteral("2021-07-02T15:00:00.000Z"));
+    book.quotes.setExchangeRate(QStringLiteral("USD"), QStringLiteral("EUR"), QStringLiteral("0.84"),
+                                QStringLiteral("2021-07-02T16:00:00.000Z"));
     QSet<QString> pair;
     book.perform([&] { pair = {book.usd->uniqueId(), book.eur->uniqueId()}; });
     book.run(operation(pair));
@@ -130,8 +138,8 @@ TEST_F(ExchangeRateUpdateTest, BothDirectionsStoreOneRateWithItsInverse)
 
 TEST_F(ExchangeRateUpdateTest, CodesTheDocumentDoesNotKnowStoreNothing)
 {
-    book.quotes.setExchangeRate(QStringLiteral("USD"), QStringLiteral("JPY"), QStringLiteral("110.5"), QStringLiteral("2021-07-02T15:00:00.000Z"),
-                                true);
+    book.quotes.setExchangeRate(QStringLiteral("USD"), QStringLiteral("JPY"), QStringLiteral("110.5"),
+                                QStringLiteral("2021-07-02T15:00:00.000Z"), true);
     QSet<QString> pair;
     book.perform([&] { pair = {book.usd->uniqueId(), book.eur->uniqueId()}; });
     const auto run = operation(pair);
@@ -189,6 +197,18 @@ TEST_F(ExchangeRateUpdateTest, EveryRequestFailingReportsTheLastErrorAndNoSucces
     EXPECT_EQ(error.code(), -1011);
     EXPECT_TRUE(stored(QStringLiteral("GBP"), QStringLiteral("USD")));
     EXPECT_FALSE(stored(QStringLiteral("EUR"), QStringLiteral("GBP")));
+}
+
+// Without the context the input queue hands over, nothing runs and the run says why.
+TEST_F(ExchangeRateUpdateTest, WithoutAContextNothingIsAskedFor)
+{
+    const auto run = operation(ids);
+    run->start();
+    orv::Error error;
+    EXPECT_FALSE(run->operationSucceeded(&error));
+    EXPECT_TRUE(error.is(ORVCAccountingOperationErrorDomain, ORVCAccountingOperationNoContextError))
+        << error.debugDescription().toStdString();
+    EXPECT_TRUE(book.quotes.requests().isEmpty());
 }
 
 } // namespace

@@ -24,7 +24,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(book.ready()); }
     void TearDown() override { book.quotes.setObserver(nullptr); }
 
-    std::shared_ptr<ORVSSecuritiesPriceUpdateOperation> operation(const QSet<QString>& market, const QSet<QString>& history, qint64 behavior)
+    std::shared_ptr<ORVSSecuritiesPriceUpdateOperation> operation(const QSet<QString>& market, const QSet<QString>& history,
+                                                                  qint64 behavior)
     {
         auto made = ORVSSecuritiesPriceUpdateOperation::makeWithServiceURL(book.quotes.baseURL());
         made->setMarketPriceSecurityIDs(market);
@@ -37,7 +38,8 @@ protected:
     // A year of weekly history up to now for the symbol.
     void serveYear(const QString& symbol, double close = 10)
     {
-        book.quotes.setPriceHistory(symbol, QuoteDocumentFixture::historyDays(QuoteDocumentFixture::utc(2020, 7, 1), priceUpdateNow, close, 7));
+        book.quotes.setPriceHistory(symbol,
+                                    QuoteDocumentFixture::historyDays(QuoteDocumentFixture::utc(2020, 7, 1), priceUpdateNow, close, 7));
     }
     // The history requests for the symbol: their windows as (start, end) seconds since 1970.
     QList<std::pair<qint64, qint64>> historyWindows(const QString& symbol) const
@@ -66,18 +68,12 @@ TEST_F(SecuritiesPriceUpdateTest, WhichSymbolsAndTypesAreQuoted)
         bool history;
     };
     const QList<Case> cases{
-        {"VOD.L", 1, false, true, true},
-        {"BRK-B", 1, false, true, true},
-        {"EURUSD=X", 1, false, true, true},
-        {"AAPL", 1, false, true, true},
-        {"VOD.LONDON", 1, false, false, false},
-        {"^GSPC", 1, false, false, false},
-        {"GC=F", 1, false, false, false},
-        {"AAPL210917C00150000", 11, false, true, false},
-        {"XOM", 11, false, true, true},
-        {"AAPL", 11, false, false, true},
-        {"AAPL", 3, false, false, false},
-        {"AAPL", 2, false, false, false},
+        {"VOD.L", 1, false, true, true},        {"BRK-B", 1, false, true, true},
+        {"EURUSD=X", 1, false, true, true},     {"AAPL", 1, false, true, true},
+        {"VOD.LONDON", 1, false, false, false}, {"^GSPC", 1, false, false, false},
+        {"GC=F", 1, false, false, false},       {"AAPL210917C00150000", 11, false, true, false},
+        {"XOM", 11, false, true, true},         {"AAPL", 11, false, false, true},
+        {"AAPL", 3, false, false, false},       {"AAPL", 2, false, false, false},
         {"AAPL", 1, true, false, false},
     };
     book.perform([&] {
@@ -174,12 +170,14 @@ TEST_F(SecuritiesPriceUpdateTest, PencePricesOfLondonSecuritiesBecomePounds)
         const QString id = book.security(QStringLiteral("Vodafone %1").arg(round), symbol, book.gbp);
         // Not stated: the pound says pence.
         book.perform([&] { ASSERT_TRUE(securityForId(*book.context, id)->setValueForKey(QVariant(), QStringLiteral("pTradesInPence"))); });
-        book.quotes.setMarketPrice(symbol, {{QStringLiteral("close-price"), 250},
-                                            {QStringLiteral("open-price"), 246},
-                                            {QStringLiteral("volume"), 5000},
-                                            {QStringLiteral("timestamp"), QStringLiteral("2021-07-02T15:00:00.000Z")}});
-        book.quotes.setPriceHistory(symbol, {QuoteDocumentFixture::historyDay(QuoteDocumentFixture::utc(2021, 6, 1), c.firstClose),
-                                             QuoteDocumentFixture::historyDay(QuoteDocumentFixture::utc(2021, 6, 10), c.lastClose)});
+        book.quotes.setMarketPrice(symbol,
+                                   {{QStringLiteral("close-price"), 250},
+                                    {QStringLiteral("open-price"), 246},
+                                    {QStringLiteral("volume"), 5000},
+                                    {QStringLiteral("timestamp"), QStringLiteral("2021-07-02T15:00:00.000Z")}});
+        book.quotes.setPriceHistory(symbol,
+                                    {QuoteDocumentFixture::historyDay(QuoteDocumentFixture::utc(2021, 6, 1), c.firstClose),
+                                     QuoteDocumentFixture::historyDay(QuoteDocumentFixture::utc(2021, 6, 10), c.lastClose)});
         const auto run = operation({id}, {id}, ORVSHistoricalPriceUpdateLastYear);
         book.run(run);
         orv::Error error;
@@ -199,8 +197,8 @@ TEST_F(SecuritiesPriceUpdateTest, PencePricesOfLondonSecuritiesBecomePounds)
         book.perform([&] {
             EXPECT_EQ(last->closePrice(), orv::Decimal::fromString(u"2.48"));
             EXPECT_EQ(last->dataSource(), 2);
-            const auto history = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*book.context)
-                                     ->findSecurityPriceItemForId(id, false);
+            const auto history =
+                ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*book.context)->findSecurityPriceItemForId(id, false);
             ASSERT_TRUE(history);
             EXPECT_EQ(history->knownDateRangeBegin(), QuoteDocumentFixture::utc(2021, 6, 1));
             EXPECT_EQ(history->knownDateRangeEnd(), QuoteDocumentFixture::utc(2021, 6, 10));
@@ -284,8 +282,9 @@ TEST_F(SecuritiesPriceUpdateTest, AFailedHistoryRequestEndsOnlyItsOwnSecurity)
 TEST_F(SecuritiesPriceUpdateTest, ACancelReportsTheUserCancelledErrorAndStoresNothing)
 {
     const QString id = book.security(QStringLiteral("Acme"), QStringLiteral("ACME"), book.usd);
-    book.quotes.setMarketPrice(QStringLiteral("ACME"),
-                               {{QStringLiteral("close-price"), 20}, {QStringLiteral("timestamp"), QStringLiteral("2021-07-02T15:00:00.000Z")}});
+    book.quotes.setMarketPrice(
+        QStringLiteral("ACME"),
+        {{QStringLiteral("close-price"), 20}, {QStringLiteral("timestamp"), QStringLiteral("2021-07-02T15:00:00.000Z")}});
     serveYear(QStringLiteral("ACME"));
     const auto run = operation({id}, {id}, ORVSHistoricalPriceUpdateLastYear);
     book.quotes.setObserver([&](const orvtest::FakeRequest& request) {

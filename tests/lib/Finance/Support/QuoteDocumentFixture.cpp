@@ -53,10 +53,11 @@ QuoteDocumentFixture::QuoteDocumentFixture()
         usd = context->insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"), QString());
         gbp = context->insertNewCurrency(QStringLiteral("GBP"), QStringLiteral("Pound Sterling"), false, QStringLiteral("£"), QString());
         eur = context->insertNewCurrency(QStringLiteral("EUR"), QStringLiteral("Euro"), false, QStringLiteral("€"), QString());
-        if (!usd || !gbp || !eur || !ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(context->managedObjectContext()))
+        if (!usd || !gbp || !eur
+            || !ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(context->managedObjectContext()))
             return;
-        brokerage = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr, QStringLiteral("Brokerage"), false,
-                                                                       usd, QString(), context->managedObjectContext(), &error);
+        brokerage = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr, QStringLiteral("Brokerage"),
+                                                                       false, usd, QString(), context->managedObjectContext(), &error);
         made = brokerage && context->commitChanges(&error);
     });
     EXPECT_TRUE(made) << error.debugDescription().toStdString();
@@ -110,15 +111,16 @@ void QuoteDocumentFixture::trade(const QString& securityID, orv::Date date, cons
         transaction->beginEditing();
         ASSERT_TRUE(transaction->setCurrency(usd, &error));
         ASSERT_TRUE(transaction->setDate(date, &error));
-        ASSERT_TRUE(transaction->setTransactionType(ORVCAccountingTransactionType::transactionTypeForBaseType(sale ? 101 : 100, QString(), *moc),
-                                                    &error));
+        ASSERT_TRUE(transaction->setTransactionType(
+            ORVCAccountingTransactionType::transactionTypeForBaseType(sale ? 101 : 100, QString(), *moc), &error));
         const auto lineItem = transaction->insertNewLineItem();
         lineItem->setAccount(brokerage);
         ASSERT_TRUE(lineItem->findSecurityLineItemCreate(true));
         const auto data = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->securityLineItem());
         ASSERT_TRUE(data);
         data->setSecurity(securityForId(*context, securityID));
-        data->setShares(orv::Decimal::fromString(QString::fromLatin1(shares)), orv::Decimal(5), std::nullopt, orv::Decimal(0), std::nullopt);
+        data->setShares(orv::Decimal::fromString(QString::fromLatin1(shares)), orv::Decimal(5), std::nullopt, orv::Decimal(0),
+                        std::nullopt);
         ASSERT_TRUE(transaction->endEditing());
         data->updateFromTransaction();
         ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
@@ -174,7 +176,8 @@ orv::Date QuoteDocumentFixture::utc(int year, int month, int day, int hour)
 
 QVariantMap QuoteDocumentFixture::historyDay(orv::Date day, double close)
 {
-    return {{QStringLiteral("trading-date"), day.toQDateTime().toString(QStringLiteral("yyyy-MM-dd"))}, {QStringLiteral("close-price"), close}};
+    return {{QStringLiteral("trading-date"), day.toQDateTime().toString(QStringLiteral("yyyy-MM-dd"))},
+            {QStringLiteral("close-price"), close}};
 }
 
 QList<QVariantMap> QuoteDocumentFixture::historyDays(orv::Date from, orv::Date to, double firstClose, int step)
