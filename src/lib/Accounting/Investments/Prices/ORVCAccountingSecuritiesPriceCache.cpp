@@ -11,9 +11,12 @@ void ORVCAccountingSecuritiesPriceCache::loadSecurityPricesBetweenStartDate(orv:
     const orv::Calendar calendar = ORVCAccountingSecurityPrice::calendarForObject(*m_item);
     QList<orv::Date> missing;
     const qint64 last = orvcIndexForPriceDate(calendar, end);
-    for (qint64 day = orvcIndexForPriceDate(calendar, start); day < last; ++day)
-        if (!m_prices.contains(day))
-            missing.append(orvcPriceDateForIndex(calendar, day));
+    for (qint64 day = orvcIndexForPriceDate(calendar, start); day < last; ++day) {
+        if (m_loadedDays.contains(day) || m_prices.contains(day))
+            continue;
+        missing.append(orvcPriceDateForIndex(calendar, day));
+        m_loadedDays.insert(day);
+    }
     if (missing.isEmpty())
         return;
     for (const auto& price : ORVCAccountingSecurityPrice::securityPricesForItemWithDates(m_item, missing))
@@ -34,7 +37,8 @@ void ORVCAccountingSecuritiesPriceCache::setSecurityPrice(qint64 source, const O
     if (!price) {
         // A day outside the loaded range may already have a price in the store: take it rather
         // than inserting a second price for the same day.
-        price = m_item->securityPriceForDate(date, true);
+        if (!m_loadedDays.contains(day))
+            price = m_item->securityPriceForDate(date, true);
         if (!price) {
             orv::Error failure;
             price = ORVCAccountingSecurityPrice::insertNewSecurityPriceForItem(m_item, date, false, m_item->managedObjectContext(), &failure);

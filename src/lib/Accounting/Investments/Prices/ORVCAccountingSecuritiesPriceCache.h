@@ -1,12 +1,14 @@
 #pragma once
 // A writer's cache of one price history's prices by day, so that storing a downloaded history
 // costs one fetch for its range instead of one per day. It keeps one price per day: a day that
-// is not loaded is looked up in the store before a new price is inserted. Lives as long as the
+// is not loaded is looked up in the store before a new price is inserted; a loaded day the store
+// had no price for takes a new one at once. Lives as long as the
 // operation that made it, on that operation's context; never shared.
 
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
 
 #include <QHash>
+#include <QSet>
 
 class ORVCAccountingSecuritiesPriceCache {
 public:
@@ -24,4 +26,5 @@ public:
 private:
     ORVCAccountingSecurityPriceItemRef m_item;
     QHash<qint64, ORVCAccountingSecurityPriceRef> m_prices;
+    QSet<qint64> m_loadedDays; // every day a load looked up, whether the store had a price for it or not
 };

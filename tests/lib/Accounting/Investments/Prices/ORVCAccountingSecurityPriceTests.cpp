@@ -5,6 +5,7 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 #include "platform/Calendar.h"
 #include "platform/store/StoreConstants.h"
+#include "support/SqlStatementTrace.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -209,6 +210,37 @@ TEST_F(SecurityPrices, CacheKeepsOnePricePerDayWhenImportingAHistory)
         EXPECT_EQ(history->securityPrices().size(), 3);
         EXPECT_EQ(priceCloses(history->orderedSecurityPricesForDates({noon(12), noon(13), noon(20)}, true)),
                   QStringList({"12.5", "13.5", "20.5"}));
+    });
+}
+
+// A loaded range is known whole: writing its days asks the store nothing more, so a year's history
+// costs one fetch, not one per day. A day outside it is still looked up.
+TEST(SecurityPriceCache, ALoadedRangeWritesItsDaysWithoutAskingTheStoreAgain)
+{
+    ASSERT_TRUE(orvtest::traceNewSqlConnections());
+    Portfolio book;
+    book.perform([&] {
+        const auto security = book.security("Alpha", "ALP", book.usd);
+        const auto history =
+            ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*book.context)->findSecurityPriceItemForId(security->uniqueID(), true);
+        ASSERT_TRUE(history);
+        priceClose(history, 12, "1", 0);
+        auto cache = history->makeSecuritiesPriceCache();
+        cache->loadSecurityPricesBetweenStartDate(priceDay(10), priceDay(20));
+        const auto write = [&](int day) {
+            cache->setSecurityPrice(2, ORVCAccountingPriceUnchanged, priceValue("5"), ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
+                                    ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
+                                    orv::Date(day * 86400.0 + 12 * 3600.0));
+        };
+        const QStringList inside = orvtest::sqlStatementsRun([&] {
+            for (int day = 10; day < 20; ++day)
+                write(day);
+        });
+        EXPECT_TRUE(inside.filter(QStringLiteral("FROM \"E_SecurityPrice\"")).isEmpty()) << inside.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(history->securityPrices().size(), 10); // day 12 kept its one price
+        const QStringList outside = orvtest::sqlStatementsRun([&] { write(25); });
+        EXPECT_FALSE(outside.filter(QStringLiteral("FROM \"E_SecurityPrice\"")).isEmpty()) << outside.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(history->securityPrices().size(), 11);
     });
 }
 
