@@ -15,6 +15,7 @@
 #include "platform/store/StoreConstants.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 // Set by the build (option ORV_THREAD_CHECKS); on unless it says otherwise.
@@ -59,7 +60,7 @@ void RegisteredObjects::reserveMore(qsizetype count)
 {
     m_objects.reserve(m_objects.size() + count);
     // The room is for live objects about to be registered: no sweep until they fill it.
-    m_sizeAfterSweep = std::max(m_sizeAfterSweep, (m_objects.size() + count) / 2);
+    m_sizeAfterSweep = std::max(m_sizeAfterSweep, (m_objects.size() + count + 1) / 2);
 }
 
 void RegisteredObjects::sweepWhenGrown()
@@ -85,7 +86,29 @@ void RegisteredObjects::clear()
     m_sizeAfterSweep = 0;
 }
 
-void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs)
+TemporaryIDRenaming::TemporaryIDRenaming(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) : m_newIDs(newIDs)
+{
+    quint64 lowest = std::numeric_limits<quint64>::max();
+    quint64 highest = 0;
+    for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it) {
+        if (!it.key().isTemporaryID()) {
+            m_onlyTemporary = false;
+            continue;
+        }
+        const quint64 key = quint64(-it.key().primaryKey());
+        lowest = std::min(lowest, key);
+        highest = std::max(highest, key);
+    }
+    // A table at most four times as long as the ids it holds; otherwise the hash.
+    if (!m_onlyTemporary || newIDs.isEmpty() || highest - lowest >= 4 * quint64(newIDs.size()) + 64)
+        return;
+    m_lowest = lowest;
+    m_byKey.resize(size_t(highest - lowest + 1));
+    for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it)
+        m_byKey[size_t(quint64(-it.key().primaryKey()) - lowest)] = {&it.key(), &it.value()};
+}
+
+void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming)
 {
     m_recent = {};
     if (newIDs.size() * 2 < m_objects.size()) {
@@ -103,8 +126,8 @@ void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& ne
     QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> renamed;
     renamed.reserve(m_objects.size());
     for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it) {
-        const auto newID = newIDs.constFind(it.key());
-        if (newID == newIDs.cend()) {
+        const ManagedObjectID* newID = renaming.find(it.key());
+        if (!newID) {
             if (!it->expired())
                 renamed.insert(it.key(), *it);
         } else if (const ManagedObjectRef object = it->lock()) {
@@ -376,8 +399,11 @@ void ManagedObjectContext::noteUpdated(ManagedObject& object, const PropertySlot
     const bool joinsPending = !isPendingMarked(object);
     // Only a change of an indexed key can make the object match a lookup it did not match before
     // (candidates are matched again when looked up); re-indexing on every write cost a tenth of
-    // a bulk insert.
-    const bool reindexes = !changed || uniqueIDSlots(object.entity()).contains(changed);
+    // a bulk insert. The slot is the object's entity's: it is one of uniqueIDSlots' exactly when
+    // it is such a key.
+    const bool reindexes = !changed
+        || (changed->attribute && changed->attribute->type() == AttributeType::String
+            && (changed->attribute->isUniqueID() || changed->attribute->isFoldedIndexed()));
     // Most writes (filling in a new object, a second change in one round) need none of these,
     // and then skip looking the object up in the registry.
     if (!joinsUpdated && !joinsPending && !reindexes)
@@ -574,7 +600,8 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
 {
     if (newIDs.isEmpty())
         return;
-    m_objects.rename(newIDs);
+    const TemporaryIDRenaming renaming(newIDs);
+    m_objects.rename(newIDs, renaming);
     if (m_undoManager) {
         // With no step left anywhere no record names an old id any more.
         const UndoManager& manager = *m_undoManager;
@@ -585,14 +612,7 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
     // Relationships of objects here that name an old id now name the new one (one pass). Only
     // temporary ids are renamed (obtaining ids, a save, assigning a store), so the permanent ids
     // new objects name (their accounts, currencies, types) need no look-up.
-    const bool renamesOnlyTemporaryIDs =
-        std::all_of(newIDs.keyBegin(), newIDs.keyEnd(), [](const ManagedObjectID& id) { return id.isTemporaryID(); });
-    const auto renamed = [&](const ManagedObjectID& id) -> const ManagedObjectID* {
-        if (renamesOnlyTemporaryIDs && !id.isTemporaryID())
-            return nullptr;
-        const auto found = newIDs.constFind(id);
-        return found == newIDs.cend() ? nullptr : &*found;
-    };
+    const auto renamed = [&](const ManagedObjectID& id) { return renaming.find(id); };
     const int idType = qMetaTypeId<ManagedObjectID>();
     for (const ManagedObjectRef& other : objectsThatMayName(newIDs)) {
         for (QVariant& value : other->m_values)
