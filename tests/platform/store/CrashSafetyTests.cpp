@@ -160,7 +160,7 @@ struct WrittenInPlaceThreshold {
 
 // A large first save of a new store is written in place with the rollback journal: killed
 // before any of its writes or its commit, the store opens empty and whole; saved, it holds every
-// object, and the next save switches the file to the write-ahead log as any first write does.
+// object and the file then switches to the write-ahead log, as after any first write.
 TEST(CrashSafety, AKilledLargeFirstSaveLeavesTheNewStoreEmpty)
 {
     const WrittenInPlaceThreshold threshold(20);
@@ -188,7 +188,7 @@ TEST(CrashSafety, AKilledLargeFirstSaveLeavesTheNewStoreEmpty)
     });
     ASSERT_TRUE(stack.context->save());
     const QString path = stack.storeUrl().toLocalFile();
-    EXPECT_EQ(storetest::journalModeOf(path), QStringLiteral("delete"));
+    EXPECT_EQ(storetest::journalModeOf(path), QStringLiteral("wal"));
     storetest::insert(stack.context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("second")}});
     ASSERT_TRUE(stack.context->save());
     EXPECT_EQ(storetest::journalModeOf(path), QStringLiteral("wal"));

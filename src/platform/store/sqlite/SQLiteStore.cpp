@@ -18,6 +18,7 @@
 #include <atomic>
 #include <iterator>
 #include <unordered_map>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -244,11 +245,11 @@ void SQLiteStore::setObjectsOfAFirstSaveWrittenInPlaceForTesting(qsizetype objec
 
 // The first save of a new store that inserts many objects (a document made from an import) is
 // written with the rollback journal the file still has, and the switch to the write-ahead log
-// waits for the next write. New pages need no journal, so the rows are written once into the
-// file instead of into the log and then again into the file at the checkpoint. A killed process
+// follows its commit. New pages need no journal, so the rows are written once into the file
+// instead of into the log and then again into the file at the checkpoint. A killed process
 // leaves the journal behind and the next open rolls the save back, as the log's uncommitted
-// frames are dropped; the file keeps SQLite's default durability (full) until the switch. Reads
-// meanwhile may wait for the commit, as they do before the first write of any session.
+// frames are dropped; the save has SQLite's default durability (full). Reads meanwhile may wait
+// for the commit, as they do before the first write of any session.
 bool SQLiteStore::writesInPlace(const ChangeSet& changes)
 {
     if (m_usesWriteAheadLog || isReadOnly() || m_inMemory || callerChoseJournalMode()
@@ -986,9 +987,11 @@ std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> SQLiteStore::readR
         // A table that holds only the destination entity needs no entity test, so the foreign
         // key's index answers alone.
         readsEntity = table.root != destination || !destination->subentities().isEmpty();
-        sql = readsEntity ? QStringLiteral("SELECT _pk, _ent, %1 FROM %2 WHERE %1 IN (%4) AND _ent IN %3")
-                                .arg(foreignKey, StoreSchema::quoted(table.name), m_schema.entityNumberList(destination, true), QStringLiteral("%1"))
-                          : QStringLiteral("SELECT _pk, 0, %1 FROM %2 WHERE %1 IN (%3)").arg(foreignKey, StoreSchema::quoted(table.name), QStringLiteral("%1"));
+        sql = readsEntity
+            ? QStringLiteral("SELECT _pk, _ent, %1 FROM %2 WHERE %1 IN (%4) AND +_ent IN %3")
+                  .arg(foreignKey, StoreSchema::quoted(table.name), m_schema.entityNumberList(destination, true), QStringLiteral("%1"))
+            : QStringLiteral("SELECT _pk, 0, %1 FROM %2 WHERE %1 IN (%3)")
+                  .arg(foreignKey, StoreSchema::quoted(table.name), QStringLiteral("%1"));
     }
     QHash<qint64, ManagedObjectID> ownerByKey;
     ownerByKey.reserve(owners.size());
@@ -999,28 +1002,35 @@ std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> SQLiteStore::readR
             keys.append(id.primaryKey());
         }
     QHash<ManagedObjectID, QList<ManagedObjectID>> related;
-    for (qsizetype start = 0; start < keys.size(); start += kOwnersPerRead) {
-        const QList<qint64> chunk = keys.mid(start, kOwnersPerRead);
-        const QStringList marks(chunk.size(), QStringLiteral("?"));
-        Statement* statement = m_connection.prepare(sql.arg(marks.join(QLatin1Char(','))), error);
-        if (!statement)
-            return std::nullopt;
-        for (qsizetype i = 0; i < chunk.size(); ++i)
-            statement->bindInt64(int(i) + 1, chunk[i]);
-        bool failed = false;
-        qint64 ownerKey = 0;
-        QList<ManagedObjectID>* destinations = nullptr; // rows come grouped by owner: look it up once per group
-        while (statement->step(error, &failed)) {
-            const EntityDescription* entity = readsEntity ? m_schema.entityForNumber(int(statement->int64(1))) : destination;
-            if (!destinations || statement->int64(2) != ownerKey) {
-                ownerKey = statement->int64(2);
-                destinations = &related[ownerByKey.value(ownerKey)];
+    // On a reader, as every read: the writer may be saving on another thread meanwhile (and its
+    // open transaction is no snapshot to read). Several reads share one read transaction.
+    const bool readOk = read(error, keys.size() > kOwnersPerRead, [&](Connection& connection) {
+        for (qsizetype start = 0; start < keys.size(); start += kOwnersPerRead) {
+            const QList<qint64> chunk = keys.mid(start, kOwnersPerRead);
+            const QStringList marks(chunk.size(), QStringLiteral("?"));
+            Statement* statement = connection.prepare(sql.arg(marks.join(QLatin1Char(','))), error);
+            if (!statement)
+                return false;
+            for (qsizetype i = 0; i < chunk.size(); ++i)
+                statement->bindInt64(int(i) + 1, chunk[i]);
+            bool failed = false;
+            qint64 ownerKey = 0;
+            QList<ManagedObjectID>* destinations = nullptr; // rows come grouped by owner: look it up once per group
+            while (statement->step(error, &failed)) {
+                const EntityDescription* entity = readsEntity ? m_schema.entityForNumber(int(statement->int64(1))) : destination;
+                if (!destinations || statement->int64(2) != ownerKey) {
+                    ownerKey = statement->int64(2);
+                    destinations = &related[ownerByKey.value(ownerKey)];
+                }
+                destinations->append(permanentID(entity ? entity : destination, statement->int64(0)));
             }
-            destinations->append(permanentID(entity ? entity : destination, statement->int64(0)));
+            if (failed)
+                return false;
         }
-        if (failed)
-            return std::nullopt;
-    }
+        return true;
+    });
+    if (!readOk)
+        return std::nullopt;
     return related;
 }
 
@@ -1525,11 +1535,17 @@ bool SQLiteStore::commitChanges(Error* error)
         return false;
     }
     m_metadataChanged = false;
+    // A save written in place switches to the log once it is committed, so the reads and
+    // writes that follow work as after any other first write (a read in rollback mode locks
+    // the file and checks it for changes at every statement).
+    if (std::exchange(m_writingInPlace, false))
+        switchToWriteAheadLog();
     return true;
 }
 
 void SQLiteStore::rollbackChanges()
 {
+    m_writingInPlace = false;
     m_connection.rollback();
 }
 
@@ -1541,10 +1557,12 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
     QHash<ManagedObjectID, ManagedObjectID> keys;
     keys.reserve(qsizetype(changes.inserted.size()));
     const auto fail = [&] {
+        m_writingInPlace = false;
         m_connection.rollback();
         return false;
     };
-    if (!(writesInPlace(changes) ? m_connection.begin(error) : beginWrite(error)))
+    m_writingInPlace = writesInPlace(changes);
+    if (!(m_writingInPlace ? m_connection.begin(error) : beginWrite(error)))
         return false;
     m_insertStatements.clear();
     // Keys for new objects, one reservation per table.

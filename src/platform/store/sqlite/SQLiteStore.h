@@ -234,6 +234,7 @@ private:
     StoreFileLock m_lock;
     bool m_inMemory = false;
     bool m_usesWriteAheadLog = false;
+    bool m_writingInPlace = false; // the save under way is written with the rollback journal
     StoreSchema m_schema;
     // Read-only: empty tables of the model's entities the file lacks, made on every connection.
     QStringList m_emptyTableStatements;
