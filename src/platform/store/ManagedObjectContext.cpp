@@ -557,13 +557,25 @@ bool ManagedObjectContext::entityHasInverselessReferrers(const EntityDescription
     return referred;
 }
 
+// Only a changed object can name a temporary id: one names it only by a change made since the
+// object with that id was inserted (loaded values come from the store, with permanent ids), and a
+// change keeps an object in a change list until it is saved or rolled back. When the renamed ids
+// are many beside the changed objects, walking the lists beats finding the partners of each; an
+// object in two lists is walked twice, which renames nothing twice.
+bool ManagedObjectContext::walksChangedObjects(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) const
+{
+    const qsizetype changed = m_inserted.size() + m_updated.size() + m_deleted.size();
+    return newIDs.size() * 2 >= changed
+        && std::all_of(newIDs.keyBegin(), newIDs.keyEnd(), [](const ManagedObjectID& id) { return id.isTemporaryID(); });
+}
+
 QList<ManagedObjectRef> ManagedObjectContext::objectsThatMayName(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) const
 {
     // Only the partners of the renamed objects name them when every relationship that can point
     // at them has an inverse; that keeps obtaining ids one object at a time from walking every
     // object registered here (quadratic over a long run of inserts).
-    // When most registered objects are renamed (a large save), walking all of them is cheaper
-    // than finding the partners of each.
+    // When most registered objects are renamed, walking all of them is cheaper than finding the
+    // partners of each (a large save walks its change lists instead, see walksChangedObjects).
     if (newIDs.size() * 2 >= m_objects.size())
         return m_objects.values();
     QList<ManagedObjectRef> renamed;
@@ -614,7 +626,7 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
     // new objects name (their accounts, currencies, types) need no look-up.
     const auto renamed = [&](const ManagedObjectID& id) { return renaming.find(id); };
     const int idType = qMetaTypeId<ManagedObjectID>();
-    for (const ManagedObjectRef& other : objectsThatMayName(newIDs)) {
+    const auto rewrite = [&](ManagedObject* other) {
         for (QVariant& value : other->m_values)
             if (value.typeId() == idType)
                 if (const ManagedObjectID* newID = renamed(value.value<ManagedObjectID>()))
@@ -635,7 +647,17 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
             }
             *set = std::move(rebuilt);
         }
+    };
+    // A large save walks its change lists as they stand, without taking a reference to each
+    // object (every one an atomic write to memory far apart).
+    if (walksChangedObjects(newIDs)) {
+        for (const ChangedObjects* list : {&m_inserted, &m_updated, &m_deleted})
+            for (const ManagedObjectRef& other : *list)
+                rewrite(other.get());
+        return;
     }
+    for (const ManagedObjectRef& other : objectsThatMayName(newIDs))
+        rewrite(other.get());
 }
 
 // ---- Changes ----

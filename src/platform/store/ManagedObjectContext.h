@@ -404,6 +404,9 @@ private:
     bool entityHasInverselessReferrers(const EntityDescription* entity) const;
     // The registered objects whose relationships may name one of the renamed ids.
     QList<ManagedObjectRef> objectsThatMayName(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) const;
+    // Whether renaming walks the change lists: only temporary ids are renamed (only changed objects
+    // can name those) and they are at least half as many as the changed objects.
+    bool walksChangedObjects(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) const;
     // With `batched` given, a fetch that can page leaves its objects unmade: it fills `batched`
     // and returns an empty list.
     [[nodiscard]] std::optional<QList<ManagedObjectRef>> fetchObjects(const FetchRequest& request, Error* error,
