@@ -664,18 +664,20 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
 
 std::optional<bool> ManagedObjectContext::objectsFromRowsBelow(const FetchPlan& plan, QList<ManagedObjectRef>& made, Error* error)
 {
-    // A fetch of a known size registers mostly new objects: the registry grows once.
-    if (plan.limit > m_objects.size())
-        m_objects.reserveMore(plan.limit);
+    // New objects are registered after the read, once their number is known: a fetch larger
+    // than what the context holds then grows the registry once instead of doubling it step by
+    // step (rehashing, and sweeping, at every step).
     std::vector<ManagedObject*> loaded;
+    std::vector<qsizetype> fresh; // places in `made` of objects made here
     ContextRowReceiver receiver([&](const ManagedObjectID& id, qint64 version) -> std::vector<QVariant>* {
-        bool fresh = false;
-        ManagedObjectRef object = m_objects.valueOrInsert(id, [&] {
-            fresh = true;
-            return makeObject(id.entity(), id);
-        });
+        ManagedObjectRef object = m_objects.value(id);
         std::vector<QVariant>* values = nullptr;
-        if (fresh || object->m_fault) {
+        const bool isNew = !object;
+        if (isNew) {
+            object = makeObject(id.entity(), id);
+            fresh.push_back(made.size());
+        }
+        if (isNew || object->m_fault) {
             object->m_version = version;
             loaded.push_back(object.get());
             values = &object->m_values;
@@ -684,8 +686,24 @@ std::optional<bool> ManagedObjectContext::objectsFromRowsBelow(const FetchPlan& 
         return values;
     });
     const auto needsFiltering = source()->receiveFetchedRows(plan, receiver, error);
+    QList<ManagedObjectRef> twins; // made twice for one id (a row read twice): the first one counts
+    if (!fresh.empty()) {
+        if (qsizetype(fresh.size()) > m_objects.size())
+            m_objects.reserveMore(qsizetype(fresh.size()));
+        for (const qsizetype place : fresh) {
+            ManagedObjectRef& object = made[place];
+            ManagedObjectRef registered = m_objects.valueOrInsert(object->m_id, [&] { return object; });
+            if (registered != object) {
+                twins.append(object);
+                object = std::move(registered);
+            }
+        }
+    }
     // Woken once the read is over: the hook may read from the store itself.
     for (ManagedObject* object : loaded) {
+        if (!twins.isEmpty()
+            && std::any_of(twins.cbegin(), twins.cend(), [&](const ManagedObjectRef& twin) { return twin.get() == object; }))
+            continue;
         object->m_fault = false;
         object->awakeFromFetch();
     }
