@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace orv;
@@ -271,6 +272,51 @@ TEST(FetchShapeCache, ShapesItCannotFollowCompileEveryTime)
                     EXPECT_EQ(sqlite::SQLiteStore::predicatesCompiled(), before + 1) << format.toStdString();
                 }
             }
+        });
+    }
+}
+
+// What the cache keeps of a fetch while it learns a shape holds no object: an object named by a
+// fetch is freed with its last user, so the context reads its saved row the next time instead of
+// handing out the object with the values it had (an account page read the class an account had
+// before another context saved a new one).
+TEST(FetchShapeCache, AnObjectAFetchNamedIsLetGoWithItsLastUser)
+{
+    ShapeLedger ledger;
+    const auto reader = ledger.stack.makeRootContext();
+    const ManagedObjectID accountID = ledger.accounts.at(0)->objectID();
+    const QList<std::pair<QString, std::function<QVariantList(const ManagedObjectRef&)>>> shapes{
+        {QStringLiteral("pAccount == %@"), [](const ManagedObjectRef& account) { return QVariantList{objectValue(account)}; }},
+        {QStringLiteral("pAccount IN %@"), [](const ManagedObjectRef& account) { return QVariantList{QVariantList{objectValue(account)}}; }},
+        // Two equal values: the shape waits for a fetch that tells them apart, keeping these.
+        {QStringLiteral("pAccount == %@ OR pAccount == %@"),
+         [](const ManagedObjectRef& account) { return QVariantList{objectValue(account), objectValue(account)}; }},
+    };
+    int renamed = 0;
+    for (const auto& [format, values] : shapes) {
+        std::weak_ptr<ManagedObject> held;
+        reader->performAndWait([&] {
+            ManagedObjectRef account = reader->objectWithID(accountID);
+            account->valueForKey(storetest::kName); // loaded
+            held = account;
+            FetchRequest request(QStringLiteral("LineItem"));
+            request.setPredicate(Predicate::predicateWithFormat(format, values(account)));
+            EXPECT_TRUE(reader->executeFetchRequest(request)) << format.toStdString();
+        });
+        EXPECT_TRUE(held.expired()) << format.toStdString() << ": the account outlived its last user";
+
+        const QString name = QStringLiteral("renamed %1").arg(++renamed);
+        ledger.stack.context->performAndWait([&] {
+            ledger.accounts.at(0)->setValueForKey(name, storetest::kName);
+            Error error;
+            EXPECT_TRUE(ledger.stack.context->save(&error)) << error.debugDescription().toStdString();
+        });
+        reader->performAndWait([&] {
+            FetchRequest request(QStringLiteral("Account"));
+            request.setPredicate(Predicate::predicateWithFormat(QStringLiteral("SELF == %@"), {QVariant::fromValue(accountID)}));
+            const auto found = reader->executeFetchRequest(request);
+            ASSERT_TRUE(found && found->size() == 1);
+            EXPECT_EQ(found->first()->valueForKey(storetest::kName).toString(), name) << format.toStdString() << ": the saved name";
         });
     }
 }

@@ -174,6 +174,31 @@ bool fetchShapeIsList(const QVariant& value)
     return value.metaType() == QMetaType::fromType<QVariantList>() || value.metaType() == QMetaType::fromType<QStringList>();
 }
 
+// A value as the cache may keep it between fetches: an object stands in by its id. A kept
+// object would stay alive (and loaded, with the values it had) after its last user let it go,
+// so a context that holds objects weakly would hand it out again instead of reading the row.
+QVariant fetchShapeKeptValue(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<ObjectRef>())
+        return QVariant::fromValue(fetchShapeRecordOf(value).value_or(ManagedObjectID()));
+    if (value.metaType() == QMetaType::fromType<QVariantList>()) {
+        QVariantList elements = value.toList();
+        for (QVariant& element : elements)
+            element = fetchShapeKeptValue(element);
+        return elements;
+    }
+    return value;
+}
+
+QVariantList fetchShapeKeptValues(const QVariantList& values)
+{
+    QVariantList kept;
+    kept.reserve(values.size());
+    for (const QVariant& value : values)
+        kept.append(fetchShapeKeptValue(value));
+    return kept;
+}
+
 } // namespace
 
 void FetchShapeCache::setChecking(bool checking)
@@ -295,8 +320,8 @@ void FetchShapeCache::learn(const Key& key, const FetchStatement& statement, con
     if (entry.agreed || entry.unusable)
         return;
     const auto remember = [&] {
-        entry.constants = key.constants;
-        entry.bindings = bindings;
+        entry.constants = fetchShapeKeptValues(key.constants);
+        entry.bindings = fetchShapeKeptValues(bindings);
     };
     if (entry.attempts++ == 0) {
         entry.statement = statement;
