@@ -217,3 +217,44 @@ TEST(CrashSafety, SmallOrLaterSavesUseTheWriteAheadLog)
     ASSERT_TRUE(context->save());
     EXPECT_EQ(storetest::journalModeOf(later.storeUrl().toLocalFile()), QStringLiteral("wal"));
 }
+
+// After a large first save written in place and the switch to the write-ahead log, another
+// context's reads (the same fetch shape each time, so the statement is the cached one) see every
+// later commit at once, and no read is left open on a snapshot from before a save: the log can
+// be checkpointed after each one.
+TEST(CrashSafety, ReadsAfterALargeFirstSaveSeeEveryLaterCommit)
+{
+    const WrittenInPlaceThreshold threshold(20);
+    storetest::StoreStack stack;
+    const auto reader = stack.makeRootContext();
+    const auto namedCount = [&](const QString& name) {
+        qsizetype count = -1;
+        reader->performAndWait([&] {
+            FetchRequest request(QStringLiteral("Tag"));
+            request.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pName == %@"), {name}));
+            const auto found = reader->executeFetchRequest(request);
+            count = found ? found->size() : -1;
+        });
+        return count;
+    };
+    EXPECT_EQ(namedCount(QStringLiteral("tag")), 0);
+    ManagedObjectRef renamed;
+    stack.context->performAndWait([&] {
+        for (int i = 0; i < 30; ++i)
+            renamed = storetest::insert(stack.context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("tag")}});
+    });
+    ASSERT_TRUE(stack.context->save());
+    ASSERT_EQ(storetest::journalModeOf(stack.storeUrl().toLocalFile()), QStringLiteral("wal"));
+    EXPECT_EQ(namedCount(QStringLiteral("tag")), 30);
+    for (int round = 1; round <= 4; ++round) {
+        const QString name = QStringLiteral("round %1").arg(round);
+        stack.context->performAndWait([&] { renamed->setValueForKey(name, QStringLiteral("pName")); });
+        ASSERT_TRUE(stack.context->save());
+        EXPECT_EQ(namedCount(name), 1) << "round " << round;
+        EXPECT_EQ(namedCount(QStringLiteral("round %1").arg(round - 1)), 0) << "round " << round;
+        EXPECT_EQ(namedCount(QStringLiteral("tag")), 29) << "round " << round;
+        Error error;
+        EXPECT_TRUE(stack.coordinator->checkpoint(stack.coordinator->persistentStores().value(0), &error))
+            << "round " << round << ": " << error.debugDescription().toStdString();
+    }
+}
