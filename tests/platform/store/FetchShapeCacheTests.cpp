@@ -287,10 +287,13 @@ TEST(FetchShapeCache, AnObjectAFetchNamedIsLetGoWithItsLastUser)
     const ManagedObjectID accountID = ledger.accounts.at(0)->objectID();
     const QList<std::pair<QString, std::function<QVariantList(const ManagedObjectRef&)>>> shapes{
         {QStringLiteral("pAccount == %@"), [](const ManagedObjectRef& account) { return QVariantList{objectValue(account)}; }},
-        {QStringLiteral("pAccount IN %@"), [](const ManagedObjectRef& account) { return QVariantList{QVariantList{objectValue(account)}}; }},
+        {QStringLiteral("pAccount IN %@"),
+         [](const ManagedObjectRef& account) { return QVariantList{QVariantList{objectValue(account)}}; }},
         // Two equal values: the shape waits for a fetch that tells them apart, keeping these.
         {QStringLiteral("pAccount == %@ OR pAccount == %@"),
-         [](const ManagedObjectRef& account) { return QVariantList{objectValue(account), objectValue(account)}; }},
+         [](const ManagedObjectRef& account) {
+             return QVariantList{objectValue(account), objectValue(account)};
+         }},
     };
     int renamed = 0;
     for (const auto& [format, values] : shapes) {
