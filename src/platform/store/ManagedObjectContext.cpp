@@ -105,7 +105,7 @@ TemporaryIDRenaming::TemporaryIDRenaming(const QHash<ManagedObjectID, ManagedObj
     m_lowest = lowest;
     m_byKey.resize(size_t(highest - lowest + 1));
     for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it)
-        m_byKey[size_t(quint64(-it.key().primaryKey()) - lowest)] = {&it.key(), &it.value()};
+        m_byKey[size_t(quint64(-it.key().primaryKey()) - lowest)] = {it.key(), it.value()};
 }
 
 void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming)

@@ -63,7 +63,7 @@ public:
         if (place >= m_byKey.size())
             return nullptr;
         const Entry& entry = m_byKey[size_t(place)];
-        return entry.from && *entry.from == id ? entry.to : nullptr;
+        return entry.from == id ? &entry.to : nullptr;
     }
 
 private:
@@ -72,9 +72,11 @@ private:
         const auto found = m_newIDs.constFind(id);
         return found == m_newIDs.cend() ? nullptr : &*found;
     }
+    // By value: a large save renames every new object, and following pointers into the hash's
+    // nodes missed the cache twice per id. An empty place holds null ids, equal to no id.
     struct Entry {
-        const ManagedObjectID* from = nullptr;
-        const ManagedObjectID* to = nullptr;
+        ManagedObjectID from;
+        ManagedObjectID to;
     };
     const QHash<ManagedObjectID, ManagedObjectID>& m_newIDs;
     bool m_onlyTemporary = true;

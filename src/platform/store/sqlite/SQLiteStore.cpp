@@ -17,8 +17,10 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <limits>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -1226,12 +1228,52 @@ std::optional<qint64> SQLiteStore::allocateKeys(const EntityDescription* entity,
     return first;
 }
 
-qint64 SQLiteStore::keyOf(const ManagedObjectID& id, const QHash<ManagedObjectID, ManagedObjectID>& assigned) const
-{
-    if (!id.isTemporaryID())
-        return id.primaryKey();
-    return assigned.value(id).primaryKey();
-}
+// The keys a save assigned to its new objects, found by the temporary key's place in a table
+// over the save's range of them (temporary keys come from one counter, and a save's are mostly
+// consecutive): a probe of a hash of every new object, per row and per reference, missed the
+// cache on a large save. Ids beyond a table four times as long as the keys are looked up in the
+// hash.
+class AssignedKeys {
+public:
+    explicit AssignedKeys(const QHash<ManagedObjectID, ManagedObjectID>& assigned) : m_assigned(assigned)
+    {
+        quint64 lowest = std::numeric_limits<quint64>::max();
+        quint64 highest = 0;
+        for (auto it = assigned.cbegin(); it != assigned.cend(); ++it) {
+            const quint64 key = quint64(-it.key().primaryKey());
+            lowest = std::min(lowest, key);
+            highest = std::max(highest, key);
+        }
+        if (assigned.isEmpty() || highest - lowest >= 4 * quint64(assigned.size()) + 64)
+            return;
+        m_lowest = lowest;
+        m_byKey.resize(size_t(highest - lowest + 1));
+        for (auto it = assigned.cbegin(); it != assigned.cend(); ++it)
+            m_byKey[size_t(quint64(-it.key().primaryKey()) - lowest)] = {it.key(), it->primaryKey()};
+    }
+    // The key of an id in the file: its own, or the one the save assigned (0 for none).
+    qint64 keyOf(const ManagedObjectID& id) const
+    {
+        if (!id.isTemporaryID())
+            return id.primaryKey();
+        if (m_byKey.empty())
+            return m_assigned.value(id).primaryKey();
+        const quint64 place = quint64(-id.primaryKey()) - m_lowest;
+        if (place >= m_byKey.size())
+            return m_assigned.value(id).primaryKey();
+        const Entry& entry = m_byKey[size_t(place)];
+        return entry.temporary == id ? entry.key : m_assigned.value(id).primaryKey();
+    }
+
+private:
+    struct Entry {
+        ManagedObjectID temporary;
+        qint64 key = 0;
+    };
+    const QHash<ManagedObjectID, ManagedObjectID>& m_assigned;
+    quint64 m_lowest = 0; // of the negated temporary keys
+    std::vector<Entry> m_byKey;
+};
 
 void SQLiteStore::bindWrittenText(Statement& statement, int parameter, QStringView text)
 {
@@ -1361,7 +1403,7 @@ Statement* SQLiteStore::insertStatementFor(const Table& table, Error* error)
 }
 
 bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool overwrite,
-                              const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error)
+                              const AssignedKeys& assigned, Error* error)
 {
     const EntityDescription* entity = change.id.entity();
     const Table& table = m_schema.tableFor(entity);
@@ -1391,7 +1433,7 @@ bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool over
                 parameterOf[i] = ++parameters;
     }
     const auto parameterOfColumn = [&](int column) { return insert ? leading + 1 + column : parameterOf[size_t(column)]; };
-    const qint64 key = keyOf(change.id, assigned);
+    const qint64 key = assigned.keyOf(change.id);
     if (insert) {
         statement->bindInt64(1, key);
         statement->bindInt64(2, layout.number);
@@ -1420,7 +1462,7 @@ bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool over
                 continue;
             }
             const ManagedObjectID destination = value.value<ManagedObjectID>();
-            statement->bindInt64(parameter, keyOf(destination, assigned));
+            statement->bindInt64(parameter, assigned.keyOf(destination));
             if (entityColumn >= 0)
                 statement->bindInt64(parameterOfColumn(entityColumn), m_schema.layoutFor(destination.entity()).number);
         }
@@ -1444,7 +1486,7 @@ bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool over
     return writeJoinRows(change, insert, assigned, error);
 }
 
-bool SQLiteStore::writeJoinRows(const ObjectChange& change, bool insert, const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error)
+bool SQLiteStore::writeJoinRows(const ObjectChange& change, bool insert, const AssignedKeys& assigned, Error* error)
 {
     const EntityDescription* entity = change.id.entity();
     for (const PropertySlot& slot : entity->propertySlots()) {
@@ -1457,7 +1499,7 @@ bool SQLiteStore::writeJoinRows(const ObjectChange& change, bool insert, const Q
         if (insert && destinations.isEmpty())
             continue;
         const QString table = StoreSchema::quoted(m_schema.joinTableFor(slot.relationship)->name);
-        const qint64 key = keyOf(change.id, assigned);
+        const qint64 key = assigned.keyOf(change.id);
         bool failed = false;
         if (!insert) {
             Statement* clear = m_connection.prepare(QStringLiteral("DELETE FROM %1 WHERE src = ?").arg(table), error);
@@ -1476,7 +1518,7 @@ bool SQLiteStore::writeJoinRows(const ObjectChange& change, bool insert, const Q
                 return false;
             statement->bindInt64(1, key);
             statement->bindInt64(2, m_schema.layoutFor(entity).number);
-            statement->bindInt64(3, keyOf(destination, assigned));
+            statement->bindInt64(3, assigned.keyOf(destination));
             statement->bindInt64(4, m_schema.layoutFor(destination.entity()).number);
             Connection::runWriteHook();
             statement->step(error, &failed);
@@ -1578,12 +1620,15 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
         for (const ObjectChange* change : *it)
             keys.insert(change->id, permanentID(change->id.entity(), next++));
     }
-    for (const ObjectChange& change : changes.inserted)
-        if (!writeObject(change, true, true, keys, error))
-            return fail();
-    for (const ObjectChange& change : changes.updated)
-        if (!writeObject(change, false, changes.overwriteConflicts, keys, error))
-            return fail();
+    {
+        const AssignedKeys assignedKeys(keys);
+        for (const ObjectChange& change : changes.inserted)
+            if (!writeObject(change, true, true, assignedKeys, error))
+                return fail();
+        for (const ObjectChange& change : changes.updated)
+            if (!writeObject(change, false, changes.overwriteConflicts, assignedKeys, error))
+                return fail();
+    }
     for (const ManagedObjectID& id : changes.deleted)
         if (!id.isTemporaryID() && !deleteRow(id, error))
             return fail();

@@ -31,6 +31,8 @@ struct StoredValuePlan;
 
 namespace orv::sqlite {
 
+class AssignedKeys; // the keys a save hands its new objects (SQLiteStore.cpp)
+
 class SQLiteStore : public PersistentStore {
 public:
     SQLiteStore(const QUrl& url, const QVariantMap& options);
@@ -222,12 +224,11 @@ private:
     const QString& writeStatement(const Table& table, int kind, const std::vector<bool>& written);
     [[nodiscard]] Statement* insertStatementFor(const Table& table, Error* error);
     [[nodiscard]] bool writeObject(const ObjectChange& change, bool insert, bool overwrite,
-                     const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
-    [[nodiscard]] bool writeJoinRows(const ObjectChange& change, bool insert, const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
+                     const AssignedKeys& assigned, Error* error);
+    [[nodiscard]] bool writeJoinRows(const ObjectChange& change, bool insert, const AssignedKeys& assigned, Error* error);
     [[nodiscard]] bool deleteRow(const ManagedObjectID& id, Error* error);
     const QStringList& referenceCleanupsFor(const EntityDescription* entity);
     [[nodiscard]] bool clearReferencesTo(const ManagedObjectID& id, Error* error);
-    qint64 keyOf(const ManagedObjectID& id, const QHash<ManagedObjectID, ManagedObjectID>& assigned) const;
 
     Connection m_connection; // the writer (for a read-only store: the connection that loaded the schema)
     ReaderPool m_readers;
