@@ -42,6 +42,9 @@ class ORVCAccountingSecurity;
 class ORVCAccountingTag;
 class ORVCAccountingTransactionType;
 class ORVCAccountingTransactionTypeCache;
+class ORVCAccountingRecurringTransaction;
+class ORVCAccountingTransactionTemplate;
+class ORVCSyncAccountingTransactionTemplate;
 
 class ORVCAccountingSyncDataSourceAdaptor : public ORVCSyncEngineDataSource,
                                             public std::enable_shared_from_this<ORVCAccountingSyncDataSourceAdaptor> {
@@ -365,6 +368,74 @@ public:
     std::optional<ORVCSyncEntityReference> accountEntityReferenceForAccountBaseID(const QString& localID, const Document& document) const;
     QString accountBaseIDForAccountEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
 
+    // ---- "TransactionTemplate": unmapped; a template with its line items (by position), import
+    // rules and one schedule (patterns with their pending posts). Recurring transactions come into
+    // being only from incoming schedules. ----
+    std::optional<QStringList> fetchSyncTransactionTemplateEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                   ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncTransactionTemplateEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                      ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncTransactionTemplateEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                         ORVCAccountingContext& context, orv::Error* error);
+    // A template, selector or recurring transaction that cannot be made, or a selector of another
+    // recurring transaction, is skipped and logged; only failed deletions of the store fail.
+    bool updateModelWithSyncTransactionTemplateEntities(const Entities& entities, const Document& document, bool create,
+                                                        const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                        Entities* updated, QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncTransactionTemplateEntityIDs(const QStringList& ids, const Document& document,
+                                                        const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                        QStringList* rejectedIDs, orv::Error* error);
+    // 1 and 2 as they are, anything else 0 (both ways).
+    static qint64 syncTransactionTemplateImportMatchAmountTypeForImportSourceAmountType(qint64 type);
+    static qint64 importSourceAmountTypeForSyncTransactionTemplateImportMatchAmountType(qint64 type);
+    // Validates the pending posts again and puts back the modification dates that moved.
+    bool fixupRecuringTransaction(const std::shared_ptr<ORVCAccountingRecurringTransaction>& recurring, orv::Error* error);
+    // References to recurring transactions (unmapped); a null id gives a reference without id.
+    ORVCSyncEntityReference recurringTransactionEntityReferenceForRecurringTransactionID(const QString& id, const Document& document) const;
+    QString recurringTransactionIDForRecurringTransactionEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                                         const Document& document) const;
+
+    // ---- "RecurringTransaction": unmapped; only the reminder settings. One made in this run for
+    // an incoming template is not sent until its own record arrives. ----
+    std::optional<QStringList> fetchSyncRecurringTransactionEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                    ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncRecurringTransactionEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                       ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncRecurringTransactionEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                          ORVCAccountingContext& context, orv::Error* error);
+    bool updateModelWithSyncRecurringTransactionEntities(const Entities& entities, const Document& document, bool create,
+                                                         const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                         Entities* updated, QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncRecurringTransactionEntityIDs(const QStringList& ids, const Document& document,
+                                                         const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                         QStringList* rejectedIDs, orv::Error* error);
+    // The marks of recurring transactions made in this run for a foreign record.
+    void forienSyncEntityDidCreateRecuringTransaction(const QString& recurringTransactionID);
+    void removeForienSyncEntityDidCreateMarkerForRecuringTransactionWithID(const QString& recurringTransactionID);
+    bool forienSyncEntityCreatedRecuringTransactionWithID(const QString& recurringTransactionID) const;
+
+    // ---- "TransactionTemplateImportMatchExclusionList": the document's one list of excluded
+    // import-rule expressions, under the singleton id. ----
+    std::optional<QStringList> fetchSyncTransactionTemplateImportMatchExclusionListEntityIDsAddedAfterDate(const Document& document,
+                                                                                                           const OptionalDate& date,
+                                                                                                           ORVCAccountingContext& context,
+                                                                                                           orv::Error* error);
+    std::optional<QStringList>
+    fetchSyncTransactionTemplateImportMatchExclusionListEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                   ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncTransactionTemplateImportMatchExclusionListEntitiesWithIDs(const QStringList& ids,
+                                                                                                 const Document& document,
+                                                                                                 ORVCAccountingContext& context,
+                                                                                                 orv::Error* error);
+    bool updateModelWithSyncTransactionTemplateImportMatchExclusionListEntities(const Entities& entities, const Document& document,
+                                                                                bool create, const orv::Date& effectiveSyncDate,
+                                                                                ORVCAccountingContext& context, Entities* updated,
+                                                                                QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncTransactionTemplateImportMatchExclusionListEntityIDs(const QStringList& ids, const Document& document,
+                                                                                const orv::Date& effectiveSyncDate,
+                                                                                ORVCAccountingContext& context, QStringList* rejectedIDs,
+                                                                                orv::Error* error);
+
     // The record-type handlers' operations by name (see ORVCAccountingSyncHandlerMethods.h). A
     // subclass may extend the table with operations of its own.
     virtual const ORVCAccountingSyncHandler::Table& handlerTable() const;
@@ -376,6 +447,13 @@ protected:
     void performAndWait(const std::function<void()>& block) const;
 
 private:
+    std::shared_ptr<ORVCSyncAccountingTransactionTemplate> transactionTemplateRecord(ORVCAccountingTransactionTemplate& transactionTemplate,
+                                                                                     const Document& document,
+                                                                                     ORVCAccountingContext& context);
+    // One incoming template; false only for a failure of the store (a deletion refused).
+    bool applyTransactionTemplateRecord(const ORVCSyncAccountingTransactionTemplate& record, const Document& document,
+                                        const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                        QList<std::shared_ptr<ORVCAccountingRecurringTransaction>>& fixups, orv::Error* error);
     std::shared_ptr<ORVCSyncAccountingLineItem> lineItemRecord(const ORVCAccountingLineItem& lineItem, bool closesPosition,
                                                                const Document& document) const;
     std::shared_ptr<ORVCSyncAccountingSecurityLineItem> securityLineItemRecord(const ORVCAccountingSecurityLineItem& security,
@@ -416,6 +494,7 @@ private:
     std::optional<QHash<QString, ORVCAccountingSyncDataSourceAdaptorInvocatorRef>> m_invocators;
     QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> m_accountsEditingLineItems;
     QHash<ORVCSyncEntityReference, orv::ManagedObjectRef> m_cachedManagedObjects;
+    QSet<QString> m_forienCreatedRecuringTransactionIDs;
 };
 
 using ORVCAccountingSyncDataSourceAdaptorRef = std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor>;

@@ -77,6 +77,35 @@ const H::Table& ORVCAccountingSyncDataSourceAdaptor::handlerTable() const
         {H::fetchRecordsName(QStringLiteral("ReportV2")), H::FetchRecords(&Adaptor::fetchSyncReportV2EntitiesWithIDs)},
         {H::updateName(QStringLiteral("ReportV2")), H::Update(&Adaptor::updateModelWithSyncReportV2Entities)},
         {H::deleteName(QStringLiteral("ReportV2")), H::Delete(&Adaptor::deleteModelForSyncReportV2EntityIDs)},
+        // "TransactionTemplate"
+        {H::fetchAddedName(QStringLiteral("TransactionTemplate")),
+         H::FetchIDs(&Adaptor::fetchSyncTransactionTemplateEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("TransactionTemplate")),
+         H::FetchIDs(&Adaptor::fetchSyncTransactionTemplateEntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("TransactionTemplate")),
+         H::FetchRecords(&Adaptor::fetchSyncTransactionTemplateEntitiesWithIDs)},
+        {H::updateName(QStringLiteral("TransactionTemplate")), H::Update(&Adaptor::updateModelWithSyncTransactionTemplateEntities)},
+        {H::deleteName(QStringLiteral("TransactionTemplate")), H::Delete(&Adaptor::deleteModelForSyncTransactionTemplateEntityIDs)},
+        // "RecurringTransaction"
+        {H::fetchAddedName(QStringLiteral("RecurringTransaction")),
+         H::FetchIDs(&Adaptor::fetchSyncRecurringTransactionEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("RecurringTransaction")),
+         H::FetchIDs(&Adaptor::fetchSyncRecurringTransactionEntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("RecurringTransaction")),
+         H::FetchRecords(&Adaptor::fetchSyncRecurringTransactionEntitiesWithIDs)},
+        {H::updateName(QStringLiteral("RecurringTransaction")), H::Update(&Adaptor::updateModelWithSyncRecurringTransactionEntities)},
+        {H::deleteName(QStringLiteral("RecurringTransaction")), H::Delete(&Adaptor::deleteModelForSyncRecurringTransactionEntityIDs)},
+        // "TransactionTemplateImportMatchExclusionList"
+        {H::fetchAddedName(QStringLiteral("TransactionTemplateImportMatchExclusionList")),
+         H::FetchIDs(&Adaptor::fetchSyncTransactionTemplateImportMatchExclusionListEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("TransactionTemplateImportMatchExclusionList")),
+         H::FetchIDs(&Adaptor::fetchSyncTransactionTemplateImportMatchExclusionListEntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("TransactionTemplateImportMatchExclusionList")),
+         H::FetchRecords(&Adaptor::fetchSyncTransactionTemplateImportMatchExclusionListEntitiesWithIDs)},
+        {H::updateName(QStringLiteral("TransactionTemplateImportMatchExclusionList")),
+         H::Update(&Adaptor::updateModelWithSyncTransactionTemplateImportMatchExclusionListEntities)},
+        {H::deleteName(QStringLiteral("TransactionTemplateImportMatchExclusionList")),
+         H::Delete(&Adaptor::deleteModelForSyncTransactionTemplateImportMatchExclusionListEntityIDs)},
     };
     return table;
 }
