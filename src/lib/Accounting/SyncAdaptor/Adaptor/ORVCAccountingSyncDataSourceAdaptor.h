@@ -436,6 +436,41 @@ public:
                                                                                 ORVCAccountingContext& context, QStringList* rejectedIDs,
                                                                                 orv::Error* error);
 
+    // ---- "LoanInfo": mapped; an incoming record adopts the loan information of its loan account ----
+    bool isSyncLoanInfoEntityMapped() { return true; }
+    std::optional<QStringList> fetchSyncLoanInfoEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                        ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncLoanInfoEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                           ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncLoanInfoEntitiesWithMappedIDs(const IDMap& map, const Document& document,
+                                                                    ORVCAccountingContext& context, orv::Error* error);
+    // A record whose loan account is not in the document, or whose information cannot be made, is
+    // skipped and logged.
+    bool updateModelWithSyncLoanInfoEntities(const Entities& entities, const IDMap& map, const Document& document, bool create,
+                                             const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                             QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncLoanInfoEntityIDs(const QStringList& localIDs, const Document& document, const orv::Date& effectiveSyncDate,
+                                             ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+
+    // ---- "AccountConnectionInfo": unmapped; the online connection of a primary account (direct
+    // access or OFX). The account and routing numbers travel plain inside the enciphered record;
+    // the import model enciphers them again. ----
+    // Nothing, with the model's error 1027, when a connection has no id.
+    std::optional<QStringList> fetchSyncAccountConnectionInfoEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                     ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncAccountConnectionInfoEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                        ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncAccountConnectionInfoEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                           ORVCAccountingContext& context, orv::Error* error);
+    // A record the model's setter refuses or cannot insert is skipped and logged by id.
+    bool updateModelWithSyncAccountConnectionInfoEntities(const Entities& entities, const Document& document, bool create,
+                                                          const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                          Entities* updated, QStringList* postProcessIDs, orv::Error* error);
+    // The account's transactions lose the connection's sources and keep their modification dates.
+    bool deleteModelForSyncAccountConnectionInfoEntityIDs(const QStringList& ids, const Document& document,
+                                                          const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                          QStringList* rejectedIDs, orv::Error* error);
+
     // The record-type handlers' operations by name (see ORVCAccountingSyncHandlerMethods.h). A
     // subclass may extend the table with operations of its own.
     virtual const ORVCAccountingSyncHandler::Table& handlerTable() const;

@@ -106,6 +106,22 @@ const H::Table& ORVCAccountingSyncDataSourceAdaptor::handlerTable() const
          H::Update(&Adaptor::updateModelWithSyncTransactionTemplateImportMatchExclusionListEntities)},
         {H::deleteName(QStringLiteral("TransactionTemplateImportMatchExclusionList")),
          H::Delete(&Adaptor::deleteModelForSyncTransactionTemplateImportMatchExclusionListEntityIDs)},
+        // "LoanInfo"
+        {H::isMappedName(QStringLiteral("LoanInfo")), H::IsMapped(&Adaptor::isSyncLoanInfoEntityMapped)},
+        {H::fetchAddedName(QStringLiteral("LoanInfo")), H::FetchIDs(&Adaptor::fetchSyncLoanInfoEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("LoanInfo")), H::FetchIDs(&Adaptor::fetchSyncLoanInfoEntityIDsModifiedAfterDate)},
+        {H::fetchMappedRecordsName(QStringLiteral("LoanInfo")), H::FetchMappedRecords(&Adaptor::fetchSyncLoanInfoEntitiesWithMappedIDs)},
+        {H::updateMappedName(QStringLiteral("LoanInfo")), H::UpdateMapped(&Adaptor::updateModelWithSyncLoanInfoEntities)},
+        {H::deleteName(QStringLiteral("LoanInfo")), H::Delete(&Adaptor::deleteModelForSyncLoanInfoEntityIDs)},
+        // "AccountConnectionInfo"
+        {H::fetchAddedName(QStringLiteral("AccountConnectionInfo")),
+         H::FetchIDs(&Adaptor::fetchSyncAccountConnectionInfoEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("AccountConnectionInfo")),
+         H::FetchIDs(&Adaptor::fetchSyncAccountConnectionInfoEntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("AccountConnectionInfo")),
+         H::FetchRecords(&Adaptor::fetchSyncAccountConnectionInfoEntitiesWithIDs)},
+        {H::updateName(QStringLiteral("AccountConnectionInfo")), H::Update(&Adaptor::updateModelWithSyncAccountConnectionInfoEntities)},
+        {H::deleteName(QStringLiteral("AccountConnectionInfo")), H::Delete(&Adaptor::deleteModelForSyncAccountConnectionInfoEntityIDs)},
     };
     return table;
 }
