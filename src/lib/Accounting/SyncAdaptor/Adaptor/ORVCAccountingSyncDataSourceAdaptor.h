@@ -11,10 +11,11 @@
 // called only from inside those blocks. Identifiers crossing the engine's protocol are always the
 // records' ids at the service (remote ids); for mapped types the identifier map translates.
 
-#include "Accounting/SyncAdaptor/Adaptor/ORVCAccountingSyncDataSourceAdaptorInvocator.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/SyncAdaptor/Adaptor/ORVCAccountingSyncDataSourceAdaptorInvocator.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncedDocument.h"
 #include "SyncServices/Records/ORVCSyncEntityReference.h"
+#include "SyncServices/Records/ORVCSyncValue.h"
 
 #include <QHash>
 #include <QSet>
@@ -43,6 +44,8 @@ class ORVCAccountingTag;
 class ORVCAccountingTransactionType;
 class ORVCAccountingTransactionTypeCache;
 class ORVCAccountingRecurringTransaction;
+class ORVCAccountingBudget;
+class ORVCAccountingCashFlowEnvelope;
 class ORVCAccountingTransactionTemplate;
 class ORVCSyncAccountingTransactionTemplate;
 
@@ -470,6 +473,83 @@ public:
     bool deleteModelForSyncAccountConnectionInfoEntityIDs(const QStringList& ids, const Document& document,
                                                           const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
                                                           QStringList* rejectedIDs, orv::Error* error);
+
+    // ---- "Budget": unmapped; name (checked), the four account sets and the cash-flow part;
+    // currency and fiscal boundary only when the budget is made. Every record of the type is a
+    // budget record (goals do not travel). ----
+    std::optional<QStringList> fetchSyncBudgetEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                      ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncBudgetEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                         ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncBudgetEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                            ORVCAccountingContext& context, orv::Error* error);
+    // A refused name is logged and goes back corrected; an insertion refused is skipped and logged.
+    bool updateModelWithSyncBudgetEntities(const Entities& entities, const Document& document, bool create,
+                                           const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                           QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncBudgetEntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
+                                           ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+    std::optional<ORVCSyncEntityReference> budgetEntityReferenceForBudgetID(const QString& id, const Document& document) const;
+    QString budgetIDForBudgetEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
+    std::shared_ptr<ORVCAccountingBudget> budgetForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                                   const Document& document);
+    // Account ids to "Account" references and back (references of other types are dropped).
+    ORVCSyncSet syncAccountEntityRefsFromAccountIDs(const QSet<QString>& accountIDs) const;
+    QSet<QString> accountIDsFromSyncAccountEntityRefs(const ORVCSyncSet& references) const;
+
+    // ---- "BudgetItem": unmapped; kept in place, moved, or replacing a conflicting item. Irregular
+    // monthly amounts travel as a list; other irregular amounts as their rounded average. ----
+    std::optional<QStringList> fetchSyncBudgetItemEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                          ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncBudgetItemEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                             ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncBudgetItemEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                ORVCAccountingContext& context, orv::Error* error);
+    // An item with an empty id or whose budget is not in the document is skipped and logged.
+    bool updateModelWithSyncBudgetItemEntities(const Entities& entities, const Document& document, bool create,
+                                               const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                               QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncBudgetItemEntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
+                                               ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+
+    // ---- "BudgetCashFlowCategory": unmapped; the envelopes of a budget's cash flow ----
+    std::optional<QStringList> fetchSyncBudgetCashFlowCategoryEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                      ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncBudgetCashFlowCategoryEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                         ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncBudgetCashFlowCategoryEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                            ORVCAccountingContext& context, orv::Error* error);
+    // With the create flag a budget without a cash-flow part gets one; an envelope whose budget,
+    // cash-flow part or account is missing is skipped and logged.
+    bool updateModelWithSyncBudgetCashFlowCategoryEntities(const Entities& entities, const Document& document, bool create,
+                                                           const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                           Entities* updated, QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncBudgetCashFlowCategoryEntityIDs(const QStringList& ids, const Document& document,
+                                                           const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                           QStringList* rejectedIDs, orv::Error* error);
+    std::optional<ORVCSyncEntityReference> cashFlowCategoryEntityReferenceForID(const QString& id, const Document& document) const;
+    QString cashFlowCategoryIDForEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
+    std::shared_ptr<ORVCAccountingCashFlowEnvelope>
+    cashFlowCategoryForEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document);
+
+    // ---- "BudgetCashFlowTransaction": unmapped; movements between envelopes, lines by id ----
+    std::optional<QStringList> fetchSyncBudgetCashFlowTransactionEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                         ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncBudgetCashFlowTransactionEntityIDsModifiedAfterDate(const Document& document,
+                                                                                            const OptionalDate& date,
+                                                                                            ORVCAccountingContext& context,
+                                                                                            orv::Error* error);
+    std::optional<EntityMap> fetchSyncBudgetCashFlowTransactionEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                               ORVCAccountingContext& context, orv::Error* error);
+    bool updateModelWithSyncBudgetCashFlowTransactionEntities(const Entities& entities, const Document& document, bool create,
+                                                              const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                              Entities* updated, QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncBudgetCashFlowTransactionEntityIDs(const QStringList& ids, const Document& document,
+                                                              const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                              QStringList* rejectedIDs, orv::Error* error);
+    std::optional<ORVCSyncEntityReference> cashFlowTransactionEntityReferenceForID(const QString& id, const Document& document) const;
+    QString cashFlowTransactionIDForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                    const Document& document) const;
 
     // The record-type handlers' operations by name (see ORVCAccountingSyncHandlerMethods.h). A
     // subclass may extend the table with operations of its own.

@@ -21,6 +21,7 @@
 #include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
+#include "SyncServices/Engine/ORVCSyncEngine.h"
 #include "SyncServices/Records/ORVCSyncValue.h"
 
 #include <QSet>

@@ -122,6 +122,38 @@ const H::Table& ORVCAccountingSyncDataSourceAdaptor::handlerTable() const
          H::FetchRecords(&Adaptor::fetchSyncAccountConnectionInfoEntitiesWithIDs)},
         {H::updateName(QStringLiteral("AccountConnectionInfo")), H::Update(&Adaptor::updateModelWithSyncAccountConnectionInfoEntities)},
         {H::deleteName(QStringLiteral("AccountConnectionInfo")), H::Delete(&Adaptor::deleteModelForSyncAccountConnectionInfoEntityIDs)},
+        // "Budget"
+        {H::fetchAddedName(QStringLiteral("Budget")), H::FetchIDs(&Adaptor::fetchSyncBudgetEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("Budget")), H::FetchIDs(&Adaptor::fetchSyncBudgetEntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("Budget")), H::FetchRecords(&Adaptor::fetchSyncBudgetEntitiesWithIDs)},
+        {H::updateName(QStringLiteral("Budget")), H::Update(&Adaptor::updateModelWithSyncBudgetEntities)},
+        {H::deleteName(QStringLiteral("Budget")), H::Delete(&Adaptor::deleteModelForSyncBudgetEntityIDs)},
+        // "BudgetItem"
+        {H::fetchAddedName(QStringLiteral("BudgetItem")), H::FetchIDs(&Adaptor::fetchSyncBudgetItemEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("BudgetItem")), H::FetchIDs(&Adaptor::fetchSyncBudgetItemEntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("BudgetItem")), H::FetchRecords(&Adaptor::fetchSyncBudgetItemEntitiesWithIDs)},
+        {H::updateName(QStringLiteral("BudgetItem")), H::Update(&Adaptor::updateModelWithSyncBudgetItemEntities)},
+        {H::deleteName(QStringLiteral("BudgetItem")), H::Delete(&Adaptor::deleteModelForSyncBudgetItemEntityIDs)},
+        // "BudgetCashFlowCategory"
+        {H::fetchAddedName(QStringLiteral("BudgetCashFlowCategory")),
+         H::FetchIDs(&Adaptor::fetchSyncBudgetCashFlowCategoryEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("BudgetCashFlowCategory")),
+         H::FetchIDs(&Adaptor::fetchSyncBudgetCashFlowCategoryEntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("BudgetCashFlowCategory")),
+         H::FetchRecords(&Adaptor::fetchSyncBudgetCashFlowCategoryEntitiesWithIDs)},
+        {H::updateName(QStringLiteral("BudgetCashFlowCategory")), H::Update(&Adaptor::updateModelWithSyncBudgetCashFlowCategoryEntities)},
+        {H::deleteName(QStringLiteral("BudgetCashFlowCategory")), H::Delete(&Adaptor::deleteModelForSyncBudgetCashFlowCategoryEntityIDs)},
+        // "BudgetCashFlowTransaction"
+        {H::fetchAddedName(QStringLiteral("BudgetCashFlowTransaction")),
+         H::FetchIDs(&Adaptor::fetchSyncBudgetCashFlowTransactionEntityIDsAddedAfterDate)},
+        {H::fetchModifiedName(QStringLiteral("BudgetCashFlowTransaction")),
+         H::FetchIDs(&Adaptor::fetchSyncBudgetCashFlowTransactionEntityIDsModifiedAfterDate)},
+        {H::fetchRecordsName(QStringLiteral("BudgetCashFlowTransaction")),
+         H::FetchRecords(&Adaptor::fetchSyncBudgetCashFlowTransactionEntitiesWithIDs)},
+        {H::updateName(QStringLiteral("BudgetCashFlowTransaction")),
+         H::Update(&Adaptor::updateModelWithSyncBudgetCashFlowTransactionEntities)},
+        {H::deleteName(QStringLiteral("BudgetCashFlowTransaction")),
+         H::Delete(&Adaptor::deleteModelForSyncBudgetCashFlowTransactionEntityIDs)},
     };
     return table;
 }
