@@ -618,8 +618,16 @@ ORVCAccountingSyncDataSourceAdaptor::fetchSyncBudgetCashFlowTransactionEntitiesW
         const auto budget = cashFlow ? cashFlow->budget() : nullptr;
         record->setBudget(budget ? budgetEntityReferenceForBudgetID(budget->uniqueID(), document) : std::nullopt);
         record->setDate(movement->date());
+        // Lines made in the same millisecond tie on their creation time; their ids settle the
+        // order, so that every device lists them alike.
+        auto ordered = movement->orderedCashFlowLineItems();
+        std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+            if (a->creationTime() != b->creationTime())
+                return a->creationTime() < b->creationTime();
+            return a->uniqueID() < b->uniqueID();
+        });
         QVariantList lines;
-        for (const auto& line : movement->orderedCashFlowLineItems()) {
+        for (const auto& line : ordered) {
             auto lineRecord = std::make_shared<ORVCSyncAccountingBudgetCashFlowLineItem>();
             lineRecord->setIdentifier(line->uniqueID());
             lineRecord->setAmount(line->amount());

@@ -101,12 +101,16 @@ ORVCAccountingSyncDataSourceAdaptor::fetchSyncLoanInfoEntitiesWithMappedIDs(cons
             fees.append(ORVCSyncValue::fromObject(detail));
         }
         record->setFeeDetails(fees);
-        record->setInterestAndFeesRecuringTransaction(
-            recurringTransactionEntityReferenceForRecurringTransactionID(info->interestAndFeesRecurringTransactionID(), document));
+        // A reference without an id names nothing and does not survive the wire: none is sent.
+        const auto recurringReference = [&](const QString& id) -> std::optional<ORVCSyncEntityReference> {
+            if (id.isEmpty())
+                return std::nullopt;
+            return recurringTransactionEntityReferenceForRecurringTransactionID(id, document);
+        };
+        record->setInterestAndFeesRecuringTransaction(recurringReference(info->interestAndFeesRecurringTransactionID()));
         record->setPaymentAccount(
             info->paymentAccountID().isEmpty() ? std::nullopt : accountEntityReferenceForAccountBaseID(info->paymentAccountID(), document));
-        record->setPaymentRecurringTransaction(
-            recurringTransactionEntityReferenceForRecurringTransactionID(info->paymentRecurringTransactionID(), document));
+        record->setPaymentRecurringTransaction(recurringReference(info->paymentRecurringTransactionID()));
         record->setLoanAccount(accountEntityReferenceForAccountBaseID(account->uniqueID(), document));
         record->setInterestCategory(info->interestCategoryID().isEmpty()
                                         ? std::nullopt
