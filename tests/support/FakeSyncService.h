@@ -51,6 +51,11 @@ public:
     void failNextRequests(int count, Failure failure, int milliseconds = 0);
     // The next request is applied, but its answer is lost (the connection closes).
     void dropAnswerOfNextRequest();
+    // The next `count` pushes (entity updates) are applied, but their answers are lost.
+    void dropAnswersOfNextPushes(int count);
+    // The next `count` change catalogues list every entity again, whatever the token: entries
+    // the client already had come once more.
+    void relistEveryEntityInNextCatalogues(int count);
     // The next request is answered {"code":3} without being applied.
     void answerStaleTokenOnce();
     // The next request is answered with a JSON array.
@@ -109,6 +114,8 @@ private:
     QMap<QString, User> m_users;
     QList<Hook> m_hooks;
     bool m_charset = false;
+    int m_droppedPushAnswers = 0;
+    int m_relistedCatalogues = 0;
     int m_nextDocument = 1;
 };
 
