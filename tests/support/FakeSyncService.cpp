@@ -149,6 +149,12 @@ void FakeSyncService::dropAnswersOfNextPushes(int count)
     m_droppedPushAnswers = count;
 }
 
+void FakeSyncService::setPushObserver(std::function<void()> observer)
+{
+    QMutexLocker locker(&m_mutex);
+    m_pushObserver = std::move(observer);
+}
+
 void FakeSyncService::relistEveryEntityInNextCatalogues(int count)
 {
     QMutexLocker locker(&m_mutex);
@@ -370,6 +376,8 @@ FakeResponse FakeSyncService::update(Document& document, const FakeRequest& requ
     apply(QStringLiteral("create"), false);
     apply(QStringLiteral("update"), false);
     apply(QStringLiteral("delete"), true);
+    if (m_pushObserver)
+        m_pushObserver();
     return json(200,
                 QVariantMap{{QStringLiteral("entities"), changed},
                             {QStringLiteral("syncToken"), QString::fromLatin1(tokenFor(document.epoch, document.sequence).toBase64())}});

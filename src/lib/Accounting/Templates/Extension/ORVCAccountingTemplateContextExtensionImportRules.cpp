@@ -3,7 +3,9 @@
 // in the document's store attributes.
 
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+
 #include "Accounting/Templates/Model/ORVCAccountingTemplateModelSupport.h"
+#include <QDateTime>
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
@@ -144,9 +146,12 @@ std::optional<orv::Date> ORVCAccountingTemplateContextExtension::excludedImportS
     if (!context)
         return std::nullopt;
     const QVariant stored = context->fetchStoreAttributes().value(ORVCAccountingImportSourceMatchExpressionExculsionListModificationDateKey);
-    if (!stored.isValid() || !stored.canConvert<orv::Date>())
-        return std::nullopt;
-    return stored.value<orv::Date>();
+    if (stored.metaType() == QMetaType::fromType<orv::Date>())
+        return stored.value<orv::Date>();
+    // Read back from the document's attribute file, the date is a date-time.
+    if (stored.metaType() == QMetaType::fromType<QDateTime>() && stored.toDateTime().isValid())
+        return orv::Date::fromQDateTime(stored.toDateTime());
+    return std::nullopt;
 }
 
 bool ORVCAccountingTemplateContextExtension::floorExcludedImportSourceMatchExpressionsModificationDate(const std::optional<orv::Date>& date)
