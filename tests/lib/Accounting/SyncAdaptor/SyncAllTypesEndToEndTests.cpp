@@ -75,6 +75,23 @@ TEST_F(SyncAllTypesEndToEnd, EveryTypePushedAndPulledGivesEqualRecordsAndThenNot
         EXPECT_EQ(loan->feeDetails().size(), 1);
         EXPECT_EQ(loan->paymentInterval(), scheduleForMonthlyPayments(15));
     });
+    // The quarterly item keeps its year's total (the sum of its quarters here) on the other document.
+    orv::Decimal quarters;
+    a.book.perform([&] {
+        const auto item = budgetContextExtension(*a.book.context)->budgetItemForId(QStringLiteral("BI-INTEREST"));
+        ASSERT_TRUE(item);
+        const auto stored = item->storedIrregularAmounts();
+        ASSERT_TRUE(stored);
+        for (const orv::Decimal& amount : *stored)
+            quarters = quarters.adding(amount);
+    });
+    EXPECT_EQ(quarters, alltypestest::decimal("1000"));
+    b.book.perform([&] {
+        const auto item = budgetContextExtension(*b.book.context)->budgetItemForId(QStringLiteral("BI-INTEREST"));
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->amountInterval(), ORVCAccountingBudgetIntervalQuarter);
+        EXPECT_EQ(item->budgetedAmountFromDate(b.book.day("2026-01-01"), b.book.day("2027-01-01")), quarters);
+    });
 
     // Nothing applied counts as a local change, and further syncs move nothing.
     EXPECT_EQ(a.localChanges().join(QLatin1Char(' ')).toStdString(), std::string());

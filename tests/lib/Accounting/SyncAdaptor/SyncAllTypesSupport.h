@@ -338,6 +338,11 @@ inline void fillFixture(Book& book)
         for (int month = 1; month <= 12; ++month)
             months.append(orv::Decimal(qint64(800 + month * 10)));
         rentItem->setIrregularAmounts(months);
+        // Quarters of 100, 200, 300 and 400: 1000 a year.
+        const auto interestItem =
+            budget->insertNewBudgetItemForAccount(interest->uniqueID(), book.day("2026-01-01"), QStringLiteral("BI-INTEREST"), &error);
+        ASSERT_TRUE(interestItem) << error.debugDescription().toStdString();
+        interestItem->setIrregularAmounts({decimal("100"), decimal("200"), decimal("300"), decimal("400")});
         const auto cashFlow = budget->findOrCreateCashFlowBudget(true);
         const auto envelope = ORVCAccountingCashFlowEnvelope::insertNewCashFlowEnvelopeForCashFlowBudget(
             cashFlow, 0, checking->uniqueID(), QStringLiteral("E-CHECKING"), book.moc());

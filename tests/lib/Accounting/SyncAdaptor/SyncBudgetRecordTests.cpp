@@ -14,10 +14,10 @@
 
 namespace {
 
-const QString BudgetType = QStringLiteral("Budget");
-const QString ItemType = QStringLiteral("BudgetItem");
-const QString EnvelopeType = QStringLiteral("BudgetCashFlowCategory");
-const QString MovementType = QStringLiteral("BudgetCashFlowTransaction");
+const QString BudgetRecordsBudgetType = QStringLiteral("Budget");
+const QString BudgetRecordsItemType = QStringLiteral("BudgetItem");
+const QString BudgetRecordsEnvelopeType = QStringLiteral("BudgetCashFlowCategory");
+const QString BudgetRecordsMovementType = QStringLiteral("BudgetCashFlowTransaction");
 
 ORVCSyncEntityReference budgetTestReference(const QString& type, const QString& id)
 {
@@ -28,8 +28,9 @@ class SyncBudgetRecords : public ::testing::Test {
 protected:
     SyncBudgetRecords()
     {
-        adaptor = ORVCAccountingSyncDataSourceAdaptor::create({BudgetType, ItemType, EnvelopeType, MovementType}, book.context,
-                                                              book.cacheFolder.path());
+        adaptor = ORVCAccountingSyncDataSourceAdaptor::create(
+            {BudgetRecordsBudgetType, BudgetRecordsItemType, BudgetRecordsEnvelopeType, BudgetRecordsMovementType}, book.context,
+            book.cacheFolder.path());
         book.perform([&] {
             budgets = budgetContextExtension(*book.context);
             checkingID = book.account(ORVCAccountClassChecking, "Checking")->uniqueID();
@@ -76,7 +77,7 @@ protected:
                                                              int amount)
     {
         auto record = std::make_shared<ORVCSyncAccountingBudgetItem>(QString::fromUtf8(id));
-        record->setBudget(budgetTestReference(BudgetType, QString::fromUtf8(budget)));
+        record->setBudget(budgetTestReference(BudgetRecordsBudgetType, QString::fromUtf8(budget)));
         record->setAccount(budgetTestReference(QStringLiteral("Account"), accountID));
         record->setEffectiveDate(book.day(day));
         record->setAmount(orv::Decimal(amount), ORVCAccountingBudgetIntervalMonth);
@@ -150,7 +151,7 @@ TEST_F(SyncBudgetRecords, BudgetRecordsApplyTheirFieldsAsTheTableSays)
         record->setIncludedSourceAccountEntityReferences(included);
         QStringList updated;
         orv::Error error;
-        ASSERT_TRUE(apply(BudgetType, {record}, true, &updated, &error)) << c.id;
+        ASSERT_TRUE(apply(BudgetRecordsBudgetType, {record}, true, &updated, &error)) << c.id;
         EXPECT_FALSE(error) << "a refused name writes no error";
         EXPECT_EQ(updated.contains(QString::fromUtf8(c.id)), c.corrected) << c.id << " " << c.name;
         if (c.corrected)
@@ -168,7 +169,7 @@ TEST_F(SyncBudgetRecords, BudgetRecordsApplyTheirFieldsAsTheTableSays)
         });
     }
     book.perform([&] { EXPECT_EQ(existing->name(), "Home"); });
-    const auto out = sent<ORVCSyncAccountingBudget>(BudgetType, QStringLiteral("B3"));
+    const auto out = sent<ORVCSyncAccountingBudget>(BudgetRecordsBudgetType, QStringLiteral("B3"));
     ASSERT_TRUE(out);
     EXPECT_TRUE(out->cashFlowBudget());
     EXPECT_EQ(out->includedSourceAccountEntityReferences().size(), 1);
@@ -186,11 +187,11 @@ TEST_F(SyncBudgetRecords, ItemsStayMoveOrReplace)
     // Same budget, account and date (another time of the same day): in place.
     auto stay = itemRecord("STAY", "B", foodID, "2026-03-01", 11);
     stay->setEffectiveDate(book.day("2026-03-01").addingTimeInterval(3600));
-    ASSERT_TRUE(apply(ItemType, {stay}));
+    ASSERT_TRUE(apply(BudgetRecordsItemType, {stay}));
     // A changed date moves the item.
-    ASSERT_TRUE(apply(ItemType, {itemRecord("MOVE", "B", foodID, "2026-07-01", 21)}));
+    ASSERT_TRUE(apply(BudgetRecordsItemType, {itemRecord("MOVE", "B", foodID, "2026-07-01", 21)}));
     // A new item over an existing one of the same account and date replaces it.
-    ASSERT_TRUE(apply(ItemType, {itemRecord("NEW", "B", rentID, "2026-06-01", 41)}));
+    ASSERT_TRUE(apply(BudgetRecordsItemType, {itemRecord("NEW", "B", rentID, "2026-06-01", 41)}));
     book.perform([&] {
         EXPECT_EQ(budgets->budgetItemForId(QStringLiteral("STAY"))->amount(), orv::Decimal(11));
         const auto moved = budgets->budgetItemForId(QStringLiteral("MOVE"));
@@ -200,7 +201,7 @@ TEST_F(SyncBudgetRecords, ItemsStayMoveOrReplace)
     });
     // A move onto an item of the same account and date fails with 1023.
     orv::Error error;
-    EXPECT_FALSE(apply(ItemType, {itemRecord("MOVE", "B", rentID, "2026-05-01", 22)}, true, nullptr, &error));
+    EXPECT_FALSE(apply(BudgetRecordsItemType, {itemRecord("MOVE", "B", rentID, "2026-05-01", 22)}, true, nullptr, &error));
     EXPECT_EQ(error.code(), 1023);
     // An item without id or whose budget is not here is skipped; the batch goes on.
     // (The handler itself: the adaptor makes no hosted row for an empty id.)
@@ -228,8 +229,8 @@ TEST_F(SyncBudgetRecords, TheIrregularAmountsRule)
         monthly->setIrregularAmounts(twelve);
         quarterly->setIrregularAmounts({orv::Decimal(100), orv::Decimal(200), orv::Decimal(300), orv::Decimal(400)});
     });
-    const auto monthlyRecord = sent<ORVCSyncAccountingBudgetItem>(ItemType, QStringLiteral("MONTHLY"));
-    const auto quarterlyRecord = sent<ORVCSyncAccountingBudgetItem>(ItemType, QStringLiteral("QUARTERLY"));
+    const auto monthlyRecord = sent<ORVCSyncAccountingBudgetItem>(BudgetRecordsItemType, QStringLiteral("MONTHLY"));
+    const auto quarterlyRecord = sent<ORVCSyncAccountingBudgetItem>(BudgetRecordsItemType, QStringLiteral("QUARTERLY"));
     ASSERT_TRUE(monthlyRecord && quarterlyRecord);
     EXPECT_EQ(monthlyRecord->irregularAmounts().size(), 12);
     EXPECT_EQ(monthlyRecord->amount(), orv::Decimal(65));
@@ -248,7 +249,7 @@ TEST_F(SyncBudgetRecords, TheIrregularAmountsRule)
         record->setIrregularAmounts(amounts, ORVCAccountingBudgetIntervalMonth, orv::DecimalBehavior::defaultBehavior());
         if (!c.averageMatches)
             record->setAmount(std::optional<orv::Decimal>(orv::Decimal(7)));
-        ASSERT_TRUE(apply(ItemType, {record}));
+        ASSERT_TRUE(apply(BudgetRecordsItemType, {record}));
         book.perform([&] {
             const auto item = budgets->budgetItemForId(QString::fromUtf8(c.id));
             if (std::string_view(c.expected) == "list") {
@@ -260,7 +261,7 @@ TEST_F(SyncBudgetRecords, TheIrregularAmountsRule)
         });
     }
     // The quarterly record lands on the other side as 250 a quarter: 1000 a year either way.
-    ASSERT_TRUE(apply(ItemType, {quarterlyRecord}));
+    ASSERT_TRUE(apply(BudgetRecordsItemType, {quarterlyRecord}));
     book.perform([&] {
         const auto item = budgets->budgetItemForId(QStringLiteral("QUARTERLY"));
         EXPECT_EQ(item->amount(), orv::Decimal(250));
@@ -274,18 +275,19 @@ TEST_F(SyncBudgetRecords, EnvelopesFollowTheCreateFlagAndNeverMove)
     const auto budget = localBudget("B", "Plan");
     localBudget("OTHER", "Other");
     auto envelope = std::make_shared<ORVCSyncAccountingBudgetCashFlowCategory>(QStringLiteral("E1"));
-    envelope->setBudget(budgetTestReference(BudgetType, QStringLiteral("B")));
+    envelope->setBudget(budgetTestReference(BudgetRecordsBudgetType, QStringLiteral("B")));
     envelope->setAccount(budgetTestReference(QStringLiteral("Account"), checkingID));
     envelope->setFillPriority(3);
 
     orvtest::LogCapture log;
-    ASSERT_TRUE(apply(EnvelopeType, {envelope}, false));
+    ASSERT_TRUE(apply(BudgetRecordsEnvelopeType, {envelope}, false));
     EXPECT_TRUE(log.contains(QStringLiteral("Skipped BudgetCashFlowCategory record E1")));
     book.perform([&] { EXPECT_FALSE(budget->cashFlowBudget()) << "create flag off: skipped"; });
 
     const orv::Date syncDate = orv::Date::now().addingTimeInterval(-3600);
     orv::Error error;
-    ASSERT_TRUE(adaptor->updateModelWithSyncEntities(book.engine, {envelope}, EnvelopeType, true, syncDate, nullptr, nullptr, &error));
+    ASSERT_TRUE(
+        adaptor->updateModelWithSyncEntities(book.engine, {envelope}, BudgetRecordsEnvelopeType, true, syncDate, nullptr, nullptr, &error));
     book.perform([&] {
         ASSERT_TRUE(budget->cashFlowBudget());
         EXPECT_LE(budget->modificationDate().value(), ORVCAccountingSyncDataSourceAdaptor::modelDateForSyncDate(syncDate))
@@ -294,10 +296,10 @@ TEST_F(SyncBudgetRecords, EnvelopesFollowTheCreateFlagAndNeverMove)
         ASSERT_EQ(categories.size(), 1);
         EXPECT_EQ(categories.at(0)->fillPriority(), 3);
     });
-    envelope->setBudget(budgetTestReference(BudgetType, QStringLiteral("OTHER")));
+    envelope->setBudget(budgetTestReference(BudgetRecordsBudgetType, QStringLiteral("OTHER")));
     envelope->setAccount(budgetTestReference(QStringLiteral("Account"), foodID));
     envelope->setFillPriority(9);
-    ASSERT_TRUE(apply(EnvelopeType, {envelope}));
+    ASSERT_TRUE(apply(BudgetRecordsEnvelopeType, {envelope}));
     book.perform([&] {
         const auto categories = budget->cashFlowBudget()->orderedCashFlowCategories();
         ASSERT_EQ(categories.size(), 1);
@@ -327,7 +329,7 @@ TEST_F(SyncBudgetRecords, MovementLinesAreMatchedByIdentifier)
         }
     });
     auto record = std::make_shared<ORVCSyncAccountingBudgetCashFlowTransaction>(QStringLiteral("M"));
-    record->setBudget(budgetTestReference(BudgetType, QStringLiteral("B")));
+    record->setBudget(budgetTestReference(BudgetRecordsBudgetType, QStringLiteral("B")));
     record->setDate(book.day("2026-02-03"));
     QVariantList lines;
     // L3 first, then L1; L2 is gone.
@@ -335,11 +337,11 @@ TEST_F(SyncBudgetRecords, MovementLinesAreMatchedByIdentifier)
         auto line = std::make_shared<ORVCSyncAccountingBudgetCashFlowLineItem>();
         line->setIdentifier(QString::fromUtf8(id));
         line->setAmount(orv::Decimal(amount));
-        line->setBudgetCashFlowCategory(budgetTestReference(EnvelopeType, QString::fromUtf8(envelope)));
+        line->setBudgetCashFlowCategory(budgetTestReference(BudgetRecordsEnvelopeType, QString::fromUtf8(envelope)));
         lines.append(ORVCSyncValue::fromObject(line));
     }
     record->setCashFlowLineItems(lines);
-    ASSERT_TRUE(apply(MovementType, {record}));
+    ASSERT_TRUE(apply(BudgetRecordsMovementType, {record}));
     book.perform([&] {
         const auto movement = budget->cashFlowBudget()->orderedCashFlowTransactions().value(0);
         ASSERT_TRUE(movement);
@@ -351,7 +353,7 @@ TEST_F(SyncBudgetRecords, MovementLinesAreMatchedByIdentifier)
         described.sort();
         EXPECT_EQ(described, (QStringList{QStringLiteral("L1=10@E1"), QStringLiteral("L3=30@E2")}));
     });
-    const auto out = sent<ORVCSyncAccountingBudgetCashFlowTransaction>(MovementType, QStringLiteral("M"));
+    const auto out = sent<ORVCSyncAccountingBudgetCashFlowTransaction>(BudgetRecordsMovementType, QStringLiteral("M"));
     ASSERT_TRUE(out);
     EXPECT_EQ(out->cashFlowLineItems().size(), 2);
     EXPECT_EQ(out->budget()->uniqueID(), "B");
@@ -368,8 +370,8 @@ TEST_F(SyncBudgetRecords, DeletionsRemoveEveryKind)
         ASSERT_TRUE(
             ORVCAccountingCashFlowTransaction::insertNewCashFlowTransactionForCashFlowBudget(cashFlow, QStringLiteral("M"), book.moc()));
     });
-    for (const auto& [type, id] :
-         {std::pair{MovementType, "M"}, std::pair{EnvelopeType, "E"}, std::pair{ItemType, "I"}, std::pair{BudgetType, "B"}}) {
+    for (const auto& [type, id] : {std::pair{BudgetRecordsMovementType, "M"}, std::pair{BudgetRecordsEnvelopeType, "E"},
+                                   std::pair{BudgetRecordsItemType, "I"}, std::pair{BudgetRecordsBudgetType, "B"}}) {
         QStringList rejected;
         ASSERT_TRUE(
             adaptor->deleteModelForSyncEntitiesWithIDs(book.engine, {QString::fromUtf8(id)}, type, orv::Date::now(), &rejected, nullptr));

@@ -18,8 +18,8 @@
 
 namespace {
 
-const QString LoanType = QStringLiteral("LoanInfo");
-const QString ConnectionType = QStringLiteral("AccountConnectionInfo");
+const QString LoanRecordsLoanType = QStringLiteral("LoanInfo");
+const QString LoanRecordsConnectionType = QStringLiteral("AccountConnectionInfo");
 
 QList<ORVCAccountingDataStoreExtensionRef> loanConnectionBookExtensions()
 {
@@ -65,7 +65,7 @@ class SyncLoanRecords : public ::testing::Test {
 protected:
     SyncLoanRecords()
     {
-        adaptor = ORVCAccountingSyncDataSourceAdaptor::create({LoanType}, book.context, book.cacheFolder.path());
+        adaptor = ORVCAccountingSyncDataSourceAdaptor::create({LoanRecordsLoanType}, book.context, book.cacheFolder.path());
         book.perform([&] {
             loans = loanContextExtension(*book.context);
             for (const char* name : {"Car", "House"})
@@ -98,11 +98,12 @@ protected:
     bool apply(const ORVCSyncEngineDataSource::Entities& records)
     {
         orv::Error error;
-        return adaptor->updateModelWithSyncEntities(book.engine, records, LoanType, true, orv::Date::now(), nullptr, nullptr, &error);
+        return adaptor->updateModelWithSyncEntities(book.engine, records, LoanRecordsLoanType, true, orv::Date::now(), nullptr, nullptr,
+                                                    &error);
     }
     std::optional<ORVCSyncEngineDataSource::EntityMap> sent(const QStringList& remoteIDs)
     {
-        return adaptor->fetchSyncEntitiesWithIDs(book.engine, remoteIDs, LoanType, nullptr);
+        return adaptor->fetchSyncEntitiesWithIDs(book.engine, remoteIDs, LoanRecordsLoanType, nullptr);
     }
     // The loan information of the account as "id:rate:balloon", "none" without one.
     QString loanOf(int account)
@@ -137,7 +138,7 @@ TEST_F(SyncLoanRecords, AnIncomingLoanAdoptsTheAccountsLoanAndRecordsThePair)
     localLoan(0, "LOCAL");
     ASSERT_TRUE(apply({incoming("REMOTE", 0)}));
     EXPECT_EQ(loanOf(0), "LOCAL:7:balloon") << "fields overwritten, unique id kept";
-    EXPECT_EQ(book.rows(LoanType), QStringList{QStringLiteral("REMOTE=LOCAL")});
+    EXPECT_EQ(book.rows(LoanRecordsLoanType), QStringList{QStringLiteral("REMOTE=LOCAL")});
     const auto records = sent({QStringLiteral("REMOTE")});
     ASSERT_TRUE(records);
     ASSERT_EQ(records->size(), 1);
@@ -154,7 +155,7 @@ TEST_F(SyncLoanRecords, ARemoteIdTakenByAnotherLoanGetsAFreshId)
     ASSERT_NE(made, "none");
     EXPECT_FALSE(made.startsWith(QStringLiteral("SAME:")));
     const QString localID = made.section(QLatin1Char(':'), 0, 0);
-    EXPECT_EQ(book.rows(LoanType), QStringList{"SAME=" + localID});
+    EXPECT_EQ(book.rows(LoanRecordsLoanType), QStringList{"SAME=" + localID});
     EXPECT_EQ(loanOf(0), "SAME:4.5:plain") << "the other loan is untouched";
 }
 
@@ -235,12 +236,12 @@ TEST_F(SyncLoanRecords, ALoanWhoseAccountIsMissingIsSkippedAndDeletionsRemoveIt)
     orvtest::LogCapture log;
     ASSERT_TRUE(apply({record}));
     EXPECT_TRUE(log.contains(QStringLiteral("Skipped LoanInfo record NOWHERE")));
-    EXPECT_TRUE(book.rows(LoanType).isEmpty());
+    EXPECT_TRUE(book.rows(LoanRecordsLoanType).isEmpty());
 
     localLoan(1, "DOOMED");
     QStringList rejected;
-    ASSERT_TRUE(adaptor->deleteModelForSyncEntitiesWithIDs(book.engine, {QStringLiteral("DOOMED")}, LoanType, orv::Date::now(), &rejected,
-                                                           nullptr));
+    ASSERT_TRUE(adaptor->deleteModelForSyncEntitiesWithIDs(book.engine, {QStringLiteral("DOOMED")}, LoanRecordsLoanType, orv::Date::now(),
+                                                           &rejected, nullptr));
     EXPECT_EQ(loanOf(1), "none");
     EXPECT_TRUE(rejected.isEmpty());
 }
@@ -249,7 +250,7 @@ class SyncConnectionRecords : public ::testing::Test {
 protected:
     SyncConnectionRecords()
     {
-        adaptor = ORVCAccountingSyncDataSourceAdaptor::create({ConnectionType}, book.context, book.cacheFolder.path());
+        adaptor = ORVCAccountingSyncDataSourceAdaptor::create({LoanRecordsConnectionType}, book.context, book.cacheFolder.path());
         book.perform([&] {
             imports = importContextExtension(*book.context);
             ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(book.moc());
@@ -278,7 +279,8 @@ protected:
     bool apply(const ORVCSyncEngineDataSource::Entities& records)
     {
         orv::Error error;
-        return adaptor->updateModelWithSyncEntities(book.engine, records, ConnectionType, true, orv::Date::now(), nullptr, nullptr, &error);
+        return adaptor->updateModelWithSyncEntities(book.engine, records, LoanRecordsConnectionType, true, orv::Date::now(), nullptr,
+                                                    nullptr, &error);
     }
 
     LoanConnectionBook book;
@@ -297,7 +299,7 @@ TEST_F(SyncConnectionRecords, TypeZeroIsNeverSentNorCreated)
         ASSERT_TRUE(imports->insertNewImportBankServiceInfoWithPrimaryAccountID(checkingID, 4, 5, 6, QStringLiteral("ONE")));
     });
     const auto records =
-        adaptor->fetchSyncEntitiesWithIDs(book.engine, {QStringLiteral("ZERO"), QStringLiteral("ONE")}, ConnectionType, nullptr);
+        adaptor->fetchSyncEntitiesWithIDs(book.engine, {QStringLiteral("ZERO"), QStringLiteral("ONE")}, LoanRecordsConnectionType, nullptr);
     ASSERT_TRUE(records);
     EXPECT_EQ(records->keys(), QStringList{QStringLiteral("ONE")});
 
@@ -360,8 +362,8 @@ TEST_F(SyncConnectionRecords, ARemoteDeletionLeavesTheTransactionsDates)
         before = transaction->modificationDate();
     });
     QStringList rejected;
-    ASSERT_TRUE(adaptor->deleteModelForSyncEntitiesWithIDs(book.engine, {QStringLiteral("GONE")}, ConnectionType, orv::Date::now(),
-                                                           &rejected, nullptr));
+    ASSERT_TRUE(adaptor->deleteModelForSyncEntitiesWithIDs(book.engine, {QStringLiteral("GONE")}, LoanRecordsConnectionType,
+                                                           orv::Date::now(), &rejected, nullptr));
     book.perform([&] {
         EXPECT_FALSE(imports->importBankServiceInfoForID(QStringLiteral("GONE")));
         EXPECT_FALSE(transaction->orderedLineItems().at(0)->sourceForType(QStringLiteral("ofx"))) << "the connection's source goes";
@@ -373,10 +375,10 @@ TEST_F(SyncConnectionRecords, ALocalDeletionMarksTheRecord)
 {
     ASSERT_TRUE(apply({ofxRecord("MARK", "SRC")}));
     book.perform([&] {
-        ASSERT_TRUE(adaptor->createSyncedHostedEntities(ConnectionType, {QStringLiteral("MARK")}));
+        ASSERT_TRUE(adaptor->createSyncedHostedEntities(LoanRecordsConnectionType, {QStringLiteral("MARK")}));
         const auto info = imports->importBankServiceInfoForID(QStringLiteral("MARK"));
         ASSERT_TRUE(ORVCAccountingImportBankServiceAccountInfo::deleteImportBankServiceAccountInfo(info, true, *book.moc()));
-        const auto marked = book.document->syncedHostedEntitiesMarkedForDeletionOfType(ConnectionType);
+        const auto marked = book.document->syncedHostedEntitiesMarkedForDeletionOfType(LoanRecordsConnectionType);
         ASSERT_TRUE(marked);
         ASSERT_EQ(marked->size(), 1);
         EXPECT_EQ(marked->at(0)->remoteID(), "MARK");

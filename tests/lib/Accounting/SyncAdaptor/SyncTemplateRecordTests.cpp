@@ -18,12 +18,12 @@
 
 namespace {
 
-const QString TemplateType = QStringLiteral("TransactionTemplate");
-const QString RecurringType = QStringLiteral("RecurringTransaction");
-const QString ExclusionType = QStringLiteral("TransactionTemplateImportMatchExclusionList");
+const QString TemplateRecordsTemplateType = QStringLiteral("TransactionTemplate");
+const QString TemplateRecordsRecurringType = QStringLiteral("RecurringTransaction");
+const QString TemplateRecordsExclusionType = QStringLiteral("TransactionTemplateImportMatchExclusionList");
 
-using TemplateRef = std::shared_ptr<ORVCAccountingTransactionTemplate>;
-using RecurringRef = std::shared_ptr<ORVCAccountingRecurringTransaction>;
+using TemplateRecordsTemplateRef = std::shared_ptr<ORVCAccountingTransactionTemplate>;
+using TemplateRecordsRecurringRef = std::shared_ptr<ORVCAccountingRecurringTransaction>;
 
 struct SyncTemplatePattern {
     const char* id;
@@ -36,8 +36,9 @@ class SyncTemplateRecords : public ::testing::Test {
 protected:
     SyncTemplateRecords()
     {
-        adaptor = ORVCAccountingSyncDataSourceAdaptor::create({TemplateType, RecurringType, ExclusionType}, book.context,
-                                                              book.cacheFolder.path());
+        adaptor = ORVCAccountingSyncDataSourceAdaptor::create(
+            {TemplateRecordsTemplateType, TemplateRecordsRecurringType, TemplateRecordsExclusionType}, book.context,
+            book.cacheFolder.path());
         book.perform([&] {
             ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(book.moc());
             templates = templateContextExtension(*book.context);
@@ -61,9 +62,9 @@ protected:
     }
 
     // A local template with line items of the amounts (the first into Checking, the others Food).
-    TemplateRef localTemplate(const char* id, const QString& title, const QList<int>& amounts = {10, -10})
+    TemplateRecordsTemplateRef localTemplate(const char* id, const QString& title, const QList<int>& amounts = {10, -10})
     {
-        TemplateRef made;
+        TemplateRecordsTemplateRef made;
         book.perform([&] {
             made = templates->insertNewTransactionTemplateWithTitle(title.isEmpty() ? QStringLiteral("x") : title, withdrawal, book.usd,
                                                                     QString::fromUtf8(id));
@@ -90,9 +91,10 @@ protected:
         return made;
     }
     // A recurring transaction of the template, monthly from the date, with its first selector.
-    RecurringRef localSchedule(const TemplateRef& transactionTemplate, const char* recurringID, const char* selectorID, const char* start)
+    TemplateRecordsRecurringRef localSchedule(const TemplateRecordsTemplateRef& transactionTemplate, const char* recurringID,
+                                              const char* selectorID, const char* start)
     {
-        RecurringRef made;
+        TemplateRecordsRecurringRef made;
         book.perform([&] {
             ORVCAccountingScheduleVersions versions(*templates);
             orv::Error error;
@@ -141,7 +143,7 @@ protected:
     {
         auto schedule = std::make_shared<ORVCSyncAccountingTransactionTemplateSchedule>();
         schedule->setIdentifier(QString::fromUtf8(recurringID));
-        schedule->setRecuringTransaction(ORVCSyncEntityReference(RecurringType, QString::fromUtf8(recurringID)));
+        schedule->setRecuringTransaction(ORVCSyncEntityReference(TemplateRecordsRecurringType, QString::fromUtf8(recurringID)));
         schedule->setAccount(ORVCSyncEntityReference(QStringLiteral("Account"), checkingID));
         schedule->setEffectiveDateStart(book.day(effective));
         QVariantList list;
@@ -328,7 +330,7 @@ TEST_F(SyncTemplateRecords, LineItemsAreMatchedByPosition)
             for (const auto& line : templates->transactionTemplateForId(QString::fromLatin1(id))->orderedLineItems())
                 firstIDs.append(line->objectID().uriRepresentation().toString());
         });
-        ASSERT_TRUE(apply(TemplateType, {incoming(id.constData(), c.incoming)}));
+        ASSERT_TRUE(apply(TemplateRecordsTemplateType, {incoming(id.constData(), c.incoming)}));
         QStringList expected;
         for (int amount : c.incoming)
             expected.append(QStringLiteral("%1:in %1").arg(amount));
@@ -356,7 +358,7 @@ TEST_F(SyncTemplateRecords, ImportMatchesReplaceTheRules)
     kept->setDetailsExpression(QStringLiteral("^NEW"));
     kept->setAmountType(2);
     record->setImportMatches({ORVCSyncValue::fromObject(empty), ORVCSyncValue::fromObject(kept)});
-    ASSERT_TRUE(apply(TemplateType, {record}));
+    ASSERT_TRUE(apply(TemplateRecordsTemplateType, {record}));
     book.perform([&] {
         QStringList expressions;
         for (const auto& rule : local->orderedImportSourceTemplateSelectors())
@@ -365,7 +367,7 @@ TEST_F(SyncTemplateRecords, ImportMatchesReplaceTheRules)
     });
 
     record->setImportMatches({});
-    ASSERT_TRUE(apply(TemplateType, {record}));
+    ASSERT_TRUE(apply(TemplateRecordsTemplateType, {record}));
     book.perform([&] { EXPECT_TRUE(local->orderedImportSourceTemplateSelectors().isEmpty()); });
 }
 
@@ -373,7 +375,7 @@ TEST_F(SyncTemplateRecords, AnUnknownRecurringTransactionIsMadeFromTheScheduleAn
 {
     auto record = incoming("NEW", {10, -10});
     addSchedule(*record, "R-NEW", "2026-01-01", {{"P1", "2026-01-01", {}, "2026-02-01"}, {"P2", "2026-01-15", {}, "2026-02-01"}});
-    ASSERT_TRUE(apply(TemplateType, {record}));
+    ASSERT_TRUE(apply(TemplateRecordsTemplateType, {record}));
     book.perform([&] {
         const auto recurring = templates->recurringTransactionForId(QStringLiteral("R-NEW"));
         ASSERT_TRUE(recurring);
@@ -387,7 +389,7 @@ TEST_F(SyncTemplateRecords, AnUnknownRecurringTransactionIsMadeFromTheScheduleAn
         EXPECT_LE(created->creationTime().value(), other->creationTime().value()) << "the first selector is the last pattern";
         EXPECT_EQ(templates->transactionTemplateForId(QStringLiteral("NEW"))->recurringTransaction(), recurring);
     });
-    const auto hidden = adaptor->fetchSyncEntitiesWithIDs(book.engine, {QStringLiteral("R-NEW")}, RecurringType, nullptr);
+    const auto hidden = adaptor->fetchSyncEntitiesWithIDs(book.engine, {QStringLiteral("R-NEW")}, TemplateRecordsRecurringType, nullptr);
     ASSERT_TRUE(hidden);
     EXPECT_TRUE(hidden->isEmpty()) << "made for a foreign record in this run";
 
@@ -395,9 +397,9 @@ TEST_F(SyncTemplateRecords, AnUnknownRecurringTransactionIsMadeFromTheScheduleAn
     reminders->setRemindDaysInAdvance(4);
     reminders->setIncludeInReminders(true);
     auto unknown = std::make_shared<ORVCSyncAccountingRecurringTransaction>(QStringLiteral("R-NOWHERE"));
-    ASSERT_TRUE(apply(RecurringType, {reminders, unknown}));
-    const auto shown =
-        adaptor->fetchSyncEntitiesWithIDs(book.engine, {QStringLiteral("R-NEW"), QStringLiteral("R-NOWHERE")}, RecurringType, nullptr);
+    ASSERT_TRUE(apply(TemplateRecordsRecurringType, {reminders, unknown}));
+    const auto shown = adaptor->fetchSyncEntitiesWithIDs(book.engine, {QStringLiteral("R-NEW"), QStringLiteral("R-NOWHERE")},
+                                                         TemplateRecordsRecurringType, nullptr);
     ASSERT_TRUE(shown);
     ASSERT_EQ(shown->size(), 1) << "an unknown recurring transaction is not made by its record";
     const auto back = std::dynamic_pointer_cast<ORVCSyncAccountingRecurringTransaction>(shown->value(QStringLiteral("R-NEW")));
@@ -418,7 +420,7 @@ TEST_F(SyncTemplateRecords, AnEarlierFirstUnprocessedDateAddsThePostsInBetween)
     });
     auto record = incoming("MISS", {10, -10});
     addSchedule(*record, "R-MISS", "2026-01-10", {{"S-MISS", "2026-01-10", {"2026-01-10"}, "2026-02-10"}});
-    ASSERT_TRUE(apply(TemplateType, {record}));
+    ASSERT_TRUE(apply(TemplateRecordsTemplateType, {record}));
     EXPECT_EQ(pendingDates("R-MISS"), (QStringList{"S-MISS@2026-01-10", "S-MISS@2026-02-10", "S-MISS@2026-03-10"}));
     book.perform([&] { EXPECT_EQ(recurring->firstUnprocessedEventDate(), book.day("2026-04-10")) << "the later date stays"; });
 }
@@ -434,7 +436,7 @@ TEST_F(SyncTemplateRecords, ApplyingLeavesModificationDatesAsTheyWere)
     });
     auto record = incoming("DATES", {10, -10, 3});
     addSchedule(*record, "R-DATES", "2026-01-10", {{"S-DATES", "2026-01-10", {"2026-01-10"}, "2026-02-10"}});
-    ASSERT_TRUE(apply(TemplateType, {record}, orv::Date::now().addingTimeInterval(3600)));
+    ASSERT_TRUE(apply(TemplateRecordsTemplateType, {record}, orv::Date::now().addingTimeInterval(3600)));
     book.perform([&] {
         EXPECT_LE(local->modificationDate().value(), templateDate.value());
         EXPECT_LE(recurring->modificationDate().value(), recurringDate.value()) << "the fix-up puts the date back";
@@ -460,7 +462,7 @@ TEST_F(SyncTemplateRecords, ATemplateWhosePatternsAllWentKeepsItsLinesAndRules)
     match->setDetailsExpression(QStringLiteral("^RENT"));
     record->setImportMatches({ORVCSyncValue::fromObject(match)});
     addSchedule(*record, "R-KEEP", "2026-01-10", {});
-    ASSERT_TRUE(apply(TemplateType, {record}));
+    ASSERT_TRUE(apply(TemplateRecordsTemplateType, {record}));
     book.perform([&] {
         const auto kept = templates->transactionTemplateForId(QStringLiteral("KEEP"));
         ASSERT_TRUE(kept) << "the template is never deleted by its own record";
@@ -496,7 +498,8 @@ TEST_F(SyncTemplateRecords, TheExclusionListTravelsAsOneRecord)
                           Case{true, before, true}, Case{true, std::optional<orv::Date>(orv::Date::now().addingTimeInterval(60)), false}})
         EXPECT_EQ(ids(c.modified, c.date), c.listed ? QStringList{singleton} : QStringList()) << c.modified;
 
-    const auto records = adaptor->fetchSyncEntitiesWithIDs(book.engine, {singleton, QStringLiteral("other")}, ExclusionType, nullptr);
+    const auto records =
+        adaptor->fetchSyncEntitiesWithIDs(book.engine, {singleton, QStringLiteral("other")}, TemplateRecordsExclusionType, nullptr);
     ASSERT_TRUE(records);
     ASSERT_EQ(records->size(), 1);
     const auto list = std::dynamic_pointer_cast<ORVCSyncAccountingTransactionTemplateImportMatchExclusionList>(records->value(singleton));
@@ -512,7 +515,7 @@ TEST_F(SyncTemplateRecords, TheExclusionListTravelsAsOneRecord)
     incomingList->setMatchExpressions({QStringLiteral("^GONE")});
     auto stranger = std::make_shared<ORVCSyncAccountingTransactionTemplateImportMatchExclusionList>(QStringLiteral("other"));
     stranger->setMatchExpressions({QStringLiteral("^STAYS")});
-    ASSERT_TRUE(apply(ExclusionType, {incomingList, stranger}));
+    ASSERT_TRUE(apply(TemplateRecordsExclusionType, {incomingList, stranger}));
     book.perform([&] {
         EXPECT_EQ(templates->excludedImportSourceMatchExpressions(), QStringList{QStringLiteral("^GONE")});
         ASSERT_EQ(local->orderedImportSourceTemplateSelectors().size(), 1);
@@ -520,7 +523,8 @@ TEST_F(SyncTemplateRecords, TheExclusionListTravelsAsOneRecord)
     });
 
     QStringList rejected;
-    ASSERT_TRUE(adaptor->deleteModelForSyncEntitiesWithIDs(book.engine, {singleton}, ExclusionType, orv::Date::now(), &rejected, nullptr));
+    ASSERT_TRUE(adaptor->deleteModelForSyncEntitiesWithIDs(book.engine, {singleton}, TemplateRecordsExclusionType, orv::Date::now(),
+                                                           &rejected, nullptr));
     book.perform([&] {
         EXPECT_TRUE(templates->excludedImportSourceMatchExpressions().isEmpty());
         EXPECT_FALSE(templates->excludedImportSourceMatchExpressionsModificationDate());

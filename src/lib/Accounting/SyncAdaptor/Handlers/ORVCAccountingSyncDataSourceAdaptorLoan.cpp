@@ -25,7 +25,7 @@ const QString& loanType()
     return ORVCSyncAccountingLoanInfo::EntityTypeName;
 }
 
-const QString& connectionType()
+const QString& loanConnectionType()
 {
     return ORVCSyncAccountingAccountConnectionInfo::EntityTypeName;
 }
@@ -348,14 +348,14 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncAccountConnectionIn
         }
         if (!taken) {
             // By type and id only: the record's numbers stay out of the log.
-            ORVFLog("Skipped %1 record %2: the model refused its connection (type %3)%4", connectionType(), id,
+            ORVFLog("Skipped %1 record %2: the model refused its connection (type %3)%4", loanConnectionType(), id,
                     QString::number(record->connectionType()),
                     failure.code() ? QStringLiteral(": %1 %2").arg(failure.domain(), QString::number(failure.code())) : QString());
             continue;
         }
         const auto take = [&](bool stored, const char* what) {
             if (!stored)
-                loanLogRefusal(connectionType(), id, what, failure);
+                loanLogRefusal(loanConnectionType(), id, what, failure);
         };
         take(info->setCurrentBalance(record->currentBalance(), &failure), "current balance");
         take(info->setAvailableBalance(record->availableBalance(), &failure), "available balance");
