@@ -371,6 +371,25 @@ TEST_F(SyncConnectionRecords, ARemoteDeletionLeavesTheTransactionsDates)
     });
 }
 
+TEST_F(SyncConnectionRecords, AConnectionWithoutIdFailsTheAddedQueryWithoutNamingItsNumbers)
+{
+    ASSERT_TRUE(apply({ofxRecord("KEPT", "SRC")}));
+    orv::Error error;
+    const auto listed = adaptor->fetchSyncEntityIDsAddedAfterDate(book.engine, LoanRecordsConnectionType, std::nullopt, &error);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(*listed, QStringList{QStringLiteral("KEPT")});
+    book.perform([&] {
+        imports->importBankServiceInfoForID(QStringLiteral("KEPT"))
+            ->storeValue(ORVCAccountingImportBankServiceAccountInfo::UniqueIDSlot, QVariant());
+    });
+    orvtest::LogCapture log;
+    EXPECT_FALSE(adaptor->fetchSyncEntityIDsAddedAfterDate(book.engine, LoanRecordsConnectionType, std::nullopt, &error));
+    EXPECT_EQ(error.code(), 1027);
+    EXPECT_TRUE(log.contains(QStringLiteral("ORVCAccountingImportBankServiceAccountInfo has nil uniqueID")));
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("99887766"))) << line.toStdString();
+}
+
 TEST_F(SyncConnectionRecords, ALocalDeletionMarksTheRecord)
 {
     ASSERT_TRUE(apply({ofxRecord("MARK", "SRC")}));

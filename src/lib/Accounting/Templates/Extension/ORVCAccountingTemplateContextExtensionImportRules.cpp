@@ -3,15 +3,15 @@
 // in the document's store attributes.
 
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
-
 #include "Accounting/Templates/Model/ORVCAccountingTemplateModelSupport.h"
-#include <QDateTime>
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "Accounting/Templates/Rules/ORVCAccountingImportRuleExpression.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingImportSourceTemplateSelector.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 
