@@ -121,7 +121,8 @@ TEST_F(SyncAllTypesEndToEnd, ConflictsOnTheseTypesEndEqual)
                 ASSERT_TRUE(selector);
                 const auto owner = selector->transactionTemplate();
                 ASSERT_TRUE(templates->deleteTemplateSelector(selector, false));
-                // As the schedule editor's commit does: the template counts as changed.
+                // A selector's edits stamp its template; its deletion does not, so the template is
+                // stamped here for the removal to travel.
                 owner->markAsModified();
                 ASSERT_TRUE(device.book.context->commitChanges());
             });
