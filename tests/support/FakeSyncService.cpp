@@ -143,6 +143,24 @@ FakeResponse FakeSyncService::json(int status, const QVariant& body) const
     return response;
 }
 
+void FakeSyncService::dropAnswersOfNextPushes(int count)
+{
+    QMutexLocker locker(&m_mutex);
+    m_droppedPushAnswers = count;
+}
+
+void FakeSyncService::setPushObserver(std::function<void()> observer)
+{
+    QMutexLocker locker(&m_mutex);
+    m_pushObserver = std::move(observer);
+}
+
+void FakeSyncService::relistEveryEntityInNextCatalogues(int count)
+{
+    QMutexLocker locker(&m_mutex);
+    m_relistedCatalogues = count;
+}
+
 FakeResponse FakeSyncService::handle(const FakeRequest& request)
 {
     QMutexLocker locker(&m_mutex);
@@ -181,7 +199,11 @@ FakeResponse FakeSyncService::handle(const FakeRequest& request)
     else
         response = route(m_users[QString::fromUtf8(authorization)], request, segments);
 
-    if (hook && hook->kind == Hook::DropAnswer) {
+    if (m_droppedPushAnswers > 0 && request.method == "POST" && path.endsWith("/entities/entity")) {
+        --m_droppedPushAnswers;
+        response = FakeResponse();
+        response.dropConnection = true;
+    } else if (hook && hook->kind == Hook::DropAnswer) {
         response = FakeResponse();
         response.dropConnection = true;
     } else if (hook && hook->kind == Hook::Fail) {
@@ -300,6 +322,10 @@ FakeResponse FakeSyncService::catalogue(Document& document, const FakeRequest& r
             return json(409, fakeSyncCode(10));
     }
     const QStringList types = request.query.allQueryItemValues(QStringLiteral("type"), QUrl::FullyDecoded);
+    if (token && m_relistedCatalogues > 0) {
+        --m_relistedCatalogues;
+        token->sequence = 0; // every entity, removed ones included, comes again
+    }
     // Changed entities in the order of their last change, types interleaved as it happened.
     QMap<quint64, QVariantMap> changes;
     for (auto it = document.entities.cbegin(); it != document.entities.cend(); ++it) {
@@ -350,6 +376,8 @@ FakeResponse FakeSyncService::update(Document& document, const FakeRequest& requ
     apply(QStringLiteral("create"), false);
     apply(QStringLiteral("update"), false);
     apply(QStringLiteral("delete"), true);
+    if (m_pushObserver)
+        m_pushObserver();
     return json(200,
                 QVariantMap{{QStringLiteral("entities"), changed},
                             {QStringLiteral("syncToken"), QString::fromLatin1(tokenFor(document.epoch, document.sequence).toBase64())}});

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace orvtest {
@@ -51,6 +52,13 @@ public:
     void failNextRequests(int count, Failure failure, int milliseconds = 0);
     // The next request is applied, but its answer is lost (the connection closes).
     void dropAnswerOfNextRequest();
+    // The next `count` pushes (entity updates) are applied, but their answers are lost.
+    void dropAnswersOfNextPushes(int count);
+    // The next `count` change catalogues list every entity again, whatever the token: entries
+    // the client already had come once more.
+    void relistEveryEntityInNextCatalogues(int count);
+    // Called (on the server's thread) after each push is applied and before it is answered.
+    void setPushObserver(std::function<void()> observer);
     // The next request is answered {"code":3} without being applied.
     void answerStaleTokenOnce();
     // The next request is answered with a JSON array.
@@ -109,6 +117,9 @@ private:
     QMap<QString, User> m_users;
     QList<Hook> m_hooks;
     bool m_charset = false;
+    int m_droppedPushAnswers = 0;
+    std::function<void()> m_pushObserver;
+    int m_relistedCatalogues = 0;
     int m_nextDocument = 1;
 };
 

@@ -600,7 +600,7 @@ TEST_F(SyncDocumentsEndToEnd, AStatementPulledBeforeItsAccountEndsInTheDocumentA
 
     syncOK(b);
     // Transactions without a recorded version are reprocessed too, before the full pass.
-    EXPECT_EQ(b.steps.join(QLatin1Char('|')).toStdString(), "first download Tag,TransactionTypeV2,Statement|reprocess Transaction|sync 0");
+    EXPECT_EQ(b.steps.join(QLatin1Char('|')).toStdString(), "first download Tag,TransactionTypeV2,Statement,LoanInfo|reprocess Transaction|sync 0");
     b.book.perform([&] {
         const auto statement = statementForID(*b.book.context, QStringLiteral("S-BOX"));
         ASSERT_TRUE(statement) << "applied by the full pass, once its account came";

@@ -11,10 +11,11 @@
 // called only from inside those blocks. Identifiers crossing the engine's protocol are always the
 // records' ids at the service (remote ids); for mapped types the identifier map translates.
 
-#include "Accounting/SyncAdaptor/Adaptor/ORVCAccountingSyncDataSourceAdaptorInvocator.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/SyncAdaptor/Adaptor/ORVCAccountingSyncDataSourceAdaptorInvocator.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncedDocument.h"
 #include "SyncServices/Records/ORVCSyncEntityReference.h"
+#include "SyncServices/Records/ORVCSyncValue.h"
 
 #include <QHash>
 #include <QSet>
@@ -42,6 +43,11 @@ class ORVCAccountingSecurity;
 class ORVCAccountingTag;
 class ORVCAccountingTransactionType;
 class ORVCAccountingTransactionTypeCache;
+class ORVCAccountingRecurringTransaction;
+class ORVCAccountingBudget;
+class ORVCAccountingCashFlowEnvelope;
+class ORVCAccountingTransactionTemplate;
+class ORVCSyncAccountingTransactionTemplate;
 
 class ORVCAccountingSyncDataSourceAdaptor : public ORVCSyncEngineDataSource,
                                             public std::enable_shared_from_this<ORVCAccountingSyncDataSourceAdaptor> {
@@ -365,6 +371,186 @@ public:
     std::optional<ORVCSyncEntityReference> accountEntityReferenceForAccountBaseID(const QString& localID, const Document& document) const;
     QString accountBaseIDForAccountEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
 
+    // ---- "TransactionTemplate": unmapped; a template with its line items (by position), import
+    // rules and one schedule (patterns with their pending posts). Recurring transactions come into
+    // being only from incoming schedules. ----
+    std::optional<QStringList> fetchSyncTransactionTemplateEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                   ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncTransactionTemplateEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                      ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncTransactionTemplateEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                         ORVCAccountingContext& context, orv::Error* error);
+    // A template, selector or recurring transaction that cannot be made, or a selector of another
+    // recurring transaction, is skipped and logged; only failed deletions of the store fail.
+    bool updateModelWithSyncTransactionTemplateEntities(const Entities& entities, const Document& document, bool create,
+                                                        const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                        Entities* updated, QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncTransactionTemplateEntityIDs(const QStringList& ids, const Document& document,
+                                                        const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                        QStringList* rejectedIDs, orv::Error* error);
+    // 1 and 2 as they are, anything else 0 (both ways).
+    static qint64 syncTransactionTemplateImportMatchAmountTypeForImportSourceAmountType(qint64 type);
+    static qint64 importSourceAmountTypeForSyncTransactionTemplateImportMatchAmountType(qint64 type);
+    // Validates the pending posts again and puts back the modification dates that moved.
+    bool fixupRecuringTransaction(const std::shared_ptr<ORVCAccountingRecurringTransaction>& recurring, orv::Error* error);
+    // References to recurring transactions (unmapped); a null id gives a reference without id.
+    ORVCSyncEntityReference recurringTransactionEntityReferenceForRecurringTransactionID(const QString& id, const Document& document) const;
+    QString recurringTransactionIDForRecurringTransactionEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                                         const Document& document) const;
+
+    // ---- "RecurringTransaction": unmapped; only the reminder settings. One made in this run for
+    // an incoming template is not sent until its own record arrives. ----
+    std::optional<QStringList> fetchSyncRecurringTransactionEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                    ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncRecurringTransactionEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                       ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncRecurringTransactionEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                          ORVCAccountingContext& context, orv::Error* error);
+    bool updateModelWithSyncRecurringTransactionEntities(const Entities& entities, const Document& document, bool create,
+                                                         const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                         Entities* updated, QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncRecurringTransactionEntityIDs(const QStringList& ids, const Document& document,
+                                                         const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                         QStringList* rejectedIDs, orv::Error* error);
+    // The marks of recurring transactions made in this run for a foreign record.
+    void forienSyncEntityDidCreateRecuringTransaction(const QString& recurringTransactionID);
+    void removeForienSyncEntityDidCreateMarkerForRecuringTransactionWithID(const QString& recurringTransactionID);
+    bool forienSyncEntityCreatedRecuringTransactionWithID(const QString& recurringTransactionID) const;
+
+    // ---- "TransactionTemplateImportMatchExclusionList": the document's one list of excluded
+    // import-rule expressions, under the singleton id. ----
+    std::optional<QStringList> fetchSyncTransactionTemplateImportMatchExclusionListEntityIDsAddedAfterDate(const Document& document,
+                                                                                                           const OptionalDate& date,
+                                                                                                           ORVCAccountingContext& context,
+                                                                                                           orv::Error* error);
+    std::optional<QStringList>
+    fetchSyncTransactionTemplateImportMatchExclusionListEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                   ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncTransactionTemplateImportMatchExclusionListEntitiesWithIDs(const QStringList& ids,
+                                                                                                 const Document& document,
+                                                                                                 ORVCAccountingContext& context,
+                                                                                                 orv::Error* error);
+    bool updateModelWithSyncTransactionTemplateImportMatchExclusionListEntities(const Entities& entities, const Document& document,
+                                                                                bool create, const orv::Date& effectiveSyncDate,
+                                                                                ORVCAccountingContext& context, Entities* updated,
+                                                                                QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncTransactionTemplateImportMatchExclusionListEntityIDs(const QStringList& ids, const Document& document,
+                                                                                const orv::Date& effectiveSyncDate,
+                                                                                ORVCAccountingContext& context, QStringList* rejectedIDs,
+                                                                                orv::Error* error);
+
+    // ---- "LoanInfo": mapped; an incoming record adopts the loan information of its loan account ----
+    bool isSyncLoanInfoEntityMapped() { return true; }
+    std::optional<QStringList> fetchSyncLoanInfoEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                        ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncLoanInfoEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                           ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncLoanInfoEntitiesWithMappedIDs(const IDMap& map, const Document& document,
+                                                                    ORVCAccountingContext& context, orv::Error* error);
+    // A record whose loan account is not in the document, or whose information cannot be made, is
+    // skipped and logged.
+    bool updateModelWithSyncLoanInfoEntities(const Entities& entities, const IDMap& map, const Document& document, bool create,
+                                             const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                             QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncLoanInfoEntityIDs(const QStringList& localIDs, const Document& document, const orv::Date& effectiveSyncDate,
+                                             ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+
+    // ---- "AccountConnectionInfo": unmapped; the online connection of a primary account (direct
+    // access or OFX). The account and routing numbers travel plain inside the enciphered record;
+    // the import model enciphers them again. ----
+    // Nothing, with the model's error 1027, when a connection has no id.
+    std::optional<QStringList> fetchSyncAccountConnectionInfoEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                     ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncAccountConnectionInfoEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                        ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncAccountConnectionInfoEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                           ORVCAccountingContext& context, orv::Error* error);
+    // A record the model's setter refuses or cannot insert is skipped and logged by id.
+    bool updateModelWithSyncAccountConnectionInfoEntities(const Entities& entities, const Document& document, bool create,
+                                                          const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                          Entities* updated, QStringList* postProcessIDs, orv::Error* error);
+    // The account's transactions lose the connection's sources and keep their modification dates.
+    bool deleteModelForSyncAccountConnectionInfoEntityIDs(const QStringList& ids, const Document& document,
+                                                          const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                          QStringList* rejectedIDs, orv::Error* error);
+
+    // ---- "Budget": unmapped; name (checked), the four account sets and the cash-flow part;
+    // currency and fiscal boundary only when the budget is made. Every record of the type is a
+    // budget record (goals do not travel). ----
+    std::optional<QStringList> fetchSyncBudgetEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                      ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncBudgetEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                         ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncBudgetEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                            ORVCAccountingContext& context, orv::Error* error);
+    // A refused name is logged and goes back corrected; an insertion refused is skipped and logged.
+    bool updateModelWithSyncBudgetEntities(const Entities& entities, const Document& document, bool create,
+                                           const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                           QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncBudgetEntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
+                                           ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+    std::optional<ORVCSyncEntityReference> budgetEntityReferenceForBudgetID(const QString& id, const Document& document) const;
+    QString budgetIDForBudgetEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
+    std::shared_ptr<ORVCAccountingBudget> budgetForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                                   const Document& document);
+    // Account ids to "Account" references and back (references of other types are dropped).
+    ORVCSyncSet syncAccountEntityRefsFromAccountIDs(const QSet<QString>& accountIDs) const;
+    QSet<QString> accountIDsFromSyncAccountEntityRefs(const ORVCSyncSet& references) const;
+
+    // ---- "BudgetItem": unmapped; kept in place, moved, or replacing a conflicting item. Irregular
+    // monthly amounts travel as a list; other irregular amounts as their rounded average. ----
+    std::optional<QStringList> fetchSyncBudgetItemEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                          ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncBudgetItemEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                             ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncBudgetItemEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                ORVCAccountingContext& context, orv::Error* error);
+    // An item with an empty id or whose budget is not in the document is skipped and logged.
+    bool updateModelWithSyncBudgetItemEntities(const Entities& entities, const Document& document, bool create,
+                                               const orv::Date& effectiveSyncDate, ORVCAccountingContext& context, Entities* updated,
+                                               QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncBudgetItemEntityIDs(const QStringList& ids, const Document& document, const orv::Date& effectiveSyncDate,
+                                               ORVCAccountingContext& context, QStringList* rejectedIDs, orv::Error* error);
+
+    // ---- "BudgetCashFlowCategory": unmapped; the envelopes of a budget's cash flow ----
+    std::optional<QStringList> fetchSyncBudgetCashFlowCategoryEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                      ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncBudgetCashFlowCategoryEntityIDsModifiedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                         ORVCAccountingContext& context, orv::Error* error);
+    std::optional<EntityMap> fetchSyncBudgetCashFlowCategoryEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                            ORVCAccountingContext& context, orv::Error* error);
+    // With the create flag a budget without a cash-flow part gets one; an envelope whose budget,
+    // cash-flow part or account is missing is skipped and logged.
+    bool updateModelWithSyncBudgetCashFlowCategoryEntities(const Entities& entities, const Document& document, bool create,
+                                                           const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                           Entities* updated, QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncBudgetCashFlowCategoryEntityIDs(const QStringList& ids, const Document& document,
+                                                           const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                           QStringList* rejectedIDs, orv::Error* error);
+    std::optional<ORVCSyncEntityReference> cashFlowCategoryEntityReferenceForID(const QString& id, const Document& document) const;
+    QString cashFlowCategoryIDForEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document) const;
+    std::shared_ptr<ORVCAccountingCashFlowEnvelope>
+    cashFlowCategoryForEntityReference(const std::optional<ORVCSyncEntityReference>& reference, const Document& document);
+
+    // ---- "BudgetCashFlowTransaction": unmapped; movements between envelopes, lines by id ----
+    std::optional<QStringList> fetchSyncBudgetCashFlowTransactionEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
+                                                                                         ORVCAccountingContext& context, orv::Error* error);
+    std::optional<QStringList> fetchSyncBudgetCashFlowTransactionEntityIDsModifiedAfterDate(const Document& document,
+                                                                                            const OptionalDate& date,
+                                                                                            ORVCAccountingContext& context,
+                                                                                            orv::Error* error);
+    std::optional<EntityMap> fetchSyncBudgetCashFlowTransactionEntitiesWithIDs(const QStringList& ids, const Document& document,
+                                                                               ORVCAccountingContext& context, orv::Error* error);
+    bool updateModelWithSyncBudgetCashFlowTransactionEntities(const Entities& entities, const Document& document, bool create,
+                                                              const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                              Entities* updated, QStringList* postProcessIDs, orv::Error* error);
+    bool deleteModelForSyncBudgetCashFlowTransactionEntityIDs(const QStringList& ids, const Document& document,
+                                                              const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                                              QStringList* rejectedIDs, orv::Error* error);
+    std::optional<ORVCSyncEntityReference> cashFlowTransactionEntityReferenceForID(const QString& id, const Document& document) const;
+    QString cashFlowTransactionIDForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
+                                                    const Document& document) const;
+
     // The record-type handlers' operations by name (see ORVCAccountingSyncHandlerMethods.h). A
     // subclass may extend the table with operations of its own.
     virtual const ORVCAccountingSyncHandler::Table& handlerTable() const;
@@ -376,6 +562,13 @@ protected:
     void performAndWait(const std::function<void()>& block) const;
 
 private:
+    std::shared_ptr<ORVCSyncAccountingTransactionTemplate> transactionTemplateRecord(ORVCAccountingTransactionTemplate& transactionTemplate,
+                                                                                     const Document& document,
+                                                                                     ORVCAccountingContext& context);
+    // One incoming template; false only for a failure of the store (a deletion refused).
+    bool applyTransactionTemplateRecord(const ORVCSyncAccountingTransactionTemplate& record, const Document& document,
+                                        const orv::Date& effectiveSyncDate, ORVCAccountingContext& context,
+                                        QList<std::shared_ptr<ORVCAccountingRecurringTransaction>>& fixups, orv::Error* error);
     std::shared_ptr<ORVCSyncAccountingLineItem> lineItemRecord(const ORVCAccountingLineItem& lineItem, bool closesPosition,
                                                                const Document& document) const;
     std::shared_ptr<ORVCSyncAccountingSecurityLineItem> securityLineItemRecord(const ORVCAccountingSecurityLineItem& security,
@@ -416,6 +609,7 @@ private:
     std::optional<QHash<QString, ORVCAccountingSyncDataSourceAdaptorInvocatorRef>> m_invocators;
     QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> m_accountsEditingLineItems;
     QHash<ORVCSyncEntityReference, orv::ManagedObjectRef> m_cachedManagedObjects;
+    QSet<QString> m_forienCreatedRecuringTransactionIDs;
 };
 
 using ORVCAccountingSyncDataSourceAdaptorRef = std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor>;

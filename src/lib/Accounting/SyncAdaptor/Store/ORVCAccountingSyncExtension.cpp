@@ -173,6 +173,11 @@ void ORVCAccountingSyncContextExtension::didDeleteLoanAccountInfoWithId(const QS
     markDeleted(ORVCSyncAccountingLoanInfo::EntityTypeName, uniqueID);
 }
 
+void ORVCAccountingSyncContextExtension::didDeleteImportBankServiceAccountInfoWithId(const QString& uniqueID)
+{
+    markDeleted(ORVCSyncAccountingAccountConnectionInfo::EntityTypeName, uniqueID);
+}
+
 void ORVCAccountingSyncContextExtension::didDeleteTransactionTemplateWithId(const QString& uniqueID)
 {
     markDeleted(ORVCSyncAccountingTransactionTemplate::EntityTypeName, uniqueID);

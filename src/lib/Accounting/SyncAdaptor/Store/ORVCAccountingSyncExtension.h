@@ -9,6 +9,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
@@ -47,7 +48,8 @@ class ORVCAccountingSyncContextExtension : public ORVCAccountingContextExtension
                                            public ORVCAccountingCashFlowDeletionObserver,
                                            public ORVCAccountingGroupDeletionObserver,
                                            public ORVCAccountingReportDeletionObserver,
-                                           public ORVCAccountingExchangeRateObserver {
+                                           public ORVCAccountingExchangeRateObserver,
+                                           public ORVCAccountingImportDeletionObserver {
 public:
     using ORVCAccountingContextExtension::ORVCAccountingContextExtension;
 
@@ -81,6 +83,7 @@ public:
     void didDeleteGroupWithID(const QString& uniqueID) override;
     void didDeleteReportWithId(const QString& uniqueID) override;
     void didDeleteExchangeRateWithId(const QString& uniqueId) override;
+    void didDeleteImportBankServiceAccountInfoWithId(const QString& uniqueID) override;
     // A rate that becomes a quote-service rate (data source 0) leaves sync.
     void didChangeDataSourceForExchangeRate(ORVCAccountingExchangeRate& rate, qint64 from, qint64 to) override;
 

@@ -11,6 +11,8 @@
 #include "Accounting/Templates/Selectors/ORVCAccountingImportSourceTemplateSelector.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 namespace {
@@ -144,9 +146,12 @@ std::optional<orv::Date> ORVCAccountingTemplateContextExtension::excludedImportS
     if (!context)
         return std::nullopt;
     const QVariant stored = context->fetchStoreAttributes().value(ORVCAccountingImportSourceMatchExpressionExculsionListModificationDateKey);
-    if (!stored.isValid() || !stored.canConvert<orv::Date>())
-        return std::nullopt;
-    return stored.value<orv::Date>();
+    if (stored.metaType() == QMetaType::fromType<orv::Date>())
+        return stored.value<orv::Date>();
+    // Read back from the document's attribute file, the date is a date-time.
+    if (stored.metaType() == QMetaType::fromType<QDateTime>() && stored.toDateTime().isValid())
+        return orv::Date::fromQDateTime(stored.toDateTime());
+    return std::nullopt;
 }
 
 bool ORVCAccountingTemplateContextExtension::floorExcludedImportSourceMatchExpressionsModificationDate(const std::optional<orv::Date>& date)

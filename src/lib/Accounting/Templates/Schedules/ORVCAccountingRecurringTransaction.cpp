@@ -61,6 +61,11 @@ bool ORVCAccountingRecurringTransaction::setIncludeInReminders(bool include, orv
     return setStoredValueAt(AttributesSlot, include ? (word | 1) : (word & ~qint64(1)), error);
 }
 
+bool ORVCAccountingRecurringTransaction::setRemindDaysInAdvance(const std::optional<qint64>& days, orv::Error* error)
+{
+    return setStoredValueAt(RemindDaysInAdvanceSlot, days ? QVariant(*days) : QVariant(), error);
+}
+
 QList<std::shared_ptr<ORVCAccountingScheduledTemplateSelector>> ORVCAccountingRecurringTransaction::scheduledTemplateSelectors() const
 {
     QList<std::shared_ptr<ORVCAccountingScheduledTemplateSelector>> schedules;

@@ -40,6 +40,8 @@ public:
     qint64 priority() const { return integerAt(PrioritySlot).value_or(0); }
     bool includeInReminders() const { return (integerAt(AttributesSlot).value_or(0) & 1) != 0; }
     [[nodiscard]] bool setIncludeInReminders(bool include, orv::Error* error = nullptr);
+    std::optional<qint64> remindDaysInAdvance() const { return integerAt(RemindDaysInAdvanceSlot); }
+    [[nodiscard]] bool setRemindDaysInAdvance(const std::optional<qint64>& days, orv::Error* error = nullptr);
     QList<std::shared_ptr<ORVCAccountingScheduledTemplateSelector>> scheduledTemplateSelectors() const;
 
     // Every recurring transaction by its first unprocessed date; empty on a failed fetch.
