@@ -81,8 +81,9 @@ public:
             dataStore->addDataStoreExtension(extension);
         orv::Error error;
         EXPECT_TRUE(dataStore->configureWithURL(QUrl::fromLocalFile(path), QUrl(), {}, &error)) << error.debugDescription().toStdString();
-        if (dataStore->configuration() != 1)
+        if (dataStore->configuration() != 1) {
             EXPECT_TRUE(dataStore->unlockWithPasscode(std::nullopt, &error)) << error.debugDescription().toStdString();
+        }
         const auto model = dataStore->managedObjectModel(&error);
         EXPECT_TRUE(model) << error.debugDescription().toStdString();
         coordinator = orv::PersistentStoreCoordinator::create(model);
@@ -103,8 +104,9 @@ public:
                                                                 QStringLiteral("$"), QString(), moc(), &error);
                 EXPECT_TRUE(usd) << error.debugDescription().toStdString();
             }
-            if (!transactionTypeForBaseType(*context, 2))
+            if (!transactionTypeForBaseType(*context, 2)) {
                 EXPECT_TRUE(ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(moc()));
+            }
             EXPECT_TRUE(context->commitChanges());
         });
         (void)existed;

@@ -154,8 +154,9 @@ TEST_F(SyncBudgetRecords, BudgetRecordsApplyTheirFieldsAsTheTableSays)
         ASSERT_TRUE(apply(BudgetRecordsBudgetType, {record}, true, &updated, &error)) << c.id;
         EXPECT_FALSE(error) << "a refused name writes no error";
         EXPECT_EQ(updated.contains(QString::fromUtf8(c.id)), c.corrected) << c.id << " " << c.name;
-        if (c.corrected)
+        if (c.corrected) {
             EXPECT_EQ(record->name(), c.expectedName);
+        }
         book.perform([&] {
             const auto budget = budgets->budgetWithId(QString::fromUtf8(c.id));
             ASSERT_TRUE(budget) << c.id;
