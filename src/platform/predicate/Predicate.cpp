@@ -292,18 +292,12 @@ QString optionsText(unsigned options)
     return letters.isEmpty() ? QString() : QLatin1Char('[') + letters + QLatin1Char(']');
 }
 
-QString writtenPredicate(const Predicate& predicate, QVariantList* constants)
-{
-    return constants ? predicate.predicateShape(constants) : predicate.predicateFormat();
-}
-
-QString compoundFormat(const QList<Predicate>& parts, const QString& joiner, QVariantList* constants)
+QString compoundFormat(const QList<Predicate>& parts, const QString& joiner)
 {
     QStringList texts;
     for (const Predicate& part : parts) {
         const bool isCompound = part.predicateType() == PredicateType::And || part.predicateType() == PredicateType::Or;
-        const QString text = writtenPredicate(part, constants);
-        texts.append(isCompound ? QLatin1Char('(') + text + QLatin1Char(')') : text);
+        texts.append(isCompound ? QLatin1Char('(') + part.predicateFormat() + QLatin1Char(')') : part.predicateFormat());
     }
     return texts.join(joiner);
 }
@@ -311,33 +305,27 @@ QString compoundFormat(const QList<Predicate>& parts, const QString& joiner, QVa
 
 QString Predicate::predicateFormat() const
 {
-    return predicateShape(nullptr);
-}
-
-QString Predicate::predicateShape(QVariantList* constants) const
-{
     switch (m_node->type) {
     case PredicateType::True:
         return QStringLiteral("TRUEPREDICATE");
     case PredicateType::False:
         return QStringLiteral("FALSEPREDICATE");
-    case PredicateType::Comparison: {
-        const QString left = m_node->left.shape(constants);
-        return modifierText(m_node->modifier) + left + QLatin1Char(' ') + operatorText(m_node->operatorType) + optionsText(m_node->options)
-            + QLatin1Char(' ') + m_node->right.shape(constants);
-    }
+    case PredicateType::Comparison:
+        return modifierText(m_node->modifier) + m_node->left.format() + QLatin1Char(' ')
+            + operatorText(m_node->operatorType) + optionsText(m_node->options) + QLatin1Char(' ')
+            + m_node->right.format();
     case PredicateType::And:
         return m_node->subpredicates.isEmpty() ? QStringLiteral("TRUEPREDICATE")
-                                               : compoundFormat(m_node->subpredicates, QStringLiteral(" AND "), constants);
+                                               : compoundFormat(m_node->subpredicates, QStringLiteral(" AND "));
     case PredicateType::Or:
         return m_node->subpredicates.isEmpty() ? QStringLiteral("FALSEPREDICATE")
-                                               : compoundFormat(m_node->subpredicates, QStringLiteral(" OR "), constants);
+                                               : compoundFormat(m_node->subpredicates, QStringLiteral(" OR "));
     case PredicateType::Not: {
         // Parentheses only around compounds, so that writing never nests deeper than parsing did.
         const Predicate& inner = m_node->subpredicates.first();
         const bool isCompound = inner.predicateType() == PredicateType::And || inner.predicateType() == PredicateType::Or;
-        const QString text = writtenPredicate(inner, constants);
-        return isCompound ? QStringLiteral("NOT (") + text + QLatin1Char(')') : QStringLiteral("NOT ") + text;
+        return isCompound ? QStringLiteral("NOT (") + inner.predicateFormat() + QLatin1Char(')')
+                          : QStringLiteral("NOT ") + inner.predicateFormat();
     }
     }
     return {};

@@ -2,7 +2,6 @@
 
 #include "platform/store/AttributeValues.h"
 #include "platform/store/EntityDescription.h"
-#include "platform/store/ManagedObjectClassRegistry.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/StoreConstants.h"
 
@@ -160,21 +159,18 @@ QVariant ManagedObject::valueForKey(const QString& key) const
     const PropertySlot* slot = m_entity ? m_entity->slotNamed(key) : nullptr;
     if (!slot)
         return KeyValueCoding::valueForKey(key);
-    return primitiveValueInSlot(*slot);
+    return primitiveValueForKey(key);
 }
 
 QVariant ManagedObject::primitiveValueForKey(const QString& key) const
 {
     const PropertySlot* slot = slotForKey(key, nullptr);
-    return slot ? primitiveValueInSlot(*slot) : QVariant();
-}
-
-QVariant ManagedObject::primitiveValueInSlot(const PropertySlot& slot) const
-{
-    switch (slot.kind) {
-    case PropertySlot::Kind::Attribute: return storedValue(slot);
-    case PropertySlot::Kind::ToOne: return variantFromObject(objectInSlot(slot));
-    case PropertySlot::Kind::ToMany: return objectList(objectsInSlot(slot));
+    if (!slot)
+        return {};
+    switch (slot->kind) {
+    case PropertySlot::Kind::Attribute: return storedValue(*slot);
+    case PropertySlot::Kind::ToOne: return variantFromObject(objectForKey(key));
+    case PropertySlot::Kind::ToMany: return objectList(objectsForKey(key));
     }
     return {};
 }
@@ -214,7 +210,7 @@ bool ManagedObject::setValueForSlot(const PropertySlot& slotRef, const QVariant&
         if (value.isValid() && !object)
             return setError(error, validationError(NSManagedObjectValidationError, *this, key, value,
                                                    QStringLiteral("The value for %1 is not an object.").arg(key)));
-        return setObjectInSlot(object, *slot, error);
+        return setObjectForKey(object, key, error);
     }
     case PropertySlot::Kind::ToMany: {
         QList<ManagedObjectRef> objects;
@@ -443,26 +439,22 @@ bool ManagedObject::validateValueForKey(QVariant& /*value*/, const QString& /*ke
 bool ManagedObject::validateProperties(Error* error)
 {
     QList<Error> errors;
-    // Plain objects and classes without a hook of their own have nothing to check per key.
-    const bool validatesValues = m_entity->classInfo() && m_entity->classInfo()->validatesValues;
     for (const PropertySlot& slot : m_entity->propertySlots()) {
         QVariant value;
         bool missing = false;
         if (slot.kind == PropertySlot::Kind::ToMany) {
             missing = !slot.relationship->isOptional() && storedSet(slot).isEmpty();
         } else {
-            const QVariant& stored = storedValue(slot);
+            value = storedValue(slot);
             const bool optional = slot.attribute ? slot.attribute->isOptional() : slot.relationship->isOptional();
-            missing = !optional && !stored.isValid();
-            if (validatesValues)
-                value = stored;
+            missing = !optional && !value.isValid();
         }
         if (missing) {
             errors.append(validationError(NSValidationMissingMandatoryPropertyError, *this, slot.name(), {},
                                           QStringLiteral("%1 of %2 is required.").arg(slot.name(), m_entity->name())));
             continue;
         }
-        if (validatesValues && slot.attribute && value.isValid()) {
+        if (slot.attribute && value.isValid()) {
             QVariant checked = value;
             Error keyError;
             if (!validateValueForKey(checked, slot.name(), &keyError))
