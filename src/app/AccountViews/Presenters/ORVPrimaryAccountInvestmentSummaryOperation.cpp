@@ -27,6 +27,7 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QMap>
 
 #include <algorithm>
@@ -40,18 +41,40 @@ struct InvestmentSummaryFlow {
     double amount = 0;
 };
 
+// The years between two dates, as the rate counts them, each pair worked out once a run: the
+// trades of many holdings share their days, and the calendar's day count is the rate's main cost.
+class InvestmentSummaryYears {
+public:
+    explicit InvestmentSummaryYears(const orv::Calendar& calendar) : m_calendar(calendar) {}
+    double between(const std::optional<orv::Date>& from, const orv::Date& to)
+    {
+        if (!from)
+            return ORVFAmortizationCalculator::annualIntervalFromDate(from, to, &m_calendar);
+        const std::pair<double, double> key(from->timeIntervalSinceReferenceDate(), to.timeIntervalSinceReferenceDate());
+        const auto found = m_years.constFind(key);
+        if (found != m_years.cend())
+            return *found;
+        return *m_years.insert(key, ORVFAmortizationCalculator::annualIntervalFromDate(from, to, &m_calendar));
+    }
+
+private:
+    const orv::Calendar& m_calendar;
+    QHash<std::pair<double, double>, double> m_years;
+};
+
 // The yearly rate at which the flows' present value is zero, years counted from the reference.
 std::optional<orv::Decimal> investmentSummaryRate(const QList<InvestmentSummaryFlow>& flows, const std::optional<orv::Date>& reference,
-                                                  const orv::Calendar& calendar)
+                                                  InvestmentSummaryYears& years)
 {
     QVariantList dataset;
+    dataset.reserve(flows.size());
     for (qsizetype index = 0; index < flows.size(); ++index)
         dataset.append(qint64(index));
     return ORVFAmortizationCalculator::internalRateOfReturnForDataset(
         dataset, {}, [&](const QVariant& element, qsizetype, bool*) {
             const InvestmentSummaryFlow& flow = flows.at(element.toLongLong());
             ORVFCashFlowPoint point;
-            point.x = ORVFAmortizationCalculator::annualIntervalFromDate(reference, flow.date, &calendar);
+            point.x = years.between(reference, flow.date);
             point.y = flow.amount;
             return point;
         });
@@ -79,7 +102,7 @@ void investmentSummaryAppendFlows(const ORVCAccountingPortfolioSecurityItem& ite
 // The holding's own rate up to the day: its flows and, while shares are held that day, its value
 // then; years counted from its first purchase (or now, when that is earlier).
 std::optional<orv::Decimal> investmentSummaryHoldingRate(const ORVCAccountingPortfolioSecurityItem& item, const orv::Date& day,
-                                                         const orv::Date& now, const orv::Calendar& calendar)
+                                                         const orv::Date& now, InvestmentSummaryYears& years)
 {
     QList<InvestmentSummaryFlow> flows;
     std::optional<orv::Date> latest;
@@ -88,7 +111,7 @@ std::optional<orv::Decimal> investmentSummaryHoldingRate(const ORVCAccountingPor
     if (!item.numberOfSharesOnDate(day, true).isZero())
         flows.append({day, item.holdingValueForDate(day).toDouble()});
     const orv::Date reference = earliest ? earliest->earlierDate(now) : now;
-    return investmentSummaryRate(flows, reference, calendar);
+    return investmentSummaryRate(flows, reference, years);
 }
 
 std::optional<orv::Decimal> investmentSummaryGoalSum(const QList<QList<std::optional<orv::Decimal>>>& plans, qsizetype index,
@@ -259,6 +282,7 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
     const auto priceHistories = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*context);
 
     // ---- Holdings and the account's flows ----
+    InvestmentSummaryYears years(calendar);
     QList<InvestmentSummaryFlow> flows;
     std::optional<orv::Date> latestPurchase;
     std::optional<orv::Date> earliestPurchase;
@@ -274,7 +298,7 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
             ORVPrimaryAccountInvestmentHolding holding;
             holding.shares = shares;
             holding.cost = item->costBasisOnDate(m_endDate, false);
-            holding.irr = boundedIRR(investmentSummaryHoldingRate(*item, lastDay, current, calendar));
+            holding.irr = boundedIRR(investmentSummaryHoldingRate(*item, lastDay, current, years));
             ORVFAmount closePrice;
             const auto history = priceHistories && security ? priceHistories->findSecurityPriceItemForId(security->uniqueID(), false) : nullptr;
             if (history) {
@@ -307,7 +331,7 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
             return finish();
     }
     const std::optional<double> accountIRR =
-        heldWithoutPrice ? std::nullopt : boundedIRR(investmentSummaryRate(flows, latestPurchase, calendar));
+        heldWithoutPrice ? std::nullopt : boundedIRR(investmentSummaryRate(flows, latestPurchase, years));
 
     // ---- Totals ----
     ORVPrimaryAccountInvestmentTotals totals;
