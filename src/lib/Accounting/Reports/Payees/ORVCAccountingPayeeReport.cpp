@@ -83,8 +83,8 @@ ORVCAccountingPayeeReport::ORVCAccountingPayeeReport(std::shared_ptr<ORVCAccount
 }
 
 ORVCAccountingPayeeReport::LineList ORVCAccountingPayeeReport::fetchLines(const std::optional<orv::Date>& startDate,
-                                                                      const std::optional<orv::Date>& endDate,
-                                                                      const ShouldCancel& shouldCancel)
+                                                                          const std::optional<orv::Date>& endDate,
+                                                                          const ShouldCancel& shouldCancel)
 {
     const bool uncategorized = m_includeUncategorizedExpense || m_includeUncategorizedIncome;
     const auto context = m_context ? m_context->managedObjectContext() : nullptr;
@@ -219,9 +219,9 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
         const auto from = !startDate ? m_cachedLines.cbegin()
                                      : std::find_if(m_cachedLines.cbegin(), m_cachedLines.cend(),
                                                     [&](const Line& line) { return line.date && !(*line.date < *startDate); });
-        const auto to = !endDate ? m_cachedLines.cend() : std::find_if(from, m_cachedLines.cend(), [&](const Line& line) {
-            return line.date && !(*line.date < *endDate);
-        });
+        const auto to = !endDate
+            ? m_cachedLines.cend()
+            : std::find_if(from, m_cachedLines.cend(), [&](const Line& line) { return line.date && !(*line.date < *endDate); });
         const LineList kept(from, to);
         return transactionTitlesForLines(kept, matchType, m_reportingCurrency, self, m_transactionTitleLookupDictionary);
     }
@@ -363,9 +363,11 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
                 own.rounding = *known;
             }
         }
-        orv::Decimal amount = orvcRoundedByCurrency(lineItem->transactionAmount().value_or(orv::Decimal())
-                                                        .multiplying(lineItem->exchangeRate().value_or(orv::Decimal::one()), nullptr, &failure),
-                                                    own.rounding.get());
+        orv::Decimal amount =
+            orvcRoundedByCurrency(lineItem->transactionAmount()
+                                      .value_or(orv::Decimal())
+                                      .multiplying(lineItem->exchangeRate().value_or(orv::Decimal::one()), nullptr, &failure),
+                                  own.rounding.get());
         if (amount.isZero())
             continue;
         if (currency && own.currency != currency) {

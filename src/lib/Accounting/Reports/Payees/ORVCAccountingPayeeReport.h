@@ -113,11 +113,11 @@ public:
 
 private:
     // The line items of the range: per destination account, then the uncategorized ones taken.
-    LineList fetchLines(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate, const ShouldCancel& shouldCancel);
-    static QList<ORVCAccountingPayeeReportTransactionTitleRef> transactionTitlesForLines(const LineList& lines, qint64 matchType,
-                                                                                        const std::shared_ptr<ORVCAccountingCurrency>& currency,
-                                                                                        const std::shared_ptr<ORVCAccountingPayeeReport>& payeeReport,
-                                                                                        ORVCAccountingPayeeGroupLookup& lookup);
+    LineList fetchLines(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
+                        const ShouldCancel& shouldCancel);
+    static QList<ORVCAccountingPayeeReportTransactionTitleRef>
+    transactionTitlesForLines(const LineList& lines, qint64 matchType, const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                              const std::shared_ptr<ORVCAccountingPayeeReport>& payeeReport, ORVCAccountingPayeeGroupLookup& lookup);
     bool cacheCovers(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate) const;
 
     std::shared_ptr<ORVCAccountingContext> m_context;
