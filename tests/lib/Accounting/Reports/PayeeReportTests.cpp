@@ -248,22 +248,22 @@ TEST_F(PayeeReports, GroupTotalsAreTheLineItemsTotals)
                     << path << ": " << group->canonicalTitle().toStdString();
             EXPECT_EQ(groups.first()->canonicalTitle(), QStringLiteral("Hotel")) << path;
             EXPECT_EQ(groups.first()->lineItems().size(), 2) << path;
-            EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [](const auto& group) { return group->canonicalTitle() == QStringLiteral("Train"); }))
+            EXPECT_TRUE(std::any_of(groups.begin(), groups.end(),
+                                    [](const auto& group) { return group->canonicalTitle() == QStringLiteral("Train"); }))
                 << path << ": a line item of another currency without a rate of its own";
             ASSERT_TRUE(groups.first()->amount()) << path << ": the line item's own rate converts it";
             EXPECT_GT(*groups.first()->amount(), dec("100")) << path;
         };
         const auto payees = std::make_shared<ORVCAccountingPayeeReport>(
-            book.context, book.a.usd, std::nullopt, ORVCAccountingPayeeReport::AccountList{book.a.euroAccount, dining, travel}, ORVCAccountingPayeeReport::TagList(),
-            false, true);
+            book.context, book.a.usd, std::nullopt, ORVCAccountingPayeeReport::AccountList{book.a.euroAccount, dining, travel},
+            ORVCAccountingPayeeReport::TagList(), false, true);
         check(payees->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1), "uncached");
         payees->loadPayeeDataFromDate(dayAt("2024-01-01"), dayAt("2025-01-01"));
         check(payees->transactionTitlesFromStartDate(dayAt("2024-01-01"), dayAt("2025-01-01"), 1), "cached");
 
         // A group extended by a later call is summed over all its line items.
         ORVCAccountingPayeeGroupLookup lookup;
-        const auto first = ORVCAccountingPayeeReport::transactionTitlesForLineItems({stay}, 1, book.a.usd,
-                                                                                    nullptr, lookup);
+        const auto first = ORVCAccountingPayeeReport::transactionTitlesForLineItems({stay}, 1, book.a.usd, nullptr, lookup);
         ASSERT_EQ(first.size(), 1);
         const auto single = first.first()->amount();
         const auto more = payees->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1).first()->lineItems();
