@@ -143,21 +143,23 @@ ORVCAccountingLineItemRefs investmentSummaryLineItems(ORVCAccountingContext& con
 }
 
 // The account's order, as the portfolio replays trades: transaction date, intra-day index,
-// creation time (none first), ties in fetched order.
-void investmentSummarySortInAccountOrder(ORVCAccountingLineItemRefs& lineItems)
+// creation time (none first), ties in fetched order. Each line item's transaction is handed out
+// beside it, in the same order, read once for the run.
+void investmentSummarySortInAccountOrder(ORVCAccountingLineItemRefs& lineItems, QList<ORVCAccountingTransactionRef>& transactions)
 {
     struct Keyed {
         orv::Date date;
         qint64 index;
         std::optional<orv::Date> created;
         std::shared_ptr<ORVCAccountingLineItem> lineItem;
+        ORVCAccountingTransactionRef transaction;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(size_t(lineItems.size()));
     for (auto& lineItem : lineItems) {
-        const auto transaction = lineItem->transaction();
-        keyed.push_back({transaction ? transaction->date().value_or(orv::Date()) : orv::Date(), lineItem->intraDaySortIndex(),
-                         lineItem->creationTime(), std::move(lineItem)});
+        auto transaction = lineItem->transaction();
+        const orv::Date date = transaction ? transaction->date().value_or(orv::Date()) : orv::Date();
+        keyed.push_back({date, lineItem->intraDaySortIndex(), lineItem->creationTime(), std::move(lineItem), std::move(transaction)});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.date != b.date)
@@ -167,14 +169,12 @@ void investmentSummarySortInAccountOrder(ORVCAccountingLineItemRefs& lineItems)
         return a.created != b.created && (!a.created || (b.created && *a.created < *b.created));
     });
     lineItems.clear();
-    for (Keyed& entry : keyed)
+    transactions.clear();
+    transactions.reserve(qsizetype(keyed.size()));
+    for (Keyed& entry : keyed) {
         lineItems.append(std::move(entry.lineItem));
-}
-
-bool investmentSummaryIsAdjustment(const ORVCAccountingLineItem& lineItem)
-{
-    const auto transaction = lineItem.transaction();
-    return transaction && transaction->adjustment();
+        transactions.append(std::move(entry.transaction));
+    }
 }
 
 // A trade's amounts come from its security data, its transaction and that transaction's type; its
@@ -273,7 +273,8 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
     // serve the totals and the year's deposits.
     ORVCAccountingLineItemRefs lineItems = investmentSummaryLineItems(*context, *account);
     const auto heldLineItems = investmentSummaryPrefetch(*context, lineItems);
-    investmentSummarySortInAccountOrder(lineItems);
+    QList<ORVCAccountingTransactionRef> transactions;
+    investmentSummarySortInAccountOrder(lineItems, transactions);
     if (isCancelled())
         return finish();
     const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
@@ -347,9 +348,12 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
     totals.goalReserve = investmentSummaryGoalSum(plans, dates.size() - 1, rounding);
     // Adjustments take part in neither the uncleared total nor the deposits.
     ORVCAccountingLineItemRefs uncleared;
-    for (const auto& lineItem : lineItems)
-        if (lineItem && !investmentSummaryIsAdjustment(*lineItem) && lineItem->reconciledState() == ORVCAccountingLineItem::NotCleared)
+    for (qsizetype index = 0; index < lineItems.size(); ++index) {
+        const auto& lineItem = lineItems.at(index);
+        const auto& transaction = transactions.at(index);
+        if (lineItem && !(transaction && transaction->adjustment()) && lineItem->reconciledState() == ORVCAccountingLineItem::NotCleared)
             uncleared.append(lineItem);
+    }
     totals.unclearedBalance = totalForLineItems(uncleared, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
     totals.numberOfUnclearedLineItems = quint64(uncleared.size());
     if (totals.unclearedBalance)
@@ -362,10 +366,11 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
     // ---- Deposits of the year: cash paid in, and shares transferred in ----
     const orv::Date yearStart = orvfDateByRoundingDateDownToCalendarUnit(calendar, current, orv::CalendarUnitYear).value_or(current);
     orv::Decimal deposits;
-    for (const auto& lineItem : lineItems) {
+    for (qsizetype index = 0; index < lineItems.size(); ++index) {
         if (isCancelled())
             return finish();
-        const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+        const auto& lineItem = lineItems.at(index);
+        const auto& transaction = transactions.at(index);
         const auto date = transaction ? transaction->date() : std::nullopt;
         if (!date || *date < yearStart || !(*date < m_endDate) || transaction->adjustment())
             continue;
