@@ -269,7 +269,7 @@ ORVFAmount ORVCAccountingSecurityLineItem::amountValueForBaseType(qint64 type, q
     // As canVaryAmount() and amountMatchesIncome() decide, for the type and distribution given.
     const bool income = Flags::securityIncomeTransactionType(type);
     const bool varies = Flags::securityExchangeTransactionType(type) || Flags::movesSecurityPosition(type)
-                        || (income && distribution == DistributionReinvest);
+        || (income && distribution == DistributionReinvest);
     if (!varies)
         return std::nullopt;
     if (income && distribution == DistributionReinvest)

@@ -122,7 +122,8 @@ TEST(SecurityLineItem, AccountAmountsFollowTheTypeAndTheDistribution)
             ASSERT_TRUE(data) << "day " << row.booking.day;
             EXPECT_EQ(data->distributionType(), row.distribution) << "day " << row.booking.day;
             EXPECT_EQ(data->accountAmount(), dec(row.accountAmount)) << "day " << row.booking.day;
-            EXPECT_EQ(data->amountValue(), row.amountValue ? std::optional(dec(row.amountValue)) : std::nullopt) << "day " << row.booking.day;
+            EXPECT_EQ(data->amountValue(), row.amountValue ? std::optional(dec(row.amountValue)) : std::nullopt)
+                << "day " << row.booking.day;
         }
     });
 }
