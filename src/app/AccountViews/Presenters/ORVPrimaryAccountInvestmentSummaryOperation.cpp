@@ -27,6 +27,7 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QMap>
 
 #include <algorithm>
@@ -40,18 +41,40 @@ struct InvestmentSummaryFlow {
     double amount = 0;
 };
 
+// The years between two dates, as the rate counts them, each pair worked out once a run: the
+// trades of many holdings share their days, and the calendar's day count is the rate's main cost.
+class InvestmentSummaryYears {
+public:
+    explicit InvestmentSummaryYears(const orv::Calendar& calendar) : m_calendar(calendar) {}
+    double between(const std::optional<orv::Date>& from, const orv::Date& to)
+    {
+        if (!from)
+            return ORVFAmortizationCalculator::annualIntervalFromDate(from, to, &m_calendar);
+        const std::pair<double, double> key(from->timeIntervalSinceReferenceDate(), to.timeIntervalSinceReferenceDate());
+        const auto found = m_years.constFind(key);
+        if (found != m_years.cend())
+            return *found;
+        return *m_years.insert(key, ORVFAmortizationCalculator::annualIntervalFromDate(from, to, &m_calendar));
+    }
+
+private:
+    const orv::Calendar& m_calendar;
+    QHash<std::pair<double, double>, double> m_years;
+};
+
 // The yearly rate at which the flows' present value is zero, years counted from the reference.
 std::optional<orv::Decimal> investmentSummaryRate(const QList<InvestmentSummaryFlow>& flows, const std::optional<orv::Date>& reference,
-                                                  const orv::Calendar& calendar)
+                                                  InvestmentSummaryYears& years)
 {
     QVariantList dataset;
+    dataset.reserve(flows.size());
     for (qsizetype index = 0; index < flows.size(); ++index)
         dataset.append(qint64(index));
     return ORVFAmortizationCalculator::internalRateOfReturnForDataset(
         dataset, {}, [&](const QVariant& element, qsizetype, bool*) {
             const InvestmentSummaryFlow& flow = flows.at(element.toLongLong());
             ORVFCashFlowPoint point;
-            point.x = ORVFAmortizationCalculator::annualIntervalFromDate(reference, flow.date, &calendar);
+            point.x = years.between(reference, flow.date);
             point.y = flow.amount;
             return point;
         });
@@ -79,7 +102,7 @@ void investmentSummaryAppendFlows(const ORVCAccountingPortfolioSecurityItem& ite
 // The holding's own rate up to the day: its flows and, while shares are held that day, its value
 // then; years counted from its first purchase (or now, when that is earlier).
 std::optional<orv::Decimal> investmentSummaryHoldingRate(const ORVCAccountingPortfolioSecurityItem& item, const orv::Date& day,
-                                                         const orv::Date& now, const orv::Calendar& calendar)
+                                                         const orv::Date& now, InvestmentSummaryYears& years)
 {
     QList<InvestmentSummaryFlow> flows;
     std::optional<orv::Date> latest;
@@ -88,7 +111,7 @@ std::optional<orv::Decimal> investmentSummaryHoldingRate(const ORVCAccountingPor
     if (!item.numberOfSharesOnDate(day, true).isZero())
         flows.append({day, item.holdingValueForDate(day).toDouble()});
     const orv::Date reference = earliest ? earliest->earlierDate(now) : now;
-    return investmentSummaryRate(flows, reference, calendar);
+    return investmentSummaryRate(flows, reference, years);
 }
 
 std::optional<orv::Decimal> investmentSummaryGoalSum(const QList<QList<std::optional<orv::Decimal>>>& plans, qsizetype index,
@@ -120,21 +143,23 @@ ORVCAccountingLineItemRefs investmentSummaryLineItems(ORVCAccountingContext& con
 }
 
 // The account's order, as the portfolio replays trades: transaction date, intra-day index,
-// creation time (none first), ties in fetched order.
-void investmentSummarySortInAccountOrder(ORVCAccountingLineItemRefs& lineItems)
+// creation time (none first), ties in fetched order. Each line item's transaction is handed out
+// beside it, in the same order, read once for the run.
+void investmentSummarySortInAccountOrder(ORVCAccountingLineItemRefs& lineItems, QList<ORVCAccountingTransactionRef>& transactions)
 {
     struct Keyed {
         orv::Date date;
         qint64 index;
         std::optional<orv::Date> created;
         std::shared_ptr<ORVCAccountingLineItem> lineItem;
+        ORVCAccountingTransactionRef transaction;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(size_t(lineItems.size()));
     for (auto& lineItem : lineItems) {
-        const auto transaction = lineItem->transaction();
-        keyed.push_back({transaction ? transaction->date().value_or(orv::Date()) : orv::Date(), lineItem->intraDaySortIndex(),
-                         lineItem->creationTime(), std::move(lineItem)});
+        auto transaction = lineItem->transaction();
+        const orv::Date date = transaction ? transaction->date().value_or(orv::Date()) : orv::Date();
+        keyed.push_back({date, lineItem->intraDaySortIndex(), lineItem->creationTime(), std::move(lineItem), std::move(transaction)});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.date != b.date)
@@ -144,14 +169,12 @@ void investmentSummarySortInAccountOrder(ORVCAccountingLineItemRefs& lineItems)
         return a.created != b.created && (!a.created || (b.created && *a.created < *b.created));
     });
     lineItems.clear();
-    for (Keyed& entry : keyed)
+    transactions.clear();
+    transactions.reserve(qsizetype(keyed.size()));
+    for (Keyed& entry : keyed) {
         lineItems.append(std::move(entry.lineItem));
-}
-
-bool investmentSummaryIsAdjustment(const ORVCAccountingLineItem& lineItem)
-{
-    const auto transaction = lineItem.transaction();
-    return transaction && transaction->adjustment();
+        transactions.append(std::move(entry.transaction));
+    }
 }
 
 // A trade's amounts come from its security data, its transaction and that transaction's type; its
@@ -250,7 +273,8 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
     // serve the totals and the year's deposits.
     ORVCAccountingLineItemRefs lineItems = investmentSummaryLineItems(*context, *account);
     const auto heldLineItems = investmentSummaryPrefetch(*context, lineItems);
-    investmentSummarySortInAccountOrder(lineItems);
+    QList<ORVCAccountingTransactionRef> transactions;
+    investmentSummarySortInAccountOrder(lineItems, transactions);
     if (isCancelled())
         return finish();
     const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
@@ -259,6 +283,7 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
     const auto priceHistories = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*context);
 
     // ---- Holdings and the account's flows ----
+    InvestmentSummaryYears years(calendar);
     QList<InvestmentSummaryFlow> flows;
     std::optional<orv::Date> latestPurchase;
     std::optional<orv::Date> earliestPurchase;
@@ -274,7 +299,7 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
             ORVPrimaryAccountInvestmentHolding holding;
             holding.shares = shares;
             holding.cost = item->costBasisOnDate(m_endDate, false);
-            holding.irr = boundedIRR(investmentSummaryHoldingRate(*item, lastDay, current, calendar));
+            holding.irr = boundedIRR(investmentSummaryHoldingRate(*item, lastDay, current, years));
             ORVFAmount closePrice;
             const auto history = priceHistories && security ? priceHistories->findSecurityPriceItemForId(security->uniqueID(), false) : nullptr;
             if (history) {
@@ -307,7 +332,7 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
             return finish();
     }
     const std::optional<double> accountIRR =
-        heldWithoutPrice ? std::nullopt : boundedIRR(investmentSummaryRate(flows, latestPurchase, calendar));
+        heldWithoutPrice ? std::nullopt : boundedIRR(investmentSummaryRate(flows, latestPurchase, years));
 
     // ---- Totals ----
     ORVPrimaryAccountInvestmentTotals totals;
@@ -323,9 +348,12 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
     totals.goalReserve = investmentSummaryGoalSum(plans, dates.size() - 1, rounding);
     // Adjustments take part in neither the uncleared total nor the deposits.
     ORVCAccountingLineItemRefs uncleared;
-    for (const auto& lineItem : lineItems)
-        if (lineItem && !investmentSummaryIsAdjustment(*lineItem) && lineItem->reconciledState() == ORVCAccountingLineItem::NotCleared)
+    for (qsizetype index = 0; index < lineItems.size(); ++index) {
+        const auto& lineItem = lineItems.at(index);
+        const auto& transaction = transactions.at(index);
+        if (lineItem && !(transaction && transaction->adjustment()) && lineItem->reconciledState() == ORVCAccountingLineItem::NotCleared)
             uncleared.append(lineItem);
+    }
     totals.unclearedBalance = totalForLineItems(uncleared, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
     totals.numberOfUnclearedLineItems = quint64(uncleared.size());
     if (totals.unclearedBalance)
@@ -338,10 +366,11 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
     // ---- Deposits of the year: cash paid in, and shares transferred in ----
     const orv::Date yearStart = orvfDateByRoundingDateDownToCalendarUnit(calendar, current, orv::CalendarUnitYear).value_or(current);
     orv::Decimal deposits;
-    for (const auto& lineItem : lineItems) {
+    for (qsizetype index = 0; index < lineItems.size(); ++index) {
         if (isCancelled())
             return finish();
-        const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+        const auto& lineItem = lineItems.at(index);
+        const auto& transaction = transactions.at(index);
         const auto date = transaction ? transaction->date() : std::nullopt;
         if (!date || *date < yearStart || !(*date < m_endDate) || transaction->adjustment())
             continue;

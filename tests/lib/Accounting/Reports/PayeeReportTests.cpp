@@ -1,4 +1,5 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Reports/Payees/ORVCAccountingPayeeReport.h"
 #include "lib/Accounting/Core/Model/Transactions/TransactionTestSupport.h"
@@ -209,6 +210,67 @@ TEST_F(PayeeReports, TagsSpecifiersAndTransactionTypesFilter)
         for (const auto& transaction : {tagged, buy})
             lineItems.append(transaction->orderedLineItems().last());
         EXPECT_EQ(describe(ORVCAccountingPayeeReport::transactionTitlesForLineItems(lineItems, 1, book.a.usd)), QStringList{"Hotel=80 (1/1)"});
+    });
+}
+
+// A group's total is the line items' own total: each line item's account amount, converted into
+// the report's currency by its own rate or its siblings', or none when no rate is known.
+TEST_F(PayeeReports, GroupTotalsAreTheLineItemsTotals)
+{
+    book.perform([&] {
+        const auto travel = book.accountIn(ORVCAccountClassExpenseCategory, "Travel", book.a.eur);
+        ASSERT_TRUE(travel);
+        const auto abroad = spend("2024-03-01", QStringLiteral("Hotel"), {book.a.euroAccount}, {"100"});
+        ORVCAccountingLineItemRef stay;
+        for (const auto& lineItem : abroad->orderedLineItems())
+            if (lineItem->account() == book.a.euroAccount)
+                stay = lineItem;
+        ASSERT_TRUE(stay);
+        orv::Error refusal;
+        ASSERT_TRUE(stay->setExchangeRate(dec("0.9"), &refusal)) << refusal.debugDescription().toStdString();
+        spend("2024-03-02", QStringLiteral("hotel"), {dining}, {"3.33"});
+        spend("2024-03-03", QStringLiteral("Cafe"), {nullptr}, {"2.5"});
+        const auto euros = book.transaction(book.a.eur, {book.a.euroAccount, travel}, {dec("-50"), dec("50")});
+        ASSERT_TRUE(euros);
+        ASSERT_TRUE(euros->setDate(dayAt("2024-03-04").addingTimeInterval(12 * 3600)));
+        ASSERT_TRUE(euros->setTitle(QStringLiteral("Train")));
+
+        const auto handler = [](const std::shared_ptr<ORVCAccountingCurrency>& from, const std::shared_ptr<ORVCAccountingCurrency>& to,
+                                const std::optional<orv::Date>&) -> std::optional<orv::Decimal> {
+            if (!from || !to)
+                return std::nullopt;
+            return ORVCAccountingExchangeRateContextExtension::exchangeRateBlock()(*from, *to);
+        };
+        const auto check = [&](const QList<ORVCAccountingPayeeReportTransactionTitleRef>& groups, const char* path) {
+            ASSERT_EQ(groups.size(), 3) << path;
+            for (const auto& group : groups)
+                EXPECT_EQ(group->amount(), totalForLineItems(group->lineItems(), book.a.usd, ORVCAccountingSumAll, handler))
+                    << path << ": " << group->canonicalTitle().toStdString();
+            EXPECT_EQ(groups.first()->canonicalTitle(), QStringLiteral("Hotel")) << path;
+            EXPECT_EQ(groups.first()->lineItems().size(), 2) << path;
+            EXPECT_TRUE(std::any_of(groups.begin(), groups.end(),
+                                    [](const auto& group) { return group->canonicalTitle() == QStringLiteral("Train"); }))
+                << path << ": a line item of another currency without a rate of its own";
+            ASSERT_TRUE(groups.first()->amount()) << path << ": the line item's own rate converts it";
+            EXPECT_GT(*groups.first()->amount(), dec("100")) << path;
+        };
+        const auto payees = std::make_shared<ORVCAccountingPayeeReport>(
+            book.context, book.a.usd, std::nullopt, ORVCAccountingPayeeReport::AccountList{book.a.euroAccount, dining, travel},
+            ORVCAccountingPayeeReport::TagList(), false, true);
+        check(payees->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1), "uncached");
+        payees->loadPayeeDataFromDate(dayAt("2024-01-01"), dayAt("2025-01-01"));
+        check(payees->transactionTitlesFromStartDate(dayAt("2024-01-01"), dayAt("2025-01-01"), 1), "cached");
+
+        // A group extended by a later call is summed over all its line items.
+        ORVCAccountingPayeeGroupLookup lookup;
+        const auto first = ORVCAccountingPayeeReport::transactionTitlesForLineItems({stay}, 1, book.a.usd, nullptr, lookup);
+        ASSERT_EQ(first.size(), 1);
+        const auto single = first.first()->amount();
+        const auto more = payees->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1).first()->lineItems();
+        EXPECT_TRUE(ORVCAccountingPayeeReport::transactionTitlesForLineItems(more, 1, book.a.usd, nullptr, lookup).isEmpty());
+        EXPECT_EQ(first.first()->lineItems().size(), 3);
+        EXPECT_EQ(first.first()->amount(), totalForLineItems(first.first()->lineItems(), book.a.usd, ORVCAccountingSumAll, handler));
+        EXPECT_NE(first.first()->amount(), single);
     });
 }
 

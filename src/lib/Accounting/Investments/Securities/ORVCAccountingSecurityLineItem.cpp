@@ -260,10 +260,20 @@ ORVFAmount ORVCAccountingSecurityLineItem::commission() const
 
 ORVFAmount ORVCAccountingSecurityLineItem::amountValue() const
 {
-    if (!canVaryAmount())
+    const qint64 type = transactionBaseType();
+    return amountValueForBaseType(type, distributionTypeForBaseType(type));
+}
+
+ORVFAmount ORVCAccountingSecurityLineItem::amountValueForBaseType(qint64 type, qint64 distribution) const
+{
+    // As canVaryAmount() and amountMatchesIncome() decide, for the type and distribution given.
+    const bool income = Flags::securityIncomeTransactionType(type);
+    const bool varies = Flags::securityExchangeTransactionType(type) || Flags::movesSecurityPosition(type)
+        || (income && distribution == DistributionReinvest);
+    if (!varies)
         return std::nullopt;
-    if (amountMatchesIncome())
-        return orvfDecimalNumberByNegatingNumber(income());
+    if (income && distribution == DistributionReinvest)
+        return orvfDecimalNumberByNegatingNumber(incomeForBaseType(type));
     return decimalAt(AmountSlot);
 }
 
@@ -275,12 +285,21 @@ orv::Decimal ORVCAccountingSecurityLineItem::priceMultiplier() const
 
 std::optional<orv::Decimal> ORVCAccountingSecurityLineItem::income() const
 {
-    return Flags::securityIncomeTransactionType(transactionBaseType()) ? decimalAt(IncomeSlot) : std::nullopt;
+    return incomeForBaseType(transactionBaseType());
+}
+
+ORVFAmount ORVCAccountingSecurityLineItem::incomeForBaseType(qint64 type) const
+{
+    return Flags::securityIncomeTransactionType(type) ? decimalAt(IncomeSlot) : std::nullopt;
 }
 
 qint64 ORVCAccountingSecurityLineItem::distributionType() const
 {
-    const qint64 type = transactionBaseType();
+    return distributionTypeForBaseType(transactionBaseType());
+}
+
+qint64 ORVCAccountingSecurityLineItem::distributionTypeForBaseType(qint64 type) const
+{
     const qint64 stored = integerAt(DistributionTypeSlot).value_or(0);
     if (stored == DistributionReinvest)
         return Flags::canReinvestSecurityValue(type) ? DistributionReinvest : DistributionCash;
@@ -542,16 +561,17 @@ orv::Decimal ORVCAccountingSecurityLineItem::transferAmount() const
 
 orv::Decimal ORVCAccountingSecurityLineItem::accountAmount() const
 {
-    if (distributionType() != DistributionCash)
+    // Only cash distributions reach the account, so no transferred value is taken off.
+    const qint64 type = transactionBaseType();
+    const qint64 distribution = distributionTypeForBaseType(type);
+    if (distribution != DistributionCash)
         return {};
     const auto rounding = roundingBehavior();
     const auto* behavior = rounding.get();
-    const ORVFAmount stored = amountValue();
-    orv::Decimal total = (Flags::movesSecurityPosition(transactionBaseType()) || !stored) ? orv::Decimal() : *stored;
-    if (const auto earned = income())
+    const ORVFAmount stored = amountValueForBaseType(type, distribution);
+    orv::Decimal total = (Flags::movesSecurityPosition(type) || !stored) ? orv::Decimal() : *stored;
+    if (const auto earned = incomeForBaseType(type))
         total = total.adding(*earned, behavior);
-    if (distributionType() == DistributionTransfer)
-        total = total.subtracting(transferAmount(), behavior);
     return total;
 }
 

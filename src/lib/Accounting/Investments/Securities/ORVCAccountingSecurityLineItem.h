@@ -142,6 +142,11 @@ public:
 private:
     ItemRef self() const;
     std::shared_ptr<const orv::DecimalBehavior> roundingBehavior() const;
+    // The effective fields for a known base type (and distribution): each reading of the base
+    // type goes through the line item, its transaction and its type.
+    qint64 distributionTypeForBaseType(qint64 type) const;
+    ORVFAmount incomeForBaseType(qint64 type) const;
+    ORVFAmount amountValueForBaseType(qint64 type, qint64 distribution) const;
     void storeDecimal(int slot, const ORVFAmount& value);
     void storeInteger(int slot, const std::optional<qint64>& value);
     void updateOwningLineItem() const;

@@ -5,7 +5,9 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemAmountValidation.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "platform/KeyValueCoding.h"
@@ -32,29 +34,26 @@ void appendRange(const QString& dateKeyPath, const std::optional<orv::Date>& sta
     }
 }
 
-struct DatedLineItem {
-    std::optional<orv::Date> date;
-    std::shared_ptr<ORVCAccountingLineItem> lineItem;
-};
+using Line = ORVCAccountingPayeeReport::Line;
 
 // Undated line items (none in a sound document) come first.
-void sortByDate(QList<DatedLineItem>& items)
+void sortByDate(QList<Line>& lines)
 {
-    std::stable_sort(items.begin(), items.end(), [](const DatedLineItem& a, const DatedLineItem& b) { return a.date < b.date; });
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.date < b.date; });
 }
 
-// Appends the items' line items, and their dates when asked.
-void appendDated(QList<DatedLineItem>&& items, ORVCAccountingLineItemList& lineItems, QList<std::optional<orv::Date>>* dates)
+void appendLines(QList<Line>&& from, QList<Line>& to)
 {
-    lineItems.reserve(lineItems.size() + items.size());
-    if (dates)
-        dates->reserve(dates->size() + items.size());
-    for (auto& item : items) {
-        if (dates)
-            dates->append(item.date);
-        lineItems.append(std::move(item.lineItem));
-    }
+    to.reserve(to.size() + from.size());
+    for (auto& line : from)
+        to.append(std::move(line));
 }
+
+// A currency with its rounding, looked up once per grouping.
+struct CurrencyRounding {
+    std::shared_ptr<ORVCAccountingCurrency> currency;
+    std::shared_ptr<const orv::DecimalBehavior> rounding;
+};
 
 // The rate between two currencies through the shared exchange-rate block.
 ORVCAccountingExchangeRateHandler exchangeRateHandler()
@@ -83,10 +82,9 @@ ORVCAccountingPayeeReport::ORVCAccountingPayeeReport(std::shared_ptr<ORVCAccount
 {
 }
 
-ORVCAccountingLineItemList ORVCAccountingPayeeReport::fetchLineItems(const std::optional<orv::Date>& startDate,
-                                                                     const std::optional<orv::Date>& endDate,
-                                                                     const ShouldCancel& shouldCancel,
-                                                                     QList<std::optional<orv::Date>>* dates)
+ORVCAccountingPayeeReport::LineList ORVCAccountingPayeeReport::fetchLines(const std::optional<orv::Date>& startDate,
+                                                                          const std::optional<orv::Date>& endDate,
+                                                                          const ShouldCancel& shouldCancel)
 {
     const bool uncategorized = m_includeUncategorizedExpense || m_includeUncategorizedIncome;
     const auto context = m_context ? m_context->managedObjectContext() : nullptr;
@@ -141,44 +139,51 @@ ORVCAccountingLineItemList ORVCAccountingPayeeReport::fetchLineItems(const std::
     request.setPredicate(orv::Predicate::predicateWithFormat(conditions.join(QStringLiteral(" AND ")), arguments));
     const auto fetched = context->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>());
 
-    // By account, each in date order (the register's order within a day is not needed here).
-    QHash<const orv::ManagedObject*, QList<payeereport::DatedLineItem>> byAccount;
-    QList<payeereport::DatedLineItem> withoutAccount;
+    // By account, each in date order (the register's order within a day is not needed here). Each
+    // line item's transaction, date and account are read here once and travel with it.
+    QHash<const orv::ManagedObject*, LineList> byAccount;
+    LineList withoutAccount;
     for (const auto& object : fetched) {
         auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
-        const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+        auto transaction = lineItem ? lineItem->transaction() : nullptr;
         if (!transaction || (touching && !touching->contains(transaction.get())))
             continue;
-        const auto account = lineItem->account();
-        payeereport::DatedLineItem dated{transaction->date(), std::move(lineItem)};
-        if (account)
-            byAccount[account.get()].append(std::move(dated));
+        auto account = lineItem->account();
+        const auto date = transaction->date();
+        const orv::ManagedObject* key = account.get();
+        Line line{std::move(lineItem), std::move(transaction), std::move(account), date};
+        if (key)
+            byAccount[key].append(std::move(line));
         else
-            withoutAccount.append(std::move(dated));
+            withoutAccount.append(std::move(line));
     }
-    ORVCAccountingLineItemList lineItems;
+    LineList lines;
     for (const auto& account : m_destinationAccounts) {
         if (shouldCancel && shouldCancel())
             continue;
         if (!account)
             continue;
-        auto items = byAccount.value(account.get());
+        auto found = byAccount.find(account.get());
+        if (found == byAccount.end())
+            continue;
+        LineList items = std::move(*found);
+        byAccount.erase(found);
         payeereport::sortByDate(items);
-        payeereport::appendDated(std::move(items), lineItems, dates);
+        payeereport::appendLines(std::move(items), lines);
     }
     if (!uncategorized)
-        return lineItems;
+        return lines;
     payeereport::sortByDate(withoutAccount);
-    QList<payeereport::DatedLineItem> taken;
-    for (auto& item : withoutAccount) {
+    LineList taken;
+    for (auto& line : withoutAccount) {
         if (shouldCancel && shouldCancel())
             break;
-        const int sign = item.lineItem->accountAmount().sign();
+        const int sign = line.lineItem->accountAmount().sign();
         if ((m_includeUncategorizedExpense && sign > 0) || (m_includeUncategorizedIncome && sign < 0))
-            taken.append(std::move(item));
+            taken.append(std::move(line));
     }
-    payeereport::appendDated(std::move(taken), lineItems, dates);
-    return lineItems;
+    payeereport::appendLines(std::move(taken), lines);
+    return lines;
 }
 
 void ORVCAccountingPayeeReport::loadPayeeDataFromDate(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
@@ -187,18 +192,14 @@ void ORVCAccountingPayeeReport::loadPayeeDataFromDate(const std::optional<orv::D
     m_cachedStartDate = startDate;
     m_cachedEndDate = endDate;
     m_heldObjects.clear();
-    // The fetch hands out each line item's transaction date beside it: reading the dates again
-    // through the transactions cost as much as the grouping.
-    QList<std::optional<orv::Date>> dates;
-    ORVCAccountingLineItemList fetched = fetchLineItems(startDate, endDate, shouldCancel, &dates);
-    QList<payeereport::DatedLineItem> dated;
-    dated.reserve(fetched.size());
-    for (qsizetype index = 0; index < fetched.size(); ++index)
-        dated.append({dates.at(index), std::move(fetched[index])});
-    payeereport::sortByDate(dated);
-    m_cachedDates.clear();
+    // The fetch hands out each line item's transaction, date and account beside it: reading them
+    // again through the line items cost as much as the grouping.
+    m_cachedLines = fetchLines(startDate, endDate, shouldCancel);
+    payeereport::sortByDate(m_cachedLines);
     ORVCAccountingLineItemList lineItems;
-    payeereport::appendDated(std::move(dated), lineItems, &m_cachedDates);
+    lineItems.reserve(m_cachedLines.size());
+    for (const auto& line : std::as_const(m_cachedLines))
+        lineItems.append(line.lineItem);
     m_cachedLineItems = std::move(lineItems);
 }
 
@@ -214,21 +215,21 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
     m_transactionTitleLookupDictionary.clear();
     const auto self = shared_from_this();
     if (cacheCovers(startDate, endDate)) {
-        ORVCAccountingLineItemList kept;
-        for (qsizetype index = 0; index < m_cachedLineItems->size(); ++index) {
-            const auto& date = m_cachedDates.at(index);
-            if (endDate && date && !(*date < *endDate))
-                break;
-            if (!startDate || (date && !(*date < *startDate)))
-                kept.append(m_cachedLineItems->at(index));
-        }
-        return transactionTitlesForLineItems(kept, matchType, m_reportingCurrency, self, m_transactionTitleLookupDictionary);
+        // In date order: the period is one run of the cache.
+        const auto from = !startDate ? m_cachedLines.cbegin()
+                                     : std::find_if(m_cachedLines.cbegin(), m_cachedLines.cend(),
+                                                    [&](const Line& line) { return line.date && !(*line.date < *startDate); });
+        const auto to = !endDate
+            ? m_cachedLines.cend()
+            : std::find_if(from, m_cachedLines.cend(), [&](const Line& line) { return line.date && !(*line.date < *endDate); });
+        const LineList kept(from, to);
+        return transactionTitlesForLines(kept, matchType, m_reportingCurrency, self, m_transactionTitleLookupDictionary);
     }
     // Grouping all fetched line items in one call makes a payee met in several destination
     // accounts one group, created where it is first met.
     const qsizetype held = m_heldObjects.size();
-    auto groups = transactionTitlesForLineItems(fetchLineItems(startDate, endDate, {}), matchType, m_reportingCurrency, self,
-                                                m_transactionTitleLookupDictionary);
+    auto groups = transactionTitlesForLines(fetchLines(startDate, endDate, {}), matchType, m_reportingCurrency, self,
+                                            m_transactionTitleLookupDictionary);
     m_heldObjects.resize(held);
     return groups;
 }
@@ -237,21 +238,43 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
     const ORVCAccountingLineItemList& lineItems, qint64 matchType, const std::shared_ptr<ORVCAccountingCurrency>& currency,
     const std::shared_ptr<ORVCAccountingPayeeReport>& payeeReport, ORVCAccountingPayeeGroupLookup& lookup)
 {
+    LineList lines;
+    lines.reserve(lineItems.size());
+    for (const auto& lineItem : lineItems)
+        if (lineItem)
+            lines.append({lineItem, lineItem->transaction(), lineItem->account(), std::nullopt});
+    return transactionTitlesForLines(lines, matchType, currency, payeeReport, lookup);
+}
+
+QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::transactionTitlesForLines(
+    const LineList& lines, qint64 matchType, const std::shared_ptr<ORVCAccountingCurrency>& currency,
+    const std::shared_ptr<ORVCAccountingPayeeReport>& payeeReport, ORVCAccountingPayeeGroupLookup& lookup)
+{
     QList<ORVCAccountingPayeeReportTransactionTitleRef> created;
     QList<ORVCAccountingPayeeReportTransactionTitleRef> touched;
     QSet<const ORVCAccountingPayeeReportTransactionTitle*> touchedSet;
     QHash<const orv::ManagedObject*, bool> cashByType;
     QHash<QString, ORVCAccountingPayeeSpecifier> specifiersByTitle;
     QHash<const ORVCAccountingPayeeReportTransactionTitle*, QSet<const ORVCAccountingTransaction*>> transactionsByGroup;
+    // The totals of the groups made here, added as their line items are met: the sum the
+    // line-item totals make, in the same order, each line item's currency looked up once.
+    QHash<const ORVCAccountingPayeeReportTransactionTitle*, std::optional<orv::Decimal>> runningTotals;
+    // The accounts' and transactions' currencies with their roundings, each read once.
+    QHash<const orv::ManagedObject*, payeereport::CurrencyRounding> accountCurrencies;
+    QHash<const orv::ManagedObject*, std::shared_ptr<const orv::DecimalBehavior>> roundings;
     QList<orv::ManagedObjectRef> heldObjects;
+    const auto handler = payeereport::exchangeRateHandler();
+    const auto reportingRounding = orvcRoundingBehavior(currency);
+    orv::Error failure;
     QSet<const orv::ManagedObject*> reportTags;
     if (payeeReport)
         for (const auto& tag : payeeReport->tags())
             reportTags.insert(tag.get());
-    for (const auto& lineItem : lineItems) {
+    for (const Line& line : lines) {
+        const auto& lineItem = line.lineItem;
         if (!lineItem || lineItem->securityLineItem())
             continue;
-        const auto transaction = lineItem->transaction();
+        const auto& transaction = line.transaction;
         const auto type = transaction ? transaction->transactionType() : nullptr;
         if (!type)
             continue;
@@ -304,25 +327,67 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
             // A specifier without a key (an unknown match type) equals no other: its group stays apart.
             lookup.insert(specifier, group);
             created.append(group);
+            runningTotals.insert(group.get(), orv::Decimal());
         }
         if (!touchedSet.contains(group.get())) {
             touchedSet.insert(group.get());
             touched.append(group);
         }
-    }
-    // The accounts' currencies are held while the totals are made, so that each is read once.
-    QSet<const orv::ManagedObject*> accountsSeen;
-    for (const auto& group : touched)
-        for (const auto& lineItem : group->lineItems())
-            if (const auto account = lineItem->account(); account && !accountsSeen.contains(account.get())) {
-                accountsSeen.insert(account.get());
+        const auto running = runningTotals.find(group.get());
+        if (running == runningTotals.end() || !*running)
+            continue; // a group met before this call is summed whole below; a failed total stays none
+        // The line item's account amount, as the line item works it out: it carries no security
+        // data (security line items are left out above), so its transaction amount at its rate,
+        // rounded by its account's currency (the transaction's when the account has none).
+        payeereport::CurrencyRounding own;
+        if (const auto& account = line.account) {
+            auto known = accountCurrencies.find(account.get());
+            if (known == accountCurrencies.end()) {
+                payeereport::CurrencyRounding found;
+                found.currency = account->currency();
+                if (found.currency)
+                    found.rounding = orvcRoundingBehavior(found.currency);
                 heldObjects.append(account);
-                if (const auto currency = account->currency())
-                    heldObjects.append(currency);
+                known = accountCurrencies.insert(account.get(), found);
             }
-    const auto handler = payeereport::exchangeRateHandler();
-    for (const auto& group : touched)
-        group->setAmount(totalForLineItems(group->lineItems(), currency, ORVCAccountingSumAll, handler));
+            own = *known;
+        }
+        if (!own.currency && transaction) {
+            own.currency = transaction->currency();
+            if (own.currency) {
+                auto known = roundings.find(own.currency.get());
+                if (known == roundings.end()) {
+                    heldObjects.append(own.currency);
+                    known = roundings.insert(own.currency.get(), orvcRoundingBehavior(own.currency));
+                }
+                own.rounding = *known;
+            }
+        }
+        orv::Decimal amount =
+            orvcRoundedByCurrency(lineItem->transactionAmount()
+                                      .value_or(orv::Decimal())
+                                      .multiplying(lineItem->exchangeRate().value_or(orv::Decimal::one()), nullptr, &failure),
+                                  own.rounding.get());
+        if (amount.isZero())
+            continue;
+        if (currency && own.currency != currency) {
+            std::optional<orv::Decimal> factor = lineItem->accountAmountExchangeRateForCurrency(currency);
+            if (!factor && handler)
+                factor = handler(own.currency, currency, transaction ? transaction->date() : std::nullopt);
+            if (!factor) {
+                running->reset(); // never added unconverted
+                continue;
+            }
+            amount = orvcRoundedByCurrency(amount.multiplying(*factor, nullptr, &failure), reportingRounding.get());
+        }
+        *running = running->value().adding(amount, nullptr, &failure);
+    }
+    for (const auto& group : touched) {
+        if (const auto running = runningTotals.constFind(group.get()); running != runningTotals.cend())
+            group->setAmount(*running);
+        else
+            group->setAmount(totalForLineItems(group->lineItems(), currency, ORVCAccountingSumAll, handler));
+    }
     return created;
 }
 

@@ -6,7 +6,8 @@
 // a missing bound is open), keeps them sorted by transaction date, and then answers the payee
 // groups of any period inside that range from the cache. A period outside it is fetched per
 // destination account; that path takes the uncategorized line items the report's flags ask for,
-// as loading does, so a period gives the same totals whatever was loaded before.
+// as loading does, so a period gives the same totals whatever was loaded before. The cache is what
+// the load found: each line item with its transaction, date and account as they were then.
 //
 // Not thread-safe: use it on the thread that runs the calculation, with the context's rules.
 
@@ -101,11 +102,22 @@ public:
     static QList<ORVCAccountingPayeeReportTransactionTitleRef> transactionTitlesForLineItems(
         const ORVCAccountingLineItemList& lineItems, qint64 matchType, const std::shared_ptr<ORVCAccountingCurrency>& currency);
 
+    // A line item with its transaction and account, as grouping reads them.
+    struct Line {
+        std::shared_ptr<ORVCAccountingLineItem> lineItem;
+        std::shared_ptr<ORVCAccountingTransaction> transaction;
+        std::shared_ptr<ORVCAccountingAccountBase> account;
+        std::optional<orv::Date> date; // the transaction's
+    };
+    using LineList = QList<Line>;
+
 private:
     // The line items of the range: per destination account, then the uncategorized ones taken.
-    // With `dates`, each line item's transaction date is appended there, in the same order.
-    ORVCAccountingLineItemList fetchLineItems(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
-                                              const ShouldCancel& shouldCancel, QList<std::optional<orv::Date>>* dates = nullptr);
+    LineList fetchLines(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
+                        const ShouldCancel& shouldCancel);
+    static QList<ORVCAccountingPayeeReportTransactionTitleRef>
+    transactionTitlesForLines(const LineList& lines, qint64 matchType, const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                              const std::shared_ptr<ORVCAccountingPayeeReport>& payeeReport, ORVCAccountingPayeeGroupLookup& lookup);
     bool cacheCovers(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate) const;
 
     std::shared_ptr<ORVCAccountingContext> m_context;
@@ -119,7 +131,7 @@ private:
     std::optional<orv::Date> m_cachedStartDate;
     std::optional<orv::Date> m_cachedEndDate;
     std::optional<ORVCAccountingLineItemList> m_cachedLineItems;
-    QList<std::optional<orv::Date>> m_cachedDates; // the cached line items' transaction dates
+    LineList m_cachedLines; // the cached line items with their transactions, dates and accounts
     QList<orv::ManagedObjectRef> m_heldObjects;     // the loaded transactions, kept from faulting again
     ORVCAccountingPayeeGroupLookup m_transactionTitleLookupDictionary;
 };

@@ -96,6 +96,38 @@ TEST(SecurityLineItem, IncomeDistributions)
     });
 }
 
+TEST(SecurityLineItem, AccountAmountsFollowTheTypeAndTheDistribution)
+{
+    Portfolio book;
+    book.perform([&] {
+        struct Row {
+            Booking booking;
+            qint64 distribution;
+            const char* accountAmount;
+            const char* amountValue; // nullptr: none
+        };
+        // Only a cash distribution reaches the account; a trade's amount is its account amount,
+        // income adds to it, and a position moved in or a value transferred brings no cash.
+        const QList<Row> rows = {
+            {{Buy, 1, "10", "5", "-1"}, ORVCAccountingSecurityLineItem::DistributionCash, "-51", "-51"},
+            {{Sell, 2, "-4", "6", "-1"}, ORVCAccountingSecurityLineItem::DistributionCash, "23", "23"},
+            {{Dividend, 3, nullptr, nullptr, nullptr, "20"}, ORVCAccountingSecurityLineItem::DistributionCash, "20", nullptr},
+            {{Dividend, 4, "2", "10", nullptr, "20", 3}, ORVCAccountingSecurityLineItem::DistributionReinvest, "0", "-20"},
+            {{Dividend, 5, nullptr, nullptr, nullptr, "20", 2}, ORVCAccountingSecurityLineItem::DistributionTransfer, "0", nullptr},
+            {{MoveIn, 6, "10", "5"}, ORVCAccountingSecurityLineItem::DistributionCash, "0", "-50"},
+        };
+        const auto security = book.security("Alpha", "ALP", book.usd);
+        for (const Row& row : rows) {
+            const auto data = Portfolio::dataOf(book.book(book.brokerage, security, row.booking));
+            ASSERT_TRUE(data) << "day " << row.booking.day;
+            EXPECT_EQ(data->distributionType(), row.distribution) << "day " << row.booking.day;
+            EXPECT_EQ(data->accountAmount(), dec(row.accountAmount)) << "day " << row.booking.day;
+            EXPECT_EQ(data->amountValue(), row.amountValue ? std::optional(dec(row.amountValue)) : std::nullopt)
+                << "day " << row.booking.day;
+        }
+    });
+}
+
 TEST(SecurityLineItem, ZeroIncomeInsertsNoCategoryLineItem)
 {
     Portfolio book;
