@@ -375,6 +375,9 @@ public:
     void deletePricesForSecurity(const QString& securityID, bool confirm, QWidget* window, DeletionCompletion completion);
     void deletePricesOnDates(const QSet<orv::Date>& dates, const QString& securityID, bool confirm, QWidget* window,
                              DeletionCompletion completion);
+    // Stops syncing the document with the cloud sync service ("Stop Syncing"): its synced records go
+    // in one commit, then its sync cache folder; the data on the server stays. No progress sheet.
+    void deleteSyncSettings(bool confirm, QWidget* window, DeletionCompletion completion);
 
     // Deleting register rows. The mode (forceTransactionDeletion): -1 ask when it matters, 0 remove
     // only the line items from their transactions, 1 delete their whole transactions.
