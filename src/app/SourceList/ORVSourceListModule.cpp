@@ -30,6 +30,7 @@ void ORVSourceListModule::registerModule(ORVApplicationEnvironment& environment)
         return new ORVDocumentMainViewController(services);
     });
     environment.setChildWindowContentMaker(ORVDisplayableItemLayoutViewController::makeChildWindowContent);
+    environment.setRestoredChildWindowContentMaker(ORVDisplayableItemLayoutViewController::makeRestoredChildWindowContent);
 }
 
 void ORVSourceListModule::registerPresenterFactories()

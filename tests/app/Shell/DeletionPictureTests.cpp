@@ -1,5 +1,5 @@
-// Pictures of the deletion sheets for review: a confirmation alert, the transaction sheet with its
-// three buttons, and the progress sheets with and without Cancel.
+// Pictures of the deletion sheets for review: a confirmation alert, the one that stops syncing,
+// the transaction sheet with its three buttons, and the progress sheets with and without Cancel.
 #include "DeletionTestSupport.h"
 
 #include "app/Support/AppTestRender.h"
@@ -51,6 +51,19 @@ TEST_F(DeletionPictureTests, ConfirmationAlert)
     EXPECT_TRUE(QFileInfo(rendered.picture).size() > 0);
     EXPECT_FALSE(clipped);
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Delete"), QStringLiteral("Cancel")}));
+}
+
+// The longer texts of "Stop Syncing" wrap whole.
+TEST_F(DeletionPictureTests, StopSyncingAlert)
+{
+    pictureAlertAs(QStringLiteral("Shell/stop-syncing-alert"));
+    Outcome outcome;
+    document.deleteSyncSettings(true, nullptr, outcome.completion());
+    ASSERT_TRUE(outcome.wait());
+    EXPECT_TRUE(outcome.cancelled());
+    EXPECT_TRUE(QFileInfo(rendered.picture).size() > 0);
+    EXPECT_FALSE(clipped);
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Stop Syncing"), QStringLiteral("Cancel")}));
 }
 
 TEST_F(DeletionPictureTests, ThreeButtonTransactionSheet)

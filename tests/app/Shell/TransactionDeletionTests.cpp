@@ -33,6 +33,12 @@ orv::Date transactionDeletionDay(int day)
     return orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, day), QTime(12, 0), Qt::UTC));
 }
 
+struct TransactionDeletionBalanceCase {
+    int added;
+    int every; // every so many of the added rows is deleted
+    qint64 mode;
+};
+
 class TransactionDeletionTests : public DeletionFixture {
 protected:
     // The line item of the account in the transaction titled so.
@@ -72,6 +78,8 @@ protected:
             return int(context.managedObjectContext()->countForFetchRequest(orv::FetchRequest(QStringLiteral("Transaction"))).value_or(-1));
         });
     }
+    // Adds rows to savings, deletes some of them and checks every balance of the account.
+    void checkBalancesAfterDeleting(const QList<TransactionDeletionBalanceCase>& cases);
     // What the sheet answered: (cancelled, deleteTransactions), or none yet.
     std::optional<std::pair<bool, bool>> ask(const QSet<QString>& ids, qint64 mode, int response)
     {
@@ -168,6 +176,64 @@ TEST_F(TransactionDeletionTests, FromThisAccountRemovesTheRowOnly)
     EXPECT_EQ(titles.last(), QStringLiteral("Deleting Transactions..."));
     EXPECT_EQ(transactionCount(), before - 1);
     EXPECT_TRUE(lineItemID(SampleBook::rent, QStringLiteral("January rent")).isEmpty());
+}
+
+// The running balances of the account are right after the run, whether it removes a few rows
+// (recomputed from the earliest one) or many (recomputed from the account's first row), and
+// whether it removes the rows only or deletes their transactions.
+void TransactionDeletionTests::checkBalancesAfterDeleting(const QList<TransactionDeletionBalanceCase>& cases)
+{
+    for (const TransactionDeletionBalanceCase& testCase : cases) {
+        SCOPED_TRACE(testing::Message() << testCase.added << " rows, every " << testCase.every << ", mode " << testCase.mode);
+        const QString title = QStringLiteral("Bulk %1 %2").arg(testCase.every).arg(testCase.mode);
+        QSet<QString> doomed;
+        edit([&](ORVCAccountingContext& context) {
+            const auto type = ORVCAccountingTransactionType::transactionTypeForBaseType(ORVCAccountingBaseTypeWithdrawal, QString(),
+                                                                                        *context.managedObjectContext());
+            const auto account = context.primaryAccountForName(SampleBook::savings);
+            ASSERT_TRUE(type && account);
+            for (int index = 0; index < testCase.added; ++index) {
+                const orv::Date day = orv::Date::fromQDateTime(QDateTime(QDate(2025, 3, 1).addDays(index), QTime(9, 0), Qt::UTC));
+                const auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(
+                    type, account, day, orv::Decimal::fromString(QStringLiteral("-%1.25").arg(index + 1)), context.managedObjectContext());
+                ASSERT_TRUE(lineItem);
+                ASSERT_TRUE(lineItem->transaction()->setTitle(title));
+                if (index % testCase.every == 1)
+                    doomed.insert(lineItem->uniqueID());
+            }
+        });
+        Outcome outcome;
+        document.deleteLineItems(doomed, testCase.mode, false, nullptr, outcome.completion());
+        ASSERT_TRUE(outcome.wait());
+        ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
+        const auto checked = saved([&](ORVCAccountingContext& context) {
+            const auto rows = orderedRegisterRows(*context.primaryAccountForName(SampleBook::savings), {});
+            EXPECT_TRUE(rows.has_value());
+            std::pair<int, int> found{0, 0}; // (rows left of this case, rows whose balance is wrong)
+            orv::Decimal sum;
+            for (const auto& lineItem : rows ? rows->lineItems : ORVCAccountingLineItemRefs()) {
+                orv::Error failure;
+                sum = sum.adding(lineItem->accountAmount(), nullptr, &failure);
+                if (lineItem->transaction()->title() == title)
+                    ++found.first;
+                if (lineItem->runningBalance() != std::optional<orv::Decimal>(sum))
+                    ++found.second;
+            }
+            return found;
+        });
+        EXPECT_EQ(checked.first, testCase.added - doomed.size());
+        EXPECT_EQ(checked.second, 0);
+    }
+}
+
+TEST_F(TransactionDeletionTests, RunningBalancesFollowAFewDeletedRows)
+{
+    checkBalancesAfterDeleting({{20, 10, 1}, {20, 10, 0}});
+}
+
+TEST_F(TransactionDeletionTests, RunningBalancesFollowManyDeletedRows)
+{
+    checkBalancesAfterDeleting({{60, 2, 1}, {60, 2, 0}});
 }
 
 // A declined sheet: no completion, no change.

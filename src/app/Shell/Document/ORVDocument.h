@@ -283,6 +283,9 @@ public:
     // Opens a window of its own for the item (no source list) and shows it there; false for an
     // invalid item or when nothing can show it (the source list lends the window's content).
     bool openChildWindowForDisplayableItem(const QVariant& item);
+    // A new child window around the content that the saved record of one names (its view
+    // controllers' states, the source list decoding the item); none when nothing in it reads.
+    ORVDocumentWindowController* makeChildWindowController(const QVariantMap& record);
 
     // ---- Saved window state (kept in the user defaults per package) ----
     // The key of the package's saved window state: its URL's text without a trailing slash,
@@ -294,11 +297,13 @@ public:
     std::optional<QVariantMap> encodeDocumentUIState() const;
     // Writes the state under the package's key (nothing for an untitled document).
     void storeDocumentUIState();
-    // Gives each saved window its arrangement back. Only the main window is made again: a child
-    // window's content is made for the item it opens with.
-    void restoreDocumentUIState(const QVariantMap& state);
+    // Gives each saved window its arrangement back, in the saved order: the main window's to the
+    // main window, and each child window made again around the item its record names (a record
+    // without an item that reads makes none). With `display` each window is shown as it is
+    // restored, so the front window of the saved state comes up in front.
+    void restoreDocumentUIState(const QVariantMap& state, bool display = true);
     // The saved state of the package, taken out of the defaults while it is restored and written back.
-    void restoreSavedDocumentUIState();
+    void restoreSavedDocumentUIState(bool display = true);
     // The windows' arrangement changed: stored once the current events are handled (a burst of
     // changes is stored once).
     void invalidateRestorableState();
@@ -370,6 +375,9 @@ public:
     void deletePricesForSecurity(const QString& securityID, bool confirm, QWidget* window, DeletionCompletion completion);
     void deletePricesOnDates(const QSet<orv::Date>& dates, const QString& securityID, bool confirm, QWidget* window,
                              DeletionCompletion completion);
+    // Stops syncing the document with the cloud sync service ("Stop Syncing"): its synced records go
+    // in one commit, then its sync cache folder; the data on the server stays. No progress sheet.
+    void deleteSyncSettings(bool confirm, QWidget* window, DeletionCompletion completion);
 
     // Deleting register rows. The mode (forceTransactionDeletion): -1 ask when it matters, 0 remove
     // only the line items from their transactions, 1 delete their whole transactions.

@@ -539,10 +539,11 @@ void ORVDocumentController::addDocument(ORVDocument* document, bool display)
     // database's integrity check and saves its repairs.
     const Qt::KeyboardModifiers modifiers = m_environment.keyboardModifiers();
     if (!(modifiers & Qt::ShiftModifier))
-        document->restoreSavedDocumentUIState();
+        document->restoreSavedDocumentUIState(display);
     if ((modifiers & Qt::AltModifier) && !document->fileURL().isEmpty())
         document->verifyDatabaseIntegrityFix(true);
-    if (display)
+    // Shown already when the saved state held it (in its place among the restored windows).
+    if (display && !controller->window()->isVisible())
         controller->showWindow();
     connect(document, &ORVDocument::changeCountChanged, this, [this, document](bool edited) {
         if (edited)

@@ -9,6 +9,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextDeletions.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
@@ -19,12 +20,14 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
 #include "MacOSSupport/Progress/ORVMProgressAlert.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
+#include "SyncServices/Engine/ORVCSyncEngine.h"
 #include "platform/UndoManager.h"
 
 #include <QApplication>
@@ -336,6 +339,68 @@ void ORVDocument::runDeletion(const ORVDeletionRequest& request, bool confirm, Q
     if (!cancellable)
         spec.cancellable = false;
     startDeletionRun(spec, sheetWindow, std::move(completion));
+}
+
+void ORVDocument::deleteSyncSettings(bool confirm, QWidget* window, DeletionCompletion completion)
+{
+    const auto finish = [completion](const orv::Error& error) {
+        if (completion)
+            completion(error);
+    };
+    const auto engine = m_accountingEngine;
+    orv::Error failure;
+    const auto context = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &failure) : nullptr;
+    if (!context) {
+        finish(!failure.isNull() ? failure : orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("The document is not open.")));
+        return;
+    }
+    QWidget* sheetWindow = window ? window : windowForSheet();
+    if (confirm) {
+        const QPointer<ORVDocument> self(this);
+        const QPointer<QWidget> guardedWindow(sheetWindow);
+        confirmDeletion(sheetWindow, ORVDocumentDeletionTexts::localized("Are you sure you want to stop syncing this document?"),
+                        ORVDocumentDeletionTexts::localized("Your data on the Cloud Sync server will remain untouched, but this document "
+                                                            "will no longer be able to sync with it. This operation cannot be undone."),
+                        {ORVDocumentDeletionTexts::localized("Stop Syncing"), ORVConfirmationAlert::cancelTitle()},
+                        [self, guardedWindow, finish, completion](int response) {
+                            if (response != NSAlertFirstButtonReturn || !self) {
+                                finish(orvfUserCancelledErrorWithUserInfo());
+                                return;
+                            }
+                            self->deleteSyncSettings(false, guardedWindow.data(), completion);
+                        });
+        return;
+    }
+    const std::weak_ptr<ORVCAccountingEngine> weakEngine = engine;
+    context->performBlock([context, weakEngine, finish] {
+        orv::Error error;
+        bool removeCache = true;
+        if (const auto sync = orvcSyncContextExtension(*context); sync && sync->syncedDocument()) {
+            orv::Error failed;
+            if (!sync->deleteSyncedDocumentError(&failed) || !context->commitChangesAndWait(&failed)) {
+                error = failed.isNull()
+                    ? orv::Error::make(orv::NSCocoaErrorDomain, 134030, QStringLiteral("The changes could not be saved."))
+                    : failed;
+                removeCache = false; // a failure keeps the cache with the records it belongs to
+            }
+        }
+        if (removeCache)
+            if (const auto store = context->dataStore()) {
+                orv::Error ignored;
+                (void)store->removeDirectoryAtPath(kORVCSyncDataSourceCacheDirectoryPath, &ignored);
+            }
+        QMetaObject::invokeMethod(
+            qApp,
+            [weakEngine, error, finish] {
+                if (error.isNull())
+                    if (const auto liveEngine = weakEngine.lock())
+                        if (const auto mainContext = liveEngine->mainQueueContext())
+                            if (const auto undo = mainContext->managedObjectContext()->undoManager())
+                                undo->removeAllActions();
+                finish(error);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ORVDocument::confirmDeletion(QWidget* window, const QString& message, const QString& informative, const QStringList& buttons,

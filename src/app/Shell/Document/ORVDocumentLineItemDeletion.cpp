@@ -24,6 +24,14 @@ namespace {
 // More ids than this are not looked at before asking.
 constexpr qsizetype ORVLineItemDeletionInspectionLimit = 100;
 
+// An account that loses more line items than this in one run has its running balances
+// recomputed from its first line item when the run releases them. Recomputing from the earliest
+// deleted row first looks up the last day before it among the account's transactions, a lookup
+// that judges every line item deleted in the context so far: its cost grows with the deleted
+// rows times the document's transactions, while the whole register's recompute grows with the
+// account's rows only (docs/decisions/application-shell.md gives the measurements).
+constexpr qsizetype ORVLineItemDeletionRecomputeFromStartAbove = 25;
+
 // 1 when no transaction of the line items reaches another balance-sheet account (removing and
 // deleting are the same), -1 when one is a transfer.
 qint64 ORVLineItemDeletionInspect(ORVCAccountingContext& context, const QStringList& ids)
@@ -143,18 +151,30 @@ void ORVDocument::deleteLineItems(const QSet<QString>& lineItemIDs, qint64 force
     spec.work = [ids, deleteTransactions, files](ORVCAccountingContext& runContext, ORVDeletionProgress&) -> ORVDeletionRunOutcome {
         // The running balances of every account the run touches are recomputed once, at the end.
         QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> edited;
-        const auto holdBalances = [&](const std::shared_ptr<ORVCAccountingTransaction>& transaction) {
+        QList<qsizetype> removedRows; // per edited account: its line items that go
+        const auto holdBalances = [&](const std::shared_ptr<ORVCAccountingTransaction>& transaction,
+                                      const std::shared_ptr<ORVCAccountingLineItem>& only) {
             for (const auto& lineItem : transaction->orderedLineItems()) {
                 auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(lineItem->account());
-                if (account && !edited.contains(account)) {
+                if (!account)
+                    continue;
+                qsizetype index = edited.indexOf(account);
+                if (index < 0) {
                     account->beginEditingLineItems();
                     edited.append(account);
+                    removedRows.append(0);
+                    index = edited.size() - 1;
                 }
+                if (!only || lineItem == only)
+                    ++removedRows[index];
             }
         };
         const auto releaseBalances = [&] {
-            for (const auto& account : std::as_const(edited))
-                account->endEditingLineItems();
+            for (qsizetype index = 0; index < edited.size(); ++index) {
+                if (removedRows.at(index) > ORVLineItemDeletionRecomputeFromStartAbove)
+                    edited.at(index)->setNeedsBalanceRecalcForDate(std::nullopt); // held: from the first line item at the end
+                edited.at(index)->endEditingLineItems();
+            }
         };
         for (const QString& id : ids) {
             const auto lineItem = lineItemForId(runContext, id);
@@ -163,7 +183,7 @@ void ORVDocument::deleteLineItems(const QSet<QString>& lineItemIDs, qint64 force
             const auto transaction = lineItem->transaction();
             if (!transaction)
                 continue;
-            holdBalances(transaction);
+            holdBalances(transaction, deleteTransactions ? nullptr : lineItem);
             ORVLineItemDeletionFile file;
             if (const auto attachment = transaction->transactionFileAttachment()) {
                 file.fileID = attachment->fileID();

@@ -2,7 +2,8 @@
 // defaults under a key per package, as {"windowState": [identifier, record, identifier, record,
 // ...]} with each window's record archived as property-list data, back to front. It is stored
 // when it changes (coalesced), when a close check starts and when the application quits, and read
-// back when the package opens again. What is read is checked piece by piece: the user's settings
+// back when the package opens again, child windows made again around the items their records
+// name. What is read is checked piece by piece: the user's settings
 // can hold anything.
 #include "Shell/Document/ORVDocument.h"
 
@@ -10,6 +11,7 @@
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Controllers/ORVDocumentWindowOrder.h"
+#include "Shell/Public/ORVViewController.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
@@ -88,7 +90,27 @@ void ORVDocument::storeDocumentUIState()
         m_environment.userDefaults().setObject(*state, documentUIStateKey(m_fileURL));
 }
 
-void ORVDocument::restoreDocumentUIState(const QVariantMap& state)
+ORVDocumentWindowController* ORVDocument::makeChildWindowController(const QVariantMap& record)
+{
+    const ORVApplicationEnvironment::RestoredChildWindowContentMaker& maker = m_environment.restoredChildWindowContentMaker();
+    if (!maker)
+        return nullptr;
+    QVariantMap states = record.value(ORVMWindowState::ViewControllersKey).toMap();
+    // A window that showed the passcode prompt when it was saved kept its content's states with
+    // its controller's own.
+    if (states.isEmpty())
+        states = record.value(ORVMWindowState::WindowControllerKey).toMap().value(ORVDocumentViewControllerStateKey).toMap();
+    ORVViewController* content = maker(states);
+    if (!content) {
+        qCWarning(ORVDocumentWindowStateLog, "Saved window state: a child window whose item does not read is skipped");
+        return nullptr;
+    }
+    auto* controller = new ORVDocumentChildWindowController(this, this);
+    controller->setDocumentViewController(content);
+    return controller;
+}
+
+void ORVDocument::restoreDocumentUIState(const QVariantMap& state, bool display)
 {
     const QVariant value = state.value(ORVDocumentWindowStateKey);
     if (value.metaType() != QMetaType::fromType<QVariantList>()) {
@@ -114,18 +136,21 @@ void ORVDocument::restoreDocumentUIState(const QVariantMap& state)
             qCWarning(ORVDocumentWindowStateLog, "Saved window state: the record of a %s does not read and is skipped", qPrintable(identifier));
             continue;
         }
-        // A child window's content is made for the item it opens with, which its record does not
-        // hold: only the main window is made again.
-        if (identifier != ORVDocumentMainWindowIdentifier)
-            continue;
-        ORVDocumentWindowController* controller = ORVDocumentWindowStateMainWindow(m_windowControllers);
+        // The main window is there already; each child window is made again around the content
+        // its record names, which then takes the rest of its state from the record.
+        ORVDocumentWindowController* controller = identifier == ORVDocumentMainWindowIdentifier
+            ? ORVDocumentWindowStateMainWindow(m_windowControllers)
+            : makeChildWindowController(record.toMap());
         if (!controller)
             continue;
         ORVMWindowState::restoreUIState(controller->window(), record.toMap(), controller);
+        // Shown in the saved order, back to front.
+        if (display)
+            controller->showWindow();
     }
 }
 
-void ORVDocument::restoreSavedDocumentUIState()
+void ORVDocument::restoreSavedDocumentUIState(bool display)
 {
     if (m_fileURL.isEmpty())
         return;
@@ -139,7 +164,7 @@ void ORVDocument::restoreSavedDocumentUIState()
     }
     // Out of the defaults while it is applied: a state that breaks the opening is not met again.
     defaults.removeObjectForKey(key);
-    restoreDocumentUIState(saved.toMap());
+    restoreDocumentUIState(saved.toMap(), display);
     defaults.setObject(saved, key);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Date.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <Qt>
 
 #include <functional>
@@ -37,6 +38,10 @@ public:
     // The content of a child window showing one item (the item travels as a QVariant: the shell
     // does not know item types); none when the item cannot be shown.
     using ChildWindowContentMaker = std::function<ORVViewController*(const QVariant& item)>;
+    // The content of a child window brought back from the saved window state, given the saved
+    // states of the window's view controllers by name (from which the content's own restoring
+    // reads its item); none when nothing in them can be shown.
+    using RestoredChildWindowContentMaker = std::function<ORVViewController*(const QVariantMap& controllerStates)>;
     using ViewControllerMaker = std::function<ORVViewController*(ORVDocument* document)>;
     // The export assistant's session for a format (1 QIF, 2 TXF) and a base file name, over the
     // context and queue given.
@@ -82,6 +87,9 @@ public:
     // Lent by the source list when it registers; without it documents open no child windows.
     const ChildWindowContentMaker& childWindowContentMaker() const { return m_childWindowContentMaker; }
     void setChildWindowContentMaker(ChildWindowContentMaker maker) { m_childWindowContentMaker = std::move(maker); }
+    // Lent by the source list with the maker above; without it no child window comes back.
+    const RestoredChildWindowContentMaker& restoredChildWindowContentMaker() const { return m_restoredChildWindowContentMaker; }
+    void setRestoredChildWindowContentMaker(RestoredChildWindowContentMaker maker) { m_restoredChildWindowContentMaker = std::move(maker); }
     // A new view controller for the document's main window to show as its document view (the
     // caller owns it); none until a module has set the maker.
     ORVViewController* makeDocumentViewController(ORVDocument* document) const;
@@ -113,6 +121,7 @@ private:
     std::function<Qt::KeyboardModifiers()> m_keyboardModifiers;
     OperationMaker m_upcomingRemindersOperationMaker;
     ChildWindowContentMaker m_childWindowContentMaker;
+    RestoredChildWindowContentMaker m_restoredChildWindowContentMaker;
     ViewControllerMaker m_documentViewControllerMaker;
     ExportSessionMaker m_exportSessionMaker;
     std::shared_ptr<ORVDocumentMigrator> m_documentMigrator;

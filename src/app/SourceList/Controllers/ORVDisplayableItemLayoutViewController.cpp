@@ -16,6 +16,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 std::optional<double> ORVLayoutViewControllerScreenWidth(QWidget* window)
@@ -217,6 +219,29 @@ void ORVDisplayableItemLayoutViewController::tellDelegateOfPaneCount(qsizetype c
         m_delegate->displayableItemLayoutViewControllerWillRequireMinimumSize(QSizeF(double(count) * paneWidth, 0));
 }
 
+namespace {
+
+// A child window's workspace takes the name of the item it shows as its title.
+void ORVDisplayableItemLayoutViewControllerRetitle(ORVDisplayableItemLayoutViewController* workspace)
+{
+    const ORVDisplayableItem selected = workspace->selectedDisplayableItem();
+    workspace->setProperty(
+        "title",
+        selected.isNull() ? QVariant()
+                          : QVariant(ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItem(selected, nullptr)));
+}
+
+ORVDisplayableItemLayoutViewController* ORVDisplayableItemLayoutViewControllerChildWorkspace()
+{
+    auto* workspace = new ORVDisplayableItemLayoutViewController;
+    QObject::connect(workspace, &ORVDisplayableItemLayoutViewController::selectedDisplayableItemChanged, workspace,
+                     [workspace] { ORVDisplayableItemLayoutViewControllerRetitle(workspace); });
+    (void)workspace->view();
+    return workspace;
+}
+
+} // namespace
+
 ORVViewController* ORVDisplayableItemLayoutViewController::makeChildWindowContent(const QVariant& item)
 {
     if (item.typeId() != qMetaTypeId<ORVDisplayableItem>())
@@ -224,16 +249,29 @@ ORVViewController* ORVDisplayableItemLayoutViewController::makeChildWindowConten
     const ORVDisplayableItem shown = item.value<ORVDisplayableItem>();
     if (shown.isNull())
         return nullptr;
-    auto* workspace = new ORVDisplayableItemLayoutViewController;
-    const auto retitle = [workspace] {
-        const ORVDisplayableItem selected = workspace->selectedDisplayableItem();
-        workspace->setProperty("title", selected.isNull() ? QVariant()
-                                                          : QVariant(ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItem(selected, nullptr)));
-    };
-    connect(workspace, &ORVDisplayableItemLayoutViewController::selectedDisplayableItemChanged, workspace, retitle);
-    (void)workspace->view();
+    ORVDisplayableItemLayoutViewController* workspace = ORVDisplayableItemLayoutViewControllerChildWorkspace();
     (void)workspace->navigateForwardToDisplayableItem(shown);
-    retitle();
+    ORVDisplayableItemLayoutViewControllerRetitle(workspace);
+    return workspace;
+}
+
+ORVViewController* ORVDisplayableItemLayoutViewController::makeRestoredChildWindowContent(const QVariantMap& controllerStates)
+{
+    ORVDisplayableItemLayoutViewController* workspace = ORVDisplayableItemLayoutViewControllerChildWorkspace();
+    // Read with the item's strict decoding, as the restoring will: the state lives where anything
+    // can write it.
+    const QVariant state = controllerStates.value(workspace->objectName());
+    const QVariantList panes =
+        state.metaType() == QMetaType::fromType<QVariantMap>() ? state.toMap().value(ORVDisplayableItemStatesKey).toList() : QVariantList();
+    const bool readable = std::any_of(panes.begin(), panes.end(), [](const QVariant& pane) {
+        const QVariant archived = pane.toMap().value(QStringLiteral("displayableItem"));
+        return archived.metaType() == QMetaType::fromType<QByteArray>()
+            && ORVDisplayableItem::fromArchivedData(archived.toByteArray()).has_value();
+    });
+    if (!readable) {
+        delete workspace;
+        return nullptr;
+    }
     return workspace;
 }
 

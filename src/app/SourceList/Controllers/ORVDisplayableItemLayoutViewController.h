@@ -49,6 +49,11 @@ public:
     // The content of a child window: a workspace showing the item (a QVariant holding an
     // ORVDisplayableItem), titled with the shown item's name; none for anything else.
     static ORVViewController* makeChildWindowContent(const QVariant& item);
+    // The content of a child window brought back from its saved state (the saved states of the
+    // window's view controllers by name): a workspace with no pane filled yet, whose own state in
+    // there names the items its panes show once the window's state is restored; none when no item
+    // in it can be read (nothing would be shown).
+    static ORVViewController* makeRestoredChildWindowContent(const QVariantMap& controllerStates);
 
     ORVDisplayableItemLayoutViewControllerDelegate* delegate() const { return m_delegate; }
     void setDelegate(ORVDisplayableItemLayoutViewControllerDelegate* delegate) { m_delegate = delegate; }
