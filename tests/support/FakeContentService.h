@@ -46,6 +46,9 @@ struct FakeContentItem {
     QList<QByteArray> mfaAnswers;
     // Non-empty: the refresh answers 402 until the credentials are changed to this value.
     QString requiredPassword;
+    // The item's account elements ("<bank-account>…</bank-account>", any kind, with holdings);
+    // none: one bank account of id identifier × 10.
+    QList<QByteArray> accounts;
 };
 
 struct FakeContentRequest {
@@ -74,6 +77,11 @@ public:
     void failAction(const QString& action, qint64 code);
     // The transactions the search finds (bank-transaction bodies) and the id of its cached result.
     void setTransactions(const QList<QByteArray>& transactions, const QString& cacheId = QStringLiteral("cache-1"));
+    // The transactions a search of that account finds (in place of the common ones), cached under
+    // "cache-<account id>".
+    void setAccountTransactions(qint64 accountId, const QList<QByteArray>& transactions);
+    // What every search reports as its number of hits and total count (none: the number found).
+    void setSearchCounts(std::optional<qint64> hits, std::optional<qint64> total);
 
     // Called on the server's thread with every request before it is answered (outside the
     // service's lock), so that a test can act while the client waits for the answer.
@@ -112,6 +120,9 @@ private:
     QMap<QString, qint64> m_failures;
     QList<QByteArray> m_transactions;
     QString m_cacheId;
+    QMap<qint64, QList<QByteArray>> m_accountTransactions;
+    std::optional<qint64> m_searchHits;
+    std::optional<qint64> m_searchTotal;
     QList<FakeContentRequest> m_log;
     std::function<void(const FakeContentRequest&)> m_observer;
     // Last, so that it goes first: its thread may still be answering with the state above.
