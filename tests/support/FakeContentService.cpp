@@ -315,6 +315,39 @@ QByteArray FakeContentService::answerLocked(const QString& path, const QString& 
             item->password = fakeContentFirstMatch(request.body, QStringLiteral("<value id=\"[^\"]*\">([^<]*)</value>"));
             return {};
         }
+        if (action == QStringLiteral("addItem")) {
+            const auto service = m_services.find(itemId);
+            if (service == m_services.end()) {
+                *status = 404;
+                return {};
+            }
+            if (service->addFailure != 0) {
+                *status = service->addFailure;
+                return {};
+            }
+            const QString value = fakeContentFirstMatch(request.body, QStringLiteral("<value id=\"[^\"]*\">([^<]*)</value>"));
+            const auto refreshInfo = [](qint64 code, qint64 id) {
+                return "<refresh-info><status-code>" + QByteArray::number(code) + "</status-code><content-service-item-id>" + QByteArray::number(id)
+                    + "</content-service-item-id></refresh-info>";
+            };
+            if (!service->requiredPassword.isEmpty() && value != service->requiredPassword)
+                return refreshInfo(402, 0);
+            const qint64 answer = fakeContentInTurn(service->addStatuses, m_adds[itemId]++);
+            qint64 newId = service->existingItemId;
+            if (answer != 0 || newId == 0) {
+                newId = m_nextItemId++;
+                ItemState state;
+                state.script.identifier = newId;
+                state.script.contentServiceId = itemId;
+                state.script.initialStatus = answer;
+                state.script.refreshStatuses = service->itemRefreshStatuses;
+                state.script.accounts = service->itemAccounts;
+                state.password = value;
+                m_items.insert(newId, state);
+                m_itemOrder.append(newId);
+            }
+            return refreshInfo(answer, newId);
+        }
         if (action == QStringLiteral("removeItems")) {
             for (const qint64 id : ids) {
                 m_items.remove(id);

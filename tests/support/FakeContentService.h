@@ -31,6 +31,17 @@ struct FakeContentServiceEntry {
     qint64 siteId = 0;
     bool requiresMfa = false;
     QString name;
+    // Adding an item ("addItem"): the statuses of successive adds (the last repeats); 801 and
+    // any other status but 0 make a new item, 0 names `existingItemId` (a new item when 0).
+    QList<qint64> addStatuses{801};
+    qint64 existingItemId = 0;
+    // Non-empty: an add with other credential values answers 402 without an item.
+    QString requiredPassword;
+    // Non-zero: every add answers that service status.
+    qint64 addFailure = 0;
+    // Refresh statuses and accounts of the items its adds make.
+    QList<qint64> itemRefreshStatuses{0};
+    QList<QByteArray> itemAccounts;
 };
 
 struct FakeContentItem {
@@ -124,6 +135,8 @@ private:
     std::optional<qint64> m_searchHits;
     std::optional<qint64> m_searchTotal;
     QList<FakeContentRequest> m_log;
+    QMap<qint64, int> m_adds;
+    qint64 m_nextItemId = 5000;
     std::function<void(const FakeContentRequest&)> m_observer;
     // Last, so that it goes first: its thread may still be answering with the state above.
     FakeHttpServer m_server;
