@@ -327,8 +327,8 @@ QByteArray FakeContentService::answerLocked(const QString& path, const QString& 
             }
             const QString value = fakeContentFirstMatch(request.body, QStringLiteral("<value id=\"[^\"]*\">([^<]*)</value>"));
             const auto refreshInfo = [](qint64 code, qint64 id) {
-                return "<refresh-info><status-code>" + QByteArray::number(code) + "</status-code><content-service-item-id>" + QByteArray::number(id)
-                    + "</content-service-item-id></refresh-info>";
+                return "<refresh-info><status-code>" + QByteArray::number(code) + "</status-code><content-service-item-id>"
+                    + QByteArray::number(id) + "</content-service-item-id></refresh-info>";
             };
             if (!service->requiredPassword.isEmpty() && value != service->requiredPassword)
                 return refreshInfo(402, 0);

@@ -1,8 +1,8 @@
 #include "Shell/Document/ORVDocumentRefreshOperations.h"
 
-#include "Finance/DirectAccess/ORVSDirectAccessRefreshOperation.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 #include "Finance/DirectAccess/ORVSDirectAccessImportOperation.h"
+#include "Finance/DirectAccess/ORVSDirectAccessRefreshOperation.h"
 #include "Finance/OFX/ORVSOFXImportOperation.h"
 #include "Finance/Payments/ORVSPaymentServiceSyncOperation.h"
 #include "Finance/Quotes/ORVSCurrencyExchangeRateUpdateOperation.h"
@@ -250,8 +250,8 @@ ORVDocumentRefreshOperationFactory::makeDirectAccessRefresh(const ORVDirectAcces
 std::shared_ptr<ORVDocumentAccountDownloadWork>
 ORVDocumentRefreshOperationFactory::makeDirectAccessImport(const ORVDirectAccessImportRequest& request)
 {
-    const auto operation =
-        ORVSDirectAccessImportOperation::makeWithItemAccountIDs(request.itemIDs, request.itemAccountIDs, request.serviceURL, request.version);
+    const auto operation = ORVSDirectAccessImportOperation::makeWithItemAccountIDs(request.itemIDs, request.itemAccountIDs,
+                                                                                   request.serviceURL, request.version);
     operation->setAutoMatchTransfers(request.autoMatchTransfers);
     operation->setImportPendingTransactions(request.importPendingTransactions);
     operation->setApplyTemplateImportRules(request.applyTemplateImportRules);
@@ -261,7 +261,8 @@ ORVDocumentRefreshOperationFactory::makeDirectAccessImport(const ORVDirectAccess
         const auto queue = request.delegate->accountingInputQueue();
         operation->setParentContext(queue ? queue->context() : request.delegate->accountingContext());
     }
-    return std::make_shared<ORVDocumentDirectAccessImportWork>(operation, std::make_shared<ORVDocumentDirectAccessImportAnswers>(request.delegate));
+    return std::make_shared<ORVDocumentDirectAccessImportWork>(operation,
+                                                               std::make_shared<ORVDocumentDirectAccessImportAnswers>(request.delegate));
 }
 
 std::shared_ptr<ORVDocumentAccountDownloadWork> ORVDocumentRefreshOperationFactory::makeOFXImport(const ORVOFXImportRequest& request)

@@ -56,7 +56,10 @@ std::shared_ptr<ORVFSerializableObject> ORVCContentServiceAccount::makeInstance(
 
 QString ORVCBankAccount::accountType() const { return string(data(), QStringLiteral("accountType")); }
 
-std::optional<orv::Decimal> ORVCBankAccount::interestRate() const { return decimal(data(), QStringLiteral("interestRate")); }
+std::optional<orv::Decimal> ORVCBankAccount::interestRate() const
+{
+    return decimal(data(), QStringLiteral("interestRate"));
+}
 
 std::optional<orv::Decimal> ORVCBankAccount::accountBalance() const
 {

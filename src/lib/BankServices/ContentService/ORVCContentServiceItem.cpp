@@ -109,9 +109,20 @@ std::shared_ptr<ORVFSerializableObject> ORVCTransactionSearchResult::makeInstanc
 
 ORVCInvestmentHoldingType ORVCInvestmentHolding::typeForString(const QString& text)
 {
-    static const char* const names[] = {"stock",  "mutualFund", "bond",     "CD",       "option",
-                                        "moneyMarketFund", "other", "remic", "future", "commodity",
-                                        "currency", "unitInvestmentTrust", "employeeStockOption", "insuranceAnnuity"};
+    static const char* const names[] = {"stock",
+                                        "mutualFund",
+                                        "bond",
+                                        "CD",
+                                        "option",
+                                        "moneyMarketFund",
+                                        "other",
+                                        "remic",
+                                        "future",
+                                        "commodity",
+                                        "currency",
+                                        "unitInvestmentTrust",
+                                        "employeeStockOption",
+                                        "insuranceAnnuity"};
     for (qint32 index = 0; index < qint32(std::size(names)); ++index)
         if (text == QLatin1String(names[index]))
             return ORVCInvestmentHoldingType(index + 1);
@@ -124,7 +135,10 @@ ORVCInvestmentHoldingType ORVCInvestmentHolding::type() const
     return typeForString(text.isEmpty() ? orvc_direct_access::string(data(), QStringLiteral("type")) : text);
 }
 
-QString ORVCInvestmentHolding::symbol() const { return orvc_direct_access::string(data(), QStringLiteral("symbol")); }
+QString ORVCInvestmentHolding::symbol() const
+{
+    return orvc_direct_access::string(data(), QStringLiteral("symbol"));
+}
 
 QString ORVCInvestmentHolding::detail() const
 {
@@ -132,11 +146,20 @@ QString ORVCInvestmentHolding::detail() const
     return text.isEmpty() ? orvc_direct_access::string(data(), QStringLiteral("detail")) : text;
 }
 
-std::optional<orv::Decimal> ORVCInvestmentHolding::quantity() const { return orvc_direct_access::decimal(data(), QStringLiteral("quantity")); }
+std::optional<orv::Decimal> ORVCInvestmentHolding::quantity() const
+{
+    return orvc_direct_access::decimal(data(), QStringLiteral("quantity"));
+}
 
-ORVCMoneyValueRef ORVCInvestmentHolding::price() const { return orvc_direct_access::money(data(), QStringLiteral("price")); }
+ORVCMoneyValueRef ORVCInvestmentHolding::price() const
+{
+    return orvc_direct_access::money(data(), QStringLiteral("price"));
+}
 
-ORVCMoneyValueRef ORVCInvestmentHolding::value() const { return orvc_direct_access::money(data(), QStringLiteral("value")); }
+ORVCMoneyValueRef ORVCInvestmentHolding::value() const
+{
+    return orvc_direct_access::money(data(), QStringLiteral("value"));
+}
 
 std::shared_ptr<ORVFSerializableObject> ORVCInvestmentHolding::makeInstance() const
 {

@@ -24,7 +24,8 @@ constexpr qint64 daAddNoAccounts = 414;
 
 } // namespace
 
-QList<ORVCAccountingImportAccountSpecRef> ORVSDirectAccessAddItemsOperationResult::accountSpecsInContext(ORVCAccountingContext& context) const
+QList<ORVCAccountingImportAccountSpecRef>
+ORVSDirectAccessAddItemsOperationResult::accountSpecsInContext(ORVCAccountingContext& context) const
 {
     QList<ORVCAccountingImportAccountSpecRef> specs;
     if (!contentServiceItem)
@@ -36,8 +37,9 @@ QList<ORVCAccountingImportAccountSpecRef> ORVSDirectAccessAddItemsOperationResul
 }
 
 std::shared_ptr<ORVSDirectAccessAddItemsOperation>
-ORVSDirectAccessAddItemsOperation::makeWithSiteData(const ORVCBankServicesSiteDataRef& siteData, const std::optional<QStringList>& sourceTypes,
-                                                    const QUrl& serviceURL, const QString& version)
+ORVSDirectAccessAddItemsOperation::makeWithSiteData(const ORVCBankServicesSiteDataRef& siteData,
+                                                    const std::optional<QStringList>& sourceTypes, const QUrl& serviceURL,
+                                                    const QString& version)
 {
     auto operation = std::make_shared<ORVSDirectAccessAddItemsOperation>(serviceURL, version);
     operation->m_siteData = siteData;
@@ -47,8 +49,8 @@ ORVSDirectAccessAddItemsOperation::makeWithSiteData(const ORVCBankServicesSiteDa
 }
 
 std::shared_ptr<ORVSDirectAccessAddItemsOperation>
-ORVSDirectAccessAddItemsOperation::makeWithSiteID(const QString& siteID, const std::optional<QStringList>& sourceTypes, const QUrl& serviceURL,
-                                                  const QString& version)
+ORVSDirectAccessAddItemsOperation::makeWithSiteID(const QString& siteID, const std::optional<QStringList>& sourceTypes,
+                                                  const QUrl& serviceURL, const QString& version)
 {
     auto operation = makeWithSiteData(nullptr, sourceTypes, serviceURL, version);
     operation->m_siteID = siteID;
@@ -75,7 +77,8 @@ void ORVSDirectAccessAddItemsOperation::setDelegate(const std::shared_ptr<ORVSDi
     ORVSDirectAccessOperation::setDelegate(delegate);
 }
 
-std::optional<QList<ORVSDirectAccessAddItemsOperationResultRef>> ORVSDirectAccessAddItemsOperation::resultingContentServiceItems(orv::Error* error) const
+std::optional<QList<ORVSDirectAccessAddItemsOperationResultRef>>
+ORVSDirectAccessAddItemsOperation::resultingContentServiceItems(orv::Error* error) const
 {
     const std::any result = resultOfOperation(error);
     if (const auto* results = std::any_cast<std::optional<QList<ORVSDirectAccessAddItemsOperationResultRef>>>(&result))
@@ -164,7 +167,8 @@ std::any ORVSDirectAccessAddItemsOperation::performOperation(orv::Error* error)
                 [asking, site, previousError](ORVSDirectAccessOperation& self, Deliver deliver) {
                     if (const auto questioned = self.delegate())
                         questioned->directAccessOperationRequestsLoginCredentials(
-                            self, asking, site, previousError, [deliver](std::shared_ptr<ORVCLoginForm> form) { deliver(std::move(form)); });
+                            self, asking, site, previousError,
+                            [deliver](std::shared_ptr<ORVCLoginForm> form) { deliver(std::move(form)); });
                     else
                         deliver(std::shared_ptr<ORVCLoginForm>());
                 },
@@ -238,7 +242,8 @@ void ORVSDirectAccessAddItemsOperation::addServices(QList<ORVCContentServiceRef>
                 if (refreshFailure)
                     error = refreshFailure;
                 const auto info = item ? item->refreshInfo() : nullptr;
-                if (!info || !ORVCContentServiceRefreshInfo::isMFACredentialStatusCode(info->statusCode()) || declined || isCancelled() || error)
+                if (!info || !ORVCContentServiceRefreshInfo::isMFACredentialStatusCode(info->statusCode()) || declined || isCancelled()
+                    || error)
                     break;
             }
         } else if (const auto fetchRequest = serviceRequest()) {

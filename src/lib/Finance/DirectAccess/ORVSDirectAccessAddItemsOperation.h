@@ -64,8 +64,8 @@ public:
     static std::shared_ptr<ORVSDirectAccessAddItemsOperation> makeWithSiteData(const ORVCBankServicesSiteDataRef& siteData,
                                                                                const std::optional<QStringList>& sourceTypes,
                                                                                const QUrl& serviceURL, const QString& version);
-    static std::shared_ptr<ORVSDirectAccessAddItemsOperation> makeWithSiteID(const QString& siteID, const std::optional<QStringList>& sourceTypes,
-                                                                             const QUrl& serviceURL, const QString& version);
+    static std::shared_ptr<ORVSDirectAccessAddItemsOperation>
+    makeWithSiteID(const QString& siteID, const std::optional<QStringList>& sourceTypes, const QUrl& serviceURL, const QString& version);
     static std::shared_ptr<ORVSDirectAccessAddItemsOperation> makeWithContentServices(const QList<ORVCContentServiceRef>& services,
                                                                                       const QUrl& serviceURL, const QString& version);
 
@@ -91,7 +91,8 @@ protected:
 private:
     // The service loop of one site's credential round; false ends the round (credentials cleared).
     void addServices(QList<ORVCContentServiceRef>& remaining, const ORVCBankServicesSiteDataRef& site, ORVCLoginFieldList& credentials,
-                     bool& declined, orv::Error& previousError, orv::Error& error, QList<ORVSDirectAccessAddItemsOperationResultRef>& results);
+                     bool& declined, orv::Error& previousError, orv::Error& error,
+                     QList<ORVSDirectAccessAddItemsOperationResultRef>& results);
     void removeItems(const QList<qint64>& itemIds);
 
     bool m_preservesInvalidItem = false;

@@ -45,9 +45,7 @@ std::shared_ptr<ORVSDirectAccessImportOperation> ORVSDirectAccessImportOperation
 ORVSDirectAccessImportOperation::ORVSDirectAccessImportOperation(const QSet<qint64>& itemIDs, std::optional<QSet<qint64>> itemAccountIDs,
                                                                  std::optional<QList<SpecRef>> accountSpecs, const QUrl& serviceURL,
                                                                  const QString& version)
-    : ORVSDirectAccessOperation(serviceURL, version),
-      m_itemIDs(itemIDs),
-      m_itemAccountIDs(std::move(itemAccountIDs)),
+    : ORVSDirectAccessOperation(serviceURL, version), m_itemIDs(itemIDs), m_itemAccountIDs(std::move(itemAccountIDs)),
       m_accountSpecs(std::move(accountSpecs))
 {
 }
@@ -97,8 +95,9 @@ std::any ORVSDirectAccessImportOperation::performOperation(orv::Error* error)
     return result;
 }
 
-ORVSDirectAccessImportOperation::SpecRef ORVSDirectAccessImportOperation::specForAccount(const ORVSDirectAccessImporter::ServiceAccountRef& account,
-                                                                                         ORVCAccountingContext& context) const
+ORVSDirectAccessImportOperation::SpecRef
+ORVSDirectAccessImportOperation::specForAccount(const ORVSDirectAccessImporter::ServiceAccountRef& account,
+                                                ORVCAccountingContext& context) const
 {
     if (m_accountSpecs) {
         for (const SpecRef& spec : *m_accountSpecs) {
@@ -114,7 +113,7 @@ ORVSDirectAccessImportOperation::SpecRef ORVSDirectAccessImportOperation::specFo
 }
 
 std::optional<QStringList> ORVSDirectAccessImportOperation::importInContext(const std::shared_ptr<ORVCAccountingContext>& contextRef,
-                                                                           orv::Error* error)
+                                                                            orv::Error* error)
 {
     ORVCAccountingContext& context = *contextRef;
     const auto imports = importContextExtension(context);
@@ -274,8 +273,8 @@ bool ORVSDirectAccessImportOperation::processAccountSpec(ORVCAccountingContext& 
         if (!request)
             return false;
         ++m_searchesOfLastAccount;
-        const auto search =
-            retrieveTransactionsWithResultSize(*request, ORVSDirectAccessImportPageSize, {serviceAccount->identifier()}, start, end, error, today);
+        const auto search = retrieveTransactionsWithResultSize(*request, ORVSDirectAccessImportPageSize, {serviceAccount->identifier()},
+                                                               start, end, error, today);
         if (!search)
             return false;
         const QVariantList firstPage = search->transactions();

@@ -44,12 +44,11 @@ public:
     using SpecRef = ORVCAccountingImportAccountSpecRef;
 
     // The refresh form: the items and the service accounts whose data is wanted.
-    static std::shared_ptr<ORVSDirectAccessImportOperation> makeWithItemAccountIDs(const QSet<qint64>& itemIDs,
-                                                                                   const QSet<qint64>& itemAccountIDs, const QUrl& serviceURL,
-                                                                                   const QString& version);
+    static std::shared_ptr<ORVSDirectAccessImportOperation>
+    makeWithItemAccountIDs(const QSet<qint64>& itemIDs, const QSet<qint64>& itemAccountIDs, const QUrl& serviceURL, const QString& version);
     // The set-up form: the items and the specs the user chose.
-    static std::shared_ptr<ORVSDirectAccessImportOperation> makeWithAccountSpecs(const QSet<qint64>& itemIDs, const QList<SpecRef>& accountSpecs,
-                                                                                 const QUrl& serviceURL, const QString& version);
+    static std::shared_ptr<ORVSDirectAccessImportOperation>
+    makeWithAccountSpecs(const QSet<qint64>& itemIDs, const QList<SpecRef>& accountSpecs, const QUrl& serviceURL, const QString& version);
 
     ORVSDirectAccessImportOperation(const QSet<qint64>& itemIDs, std::optional<QSet<qint64>> itemAccountIDs,
                                     std::optional<QList<SpecRef>> accountSpecs, const QUrl& serviceURL, const QString& version);

@@ -164,8 +164,8 @@ QString currencyCodeForContentServiceAccount(const ORVCContentServiceAccount& ac
                 code = bank->currentBalance()->currencyCode();
         } else if (const auto* card = dynamic_cast<const ORVCCreditCardAccount*>(&account)) {
             for (const ORVCMoneyValueRef& value :
-                 {card->availableCredit(), card->creditLine(), card->interestPaidYTD(), card->currentInterestDue(), card->lastPaymentAmount(),
-                  card->minimumAmountDue(), card->totalAmountDue(), card->runningBalance()})
+                 {card->availableCredit(), card->creditLine(), card->interestPaidYTD(), card->currentInterestDue(),
+                  card->lastPaymentAmount(), card->minimumAmountDue(), card->totalAmountDue(), card->runningBalance()})
                 if (value && !value->currencyCode().isEmpty()) {
                     code = value->currencyCode();
                     break;
@@ -173,9 +173,10 @@ QString currencyCodeForContentServiceAccount(const ORVCContentServiceAccount& ac
         }
     }
     if (code.isEmpty()) {
-        ORVFLogLine(QStringLiteral("Condition Failed: %1 %2")
-                        .arg(QStringLiteral("code != nil"),
-                             QStringLiteral("currencyCodeForContentServiceAccount: %1 got a nil currency code").arg(account.description())));
+        ORVFLogLine(
+            QStringLiteral("Condition Failed: %1 %2")
+                .arg(QStringLiteral("code != nil"),
+                     QStringLiteral("currencyCodeForContentServiceAccount: %1 got a nil currency code").arg(account.description())));
         return QString();
     }
     return code;
@@ -236,7 +237,7 @@ ORVCAccountingImportObject ORVSDirectAccessImporter::objectForHolding(const std:
 }
 
 ORVSDirectAccessImporter::SpecRef ORVSDirectAccessImporter::importAccountSpecForAccount(const ServiceAccountRef& account,
-                                                                                       ORVCAccountingContext& context)
+                                                                                        ORVCAccountingContext& context)
 {
     if (!account)
         return nullptr;
@@ -666,7 +667,7 @@ std::pair<qint64, qint64> ORVSDirectAccessImporter::baseTypeAndDistributionForTr
 }
 
 ORVSDirectAccessImporter::TypeRef ORVSDirectAccessImporter::transactionTypeForTransaction(Importer& importer, const Object& object,
-                                                                                         qint64* distribution)
+                                                                                          qint64* distribution)
 {
     const auto context = importer.accountingContext();
     if (!context || !transactionOfObject(object))
@@ -765,7 +766,7 @@ QString ORVSDirectAccessImporter::sourceTitleForTransaction(Importer& importer, 
 }
 
 std::optional<ORVSDirectAccessImporter::AccountRef> ORVSDirectAccessImporter::categoryForTransaction(Importer& importer,
-                                                                                                    const Object& object)
+                                                                                                     const Object& object)
 {
     const TransactionRef transaction = transactionOfObject(object);
     const auto context = importer.accountingContext();
@@ -874,7 +875,7 @@ ORVSDirectAccessImporter::Amount ORVSDirectAccessImporter::securityPerSharePrice
 }
 
 ORVSDirectAccessImporter::Amount ORVSDirectAccessImporter::securityPerSharePriceMultiplierForTransaction(Importer& importer,
-                                                                                                        const Object& object)
+                                                                                                         const Object& object)
 {
     if (!daImporterInvestment(object))
         return std::nullopt;
@@ -947,8 +948,9 @@ ORVSDirectAccessImporter::OptionalDate ORVSDirectAccessImporter::securityPerShar
 // ---- Finding or making a security ----
 
 ORVSDirectAccessImporter::SecurityRef ORVSDirectAccessImporter::findOrCreateSecurityWithSymbol(const QString& symbol, const QString& name,
-                                                                                             const CurrencyRef& currency,
-                                                                                             ORVCAccountingContext& context, bool* created)
+                                                                                               const CurrencyRef& currency,
+                                                                                               ORVCAccountingContext& context,
+                                                                                               bool* created)
 {
     if (created)
         *created = false;

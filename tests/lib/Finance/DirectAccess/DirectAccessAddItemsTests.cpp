@@ -27,7 +27,7 @@ protected:
         entry.siteId = site;
         entry.name = QStringLiteral("Service %1").arg(identifier);
         entry.itemAccounts = {"<bank-account><identifier>" + QByteArray::number(identifier * 10) + "</identifier><account-name>Checking "
-                                  + QByteArray::number(identifier) + "</account-name></bank-account>"};
+                              + QByteArray::number(identifier) + "</account-name></bank-account>"};
         return entry;
     }
 
@@ -48,7 +48,8 @@ protected:
 
     std::shared_ptr<ORVSDirectAccessAddItemsOperation> run(const QList<ORVCContentServiceRef>& services, bool preserve = false)
     {
-        auto operation = ORVSDirectAccessAddItemsOperation::makeWithContentServices(services, fixture.service.serviceURL(), QStringLiteral("1"));
+        auto operation =
+            ORVSDirectAccessAddItemsOperation::makeWithContentServices(services, fixture.service.serviceURL(), QStringLiteral("1"));
         operation->setUserDefaults(fixture.defaults.get());
         operation->setBankServicesController(fixture.catalogue);
         operation->setClock([this] { return fixture.now(); });
@@ -120,7 +121,10 @@ TEST_F(DirectAccessAddItemsTest, DecliningAndEmptyFormsMoveOnOrAskAgain)
     };
     const QList<Case> cases{
         {"first site declined", {std::nullopt, QStringLiteral("pw")}, 2, {79}},
-        {"a form without fields", {ScriptedDirectAccessDelegate::formWithoutFields(), QStringLiteral("pw"), QStringLiteral("pw")}, 3, {77, 79}},
+        {"a form without fields",
+         {ScriptedDirectAccessDelegate::formWithoutFields(), QStringLiteral("pw"), QStringLiteral("pw")},
+         3,
+         {77, 79}},
     };
     const auto services = describe({service(77, 300), service(79, 301)});
     for (const Case& row : cases) {
@@ -158,7 +162,8 @@ TEST_F(DirectAccessAddItemsTest, AnErrorRemovesTheCreatedItemsUnlessPreserved)
 TEST_F(DirectAccessAddItemsTest, WithoutADelegateNothingIsDone)
 {
     const auto services = describe({service(77, 300)});
-    auto operation = ORVSDirectAccessAddItemsOperation::makeWithContentServices(services, fixture.service.serviceURL(), QStringLiteral("1"));
+    auto operation =
+        ORVSDirectAccessAddItemsOperation::makeWithContentServices(services, fixture.service.serviceURL(), QStringLiteral("1"));
     operation->setUserDefaults(fixture.defaults.get());
     orvtest::LogCapture log;
     DirectAccessFixture::run(operation);
@@ -179,7 +184,8 @@ TEST_F(DirectAccessAddItemsTest, NoAccountsIsDroppedAndAnExistingItemIsFetched)
     orvtest::FakeContentItem item;
     item.identifier = 950;
     item.contentServiceId = 80;
-    item.accounts = {"<bank-account><identifier>9501</identifier></bank-account>", "<card-account><identifier>9502</identifier></card-account>"};
+    item.accounts = {"<bank-account><identifier>9501</identifier></bank-account>",
+                     "<card-account><identifier>9502</identifier></card-account>"};
     fixture.service.addItem(item);
     const auto services = describe({empty, existing});
     fixture.delegate->scriptPasswords({QStringLiteral("pw")});

@@ -28,7 +28,8 @@ QList<QByteArray> daOperationTransactions(qint64 first, qint64 count, const QDat
 {
     QList<QByteArray> transactions;
     for (qint64 index = 0; index < count; ++index)
-        transactions.append(orvtest::bankTransactionBody(first + index, newest.addDays(-index).toString(Qt::ISODate), QStringLiteral("-1.25")));
+        transactions.append(
+            orvtest::bankTransactionBody(first + index, newest.addDays(-index).toString(Qt::ISODate), QStringLiteral("-1.25")));
     return transactions;
 }
 
@@ -194,7 +195,8 @@ TEST_F(DirectAccessImportOperationTest, SetUpSpecsWithoutAccountAreCreatedOnlyWh
         document.perform([&] {
             const auto account = document.context->primaryAccountForId(ids->first());
             ASSERT_TRUE(account);
-            EXPECT_EQ(balanceByDate(*account, DirectAccessDocument::utc(2100, 1, 1)), orv::Decimal(100)) << "the balance the service reports";
+            EXPECT_EQ(balanceByDate(*account, DirectAccessDocument::utc(2100, 1, 1)), orv::Decimal(100))
+                << "the balance the service reports";
             ASSERT_TRUE(account->organization()) << "the organisation of the catalogue site";
             EXPECT_EQ(account->organization()->name(), QStringLiteral("Example Bank"));
         });

@@ -21,8 +21,8 @@ namespace orvtest {
 QVariantMap directAccessResult(const QByteArray& fragment)
 {
     orv::Error error;
-    const QVariant response =
-        bankServiceResponseParser()->processXML("<response><status><code>0</code></status><result>" + fragment + "</result></response>", &error);
+    const QVariant response = bankServiceResponseParser()->processXML(
+        "<response><status><code>0</code></status><result>" + fragment + "</result></response>", &error);
     EXPECT_FALSE(error) << error.debugDescription().toStdString();
     return response.toMap().value(QStringLiteral("result")).toMap();
 }
@@ -62,8 +62,8 @@ QByteArray bankTransactionBody(qint64 identifier, const QString& date, const QSt
     const bool debit = amount.startsWith(u'-');
     return "<identifier>" + QByteArray::number(identifier) + "</identifier><type>" + (debit ? "debit" : "credit") + "</type><type-id>"
         + (debit ? "20" : "1") + "</type-id><transaction-amount>" + usdMoney(amount.toUtf8().constData())
-        + "</transaction-amount><post-date>" + date.toUtf8() + "T12:00:00.000-0000</post-date><status>POSTED</status>"
-        + "<detail>Payee " + QByteArray::number(identifier % 37) + "</detail>";
+        + "</transaction-amount><post-date>" + date.toUtf8() + "T12:00:00.000-0000</post-date><status>POSTED</status>" + "<detail>Payee "
+        + QByteArray::number(identifier % 37) + "</detail>";
 }
 
 DirectAccessDocument::DirectAccessDocument()
@@ -120,7 +120,7 @@ std::shared_ptr<ORVCAccountingPrimaryAccount> DirectAccessDocument::account(quin
 }
 
 ORVCAccountingImportBankServiceAccountInfoRef DirectAccessDocument::connect(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account,
-                                                                             qint64 serviceAccountId, qint64 itemId, qint64 contentServiceId)
+                                                                            qint64 serviceAccountId, qint64 itemId, qint64 contentServiceId)
 {
     ORVCAccountingImportBankServiceAccountInfoRef info;
     perform([&] {

@@ -41,8 +41,8 @@ public:
     void perform(const std::function<void()>& block) { context->performBlockAndWait(block); }
     std::shared_ptr<ORVCAccountingPrimaryAccount> account(quint64 accountClass, const QString& name);
     // A direct-access connection of the account to the service account of the item.
-    ORVCAccountingImportBankServiceAccountInfoRef connect(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, qint64 serviceAccountId,
-                                                          qint64 itemId = 900, qint64 contentServiceId = 77);
+    ORVCAccountingImportBankServiceAccountInfoRef connect(const std::shared_ptr<ORVCAccountingPrimaryAccount>& account,
+                                                          qint64 serviceAccountId, qint64 itemId = 900, qint64 contentServiceId = 77);
     ORVCAccountingImportBankServiceAccountInfoRef infoOf(const QString& accountID);
     ORVCAccountingImportBankServiceAccountInfoRef infoOfServiceAccount(qint64 serviceAccountId);
     qsizetype lineItemCount(const QString& accountID);

@@ -9,8 +9,8 @@
 #include "BankServices/ContentService/ORVCBankServiceResponseParser.h"
 #include "Finance/DirectAccess/ORVSDirectAccessImporter.h"
 #include "lib/Finance/DirectAccess/DirectAccessImportSupport.h"
-#include "support/LogCapture.h"
 #include "platform/KeyValueCoding.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,8 @@ TEST_F(DirectAccessImporterTest, SubtypeTableGivesBaseTypeAndDistribution)
         qint64 distribution = -1;
         std::shared_ptr<ORVCAccountingTransactionType> type;
         document.perform([&] {
-            type = importer->transactionTypeForTransaction(common(), ORVSDirectAccessImporter::objectForTransaction(transaction), &distribution);
+            type = importer->transactionTypeForTransaction(common(), ORVSDirectAccessImporter::objectForTransaction(transaction),
+                                                           &distribution);
             ASSERT_TRUE(type) << row.name;
             EXPECT_EQ(type->baseType(), row.baseType) << row.name;
         });
@@ -140,8 +141,9 @@ QList<QVariant> daBankPage(qint64 first, qint64 count)
 std::shared_ptr<ORVCContentServiceAccount> daChecking(const char* name = "Everyday", const char* number = "12345678")
 {
     return orvtest::directAccessAccount("<bank-account><identifier>501</identifier><account-name>" + QByteArray(name)
-                                        + "</account-name><account-number>" + QByteArray(number) + "</account-number><account-type>1</account-type>"
-                                        + "<current-balance>" + usdMoney("500.00") + "</current-balance></bank-account>");
+                                        + "</account-name><account-number>" + QByteArray(number)
+                                        + "</account-number><account-type>1</account-type>" + "<current-balance>" + usdMoney("500.00")
+                                        + "</current-balance></bank-account>");
 }
 
 TEST_F(DirectAccessImporterTest, HandsOverARangeInBatchesOfTheBatchSize)
@@ -206,8 +208,9 @@ TEST_F(DirectAccessImporterTest, AFailingFetchEndsTheAccountAndABankServiceError
         const auto account = document.account(ORVCAccountClassChecking, QString::fromLatin1(row.name));
         document.connect(account, service->identifier() + (row.answer ? 1 : 0));
         // The service account of the case's own connection.
-        const auto own = orvtest::directAccessAccount("<bank-account><identifier>" + QByteArray::number(service->identifier() + (row.answer ? 1 : 0))
-                                                      + "</identifier><current-balance>" + usdMoney("1.00") + "</current-balance></bank-account>");
+        const auto own =
+            orvtest::directAccessAccount("<bank-account><identifier>" + QByteArray::number(service->identifier() + (row.answer ? 1 : 0))
+                                         + "</identifier><current-balance>" + usdMoney("1.00") + "</current-balance></bank-account>");
         ORVSDirectAccessImporter::SpecRef spec;
         document.perform([&] { spec = ORVSDirectAccessImporter::importAccountSpecForAccount(own, *document.context); });
         document.perform([&] { ASSERT_EQ(spec->accountID(), account->uniqueId()) << row.name; });
@@ -313,8 +316,8 @@ TEST_F(DirectAccessImporterTest, ExpectedBalanceOfAnInvestmentAccountLeavesOutTh
 {
     const auto account = orvtest::directAccessAccount(
         "<investment-account><identifier>9</identifier><total-balance>" + usdMoney("10000") + "</total-balance><cash-balance>"
-        + usdMoney("0") + "</cash-balance><holdings>"
-        + "<investment-holding><holding-type>stock</holding-type><symbol>ABC</symbol><value>" + usdMoney("7000") + "</value></investment-holding>"
+        + usdMoney("0") + "</cash-balance><holdings>" + "<investment-holding><holding-type>stock</holding-type><symbol>ABC</symbol><value>"
+        + usdMoney("7000") + "</value></investment-holding>"
         + "<investment-holding><holding-type>moneyMarketFund</holding-type><symbol>MMF</symbol><value>" + usdMoney("1000")
         + "</value></investment-holding></holdings></investment-account>");
     const auto spec = specOf(account);
@@ -333,7 +336,8 @@ TEST_F(DirectAccessImporterTest, CardCreditLineBecomesTheThresholdUnlessOneIsSet
         document.perform([&] {
             if (existing)
                 ASSERT_TRUE(account->setThresholdBalance(orv::Decimal(*existing)));
-            common().setAccountSpec(ORVCAccountingImportAccountSpec::makeWithAccount(*account, ORVSDirectAccessImporter::objectForAccount(card)));
+            common().setAccountSpec(
+                ORVCAccountingImportAccountSpec::makeWithAccount(*account, ORVSDirectAccessImporter::objectForAccount(card)));
             importer->didFinishImportingAccount(common(), account);
             EXPECT_EQ(account->thresholdBalance(), orv::Decimal(expected));
             EXPECT_EQ(account->interestRate(), orv::Decimal::fromString(u"0.195"));
@@ -349,12 +353,13 @@ TEST_F(DirectAccessImporterTest, LoanRateAndPaymentReachTheLoanAndBankServiceInf
 {
     const auto account = document.account(ORVCAccountClassLoan, QStringLiteral("Mortgage"));
     document.connect(account, 41);
-    const auto loan = orvtest::directAccessAccount(
-        "<loan-account><identifier>41</identifier><principal-balance>" + usdMoney("150000") + "</principal-balance>"
-        + "<interest-rate>4.5</interest-rate><next-payment-amount>" + usdMoney("1200") + "</next-payment-amount>"
-        + "<next-payment-date>2026-04-01T00:00:00.000-0000</next-payment-date></loan-account>");
+    const auto loan = orvtest::directAccessAccount("<loan-account><identifier>41</identifier><principal-balance>" + usdMoney("150000")
+                                                   + "</principal-balance>" + "<interest-rate>4.5</interest-rate><next-payment-amount>"
+                                                   + usdMoney("1200") + "</next-payment-amount>"
+                                                   + "<next-payment-date>2026-04-01T00:00:00.000-0000</next-payment-date></loan-account>");
     document.perform([&] {
-        common().setAccountSpec(ORVCAccountingImportAccountSpec::makeWithAccount(*account, ORVSDirectAccessImporter::objectForAccount(loan)));
+        common().setAccountSpec(
+            ORVCAccountingImportAccountSpec::makeWithAccount(*account, ORVSDirectAccessImporter::objectForAccount(loan)));
         importer->didFinishImportingAccount(common(), account);
         const auto loanInfo = loanContextExtension(*document.context)->findLoanAccountInfo(account->uniqueId(), QString(), false);
         ASSERT_TRUE(loanInfo);
@@ -376,8 +381,10 @@ TEST_F(DirectAccessImporterTest, PairingRefusesOtherConnectionsAndReplacesOrphan
     const auto byOFX = document.account(ORVCAccountClassChecking, QStringLiteral("OFX"));
     document.perform([&] {
         orv::Error error;
-        ASSERT_TRUE(importContextExtension(*document.context)->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(
-            byOFX->uniqueId(), 1, QStringLiteral("1234"), QString(), 1, QString(), QString(), QString(), QStringLiteral("1001"), QString(), &error));
+        ASSERT_TRUE(importContextExtension(*document.context)
+                        ->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(byOFX->uniqueId(), 1, QStringLiteral("1234"), QString(), 1,
+                                                                                QString(), QString(), QString(), QStringLiteral("1001"),
+                                                                                QString(), &error));
         orv::Error pairError;
         EXPECT_FALSE(importer->pairPrimaryAccount(byOFX, service, &pairError));
         EXPECT_FALSE(pairError);
@@ -395,8 +402,9 @@ TEST_F(DirectAccessImporterTest, PairingRefusesOtherConnectionsAndReplacesOrphan
     const auto orphanService = orvtest::directAccessAccount("<bank-account><identifier>777</identifier></bank-account>");
     document.perform([&] {
         orv::Error error;
-        ASSERT_TRUE(importContextExtension(*document.context)->insertNewImportBankServiceInfoWithPrimaryAccountID(
-            QStringLiteral("gone-account"), 777, 900, 77, QString(), &error));
+        ASSERT_TRUE(
+            importContextExtension(*document.context)
+                ->insertNewImportBankServiceInfoWithPrimaryAccountID(QStringLiteral("gone-account"), 777, 900, 77, QString(), &error));
         EXPECT_TRUE(importer->pairPrimaryAccount(other, orphanService, &error)) << error.debugDescription().toStdString();
     });
     const auto info = document.infoOfServiceAccount(777);
@@ -413,9 +421,10 @@ TEST_F(DirectAccessImporterTest, PairingRefusesOtherConnectionsAndReplacesOrphan
 TEST_F(DirectAccessImporterTest, FindsSecuritiesByTheBestDetailPrefix)
 {
     document.perform([&] {
-        for (const auto& [name, symbol] : QList<std::pair<QString, QString>>{{QStringLiteral("Harbor Growth Fund"), QStringLiteral("HRB")},
-                                                                              {QStringLiteral("Harbor Growth Trust"), QStringLiteral("HRT")},
-                                                                              {QStringLiteral("Vanguard Total Stock"), QStringLiteral("VTSAX")}})
+        for (const auto& [name, symbol] :
+             QList<std::pair<QString, QString>>{{QStringLiteral("Harbor Growth Fund"), QStringLiteral("HRB")},
+                                                {QStringLiteral("Harbor Growth Trust"), QStringLiteral("HRT")},
+                                                {QStringLiteral("Vanguard Total Stock"), QStringLiteral("VTSAX")}})
             ASSERT_TRUE(insertNewSecurity(*document.context, name, symbol, QString(), document.usd, false, QString()));
     });
     struct Case {
@@ -450,16 +459,16 @@ TEST_F(DirectAccessImporterTest, NewSecuritiesTakeTheirTypeFromHoldingsAndMultip
         const char* type;
         qint64 securityType;
     };
-    const QList<HoldingCase> holdings{{"stock", 1},  {"mutualFund", 4}, {"bond", 3},     {"CD", 2},      {"option", 11},
-                                      {"employeeStockOption", 11},      {"commodity", 9}, {"remic", 5},   {"insuranceAnnuity", 5},
-                                      {"warrant", 0}};
+    const QList<HoldingCase> holdings{
+        {"stock", 1}, {"mutualFund", 4},       {"bond", 3},   {"CD", 2}, {"option", 11}, {"employeeStockOption", 11}, {"commodity", 9},
+        {"remic", 5}, {"insuranceAnnuity", 5}, {"warrant", 0}};
     QByteArray elements;
     for (qsizetype index = 0; index < holdings.size(); ++index)
         elements += "<investment-holding><holding-type>" + QByteArray(holdings[index].type) + "</holding-type><symbol>H"
             + QByteArray::number(index) + "</symbol><description>Holding " + QByteArray::number(index)
             + "</description><quantity>3</quantity></investment-holding>";
-    const auto investment = std::dynamic_pointer_cast<ORVCInvestmentAccount>(
-        orvtest::directAccessAccount("<investment-account><identifier>60</identifier><holdings>" + elements + "</holdings></investment-account>"));
+    const auto investment = std::dynamic_pointer_cast<ORVCInvestmentAccount>(orvtest::directAccessAccount(
+        "<investment-account><identifier>60</identifier><holdings>" + elements + "</holdings></investment-account>"));
     ASSERT_TRUE(investment);
     const QVariantList parsed = investment->holdings();
     ASSERT_EQ(parsed.size(), holdings.size());
@@ -483,15 +492,17 @@ TEST_F(DirectAccessImporterTest, NewSecuritiesTakeTheirTypeFromHoldingsAndMultip
     const QList<MultiplierCase> multipliers{{"1000000", 3, "1000"}, {"100000", 11, "100"}, {"10000000", 9, "10000"}, {"1000", 1, "1"}};
     for (const MultiplierCase& row : multipliers) {
         const QByteArray symbol = "M" + QByteArray::number(++index);
-        const auto transaction = orvtest::directAccessTransaction(
-            daInvestment(3, "debit", row.amount, QByteArray("<symbol>" + symbol + "</symbol><quantity>10</quantity><price>" + usdMoney("100") + "</price>")
-                                                     .constData()));
+        const auto transaction = orvtest::directAccessTransaction(daInvestment(
+            3, "debit", row.amount,
+            QByteArray("<symbol>" + symbol + "</symbol><quantity>10</quantity><price>" + usdMoney("100") + "</price>").constData()));
         document.perform([&] {
             const auto security = importer->securityForTransaction(common(), ORVSDirectAccessImporter::objectForTransaction(transaction));
             ASSERT_TRUE(security) << row.amount;
             EXPECT_EQ(security->securityType(), row.securityType) << row.amount;
             // A bond keeps the multiplier as its par value, options and commodities as their contract size.
-            const auto recorded = row.securityType == 3 ? security->parValue() : row.securityType == 1 ? std::nullopt : security->contractSize();
+            const auto recorded = row.securityType == 3 ? security->parValue()
+                : row.securityType == 1                 ? std::nullopt
+                                                        : security->contractSize();
             if (row.securityType != 1)
                 EXPECT_EQ(recorded, orv::Decimal::fromString(QString::fromLatin1(row.multiplier))) << row.amount;
         });
