@@ -159,6 +159,8 @@ QVariantList daBenchParsedTransactions(qint64 count)
     return response.toMap().value(QStringLiteral("result")).toMap().value(QStringLiteral("transactions")).toList();
 }
 
+void daBenchImportInMemory(benchmark::State& state, qint64 batchSize);
+
 void DirectAccessImport(benchmark::State& state)
 {
     const qint64 count = state.range(0);
@@ -190,7 +192,19 @@ void DirectAccessImport(benchmark::State& state)
     state.counters["us_per_transaction"] = benchmark::Counter(seconds * 1e6 / double(count * state.iterations()));
 }
 
+// The baseline's transactions in the operation's batches of 50, read already: what the batches
+// alone cost beside the one range (printed for the diagnosis, not judged).
+void DirectAccessImportInMemoryBatches(benchmark::State& state)
+{
+    daBenchImportInMemory(state, ORVSDirectAccessImportPageSize);
+}
+
 void DirectAccessImport_baseline(benchmark::State& state)
+{
+    daBenchImportInMemory(state, 0);
+}
+
+void daBenchImportInMemory(benchmark::State& state, qint64 batchSize)
 {
     const qint64 count = state.range(0);
     const QVariantList transactions = daBenchParsedTransactions(count);
@@ -205,6 +219,7 @@ void DirectAccessImport_baseline(benchmark::State& state)
         orv::Error error;
         document->context->performBlockAndWait([&] {
             const auto importer = ORVSDirectAccessImporter::make(document->context);
+            importer->setNumberOfTransactionsPerBatch(batchSize);
             const auto service = std::dynamic_pointer_cast<ORVCContentServiceAccount>(orv::objectFromVariant(
                 bankServiceResponseParser()
                     ->processXML("<response><status><code>0</code></status><result><item-accounts><bank-account><identifier>"
@@ -219,7 +234,9 @@ void DirectAccessImport_baseline(benchmark::State& state)
             const auto spec = ORVSDirectAccessImporter::importAccountSpecForAccount(service, *document->context);
             imported = importer->importTransactionsForAccountSpec(
                 spec, 77, daBenchItem, {0, count}, QStringLiteral("in-memory"), false, &error,
-                [&transactions](const QString&, const ORVCTransactionResultRange&, orv::Error*) { return std::optional(transactions); });
+                [&transactions](const QString&, const ORVCTransactionResultRange& range, orv::Error*) {
+                    return std::optional(transactions.mid(range.location, range.length));
+                });
             imported = imported && document->context->commitChanges(&error);
         });
         seconds += timer.nsecsElapsed() / 1e9;
@@ -249,5 +266,10 @@ int main(int argc, char** argv)
             ->UseRealTime();
         benchmark::RegisterBenchmark(name.c_str(), DirectAccessImport)->Arg(count)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
     }
+    benchmark::RegisterBenchmark("DirectAccessImportInMemoryBatches5000", DirectAccessImportInMemoryBatches)
+        ->Arg(5000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
     return orvbench::runWithRatios(argc, argv);
 }

@@ -8,6 +8,9 @@
 #include "lib/Finance/DirectAccess/DirectAccessImportSupport.h"
 #include "lib/Finance/DirectAccess/DirectAccessTestSupport.h"
 
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreConstants.h"
+
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -303,6 +306,42 @@ TEST_F(DirectAccessImportOperationTest, PagingEndsWhenAServiceKeepsReportingFewe
     EXPECT_EQ(*ids, QStringList{idOf(account)});
     EXPECT_EQ(searches().size(), 2) << "the second search brought nothing older";
     EXPECT_EQ(document.lineItemCount(idOf(account)), 50);
+}
+
+} // namespace
+
+namespace {
+
+// The commit of the second account is refused: once its search is asked for, every later save of
+// the operation's context carries the deletion of the dollar, which the accounts deny.
+TEST_F(DirectAccessImportOperationTest, AFailedCommitAnswersNoneAndKeepsTheEarlierAccounts)
+{
+    addItem(900, {daOperationBankAccount(501, "First"), daOperationBankAccount(502, "Second")});
+    fixture.service.setAccountTransactions(501, daOperationTransactions(1, 10));
+    fixture.service.setAccountTransactions(502, daOperationTransactions(100, 10));
+    const auto first = connected(QStringLiteral("First"), 501);
+    const auto second = connected(QStringLiteral("Second"), 502);
+    const auto operation = refresh({900}, {501, 502});
+    std::weak_ptr<ORVSDirectAccessImportOperation> weak = operation;
+    fixture.service.setRequestObserver([weak](const orvtest::FakeContentRequest& request) {
+        if (request.action != QStringLiteral("searchTransactionsByAccountIdWithDateRange") || request.ids != QList<qint64>{502})
+            return;
+        const auto running = weak.lock();
+        const auto importer = running ? running->transactionImporter() : nullptr;
+        if (!importer)
+            return;
+        ORVCAccountingContext* const work = importer->accountingContext().get();
+        (void)work->managedObjectContext()->addObserver(orv::NSManagedObjectContextWillSaveNotification, [work](const orv::ContextNotification&) {
+            if (const auto dollar = work->currencyForCurrencyCode(QStringLiteral("USD"), false))
+                work->managedObjectContext()->deleteObject(dollar);
+        });
+    });
+    orvtest::DirectAccessFixture::run(operation);
+    orv::Error error;
+    EXPECT_FALSE(operation->resultingAccountIDs(&error));
+    EXPECT_TRUE(error) << "the commit's error";
+    EXPECT_EQ(document.lineItemCount(idOf(first)), 10) << "the first account stays committed";
+    EXPECT_EQ(document.lineItemCount(idOf(second)), 0);
 }
 
 } // namespace
