@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -321,6 +322,7 @@ bool ORVSDirectAccessImporter::importTransactionsForAccountSpec(const SpecRef& s
 
 void ORVSDirectAccessImporter::clearAccountState()
 {
+    releaseHeldAccount();
     m_transactionRange = {-1, 0};
     m_transactionCacheID.clear();
     m_transactionBlock = nullptr;
@@ -416,6 +418,18 @@ void ORVSDirectAccessImporter::willStartImportingAccount(Importer&, const Primar
 {
     if (const auto info = account ? infoForAccountId(account->uniqueId()) : nullptr)
         (void)info->setImportSessionDate(now());
+    // The account's running balances are held over all its batches, not only within each: they are
+    // worked out once when the account's transactions are in (before its balance is adjusted).
+    if (account && !m_heldAccount) {
+        account->beginEditingLineItems();
+        m_heldAccount = account;
+    }
+}
+
+void ORVSDirectAccessImporter::releaseHeldAccount()
+{
+    if (const PrimaryAccountRef held = std::exchange(m_heldAccount, nullptr))
+        held->endEditingLineItems();
 }
 
 // ---- Balances and what the service reports beside them ----
@@ -470,6 +484,7 @@ ORVSDirectAccessImporter::Amount ORVSDirectAccessImporter::expectedBalanceForAcc
 
 void ORVSDirectAccessImporter::didFinishImportingAccount(Importer& importer, const PrimaryAccountRef& account)
 {
+    releaseHeldAccount();
     const SpecRef spec = importer.accountSpec();
     const ServiceAccountRef serviceAccount = spec ? accountOfObject(spec->importAccountData()) : nullptr;
     const auto info = account ? infoForAccountId(account->uniqueId()) : nullptr;

@@ -158,6 +158,7 @@ public:
 private:
     std::shared_ptr<ORVCAccountingImportBankServiceAccountInfo> infoForAccountId(const QString& accountId) const;
     void clearAccountState();
+    void releaseHeldAccount();
 
     std::shared_ptr<ORVCAccountingContext> m_accountingContext;
     std::shared_ptr<ORVCAccountingTransactionImporter> m_transactionImporter;
@@ -174,6 +175,8 @@ private:
     ORVCTransactionResultRange m_transactionRange{-1, 0};
     TransactionBlock m_transactionBlock;
     std::map<qint64, TypeRef> m_typeCache;
+    // The account whose running balances are held while its batches are written.
+    PrimaryAccountRef m_heldAccount;
 };
 
 using ORVSDirectAccessImporterRef = std::shared_ptr<ORVSDirectAccessImporter>;

@@ -1,6 +1,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Import/ORVCAccountingTransactionImporter.h"
@@ -179,6 +180,14 @@ TEST_F(DirectAccessImporterTest, HandsOverARangeInBatchesOfTheBatchSize)
     }
     ASSERT_FALSE(spec->accountID().isEmpty()) << "the account was made and its id written back";
     EXPECT_EQ(document.lineItemCount(spec->accountID()), 121) << "120 transactions and the balance adjustment";
+    document.perform([&] {
+        // The running balances, held over the batches, are worked out before the adjustment.
+        const auto account = document.context->primaryAccountForId(spec->accountID());
+        EXPECT_EQ(balanceByDate(*account, DirectAccessDocument::utc(2100, 1, 1)), orv::Decimal(500));
+        EXPECT_EQ(balanceByDate(*account, DirectAccessDocument::utc(2026, 1, 2)), orv::Decimal(7698))
+            << "the adjustment of 7,760 (500 beside the 7,260 imported) and the first day's two transactions (1 and 61)";
+        EXPECT_FALSE(account->isEditingLineItems()) << "nothing is held after the import";
+    });
     const auto info = document.infoOf(spec->accountID());
     ASSERT_TRUE(info);
     document.perform([&] {
