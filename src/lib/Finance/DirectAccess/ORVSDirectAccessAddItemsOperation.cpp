@@ -274,11 +274,13 @@ void ORVSDirectAccessAddItemsOperation::addServices(QList<ORVCContentServiceRef>
             }
         }
         previousError = info ? orvcErrorForRefreshInfo(info) : orv::Error();
-        if (resultStatus != 0 && created && !m_preservesInvalidItem && result) {
+        if (resultStatus != 0 && created && !m_preservesInvalidItem) {
             removeItems({itemId});
-            result->created = false;
-            result->contentServiceItem.reset();
-            result->refreshError = previousError;
+            if (result) {
+                result->created = false;
+                result->contentServiceItem.reset();
+                result->refreshError = previousError;
+            }
         }
         if (resultStatus == daAddNoAccounts)
             result.reset();

@@ -6,6 +6,7 @@
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Import/ORVCAccountingTransactionImporter.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
+#include "Accounting/Import/ORVCAccountingAccountBase_ORVCAccountingImportBankServiceAccountInfo.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "BankServices/ContentService/ORVCBankServiceResponseParser.h"
 #include "Finance/DirectAccess/ORVSDirectAccessImporter.h"
@@ -378,6 +379,8 @@ TEST_F(DirectAccessImporterTest, LoanRateAndPaymentReachTheLoanAndBankServiceInf
         EXPECT_EQ(info->nextPaymentMinimum(), orv::Decimal(1200));
         EXPECT_EQ(info->nextPaymentDate(), DirectAccessDocument::utc(2026, 4, 1, 0));
         EXPECT_EQ(info->currentBalance(), orv::Decimal(-150000));
+        // What the loan editor reads as the account's next payment.
+        EXPECT_EQ(nextPaymentDate(*account), DirectAccessDocument::utc(2026, 4, 1, 0));
     });
 }
 
