@@ -77,6 +77,12 @@ void FakeContentService::addUnsupportedContentService(qint64 identifier)
     m_unsupported.insert(identifier);
 }
 
+void FakeContentService::setAddScript(qint64 contentServiceId, const FakeContentAddScript& script)
+{
+    QMutexLocker locker(&m_mutex);
+    m_addScripts.insert(contentServiceId, script);
+}
+
 void FakeContentService::addItem(const FakeContentItem& item)
 {
     QMutexLocker locker(&m_mutex);
@@ -316,11 +322,12 @@ QByteArray FakeContentService::answerLocked(const QString& path, const QString& 
             return {};
         }
         if (action == QStringLiteral("addItem")) {
-            const auto service = m_services.find(itemId);
-            if (service == m_services.end()) {
+            if (!m_services.contains(itemId)) {
                 *status = 404;
                 return {};
             }
+            const FakeContentAddScript script = m_addScripts.value(itemId);
+            const FakeContentAddScript* service = &script;
             if (service->addFailure != 0) {
                 *status = service->addFailure;
                 return {};

@@ -31,8 +31,12 @@ struct FakeContentServiceEntry {
     qint64 siteId = 0;
     bool requiresMfa = false;
     QString name;
-    // Adding an item ("addItem"): the statuses of successive adds (the last repeats); 801 and
-    // any other status but 0 make a new item, 0 names `existingItemId` (a new item when 0).
+};
+
+// How a content service answers the adding of an item ("addItem").
+struct FakeContentAddScript {
+    // The statuses of successive adds (the last repeats); any status but 0 makes a new item, 0
+    // names `existingItemId` (a new item when 0).
     QList<qint64> addStatuses{801};
     qint64 existingItemId = 0;
     // Non-empty: an add with other credential values answers 402 without an item.
@@ -83,6 +87,8 @@ public:
     void addContentService(const FakeContentServiceEntry& service);
     // A content service no longer supported: a lookup naming it answers status 7.
     void addUnsupportedContentService(qint64 identifier);
+    // How the service answers adds (without a script: 801 and a new item without accounts).
+    void setAddScript(qint64 contentServiceId, const FakeContentAddScript& script);
     void addItem(const FakeContentItem& item);
     // Every message with that action answers that status code (0 answers normally again).
     void failAction(const QString& action, qint64 code);
@@ -136,6 +142,7 @@ private:
     std::optional<qint64> m_searchTotal;
     QList<FakeContentRequest> m_log;
     QMap<qint64, int> m_adds;
+    QMap<qint64, FakeContentAddScript> m_addScripts;
     qint64 m_nextItemId = 5000;
     std::function<void(const FakeContentRequest&)> m_observer;
     // Last, so that it goes first: its thread may still be answering with the state above.

@@ -8,7 +8,14 @@
 namespace {
 
 using orvtest::DirectAccessFixture;
+using orvtest::FakeContentAddScript;
 using orvtest::FakeContentServiceEntry;
+
+// A content service with the script of its adds.
+struct DirectAccessAddService {
+    FakeContentServiceEntry entry;
+    FakeContentAddScript script;
+};
 using orvtest::ScriptedDirectAccessDelegate;
 
 class DirectAccessAddItemsTest : public ::testing::Test {
@@ -20,23 +27,24 @@ protected:
     }
 
     // A content service that needs no multi-factor answers.
-    FakeContentServiceEntry service(qint64 identifier, qint64 site) const
+    DirectAccessAddService service(qint64 identifier, qint64 site) const
     {
-        FakeContentServiceEntry entry;
-        entry.identifier = identifier;
-        entry.siteId = site;
-        entry.name = QStringLiteral("Service %1").arg(identifier);
-        entry.itemAccounts = {"<bank-account><identifier>" + QByteArray::number(identifier * 10) + "</identifier><account-name>Checking "
+        DirectAccessAddService made;
+        made.entry.identifier = identifier;
+        made.entry.siteId = site;
+        made.entry.name = QStringLiteral("Service %1").arg(identifier);
+        made.script.itemAccounts = {"<bank-account><identifier>" + QByteArray::number(identifier * 10) + "</identifier><account-name>Checking "
                               + QByteArray::number(identifier) + "</account-name></bank-account>"};
-        return entry;
+        return made;
     }
 
     // The content-service objects of the given entries, as the service describes them.
-    QList<ORVCContentServiceRef> describe(const QList<FakeContentServiceEntry>& entries)
+    QList<ORVCContentServiceRef> describe(const QList<DirectAccessAddService>& added)
     {
         QList<ORVCContentServiceRef> services;
-        for (const auto& entry : entries) {
+        for (const auto& [entry, script] : added) {
             fixture.service.addContentService(entry);
+            fixture.service.setAddScript(entry.identifier, script);
             QByteArray xml = "<content-services><content-service><identifier>" + QByteArray::number(entry.identifier)
                 + "</identifier><site-id>" + QByteArray::number(entry.siteId) + "</site-id></content-service></content-services>";
             const QVariant list = orvtest::directAccessResult(xml).value(QStringLiteral("contentServices"));
@@ -95,7 +103,7 @@ TEST_F(DirectAccessAddItemsTest, GivenServicesAreAddedOneQuestionPerSite)
 TEST_F(DirectAccessAddItemsTest, ARejectedLoginAsksTheSameSiteAgainForTheServicesLeft)
 {
     auto guarded = service(80, 300);
-    guarded.requiredPassword = QStringLiteral("right");
+    guarded.script.requiredPassword = QStringLiteral("right");
     const auto services = describe({service(77, 300), guarded});
     fixture.delegate->scriptPasswords({QStringLiteral("wrong"), QStringLiteral("right")});
     const auto operation = run(services);
@@ -145,7 +153,7 @@ TEST_F(DirectAccessAddItemsTest, DecliningAndEmptyFormsMoveOnOrAskAgain)
 TEST_F(DirectAccessAddItemsTest, AnErrorRemovesTheCreatedItemsUnlessPreserved)
 {
     auto failing = service(81, 300);
-    failing.addFailure = 13;
+    failing.script.addFailure = 13;
     const auto services = describe({service(77, 300), service(80, 300), failing});
     for (const bool preserve : {false, true}) {
         fixture.delegate->scriptPasswords({QStringLiteral("pw")});
@@ -177,10 +185,10 @@ TEST_F(DirectAccessAddItemsTest, WithoutADelegateNothingIsDone)
 TEST_F(DirectAccessAddItemsTest, NoAccountsIsDroppedAndAnExistingItemIsFetched)
 {
     auto empty = service(77, 300);
-    empty.itemRefreshStatuses = {414};
+    empty.script.itemRefreshStatuses = {414};
     auto existing = service(80, 300);
-    existing.addStatuses = {0};
-    existing.existingItemId = 950;
+    existing.script.addStatuses = {0};
+    existing.script.existingItemId = 950;
     orvtest::FakeContentItem item;
     item.identifier = 950;
     item.contentServiceId = 80;

@@ -344,8 +344,9 @@ TEST_F(DirectAccessImporterTest, CardCreditLineBecomesTheThresholdUnlessOneIsSet
                                                        + "</credit-line><running-balance>" + usdMoney("250") + "</running-balance>"
                                                        + "<annual-percentage-rate>19.5</annual-percentage-rate></card-account>");
         document.perform([&] {
-            if (existing)
+            if (existing) {
                 ASSERT_TRUE(account->setThresholdBalance(orv::Decimal(*existing)));
+            }
             common().setAccountSpec(
                 ORVCAccountingImportAccountSpec::makeWithAccount(*account, ORVSDirectAccessImporter::objectForAccount(card)));
             importer->didFinishImportingAccount(common(), account);
@@ -515,8 +516,9 @@ TEST_F(DirectAccessImporterTest, NewSecuritiesTakeTheirTypeFromHoldingsAndMultip
             const auto recorded = row.securityType == 3 ? security->parValue()
                 : row.securityType == 1                 ? std::nullopt
                                                         : security->contractSize();
-            if (row.securityType != 1)
+            if (row.securityType != 1) {
                 EXPECT_EQ(recorded, orv::Decimal::fromString(QString::fromLatin1(row.multiplier))) << row.amount;
+            }
         });
     }
 }
