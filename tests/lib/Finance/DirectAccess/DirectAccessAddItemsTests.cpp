@@ -221,3 +221,28 @@ TEST_F(DirectAccessAddItemsTest, NoAccountsIsDroppedAndAnExistingItemIsFetched)
 }
 
 } // namespace
+
+namespace {
+
+// A new item whose first refresh ends with a status is removed again and reported with the
+// status's error, unless it is to be kept.
+TEST_F(DirectAccessAddItemsTest, ANewItemWhoseRefreshFailsIsRemovedUnlessPreserved)
+{
+    auto failing = service(77, 300);
+    failing.script.itemRefreshStatuses = {403};
+    const auto services = describe({failing});
+    for (const bool preserve : {false, true}) {
+        fixture.delegate->scriptPasswords({QStringLiteral("pw")});
+        const QSet<qint64> before = fixture.service.items();
+        const auto results = run(services, preserve)->resultingContentServiceItems();
+        ASSERT_TRUE(results) << preserve;
+        ASSERT_EQ(results->size(), 1) << preserve;
+        const auto& result = results->first();
+        EXPECT_EQ(result->created, preserve);
+        EXPECT_EQ(bool(result->contentServiceItem), preserve);
+        EXPECT_EQ(bool(result->refreshError), !preserve) << "the error of the refresh status";
+        EXPECT_EQ(fixture.service.items().size() - before.size(), preserve ? 1 : 0);
+    }
+}
+
+} // namespace
