@@ -46,7 +46,8 @@ protected:
             fixture.service.addContentService(entry);
             fixture.service.setAddScript(entry.identifier, script);
             QByteArray xml = "<content-services><content-service><identifier>" + QByteArray::number(entry.identifier)
-                + "</identifier><site-id>" + QByteArray::number(entry.siteId) + "</site-id></content-service></content-services>";
+                + "</identifier><site-id>" + QByteArray::number(entry.siteId) + "</site-id>"
+                + (entry.requiresMfa ? QByteArray("<mfa-type>TOKEN</mfa-type>") : QByteArray()) + "</content-service></content-services>";
             const QVariant list = orvtest::directAccessResult(xml).value(QStringLiteral("contentServices"));
             const QVariant first = list.typeId() == QMetaType::QVariantList ? list.toList().value(0) : list;
             services.append(std::dynamic_pointer_cast<ORVCContentService>(orv::objectFromVariant(first)));
@@ -243,6 +244,28 @@ TEST_F(DirectAccessAddItemsTest, ANewItemWhoseRefreshFailsIsRemovedUnlessPreserv
         EXPECT_EQ(bool(result->refreshError), !preserve) << "the error of the refresh status";
         EXPECT_EQ(fixture.service.items().size() - before.size(), preserve ? 1 : 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// An item that keeps answering a multi-factor credential status while nobody is asked anything is
+// refreshed three times in a row, then reported with that status.
+TEST_F(DirectAccessAddItemsTest, ALastingMultiFactorStatusIsRefreshedThreeTimes)
+{
+    auto asking = service(78, 300);
+    asking.entry.requiresMfa = true;
+    asking.script.itemRefreshStatuses = {506};
+    const auto services = describe({asking});
+    fixture.delegate->scriptPasswords({QStringLiteral("pw")});
+    const auto results = run(services)->resultingContentServiceItems();
+    ASSERT_TRUE(results);
+    EXPECT_EQ(fixture.service.count(QStringLiteral("startMFARefresh")), 3);
+    EXPECT_EQ(fixture.delegate->mfaQuestions(), 0);
+    ASSERT_EQ(results->size(), 1);
+    EXPECT_FALSE(results->first()->contentServiceItem) << "the new item was removed again";
+    EXPECT_TRUE(results->first()->refreshError);
 }
 
 } // namespace
