@@ -77,6 +77,12 @@ void FakeContentService::addUnsupportedContentService(qint64 identifier)
     m_unsupported.insert(identifier);
 }
 
+void FakeContentService::setAddScript(qint64 contentServiceId, const FakeContentAddScript& script)
+{
+    QMutexLocker locker(&m_mutex);
+    m_addScripts.insert(contentServiceId, script);
+}
+
 void FakeContentService::addItem(const FakeContentItem& item)
 {
     QMutexLocker locker(&m_mutex);
@@ -101,6 +107,19 @@ void FakeContentService::setTransactions(const QList<QByteArray>& transactions, 
     QMutexLocker locker(&m_mutex);
     m_transactions = transactions;
     m_cacheId = cacheId;
+}
+
+void FakeContentService::setAccountTransactions(qint64 accountId, const QList<QByteArray>& transactions)
+{
+    QMutexLocker locker(&m_mutex);
+    m_accountTransactions.insert(accountId, transactions);
+}
+
+void FakeContentService::setSearchCounts(std::optional<qint64> hits, std::optional<qint64> total)
+{
+    QMutexLocker locker(&m_mutex);
+    m_searchHits = hits;
+    m_searchTotal = total;
 }
 
 void FakeContentService::setRequestObserver(std::function<void(const FakeContentRequest&)> observer)
@@ -160,7 +179,12 @@ QByteArray FakeContentService::itemXmlLocked(const ItemState& item, bool withAcc
 {
     QByteArray xml = "<content-service-item><identifier>" + QByteArray::number(item.script.identifier) + "</identifier><content-service-id>"
         + QByteArray::number(item.script.contentServiceId) + "</content-service-id>" + refreshInfoXmlLocked(item);
-    if (withAccounts) {
+    if (withAccounts && !item.script.accounts.isEmpty()) {
+        xml += "<item-accounts>";
+        for (const QByteArray& account : item.script.accounts)
+            xml += account;
+        xml += "</item-accounts>";
+    } else if (withAccounts) {
         xml += "<item-accounts><bank-account><identifier>" + QByteArray::number(item.script.identifier * 10) + "</identifier>";
         if (item.script.lastRefreshTime)
             xml += "<last-refresh-time>" + QByteArray::number(*item.script.lastRefreshTime) + "</last-refresh-time>";
@@ -228,23 +252,33 @@ QByteArray FakeContentService::answerLocked(const QString& path, const QString& 
         }
         if (action == QStringLiteral("searchTransactionsByAccountIdWithDateRange")) {
             const qsizetype size = fakeContentFirstMatch(request.body, QStringLiteral("<result-size>(\\d+)</result-size>")).toLongLong();
-            QByteArray result = "<transaction-search-result><identifier>" + m_cacheId.toUtf8() + "</identifier><number-of-hits>"
-                + QByteArray::number(m_transactions.size()) + "</number-of-hits><total-transaction-count>"
-                + QByteArray::number(m_transactions.size()) + "</total-transaction-count><transactions>";
-            for (qsizetype index = 0; index < std::min(size, m_transactions.size()); ++index)
-                result += "<bank-transaction>" + m_transactions.at(index) + "</bank-transaction>";
+            const qint64 accountId = ids.isEmpty() ? 0 : ids.first();
+            const bool own = m_accountTransactions.contains(accountId);
+            const QList<QByteArray>& found = own ? m_accountTransactions[accountId] : m_transactions;
+            const QString cacheId = own ? QStringLiteral("cache-%1").arg(accountId) : m_cacheId;
+            const qint64 hits = m_searchHits.value_or(found.size());
+            QByteArray result = "<transaction-search-result><identifier>" + cacheId.toUtf8() + "</identifier><number-of-hits>"
+                + QByteArray::number(hits) + "</number-of-hits><total-transaction-count>"
+                + QByteArray::number(m_searchTotal.value_or(found.size())) + "</total-transaction-count><transactions>";
+            for (qsizetype index = 0; index < std::min({size, found.size(), qsizetype(hits)}); ++index)
+                result += "<bank-transaction>" + found.at(index) + "</bank-transaction>";
             return result + "</transactions></transaction-search-result>";
         }
         if (action == QStringLiteral("getTransactionsFromCache")) {
-            if (fakeContentFirstMatch(request.body, QStringLiteral("<cache-id>([^<]*)</cache-id>")) != m_cacheId) {
+            const QString cacheId = fakeContentFirstMatch(request.body, QStringLiteral("<cache-id>([^<]*)</cache-id>"));
+            const QList<QByteArray>* found = cacheId == m_cacheId ? &m_transactions : nullptr;
+            for (auto it = m_accountTransactions.cbegin(); !found && it != m_accountTransactions.cend(); ++it)
+                if (cacheId == QStringLiteral("cache-%1").arg(it.key()))
+                    found = &it.value();
+            if (!found) {
                 *status = 12;
                 return {};
             }
             const qsizetype first = fakeContentFirstMatch(request.body, QStringLiteral("<start-index>(\\d+)</start-index>")).toLongLong();
             const qsizetype last = fakeContentFirstMatch(request.body, QStringLiteral("<end-index>(\\d+)</end-index>")).toLongLong();
             QByteArray result = "<transactions>";
-            for (qsizetype index = std::max<qsizetype>(first, 1); index <= std::min(last, m_transactions.size()); ++index)
-                result += "<bank-transaction>" + m_transactions.at(index - 1) + "</bank-transaction>";
+            for (qsizetype index = std::max<qsizetype>(first, 1); index <= std::min(last, found->size()); ++index)
+                result += "<bank-transaction>" + found->at(index - 1) + "</bank-transaction>";
             return result + "</transactions>";
         }
     }
@@ -286,6 +320,40 @@ QByteArray FakeContentService::answerLocked(const QString& path, const QString& 
         if (action == QStringLiteral("updateItemCredentials") && item != m_items.end()) {
             item->password = fakeContentFirstMatch(request.body, QStringLiteral("<value id=\"[^\"]*\">([^<]*)</value>"));
             return {};
+        }
+        if (action == QStringLiteral("addItem")) {
+            if (!m_services.contains(itemId)) {
+                *status = 404;
+                return {};
+            }
+            const FakeContentAddScript script = m_addScripts.value(itemId);
+            const FakeContentAddScript* service = &script;
+            if (service->addFailure != 0) {
+                *status = service->addFailure;
+                return {};
+            }
+            const QString value = fakeContentFirstMatch(request.body, QStringLiteral("<value id=\"[^\"]*\">([^<]*)</value>"));
+            const auto refreshInfo = [](qint64 code, qint64 id) {
+                return "<refresh-info><status-code>" + QByteArray::number(code) + "</status-code><content-service-item-id>"
+                    + QByteArray::number(id) + "</content-service-item-id></refresh-info>";
+            };
+            if (!service->requiredPassword.isEmpty() && value != service->requiredPassword)
+                return refreshInfo(402, 0);
+            const qint64 answer = fakeContentInTurn(service->addStatuses, m_adds[itemId]++);
+            qint64 newId = service->existingItemId;
+            if (answer != 0 || newId == 0) {
+                newId = m_nextItemId++;
+                ItemState state;
+                state.script.identifier = newId;
+                state.script.contentServiceId = itemId;
+                state.script.initialStatus = answer;
+                state.script.refreshStatuses = service->itemRefreshStatuses;
+                state.script.accounts = service->itemAccounts;
+                state.password = value;
+                m_items.insert(newId, state);
+                m_itemOrder.append(newId);
+            }
+            return refreshInfo(answer, newId);
         }
         if (action == QStringLiteral("removeItems")) {
             for (const qint64 id : ids) {

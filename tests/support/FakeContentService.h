@@ -33,6 +33,21 @@ struct FakeContentServiceEntry {
     QString name;
 };
 
+// How a content service answers the adding of an item ("addItem").
+struct FakeContentAddScript {
+    // The statuses of successive adds (the last repeats); any status but 0 makes a new item, 0
+    // names `existingItemId` (a new item when 0).
+    QList<qint64> addStatuses{801};
+    qint64 existingItemId = 0;
+    // Non-empty: an add with other credential values answers 402 without an item.
+    QString requiredPassword;
+    // Non-zero: every add answers that service status.
+    qint64 addFailure = 0;
+    // Refresh statuses and accounts of the items its adds make.
+    QList<qint64> itemRefreshStatuses{0};
+    QList<QByteArray> itemAccounts;
+};
+
 struct FakeContentItem {
     qint64 identifier = 0;
     qint64 contentServiceId = 0;
@@ -46,6 +61,9 @@ struct FakeContentItem {
     QList<QByteArray> mfaAnswers;
     // Non-empty: the refresh answers 402 until the credentials are changed to this value.
     QString requiredPassword;
+    // The item's account elements ("<bank-account>…</bank-account>", any kind, with holdings);
+    // none: one bank account of id identifier × 10.
+    QList<QByteArray> accounts;
 };
 
 struct FakeContentRequest {
@@ -69,11 +87,18 @@ public:
     void addContentService(const FakeContentServiceEntry& service);
     // A content service no longer supported: a lookup naming it answers status 7.
     void addUnsupportedContentService(qint64 identifier);
+    // How the service answers adds (without a script: 801 and a new item without accounts).
+    void setAddScript(qint64 contentServiceId, const FakeContentAddScript& script);
     void addItem(const FakeContentItem& item);
     // Every message with that action answers that status code (0 answers normally again).
     void failAction(const QString& action, qint64 code);
     // The transactions the search finds (bank-transaction bodies) and the id of its cached result.
     void setTransactions(const QList<QByteArray>& transactions, const QString& cacheId = QStringLiteral("cache-1"));
+    // The transactions a search of that account finds (in place of the common ones), cached under
+    // "cache-<account id>".
+    void setAccountTransactions(qint64 accountId, const QList<QByteArray>& transactions);
+    // What every search reports as its number of hits and total count (none: the number found).
+    void setSearchCounts(std::optional<qint64> hits, std::optional<qint64> total);
 
     // Called on the server's thread with every request before it is answered (outside the
     // service's lock), so that a test can act while the client waits for the answer.
@@ -112,7 +137,13 @@ private:
     QMap<QString, qint64> m_failures;
     QList<QByteArray> m_transactions;
     QString m_cacheId;
+    QMap<qint64, QList<QByteArray>> m_accountTransactions;
+    std::optional<qint64> m_searchHits;
+    std::optional<qint64> m_searchTotal;
     QList<FakeContentRequest> m_log;
+    QMap<qint64, int> m_adds;
+    QMap<qint64, FakeContentAddScript> m_addScripts;
+    qint64 m_nextItemId = 5000;
     std::function<void(const FakeContentRequest&)> m_observer;
     // Last, so that it goes first: its thread may still be answering with the state above.
     FakeHttpServer m_server;

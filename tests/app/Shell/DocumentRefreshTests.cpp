@@ -30,6 +30,8 @@
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "BankServices/Quotes/ORVCQuoteServiceRequestToken.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
+#include "Finance/DirectAccess/ORVSDirectAccessImportOperation.h"
 #include "Finance/DirectAccess/ORVSDirectAccessRefreshOperation.h"
 #include "Finance/OFX/ORVSOFXImportOperation.h"
 #include "Finance/Quotes/ORVSCurrencyExchangeRateUpdateOperation.h"
@@ -564,7 +566,32 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     EXPECT_EQ(coordinator->asked, (QStringList{QStringLiteral("token"), QStringLiteral("login"), QStringLiteral("mfa")}));
     server->setLoginCoordinator(nullptr);
     EXPECT_FALSE(asker->answersLoginCredentialsRequests());
-    EXPECT_FALSE(document->makeNewDirectAccessImportOperationWithAccountIDs(std::nullopt));
+    // The direct-access download: its settings, the input queue's context, and its token question
+    // going to the document.
+    const auto download = document->makeNewDirectAccessImportOperationWithAccountIDs(std::nullopt);
+    ASSERT_TRUE(download);
+    const auto import = std::dynamic_pointer_cast<ORVSDirectAccessImportOperation>(download->operation());
+    ASSERT_TRUE(import);
+    EXPECT_EQ(import->itemIDs(), QSet<qint64>{70});
+    EXPECT_EQ(import->itemAccountIDs(), std::optional<QSet<qint64>>(QSet<qint64>{7}));
+    EXPECT_FALSE(import->accountSpecs());
+    EXPECT_EQ(import->url(), QUrl(QStringLiteral("https://bank.example.test/services")));
+    EXPECT_EQ(import->version(), QStringLiteral("7"));
+    EXPECT_TRUE(import->autoMatchTransfers());
+    EXPECT_FALSE(import->applyTemplateImportRules());
+    EXPECT_TRUE(import->useImportedBankCategories());
+    EXPECT_FALSE(import->importPendingTransactions());
+    ASSERT_TRUE(document->accountingInputQueue());
+    EXPECT_EQ(import->parentContext(), document->accountingInputQueue()->context());
+    const auto importAnswers = import->delegate();
+    ASSERT_TRUE(importAnswers) << "the work keeps the answers alive";
+    std::shared_ptr<ORVCAuthenticationToken> importToken;
+    bool answered = false;
+    importAnswers->directAccessOperationRequestsAuthenticationToken(*import, [&](auto given, const orv::Error&) {
+        importToken = given;
+        answered = true;
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return answered; })) << "answered on the main thread";
     const auto sync = document->makeNewSyncOperationWithServerCheck(false);
     ASSERT_TRUE(sync);
     const auto syncOperation = std::dynamic_pointer_cast<ORVSSyncOperation>(sync->operation());

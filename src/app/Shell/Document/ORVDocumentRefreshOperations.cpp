@@ -1,5 +1,7 @@
 #include "Shell/Document/ORVDocumentRefreshOperations.h"
 
+#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
+#include "Finance/DirectAccess/ORVSDirectAccessImportOperation.h"
 #include "Finance/DirectAccess/ORVSDirectAccessRefreshOperation.h"
 #include "Finance/OFX/ORVSOFXImportOperation.h"
 #include "Finance/Payments/ORVSPaymentServiceSyncOperation.h"
@@ -100,6 +102,48 @@ public:
 
 private:
     const std::shared_ptr<ORVSOFXImportOperation> m_operation;
+};
+
+// The direct-access download's one question, a service-account token, answered by the document
+// on the main thread; a document gone by then gives none.
+class ORVDocumentDirectAccessImportAnswers : public ORVSDirectAccessOperationDelegate {
+public:
+    explicit ORVDocumentDirectAccessImportAnswers(ORVDocument* document) : m_document(document) {}
+    void directAccessOperationRequestsAuthenticationToken(ORVSDirectAccessOperation&, ORVSAuthenticationTokenHandler handler) override
+    {
+        const QPointer<ORVDocument> document = m_document;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [document, handler] {
+                if (document)
+                    document->directAccessOperationRequestsAuthenticationToken(handler);
+                else
+                    handler(nullptr, orv::Error());
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    const QPointer<ORVDocument> m_document;
+};
+
+// The direct-access download as the refresh reads it. It keeps the answers alive (the operation
+// holds its delegate weakly).
+class ORVDocumentDirectAccessImportWork : public ORVDocumentAccountDownloadWork {
+public:
+    ORVDocumentDirectAccessImportWork(std::shared_ptr<ORVSDirectAccessImportOperation> operation,
+                                      std::shared_ptr<ORVDocumentDirectAccessImportAnswers> answers)
+        : m_operation(std::move(operation)), m_answers(std::move(answers))
+    {
+        m_operation->setDelegate(m_answers);
+    }
+    std::shared_ptr<orv::Operation> operation() const override { return m_operation; }
+    void setProgress(const std::shared_ptr<ORVFProgressItem>& progress) override { m_operation->setProgress(progress); }
+    std::optional<QStringList> resultingAccountIDs(orv::Error* error) const override { return m_operation->resultingAccountIDs(error); }
+
+private:
+    const std::shared_ptr<ORVSDirectAccessImportOperation> m_operation;
+    const std::shared_ptr<ORVDocumentDirectAccessImportAnswers> m_answers;
 };
 
 // The document's answers to a cloud sync's questions, asked on the main thread; a document gone
@@ -204,9 +248,21 @@ ORVDocumentRefreshOperationFactory::makeDirectAccessRefresh(const ORVDirectAcces
 }
 
 std::shared_ptr<ORVDocumentAccountDownloadWork>
-ORVDocumentRefreshOperationFactory::makeDirectAccessImport(const ORVDirectAccessImportRequest&)
+ORVDocumentRefreshOperationFactory::makeDirectAccessImport(const ORVDirectAccessImportRequest& request)
 {
-    return nullptr;
+    const auto operation = ORVSDirectAccessImportOperation::makeWithItemAccountIDs(request.itemIDs, request.itemAccountIDs,
+                                                                                   request.serviceURL, request.version);
+    operation->setAutoMatchTransfers(request.autoMatchTransfers);
+    operation->setImportPendingTransactions(request.importPendingTransactions);
+    operation->setApplyTemplateImportRules(request.applyTemplateImportRules);
+    operation->setUseImportedBankCategories(request.useImportedBankCategories);
+    // Its work goes through the document's input queue, into that queue's context.
+    if (request.delegate) {
+        const auto queue = request.delegate->accountingInputQueue();
+        operation->setParentContext(queue ? queue->context() : request.delegate->accountingContext());
+    }
+    return std::make_shared<ORVDocumentDirectAccessImportWork>(operation,
+                                                               std::make_shared<ORVDocumentDirectAccessImportAnswers>(request.delegate));
 }
 
 std::shared_ptr<ORVDocumentAccountDownloadWork> ORVDocumentRefreshOperationFactory::makeOFXImport(const ORVOFXImportRequest& request)

@@ -8,9 +8,8 @@
 // the synced document, the switches from the user defaults) and answer none when there is nothing
 // to do; the factory makes the operation. The factory of the program makes the OFX statement
 // download, the direct-access server refresh, the payment-service sync, the price and rate
-// updates and the cloud sync; the direct-access import comes with its service, and until then the
-// factory answers none for it, so that part of a refresh ends as a part with nothing to do. Tests hand the
-// document a factory of fake operations with scripted outcomes.
+// updates, the direct-access download and the cloud sync. Tests hand the document a factory of fake
+// operations with scripted outcomes.
 #include "Finance/Quotes/ORVSHistoricalPriceUpdateBehavior.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
@@ -145,7 +144,8 @@ public:
     // The direct-access server refresh of the items (ORVSDirectAccessRefreshOperation), asking the
     // login coordinator it is given for tokens, sign-ins and multi-factor answers.
     virtual std::shared_ptr<ORVDocumentServerRefreshWork> makeDirectAccessRefresh(const ORVDirectAccessRefreshRequest& request);
-    // Not in the program yet (the direct-access import operation): none.
+    // The download of the items' transactions (ORVSDirectAccessImportOperation) into the document's
+    // input-queue context, asking the document for service-account tokens.
     virtual std::shared_ptr<ORVDocumentAccountDownloadWork> makeDirectAccessImport(const ORVDirectAccessImportRequest& request);
     // The OFX statement download of the accounts (ORVSOFXImportOperation).
     virtual std::shared_ptr<ORVDocumentAccountDownloadWork> makeOFXImport(const ORVOFXImportRequest& request);

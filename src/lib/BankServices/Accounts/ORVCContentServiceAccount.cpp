@@ -56,6 +56,11 @@ std::shared_ptr<ORVFSerializableObject> ORVCContentServiceAccount::makeInstance(
 
 QString ORVCBankAccount::accountType() const { return string(data(), QStringLiteral("accountType")); }
 
+std::optional<orv::Decimal> ORVCBankAccount::interestRate() const
+{
+    return decimal(data(), QStringLiteral("interestRate"));
+}
+
 std::optional<orv::Decimal> ORVCBankAccount::accountBalance() const
 {
     const ORVCMoneyValueRef balance = currentBalance() ? currentBalance() : availableBalance();

@@ -43,6 +43,8 @@ public:
     ORVCMoneyValueRef availableBalance() const { return moneyNamed("availableBalance"); }
     ORVCMoneyValueRef currentBalance() const { return moneyNamed("currentBalance"); }
     ORVCMoneyValueRef interestEarnedYTD() const { return moneyNamed("interestEarnedYtd"); }
+    // Percent a year.
+    std::optional<orv::Decimal> interestRate() const;
     // The current balance, else the available one.
     std::optional<orv::Decimal> accountBalance() const override;
     QString accountCurrencyCode() const override;

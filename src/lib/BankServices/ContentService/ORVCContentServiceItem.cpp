@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <iterator>
+
 using namespace orvc_direct_access;
 
 qint64 ORVCContentServiceRefreshInfo::statusCode() const { return number(data(), QStringLiteral("statusCode")); }
@@ -103,6 +105,60 @@ QVariantList ORVCTransactionSearchResult::transactions() const
 std::shared_ptr<ORVFSerializableObject> ORVCTransactionSearchResult::makeInstance() const
 {
     return std::make_shared<ORVCTransactionSearchResult>();
+}
+
+ORVCInvestmentHoldingType ORVCInvestmentHolding::typeForString(const QString& text)
+{
+    static const char* const names[] = {"stock",
+                                        "mutualFund",
+                                        "bond",
+                                        "CD",
+                                        "option",
+                                        "moneyMarketFund",
+                                        "other",
+                                        "remic",
+                                        "future",
+                                        "commodity",
+                                        "currency",
+                                        "unitInvestmentTrust",
+                                        "employeeStockOption",
+                                        "insuranceAnnuity"};
+    for (qint32 index = 0; index < qint32(std::size(names)); ++index)
+        if (text == QLatin1String(names[index]))
+            return ORVCInvestmentHoldingType(index + 1);
+    return ORVCInvestmentHoldingTypeUnknown;
+}
+
+ORVCInvestmentHoldingType ORVCInvestmentHolding::type() const
+{
+    const QString text = orvc_direct_access::string(data(), QStringLiteral("holdingType"));
+    return typeForString(text.isEmpty() ? orvc_direct_access::string(data(), QStringLiteral("type")) : text);
+}
+
+QString ORVCInvestmentHolding::symbol() const
+{
+    return orvc_direct_access::string(data(), QStringLiteral("symbol"));
+}
+
+QString ORVCInvestmentHolding::detail() const
+{
+    const QString text = orvc_direct_access::string(data(), QStringLiteral("description"));
+    return text.isEmpty() ? orvc_direct_access::string(data(), QStringLiteral("detail")) : text;
+}
+
+std::optional<orv::Decimal> ORVCInvestmentHolding::quantity() const
+{
+    return orvc_direct_access::decimal(data(), QStringLiteral("quantity"));
+}
+
+ORVCMoneyValueRef ORVCInvestmentHolding::price() const
+{
+    return orvc_direct_access::money(data(), QStringLiteral("price"));
+}
+
+ORVCMoneyValueRef ORVCInvestmentHolding::value() const
+{
+    return orvc_direct_access::money(data(), QStringLiteral("value"));
 }
 
 std::shared_ptr<ORVFSerializableObject> ORVCInvestmentHolding::makeInstance() const

@@ -61,8 +61,37 @@ protected:
     std::shared_ptr<ORVFSerializableObject> makeInstance() const override;
 };
 
+// Holding types by the service's type strings.
+enum ORVCInvestmentHoldingType : qint32 {
+    ORVCInvestmentHoldingTypeUnknown = 0,
+    ORVCInvestmentHoldingTypeStock = 1,
+    ORVCInvestmentHoldingTypeMutualFund = 2,
+    ORVCInvestmentHoldingTypeBond = 3,
+    ORVCInvestmentHoldingTypeCD = 4,
+    ORVCInvestmentHoldingTypeOption = 5,
+    ORVCInvestmentHoldingTypeMoneyMarketFund = 6,
+    ORVCInvestmentHoldingTypeOther = 7,
+    ORVCInvestmentHoldingTypeRemic = 8,
+    ORVCInvestmentHoldingTypeFuture = 9,
+    ORVCInvestmentHoldingTypeCommodity = 10,
+    ORVCInvestmentHoldingTypeCurrency = 11,
+    ORVCInvestmentHoldingTypeUnitInvestmentTrust = 12,
+    ORVCInvestmentHoldingTypeEmployeeStockOption = 13,
+    ORVCInvestmentHoldingTypeInsuranceAnnuity = 14,
+};
+
+// One position of an investment account as the service reports it.
 class ORVCInvestmentHolding : public ORVCServiceResponseObject {
 public:
+    // From the type string ("holdingType", exactly as the service spells it); 0 for any other.
+    ORVCInvestmentHoldingType type() const;
+    static ORVCInvestmentHoldingType typeForString(const QString& text);
+    QString symbol() const;
+    // The service's description of the security.
+    QString detail() const;
+    std::optional<orv::Decimal> quantity() const;
+    ORVCMoneyValueRef price() const;
+    ORVCMoneyValueRef value() const;
     QString className() const override { return QStringLiteral("ORVCInvestmentHolding"); }
 
 protected:

@@ -170,6 +170,10 @@ void ScriptedDirectAccessDelegate::directAccessOperationRequestsLoginCredentials
         handler(nullptr);
         return;
     }
+    if (*password == ScriptedDirectAccessDelegate::formWithoutFields()) {
+        handler(ORVCLoginForm::loginForm());
+        return;
+    }
     auto component = std::make_shared<ORVCLoginFieldComponent>();
     component->data().insert(QStringLiteral("fieldType"), QStringLiteral("PASSWORD"));
     component->data().insert(QStringLiteral("valueIdentifier"), QStringLiteral("PASSWORD0"));

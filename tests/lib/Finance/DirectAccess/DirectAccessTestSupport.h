@@ -46,7 +46,9 @@ public:
     void scriptMfaAnswers(const QList<std::optional<QString>>& answers);
     int mfaQuestions() const { return m_mfaQuestions.load(); }
 
-    // ---- Login values: a password answers (as the form's one field), none declines.
+    // ---- Login values: a password answers (as the form's one field), none declines, and
+    // formWithoutFields() answers a form without fields.
+    static QString formWithoutFields() { return QStringLiteral("<a form without fields>"); }
     bool answersLogin = false;
     void scriptPasswords(const QList<std::optional<QString>>& passwords);
     int loginQuestions() const;
