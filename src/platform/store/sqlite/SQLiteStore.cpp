@@ -1279,10 +1279,16 @@ void SQLiteStore::bindWrittenText(Statement& statement, int parameter, QStringVi
 {
     // Each parameter has a buffer of its own that keeps its room from row to row: the text is
     // written there as UTF-8 (ASCII byte by byte) and SQLite reads it in place when it steps,
-    // instead of a string made and freed per value and SQLite's copy of it.
+    // instead of a string made and freed per value and SQLite's copy of it. A buffer never moves
+    // once made: the parameters bound before this one point into theirs until the step, and a
+    // short text lives inside its string, so strings held by value in a table that grows here
+    // would leave them pointing into freed memory.
     if (size_t(parameter) >= m_writtenText.size())
         m_writtenText.resize(size_t(parameter) + 1);
-    std::string& buffer = m_writtenText[size_t(parameter)];
+    std::unique_ptr<std::string>& slot = m_writtenText[size_t(parameter)];
+    if (!slot)
+        slot = std::make_unique<std::string>();
+    std::string& buffer = *slot;
     buffer.resize(size_t(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();

@@ -20,9 +20,11 @@
 #include <QHash>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace orv {
 struct StoredValueFetch;
@@ -251,7 +253,7 @@ private:
         quint64 evictions = 0; // the connection's evictions when it was prepared
     };
     QHash<const Table*, CachedInsert> m_insertStatements; // for the save under way (see insertStatementFor)
-    std::vector<std::string> m_writtenText; // per parameter (see bindWrittenText)
+    std::vector<std::unique_ptr<std::string>> m_writtenText; // per parameter, each where it was made (see bindWrittenText)
     FetchShapeCache m_fetchShapes;
 };
 
