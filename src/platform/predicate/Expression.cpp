@@ -133,8 +133,17 @@ const QList<Expression>& Expression::elements() const
 
 QString Expression::format() const
 {
+    return shape(nullptr);
+}
+
+QString Expression::shape(QVariantList* constants) const
+{
     switch (m_node->type) {
     case ExpressionType::ConstantValue:
+        if (constants) {
+            constants->append(m_node->constant);
+            return QStringLiteral("%@");
+        }
         return formatConstant(m_node->constant);
     case ExpressionType::EvaluatedObject:
         return QStringLiteral("SELF");
@@ -147,15 +156,17 @@ QString Expression::format() const
         const QString path = parts.join(QLatin1Char('.'));
         if (m_node->operand->expressionType() == ExpressionType::EvaluatedObject)
             return path;
-        return m_node->operand->format() + QLatin1Char('.') + path;
+        return m_node->operand->shape(constants) + QLatin1Char('.') + path;
     }
-    case ExpressionType::Subquery:
-        return QStringLiteral("SUBQUERY(%1, $%2, %3)")
-            .arg(m_node->operand->format(), m_node->variable, m_node->predicate->predicateFormat());
+    case ExpressionType::Subquery: {
+        const QString collection = m_node->operand->shape(constants);
+        const QString predicate = constants ? m_node->predicate->predicateShape(constants) : m_node->predicate->predicateFormat();
+        return QStringLiteral("SUBQUERY(%1, $%2, %3)").arg(collection, m_node->variable, predicate);
+    }
     case ExpressionType::Aggregate: {
         QStringList parts;
         for (const Expression& element : m_node->elements)
-            parts.append(element.format());
+            parts.append(element.shape(constants));
         return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
     }
     }

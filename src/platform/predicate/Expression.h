@@ -58,6 +58,9 @@ public:
 
     // The expression written in the format language.
     QString format() const;
+    // The same with every constant written as %@ and appended to `constants` (see
+    // Predicate::predicateShape); null `constants` writes the values, as format() does.
+    QString shape(QVariantList* constants) const;
 
     struct Node;
 

@@ -292,12 +292,18 @@ QString optionsText(unsigned options)
     return letters.isEmpty() ? QString() : QLatin1Char('[') + letters + QLatin1Char(']');
 }
 
-QString compoundFormat(const QList<Predicate>& parts, const QString& joiner)
+QString writtenPredicate(const Predicate& predicate, QVariantList* constants)
+{
+    return constants ? predicate.predicateShape(constants) : predicate.predicateFormat();
+}
+
+QString compoundFormat(const QList<Predicate>& parts, const QString& joiner, QVariantList* constants)
 {
     QStringList texts;
     for (const Predicate& part : parts) {
         const bool isCompound = part.predicateType() == PredicateType::And || part.predicateType() == PredicateType::Or;
-        texts.append(isCompound ? QLatin1Char('(') + part.predicateFormat() + QLatin1Char(')') : part.predicateFormat());
+        const QString text = writtenPredicate(part, constants);
+        texts.append(isCompound ? QLatin1Char('(') + text + QLatin1Char(')') : text);
     }
     return texts.join(joiner);
 }
@@ -305,27 +311,33 @@ QString compoundFormat(const QList<Predicate>& parts, const QString& joiner)
 
 QString Predicate::predicateFormat() const
 {
+    return predicateShape(nullptr);
+}
+
+QString Predicate::predicateShape(QVariantList* constants) const
+{
     switch (m_node->type) {
     case PredicateType::True:
         return QStringLiteral("TRUEPREDICATE");
     case PredicateType::False:
         return QStringLiteral("FALSEPREDICATE");
-    case PredicateType::Comparison:
-        return modifierText(m_node->modifier) + m_node->left.format() + QLatin1Char(' ')
-            + operatorText(m_node->operatorType) + optionsText(m_node->options) + QLatin1Char(' ')
-            + m_node->right.format();
+    case PredicateType::Comparison: {
+        const QString left = m_node->left.shape(constants);
+        return modifierText(m_node->modifier) + left + QLatin1Char(' ') + operatorText(m_node->operatorType) + optionsText(m_node->options)
+            + QLatin1Char(' ') + m_node->right.shape(constants);
+    }
     case PredicateType::And:
         return m_node->subpredicates.isEmpty() ? QStringLiteral("TRUEPREDICATE")
-                                               : compoundFormat(m_node->subpredicates, QStringLiteral(" AND "));
+                                               : compoundFormat(m_node->subpredicates, QStringLiteral(" AND "), constants);
     case PredicateType::Or:
         return m_node->subpredicates.isEmpty() ? QStringLiteral("FALSEPREDICATE")
-                                               : compoundFormat(m_node->subpredicates, QStringLiteral(" OR "));
+                                               : compoundFormat(m_node->subpredicates, QStringLiteral(" OR "), constants);
     case PredicateType::Not: {
         // Parentheses only around compounds, so that writing never nests deeper than parsing did.
         const Predicate& inner = m_node->subpredicates.first();
         const bool isCompound = inner.predicateType() == PredicateType::And || inner.predicateType() == PredicateType::Or;
-        return isCompound ? QStringLiteral("NOT (") + inner.predicateFormat() + QLatin1Char(')')
-                          : QStringLiteral("NOT ") + inner.predicateFormat();
+        const QString text = writtenPredicate(inner, constants);
+        return isCompound ? QStringLiteral("NOT (") + text + QLatin1Char(')') : QStringLiteral("NOT ") + text;
     }
     }
     return {};

@@ -96,6 +96,11 @@ public:
 
     // The predicate written in the format language; parsing it gives an equal predicate.
     QString predicateFormat() const;
+    // The same text with every constant written as %@ and appended to `constants` in the order
+    // written: parsing the shape with the constants as arguments gives an equal predicate, so
+    // predicates of one shape differ in their values alone (what a cache of compiled forms keys
+    // on).
+    QString predicateShape(QVariantList* constants) const;
 
     struct Node;
 

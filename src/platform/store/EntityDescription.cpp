@@ -30,10 +30,52 @@ bool EntityDescription::isKindOfEntity(const EntityDescription* other) const
     return false;
 }
 
+namespace {
+// FNV-1a over the UTF-16 units: keys are short identifiers, for which this is far cheaper
+// than the seeded hash of a QHash and spreads them well enough for a table of a few slots.
+quint32 entityDescriptionSlotNameHash(QStringView name)
+{
+    quint32 hash = 2166136261u;
+    for (const QChar unit : name)
+        hash = (hash ^ unit.unicode()) * 16777619u;
+    return hash;
+}
+} // namespace
+
 const PropertySlot* EntityDescription::slotNamed(const QString& name) const
 {
-    const auto found = m_slotByName.constFind(name);
-    return found == m_slotByName.constEnd() ? nullptr : &m_slots[size_t(*found)];
+    if (m_slotTable.empty())
+        return nullptr;
+    const quint32 hash = entityDescriptionSlotNameHash(name);
+    const size_t mask = m_slotTable.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const SlotNameEntry& entry = m_slotTable[i];
+        if (entry.slot < 0)
+            return nullptr;
+        if (entry.hash == hash && m_slots[size_t(entry.slot)].name() == name)
+            return &m_slots[size_t(entry.slot)];
+    }
+}
+
+void EntityDescription::buildSlotTable()
+{
+    size_t size = 8;
+    while (size < 2 * m_slots.size())
+        size *= 2;
+    m_slotTable.assign(size, SlotNameEntry{});
+    const size_t mask = size - 1;
+    for (size_t index = 0; index < m_slots.size(); ++index) {
+        const QString& name = m_slots[index].name();
+        const quint32 hash = entityDescriptionSlotNameHash(name);
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            SlotNameEntry& entry = m_slotTable[i];
+            // A name declared again further down the chain takes the later slot.
+            if (entry.slot < 0 || (entry.hash == hash && m_slots[size_t(entry.slot)].name() == name)) {
+                entry = {hash, int(index)};
+                break;
+            }
+        }
+    }
 }
 
 const AttributeDescription* EntityDescription::attributeNamed(const QString& name) const
@@ -55,7 +97,7 @@ void EntityDescription::resolveLayout()
         chain.prepend(entity);
 
     m_slots.clear();
-    m_slotByName.clear();
+    m_slotTable.clear();
     m_valueCount = 0;
     m_toManyCount = 0;
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -65,7 +107,6 @@ void EntityDescription::resolveLayout()
             PropertySlot slot;
             slot.attribute = &attribute;
             slot.valueIndex = m_valueCount++;
-            m_slotByName.insert(attribute.name(), int(m_slots.size()));
             m_slots.push_back(slot);
             hash.addData(attribute.versionHashText().toUtf8());
         }
@@ -79,12 +120,12 @@ void EntityDescription::resolveLayout()
                 slot.kind = PropertySlot::Kind::ToOne;
                 slot.valueIndex = m_valueCount++;
             }
-            m_slotByName.insert(relationship.name(), int(m_slots.size()));
             m_slots.push_back(slot);
             hash.addData(relationship.versionHashText().toUtf8());
         }
     }
     m_versionHash = hash.result();
+    buildSlotTable();
 }
 
 void EntityDescription::bindClass()

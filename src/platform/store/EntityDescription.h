@@ -108,7 +108,15 @@ private:
     const EntityDescription* m_superentity = nullptr;
     QList<const EntityDescription*> m_subentities;
     std::vector<PropertySlot> m_slots;
-    QHash<QString, int> m_slotByName;
+    // Slots by name: an open-addressed table of (name hash, slot index) pairs, a power of two
+    // at least twice the number of slots (index -1: empty). Looking a key up is what every
+    // access by name costs, so the hash is a cheap one over the name's UTF-16 units.
+    struct SlotNameEntry {
+        quint32 hash = 0;
+        int slot = -1;
+    };
+    std::vector<SlotNameEntry> m_slotTable;
+    void buildSlotTable();
     int m_valueCount = 0;
     int m_toManyCount = 0;
     QByteArray m_versionHash;

@@ -2,6 +2,7 @@
 
 #include "platform/store/AttributeValues.h"
 #include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObjectClassRegistry.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/StoreConstants.h"
 
@@ -159,18 +160,21 @@ QVariant ManagedObject::valueForKey(const QString& key) const
     const PropertySlot* slot = m_entity ? m_entity->slotNamed(key) : nullptr;
     if (!slot)
         return KeyValueCoding::valueForKey(key);
-    return primitiveValueForKey(key);
+    return primitiveValueInSlot(*slot);
 }
 
 QVariant ManagedObject::primitiveValueForKey(const QString& key) const
 {
     const PropertySlot* slot = slotForKey(key, nullptr);
-    if (!slot)
-        return {};
-    switch (slot->kind) {
-    case PropertySlot::Kind::Attribute: return storedValue(*slot);
-    case PropertySlot::Kind::ToOne: return variantFromObject(objectForKey(key));
-    case PropertySlot::Kind::ToMany: return objectList(objectsForKey(key));
+    return slot ? primitiveValueInSlot(*slot) : QVariant();
+}
+
+QVariant ManagedObject::primitiveValueInSlot(const PropertySlot& slot) const
+{
+    switch (slot.kind) {
+    case PropertySlot::Kind::Attribute: return storedValue(slot);
+    case PropertySlot::Kind::ToOne: return variantFromObject(objectInSlot(slot));
+    case PropertySlot::Kind::ToMany: return objectList(objectsInSlot(slot));
     }
     return {};
 }
@@ -210,7 +214,7 @@ bool ManagedObject::setValueForSlot(const PropertySlot& slotRef, const QVariant&
         if (value.isValid() && !object)
             return setError(error, validationError(NSManagedObjectValidationError, *this, key, value,
                                                    QStringLiteral("The value for %1 is not an object.").arg(key)));
-        return setObjectForKey(object, key, error);
+        return setObjectInSlot(object, *slot, error);
     }
     case PropertySlot::Kind::ToMany: {
         QList<ManagedObjectRef> objects;
@@ -439,22 +443,26 @@ bool ManagedObject::validateValueForKey(QVariant& /*value*/, const QString& /*ke
 bool ManagedObject::validateProperties(Error* error)
 {
     QList<Error> errors;
+    // Plain objects and classes without a hook of their own have nothing to check per key.
+    const bool validatesValues = m_entity->classInfo() && m_entity->classInfo()->validatesValues;
     for (const PropertySlot& slot : m_entity->propertySlots()) {
         QVariant value;
         bool missing = false;
         if (slot.kind == PropertySlot::Kind::ToMany) {
             missing = !slot.relationship->isOptional() && storedSet(slot).isEmpty();
         } else {
-            value = storedValue(slot);
+            const QVariant& stored = storedValue(slot);
             const bool optional = slot.attribute ? slot.attribute->isOptional() : slot.relationship->isOptional();
-            missing = !optional && !value.isValid();
+            missing = !optional && !stored.isValid();
+            if (validatesValues)
+                value = stored;
         }
         if (missing) {
             errors.append(validationError(NSValidationMissingMandatoryPropertyError, *this, slot.name(), {},
                                           QStringLiteral("%1 of %2 is required.").arg(slot.name(), m_entity->name())));
             continue;
         }
-        if (slot.attribute && value.isValid()) {
+        if (validatesValues && slot.attribute && value.isValid()) {
             QVariant checked = value;
             Error keyError;
             if (!validateValueForKey(checked, slot.name(), &keyError))

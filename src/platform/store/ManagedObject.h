@@ -128,6 +128,8 @@ private:
     };
 
     [[nodiscard]] const PropertySlot* slotForKey(const QString& key, Error* error) const;
+    // A slot's value by key-value coding's rules (objects for relationships).
+    QVariant primitiveValueInSlot(const PropertySlot& slot) const;
     [[nodiscard]] bool setValueForSlot(const PropertySlot& slot, const QVariant& value, Error* error);
     [[nodiscard]] bool validateProperties(Error* error);
     void rememberCommittedState();

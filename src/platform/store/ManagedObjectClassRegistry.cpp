@@ -45,9 +45,9 @@ bool propertySlotFitsBoundKey(const PropertySlot& slot, BoundKeyKind kind)
     return false;
 }
 
-void ManagedObjectClassRegistry::registerClass(const QString& className, Maker maker, std::vector<BoundKey> keys)
+void ManagedObjectClassRegistry::registerClass(const QString& className, Maker maker, std::vector<BoundKey> keys, bool validatesValues)
 {
-    auto info = std::make_shared<ClassInfo>(ClassInfo{className, std::move(maker), std::move(keys)});
+    auto info = std::make_shared<ClassInfo>(ClassInfo{className, std::move(maker), std::move(keys), validatesValues});
     std::lock_guard lock(registryMutex());
     classInfos().insert(className, std::move(info));
 }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace orv {
@@ -32,6 +33,9 @@ struct ManagedObjectClassInfo {
     QString className;
     std::function<ManagedObjectRef()> maker;
     std::vector<BoundKey> keys; // bound slot i of the class is keys[i]
+    // Whether the class has a validateValueForKey of its own; without one, validating its
+    // objects skips the per-key hook (and the copy of each value it is handed).
+    bool validatesValues = true;
 };
 
 class ManagedObjectClassRegistry {
@@ -39,7 +43,8 @@ public:
     using Maker = std::function<ManagedObjectRef()>;
     using ClassInfo = ManagedObjectClassInfo;
 
-    static void registerClass(const QString& className, Maker maker, std::vector<BoundKey> keys = {});
+    // A maker alone cannot tell whether its class validates values: it is taken to.
+    static void registerClass(const QString& className, Maker maker, std::vector<BoundKey> keys = {}, bool validatesValues = true);
     static bool isRegistered(const QString& className);
     static std::shared_ptr<const ClassInfo> classInfo(const QString& className);
     // An object of the registered class, or a plain managed object.
@@ -50,7 +55,12 @@ public:
     template <typename T>
     static void registerClass(const QString& className, std::vector<BoundKey> keys = {})
     {
-        registerClass(className, [] { return ManagedObjectRef(new T); }, std::move(keys));
+        // Naming the member through T gives the base's member type unless T or a class between
+        // overrides it.
+        constexpr bool validatesValues =
+            !std::is_same_v<decltype(&T::validateValueForKey), bool (ManagedObject::*)(QVariant&, const QString&, Error*)>;
+        registerClass(
+            className, [] { return ManagedObjectRef(new T); }, std::move(keys), validatesValues);
     }
 };
 

@@ -15,6 +15,7 @@
 #include "platform/store/StoreConstants.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 // Set by the build (option ORV_THREAD_CHECKS); on unless it says otherwise.
@@ -59,7 +60,7 @@ void RegisteredObjects::reserveMore(qsizetype count)
 {
     m_objects.reserve(m_objects.size() + count);
     // The room is for live objects about to be registered: no sweep until they fill it.
-    m_sizeAfterSweep = std::max(m_sizeAfterSweep, (m_objects.size() + count) / 2);
+    m_sizeAfterSweep = std::max(m_sizeAfterSweep, (m_objects.size() + count + 1) / 2);
 }
 
 void RegisteredObjects::sweepWhenGrown()
@@ -85,7 +86,29 @@ void RegisteredObjects::clear()
     m_sizeAfterSweep = 0;
 }
 
-void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs)
+TemporaryIDRenaming::TemporaryIDRenaming(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) : m_newIDs(newIDs)
+{
+    quint64 lowest = std::numeric_limits<quint64>::max();
+    quint64 highest = 0;
+    for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it) {
+        if (!it.key().isTemporaryID()) {
+            m_onlyTemporary = false;
+            continue;
+        }
+        const quint64 key = quint64(-it.key().primaryKey());
+        lowest = std::min(lowest, key);
+        highest = std::max(highest, key);
+    }
+    // A table at most four times as long as the ids it holds; otherwise the hash.
+    if (!m_onlyTemporary || newIDs.isEmpty() || highest - lowest >= 4 * quint64(newIDs.size()) + 64)
+        return;
+    m_lowest = lowest;
+    m_byKey.resize(size_t(highest - lowest + 1));
+    for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it)
+        m_byKey[size_t(quint64(-it.key().primaryKey()) - lowest)] = {it.key(), it.value()};
+}
+
+void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming)
 {
     m_recent = {};
     if (newIDs.size() * 2 < m_objects.size()) {
@@ -103,8 +126,8 @@ void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& ne
     QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> renamed;
     renamed.reserve(m_objects.size());
     for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it) {
-        const auto newID = newIDs.constFind(it.key());
-        if (newID == newIDs.cend()) {
+        const ManagedObjectID* newID = renaming.find(it.key());
+        if (!newID) {
             if (!it->expired())
                 renamed.insert(it.key(), *it);
         } else if (const ManagedObjectRef object = it->lock()) {
@@ -376,8 +399,11 @@ void ManagedObjectContext::noteUpdated(ManagedObject& object, const PropertySlot
     const bool joinsPending = !isPendingMarked(object);
     // Only a change of an indexed key can make the object match a lookup it did not match before
     // (candidates are matched again when looked up); re-indexing on every write cost a tenth of
-    // a bulk insert.
-    const bool reindexes = !changed || uniqueIDSlots(object.entity()).contains(changed);
+    // a bulk insert. The slot is the object's entity's: it is one of uniqueIDSlots' exactly when
+    // it is such a key.
+    const bool reindexes = !changed
+        || (changed->attribute && changed->attribute->type() == AttributeType::String
+            && (changed->attribute->isUniqueID() || changed->attribute->isFoldedIndexed()));
     // Most writes (filling in a new object, a second change in one round) need none of these,
     // and then skip looking the object up in the registry.
     if (!joinsUpdated && !joinsPending && !reindexes)
@@ -531,13 +557,25 @@ bool ManagedObjectContext::entityHasInverselessReferrers(const EntityDescription
     return referred;
 }
 
+// Only a changed object can name a temporary id: one names it only by a change made since the
+// object with that id was inserted (loaded values come from the store, with permanent ids), and a
+// change keeps an object in a change list until it is saved or rolled back. When the renamed ids
+// are many beside the changed objects, walking the lists beats finding the partners of each; an
+// object in two lists is walked twice, which renames nothing twice.
+bool ManagedObjectContext::walksChangedObjects(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) const
+{
+    const qsizetype changed = m_inserted.size() + m_updated.size() + m_deleted.size();
+    return newIDs.size() * 2 >= changed
+        && std::all_of(newIDs.keyBegin(), newIDs.keyEnd(), [](const ManagedObjectID& id) { return id.isTemporaryID(); });
+}
+
 QList<ManagedObjectRef> ManagedObjectContext::objectsThatMayName(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) const
 {
     // Only the partners of the renamed objects name them when every relationship that can point
     // at them has an inverse; that keeps obtaining ids one object at a time from walking every
     // object registered here (quadratic over a long run of inserts).
-    // When most registered objects are renamed (a large save), walking all of them is cheaper
-    // than finding the partners of each.
+    // When most registered objects are renamed, walking all of them is cheaper than finding the
+    // partners of each (a large save walks its change lists instead, see walksChangedObjects).
     if (newIDs.size() * 2 >= m_objects.size())
         return m_objects.values();
     QList<ManagedObjectRef> renamed;
@@ -574,7 +612,8 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
 {
     if (newIDs.isEmpty())
         return;
-    m_objects.rename(newIDs);
+    const TemporaryIDRenaming renaming(newIDs);
+    m_objects.rename(newIDs, renaming);
     if (m_undoManager) {
         // With no step left anywhere no record names an old id any more.
         const UndoManager& manager = *m_undoManager;
@@ -585,16 +624,9 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
     // Relationships of objects here that name an old id now name the new one (one pass). Only
     // temporary ids are renamed (obtaining ids, a save, assigning a store), so the permanent ids
     // new objects name (their accounts, currencies, types) need no look-up.
-    const bool renamesOnlyTemporaryIDs =
-        std::all_of(newIDs.keyBegin(), newIDs.keyEnd(), [](const ManagedObjectID& id) { return id.isTemporaryID(); });
-    const auto renamed = [&](const ManagedObjectID& id) -> const ManagedObjectID* {
-        if (renamesOnlyTemporaryIDs && !id.isTemporaryID())
-            return nullptr;
-        const auto found = newIDs.constFind(id);
-        return found == newIDs.cend() ? nullptr : &*found;
-    };
+    const auto renamed = [&](const ManagedObjectID& id) { return renaming.find(id); };
     const int idType = qMetaTypeId<ManagedObjectID>();
-    for (const ManagedObjectRef& other : objectsThatMayName(newIDs)) {
+    const auto rewrite = [&](ManagedObject* other) {
         for (QVariant& value : other->m_values)
             if (value.typeId() == idType)
                 if (const ManagedObjectID* newID = renamed(value.value<ManagedObjectID>()))
@@ -615,7 +647,17 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
             }
             *set = std::move(rebuilt);
         }
+    };
+    // A large save walks its change lists as they stand, without taking a reference to each
+    // object (every one an atomic write to memory far apart).
+    if (walksChangedObjects(newIDs)) {
+        for (const ChangedObjects* list : {&m_inserted, &m_updated, &m_deleted})
+            for (const ManagedObjectRef& other : *list)
+                rewrite(other.get());
+        return;
     }
+    for (const ManagedObjectRef& other : objectsThatMayName(newIDs))
+        rewrite(other.get());
 }
 
 // ---- Changes ----

@@ -44,6 +44,46 @@ enum class MergePolicy {
     Overwrite, // what the context holds wins over what is stored
 };
 
+// Temporary ids and what they are renamed to, for the passes of a rename that look every
+// reference up: temporary keys come from one counter, so the keys of a save's new objects lie
+// close together and an id is found by its key's place in a table over their range (a hash
+// look-up per reference missed the cache at almost every one in a large save). Keys spread too
+// far apart use the hash. Refers to `newIDs`, which must outlive it unchanged.
+class TemporaryIDRenaming {
+public:
+    explicit TemporaryIDRenaming(const QHash<ManagedObjectID, ManagedObjectID>& newIDs);
+    // The new id of a renamed id, or null.
+    const ManagedObjectID* find(const ManagedObjectID& id) const
+    {
+        if (!id.isTemporaryID())
+            return m_onlyTemporary ? nullptr : hashed(id);
+        if (m_byKey.empty())
+            return hashed(id);
+        const quint64 place = quint64(-id.primaryKey()) - m_lowest;
+        if (place >= m_byKey.size())
+            return nullptr;
+        const Entry& entry = m_byKey[size_t(place)];
+        return entry.from == id ? &entry.to : nullptr;
+    }
+
+private:
+    const ManagedObjectID* hashed(const ManagedObjectID& id) const
+    {
+        const auto found = m_newIDs.constFind(id);
+        return found == m_newIDs.cend() ? nullptr : &*found;
+    }
+    // By value: a large save renames every new object, and following pointers into the hash's
+    // nodes missed the cache twice per id. An empty place holds null ids, equal to no id.
+    struct Entry {
+        ManagedObjectID from;
+        ManagedObjectID to;
+    };
+    const QHash<ManagedObjectID, ManagedObjectID>& m_newIDs;
+    bool m_onlyTemporary = true;
+    quint64 m_lowest = 0; // of the negated temporary keys
+    std::vector<Entry> m_byKey;
+};
+
 // The objects a context has registered, one per id. It refers to them without owning them:
 // objects with changes are owned by the context's change lists (and undo steps), so an
 // unchanged object goes away once its last user lets go of it. Internal to the context.
@@ -59,7 +99,7 @@ public:
         m_objects.remove(id);
     }
     // Registers each object under its new id and gives it that id.
-    void rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs);
+    void rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming);
     void clear();
     qsizetype size() const { return m_objects.size(); } // entries, some maybe of objects gone
     // Room for that many more entries, so that registering a large fetch does not grow the
@@ -291,9 +331,11 @@ private:
     // Loads the faults among the objects in as few reads as the source allows; objects whose
     // rows are gone stay faults.
     void loadFaults(const QList<ManagedObjectRef>& objects) const;
-    void fillFaults(const QList<ManagedObjectID>& wanted) const;
-    // Fills the registered faults among the rows with their values (moved out of the rows).
-    void fillObjects(QList<StoreRow>& rows) const;
+    void loadFaults(const std::vector<ManagedObjectRef>& objects) const;
+    // Runs `reader` with a receiver that fills the wanted faults (and any other registered fault
+    // whose row comes) straight from the rows as they are read, then finishes their loading.
+    // Answers what `reader` did.
+    bool fillFaultsFromRows(std::vector<ManagedObjectRef>& wanted, const std::function<bool(StoreRowReceiver&)>& reader) const;
     QList<ManagedObjectRef> toManyPeers(const ManagedObject& object, const PropertySlot& slot) const;
     // `changed`: the slot whose value changed, or null when any may have.
     void noteUpdated(ManagedObject& object, const PropertySlot* changed = nullptr);
@@ -364,10 +406,21 @@ private:
     bool entityHasInverselessReferrers(const EntityDescription* entity) const;
     // The registered objects whose relationships may name one of the renamed ids.
     QList<ManagedObjectRef> objectsThatMayName(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) const;
+    // Whether renaming walks the change lists: only temporary ids are renamed (only changed objects
+    // can name those) and they are at least half as many as the changed objects.
+    bool walksChangedObjects(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) const;
     // With `batched` given, a fetch that can page leaves its objects unmade: it fills `batched`
     // and returns an empty list.
     [[nodiscard]] std::optional<QList<ManagedObjectRef>> fetchObjects(const FetchRequest& request, Error* error,
                                                                       std::optional<BatchedFetchResult>* batched = nullptr);
+    // Makes the objects of the plan's rows below (or fills their faults) straight from the rows as
+    // they are read, in order; answers whether they still need filtering.
+    [[nodiscard]] std::optional<bool> objectsFromRowsBelow(const FetchPlan& plan, QList<ManagedObjectRef>& made, Error* error);
+    // The rest of a fetch over the objects of its rows: deleted ones left out, the predicate's
+    // residual and the filter applied, sorted here unless `inOrder`, offset and limit, grouping
+    // and prefetching.
+    QList<ManagedObjectRef> finishFetchedObjects(QList<ManagedObjectRef> made, const FetchRequest& request, const FetchPlan& plan,
+                                                 bool needsFiltering, bool inOrder);
     void sortObjects(QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors) const;
     // Returns the objects it loaded: the context keeps only weak references, so whoever needs
     // them loaded holds them.

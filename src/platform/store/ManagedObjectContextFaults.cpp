@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace orv {
 
 bool ManagedObjectContext::fireFault(ManagedObject& object) const
@@ -37,69 +39,110 @@ bool ManagedObjectContext::fireFault(ManagedObject& object) const
 
 void ManagedObjectContext::loadBatch(std::shared_ptr<FaultBatch> batch) const
 {
-    QList<ManagedObjectRef> wanted;
-    wanted.reserve(batch->ids.size());
-    for (const ManagedObjectID& id : std::as_const(batch->ids)) {
-        ManagedObjectRef object = m_objects.value(id);
-        if (object && object->m_batch == batch) {
+    std::vector<ManagedObjectRef> wanted;
+    wanted.reserve(batch->members.size());
+    for (const std::weak_ptr<ManagedObject>& member : batch->members) {
+        ManagedObjectRef object = member.lock();
+        // Still registered here and still of this batch.
+        if (object && object->m_batch == batch && object->m_contextPointer == this) {
             object->m_batch.reset();
             if (object->m_fault)
-                wanted.append(std::move(object));
+                wanted.push_back(std::move(object));
         }
     }
-    if (wanted.isEmpty() || !source())
+    if (wanted.empty() || !source())
         return;
     if (batch->relationship) {
         // The members of a set: their rows come with the relationship's own read (an index range
         // on the foreign key), not by key. A member that has left the set since it was read is
         // not among those rows and loads by key below.
         Error error;
-        auto rows = source()->rowsOfRelatedObjects(batch->owner, *batch->relationship, &error);
-        if (rows) {
-            fillObjects(*rows);
-            wanted.removeIf([](const ManagedObjectRef& object) { return !object->m_fault; });
-        } else if (error) {
+        const bool read = fillFaultsFromRows(wanted, [&](StoreRowReceiver& receiver) {
+            return source()->receiveRowsOfRelatedObjects(batch->owner, *batch->relationship, receiver, &error);
+        });
+        if (!read && error)
             qWarning().noquote() << QStringLiteral("The members of %1 could not be loaded together: %2").arg(batch->owner.uriRepresentation().toString(), error.debugDescription());
-        }
+        wanted.erase(std::remove_if(wanted.begin(), wanted.end(), [](const ManagedObjectRef& object) { return !object->m_fault; }), wanted.end());
     }
     loadFaults(wanted);
 }
 
-void ManagedObjectContext::fillFaults(const QList<ManagedObjectID>& wanted) const
+bool ManagedObjectContext::fillFaultsFromRows(std::vector<ManagedObjectRef>& wanted, const std::function<bool(StoreRowReceiver&)>& reader) const
 {
-    if (wanted.isEmpty() || !source())
-        return;
-    Error error;
-    auto rows = source()->rowsForObjectIDs(wanted, &error);
-    if (!rows) {
-        qWarning().noquote() << QStringLiteral("A batch of %1 objects could not be loaded: %2").arg(wanted.size()).arg(error.debugDescription());
-        return;
+    // The wanted objects by table and key in a small open-addressed table of their own, so a
+    // row finds its object without a probe of the registry. A row of another registered fault
+    // fills it too, as a read of those rows would.
+    struct Wanted {
+        qint64 key = 0;
+        const EntityDescription* root = nullptr; // null: an empty place
+        quint32 store = 0;
+        ManagedObject* object = nullptr;
+    };
+    size_t places = 16;
+    while (places < 2 * wanted.size())
+        places *= 2;
+    std::vector<Wanted> table(places);
+    const size_t mask = places - 1;
+    const auto placeOf = [mask](qint64 key) { return size_t((quint64(key) * 0x9E3779B97F4A7C15ULL) >> 32) & mask; };
+    for (const ManagedObjectRef& object : wanted) {
+        const Wanted entry{object->m_id.primaryKey(), object->m_id.entity()->rootEntity(), object->m_id.storeNumber(), object.get()};
+        size_t at = placeOf(entry.key);
+        while (table[at].root && !(table[at].key == entry.key && table[at].root == entry.root && table[at].store == entry.store))
+            at = (at + 1) & mask;
+        table[at] = entry;
     }
-    fillObjects(*rows);
-}
-
-void ManagedObjectContext::fillObjects(QList<StoreRow>& rows) const
-{
-    // Objects whose rows are gone stay faults and are dealt with one by one when used; rows of
-    // objects not registered or loaded already are left alone.
-    for (StoreRow& row : rows) {
-        const ManagedObjectRef object = m_objects.value(row.id);
+    std::vector<ManagedObject*> filled;
+    filled.reserve(wanted.size());
+    QList<ManagedObjectRef> othersFilled; // held until they are finished
+    ContextRowReceiver receiver([&](const ManagedObjectID& id, qint64 version) -> std::vector<QVariant>* {
+        ManagedObject* object = nullptr;
+        const EntityDescription* root = id.entity()->rootEntity();
+        for (size_t at = placeOf(id.primaryKey()); table[at].root; at = (at + 1) & mask) {
+            if (table[at].key == id.primaryKey() && table[at].root == root && table[at].store == id.storeNumber()) {
+                object = table[at].object;
+                break;
+            }
+        }
+        if (!object) {
+            if (ManagedObjectRef registered = m_objects.value(id)) {
+                object = registered.get();
+                othersFilled.append(std::move(registered));
+            }
+        }
         if (!object || !object->m_fault)
-            continue;
-        object->m_values = std::move(row.values);
-        object->m_version = row.version;
+            return nullptr;
+        object->m_version = version;
+        filled.push_back(object);
+        return &object->m_values;
+    });
+    const bool read = source() && reader(receiver);
+    // Rows read before a failure are whole rows of one snapshot: those objects are loaded.
+    for (ManagedObject* object : filled) {
         object->m_fault = false;
         object->awakeFromFetch();
     }
+    return read;
+}
+
+void ManagedObjectContext::loadFaults(const std::vector<ManagedObjectRef>& objects) const
+{
+    std::vector<ManagedObjectRef> wanted;
+    QList<ManagedObjectID> ids;
+    for (const ManagedObjectRef& object : objects)
+        if (object->m_fault && !object->m_inserted) {
+            wanted.push_back(object);
+            ids.append(object->m_id);
+        }
+    if (wanted.empty() || !source())
+        return;
+    Error error;
+    if (!fillFaultsFromRows(wanted, [&](StoreRowReceiver& receiver) { return source()->receiveRowsForObjectIDs(ids, receiver, &error); }))
+        qWarning().noquote() << QStringLiteral("A batch of %1 objects could not be loaded: %2").arg(ids.size()).arg(error.debugDescription());
 }
 
 void ManagedObjectContext::loadFaults(const QList<ManagedObjectRef>& objects) const
 {
-    QList<ManagedObjectID> wanted;
-    for (const ManagedObjectRef& object : objects)
-        if (object->m_fault && !object->m_inserted)
-            wanted.append(object->m_id);
-    fillFaults(wanted);
+    loadFaults(std::vector<ManagedObjectRef>(objects.cbegin(), objects.cend()));
 }
 
 QList<ManagedObjectRef> ManagedObjectContext::prefetchRelationships(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths)
@@ -114,20 +157,23 @@ QList<ManagedObjectRef> ManagedObjectContext::objectsWithIDs(const QList<Managed
     QList<ManagedObjectRef> objects;
     objects.reserve(ids.size());
     std::shared_ptr<FaultBatch> batch;
+    ManagedObject* onlyMemberOfBatch = nullptr;
     for (const ManagedObjectID& id : ids) {
         ManagedObjectRef object = registeredObjectOrFault(id);
         if (!object)
             continue;
         if (object->m_fault && !object->m_batch && !object->m_inserted) {
-            if (!batch)
+            if (!batch) {
                 batch = std::make_shared<FaultBatch>();
+                onlyMemberOfBatch = object.get();
+            }
             object->m_batch = batch;
-            batch->ids.append(id);
+            batch->members.push_back(object);
         }
         objects.append(std::move(object));
     }
-    if (batch && batch->ids.size() == 1)
-        m_objects.value(batch->ids.first())->m_batch.reset(); // one fault loads on its own
+    if (batch && batch->members.size() == 1)
+        onlyMemberOfBatch->m_batch.reset(); // one fault loads on its own
     groupFetched(objects);
     return objects;
 }
@@ -151,7 +197,7 @@ QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObj
         if (object->m_fault && !object->m_batch && !object->m_inserted) {
             if (!batch) {
                 batch = std::make_shared<FaultBatch>();
-                batch->ids.reserve(ids.size());
+                batch->members.reserve(size_t(ids.size()));
                 // An owner not saved yet has no rows below to read its members by.
                 if (!owner.m_inserted && !owner.m_id.isTemporaryID()) {
                     batch->owner = owner.m_id;
@@ -160,15 +206,15 @@ QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObj
                 onlyMemberOfBatch = object.get();
             }
             object->m_batch = batch;
-            batch->ids.append(id);
+            batch->members.push_back(object);
         }
         objects.append(std::move(object));
     }
-    if (batch && batch->ids.size() == 1)
+    if (batch && batch->members.size() == 1)
         onlyMemberOfBatch->m_batch.reset(); // one fault loads on its own
     // The relationship's read brings every member's row: worth it when most members are faults,
     // not for a few among members loaded already.
-    if (batch && batch->ids.size() * 2 < ids.size())
+    if (batch && qsizetype(batch->members.size()) * 2 < ids.size())
         batch->relationship = nullptr;
     return objects;
 }
@@ -211,6 +257,21 @@ void ManagedObjectContext::loadToMany(ManagedObject& object, const PropertySlot&
         return;
     // The same relationship of the other unloaded objects of its fetch comes in the same read.
     const QList<ManagedObjectRef> peers = toManyPeers(object, slot);
+    if (peers.isEmpty()) {
+        Error error;
+        const auto ids = source()->relatedObjectIDs(object.m_id, *slot.relationship, &error);
+        if (!ids) {
+            if (error)
+                qWarning().noquote() << QStringLiteral("The %1 of %2 could not be loaded: %3")
+                                            .arg(slot.name(), object.m_id.uriRepresentation().toString(), error.debugDescription());
+            return;
+        }
+        QSet<ManagedObjectID>& set = *object.m_toMany[size_t(slot.toManyIndex)];
+        set.reserve(ids->size());
+        for (const ManagedObjectID& id : *ids)
+            set.insert(id);
+        return;
+    }
     QList<ManagedObjectID> owners{object.m_id};
     for (const ManagedObjectRef& peer : peers) {
         peer->m_toMany[size_t(unloadedToMany(*peer, slot)->toManyIndex)].emplace();

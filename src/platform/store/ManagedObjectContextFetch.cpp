@@ -607,6 +607,15 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
     // Paging needs nothing judged here: the order and the matches come from below.
     const bool paged = request.fetchBatchSize() > 0 && limitBelow && !changedHere;
     plan.keysOnly = paged;
+    if (!paged && !changedHere) {
+        // Nothing here to lay over the rows: the objects are made (or faults filled) straight
+        // from the rows as they are read.
+        QList<ManagedObjectRef> made;
+        const auto needsFiltering = objectsFromRowsBelow(plan, made, error);
+        if (!needsFiltering)
+            return std::nullopt;
+        return finishFetchedObjects(std::move(made), request, plan, *needsFiltering, sortedBelow && !*needsFiltering);
+    }
     auto fetched = source()->fetchRows(plan, error);
     if (!fetched)
         return std::nullopt;
@@ -647,14 +656,74 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::fetchObjects(const 
             fillObject(*object, row);
             object->awakeFromFetch();
         }
+        objects.append(std::move(object));
+    }
+    return finishFetchedObjects(std::move(objects), request, plan, fetched->needsFiltering,
+                                sortedBelow && !overlaid && !fetched->needsFiltering);
+}
+
+std::optional<bool> ManagedObjectContext::objectsFromRowsBelow(const FetchPlan& plan, QList<ManagedObjectRef>& made, Error* error)
+{
+    // New objects are registered after the read, once their number is known: a fetch larger
+    // than what the context holds then grows the registry once instead of doubling it step by
+    // step (rehashing, and sweeping, at every step).
+    std::vector<ManagedObject*> loaded;
+    std::vector<qsizetype> fresh; // places in `made` of objects made here
+    ContextRowReceiver receiver([&](const ManagedObjectID& id, qint64 version) -> std::vector<QVariant>* {
+        ManagedObjectRef object = m_objects.value(id);
+        std::vector<QVariant>* values = nullptr;
+        const bool isNew = !object;
+        if (isNew) {
+            object = makeObject(id.entity(), id);
+            fresh.push_back(made.size());
+        }
+        if (isNew || object->m_fault) {
+            object->m_version = version;
+            loaded.push_back(object.get());
+            values = &object->m_values;
+        }
+        made.append(std::move(object));
+        return values;
+    });
+    const auto needsFiltering = source()->receiveFetchedRows(plan, receiver, error);
+    QList<ManagedObjectRef> twins; // made twice for one id (a row read twice): the first one counts
+    if (!fresh.empty()) {
+        if (qsizetype(fresh.size()) > m_objects.size())
+            m_objects.reserveMore(qsizetype(fresh.size()));
+        for (const qsizetype place : fresh) {
+            ManagedObjectRef& object = made[place];
+            ManagedObjectRef registered = m_objects.valueOrInsert(object->m_id, [&] { return object; });
+            if (registered != object) {
+                twins.append(object);
+                object = std::move(registered);
+            }
+        }
+    }
+    // Woken once the read is over: the hook may read from the store itself.
+    for (ManagedObject* object : loaded) {
+        if (!twins.isEmpty()
+            && std::any_of(twins.cbegin(), twins.cend(), [&](const ManagedObjectRef& twin) { return twin.get() == object; }))
+            continue;
+        object->m_fault = false;
+        object->awakeFromFetch();
+    }
+    return needsFiltering;
+}
+
+QList<ManagedObjectRef> ManagedObjectContext::finishFetchedObjects(QList<ManagedObjectRef> made, const FetchRequest& request, const FetchPlan& plan,
+                                                                   bool needsFiltering, bool inOrder)
+{
+    QList<ManagedObjectRef> objects;
+    objects.reserve(made.size());
+    for (ManagedObjectRef& object : made) {
         if (object->m_deleted && !object->m_inserted)
             continue;
-        if (fetched->needsFiltering && !matchesPredicate(object, plan))
+        if (needsFiltering && !matchesPredicate(object, plan))
             continue;
         if (!request.filter() || request.filter()(*object))
             objects.append(std::move(object));
     }
-    if (!request.sortDescriptors().isEmpty() && (!sortedBelow || overlaid || fetched->needsFiltering)) {
+    if (!request.sortDescriptors().isEmpty() && !inOrder) {
         const QList<ManagedObjectRef> held = prefetchSortPaths(objects, request.sortDescriptors());
         sortObjects(objects, request.sortDescriptors());
     }
@@ -701,12 +770,11 @@ QList<ManagedObjectRef> ManagedObjectContext::makeResultBatch(const BatchedFetch
     // the same relationship of the others of its batch.
     groupFetched(objects);
     for (const ManagedObjectRef& object : std::as_const(objects)) {
-        const ManagedObjectID& id = object->m_id;
         if (object->m_fault && !object->m_batch && !object->m_inserted) {
             if (!batch)
                 batch = std::make_shared<FaultBatch>();
             object->m_batch = batch;
-            batch->ids.append(id);
+            batch->members.push_back(object);
         }
     }
     if (batch && loadNow)

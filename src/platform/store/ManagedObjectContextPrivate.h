@@ -9,15 +9,33 @@
 #include <QHash>
 #include <QList>
 
+#include <memory>
+#include <vector>
+
 namespace orv {
+
+class ManagedObject;
 
 // Faults that load together: the objects of one batch of a paged fetch result, or the members
 // of a to-many set (then `owner` and `relationship` name the set, and its members' rows are read
 // with the relationship's own statement).
 struct FaultBatch {
-    QList<ManagedObjectID> ids;
+    // The members, held weakly as the registry holds them: a member freed meanwhile has nothing
+    // left to load, and loading finds the others without looking their ids up.
+    std::vector<std::weak_ptr<ManagedObject>> members;
     ManagedObjectID owner;
     const RelationshipDescription* relationship = nullptr;
+};
+
+// A row receiver calling a function of the context (which may reach its private state).
+template <typename Function>
+class ContextRowReceiver final : public StoreRowReceiver {
+public:
+    explicit ContextRowReceiver(Function function) : m_function(std::move(function)) {}
+    std::vector<QVariant>* valuesForRow(const ManagedObjectID& id, qint64 version) override { return m_function(id, version); }
+
+private:
+    Function m_function;
 };
 
 // The objects one fetch returned: a to-many fault of one of them loads the same relationship of

@@ -33,6 +33,34 @@ public:
                                                                               Error* error) = 0;
     // Rows of the plan's entity with their values as they stand below.
     [[nodiscard]] virtual std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error) = 0;
+
+    // The same reads handing each row to a receiver as it is read (see StoreRowReceiver). A
+    // source that reads a store decodes the rows straight into what the receiver hands out;
+    // these defaults read the rows as a list and hand them on. The fetch answers whether the
+    // rows still need filtering (as FetchedRows::needsFiltering); the plan must not be keys only.
+    [[nodiscard]] virtual std::optional<bool> receiveFetchedRows(const FetchPlan& plan, StoreRowReceiver& receiver, Error* error)
+    {
+        auto fetched = fetchRows(plan, error);
+        if (!fetched)
+            return std::nullopt;
+        handRowsTo(fetched->rows, receiver);
+        return fetched->needsFiltering;
+    }
+    [[nodiscard]] virtual bool receiveRowsForObjectIDs(const QList<ManagedObjectID>& ids, StoreRowReceiver& receiver, Error* error)
+    {
+        auto rows = rowsForObjectIDs(ids, error);
+        if (rows)
+            handRowsTo(*rows, receiver);
+        return rows.has_value();
+    }
+    [[nodiscard]] virtual bool receiveRowsOfRelatedObjects(const ManagedObjectID& owner, const RelationshipDescription& relationship,
+                                                           StoreRowReceiver& receiver, Error* error)
+    {
+        auto rows = rowsOfRelatedObjects(owner, relationship, error);
+        if (rows)
+            handRowsTo(*rows, receiver);
+        return rows.has_value();
+    }
     [[nodiscard]] virtual std::optional<qint64> countRows(const FetchPlan& plan, Error* error) = 0;
     // Permanent ids for temporary ones (by the temporary id).
     [[nodiscard]] virtual std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids, Error* error) = 0;
@@ -40,6 +68,14 @@ public:
     // temporary ones.
     [[nodiscard]] virtual bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned,
                              Error* error) = 0;
+
+protected:
+    static void handRowsTo(QList<StoreRow>& rows, StoreRowReceiver& receiver)
+    {
+        for (StoreRow& row : rows)
+            if (std::vector<QVariant>* values = receiver.valuesForRow(row.id, row.version))
+                *values = std::move(row.values);
+    }
 };
 
 } // namespace orv

@@ -403,6 +403,41 @@ std::optional<FetchedRows> PersistentStoreCoordinator::fetchRows(const FetchPlan
     return merged;
 }
 
+std::optional<bool> PersistentStoreCoordinator::receiveFetchedRows(const FetchPlan& plan, StoreRowReceiver& receiver, Error* error)
+{
+    const auto stores = storeList();
+    if (stores.size() != 1)
+        return ObjectRowSource::receiveFetchedRows(plan, receiver, error); // rows of several stores are ordered here first
+    const auto lock = lockForReads(stores);
+    return stores.first()->fetchRowsInto(plan, receiver, error);
+}
+
+bool PersistentStoreCoordinator::receiveRowsForObjectIDs(const QList<ManagedObjectID>& ids, StoreRowReceiver& receiver, Error* error)
+{
+    const auto stores = storeList();
+    if (stores.size() != 1)
+        return ObjectRowSource::receiveRowsForObjectIDs(ids, receiver, error);
+    const auto lock = lockForReads(stores);
+    const quint32 number = stores.first()->storeNumber();
+    QList<ManagedObjectID> ofStore;
+    ofStore.reserve(ids.size());
+    for (const ManagedObjectID& id : ids)
+        if (!id.isTemporaryID() && id.storeNumber() == number)
+            ofStore.append(id);
+    return stores.first()->readRowsInto(ofStore, receiver, error);
+}
+
+bool PersistentStoreCoordinator::receiveRowsOfRelatedObjects(const ManagedObjectID& owner, const RelationshipDescription& relationship,
+                                                             StoreRowReceiver& receiver, Error* error)
+{
+    const auto stores = storeList();
+    const auto lock = lockForReads(stores);
+    if (!hasStores(stores, error))
+        return false;
+    const auto store = owner.isTemporaryID() ? nullptr : storeNumbered(owner.storeNumber());
+    return !store || store->readRelatedRowsInto(owner, relationship, receiver, error);
+}
+
 std::optional<qint64> PersistentStoreCoordinator::countRows(const FetchPlan& plan, Error* error)
 {
     const auto stores = storeList();

@@ -70,6 +70,17 @@ struct ObjectChange {
     std::vector<std::optional<QList<ManagedObjectID>>> toMany;
 };
 
+// Takes the rows of a read one by one as the store steps through them, so that an object is
+// filled straight from the statement's columns instead of through a list of rows. The store
+// asks for the vector a row's values go into (it sizes the vector and decodes every value into
+// it); null passes the row by. Called while the read is under way: a receiver must not read
+// from the store itself (it collects what it made and finishes it afterwards).
+class StoreRowReceiver {
+public:
+    virtual ~StoreRowReceiver() = default;
+    virtual std::vector<QVariant>* valuesForRow(const ManagedObjectID& id, qint64 version) = 0;
+};
+
 struct ChangeSet {
     std::vector<ObjectChange> inserted;
     std::vector<ObjectChange> updated;

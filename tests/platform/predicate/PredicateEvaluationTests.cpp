@@ -149,9 +149,13 @@ TEST(PredicateEvaluation, MatchesIsAWholeStringIcuExpression)
 TEST(PredicateEvaluation, BadOrRunawayPatternsMatchNothingAndLogOnce)
 {
     orvtest::LogCapture log;
-    const QString broken = s("ACME (unbalanced");
-    EXPECT_FALSE(evaluate("SELF MATCHES[c] %@", s("ACME (unbalanced"), {broken}));
-    EXPECT_FALSE(evaluate("SELF MATCHES[c] %@", s("ACME (unbalanced"), {broken}));
+    // Problems are logged once per pattern in a process: each run of the test (a repeated run
+    // too) has patterns of its own.
+    static int run = 0;
+    ++run;
+    const QString broken = s("ACME (unbalanced %1").arg(run);
+    EXPECT_FALSE(evaluate("SELF MATCHES[c] %@", broken, {broken}));
+    EXPECT_FALSE(evaluate("SELF MATCHES[c] %@", broken, {broken}));
     qsizetype mentions = 0;
     for (const QString& line : log.lines())
         mentions += line.contains(broken) ? 1 : 0;
@@ -159,7 +163,7 @@ TEST(PredicateEvaluation, BadOrRunawayPatternsMatchNothingAndLogOnce)
 
     // Exponential backtracking: the time limit ends it with no match.
     const QString subject = QString(40, QLatin1Char('a')) + QLatin1Char('!');
-    EXPECT_FALSE(evaluate("SELF MATCHES %@", subject, {s("(a+)+b")}));
+    EXPECT_FALSE(evaluate("SELF MATCHES %@", subject, {s("(a+)+b%1").arg(run)}));
     EXPECT_TRUE(log.contains(s("took too long")));
 }
 

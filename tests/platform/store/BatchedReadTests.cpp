@@ -8,10 +8,11 @@
 #include "platform/Date.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/StoreConstants.h"
+#include "platform/store/sqlite/SQLiteConnection.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-
 
 using namespace orv;
 using storetest::StoreStack;
@@ -323,11 +324,11 @@ namespace {
 // One transaction with many line items, saved; traced from the start.
 struct LargeToManyLedger : BatchTracedConnections {
     static constexpr int kMembers = 1200;
-    LargeToManyLedger()
+    explicit LargeToManyLedger(int members = kMembers)
     {
         stack.context->performAndWait([&] {
             const auto transaction = stack.context->insertNewObject(QStringLiteral("Transaction"));
-            for (int i = 0; i < kMembers; ++i) {
+            for (int i = 0; i < members; ++i) {
                 const auto item = stack.context->insertNewObject(QStringLiteral("LineItem"));
                 item->setValueForKey(i, kBatchSequence);
                 item->setValueForKey(QStringLiteral("memo %1").arg(i), QStringLiteral("pMemo"));
@@ -368,6 +369,40 @@ TEST(BatchedReads, MembersOfAToManyLoadTogetherWhenFirstRead)
     ASSERT_EQ(reads.size(), 2) << reads.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(reads.filter(QStringLiteral("_pk IN")).isEmpty());
     EXPECT_TRUE(reads.at(1).contains(QStringLiteral("\"pTransaction\" = "))) << reads.at(1).toStdString();
+}
+
+// A to-many of 5,000 members faults with one read of its keys and makes its members as faults
+// without reading any of them; their values then come in one more read, and the same reads of
+// another context prepare no statement.
+TEST(BatchedReads, AToManyOfFiveThousandMembersFaultsWithOneRead)
+{
+    constexpr int kMembers = 5000;
+    LargeToManyLedger ledger(kMembers);
+    const auto readMembers = [&](const std::shared_ptr<ManagedObjectContext>& context, QStringList* keyReads, QStringList* rowReads) {
+        qint64 sequenceSum = 0;
+        context->performAndWait([&] {
+            const ManagedObjectRef transaction = context->objectWithID(ledger.transactionID);
+            QList<ManagedObjectRef> members;
+            *keyReads =
+                batchStatementsRun(QStringLiteral("\"E_LineItem\""), [&] { members = transaction->objectsForKey(storetest::kLineItems); });
+            EXPECT_EQ(members.size(), kMembers);
+            EXPECT_TRUE(std::all_of(members.cbegin(), members.cend(), [](const ManagedObjectRef& member) { return member->isFault(); }));
+            *rowReads = batchStatementsRun(QStringLiteral("\"E_LineItem\""), [&] {
+                for (const ManagedObjectRef& member : std::as_const(members))
+                    sequenceSum += member->valueForKey(kBatchSequence).toLongLong();
+            });
+        });
+        EXPECT_EQ(sequenceSum, qint64(kMembers) * (kMembers - 1) / 2);
+    };
+    QStringList keyReads, rowReads;
+    readMembers(ledger.stack.makeRootContext(), &keyReads, &rowReads);
+    ASSERT_EQ(keyReads.size(), 1) << keyReads.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(rowReads.size(), 1) << rowReads.join(QLatin1Char('\n')).toStdString();
+    const quint64 preparedBefore = sqlite::Connection::statementsCompiled();
+    readMembers(ledger.stack.makeRootContext(), &keyReads, &rowReads);
+    EXPECT_EQ(keyReads.size(), 1);
+    EXPECT_EQ(rowReads.size(), 1);
+    EXPECT_EQ(sqlite::Connection::statementsCompiled(), preparedBefore);
 }
 
 // A few faults among members loaded already are read by key: the relationship's read would

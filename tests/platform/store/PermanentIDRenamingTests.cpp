@@ -109,3 +109,49 @@ TEST(PermanentIDRenaming, ASaveRenamesItsNewObjectsWhetherFewOrMany)
         });
     }
 }
+
+// A save writes the keys it gives its new objects into their rows and into every reference to
+// them, whether the new objects' temporary ids lie close together or far apart (other objects
+// made in between, in another context).
+TEST(PermanentIDRenaming, ASaveWritesItsNewKeysWhereverTheTemporaryIdsLie)
+{
+    for (const int between : {0, 1000}) {
+        QTemporaryDir folder;
+        auto coordinator = orv::PersistentStoreCoordinator::create(orv::ManagedObjectModel::fromJson(permanentIDRenamingModel));
+        ASSERT_TRUE(coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("s.sql"))), {}));
+        auto scratch = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+        scratch->setPersistentStoreCoordinator(coordinator);
+        auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+        context->setPersistentStoreCoordinator(coordinator);
+        context->performAndWait([&] {
+            const auto folderObject = context->insertNewObject(QStringLiteral("Folder"));
+            folderObject->setValueForKey(QStringLiteral("folder"), QStringLiteral("pName"));
+            scratch->performAndWait([&] {
+                for (int i = 0; i < between; ++i)
+                    EXPECT_TRUE(scratch->insertNewObject(QStringLiteral("Note")));
+            });
+            orv::ManagedObjectRef last;
+            for (int i = 1; i <= 3; ++i) {
+                last = context->insertNewObject(QStringLiteral("Note"));
+                last->setValueForKey(QStringLiteral("note %1").arg(i), QStringLiteral("pName"));
+                ASSERT_TRUE(last->setObjectForKey(folderObject, QStringLiteral("pFolder")));
+            }
+            ASSERT_TRUE(context->insertNewObject(QStringLiteral("Bookmark"))->setObjectForKey(last, QStringLiteral("pNote")));
+            orv::Error error;
+            ASSERT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
+        });
+        auto reader = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+        reader->setPersistentStoreCoordinator(coordinator);
+        reader->performAndWait([&] {
+            const auto bookmarks = reader->executeFetchRequest(orv::FetchRequest(QStringLiteral("Bookmark")));
+            ASSERT_TRUE(bookmarks && bookmarks->size() == 1) << between;
+            const auto note = bookmarks->first()->objectForKey(QStringLiteral("pNote"));
+            ASSERT_TRUE(note) << between;
+            EXPECT_EQ(note->valueForKey(QStringLiteral("pName")).toString(), QStringLiteral("note 3")) << between;
+            const auto folderObject = note->objectForKey(QStringLiteral("pFolder"));
+            ASSERT_TRUE(folderObject) << between;
+            EXPECT_EQ(folderObject->valueForKey(QStringLiteral("pName")).toString(), QStringLiteral("folder")) << between;
+            EXPECT_EQ(folderObject->objectsForKey(QStringLiteral("pNotes")).size(), 3) << between;
+        });
+    }
+}

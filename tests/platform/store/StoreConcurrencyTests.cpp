@@ -222,3 +222,54 @@ TEST(StoreConcurrency, AnInMemoryStoreReadsAndWritesOnItsOneConnection)
     EXPECT_TRUE(coordinator->checkpoint(coordinator->persistentStores().value(0), &error));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral(":memory:")));
 }
+
+// The to-many sets of objects fetched together load in one read of their foreign key; that read
+// runs on a reader like every other, so while another context's save holds its write
+// transaction it sees the last commit, not the rows the save has written so far (it ran on the
+// writer's connection before, which also served two threads at once).
+TEST(StoreConcurrency, ToManySetsLoadedTogetherDuringASaveSeeTheLastCommit)
+{
+    StoreStack stack;
+    ManagedObjectRef firstTransaction;
+    stack.context->performAndWait([&] {
+        for (int t = 0; t < 2; ++t) {
+            const auto transaction = stack.context->insertNewObject(QStringLiteral("Transaction"));
+            transaction->setValueForKey(QStringLiteral("T%1").arg(t), QStringLiteral("pUniqueID"));
+            const auto item = stack.context->insertNewObject(QStringLiteral("LineItem"));
+            EXPECT_TRUE(item->setObjectForKey(transaction, QStringLiteral("pTransaction")));
+            if (t == 0)
+                firstTransaction = transaction;
+        }
+    });
+    ASSERT_TRUE(stack.context->save());
+    const ManagedObjectID first = firstTransaction->objectID();
+    // Counts the line items of the first transaction the way a fresh context loads them.
+    const auto membersSeen = [&] {
+        const auto reader = stack.makeRootContext();
+        qsizetype members = -1;
+        reader->performAndWait([&] {
+            FetchRequest request(QStringLiteral("Transaction"));
+            request.setSortDescriptors({SortDescriptor(QStringLiteral("pUniqueID"))});
+            const auto transactions = reader->executeFetchRequest(request);
+            if (transactions && transactions->size() == 2 && transactions->first()->objectID() == first)
+                members = transactions->first()->objectsForKey(storetest::kLineItems).size();
+        });
+        return members;
+    };
+    ASSERT_EQ(membersSeen(), 1);
+    QList<qsizetype> seenDuringSave;
+    {
+        // At every write of the save, the last one just before its commit.
+        sqlite::Connection::setWriteHookForTesting([&] { seenDuringSave.append(membersSeen()); });
+        stack.context->performAndWait([&] {
+            const auto item = stack.context->insertNewObject(QStringLiteral("LineItem"));
+            EXPECT_TRUE(item->setObjectForKey(stack.context->objectWithID(first), QStringLiteral("pTransaction")));
+        });
+        Error error;
+        EXPECT_TRUE(stack.context->save(&error)) << error.debugDescription().toStdString();
+        sqlite::Connection::setWriteHookForTesting({});
+    }
+    ASSERT_GE(seenDuringSave.size(), 2);
+    EXPECT_EQ(seenDuringSave, QList<qsizetype>(seenDuringSave.size(), 1));
+    EXPECT_EQ(membersSeen(), 2);
+}

@@ -3,6 +3,7 @@
 #include "platform/store/ManagedObjectClassRegistry.h"
 #include "platform/store/StoreConstants.h"
 #include "platform/store/StoreValueTransformer.h"
+#include "platform/store/sqlite/FetchShapeCache.h"
 #include "support/SqlStatementTrace.h"
 #include "support/TestPaths.h"
 
@@ -12,6 +13,14 @@
 
 
 namespace storetest {
+
+namespace {
+// Every fetch answered from the cache of fetch shapes is checked against compiling it.
+[[maybe_unused]] const bool kStoreTestsCheckFetchShapes = [] {
+    orv::sqlite::FetchShapeCache::setChecking(true);
+    return true;
+}();
+} // namespace
 
 void traceNewConnections()
 {

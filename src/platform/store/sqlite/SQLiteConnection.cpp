@@ -25,6 +25,16 @@ void Statement::reset()
     sqlite3_clear_bindings(m_statement);
 }
 
+void Statement::resetKeepingBindings()
+{
+    sqlite3_reset(m_statement);
+}
+
+void Statement::bindUtf8InPlace(int index, const char* data, int size)
+{
+    sqlite3_bind_text(m_statement, index, data, size, SQLITE_STATIC);
+}
+
 void Statement::bindNull(int index) { sqlite3_bind_null(m_statement, index); }
 void Statement::bindInt64(int index, qint64 value) { sqlite3_bind_int64(m_statement, index, value); }
 void Statement::bindDouble(int index, double value) { sqlite3_bind_double(m_statement, index, value); }
@@ -40,18 +50,47 @@ void Statement::bindBlob(int index, const QByteArray& data)
     sqlite3_bind_blob(m_statement, index, data.constData(), int(data.size()), SQLITE_TRANSIENT);
 }
 
+BoundValue BoundValue::of(const QVariant& value)
+{
+    BoundValue bound;
+    if (!value.isValid() || value.isNull()) {
+        bound.type = Type::Null;
+    } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        bound.type = Type::Real;
+        bound.real = value.toDouble();
+    } else if (value.typeId() == QMetaType::QString) {
+        bound.type = Type::Text;
+        bound.text = value.toString();
+    } else if (value.typeId() == QMetaType::QByteArray) {
+        bound.type = Type::Blob;
+        bound.blob = value.toByteArray();
+    } else {
+        bound.type = Type::Integer;
+        bound.integer = value.toLongLong();
+    }
+    return bound;
+}
+
 void Statement::bindVariant(int index, const QVariant& value)
 {
-    if (!value.isValid() || value.isNull())
+    const BoundValue bound = BoundValue::of(value);
+    switch (bound.type) {
+    case BoundValue::Type::Null:
         bindNull(index);
-    else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        bindDouble(index, value.toDouble());
-    else if (value.typeId() == QMetaType::QString)
-        bindText(index, value.toString());
-    else if (value.typeId() == QMetaType::QByteArray)
-        bindBlob(index, value.toByteArray());
-    else
-        bindInt64(index, value.toLongLong());
+        break;
+    case BoundValue::Type::Integer:
+        bindInt64(index, bound.integer);
+        break;
+    case BoundValue::Type::Real:
+        bindDouble(index, bound.real);
+        break;
+    case BoundValue::Type::Text:
+        bindText(index, bound.text);
+        break;
+    case BoundValue::Type::Blob:
+        bindBlob(index, bound.blob);
+        break;
+    }
 }
 
 bool Statement::step(Error* error, bool* failed)
@@ -77,7 +116,18 @@ double Statement::real(int column) const { return sqlite3_column_double(m_statem
 QString Statement::text(int column) const
 {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
+    const int size = sqlite3_column_bytes(m_statement, column);
+    // Stored text is mostly ASCII: widened in one pass into a string of its final size, and
+    // decoded in full from the first byte beyond ASCII on.
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (int i = 0; i < size; ++i) {
+        const uchar byte = uchar(data[i]);
+        if (byte >= 0x80)
+            return QString::fromUtf8(data, size);
+        out[i] = byte;
+    }
+    return text;
 }
 
 QByteArrayView Statement::utf8(int column) const
@@ -120,6 +170,7 @@ bool Connection::open(const QString& path, bool readOnly, bool create, Error* er
 
 void Connection::finalizeStatements()
 {
+    ++m_evictions;
     for (const CachedStatement& cached : m_statements)
         sqlite3_finalize(cached.statement.handle());
     m_statements.clear();
@@ -179,6 +230,7 @@ Statement* Connection::prepare(const QString& sql, Error* error)
             return nullptr;
         }
         if (int(m_statements.size()) >= m_statementCapacity) {
+            ++m_evictions;
             sqlite3_finalize(m_statements.back().statement.handle());
             m_statementBySql.remove(m_statements.back().sql);
             m_statements.pop_back();

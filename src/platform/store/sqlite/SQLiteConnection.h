@@ -19,16 +19,42 @@ struct sqlite3_stmt;
 
 namespace orv::sqlite {
 
+// What Statement::bindVariant binds for a value: its storage class and value.
+struct BoundValue {
+    enum class Type {
+        Null,
+        Integer,
+        Real,
+        Text,
+        Blob
+    };
+    Type type = Type::Null;
+    qint64 integer = 0;
+    double real = 0;
+    QString text;
+    QByteArray blob;
+    static BoundValue of(const QVariant& value);
+    bool operator==(const BoundValue& other) const
+    {
+        return type == other.type && integer == other.integer && real == other.real && text == other.text && blob == other.blob;
+    }
+};
+
 class Statement {
 public:
     explicit Statement(sqlite3_stmt* statement = nullptr) : m_statement(statement) {}
     sqlite3_stmt* handle() const { return m_statement; }
 
     void reset();
+    // Resets without clearing the bindings, for a caller that binds every parameter again.
+    void resetKeepingBindings();
     void bindNull(int index);
     void bindInt64(int index, qint64 value);
     void bindDouble(int index, double value);
     void bindText(int index, const QString& text);
+    // UTF-8 that stays valid and unchanged until the statement has been stepped (and rebound
+    // before it is stepped again): SQLite reads it in place instead of copying it.
+    void bindUtf8InPlace(int index, const char* data, int size);
     void bindBlob(int index, const QByteArray& data);
     // Integers, doubles, text, bytes or nil, by the value's type.
     void bindVariant(int index, const QVariant& value);
@@ -65,8 +91,10 @@ public:
 
     [[nodiscard]] bool execute(const QString& sql, Error* error);
     // A cached prepared statement, reset and ready for binding; null with an error on failure.
-    // It stays valid until `statementCapacity` other statements have been prepared after it.
+    // It stays valid until `statementCapacity` other statements have been prepared after it,
+    // that is while evictions() is unchanged.
     [[nodiscard]] Statement* prepare(const QString& sql, Error* error);
+    quint64 evictions() const { return m_evictions; }
     int cachedStatementCount() const { return int(m_statements.size()); }
     // A single-valued query (first column of the first row), or an invalid QVariant.
     [[nodiscard]] QVariant queryValue(const QString& sql, Error* error);
@@ -97,6 +125,7 @@ private:
 
     sqlite3* m_db = nullptr;
     int m_statementCapacity;
+    quint64 m_evictions = 0;
     std::list<CachedStatement> m_statements; // most recently used first
     QHash<QString, std::list<CachedStatement>::iterator> m_statementBySql;
 };

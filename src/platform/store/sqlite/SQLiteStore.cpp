@@ -15,8 +15,12 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
+#include <limits>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -226,6 +230,36 @@ bool SQLiteStore::beginWrite(Error* error)
 {
     switchToWriteAheadLog();
     return m_connection.begin(error);
+}
+
+namespace {
+qsizetype& sqliteStoreObjectsWrittenInPlace()
+{
+    static qsizetype objects = 10000;
+    return objects;
+}
+} // namespace
+
+void SQLiteStore::setObjectsOfAFirstSaveWrittenInPlaceForTesting(qsizetype objects)
+{
+    sqliteStoreObjectsWrittenInPlace() = objects;
+}
+
+// The first save of a new store that inserts many objects (a document made from an import) is
+// written with the rollback journal the file still has, and the switch to the write-ahead log
+// follows its commit. New pages need no journal, so the rows are written once into the file
+// instead of into the log and then again into the file at the checkpoint. A killed process
+// leaves the journal behind and the next open rolls the save back, as the log's uncommitted
+// frames are dropped; the save has SQLite's default durability (full). Reads meanwhile may wait
+// for the commit, as they do before the first write of any session.
+bool SQLiteStore::writesInPlace(const ChangeSet& changes)
+{
+    if (m_usesWriteAheadLog || isReadOnly() || m_inMemory || callerChoseJournalMode()
+        || qsizetype(changes.inserted.size()) < sqliteStoreObjectsWrittenInPlace())
+        return false;
+    // Never saved an object: no key was ever handed out.
+    const QVariant keys = m_connection.queryValue(QStringLiteral("SELECT count(*) FROM _sequences"), nullptr);
+    return keys.isValid() && keys.toLongLong() == 0;
 }
 
 // The caller's pragmas; a reader takes only those that shape reading.
@@ -571,7 +605,11 @@ bool SQLiteStore::writeMetadata(Error* error)
 
 QString SQLiteStore::selectColumns(const Table& table, const QString& alias) const
 {
-    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    if (alias.isEmpty())
+        return table.selectList;
+    if (alias == QLatin1String("t0"))
+        return table.aliasedSelectList;
+    const QString prefix = alias + QLatin1Char('.');
     QStringList columns{prefix + QStringLiteral("_pk"), prefix + QStringLiteral("_ent"), prefix + QStringLiteral("_opt")};
     for (const Column& column : table.columns)
         columns.append(prefix + StoreSchema::quoted(column.name));
@@ -598,9 +636,12 @@ Decimal sqliteStoreDecimalFromColumn(const Statement& statement, int column)
 
 QVariant SQLiteStore::valueFromColumn(Statement& statement, int column, const Column& info) const
 {
-    if (statement.isNull(column))
-        return {};
-    switch (info.attribute->type()) {
+    return statement.isNull(column) ? QVariant() : valueFromColumn(statement, column, *info.attribute);
+}
+
+QVariant SQLiteStore::valueFromColumn(Statement& statement, int column, const AttributeDescription& attribute) const
+{
+    switch (attribute.type()) {
     case AttributeType::Integer16:
     case AttributeType::Integer32:
     case AttributeType::Integer64: return QVariant(qlonglong(statement.int64(column)));
@@ -611,7 +652,7 @@ QVariant SQLiteStore::valueFromColumn(Statement& statement, int column, const Co
     case AttributeType::Date: return QVariant::fromValue(Date(statement.real(column)));
     case AttributeType::Binary: return QVariant(statement.blob(column));
     case AttributeType::Transformable:
-        return StoreValueTransformer::reverseTransformedValue(info.attribute->valueTransformerName(), statement.blob(column));
+        return StoreValueTransformer::reverseTransformedValue(attribute.valueTransformerName(), statement.blob(column));
     }
     return {};
 }
@@ -621,25 +662,37 @@ StoreRow SQLiteStore::rowFromStatement(Statement& statement, const Table& table,
     StoreRow row;
     row.id = permanentID(entity, statement.int64(0));
     row.version = statement.int64(2);
-    const EntityLayout& layout = m_schema.layoutFor(entity);
-    row.values.resize(size_t(entity->valueCount()));
-    for (const PropertySlot& slot : entity->propertySlots()) {
-        if (slot.valueIndex < 0)
-            continue;
-        const int column = layout.columnForValue[size_t(slot.valueIndex)];
-        const Column& info = table.columns[size_t(column)];
-        if (slot.attribute) {
-            row.values[size_t(slot.valueIndex)] = valueFromColumn(statement, column + 3, info);
-        } else if (!statement.isNull(column + 3)) {
-            const EntityDescription* destination = slot.relationship->destinationEntity();
-            const int entityColumn = layout.entityColumnForValue[size_t(slot.valueIndex)];
-            if (entityColumn >= 0)
-                if (const EntityDescription* concrete = m_schema.entityForNumber(int(statement.int64(entityColumn + 3))))
-                    destination = concrete;
-            row.values[size_t(slot.valueIndex)] = QVariant::fromValue(permanentID(destination, statement.int64(column + 3)));
-        }
-    }
+    decodeValues(statement, table, entity, row.values);
     return row;
+}
+
+void SQLiteStore::decodeValues(Statement& statement, const Table& table, const EntityDescription* entity, std::vector<QVariant>& values) const
+{
+    Q_UNUSED(table);
+    values.clear();
+    values.resize(size_t(entity->valueCount()));
+    for (const ValueRead& read : m_schema.layoutFor(entity).reads) {
+        if (statement.isNull(read.column))
+            continue;
+        QVariant& value = values[size_t(read.valueIndex)];
+        if (read.attribute) {
+            value = valueFromColumn(statement, read.column, *read.attribute);
+            continue;
+        }
+        const EntityDescription* destination = read.destination;
+        if (read.entityColumn >= 0)
+            if (const EntityDescription* concrete = m_schema.entityForNumber(int(statement.int64(read.entityColumn))))
+                destination = concrete;
+        value = QVariant::fromValue(permanentID(destination, statement.int64(read.column)));
+    }
+}
+
+bool SQLiteStore::handRow(Statement& statement, const Table& table, const EntityDescription* entity, StoreRowReceiver& receiver) const
+{
+    std::vector<QVariant>* values = receiver.valuesForRow(permanentID(entity, statement.int64(0)), statement.int64(2));
+    if (values)
+        decodeValues(statement, table, entity, *values);
+    return values != nullptr;
 }
 
 namespace {
@@ -736,24 +789,48 @@ namespace {
 constexpr qsizetype kKeysPerRowsRead = 500; // well under SQLite's limit on bound parameters
 } // namespace
 
+bool SQLiteStore::readsRowsInOneStatement(const QList<ManagedObjectID>& ids) const
+{
+    return ids.size() <= kKeysPerRowsRead
+        && std::all_of(ids.cbegin(), ids.cend(), [&](const ManagedObjectID& id) { return &m_schema.tableFor(id.entity()) == &m_schema.tableFor(ids.first().entity()); });
+}
+
 std::optional<QList<StoreRow>> SQLiteStore::readRows(const QList<ManagedObjectID>& ids, Error* error)
 {
     // Several statements: one read transaction, so the rows come from one snapshot. One statement
     // is one snapshot by itself, and the transaction's BEGIN and ROLLBACK would be two more.
-    const bool oneStatement = ids.size() <= kKeysPerRowsRead
-        && std::all_of(ids.cbegin(), ids.cend(), [&](const ManagedObjectID& id) { return &m_schema.tableFor(id.entity()) == &m_schema.tableFor(ids.first().entity()); });
-    return readResult(error, !oneStatement, [&](Connection& connection) { return readRowsWith(connection, ids, error); });
+    return readResult(error, !readsRowsInOneStatement(ids), [&](Connection& connection) { return readRowsWith(connection, ids, error); });
 }
 
 std::optional<QList<StoreRow>> SQLiteStore::readRowsWith(Connection& connection, const QList<ManagedObjectID>& ids, Error* error)
+{
+    QList<StoreRow> rows;
+    rows.reserve(ids.size());
+    if (!stepRowsOfKeys(connection, ids, error, [&](Statement& statement, const Table& table, const EntityDescription* entity) {
+            rows.append(rowFromStatement(statement, table, entity));
+        }))
+        return std::nullopt;
+    return rows;
+}
+
+bool SQLiteStore::readRowsInto(const QList<ManagedObjectID>& ids, StoreRowReceiver& receiver, Error* error)
+{
+    const bool oneStatement = readsRowsInOneStatement(ids);
+    return read(error, !oneStatement, [&](Connection& connection) {
+        return stepRowsOfKeys(connection, ids, error, [&](Statement& statement, const Table& table, const EntityDescription* entity) {
+            handRow(statement, table, entity, receiver);
+        });
+    });
+}
+
+bool SQLiteStore::stepRowsOfKeys(Connection& connection, const QList<ManagedObjectID>& ids, Error* error,
+                                 const std::function<void(Statement&, const Table&, const EntityDescription*)>& onRow)
 {
     constexpr qsizetype kKeysPerRead = kKeysPerRowsRead;
     QHash<const Table*, QList<qint64>> keysByTable;
     for (const ManagedObjectID& id : ids)
         if (!id.isTemporaryID())
             keysByTable[&m_schema.tableFor(id.entity())].append(id.primaryKey());
-    QList<StoreRow> rows;
-    rows.reserve(ids.size());
     for (auto it = keysByTable.cbegin(); it != keysByTable.cend(); ++it) {
         const Table& table = *it.key();
         for (qsizetype start = 0; start < it->size(); start += kKeysPerRead) {
@@ -763,20 +840,18 @@ std::optional<QList<StoreRow>> SQLiteStore::readRowsWith(Connection& connection,
                                                             .arg(selectColumns(table), StoreSchema::quoted(table.name), marks.join(QLatin1Char(','))),
                                                         error);
             if (!statement)
-                return std::nullopt;
+                return false;
             for (qsizetype i = 0; i < keys.size(); ++i)
                 statement->bindInt64(int(i) + 1, keys[i]);
             bool failed = false;
-            while (statement->step(error, &failed)) {
-                const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1)));
-                if (entity)
-                    rows.append(rowFromStatement(*statement, table, entity));
-            }
+            while (statement->step(error, &failed))
+                if (const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1))))
+                    onRow(*statement, table, entity);
             if (failed)
-                return std::nullopt;
+                return false;
         }
     }
-    return rows;
+    return true;
 }
 
 std::optional<QList<ManagedObjectID>> SQLiteStore::readRelated(const ManagedObjectID& id, const RelationshipDescription& relationship, Error* error)
@@ -789,15 +864,21 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelatedWith(Connection& c
 {
     QString sql;
     const EntityDescription* destination = relationship.destinationEntity();
+    bool readsEntity = true;
     if (const JoinTable* join = m_schema.joinTableFor(&relationship)) {
         const bool owner = join->relationship == &relationship;
         sql = owner ? QStringLiteral("SELECT dst, dst_ent FROM %1 WHERE src = ?") : QStringLiteral("SELECT src, src_ent FROM %1 WHERE dst = ?");
         sql = sql.arg(StoreSchema::quoted(join->name));
     } else {
         const Table& table = m_schema.tableFor(destination);
-        sql = QStringLiteral("SELECT _pk, _ent FROM %1 WHERE %2 = ? AND _ent IN %3")
-                  .arg(StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()),
-                       m_schema.entityNumberList(destination, true));
+        // A table that holds only the destination entity needs no entity test, so the foreign
+        // key's index answers alone; elsewhere the test never chooses the index.
+        readsEntity = table.root != destination || !destination->subentities().isEmpty();
+        sql = readsEntity ? QStringLiteral("SELECT _pk, _ent FROM %1 WHERE %2 = ? AND +_ent IN %3")
+                                .arg(StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()),
+                                     m_schema.entityNumberList(destination, true))
+                          : QStringLiteral("SELECT _pk FROM %1 WHERE %2 = ?")
+                                .arg(StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()));
     }
     Statement* statement = connection.prepare(sql, error);
     if (!statement)
@@ -806,7 +887,7 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelatedWith(Connection& c
     QList<ManagedObjectID> result;
     bool failed = false;
     while (statement->step(error, &failed)) {
-        const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1)));
+        const EntityDescription* entity = readsEntity ? m_schema.entityForNumber(int(statement->int64(1))) : destination;
         result.append(permanentID(entity ? entity : destination, statement->int64(0)));
     }
     if (failed)
@@ -816,13 +897,32 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelatedWith(Connection& c
 
 std::optional<QList<StoreRow>> SQLiteStore::readRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship, Error* error)
 {
+    QList<StoreRow> rows;
+    if (!stepRelatedRows(owner, relationship, error, [&](Statement& statement, const Table& table, const EntityDescription* entity) {
+            rows.append(rowFromStatement(statement, table, entity));
+        }))
+        return std::nullopt;
+    return rows;
+}
+
+bool SQLiteStore::readRelatedRowsInto(const ManagedObjectID& owner, const RelationshipDescription& relationship, StoreRowReceiver& receiver,
+                                      Error* error)
+{
+    return stepRelatedRows(owner, relationship, error, [&](Statement& statement, const Table& table, const EntityDescription* entity) {
+        handRow(statement, table, entity, receiver);
+    });
+}
+
+bool SQLiteStore::stepRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship, Error* error,
+                                  const std::function<void(Statement&, const Table&, const EntityDescription*)>& onRow)
+{
     if (m_schema.joinTableFor(&relationship)) {
-        return readResult(error, true, [&](Connection& connection) -> std::optional<QList<StoreRow>> {
+        return read(error, true, [&](Connection& connection) {
             const auto ids = readRelatedWith(connection, owner, relationship, error);
-            return ids ? readRowsWith(connection, *ids, error) : std::nullopt;
+            return ids && stepRowsOfKeys(connection, *ids, error, onRow);
         });
     }
-    return readResult(error, false, [&](Connection& connection) -> std::optional<QList<StoreRow>> {
+    return read(error, false, [&](Connection& connection) {
         const EntityDescription* destination = relationship.destinationEntity();
         const Table& table = m_schema.tableFor(destination);
         QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
@@ -832,16 +932,13 @@ std::optional<QList<StoreRow>> SQLiteStore::readRelatedRows(const ManagedObjectI
             sql += QStringLiteral(" AND +_ent IN ") + m_schema.entityNumberList(destination, true);
         Statement* statement = connection.prepare(sql, error);
         if (!statement)
-            return std::nullopt;
+            return false;
         statement->bindInt64(1, owner.primaryKey());
-        QList<StoreRow> rows;
         bool failed = false;
         while (statement->step(error, &failed))
             if (const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1))))
-                rows.append(rowFromStatement(*statement, table, entity));
-        if (failed)
-            return std::nullopt;
-        return rows;
+                onRow(*statement, table, entity);
+        return !failed;
     });
 }
 
@@ -892,9 +989,11 @@ std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> SQLiteStore::readR
         // A table that holds only the destination entity needs no entity test, so the foreign
         // key's index answers alone.
         readsEntity = table.root != destination || !destination->subentities().isEmpty();
-        sql = readsEntity ? QStringLiteral("SELECT _pk, _ent, %1 FROM %2 WHERE %1 IN (%4) AND _ent IN %3")
-                                .arg(foreignKey, StoreSchema::quoted(table.name), m_schema.entityNumberList(destination, true), QStringLiteral("%1"))
-                          : QStringLiteral("SELECT _pk, 0, %1 FROM %2 WHERE %1 IN (%3)").arg(foreignKey, StoreSchema::quoted(table.name), QStringLiteral("%1"));
+        sql = readsEntity
+            ? QStringLiteral("SELECT _pk, _ent, %1 FROM %2 WHERE %1 IN (%4) AND +_ent IN %3")
+                  .arg(foreignKey, StoreSchema::quoted(table.name), m_schema.entityNumberList(destination, true), QStringLiteral("%1"))
+            : QStringLiteral("SELECT _pk, 0, %1 FROM %2 WHERE %1 IN (%3)")
+                  .arg(foreignKey, StoreSchema::quoted(table.name), QStringLiteral("%1"));
     }
     QHash<qint64, ManagedObjectID> ownerByKey;
     ownerByKey.reserve(owners.size());
@@ -905,28 +1004,35 @@ std::optional<QHash<ManagedObjectID, QList<ManagedObjectID>>> SQLiteStore::readR
             keys.append(id.primaryKey());
         }
     QHash<ManagedObjectID, QList<ManagedObjectID>> related;
-    for (qsizetype start = 0; start < keys.size(); start += kOwnersPerRead) {
-        const QList<qint64> chunk = keys.mid(start, kOwnersPerRead);
-        const QStringList marks(chunk.size(), QStringLiteral("?"));
-        Statement* statement = m_connection.prepare(sql.arg(marks.join(QLatin1Char(','))), error);
-        if (!statement)
-            return std::nullopt;
-        for (qsizetype i = 0; i < chunk.size(); ++i)
-            statement->bindInt64(int(i) + 1, chunk[i]);
-        bool failed = false;
-        qint64 ownerKey = 0;
-        QList<ManagedObjectID>* destinations = nullptr; // rows come grouped by owner: look it up once per group
-        while (statement->step(error, &failed)) {
-            const EntityDescription* entity = readsEntity ? m_schema.entityForNumber(int(statement->int64(1))) : destination;
-            if (!destinations || statement->int64(2) != ownerKey) {
-                ownerKey = statement->int64(2);
-                destinations = &related[ownerByKey.value(ownerKey)];
+    // On a reader, as every read: the writer may be saving on another thread meanwhile (and its
+    // open transaction is no snapshot to read). Several reads share one read transaction.
+    const bool readOk = read(error, keys.size() > kOwnersPerRead, [&](Connection& connection) {
+        for (qsizetype start = 0; start < keys.size(); start += kOwnersPerRead) {
+            const QList<qint64> chunk = keys.mid(start, kOwnersPerRead);
+            const QStringList marks(chunk.size(), QStringLiteral("?"));
+            Statement* statement = connection.prepare(sql.arg(marks.join(QLatin1Char(','))), error);
+            if (!statement)
+                return false;
+            for (qsizetype i = 0; i < chunk.size(); ++i)
+                statement->bindInt64(int(i) + 1, chunk[i]);
+            bool failed = false;
+            qint64 ownerKey = 0;
+            QList<ManagedObjectID>* destinations = nullptr; // rows come grouped by owner: look it up once per group
+            while (statement->step(error, &failed)) {
+                const EntityDescription* entity = readsEntity ? m_schema.entityForNumber(int(statement->int64(1))) : destination;
+                if (!destinations || statement->int64(2) != ownerKey) {
+                    ownerKey = statement->int64(2);
+                    destinations = &related[ownerByKey.value(ownerKey)];
+                }
+                destinations->append(permanentID(entity ? entity : destination, statement->int64(0)));
             }
-            destinations->append(permanentID(entity ? entity : destination, statement->int64(0)));
+            if (failed)
+                return false;
         }
-        if (failed)
-            return std::nullopt;
-    }
+        return true;
+    });
+    if (!readOk)
+        return std::nullopt;
     return related;
 }
 
@@ -937,20 +1043,120 @@ std::optional<FetchedRows> SQLiteStore::fetchRows(const FetchPlan& plan, Error* 
 
 std::optional<FetchedRows> SQLiteStore::fetchRowsWith(Connection& connection, const FetchPlan& plan, Error* error)
 {
-    const Table& table = m_schema.tableFor(plan.entity);
+    const auto fetch = prepareFetch(connection, plan, error);
+    if (!fetch)
+        return std::nullopt;
+    const Table& table = *fetch->table;
     FetchedRows fetched;
+    fetched.needsFiltering = fetch->needsFiltering;
+    bool failed = false;
+    while (fetch->statement->step(error, &failed)) {
+        if (fetch->keysOnly) {
+            const EntityDescription* entity = fetch->singleEntityTable ? table.root : m_schema.entityForNumber(int(fetch->statement->int64(1)));
+            fetched.rows.append(StoreRow{permanentID(entity ? entity : plan.entity, fetch->statement->int64(0)), {}, 0});
+            continue;
+        }
+        const EntityDescription* entity = m_schema.entityForNumber(int(fetch->statement->int64(1)));
+        fetched.rows.append(rowFromStatement(*fetch->statement, table, entity ? entity : plan.entity));
+    }
+    if (failed)
+        return std::nullopt;
+    return fetched;
+}
+
+std::optional<bool> SQLiteStore::fetchRowsInto(const FetchPlan& plan, StoreRowReceiver& receiver, Error* error)
+{
+    FetchPlan withValues = plan;
+    withValues.keysOnly = false;
+    std::optional<bool> needsFiltering;
+    if (!read(error, false, [&](Connection& connection) {
+            const auto fetch = prepareFetch(connection, withValues, error);
+            if (!fetch)
+                return false;
+            bool failed = false;
+            while (fetch->statement->step(error, &failed)) {
+                const EntityDescription* entity = m_schema.entityForNumber(int(fetch->statement->int64(1)));
+                handRow(*fetch->statement, *fetch->table, entity ? entity : plan.entity, receiver);
+            }
+            if (failed)
+                return false;
+            needsFiltering = fetch->needsFiltering;
+            return true;
+        }))
+        return std::nullopt;
+    return needsFiltering;
+}
+
+namespace {
+std::atomic<quint64>& sqliteStorePredicatesCompiled()
+{
+    static std::atomic<quint64> count{0};
+    return count;
+}
+} // namespace
+
+quint64 SQLiteStore::predicatesCompiled()
+{
+    return sqliteStorePredicatesCompiled().load(std::memory_order_relaxed);
+}
+
+std::optional<SQLiteStore::PreparedFetch> SQLiteStore::prepareFetch(Connection& connection, const FetchPlan& plan, Error* error)
+{
+    PreparedFetch fetch;
+    fetch.table = &m_schema.tableFor(plan.entity);
+    const auto key = FetchShapeCache::keyFor(plan);
+    std::optional<FetchShapeCache::Hit> hit = key ? m_fetchShapes.find(*key) : std::nullopt;
+    if (hit && FetchShapeCache::isChecking()) {
+        FetchStatement compiled;
+        QVariantList bindings;
+        if (!writeFetchStatement(plan, &compiled, &bindings, error))
+            return std::nullopt;
+        bool same = compiled.sql == hit->statement.sql && compiled.needsFiltering == hit->statement.needsFiltering
+            && compiled.keysOnly == hit->statement.keysOnly && compiled.singleEntityTable == hit->statement.singleEntityTable
+            && bindings.size() == hit->bindings.size();
+        for (qsizetype i = 0; same && i < bindings.size(); ++i)
+            same = BoundValue::of(bindings[i]) == BoundValue::of(hit->bindings[i]);
+        if (!same)
+            qFatal("The statement cached for the fetch shape %s differs from compiling the fetch: %s", qPrintable(key->text),
+                   qPrintable(compiled.sql));
+    }
+    FetchStatement statement;
+    QVariantList bindings;
+    if (hit) {
+        statement = std::move(hit->statement);
+        bindings = std::move(hit->bindings);
+    } else {
+        if (!writeFetchStatement(plan, &statement, &bindings, error))
+            return std::nullopt;
+        sqliteStorePredicatesCompiled().fetch_add(1, std::memory_order_relaxed);
+        if (key)
+            m_fetchShapes.learn(*key, statement, bindings);
+    }
+    fetch.needsFiltering = statement.needsFiltering;
+    fetch.keysOnly = statement.keysOnly;
+    fetch.singleEntityTable = statement.singleEntityTable;
+    fetch.statement = connection.prepare(statement.sql, error);
+    if (!fetch.statement)
+        return std::nullopt;
+    for (qsizetype i = 0; i < bindings.size(); ++i)
+        fetch.statement->bindVariant(int(i) + 1, bindings[i]);
+    return fetch;
+}
+
+bool SQLiteStore::writeFetchStatement(const FetchPlan& plan, FetchStatement* statement, QVariantList* bindings, Error* error) const
+{
+    const Table& table = m_schema.tableFor(plan.entity);
     QString from = StoreSchema::quoted(table.name) + QStringLiteral(" t0");
     QStringList conditions;
-    QVariantList bindings;
     if (plan.predicate) {
         const StorePredicateSchema predicateSchema(m_schema, m_storeNumber);
         const auto compiled = PredicateSqlCompiler(predicateSchema).compile(*plan.predicate, plan.entity->name(), error);
         if (!compiled)
-            return std::nullopt;
+            return false;
         from = compiled->from;
         conditions.append(QLatin1Char('(') + compiled->where + QLatin1Char(')'));
-        bindings = compiled->bindings;
-        fetched.needsFiltering = compiled->residual.has_value();
+        *bindings = compiled->bindings;
+        statement->needsFiltering = compiled->residual.has_value();
     }
     // With a predicate, the entity test must not choose the index: SQLite, without statistics,
     // took the two-valued entity index over a unique or folded one and read every row of the
@@ -959,40 +1165,24 @@ std::optional<FetchedRows> SQLiteStore::fetchRowsWith(Connection& connection, co
     if (table.root != plan.entity || !table.root->subentities().isEmpty())
         conditions.append((plan.predicate ? QStringLiteral("+t0._ent IN ") : QStringLiteral("t0._ent IN "))
                           + m_schema.entityNumberList(plan.entity, plan.includesSubentities));
-    const bool keysOnly = plan.keysOnly && !fetched.needsFiltering;
+    statement->keysOnly = plan.keysOnly && !statement->needsFiltering;
     // Keys alone: the key and, where the table holds several entities, the entity. The update
     // count comes with the values when the object loads, so an index on the sorted column
     // answers the whole read without visiting the table's rows.
-    const bool singleEntityTable = table.root->subentities().isEmpty();
-    const QString columns = !keysOnly       ? selectColumns(table, QStringLiteral("t0"))
-                            : singleEntityTable ? QStringLiteral("t0._pk")
-                                                : QStringLiteral("t0._pk, t0._ent");
+    statement->singleEntityTable = table.root->subentities().isEmpty();
+    const QString columns = !statement->keysOnly ? table.aliasedSelectList
+        : statement->singleEntityTable           ? QStringLiteral("t0._pk")
+                                                 : QStringLiteral("t0._pk, t0._ent");
     QStringList order;
     QString sql = QStringLiteral("SELECT %1 FROM %2%3").arg(columns, from, sortJoins(plan, &order));
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    if (plan.limit > 0 && !fetched.needsFiltering)
+    if (plan.limit > 0 && !statement->needsFiltering)
         sql += QStringLiteral(" LIMIT %1").arg(plan.limit);
-    Statement* statement = connection.prepare(sql, error);
-    if (!statement)
-        return std::nullopt;
-    for (qsizetype i = 0; i < bindings.size(); ++i)
-        statement->bindVariant(int(i) + 1, bindings[i]);
-    bool failed = false;
-    while (statement->step(error, &failed)) {
-        if (keysOnly) {
-            const EntityDescription* entity = singleEntityTable ? table.root : m_schema.entityForNumber(int(statement->int64(1)));
-            fetched.rows.append(StoreRow{permanentID(entity ? entity : plan.entity, statement->int64(0)), {}, 0});
-            continue;
-        }
-        const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1)));
-        fetched.rows.append(rowFromStatement(*statement, table, entity ? entity : plan.entity));
-    }
-    if (failed)
-        return std::nullopt;
-    return fetched;
+    statement->sql = std::move(sql);
+    return true;
 }
 
 std::optional<qint64> SQLiteStore::countRows(const FetchPlan& plan, Error* error)
@@ -1038,14 +1228,81 @@ std::optional<qint64> SQLiteStore::allocateKeys(const EntityDescription* entity,
     return first;
 }
 
-qint64 SQLiteStore::keyOf(const ManagedObjectID& id, const QHash<ManagedObjectID, ManagedObjectID>& assigned) const
+// The keys a save assigned to its new objects, found by the temporary key's place in a table
+// over the save's range of them (temporary keys come from one counter, and a save's are mostly
+// consecutive): a probe of a hash of every new object, per row and per reference, missed the
+// cache on a large save. Ids beyond a table four times as long as the keys are looked up in the
+// hash.
+class AssignedKeys {
+public:
+    explicit AssignedKeys(const QHash<ManagedObjectID, ManagedObjectID>& assigned) : m_assigned(assigned)
+    {
+        quint64 lowest = std::numeric_limits<quint64>::max();
+        quint64 highest = 0;
+        for (auto it = assigned.cbegin(); it != assigned.cend(); ++it) {
+            const quint64 key = quint64(-it.key().primaryKey());
+            lowest = std::min(lowest, key);
+            highest = std::max(highest, key);
+        }
+        if (assigned.isEmpty() || highest - lowest >= 4 * quint64(assigned.size()) + 64)
+            return;
+        m_lowest = lowest;
+        m_byKey.resize(size_t(highest - lowest + 1));
+        for (auto it = assigned.cbegin(); it != assigned.cend(); ++it)
+            m_byKey[size_t(quint64(-it.key().primaryKey()) - lowest)] = {it.key(), it->primaryKey()};
+    }
+    // The key of an id in the file: its own, or the one the save assigned (0 for none).
+    qint64 keyOf(const ManagedObjectID& id) const
+    {
+        if (!id.isTemporaryID())
+            return id.primaryKey();
+        if (m_byKey.empty())
+            return m_assigned.value(id).primaryKey();
+        const quint64 place = quint64(-id.primaryKey()) - m_lowest;
+        if (place >= m_byKey.size())
+            return m_assigned.value(id).primaryKey();
+        const Entry& entry = m_byKey[size_t(place)];
+        return entry.temporary == id ? entry.key : m_assigned.value(id).primaryKey();
+    }
+
+private:
+    struct Entry {
+        ManagedObjectID temporary;
+        qint64 key = 0;
+    };
+    const QHash<ManagedObjectID, ManagedObjectID>& m_assigned;
+    quint64 m_lowest = 0; // of the negated temporary keys
+    std::vector<Entry> m_byKey;
+};
+
+void SQLiteStore::bindWrittenText(Statement& statement, int parameter, QStringView text)
 {
-    if (!id.isTemporaryID())
-        return id.primaryKey();
-    return assigned.value(id).primaryKey();
+    // Each parameter has a buffer of its own that keeps its room from row to row: the text is
+    // written there as UTF-8 (ASCII byte by byte) and SQLite reads it in place when it steps,
+    // instead of a string made and freed per value and SQLite's copy of it. A buffer never moves
+    // once made: the parameters bound before this one point into theirs until the step, and a
+    // short text lives inside its string, so strings held by value in a table that grows here
+    // would leave them pointing into freed memory.
+    if (size_t(parameter) >= m_writtenText.size())
+        m_writtenText.resize(size_t(parameter) + 1);
+    std::unique_ptr<std::string>& slot = m_writtenText[size_t(parameter)];
+    if (!slot)
+        slot = std::make_unique<std::string>();
+    std::string& buffer = *slot;
+    buffer.resize(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            buffer.assign(utf8.constData(), size_t(utf8.size()));
+            break;
+        }
+        buffer[size_t(i)] = char(unit);
+    }
+    statement.bindUtf8InPlace(parameter, buffer.data(), int(buffer.size()));
 }
 
-bool SQLiteStore::bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value, Error* error) const
+bool SQLiteStore::bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value, Error* error)
 {
     if (!value.isValid()) {
         statement.bindNull(parameter);
@@ -1057,8 +1314,15 @@ bool SQLiteStore::bindValue(Statement& statement, int parameter, const Attribute
     case AttributeType::Integer64: statement.bindInt64(parameter, value.toLongLong()); break;
     case AttributeType::Boolean: statement.bindInt64(parameter, value.toBool() ? 1 : 0); break;
     case AttributeType::Double: statement.bindDouble(parameter, value.toDouble()); break;
-    case AttributeType::String: statement.bindText(parameter, value.toString()); break;
-    case AttributeType::Decimal: statement.bindText(parameter, value.value<Decimal>().toString()); break;
+    case AttributeType::String:
+        if (value.typeId() == QMetaType::QString)
+            bindWrittenText(statement, parameter, *static_cast<const QString*>(value.constData()));
+        else
+            bindWrittenText(statement, parameter, value.toString());
+        break;
+    case AttributeType::Decimal:
+        bindWrittenText(statement, parameter, value.value<Decimal>().toString());
+        break;
     case AttributeType::Date: statement.bindDouble(parameter, value.value<Date>().timeIntervalSinceReferenceDate()); break;
     case AttributeType::Binary: statement.bindBlob(parameter, value.toByteArray()); break;
     case AttributeType::Transformable: {
@@ -1127,18 +1391,25 @@ const QString& SQLiteStore::writeStatement(const Table& table, int kind, const s
     return sql;
 }
 
-const QString& SQLiteStore::insertStatement(const Table& table)
+Statement* SQLiteStore::insertStatementFor(const Table& table, Error* error)
 {
-    // The text of an insert naming every column, kept for the save under way: building its
-    // cache key per row cost more than binding the row.
-    auto found = m_insertStatements.constFind(&table);
-    if (found == m_insertStatements.cend())
-        found = m_insertStatements.insert(&table, writeStatement(table, 0, std::vector<bool>(table.columns.size(), true)));
-    return *found;
+    // The insert naming every column, kept for the save under way while the connection keeps
+    // it prepared: building its cache key and looking its text up per row cost more than
+    // binding the row.
+    CachedInsert& cached = m_insertStatements[&table];
+    if (cached.statement && cached.evictions == m_connection.evictions()) {
+        cached.statement->resetKeepingBindings();
+        return cached.statement;
+    }
+    if (cached.sql.isEmpty())
+        cached.sql = writeStatement(table, 0, std::vector<bool>(table.columns.size(), true));
+    cached.statement = m_connection.prepare(cached.sql, error);
+    cached.evictions = m_connection.evictions();
+    return cached.statement;
 }
 
 bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool overwrite,
-                              const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error)
+                              const AssignedKeys& assigned, Error* error)
 {
     const EntityDescription* entity = change.id.entity();
     const Table& table = m_schema.tableFor(entity);
@@ -1148,7 +1419,10 @@ bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool over
     std::vector<bool> written;
     if (!insert)
         written = columnsToWrite(change, overwrite);
-    Statement* statement = m_connection.prepare(insert ? insertStatement(table) : writeStatement(table, overwrite ? 1 : 2, written), error);
+    // Every parameter is bound below, nulls included, so the statement keeps its bindings
+    // between rows instead of clearing them.
+    Statement* statement =
+        insert ? insertStatementFor(table, error) : m_connection.prepare(writeStatement(table, overwrite ? 1 : 2, written), error);
     if (!statement)
         return false;
     // Parameter of each written column, after the leading key/entity/version parameters (0:
@@ -1165,11 +1439,13 @@ bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool over
                 parameterOf[i] = ++parameters;
     }
     const auto parameterOfColumn = [&](int column) { return insert ? leading + 1 + column : parameterOf[size_t(column)]; };
-    const qint64 key = keyOf(change.id, assigned);
+    const qint64 key = assigned.keyOf(change.id);
     if (insert) {
         statement->bindInt64(1, key);
         statement->bindInt64(2, layout.number);
         statement->bindInt64(3, 0);
+        for (const int column : layout.unusedColumns) // other entities' columns of the table
+            statement->bindNull(parameterOfColumn(column));
     } else {
         statement->bindInt64(1, change.version + 1);
     }
@@ -1183,10 +1459,16 @@ bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool over
         if (slot.attribute) {
             if (!bindValue(*statement, parameter, *slot.attribute, value, error))
                 return false;
-        } else if (value.isValid()) {
-            const ManagedObjectID destination = value.value<ManagedObjectID>();
-            statement->bindInt64(parameter, keyOf(destination, assigned));
+        } else {
             const int entityColumn = layout.entityColumnForValue[size_t(slot.valueIndex)];
+            if (!value.isValid()) {
+                statement->bindNull(parameter);
+                if (entityColumn >= 0)
+                    statement->bindNull(parameterOfColumn(entityColumn));
+                continue;
+            }
+            const ManagedObjectID destination = value.value<ManagedObjectID>();
+            statement->bindInt64(parameter, assigned.keyOf(destination));
             if (entityColumn >= 0)
                 statement->bindInt64(parameterOfColumn(entityColumn), m_schema.layoutFor(destination.entity()).number);
         }
@@ -1210,7 +1492,7 @@ bool SQLiteStore::writeObject(const ObjectChange& change, bool insert, bool over
     return writeJoinRows(change, insert, assigned, error);
 }
 
-bool SQLiteStore::writeJoinRows(const ObjectChange& change, bool insert, const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error)
+bool SQLiteStore::writeJoinRows(const ObjectChange& change, bool insert, const AssignedKeys& assigned, Error* error)
 {
     const EntityDescription* entity = change.id.entity();
     for (const PropertySlot& slot : entity->propertySlots()) {
@@ -1223,7 +1505,7 @@ bool SQLiteStore::writeJoinRows(const ObjectChange& change, bool insert, const Q
         if (insert && destinations.isEmpty())
             continue;
         const QString table = StoreSchema::quoted(m_schema.joinTableFor(slot.relationship)->name);
-        const qint64 key = keyOf(change.id, assigned);
+        const qint64 key = assigned.keyOf(change.id);
         bool failed = false;
         if (!insert) {
             Statement* clear = m_connection.prepare(QStringLiteral("DELETE FROM %1 WHERE src = ?").arg(table), error);
@@ -1242,7 +1524,7 @@ bool SQLiteStore::writeJoinRows(const ObjectChange& change, bool insert, const Q
                 return false;
             statement->bindInt64(1, key);
             statement->bindInt64(2, m_schema.layoutFor(entity).number);
-            statement->bindInt64(3, keyOf(destination, assigned));
+            statement->bindInt64(3, assigned.keyOf(destination));
             statement->bindInt64(4, m_schema.layoutFor(destination.entity()).number);
             Connection::runWriteHook();
             statement->step(error, &failed);
@@ -1301,11 +1583,17 @@ bool SQLiteStore::commitChanges(Error* error)
         return false;
     }
     m_metadataChanged = false;
+    // A save written in place switches to the log once it is committed, so the reads and
+    // writes that follow work as after any other first write (a read in rollback mode locks
+    // the file and checks it for changes at every statement).
+    if (std::exchange(m_writingInPlace, false))
+        switchToWriteAheadLog();
     return true;
 }
 
 void SQLiteStore::rollbackChanges()
 {
+    m_writingInPlace = false;
     m_connection.rollback();
 }
 
@@ -1317,10 +1605,12 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
     QHash<ManagedObjectID, ManagedObjectID> keys;
     keys.reserve(qsizetype(changes.inserted.size()));
     const auto fail = [&] {
+        m_writingInPlace = false;
         m_connection.rollback();
         return false;
     };
-    if (!beginWrite(error))
+    m_writingInPlace = writesInPlace(changes);
+    if (!(m_writingInPlace ? m_connection.begin(error) : beginWrite(error)))
         return false;
     m_insertStatements.clear();
     // Keys for new objects, one reservation per table.
@@ -1336,12 +1626,15 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
         for (const ObjectChange* change : *it)
             keys.insert(change->id, permanentID(change->id.entity(), next++));
     }
-    for (const ObjectChange& change : changes.inserted)
-        if (!writeObject(change, true, true, keys, error))
-            return fail();
-    for (const ObjectChange& change : changes.updated)
-        if (!writeObject(change, false, changes.overwriteConflicts, keys, error))
-            return fail();
+    {
+        const AssignedKeys assignedKeys(keys);
+        for (const ObjectChange& change : changes.inserted)
+            if (!writeObject(change, true, true, assignedKeys, error))
+                return fail();
+        for (const ObjectChange& change : changes.updated)
+            if (!writeObject(change, false, changes.overwriteConflicts, assignedKeys, error))
+                return fail();
+    }
     for (const ManagedObjectID& id : changes.deleted)
         if (!id.isTemporaryID() && !deleteRow(id, error))
             return fail();

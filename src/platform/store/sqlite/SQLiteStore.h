@@ -11,6 +11,7 @@
 
 #include "platform/store/PersistentStore.h"
 #include "platform/store/StoreRow.h"
+#include "platform/store/sqlite/FetchShapeCache.h"
 #include "platform/store/sqlite/ReaderPool.h"
 #include "platform/store/sqlite/SQLiteConnection.h"
 #include "platform/store/sqlite/StoreFileLock.h"
@@ -19,8 +20,11 @@
 #include <QHash>
 
 #include <functional>
-#include <utility>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace orv {
 struct StoredValueFetch;
@@ -28,6 +32,8 @@ struct StoredValuePlan;
 } // namespace orv
 
 namespace orv::sqlite {
+
+class AssignedKeys; // the keys a save hands its new objects (SQLiteStore.cpp)
 
 class SQLiteStore : public PersistentStore {
 public:
@@ -107,6 +113,13 @@ public:
     [[nodiscard]] std::optional<QList<StoreRow>> readRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship,
                                                                  Error* error);
     [[nodiscard]] std::optional<FetchedRows> fetchRows(const FetchPlan& plan, Error* error);
+    // The same reads handing each row to a receiver as the statement yields it, its values
+    // decoded straight into the vector the receiver hands out (see StoreRowReceiver). The fetch
+    // answers whether the rows still need filtering; it always reads values.
+    [[nodiscard]] std::optional<bool> fetchRowsInto(const FetchPlan& plan, StoreRowReceiver& receiver, Error* error);
+    [[nodiscard]] bool readRowsInto(const QList<ManagedObjectID>& ids, StoreRowReceiver& receiver, Error* error);
+    [[nodiscard]] bool readRelatedRowsInto(const ManagedObjectID& owner, const RelationshipDescription& relationship,
+                                           StoreRowReceiver& receiver, Error* error);
     [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error);
     // Plain values of the plan's rows (SQLiteStoreValues.cpp); not answerable when SQL cannot
     // decide the predicate whole.
@@ -125,6 +138,13 @@ public:
     void rollbackChanges();
     // Deletes rows directly (keys of the entity's table); delete rules are applied in SQL.
     [[nodiscard]] std::optional<QList<ManagedObjectID>> deleteRows(const QList<ManagedObjectID>& ids, Error* error);
+
+    // How many fetch statements stores have written in this process (fetches the cache of fetch
+    // shapes did not answer): tests check that repeated fetches of one shape write none.
+    static quint64 predicatesCompiled();
+    // How many inserted objects make a first save of a new store one written in place
+    // (10,000); tests lower it.
+    static void setObjectsOfAFirstSaveWrittenInPlaceForTesting(qsizetype objects);
 
     ManagedObjectID permanentID(const EntityDescription* entity, qint64 key) const
     {
@@ -151,12 +171,34 @@ private:
     [[nodiscard]] std::optional<StoreRow> readRowWith(Connection& connection, const ManagedObjectID& id, Error* error);
     [[nodiscard]] std::optional<QList<StoreRow>> readRowsWith(Connection& connection, const QList<ManagedObjectID>& ids, Error* error);
     [[nodiscard]] std::optional<FetchedRows> fetchRowsWith(Connection& connection, const FetchPlan& plan, Error* error);
+    // A fetch plan's statement, bound and ready to step, with how to read its rows.
+    struct PreparedFetch {
+        Statement* statement = nullptr;
+        const Table* table = nullptr;
+        bool keysOnly = false;
+        bool singleEntityTable = false;
+        bool needsFiltering = false;
+    };
+    // The plan's statement from the cache of fetch shapes, or written (and taught to the cache).
+    [[nodiscard]] std::optional<PreparedFetch> prepareFetch(Connection& connection, const FetchPlan& plan, Error* error);
+    // Compiles the plan's predicate and writes its statement; `bindings` gets its parameters.
+    [[nodiscard]] bool writeFetchStatement(const FetchPlan& plan, FetchStatement* statement, QVariantList* bindings, Error* error) const;
+    using RowStep = std::function<void(Statement&, const Table&, const EntityDescription*)>;
+    // Steps through the rows of the keys (in reads of a bounded number of keys), calling
+    // `onRow` with each row's statement, table and concrete entity.
+    [[nodiscard]] bool stepRowsOfKeys(Connection& connection, const QList<ManagedObjectID>& ids, Error* error, const RowStep& onRow);
+    [[nodiscard]] bool stepRelatedRows(const ManagedObjectID& owner, const RelationshipDescription& relationship, Error* error,
+                                       const RowStep& onRow);
+    bool readsRowsInOneStatement(const QList<ManagedObjectID>& ids) const;
     [[nodiscard]] std::optional<QList<ManagedObjectID>> readRelatedWith(Connection& connection, const ManagedObjectID& id,
                                                           const RelationshipDescription& relationship, Error* error);
     bool callerChoseJournalMode() const;
     bool currentJournalModeIsWal();
     bool switchToWriteAheadLog();
     [[nodiscard]] bool beginWrite(Error* error);
+    // Whether a save is written with the rollback journal instead of switching to the
+    // write-ahead log first (see the .cpp).
+    bool writesInPlace(const ChangeSet& changes);
     [[nodiscard]] bool reopenConnection(const QString& path, Error* error);
     [[nodiscard]] bool applyPragmas(Connection& connection, bool reader, Error* error);
     [[nodiscard]] bool showMissingEntitiesAsEmpty(Error* error);
@@ -168,24 +210,34 @@ private:
     // LEFT JOINs for sort keys through to-one relationships, and the ORDER BY terms of the plan.
     QString sortJoins(const FetchPlan& plan, QStringList* order) const;
     StoreRow rowFromStatement(Statement& statement, const Table& table, const EntityDescription* entity) const;
+    // The entity's values from the statement's row (nil where the column is NULL), replacing
+    // what `values` held.
+    void decodeValues(Statement& statement, const Table& table, const EntityDescription* entity, std::vector<QVariant>& values) const;
+    // Hands the statement's row to the receiver; false when it passed the row by.
+    bool handRow(Statement& statement, const Table& table, const EntityDescription* entity, StoreRowReceiver& receiver) const;
     QVariant valueFromColumn(Statement& statement, int column, const Column& info) const;
-    [[nodiscard]] bool bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value, Error* error) const;
+    // A column known not to be NULL, as the attribute's value.
+    QVariant valueFromColumn(Statement& statement, int column, const AttributeDescription& attribute) const;
+    // Binds an attribute's value for a write (the writer's statements only: text is bound in place).
+    [[nodiscard]] bool bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value,
+                                 Error* error);
+    void bindWrittenText(Statement& statement, int parameter, QStringView text);
     std::vector<bool> columnsToWrite(const ObjectChange& change, bool everyValue) const;
     const QString& writeStatement(const Table& table, int kind, const std::vector<bool>& written);
-    const QString& insertStatement(const Table& table);
+    [[nodiscard]] Statement* insertStatementFor(const Table& table, Error* error);
     [[nodiscard]] bool writeObject(const ObjectChange& change, bool insert, bool overwrite,
-                     const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
-    [[nodiscard]] bool writeJoinRows(const ObjectChange& change, bool insert, const QHash<ManagedObjectID, ManagedObjectID>& assigned, Error* error);
+                     const AssignedKeys& assigned, Error* error);
+    [[nodiscard]] bool writeJoinRows(const ObjectChange& change, bool insert, const AssignedKeys& assigned, Error* error);
     [[nodiscard]] bool deleteRow(const ManagedObjectID& id, Error* error);
     const QStringList& referenceCleanupsFor(const EntityDescription* entity);
     [[nodiscard]] bool clearReferencesTo(const ManagedObjectID& id, Error* error);
-    qint64 keyOf(const ManagedObjectID& id, const QHash<ManagedObjectID, ManagedObjectID>& assigned) const;
 
     Connection m_connection; // the writer (for a read-only store: the connection that loaded the schema)
     ReaderPool m_readers;
     StoreFileLock m_lock;
     bool m_inMemory = false;
     bool m_usesWriteAheadLog = false;
+    bool m_writingInPlace = false; // the save under way is written with the rollback journal
     StoreSchema m_schema;
     // Read-only: empty tables of the model's entities the file lacks, made on every connection.
     QStringList m_emptyTableStatements;
@@ -195,7 +247,14 @@ private:
     quint32 m_storeNumber = 0;
     QHash<const EntityDescription*, QStringList> m_referenceCleanups;
     QHash<QByteArray, QString> m_writeStatements; // see writeStatement
-    QHash<const Table*, QString> m_insertStatements; // for the save under way (see insertStatement)
+    struct CachedInsert {
+        QString sql;
+        Statement* statement = nullptr;
+        quint64 evictions = 0; // the connection's evictions when it was prepared
+    };
+    QHash<const Table*, CachedInsert> m_insertStatements; // for the save under way (see insertStatementFor)
+    std::vector<std::unique_ptr<std::string>> m_writtenText; // per parameter, each where it was made (see bindWrittenText)
+    FetchShapeCache m_fetchShapes;
 };
 
 } // namespace orv::sqlite

@@ -100,7 +100,29 @@ bool StoreSchema::build(const ManagedObjectModelRef& model, Error* error)
                 if (slot.relationship)
                     layout.entityColumnForValue[size_t(slot.valueIndex)] =
                         table->columnByName.value(slot.name() + QStringLiteral("_ent"), -1);
+                const int entityColumn = layout.entityColumnForValue[size_t(slot.valueIndex)];
+                layout.reads.push_back({slot.valueIndex, index + 3, slot.attribute, entityColumn >= 0 ? entityColumn + 3 : -1,
+                                        slot.relationship ? slot.relationship->destinationEntity() : nullptr});
             }
+        }
+        for (const EntityDescription* member : entity->selfAndDescendants()) {
+            EntityLayout& layout = m_layouts[member];
+            std::vector<bool> used(table->columns.size(), false);
+            for (const ValueRead& read : layout.reads) {
+                used[size_t(read.column - 3)] = true;
+                if (read.entityColumn >= 0)
+                    used[size_t(read.entityColumn - 3)] = true;
+            }
+            for (size_t column = 0; column < used.size(); ++column)
+                if (!used[column])
+                    layout.unusedColumns.push_back(int(column));
+        }
+        for (const QString& alias : {QString(), QStringLiteral("t0")}) {
+            const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+            QStringList columns{prefix + QStringLiteral("_pk"), prefix + QStringLiteral("_ent"), prefix + QStringLiteral("_opt")};
+            for (const Column& column : table->columns)
+                columns.append(prefix + quoted(column.name));
+            (alias.isEmpty() ? table->selectList : table->aliasedSelectList) = columns.join(QStringLiteral(", "));
         }
         m_tableByRoot.insert(entity, table.get());
         m_tables.push_back(std::move(table));

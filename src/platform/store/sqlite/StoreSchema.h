@@ -36,6 +36,10 @@ struct Table {
     std::vector<Column> columns;
     QHash<QString, int> columnByName;
     std::vector<FoldedColumn> foldedColumns;
+    // What a read of whole rows selects: _pk, _ent, _opt and every column in order, bare and
+    // qualified by the alias t0 (made once, since every read of rows names them).
+    QString selectList;
+    QString aliasedSelectList;
 };
 
 struct JoinTable {
@@ -44,12 +48,25 @@ struct JoinTable {
     const EntityDescription* owner = nullptr; // the entity of that side
 };
 
+// How one value of an entity is read from a row selected with the table's select list:
+// its value index, its result column (after _pk, _ent and _opt) and, for a to-one, the result
+// column of the destination's entity number (or -1) and the declared destination.
+struct ValueRead {
+    int valueIndex = 0;
+    int column = 0;
+    const AttributeDescription* attribute = nullptr; // null for a to-one
+    int entityColumn = -1;
+    const EntityDescription* destination = nullptr;
+};
+
 // Per concrete entity: its table, number and where each value slot lives.
 struct EntityLayout {
     const Table* table = nullptr;
     int number = 0;
     std::vector<int> columnForValue;       // value index → column index
     std::vector<int> entityColumnForValue; // value index → destination-entity column, or -1
+    std::vector<ValueRead> reads; // every value, in slot order
+    std::vector<int> unusedColumns; // columns of the table the entity has no value in
 };
 
 class StoreSchema {
