@@ -416,6 +416,8 @@ private:
     std::optional<QHash<QString, ORVCAccountingSyncDataSourceAdaptorInvocatorRef>> m_invocators;
     QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> m_accountsEditingLineItems;
     QHash<ORVCSyncEntityReference, orv::ManagedObjectRef> m_cachedManagedObjects;
+    // Between the engine's beginSyncChanges and commitSyncChanges (a batch of model changes).
+    bool m_changesOpen = false;
 };
 
 using ORVCAccountingSyncDataSourceAdaptorRef = std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor>;
