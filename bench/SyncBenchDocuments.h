@@ -139,7 +139,8 @@ public:
         requireSuccess(bool(context), "context", error);
         if (empty)
             context->performBlockAndWait([&] {
-                requireSuccess(ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(managedObjectContext), "types");
+                requireSuccess(ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(managedObjectContext),
+                               "types");
                 requireSuccess(context->commitChanges(&error), "commit types", error);
             });
     }

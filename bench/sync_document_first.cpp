@@ -147,8 +147,8 @@ void syncFirstDownload(benchmark::State& state, int size)
         }
         const qint64 transactions = syncFirstCount(device->database(), "SELECT COUNT(*) FROM E_Transaction");
         const qint64 lineItems = syncFirstCount(device->database(), "SELECT COUNT(*) FROM E_LineItem");
-        if (transactions != size || lineItems != syncFirstCount(orvbench::accountingBenchDocumentOfSize(size).database(),
-                                                               "SELECT COUNT(*) FROM E_LineItem")) {
+        if (transactions != size
+            || lineItems != syncFirstCount(orvbench::accountingBenchDocumentOfSize(size).database(), "SELECT COUNT(*) FROM E_LineItem")) {
             state.SkipWithError("the download is incomplete");
             return;
         }
@@ -217,7 +217,8 @@ private:
 qint64 syncFirstExport(const QString& database, const QString& path)
 {
     sqlite3* db = nullptr;
-    requireSuccess(sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK, "open export");
+    requireSuccess(sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK,
+                   "open export");
     QFile file(path);
     requireSuccess(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "export file");
     const auto cipher = syncFirstCipher();
@@ -256,25 +257,29 @@ qint64 syncFirstExport(const QString& database, const QString& path)
         record.setNote(syncFirstColumnText(account, 4));
         record.setHidden(sqlite3_column_int(account, 5) != 0);
         if (sqlite3_column_type(account, 6) != SQLITE_NULL)
-            record.setCurrency(ORVCSyncEntityReference(ORVCSyncAccountingCurrency::EntityTypeName, currencies.value(sqlite3_column_int64(account, 6))));
+            record.setCurrency(
+                ORVCSyncEntityReference(ORVCSyncAccountingCurrency::EntityTypeName, currencies.value(sqlite3_column_int64(account, 6))));
         accounts.insert(sqlite3_column_int64(account, 0), record.uniqueID());
         writer.add(record);
     }
     sqlite3_finalize(account);
 
     // Transactions and their line items, both in transaction order, walked side by side.
-    sqlite3_stmt* transaction = syncFirstPrepare(
-        db, "SELECT _pk, pUniqueID, pDate, pTitle, pNote, pAdjustment, pCheckNumber, pCurrency, pTransactionType FROM E_Transaction ORDER BY _pk");
-    sqlite3_stmt* lineItem = syncFirstPrepare(db,
-                                              "SELECT l.pTransaction, l.pUniqueID, l.pAccount, l.pTransactionAmount, l.pExchangeRate, l.pMemo, "
-                                              "l.pCleared, s.pUniqueID FROM E_LineItem l LEFT JOIN E_Statement s ON s._pk = l.pStatement "
-                                              "ORDER BY l.pTransaction, l._pk");
+    sqlite3_stmt* transaction = syncFirstPrepare(db,
+                                                 "SELECT _pk, pUniqueID, pDate, pTitle, pNote, pAdjustment, pCheckNumber, pCurrency, "
+                                                 "pTransactionType FROM E_Transaction ORDER BY _pk");
+    sqlite3_stmt* lineItem =
+        syncFirstPrepare(db,
+                         "SELECT l.pTransaction, l.pUniqueID, l.pAccount, l.pTransactionAmount, l.pExchangeRate, l.pMemo, "
+                         "l.pCleared, s.pUniqueID FROM E_LineItem l LEFT JOIN E_Statement s ON s._pk = l.pStatement "
+                         "ORDER BY l.pTransaction, l._pk");
     bool moreLines = sqlite3_step(lineItem) == SQLITE_ROW;
     qint64 transactions = 0;
     while (sqlite3_step(transaction) == SQLITE_ROW) {
         const qint64 key = sqlite3_column_int64(transaction, 0);
         ORVCSyncAccountingTransaction record(syncFirstColumnText(transaction, 1));
-        record.setCurrency(ORVCSyncEntityReference(ORVCSyncAccountingCurrency::EntityTypeName, currencies.value(sqlite3_column_int64(transaction, 7))));
+        record.setCurrency(
+            ORVCSyncEntityReference(ORVCSyncAccountingCurrency::EntityTypeName, currencies.value(sqlite3_column_int64(transaction, 7))));
         const auto& [typeID, baseType] = types.value(sqlite3_column_int64(transaction, 8));
         auto specification = std::make_shared<ORVCSyncAccountingTransactionTypeSpecification>();
         specification->setBaseType(quint64(baseType));
@@ -290,7 +295,8 @@ qint64 syncFirstExport(const QString& database, const QString& path)
         while (moreLines && sqlite3_column_int64(lineItem, 0) == key) {
             auto line = std::make_shared<ORVCSyncAccountingLineItem>();
             line->setIdentifier(syncFirstColumnText(lineItem, 1));
-            line->setAccount(ORVCSyncEntityReference(ORVCSyncAccountingAccount::EntityTypeName, accounts.value(sqlite3_column_int64(lineItem, 2))));
+            line->setAccount(
+                ORVCSyncEntityReference(ORVCSyncAccountingAccount::EntityTypeName, accounts.value(sqlite3_column_int64(lineItem, 2))));
             const orv::Decimal amount = orv::Decimal::fromString(syncFirstColumnText(lineItem, 3));
             line->setTransacitonAmount(amount);
             line->setAccountAmount(amount.multiplying(orv::Decimal::fromString(syncFirstColumnText(lineItem, 4))));
@@ -351,23 +357,27 @@ qint64 syncFirstImport(const QString& path, const QString& database)
         typeByBase.insert(sqlite3_column_int64(types, 0), sqlite3_column_int64(types, 1));
     sqlite3_finalize(types);
 
-    sqlite3_stmt* insertCurrency = syncFirstPrepare(
-        db, "INSERT INTO E_Currency (_pk, _ent, _opt, pUniqueID, pCreationTime, pModificationDate, pCode, pName, pSymbol) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?)");
-    sqlite3_stmt* insertAccount = syncFirstPrepare(db,
-                                                   "INSERT INTO E_Account (_pk, _ent, _opt, pUniqueID, pCreationTime, pModificationDate, "
-                                                   "pAccountClass, pName, pNote, pHidden, currency) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)");
-    sqlite3_stmt* insertTransaction = syncFirstPrepare(db,
-                                                       "INSERT INTO E_Transaction (_pk, _ent, _opt, pUniqueID, pCreationTime, pModificationDate, "
-                                                       "pDate, pAdjustment, pCheckNumber, pNote, pTitle, pCurrency, pTransactionType) "
-                                                       "VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    sqlite3_stmt* insertLineItem = syncFirstPrepare(db,
-                                                    "INSERT INTO E_LineItem (_pk, _ent, _opt, pUniqueID, pCreationTime, pTransactionAmount, "
-                                                    "pExchangeRate, pMemo, pCleared, pRunningBalance, pTransaction, pAccount, pAccount_ent) "
-                                                    "VALUES (?, ?, 1, ?, ?, ?, '1', ?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt* insertCurrency = syncFirstPrepare(db,
+                                                    "INSERT INTO E_Currency (_pk, _ent, _opt, pUniqueID, pCreationTime, pModificationDate, "
+                                                    "pCode, pName, pSymbol) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt* insertAccount =
+        syncFirstPrepare(db,
+                         "INSERT INTO E_Account (_pk, _ent, _opt, pUniqueID, pCreationTime, pModificationDate, "
+                         "pAccountClass, pName, pNote, pHidden, currency) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt* insertTransaction =
+        syncFirstPrepare(db,
+                         "INSERT INTO E_Transaction (_pk, _ent, _opt, pUniqueID, pCreationTime, pModificationDate, "
+                         "pDate, pAdjustment, pCheckNumber, pNote, pTitle, pCurrency, pTransactionType) "
+                         "VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt* insertLineItem =
+        syncFirstPrepare(db,
+                         "INSERT INTO E_LineItem (_pk, _ent, _opt, pUniqueID, pCreationTime, pTransactionAmount, "
+                         "pExchangeRate, pMemo, pCleared, pRunningBalance, pTransaction, pAccount, pAccount_ent) "
+                         "VALUES (?, ?, 1, ?, ?, ?, '1', ?, ?, ?, ?, ?, ?)");
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     QHash<QString, qint64> currencyKeys;
     QHash<QString, std::pair<qint64, qint64>> accountKeys; // id → key, entity
-    QHash<qint64, orv::Decimal> balances;                  // of bank accounts, by key
+    QHash<qint64, orv::Decimal> balances; // of bank accounts, by key
     qint64 currencyKey = scalar(db, QStringLiteral("SELECT COALESCE(MAX(_pk), 0) FROM E_Currency"));
     qint64 accountKey = scalar(db, QStringLiteral("SELECT COALESCE(MAX(_pk), 0) FROM E_Account"));
     qint64 transactionKey = 0;
@@ -397,7 +407,8 @@ qint64 syncFirstImport(const QString& path, const QString& database)
                 currencyKeys.insert(currency->uniqueID(), currencyKey);
             } else if (const auto account = std::dynamic_pointer_cast<ORVCSyncAccountingAccount>(entity)) {
                 const quint64 accountClass = account->accountClass();
-                const bool category = accountClass == quint64(ORVCAccountClassExpenseCategory) || accountClass == quint64(ORVCAccountClassIncomeCategory);
+                const bool category =
+                    accountClass == quint64(ORVCAccountClassExpenseCategory) || accountClass == quint64(ORVCAccountClassIncomeCategory);
                 sqlite3_bind_int64(insertAccount, 1, ++accountKey);
                 sqlite3_bind_int64(insertAccount, 2, category ? categoryEntity : primaryEntity);
                 syncFirstBindText(insertAccount, 3, account->uniqueID());
@@ -534,16 +545,19 @@ void syncFirstRegister(int size)
 {
     const auto add = [](const std::string& name, void (*function)(benchmark::State&, int), int size) {
         benchmark::RegisterBenchmark(name.c_str(), [function, size](benchmark::State& state) { function(state, size); })
-            ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
     };
     add(syncFirstName("SyncFirstUpload", size), syncFirstUpload, size);
     add(syncFirstName("SyncFirstUpload", size, true), syncFirstUploadBaseline, size);
     add(syncFirstName("SyncFirstDownload", size), syncFirstDownload, size);
     add(syncFirstName("SyncFirstDownload", size, true), syncFirstDownloadBaseline, size);
     const std::string count = size == syncFirstLarge ? "100,000" : "10,000";
-    orvbench::describePath(syncFirstName("SyncFirstUpload", size), "first upload (type 2) of " + count + " transactions vs plain export", 5);
-    orvbench::describePath(syncFirstName("SyncFirstDownload", size), "first download (type 1) of " + count + " transactions vs plain import",
-                           6);
+    orvbench::describePath(syncFirstName("SyncFirstUpload", size), "first upload (type 2) of " + count + " transactions vs plain export",
+                           5);
+    orvbench::describePath(syncFirstName("SyncFirstDownload", size),
+                           "first download (type 1) of " + count + " transactions vs plain import", 6);
 }
 
 // The time per transaction at the large size against the small one.

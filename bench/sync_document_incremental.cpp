@@ -73,8 +73,8 @@ bool syncIncrementalMerged(SyncBenchDevice& device, const QStringList& ids)
         const auto transactions = transactionsForIDs(*device.context, ids);
         for (const QString& id : ids) {
             const auto transaction = transactions.value(id);
-            merged = merged && transaction && transaction->title() == syncIncrementalTitle &&
-                     transaction->orderedLineItems().at(0)->memo() == syncIncrementalMemo;
+            merged = merged && transaction && transaction->title() == syncIncrementalTitle
+                && transaction->orderedLineItems().at(0)->memo() == syncIncrementalMemo;
         }
     });
     return merged;
@@ -124,8 +124,14 @@ void syncIncremental(benchmark::State& state, int size)
     }
 }
 
-void SyncIncremental_100000(benchmark::State& state) { syncIncremental(state, orvbench::AccountingBenchDocument::kTransactions); }
-void SyncIncremental_100000_baseline(benchmark::State& state) { syncIncremental(state, 10000); }
+void SyncIncremental_100000(benchmark::State& state)
+{
+    syncIncremental(state, orvbench::AccountingBenchDocument::kTransactions);
+}
+void SyncIncremental_100000_baseline(benchmark::State& state)
+{
+    syncIncremental(state, 10000);
+}
 
 BENCHMARK(SyncIncremental_100000_baseline)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(SyncIncremental_100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

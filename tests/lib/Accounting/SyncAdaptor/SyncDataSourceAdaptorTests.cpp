@@ -291,7 +291,9 @@ TEST_F(SyncDataSourceAdaptor, StoredDataReachesTheStoreAtOnceOutsideABatchOnly)
     EXPECT_FALSE(pending());
     const auto loaded = adaptor.loadDataForSyncEntityIDs(book.engine, {QStringLiteral("P"), QStringLiteral("Q")}, Plain, nullptr);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(*loaded, (ORVCSyncEngineDataSource::RecordMap{{QStringLiteral("P"), QByteArray("pushed")}, {QStringLiteral("Q"), QByteArray("pulled")}}));
+    EXPECT_EQ(
+        *loaded,
+        (ORVCSyncEngineDataSource::RecordMap{{QStringLiteral("P"), QByteArray("pushed")}, {QStringLiteral("Q"), QByteArray("pulled")}}));
 
     // A commit the store refuses fails the call with its reason.
     book.context->setReadonly(true);

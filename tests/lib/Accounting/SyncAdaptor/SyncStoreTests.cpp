@@ -229,7 +229,8 @@ TEST_F(SyncStore, LookupsByIdKeepToTheirType)
             EXPECT_FALSE(document->syncedHostedEntityOfTypeWithLocalID(QStringLiteral("Currency"), QStringLiteral("L2")));
             EXPECT_FALSE(document->syncedHostedEntityOfTypeWithRemoteID(QStringLiteral("Account"), QStringLiteral("R")));
 
-            const auto some = document->syncedHostedEntitiesOfType(QStringLiteral("Tag"), QStringList{QStringLiteral("R"), QStringLiteral("R2")});
+            const auto some =
+                document->syncedHostedEntitiesOfType(QStringLiteral("Tag"), QStringList{QStringLiteral("R"), QStringLiteral("R2")});
             ASSERT_TRUE(some);
             QStringList found;
             for (const auto& row : *some)
