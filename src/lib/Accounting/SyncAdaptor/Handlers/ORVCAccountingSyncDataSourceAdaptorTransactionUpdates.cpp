@@ -281,7 +281,7 @@ bool ORVCAccountingSyncDataSourceAdaptor::applyLineItemRecord(const ORVCSyncAcco
     // running-balance pass from the line's date, and a record that changes a memo or a title would
     // then cost a pass over the account's later line items at the commit.
     const bool amountsHeld = line.transacitonAmount() && line.accountAmount() && lineItem->transactionAmount() == line.transacitonAmount()
-                             && lineItem->accountAmount() == *line.accountAmount();
+        && lineItem->accountAmount() == *line.accountAmount();
     const bool amountsTaken =
         amountsHeld || lineItem->setTransactionAmount(line.transacitonAmount(), std::nullopt, line.accountAmount(), &refused);
     if (!amountsTaken)
