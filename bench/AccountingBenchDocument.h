@@ -9,7 +9,9 @@
 // Accounts, currency and transaction types are made through the model; the transactions and
 // line items are written with hand-written SQLite (statements prepared once) in the store's own
 // layout, because making them through the entity classes would take minutes on every run.
-// Call accountingBenchDocument() before timing anything.
+// Call accountingBenchDocument() before timing anything. accountingBenchDocumentOfSize() makes
+// the same document with fewer transactions (same accounts, same round of amounts and accounts),
+// for benchmarks that compare sizes.
 
 #include "BenchRequire.h"
 
@@ -32,6 +34,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -45,6 +48,8 @@ struct AccountingBenchDocument {
     static constexpr double kFirstDate = 700000000.0; // 2023-03-08
     static constexpr double kSpacing = 1800.0;        // one transaction every half hour
 
+    // The number of transactions of this document (kTransactions unless made smaller).
+    int transactions = kTransactions;
     QTemporaryDir folder;
     QUrl document() const { return QUrl::fromLocalFile(folder.filePath(QStringLiteral("Large.tallora"))); }
     QString database() const { return ORVCAccountingDataStore::databaseURLForPackageAtURL(document()).toLocalFile(); }
@@ -166,7 +171,7 @@ inline void writeTransactions(const AccountingBenchDocument& document)
         requireSuccess(sqlite3_step(insertLineItem) == SQLITE_DONE, "line item");
         sqlite3_reset(insertLineItem);
     };
-    for (int i = 0; i < AccountingBenchDocument::kTransactions; ++i) {
+    for (int i = 0; i < document.transactions; ++i) {
         const qint64 key = i + 1;
         const double creation = created + i * 0.001;
         sqlite3_bind_int64(insertTransaction, 1, key);
@@ -200,7 +205,7 @@ inline void writeTransactions(const AccountingBenchDocument& document)
     sqlite3_finalize(insertLineItem);
     sqlite3_exec(db,
                  QStringLiteral("INSERT OR REPLACE INTO _sequences (tbl, max) VALUES ('E_Transaction', %1), ('E_LineItem', %2)")
-                     .arg(AccountingBenchDocument::kTransactions)
+                     .arg(document.transactions)
                      .arg(lineItemKey)
                      .toUtf8()
                      .constData(),
@@ -212,16 +217,37 @@ inline void writeTransactions(const AccountingBenchDocument& document)
 
 } // namespace accountingbenchdocument
 
+namespace accountingbenchdocument {
+
+inline std::unique_ptr<AccountingBenchDocument> make(int transactions)
+{
+    auto document = std::make_unique<AccountingBenchDocument>();
+    document->transactions = transactions;
+    requireSuccess(document->folder.isValid(), "temporary folder");
+    makeModelPart(*document);
+    writeTransactions(*document);
+    return document;
+}
+
+} // namespace accountingbenchdocument
+
 inline const AccountingBenchDocument& accountingBenchDocument()
 {
-    static const auto made = [] {
-        auto document = std::make_unique<AccountingBenchDocument>();
-        requireSuccess(document->folder.isValid(), "temporary folder");
-        accountingbenchdocument::makeModelPart(*document);
-        accountingbenchdocument::writeTransactions(*document);
-        return document;
-    }();
+    static const auto made = accountingbenchdocument::make(AccountingBenchDocument::kTransactions);
     return *made;
+}
+
+// The document with the given number of transactions, made once per size and process (the
+// full size is the shared document itself).
+inline const AccountingBenchDocument& accountingBenchDocumentOfSize(int transactions)
+{
+    if (transactions == AccountingBenchDocument::kTransactions)
+        return accountingBenchDocument();
+    static std::map<int, std::unique_ptr<AccountingBenchDocument>> made;
+    auto& document = made[transactions];
+    if (!document)
+        document = accountingbenchdocument::make(transactions);
+    return *document;
 }
 
 // What an open of a document package costs the data store: configure into the working folder,

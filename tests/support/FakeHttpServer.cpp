@@ -408,6 +408,12 @@ QList<FakeRequest> FakeHttpServer::requests() const
     return m_requests;
 }
 
+void FakeHttpServer::setLogsRequestBodies(bool logs)
+{
+    QMutexLocker locker(&m_mutex);
+    m_logsBodies = logs;
+}
+
 bool FakeHttpServer::waitForRequests(int count, int timeoutMilliseconds) const
 {
     return QTest::qWaitFor([&] { return requests().size() >= count; }, timeoutMilliseconds);
@@ -419,6 +425,8 @@ FakeResponse FakeHttpServer::respondTo(const FakeRequest& request)
     {
         QMutexLocker locker(&m_mutex);
         m_requests.append(request);
+        if (!m_logsBodies)
+            m_requests.last().body.clear();
         for (Route& route : m_routes) {
             if ((route.method == request.method || route.method == "*") && route.path == request.path) {
                 handler = route.answers.size() > 1 ? route.answers.takeFirst() : route.answers.first();

@@ -89,6 +89,9 @@ public:
     void setFallbackHandler(FakeHandler handler);
 
     QList<FakeRequest> requests() const;
+    // Off: requests are logged without their bodies (long benchmark runs would otherwise hold
+    // every body they sent). On by default.
+    void setLogsRequestBodies(bool logs);
     // Waits, running the calling thread's event loop, until at least `count` requests arrived.
     bool waitForRequests(int count, int timeoutMilliseconds = 10000) const;
 
@@ -108,6 +111,7 @@ private:
     QList<Route> m_routes;
     FakeHandler m_fallback;
     QList<FakeRequest> m_requests;
+    bool m_logsBodies = true;
     std::unique_ptr<QThread> m_thread;
     QTcpServer* m_server = nullptr; // lives on m_thread
     quint16 m_port = 0;

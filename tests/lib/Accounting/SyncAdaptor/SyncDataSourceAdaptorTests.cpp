@@ -269,6 +269,40 @@ TEST_F(SyncDataSourceAdaptor, StoredDataIsCreatedReplacedLoadedAndRemoved)
     EXPECT_EQ(rows(Probe), QStringList{QStringLiteral("N=N")}) << "removing data removes the pair";
 }
 
+TEST_F(SyncDataSourceAdaptor, StoredDataReachesTheStoreAtOnceOutsideABatchOnly)
+{
+    auto& adaptor = *book.adaptor;
+    const auto pending = [&] {
+        bool changes = false;
+        book.perform([&] { changes = book.moc()->hasChanges(); });
+        return changes;
+    };
+    // The push stores what the service accepted: committed with the rows, before the engine
+    // copies its state (which counts them as pushed) into the document.
+    ASSERT_TRUE(adaptor.storeData(book.engine, {{QStringLiteral("P"), QByteArray("pushed")}}, Plain, nullptr));
+    EXPECT_FALSE(pending()) << "outside a batch";
+    EXPECT_EQ(rows(Plain), QStringList{QStringLiteral("P=P")});
+
+    // Inside a batch the records wait for the batch's commit, with the model's changes.
+    ASSERT_TRUE(adaptor.beginSyncChanges(book.engine, nullptr));
+    ASSERT_TRUE(adaptor.storeData(book.engine, {{QStringLiteral("Q"), QByteArray("pulled")}}, Plain, nullptr));
+    EXPECT_TRUE(pending()) << "inside a batch";
+    ASSERT_TRUE(adaptor.commitSyncChanges(book.engine, nullptr));
+    EXPECT_FALSE(pending());
+    const auto loaded = adaptor.loadDataForSyncEntityIDs(book.engine, {QStringLiteral("P"), QStringLiteral("Q")}, Plain, nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(
+        *loaded,
+        (ORVCSyncEngineDataSource::RecordMap{{QStringLiteral("P"), QByteArray("pushed")}, {QStringLiteral("Q"), QByteArray("pulled")}}));
+
+    // A commit the store refuses fails the call with its reason.
+    book.context->setReadonly(true);
+    orv::Error error;
+    EXPECT_FALSE(adaptor.storeData(book.engine, {{QStringLiteral("R"), QByteArray("refused")}}, Plain, &error));
+    EXPECT_EQ(error.code(), 513);
+    book.context->setReadonly(false);
+}
+
 TEST_F(SyncDataSourceAdaptor, StoredDataIsLoadedInBatches)
 {
     ASSERT_TRUE(orvtest::traceNewSqlConnections());

@@ -206,6 +206,42 @@ TEST_F(SyncStore, ExchangeRatesNotCurrentlySyncedAreListedAsCreated)
     });
 }
 
+TEST_F(SyncStore, LookupsByIdKeepToTheirType)
+{
+    // The same ids under two types, once still pending in the context and once in the store.
+    for (const bool committed : {false, true}) {
+        SCOPED_TRACE(committed ? "committed" : "pending");
+        book.perform([&] {
+            book.sync->deleteSyncedDocumentError();
+            const auto document = book.bound();
+            ASSERT_TRUE(document->insertNewSyncedHostedEntity(QStringLiteral("Currency"), QStringLiteral("L"), QStringLiteral("R")));
+            ASSERT_TRUE(document->insertNewSyncedHostedEntity(QStringLiteral("Tag"), QStringLiteral("L"), QStringLiteral("R")));
+            ASSERT_TRUE(document->insertNewSyncedHostedEntity(QStringLiteral("Tag"), QStringLiteral("L2"), QStringLiteral("R2")));
+            if (committed)
+                ASSERT_TRUE(book.context->commitChanges());
+
+            const auto byLocal = document->syncedHostedEntityOfTypeWithLocalID(QStringLiteral("Currency"), QStringLiteral("L"));
+            ASSERT_TRUE(byLocal);
+            EXPECT_EQ(byLocal->hostedEntityType(), QStringLiteral("Currency"));
+            const auto byRemote = document->syncedHostedEntityOfTypeWithRemoteID(QStringLiteral("Tag"), QStringLiteral("R"));
+            ASSERT_TRUE(byRemote);
+            EXPECT_EQ(byRemote->hostedEntityType(), QStringLiteral("Tag"));
+            EXPECT_FALSE(document->syncedHostedEntityOfTypeWithLocalID(QStringLiteral("Currency"), QStringLiteral("L2")));
+            EXPECT_FALSE(document->syncedHostedEntityOfTypeWithRemoteID(QStringLiteral("Account"), QStringLiteral("R")));
+
+            const auto some =
+                document->syncedHostedEntitiesOfType(QStringLiteral("Tag"), QStringList{QStringLiteral("R"), QStringLiteral("R2")});
+            ASSERT_TRUE(some);
+            QStringList found;
+            for (const auto& row : *some)
+                found.append(row->hostedEntityType() + QLatin1Char(':') + row->remoteID());
+            found.sort();
+            EXPECT_EQ(found, (QStringList{QStringLiteral("Tag:R"), QStringLiteral("Tag:R2")}));
+            EXPECT_EQ(document->syncedHostedEntitiesOfType(QStringLiteral("Currency"), QStringList{QStringLiteral("R2")})->size(), 0);
+        });
+    }
+}
+
 TEST_F(SyncStore, DeletionHooksMarkTheRowOfTheirType)
 {
     using Hook = std::function<void(ORVCAccountingSyncContextExtension&, const QString&)>;

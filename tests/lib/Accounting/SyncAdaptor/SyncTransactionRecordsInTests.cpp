@@ -432,6 +432,55 @@ TEST_F(SyncTransactionRecordsIn, ARecordWhoseAmountsTheModelRefusesIsSkippedAndT
 
 namespace {
 
+TEST_F(SyncTransactionRecordsIn, OnlyChangedAmountsSendTheAccountThroughARunningBalancePass)
+{
+    transaction("T0", {checking, food}, "-10");
+    transaction("T1", {checking, food}, "-25");
+    book.perform([&] { ASSERT_TRUE(book.context->commitChanges()); });
+    // A balance no pass would leave standing: T1's checking line is marked with a wrong one, so
+    // the balance after the commit tells whether the account went through a pass.
+    const auto markAndApply = [&](const TransactionRecordRef& record) {
+        book.perform([&] {
+            ASSERT_TRUE(find("T1")->orderedLineItems().at(0)->setRunningBalance(inDecimal("999")));
+            ASSERT_TRUE(book.context->commitChanges());
+        });
+        apply({record});
+        std::optional<orv::Decimal> balance;
+        book.perform([&] { balance = find("T1")->orderedLineItems().at(0)->runningBalance(); });
+        return balance.value_or(orv::Decimal()).toString();
+    };
+    struct Case {
+        const char* label;
+        std::function<void(const TransactionRecordRef&)> change;
+        const char* balance;
+        const char* checkingLine;
+    };
+    const Case cases[] = {
+        {"a memo", [](const TransactionRecordRef& record) { lineOf(record, 0)->setMemo(QStringLiteral("lunch")); }, "999",
+         "Checking -25 lunch"},
+        {"an amount",
+         [](const TransactionRecordRef& record) {
+             lineOf(record, 0)->setTransacitonAmount(inDecimal("-30"));
+             lineOf(record, 0)->setAccountAmount(inDecimal("-30"));
+             lineOf(record, 1)->setTransacitonAmount(inDecimal("30"));
+             lineOf(record, 1)->setAccountAmount(inDecimal("30"));
+         },
+         "-40", "Checking -30 lunch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto record = recordOf("T1");
+        ASSERT_TRUE(record);
+        c.change(record);
+        EXPECT_EQ(markAndApply(record), QString::fromUtf8(c.balance));
+        EXPECT_EQ(lines("T1").value(0), QString::fromUtf8(c.checkingLine));
+    }
+    book.perform([&] {
+        QStringList wrong;
+        EXPECT_TRUE(verifyRunningBalances(*book.context, false, &wrong)) << wrong.join(QLatin1Char(',')).toStdString();
+    });
+}
+
 TEST_F(SyncTransactionRecordsIn, TouchedAccountsHoldTheirBalancesUntilTheCommit)
 {
     transaction("T1", {checking, food}, "-25");

@@ -458,6 +458,7 @@ bool ORVCAccountingSyncDataSourceAdaptor::reprocessModelWithSyncEntities(ORVCSyn
 
 bool ORVCAccountingSyncDataSourceAdaptor::beginSyncChanges(ORVCSyncEngine&, orv::Error*)
 {
+    performAndWait([&] { m_changesOpen = true; });
     m_accountingContext->setDeferObtainingPermanentIDs(true);
     return true;
 }
@@ -471,6 +472,7 @@ bool ORVCAccountingSyncDataSourceAdaptor::commitSyncChanges(ORVCSyncEngine&, orv
         ok = m_accountingContext->commitChanges(&kept);
         if (!ok)
             return;
+        m_changesOpen = false;
         m_accountingContext->setDeferObtainingPermanentIDs(false);
         const auto& context = m_accountingContext->managedObjectContext();
         for (const auto& object : context->registeredObjects())
@@ -509,14 +511,18 @@ bool ORVCAccountingSyncDataSourceAdaptor::commitSyncCacheDirectory(ORVCSyncEngin
 
 // ---- Stored record data ----
 
-bool ORVCAccountingSyncDataSourceAdaptor::storeData(ORVCSyncEngine&, const RecordMap& records, const QString& type, orv::Error*)
+bool ORVCAccountingSyncDataSourceAdaptor::storeData(ORVCSyncEngine&, const RecordMap& records, const QString& type, orv::Error* error)
 {
+    bool commit = false;
+    bool ok = true;
+    orv::Error kept;
     performAndWait([&] {
         const auto document = syncDocument();
         if (!document)
             return;
         RecordMap remaining = records;
-        for (const auto& row : document->syncedHostedEntitiesOfType(type, remaining.keys()).value_or(HostedList())) {
+        HostedList stored = document->syncedHostedEntitiesOfType(type, remaining.keys()).value_or(HostedList());
+        for (const auto& row : std::as_const(stored)) {
             const auto found = remaining.constFind(row->remoteID());
             if (found == remaining.constEnd())
                 continue;
@@ -524,10 +530,29 @@ bool ORVCAccountingSyncDataSourceAdaptor::storeData(ORVCSyncEngine&, const Recor
             remaining.erase(found);
         }
         for (auto it = remaining.constBegin(); it != remaining.constEnd(); ++it)
-            if (const auto row = document->insertNewSyncedHostedEntity(type, it.key(), it.key()))
+            if (const auto row = document->insertNewSyncedHostedEntity(type, it.key(), it.key())) {
                 row->setRemoteEntityData(it.value());
+                stored.append(row);
+            }
+        // Outside a batch of model changes (the push stores the records the service accepted
+        // after each request), the rows go to the store at once: the engine copies its state,
+        // which counts them as pushed, into the document right after, and rows left pending in
+        // the run's context would make every later fetch of the run look through all of them.
+        if (m_changesOpen || stored.isEmpty())
+            return;
+        commit = true;
+        ok = m_accountingContext->commitChanges(&kept);
+        if (!ok)
+            return;
+        const auto& context = m_accountingContext->managedObjectContext();
+        for (const auto& row : std::as_const(stored))
+            context->refreshObject(row, false);
     });
-    return true;
+    for (auto parent = commit && ok ? m_accountingContext->parentAccountingContext() : nullptr; parent && ok;
+         parent = parent->parentAccountingContext())
+        ok = parent->commitChanges(&kept);
+    adaptorHandOut(error, ok ? orv::Error() : kept);
+    return ok;
 }
 
 bool ORVCAccountingSyncDataSourceAdaptor::removeDataForSyncEntityIDs(ORVCSyncEngine&, const QStringList& entityIDs, const QString& type,

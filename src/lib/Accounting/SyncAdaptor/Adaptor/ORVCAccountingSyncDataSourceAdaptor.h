@@ -610,6 +610,8 @@ private:
     QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> m_accountsEditingLineItems;
     QHash<ORVCSyncEntityReference, orv::ManagedObjectRef> m_cachedManagedObjects;
     QSet<QString> m_forienCreatedRecuringTransactionIDs;
+    // Between the engine's beginSyncChanges and commitSyncChanges (a batch of model changes).
+    bool m_changesOpen = false;
 };
 
 using ORVCAccountingSyncDataSourceAdaptorRef = std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor>;

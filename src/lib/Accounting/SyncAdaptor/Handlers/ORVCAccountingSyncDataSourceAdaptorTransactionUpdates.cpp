@@ -277,7 +277,13 @@ bool ORVCAccountingSyncDataSourceAdaptor::applyLineItemRecord(const ORVCSyncAcco
     if (const auto securityRecord = line.securityLineItem())
         applySecurityLineItemRecord(record, *securityRecord, *lineItem, transaction, document, context, postProcessIDs);
 
-    const bool amountsTaken = lineItem->setTransactionAmount(line.transacitonAmount(), std::nullopt, line.accountAmount(), &refused);
+    // Amounts the line already has are not set again: the model would still mark its account for a
+    // running-balance pass from the line's date, and a record that changes a memo or a title would
+    // then cost a pass over the account's later line items at the commit.
+    const bool amountsHeld = line.transacitonAmount() && line.accountAmount() && lineItem->transactionAmount() == line.transacitonAmount()
+        && lineItem->accountAmount() == *line.accountAmount();
+    const bool amountsTaken =
+        amountsHeld || lineItem->setTransactionAmount(line.transacitonAmount(), std::nullopt, line.accountAmount(), &refused);
     if (!amountsTaken)
         ORVFLog("%1 %2: the model refused a line item's amounts: %3 %4", ORVCSyncAccountingTransaction::EntityTypeName, record.uniqueID(),
                 refused.domain(), refused.code());

@@ -41,6 +41,29 @@ std::optional<QList<ORVCAccountingSyncedHostedEntityRef>> hostedFetch(orv::Manag
     return rows;
 }
 
+// The rows an id term selects ("pLocalID == %@", "pRemoteID IN %@": one indexed column) that are
+// of the type and, given one, of the document. Type and document are checked on the rows found and
+// not in the store: with equal terms on several indexed columns and no statistics, the store's
+// planner may walk the index of the document or of the type instead of the id's, and every lookup
+// then reads every row of the document (with their stored records).
+std::optional<QList<ORVCAccountingSyncedHostedEntityRef>> hostedFetchByID(orv::ManagedObjectContext& context, const QString& idFormat,
+                                                                          const QVariant& ids, const QString& type,
+                                                                          const ORVCAccountingSyncedDocument* document, int batchSize = 0)
+{
+    auto rows = hostedFetch(context, idFormat, {ids}, batchSize);
+    if (!rows)
+        return rows;
+    rows->removeIf([&](const ORVCAccountingSyncedHostedEntityRef& row) {
+        if (row->hostedEntityType() != type)
+            return true;
+        if (!document)
+            return false;
+        const auto owner = row->document();
+        return !owner || owner->objectID() != document->objectID();
+    });
+    return rows;
+}
+
 } // namespace
 
 const ORVCAccountingEntityKeys& ORVCAccountingSyncedHostedEntity::classEntityKeys()
@@ -66,8 +89,7 @@ std::optional<QList<ORVCAccountingSyncedHostedEntityRef>> ORVCAccountingSyncedHo
     if (!document)
         return std::nullopt;
     if (remoteIDs)
-        return hostedFetch(context, QStringLiteral("pRemoteID IN %@ AND pHostedEntityType == %@ AND pDocument == %@"),
-                           {QVariant(*remoteIDs), type, hostedDocumentArgument(document)}, batchSize);
+        return hostedFetchByID(context, QStringLiteral("pRemoteID IN %@"), QVariant(*remoteIDs), type, document, batchSize);
     return hostedFetch(context, QStringLiteral("pHostedEntityType == %@ AND pDocument == %@"), {type, hostedDocumentArgument(document)},
                        batchSize);
 }
@@ -77,8 +99,7 @@ ORVCAccountingSyncedHostedEntityRef ORVCAccountingSyncedHostedEntity::syncedHost
 {
     if (!document || remoteID.isEmpty())
         return nullptr;
-    const auto rows = hostedFetch(context, QStringLiteral("pRemoteID == %@ AND pHostedEntityType == %@ AND pDocument == %@"),
-                                  {remoteID, type, hostedDocumentArgument(document)});
+    const auto rows = hostedFetchByID(context, QStringLiteral("pRemoteID == %@"), remoteID, type, document);
     return rows && !rows->isEmpty() ? rows->constLast() : nullptr;
 }
 
@@ -87,8 +108,7 @@ ORVCAccountingSyncedHostedEntityRef ORVCAccountingSyncedHostedEntity::syncedHost
 {
     if (!document || localID.isEmpty())
         return nullptr;
-    const auto rows = hostedFetch(context, QStringLiteral("pLocalID == %@ AND pHostedEntityType == %@ AND pDocument == %@"),
-                                  {localID, type, hostedDocumentArgument(document)});
+    const auto rows = hostedFetchByID(context, QStringLiteral("pLocalID == %@"), localID, type, document);
     return rows && !rows->isEmpty() ? rows->constLast() : nullptr;
 }
 
@@ -116,7 +136,7 @@ QList<ORVCAccountingSyncedHostedEntityRef> ORVCAccountingSyncedHostedEntity::mar
 {
     if (localIDs.isEmpty())
         return {};
-    const auto rows = hostedFetch(context, QStringLiteral("pLocalID IN %@ AND pHostedEntityType == %@"), {QVariant(localIDs), type});
+    const auto rows = hostedFetchByID(context, QStringLiteral("pLocalID IN %@"), QVariant(localIDs), type, nullptr);
     if (!rows)
         return {};
     const orv::Date now = orv::Date::now();

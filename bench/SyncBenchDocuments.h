@@ -1,0 +1,216 @@
+#pragma once
+// What the document sync benchmarks share: the fake sync service over loopback TLS (one per
+// process, its request log kept without bodies), devices holding a document open with every
+// extension the sync adaptor serves, one sync run of a device through the service layer's sync
+// operation (its real engine, session and adaptor), and the process's peak memory per phase.
+//
+// A device opens a working copy of a benchmark document (the package itself is never written),
+// or a new empty document with the default transaction types, as a new document starts.
+
+#include "AccountingBenchDocument.h"
+#include "BenchRequire.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingDataStore_ORVCAccountingContext.h"
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
+#include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncedDocument.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
+#include "Finance/Sync/ORVSSyncOperation.h"
+#include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
+#include "SyncServices/Service/ORVCSyncCipher.h"
+#include "SyncServices/Service/ORVCSyncServiceDocument.h"
+#include "SyncServices/Service/ORVCSyncServiceSession.h"
+#include "support/FakeSyncService.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <future>
+#include <memory>
+
+namespace orvbench {
+
+inline const QString& syncBenchUser()
+{
+    static const QString user = QStringLiteral("bench-user");
+    return user;
+}
+
+inline const QString& syncBenchPassword()
+{
+    static const QString password = QStringLiteral("bench-secret");
+    return password;
+}
+
+// The fake service, a session of the benchmark's user, and the key record of the documents.
+struct SyncBenchService {
+    orvtest::FakeSyncService service;
+    std::shared_ptr<ORVCSyncServiceSession> session;
+    QByteArray keyData;
+    QTemporaryDir caches;
+
+    SyncBenchService()
+    {
+        ORVCSyncAccountingRecords::registerSyncEntityClasses();
+        requireSuccess(caches.isValid(), "cache folder");
+        ORVSSyncOperation::setTemporaryCacheRoot(caches.path());
+        requireSuccess(service.start(), "the fake sync service");
+        service.server().setLogsRequestBodies(false);
+        service.addUser(syncBenchUser());
+        session = std::make_shared<ORVCSyncServiceSession>(service.baseURL());
+        session->setUserID(syncBenchUser());
+        keyData = ORVCSyncCipher(ORVCSyncCipherTypeAES128, syncBenchPassword()).rawData();
+    }
+    ~SyncBenchService() { session->invalidateSessionCancelingTasks(true); }
+
+    // A new, empty document at the service.
+    QString newDocument()
+    {
+        ORVCSyncServiceDocumentInfo info;
+        info.setName(QStringLiteral("Bench"));
+        info.setKeyData(keyData);
+        std::promise<QString> made;
+        auto task = session->submitDocumentOfType(ORVCSyncServiceCoffraDocumentType, info,
+                                                  [&made](const ORVCSyncServiceDocumentRef& document, const orv::Error&) {
+                                                      made.set_value(document ? document->documentID() : QString());
+                                                  });
+        requireSuccess(bool(task), "document request");
+        task->resume();
+        QString id = made.get_future().get();
+        requireSuccess(!id.isEmpty(), "new service document");
+        return id;
+    }
+};
+
+inline SyncBenchService& syncBenchService()
+{
+    static SyncBenchService service;
+    return service;
+}
+
+// The document's answers to the sync operation: the user's service token and the password.
+class SyncBenchDelegate : public ORVSSyncOperationDelegate {
+public:
+    void syncOperationDidFailAuthentication(ORVSSyncOperation&, TokenHandler handler) override { handler(syncBenchUser()); }
+    void syncOperationPasswordForDocument(ORVSSyncOperation&, const QString&, quint64 failedAttempts, PasswordHandler handler) override
+    {
+        handler(failedAttempts == 0 ? syncBenchPassword() : QString());
+    }
+};
+
+inline QList<ORVCAccountingDataStoreExtensionRef> syncBenchExtensions()
+{
+    return {std::make_shared<ORVCAccountingSecuritiesExtension>(), std::make_shared<ORVCAccountingExchangeRateExtension>(),
+            std::make_shared<ORVCAccountingLoanExtension>(),       std::make_shared<ORVCAccountingTemplateExtension>(),
+            std::make_shared<ORVCAccountingBudgetExtension>(),     std::make_shared<ORVCAccountingReportExtension>(),
+            std::make_shared<ORVCAccountingGroupExtension>(),      std::make_shared<ORVCAccountingSyncExtension>()};
+}
+
+// One device's document, open with the sync extension and those whose records it serves.
+class SyncBenchDevice {
+public:
+    // A working copy of the package, or (an empty URL) a new empty document.
+    explicit SyncBenchDevice(const QUrl& package = {})
+    {
+        requireSuccess(folder.isValid(), "device folder");
+        store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
+        for (const auto& extension : syncBenchExtensions())
+            store->addDataStoreExtension(extension);
+        orv::Error error;
+        const bool empty = package.isEmpty();
+        const QUrl document = empty ? QUrl::fromLocalFile(folder.filePath(QStringLiteral("Empty.tallora"))) : package;
+        const QUrl working = empty ? QUrl() : QUrl::fromLocalFile(folder.filePath(QStringLiteral("work")));
+        requireSuccess(store->configureWithURL(document, working, {}, &error), "configure", error);
+        if (store->configuration() != 1)
+            requireSuccess(store->unlockWithPasscode(std::nullopt, &error), "unlock", error);
+        coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
+        requireSuccess(store->openPersistentStore(coordinator, &error), "open", error);
+        auto managedObjectContext = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+        managedObjectContext->setPersistentStoreCoordinator(coordinator);
+        context = makeNewAccountingContextForManagedObjectContext(store, managedObjectContext, &error);
+        requireSuccess(bool(context), "context", error);
+        if (empty)
+            context->performBlockAndWait([&] {
+                requireSuccess(ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(managedObjectContext),
+                               "types");
+                requireSuccess(context->commitChanges(&error), "commit types", error);
+            });
+    }
+    ~SyncBenchDevice()
+    {
+        context.reset();
+        store->discardConfiguration();
+    }
+    SyncBenchDevice(const SyncBenchDevice&) = delete;
+    SyncBenchDevice& operator=(const SyncBenchDevice&) = delete;
+
+    // Binds the document to the service document; its next sync is of the type (2: a new server
+    // document from this one, 1: a download into this one, 0: a normal sync).
+    void bind(const QString& serviceDocument, qint64 syncType)
+    {
+        documentID = serviceDocument;
+        context->performBlockAndWait([&] {
+            const auto extension = orvcSyncContextExtension(*context);
+            requireSuccess(bool(extension), "sync extension");
+            const auto document = extension->syncedDocumentWithID(documentID, true);
+            requireSuccess(bool(document), "binding");
+            document->setSyncType(syncType);
+            orv::Error error;
+            requireSuccess(context->commitChanges(&error), "commit binding", error);
+        });
+    }
+
+    // One run of the sync operation, as the document's input queue runs it (on this thread).
+    bool sync(orv::Error* error = nullptr)
+    {
+        const auto operation = std::make_shared<ORVSSyncOperation>(documentID, syncBenchService().service.baseURL());
+        operation->setParentContext(context);
+        operation->setDelegate(delegate);
+        operation->start();
+        return operation->operationSucceeded(error);
+    }
+
+    // The core database the store works on (the working copy's, or the new document's).
+    QString database() const
+    {
+        const QUrl working = store->workingDocumentURL();
+        return ORVCAccountingDataStore::databaseURLForPackageAtURL(working.isEmpty() ? store->documentURL() : working).toLocalFile();
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<ORVCAccountingDataStore> store;
+    std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
+    std::shared_ptr<ORVCAccountingContext> context;
+    std::shared_ptr<SyncBenchDelegate> delegate = std::make_shared<SyncBenchDelegate>();
+    QString documentID;
+};
+
+// The process's peak resident memory since the last reset, in MiB (Linux keeps it per process;
+// writing 5 to clear_refs starts it again from the current size).
+inline void resetPeakMemory()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("5");
+}
+
+inline double peakMemoryMiB()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+} // namespace orvbench
