@@ -217,8 +217,9 @@ TEST_F(SyncStore, LookupsByIdKeepToTheirType)
             ASSERT_TRUE(document->insertNewSyncedHostedEntity(QStringLiteral("Currency"), QStringLiteral("L"), QStringLiteral("R")));
             ASSERT_TRUE(document->insertNewSyncedHostedEntity(QStringLiteral("Tag"), QStringLiteral("L"), QStringLiteral("R")));
             ASSERT_TRUE(document->insertNewSyncedHostedEntity(QStringLiteral("Tag"), QStringLiteral("L2"), QStringLiteral("R2")));
-            if (committed)
+            if (committed) {
                 ASSERT_TRUE(book.context->commitChanges());
+            }
 
             const auto byLocal = document->syncedHostedEntityOfTypeWithLocalID(QStringLiteral("Currency"), QStringLiteral("L"));
             ASSERT_TRUE(byLocal);
