@@ -43,6 +43,7 @@
 #include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 #include "SyncServices/Service/ORVCSyncCipher.h"
+#include "lib/Accounting/SyncAdaptor/SyncDeviceTestSupport.h"
 #include "lib/Accounting/SyncAdaptor/SyncStoreTestSupport.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -162,37 +163,10 @@ struct Device {
         book.bind(documentID);
     }
     orv::Error sync() { return driver.sync(); }
-    void setSyncType(qint64 type)
-    {
-        book.perform([&] {
-            book.sync->syncedDocument()->setSyncType(type);
-            EXPECT_TRUE(book.context->commitChanges());
-        });
-    }
+    void setSyncType(qint64 type) { syncdevicetest::setSyncType(book.context, book.sync, type); }
     // What the adaptor lists as created or changed since the last sync, over every served type.
-    QStringList localChanges()
-    {
-        std::optional<orv::Date> last;
-        book.perform([&] { last = book.sync->syncedDocument()->lastSyncDate(); });
-        QTemporaryDir cache;
-        const QStringList types = orvtest::SyncTestDriver::syncEntityTypes();
-        const auto adaptor = ORVCAccountingSyncDataSourceAdaptor::create(types, book.context, cache.path());
-        ORVCSyncEngine engine(DocumentType, QStringLiteral("changes"), cache.path());
-        QStringList changed;
-        for (const QString& type : types) {
-            for (const QString& id : adaptor->fetchSyncEntityIDsAddedAfterDate(engine, type, last, nullptr).value_or(QStringList()))
-                changed.append(type + QStringLiteral("+") + id);
-            for (const QString& id : adaptor->fetchSyncEntityIDsModifiedAfterDate(engine, type, last, nullptr).value_or(QStringList()))
-                changed.append(type + QStringLiteral("~") + id);
-        }
-        return changed;
-    }
-    std::optional<QByteArray> token()
-    {
-        std::optional<QByteArray> value;
-        book.perform([&] { value = book.sync->syncedDocument()->syncToken(); });
-        return value;
-    }
+    QStringList localChanges() { return syncdevicetest::localChanges(book.context, book.sync, DocumentType); }
+    std::optional<QByteArray> token() { return syncdevicetest::syncToken(book.context, book.sync); }
 
     Book book;
     QTemporaryDir caches;
