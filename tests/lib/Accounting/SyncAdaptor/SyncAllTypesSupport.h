@@ -45,6 +45,7 @@
 #include "SyncServices/Service/ORVCSyncCipher.h"
 #include "lib/Accounting/SyncAdaptor/SyncDeviceTestSupport.h"
 #include "lib/Accounting/SyncAdaptor/SyncStoreTestSupport.h"
+#include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "support/FakeSyncService.h"
@@ -56,6 +57,7 @@
 #include <QTemporaryDir>
 
 #include <future>
+#include <initializer_list>
 
 namespace alltypestest {
 
@@ -393,5 +395,23 @@ public:
     orvtest::FakeSyncService fake;
     std::shared_ptr<ORVCSyncServiceSession> session;
 };
+
+// On the book's queue: "Entity=count" for each entity (-1 when its fetch fails), then
+// "pending=N", the pending posts of the fixture's schedule "R-RENT" (-1 without it); what a
+// replay or a recovery that doubled or lost something would change.
+inline QStringList objectCounts(Book& book, std::initializer_list<const char*> entities)
+{
+    QStringList parts;
+    for (const char* entity : entities) {
+        const auto objects = book.moc()->executeFetchRequest(orv::FetchRequest(QString::fromUtf8(entity)));
+        parts.append(QStringLiteral("%1=%2").arg(QString::fromUtf8(entity)).arg(objects ? objects->size() : -1));
+    }
+    const auto recurring = templateContextExtension(*book.context)->recurringTransactionForId(QStringLiteral("R-RENT"));
+    parts.append(
+        QStringLiteral("pending=%1")
+            .arg(recurring ? ORVCAccountingRecurringEvents(recurring).unprocessedEvents().value_or(ORVCAccountingScheduledEvents()).size()
+                           : -1));
+    return parts;
+}
 
 } // namespace alltypestest
