@@ -195,33 +195,9 @@ inline void fillFixture(Book& book)
         const auto interest = book.account(ORVCAccountClassExpenseCategory, "Interest", nullptr);
         ASSERT_TRUE(checking && savings && brokerage && car && food && rent && interest);
 
-        const auto groups = orvcGroupContextExtension(context);
-        const auto group = groups->insertNewGroupWithID(QStringLiteral("G-BANKS"), QStringLiteral("Banks"), &error);
-        ASSERT_TRUE(group) << error.debugDescription().toStdString();
-        ASSERT_TRUE(group->insertGroupableObject(checking, 0));
-        ASSERT_TRUE(group->insertGroupableObject(savings, 1));
-
-        ASSERT_TRUE(insertNewStatementWithStartDate(*checking, book.day("2026-03-01"), book.day("2026-04-01"), QStringLiteral("S-MARCH")));
-        const auto foodTag = insertNewTagWithName(context, QStringLiteral("Food"), QStringLiteral("TAG-FOOD"));
-        const auto tripTag = insertNewTagWithName(context, QStringLiteral("Trip"), QStringLiteral("TAG-TRIP"));
-        ASSERT_TRUE(foodTag && tripTag);
-
-        // A split with a source and tags.
-        const auto split = insertNewTransactionOfType(context, transactionTypeForBaseType(context, 2), book.day("2026-03-02"), book.usd,
-                                                      QStringLiteral("T-SPLIT"), {checking, food, rent}, std::nullopt, &error);
-        ASSERT_TRUE(split) << error.debugDescription().toStdString();
-        split->beginEditing();
-        const auto lines = split->orderedLineItems();
-        ASSERT_TRUE(lines.at(1)->setTransactionAmount(decimal("60"), std::nullopt, decimal("60")));
-        ASSERT_TRUE(lines.at(2)->setTransactionAmount(decimal("40"), std::nullopt, decimal("40")));
-        ASSERT_TRUE(lines.at(0)->setTransactionAmount(decimal("-100"), std::nullopt, decimal("-100")));
-        ASSERT_TRUE(split->endEditing());
-        ASSERT_TRUE(split->setTitle(QStringLiteral("Market")));
-        ASSERT_TRUE(lines.at(0)->setStatement(statementForID(context, QStringLiteral("S-MARCH"))));
-        ASSERT_TRUE(lines.at(0)->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("FITID-7"), book.day("2026-03-02"),
-                                                        decimal("-100"), QStringLiteral("MARKET"), 1, false));
-        ASSERT_TRUE(lines.at(1)->addTag(foodTag));
-        ASSERT_TRUE(lines.at(2)->addTag(tripTag));
+        syncdevicetest::fillGroupStatementTagsAndSplit(book, checking, savings, food, rent);
+        if (::testing::Test::HasFatalFailure())
+            return;
 
         // Two buys and a sale of specific lots.
         const auto security = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Alpha"), QStringLiteral("ALP"), QString(), book.usd,
