@@ -220,6 +220,47 @@ bool ORVDeletionsNothingToDo(const ORVDeletionRequest& request, qsizetype active
     }
 }
 
+// A completion that may be empty, called only when set.
+std::function<void(const orv::Error&)> ORVDeletionsFinisher(const ORVDocument::DeletionCompletion& completion)
+{
+    return [completion](const orv::Error& error) {
+        if (completion)
+            completion(error);
+    };
+}
+
+// A private-queue context of the engine for one deletion; without one, `finish` hears why.
+ORVCAccountingContextRef ORVDeletionsMakeContext(const std::shared_ptr<ORVCAccountingEngine>& engine,
+                                                 const std::function<void(const orv::Error&)>& finish)
+{
+    orv::Error failure;
+    const auto context = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &failure) : nullptr;
+    if (!context)
+        finish(!failure.isNull() ? failure : orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("The document is not open.")));
+    return context;
+}
+
+// The answer to a deletion's confirmation: Delete runs `again` on the document (still there);
+// anything else, or a document gone meanwhile, ends with the user's cancel.
+std::function<void(int)> ORVDeletionsConfirmationAnswer(const QPointer<ORVDocument>& self,
+                                                        const std::function<void(const orv::Error&)>& finish,
+                                                        const std::function<void(ORVDocument&)>& again)
+{
+    return [self, finish, again](int response) {
+        if (response != NSAlertFirstButtonReturn || !self) {
+            finish(orvfUserCancelledErrorWithUserInfo());
+            return;
+        }
+        again(*self);
+    };
+}
+
+// What a failed commit reports: its own error, or a general one when it gave none.
+orv::Error ORVDeletionsSaveFailure(const orv::Error& failed)
+{
+    return failed.isNull() ? orv::Error::make(orv::NSCocoaErrorDomain, 134030, QStringLiteral("The changes could not be saved.")) : failed;
+}
+
 } // namespace
 
 void ORVDocument::deletePrimaryAccounts(const QSet<QString>& accountIDs, bool confirm, QWidget* window, DeletionCompletion completion)
@@ -284,17 +325,11 @@ void ORVDocument::deletePricesOnDates(const QSet<orv::Date>& dates, const QStrin
 
 void ORVDocument::runDeletion(const ORVDeletionRequest& request, bool confirm, QWidget* window, DeletionCompletion completion)
 {
-    const auto finish = [completion](const orv::Error& error) {
-        if (completion)
-            completion(error);
-    };
+    const auto finish = ORVDeletionsFinisher(completion);
     const auto engine = m_accountingEngine;
-    orv::Error failure;
-    const auto context = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &failure) : nullptr;
-    if (!context) {
-        finish(!failure.isNull() ? failure : orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("The document is not open.")));
+    const auto context = ORVDeletionsMakeContext(engine, finish);
+    if (!context)
         return;
-    }
     // The currencies' gate needs their number, also when nothing is asked.
     qsizetype activeCurrencies = 0;
     if (request.member == ORVDeletionMember::Currencies)
@@ -311,13 +346,9 @@ void ORVDocument::runDeletion(const ORVDeletionRequest& request, bool confirm, Q
         const QPointer<QWidget> guardedWindow(sheetWindow);
         confirmDeletion(sheetWindow, texts.message, texts.informative,
                         {ORVDocumentDeletionTexts::localized("Delete"), ORVConfirmationAlert::cancelTitle()},
-                        [self, request, guardedWindow, finish, completion](int response) {
-                            if (response != NSAlertFirstButtonReturn || !self) {
-                                finish(orvfUserCancelledErrorWithUserInfo());
-                                return;
-                            }
-                            self->runDeletion(request, false, guardedWindow.data(), completion);
-                        });
+                        ORVDeletionsConfirmationAnswer(self, finish, [request, guardedWindow, completion](ORVDocument& document) {
+                            document.runDeletion(request, false, guardedWindow.data(), completion);
+                        }));
         return;
     }
     ORVDeletionRunSpec spec;
@@ -343,17 +374,11 @@ void ORVDocument::runDeletion(const ORVDeletionRequest& request, bool confirm, Q
 
 void ORVDocument::deleteSyncSettings(bool confirm, QWidget* window, DeletionCompletion completion)
 {
-    const auto finish = [completion](const orv::Error& error) {
-        if (completion)
-            completion(error);
-    };
+    const auto finish = ORVDeletionsFinisher(completion);
     const auto engine = m_accountingEngine;
-    orv::Error failure;
-    const auto context = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &failure) : nullptr;
-    if (!context) {
-        finish(!failure.isNull() ? failure : orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("The document is not open.")));
+    const auto context = ORVDeletionsMakeContext(engine, finish);
+    if (!context)
         return;
-    }
     QWidget* sheetWindow = window ? window : windowForSheet();
     if (confirm) {
         const QPointer<ORVDocument> self(this);
@@ -362,13 +387,9 @@ void ORVDocument::deleteSyncSettings(bool confirm, QWidget* window, DeletionComp
                         ORVDocumentDeletionTexts::localized("Your data on the Cloud Sync server will remain untouched, but this document "
                                                             "will no longer be able to sync with it. This operation cannot be undone."),
                         {ORVDocumentDeletionTexts::localized("Stop Syncing"), ORVConfirmationAlert::cancelTitle()},
-                        [self, guardedWindow, finish, completion](int response) {
-                            if (response != NSAlertFirstButtonReturn || !self) {
-                                finish(orvfUserCancelledErrorWithUserInfo());
-                                return;
-                            }
-                            self->deleteSyncSettings(false, guardedWindow.data(), completion);
-                        });
+                        ORVDeletionsConfirmationAnswer(self, finish, [guardedWindow, completion](ORVDocument& document) {
+                            document.deleteSyncSettings(false, guardedWindow.data(), completion);
+                        }));
         return;
     }
     const std::weak_ptr<ORVCAccountingEngine> weakEngine = engine;
@@ -378,9 +399,7 @@ void ORVDocument::deleteSyncSettings(bool confirm, QWidget* window, DeletionComp
         if (const auto sync = orvcSyncContextExtension(*context); sync && sync->syncedDocument()) {
             orv::Error failed;
             if (!sync->deleteSyncedDocumentError(&failed) || !context->commitChangesAndWait(&failed)) {
-                error = failed.isNull()
-                    ? orv::Error::make(orv::NSCocoaErrorDomain, 134030, QStringLiteral("The changes could not be saved."))
-                    : failed;
+                error = ORVDeletionsSaveFailure(failed);
                 removeCache = false; // a failure keeps the cache with the records it belongs to
             }
         }
@@ -435,7 +454,7 @@ void ORVDocument::startDeletionRun(const ORVDeletionRunSpec& spec, QWidget* wind
         if (outcome.error.isNull() && outcome.commit) {
             orv::Error failure;
             if (!context->commitChangesAndWait(&failure))
-                outcome.error = failure.isNull() ? orv::Error::make(orv::NSCocoaErrorDomain, 134030, QStringLiteral("The changes could not be saved.")) : failure;
+                outcome.error = ORVDeletionsSaveFailure(failure);
             else if (afterCommit)
                 afterCommit();
         }

@@ -1,6 +1,7 @@
 #include "BankServices/Quotes/ORVCQuoteServiceExchangeRate.h"
 
 #include "BankServices/Quotes/ORVCQuoteServiceSession.h"
+#include "BankServices/Quotes/ORVCQuoteServiceValues.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 
 #include <QLocale>
@@ -12,25 +13,11 @@ const QString kFromCurrencyKey = QStringLiteral("from-currency");
 const QString kToCurrencyKey = QStringLiteral("to-currency");
 const QString kRateKey = QStringLiteral("rate");
 
-// Strings as they are; numbers and other values that render as text give that text.
-QString exchangeRateText(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QString)
-        return value.toString();
-    if (value.typeId() == qMetaTypeId<orv::Decimal>())
-        return value.value<orv::Decimal>().toString();
-    if (value.canConvert<QString>() && value.typeId() != QMetaType::QVariantMap && value.typeId() != QMetaType::QVariantList)
-        return value.toString();
-    return {};
-}
-
 } // namespace
 
 std::optional<orv::Date> ORVCQuoteServiceExchangeRate::timestamp() const
 {
-    const QString text = exchangeRateText(data().value(kTimestampKey));
+    const QString text = orvcQuoteServiceText(data().value(kTimestampKey));
     if (text.isEmpty())
         return std::nullopt;
     const orv::DateFormatter formatter = ORVCQuoteServiceSession::quoteServiceDateFormatter();
@@ -49,7 +36,7 @@ void ORVCQuoteServiceExchangeRate::setTimestamp(std::optional<orv::Date> timesta
 
 QString ORVCQuoteServiceExchangeRate::fromCurrency() const
 {
-    return exchangeRateText(data().value(kFromCurrencyKey));
+    return orvcQuoteServiceText(data().value(kFromCurrencyKey));
 }
 
 void ORVCQuoteServiceExchangeRate::setFromCurrency(const QString& currency)
@@ -62,7 +49,7 @@ void ORVCQuoteServiceExchangeRate::setFromCurrency(const QString& currency)
 
 QString ORVCQuoteServiceExchangeRate::toCurrency() const
 {
-    return exchangeRateText(data().value(kToCurrencyKey));
+    return orvcQuoteServiceText(data().value(kToCurrencyKey));
 }
 
 void ORVCQuoteServiceExchangeRate::setToCurrency(const QString& currency)
@@ -90,7 +77,7 @@ std::optional<orv::Decimal> ORVCQuoteServiceExchangeRate::rate() const
     default:
         break;
     }
-    const QString text = exchangeRateText(value);
+    const QString text = orvcQuoteServiceText(value);
     return text.isEmpty() ? std::nullopt : orvfDecimalNumberWithString(text.trimmed());
 }
 

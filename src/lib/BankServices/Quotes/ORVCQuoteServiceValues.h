@@ -1,6 +1,6 @@
 #pragma once
 // How the quote service's price records read the values of their JSON objects: texts, exact
-// decimals and dates. Shared by the market-price and historical-price records.
+// decimals and dates. Shared by the price and exchange-rate records.
 
 #include "platform/Date.h"
 #include "platform/Decimal.h"

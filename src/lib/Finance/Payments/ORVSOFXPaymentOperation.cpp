@@ -2,6 +2,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "Finance/Credentials/ORVSOFXCredentialProvider.h"
 #include "Finance/OFX/ORVSOFXConnectionSupport.h"
@@ -115,6 +116,17 @@ bool ORVSOFXPayerOperation::payerCanPay(const ORVCAccountingOFXPaymentAccountInf
 {
     return ORVCOFXBankAccountInfo::bankAccountTypeSupportsPayment(
         ORVCOFXBankAccountInfo::bankAccountTypeFromString(payer.bankAccountType()));
+}
+
+bool ORVSOFXPayerOperation::targetOfPaymentAccount(ORVCAccountingPaymentContextExtension& payments, const QString& paymentAccountId,
+                                                   Target& target)
+{
+    const auto payer = payments.paymentAccountInfoForPrimaryAccountId(paymentAccountId);
+    const auto service = payer ? payer->paymentService() : nullptr;
+    if (!service || !service->serviceActive())
+        return false;
+    target = Target{payer, service};
+    return true;
 }
 
 ORVCOFXPaymentInfoRef ORVSOFXPayerOperation::paymentInfoForStoredPayee(const ORVCAccountingOFXPayeeRef& payee)

@@ -123,6 +123,9 @@ protected:
 
     // Whether payments can be made from the payer's account type.
     static bool payerCanPay(const ORVCAccountingOFXPaymentAccountInfo& payer);
+    // The payment account of the primary account with its service; false unless that service is
+    // active.
+    static bool targetOfPaymentAccount(ORVCAccountingPaymentContextExtension& payments, const QString& paymentAccountId, Target& target);
     // The payee part of a payment information from a stored payee: by id when it has a server
     // id, else by its info's address and bank account, with its list id.
     static ORVCOFXPaymentInfoRef paymentInfoForStoredPayee(const ORVCAccountingOFXPayeeRef& payee);

@@ -62,12 +62,7 @@ QString ORVSOFXPaymentAddOperation::resultingPaymentID(orv::Error* error) const
 
 bool ORVSOFXPaymentAddOperation::findTarget(ORVCAccountingPaymentContextExtension& payments, Target& target)
 {
-    const auto payer = payments.paymentAccountInfoForPrimaryAccountId(m_paymentAccountId);
-    const auto service = payer ? payer->paymentService() : nullptr;
-    if (!service || !service->serviceActive())
-        return false;
-    target = Target{payer, service};
-    return true;
+    return targetOfPaymentAccount(payments, m_paymentAccountId, target);
 }
 
 ORVSOFXPaymentOperation::Responses ORVSOFXPaymentAddOperation::sendRequest(ORVCAccountingPaymentContextExtension& payments,

@@ -88,12 +88,7 @@ ORVSOFXPaymentScheduleAddOperation::ORVSOFXPaymentScheduleAddOperation(const std
 
 bool ORVSOFXPaymentScheduleAddOperation::findTarget(ORVCAccountingPaymentContextExtension& payments, Target& target)
 {
-    const auto payer = payments.paymentAccountInfoForPrimaryAccountId(m_paymentAccountId);
-    const auto service = payer ? payer->paymentService() : nullptr;
-    if (!service || !service->serviceActive())
-        return false;
-    target = Target{payer, service};
-    return true;
+    return targetOfPaymentAccount(payments, m_paymentAccountId, target);
 }
 
 ORVSOFXPaymentOperation::Responses

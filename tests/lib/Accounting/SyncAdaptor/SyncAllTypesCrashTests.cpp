@@ -87,19 +87,11 @@ QString crashCounts(CrashDevice& device)
 {
     QStringList parts;
     device.book.perform([&] {
-        for (const char* entity :
-             {"TransactionTemplate", "LineItemTemplate", "ScheduledTemplateSelector", "ImportSourceTemplateSelector",
-              "RecurringTransaction", "Budget", "BudgetItem", "CashFlowCategory", "CashFlowTransaction", "CashFlowLineItem",
-              "LoanAccountInfo", "ImportBankServiceAccountInfo", "Statement", "Transaction", "LineItem", "Tag"}) {
-            const auto objects = device.book.moc()->executeFetchRequest(orv::FetchRequest(QString::fromUtf8(entity)));
-            parts.append(QStringLiteral("%1=%2").arg(QString::fromUtf8(entity)).arg(objects ? objects->size() : -1));
-        }
-        const auto recurring = templateContextExtension(*device.book.context)->recurringTransactionForId(QStringLiteral("R-RENT"));
-        parts.append(
-            QStringLiteral("pending=%1")
-                .arg(recurring
-                         ? ORVCAccountingRecurringEvents(recurring).unprocessedEvents().value_or(ORVCAccountingScheduledEvents()).size()
-                         : -1));
+        parts = alltypestest::objectCounts(device.book,
+                                           {"TransactionTemplate", "LineItemTemplate", "ScheduledTemplateSelector",
+                                            "ImportSourceTemplateSelector", "RecurringTransaction", "Budget", "BudgetItem",
+                                            "CashFlowCategory", "CashFlowTransaction", "CashFlowLineItem", "LoanAccountInfo",
+                                            "ImportBankServiceAccountInfo", "Statement", "Transaction", "LineItem", "Tag"});
     });
     return parts.join(QLatin1Char(' '));
 }

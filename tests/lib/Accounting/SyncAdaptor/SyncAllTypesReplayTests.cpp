@@ -13,20 +13,11 @@ QString replayCounts(ReplayDevice& device)
 {
     QStringList parts;
     device.book.perform([&] {
-        const auto& moc = *device.book.moc();
-        for (const char* entity : {"TransactionTemplate", "LineItemTemplate", "ScheduledTemplateSelector", "ImportSourceTemplateSelector",
-                                   "RecurringTransaction", "Budget", "BudgetItem", "CashFlowCategory", "CashFlowTransaction",
-                                   "CashFlowLineItem", "LoanAccountInfo", "ImportBankServiceAccountInfo", "Transaction", "LineItem"}) {
-            orv::FetchRequest request{QString::fromUtf8(entity)};
-            const auto objects = const_cast<orv::ManagedObjectContext&>(moc).executeFetchRequest(request);
-            parts.append(QStringLiteral("%1=%2").arg(QString::fromUtf8(entity)).arg(objects ? objects->size() : -1));
-        }
-        const auto recurring = templateContextExtension(*device.book.context)->recurringTransactionForId(QStringLiteral("R-RENT"));
-        parts.append(
-            QStringLiteral("pending=%1")
-                .arg(recurring
-                         ? ORVCAccountingRecurringEvents(recurring).unprocessedEvents().value_or(ORVCAccountingScheduledEvents()).size()
-                         : -1));
+        parts = alltypestest::objectCounts(device.book,
+                                           {"TransactionTemplate", "LineItemTemplate", "ScheduledTemplateSelector",
+                                            "ImportSourceTemplateSelector", "RecurringTransaction", "Budget", "BudgetItem",
+                                            "CashFlowCategory", "CashFlowTransaction", "CashFlowLineItem", "LoanAccountInfo",
+                                            "ImportBankServiceAccountInfo", "Transaction", "LineItem"});
         const auto loan = loanContextExtension(*device.book.context)->loanAccountInfoForUniqueID(QStringLiteral("L-CAR"));
         parts.append(QStringLiteral("fees=%1").arg(loan ? loan->feeDetails().size() : -1));
     });

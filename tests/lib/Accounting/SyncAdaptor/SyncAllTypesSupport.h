@@ -43,7 +43,9 @@
 #include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 #include "SyncServices/Service/ORVCSyncCipher.h"
+#include "lib/Accounting/SyncAdaptor/SyncDeviceTestSupport.h"
 #include "lib/Accounting/SyncAdaptor/SyncStoreTestSupport.h"
+#include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "support/FakeSyncService.h"
@@ -55,6 +57,7 @@
 #include <QTemporaryDir>
 
 #include <future>
+#include <initializer_list>
 
 namespace alltypestest {
 
@@ -162,37 +165,10 @@ struct Device {
         book.bind(documentID);
     }
     orv::Error sync() { return driver.sync(); }
-    void setSyncType(qint64 type)
-    {
-        book.perform([&] {
-            book.sync->syncedDocument()->setSyncType(type);
-            EXPECT_TRUE(book.context->commitChanges());
-        });
-    }
+    void setSyncType(qint64 type) { syncdevicetest::setSyncType(book.context, book.sync, type); }
     // What the adaptor lists as created or changed since the last sync, over every served type.
-    QStringList localChanges()
-    {
-        std::optional<orv::Date> last;
-        book.perform([&] { last = book.sync->syncedDocument()->lastSyncDate(); });
-        QTemporaryDir cache;
-        const QStringList types = orvtest::SyncTestDriver::syncEntityTypes();
-        const auto adaptor = ORVCAccountingSyncDataSourceAdaptor::create(types, book.context, cache.path());
-        ORVCSyncEngine engine(DocumentType, QStringLiteral("changes"), cache.path());
-        QStringList changed;
-        for (const QString& type : types) {
-            for (const QString& id : adaptor->fetchSyncEntityIDsAddedAfterDate(engine, type, last, nullptr).value_or(QStringList()))
-                changed.append(type + QStringLiteral("+") + id);
-            for (const QString& id : adaptor->fetchSyncEntityIDsModifiedAfterDate(engine, type, last, nullptr).value_or(QStringList()))
-                changed.append(type + QStringLiteral("~") + id);
-        }
-        return changed;
-    }
-    std::optional<QByteArray> token()
-    {
-        std::optional<QByteArray> value;
-        book.perform([&] { value = book.sync->syncedDocument()->syncToken(); });
-        return value;
-    }
+    QStringList localChanges() { return syncdevicetest::localChanges(book.context, book.sync, DocumentType); }
+    std::optional<QByteArray> token() { return syncdevicetest::syncToken(book.context, book.sync); }
 
     Book book;
     QTemporaryDir caches;
@@ -219,33 +195,9 @@ inline void fillFixture(Book& book)
         const auto interest = book.account(ORVCAccountClassExpenseCategory, "Interest", nullptr);
         ASSERT_TRUE(checking && savings && brokerage && car && food && rent && interest);
 
-        const auto groups = orvcGroupContextExtension(context);
-        const auto group = groups->insertNewGroupWithID(QStringLiteral("G-BANKS"), QStringLiteral("Banks"), &error);
-        ASSERT_TRUE(group) << error.debugDescription().toStdString();
-        ASSERT_TRUE(group->insertGroupableObject(checking, 0));
-        ASSERT_TRUE(group->insertGroupableObject(savings, 1));
-
-        ASSERT_TRUE(insertNewStatementWithStartDate(*checking, book.day("2026-03-01"), book.day("2026-04-01"), QStringLiteral("S-MARCH")));
-        const auto foodTag = insertNewTagWithName(context, QStringLiteral("Food"), QStringLiteral("TAG-FOOD"));
-        const auto tripTag = insertNewTagWithName(context, QStringLiteral("Trip"), QStringLiteral("TAG-TRIP"));
-        ASSERT_TRUE(foodTag && tripTag);
-
-        // A split with a source and tags.
-        const auto split = insertNewTransactionOfType(context, transactionTypeForBaseType(context, 2), book.day("2026-03-02"), book.usd,
-                                                      QStringLiteral("T-SPLIT"), {checking, food, rent}, std::nullopt, &error);
-        ASSERT_TRUE(split) << error.debugDescription().toStdString();
-        split->beginEditing();
-        const auto lines = split->orderedLineItems();
-        ASSERT_TRUE(lines.at(1)->setTransactionAmount(decimal("60"), std::nullopt, decimal("60")));
-        ASSERT_TRUE(lines.at(2)->setTransactionAmount(decimal("40"), std::nullopt, decimal("40")));
-        ASSERT_TRUE(lines.at(0)->setTransactionAmount(decimal("-100"), std::nullopt, decimal("-100")));
-        ASSERT_TRUE(split->endEditing());
-        ASSERT_TRUE(split->setTitle(QStringLiteral("Market")));
-        ASSERT_TRUE(lines.at(0)->setStatement(statementForID(context, QStringLiteral("S-MARCH"))));
-        ASSERT_TRUE(lines.at(0)->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("FITID-7"), book.day("2026-03-02"),
-                                                        decimal("-100"), QStringLiteral("MARKET"), 1, false));
-        ASSERT_TRUE(lines.at(1)->addTag(foodTag));
-        ASSERT_TRUE(lines.at(2)->addTag(tripTag));
+        syncdevicetest::fillGroupStatementTagsAndSplit(book, checking, savings, food, rent);
+        if (::testing::Test::HasFatalFailure())
+            return;
 
         // Two buys and a sale of specific lots.
         const auto security = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Alpha"), QStringLiteral("ALP"), QString(), book.usd,
@@ -419,5 +371,23 @@ public:
     orvtest::FakeSyncService fake;
     std::shared_ptr<ORVCSyncServiceSession> session;
 };
+
+// On the book's queue: "Entity=count" for each entity (-1 when its fetch fails), then
+// "pending=N", the pending posts of the fixture's schedule "R-RENT" (-1 without it); what a
+// replay or a recovery that doubled or lost something would change.
+inline QStringList objectCounts(Book& book, std::initializer_list<const char*> entities)
+{
+    QStringList parts;
+    for (const char* entity : entities) {
+        const auto objects = book.moc()->executeFetchRequest(orv::FetchRequest(QString::fromUtf8(entity)));
+        parts.append(QStringLiteral("%1=%2").arg(QString::fromUtf8(entity)).arg(objects ? objects->size() : -1));
+    }
+    const auto recurring = templateContextExtension(*book.context)->recurringTransactionForId(QStringLiteral("R-RENT"));
+    parts.append(
+        QStringLiteral("pending=%1")
+            .arg(recurring ? ORVCAccountingRecurringEvents(recurring).unprocessedEvents().value_or(ORVCAccountingScheduledEvents()).size()
+                           : -1));
+    return parts;
+}
 
 } // namespace alltypestest

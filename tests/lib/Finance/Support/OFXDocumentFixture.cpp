@@ -1,4 +1,5 @@
 #include "lib/Finance/Support/OFXDocumentFixture.h"
+#include "lib/Finance/Support/FinanceDocumentOpening.h"
 
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
@@ -147,25 +148,8 @@ OFXDocumentFixture::OFXDocumentFixture() : ofx(QDir(sharedTestDataDir()).filePat
     const QList<ORVCAccountingDataStoreExtensionRef> extensions{
         std::make_shared<ORVCAccountingSecuritiesExtension>(), std::make_shared<ORVCAccountingExchangeRateExtension>(),
         std::make_shared<ORVCAccountingImportExtension>(), std::make_shared<ORVCAccountingPaymentExtension>()};
-    dataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
-    for (const auto& extension : extensions)
-        dataStore->addDataStoreExtension(extension);
-    orv::Error error;
-    if (!dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Book.tallora"))), QUrl(), {}, &error))
+    if (!openFinanceTestDocument(folder.path(), extensions, dataStore, coordinator, context))
         return;
-    if (dataStore->configuration() != 1 && !dataStore->unlockWithPasscode(std::nullopt, &error))
-        return;
-    const auto model = dataStore->managedObjectModel(&error);
-    if (!model)
-        return;
-    coordinator = orv::PersistentStoreCoordinator::create(model);
-    if (!dataStore->openPersistentStore(coordinator, &error))
-        return;
-    auto managedObjectContext = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
-    managedObjectContext->setPersistentStoreCoordinator(coordinator);
-    context = ORVCAccountingContext::create(dataStore, managedObjectContext);
-    for (const auto& extension : extensions)
-        extension->addContextExtenstionToAccountingContext(context);
     bool made = false;
     perform([&] {
         context->setContextCalendar(orv::Calendar(QStringLiteral("UTC"), QStringLiteral("en_US")));

@@ -1,4 +1,5 @@
 #include "lib/Finance/Support/QuoteDocumentFixture.h"
+#include "lib/Finance/Support/FinanceDocumentOpening.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
@@ -28,25 +29,9 @@ QuoteDocumentFixture::QuoteDocumentFixture()
         return;
     const QList<ORVCAccountingDataStoreExtensionRef> extensions{std::make_shared<ORVCAccountingSecuritiesExtension>(),
                                                                 std::make_shared<ORVCAccountingExchangeRateExtension>()};
-    dataStore = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
-    for (const auto& extension : extensions)
-        dataStore->addDataStoreExtension(extension);
+    if (!openFinanceTestDocument(folder.path(), extensions, dataStore, coordinator, context))
+        return;
     orv::Error error;
-    if (!dataStore->configureWithURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Book.tallora"))), QUrl(), {}, &error))
-        return;
-    if (dataStore->configuration() != 1 && !dataStore->unlockWithPasscode(std::nullopt, &error))
-        return;
-    const auto model = dataStore->managedObjectModel(&error);
-    if (!model)
-        return;
-    coordinator = orv::PersistentStoreCoordinator::create(model);
-    if (!dataStore->openPersistentStore(coordinator, &error))
-        return;
-    auto managedObjectContext = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
-    managedObjectContext->setPersistentStoreCoordinator(coordinator);
-    context = ORVCAccountingContext::create(dataStore, managedObjectContext);
-    for (const auto& extension : extensions)
-        extension->addContextExtenstionToAccountingContext(context);
     bool made = false;
     perform([&] {
         context->setContextCalendar(orv::Calendar(QStringLiteral("UTC"), QStringLiteral("en_US")));

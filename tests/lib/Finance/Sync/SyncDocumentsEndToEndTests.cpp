@@ -22,6 +22,7 @@
 #include "Finance/Sync/ORVSSyncOperation.h"
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 #include "SyncServices/Service/ORVCSyncCipher.h"
+#include "lib/Accounting/SyncAdaptor/SyncDeviceTestSupport.h"
 #include "lib/Accounting/SyncAdaptor/SyncStoreTestSupport.h"
 #include "support/FakeSyncService.h"
 #include "support/SyncTestDriver.h"
@@ -133,37 +134,10 @@ struct PairDevice {
         return error.isNull() ? orv::Error(QStringLiteral("PairDevice"), 1) : error;
     }
     // The type of the next sync, as the setup assistants record it.
-    void setSyncType(qint64 type)
-    {
-        book.perform([&] {
-            book.sync->syncedDocument()->setSyncType(type);
-            EXPECT_TRUE(book.context->commitChanges());
-        });
-    }
+    void setSyncType(qint64 type) { syncdevicetest::setSyncType(book.context, book.sync, type); }
     // What the adaptor lists as created or changed since the last sync, over every served type.
-    QStringList localChanges()
-    {
-        std::optional<orv::Date> last;
-        book.perform([&] { last = book.sync->syncedDocument()->lastSyncDate(); });
-        QTemporaryDir cache;
-        const QStringList types = orvtest::SyncTestDriver::syncEntityTypes();
-        const auto adaptor = ORVCAccountingSyncDataSourceAdaptor::create(types, book.context, cache.path());
-        ORVCSyncEngine engine(ORVCSyncServiceCoffraDocumentType, QStringLiteral("changes"), cache.path());
-        QStringList changed;
-        for (const QString& type : types) {
-            for (const QString& id : adaptor->fetchSyncEntityIDsAddedAfterDate(engine, type, last, nullptr).value_or(QStringList()))
-                changed.append(type + QStringLiteral("+") + id);
-            for (const QString& id : adaptor->fetchSyncEntityIDsModifiedAfterDate(engine, type, last, nullptr).value_or(QStringList()))
-                changed.append(type + QStringLiteral("~") + id);
-        }
-        return changed;
-    }
-    std::optional<QByteArray> token()
-    {
-        std::optional<QByteArray> value;
-        book.perform([&] { value = book.sync->syncedDocument()->syncToken(); });
-        return value;
-    }
+    QStringList localChanges() { return syncdevicetest::localChanges(book.context, book.sync, ORVCSyncServiceCoffraDocumentType); }
+    std::optional<QByteArray> token() { return syncdevicetest::syncToken(book.context, book.sync); }
     QString documentName()
     {
         QString value;
@@ -198,34 +172,9 @@ void fillPairFixture(syncstoretest::SyncBook& book)
         const auto rent = book.accountIn(ORVCAccountClassExpenseCategory, "Rent", nullptr);
 
         orv::Error error;
-        const auto groups = orvcGroupContextExtension(context);
-        ASSERT_TRUE(groups);
-        const auto group = groups->insertNewGroupWithID(QStringLiteral("G-BANKS"), QStringLiteral("Banks"), &error);
-        ASSERT_TRUE(group) << error.debugDescription().toStdString();
-        ASSERT_TRUE(group->insertGroupableObject(checking, 0));
-        ASSERT_TRUE(group->insertGroupableObject(savings, 1));
-
-        ASSERT_TRUE(insertNewStatementWithStartDate(*checking, book.day("2026-03-01"), book.day("2026-04-01"), QStringLiteral("S-MARCH")));
-        const auto foodTag = insertNewTagWithName(context, QStringLiteral("Food"), QStringLiteral("TAG-FOOD"));
-        const auto tripTag = insertNewTagWithName(context, QStringLiteral("Trip"), QStringLiteral("TAG-TRIP"));
-        ASSERT_TRUE(foodTag && tripTag);
-
-        // A split: checking pays 100, 60 for food and 40 for rent.
-        const auto split = insertNewTransactionOfType(context, transactionTypeForBaseType(context, 2), book.day("2026-03-02"), book.usd,
-                                                      QStringLiteral("T-SPLIT"), {checking, food, rent}, std::nullopt, &error);
-        ASSERT_TRUE(split) << error.debugDescription().toStdString();
-        split->beginEditing();
-        const auto lines = split->orderedLineItems();
-        ASSERT_TRUE(lines.at(1)->setTransactionAmount(pairDecimal("60"), std::nullopt, pairDecimal("60")));
-        ASSERT_TRUE(lines.at(2)->setTransactionAmount(pairDecimal("40"), std::nullopt, pairDecimal("40")));
-        ASSERT_TRUE(lines.at(0)->setTransactionAmount(pairDecimal("-100"), std::nullopt, pairDecimal("-100")));
-        ASSERT_TRUE(split->endEditing());
-        ASSERT_TRUE(split->setTitle(QStringLiteral("Market")));
-        ASSERT_TRUE(lines.at(0)->setStatement(statementForID(context, QStringLiteral("S-MARCH"))));
-        ASSERT_TRUE(lines.at(0)->insertNewSourceForType(QStringLiteral("ofx"), QStringLiteral("FITID-7"), book.day("2026-03-02"),
-                                                        pairDecimal("-100"), QStringLiteral("MARKET"), 1, false));
-        ASSERT_TRUE(lines.at(1)->addTag(foodTag));
-        ASSERT_TRUE(lines.at(2)->addTag(tripTag));
+        syncdevicetest::fillGroupStatementTagsAndSplit(book, checking, savings, food, rent);
+        if (::testing::Test::HasFatalFailure())
+            return;
 
         const auto plain = insertNewTransactionOfType(context, transactionTypeForBaseType(context, 2), book.day("2026-03-05"), book.usd,
                                                       QStringLiteral("T-PLAIN"), {checking, food}, std::nullopt, &error);

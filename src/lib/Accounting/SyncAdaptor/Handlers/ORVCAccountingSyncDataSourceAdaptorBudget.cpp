@@ -15,6 +15,7 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowTransaction.h"
 #include "Accounting/SyncAdaptor/Adaptor/ORVCAccountingSyncDataSourceAdaptor.h"
+#include "Accounting/SyncAdaptor/Handlers/ORVCAccountingSyncHandlerSupport.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 #include "SyncServices/Records/ORVCSyncValue.h"
@@ -26,16 +27,6 @@
 #include <algorithm>
 
 namespace {
-
-template <typename Object>
-QStringList budgetUniqueIDs(const std::optional<QList<orv::ManagedObjectRef>>& objects)
-{
-    QStringList ids;
-    for (const auto& object : objects.value_or(QList<orv::ManagedObjectRef>()))
-        if (const auto found = std::dynamic_pointer_cast<Object>(object))
-            ids.append(found->uniqueID());
-    return ids;
-}
 
 // The objects of the entity with the ids, in one fetch, by id.
 template <typename Object>
@@ -190,7 +181,7 @@ std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncBudgetE
                                                                                                        const OptionalDate& date,
                                                                                                        ORVCAccountingContext&, orv::Error*)
 {
-    return document ? budgetUniqueIDs<ORVCAccountingBudget>(document->createdAfter(ORVCAccountingBudget::EntityName, date)) : QStringList();
+    return orvcSyncHandlerIDsAddedAfterDate<ORVCAccountingBudget>(document, date);
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncBudgetEntityIDsModifiedAfterDate(const Document& document,
@@ -198,8 +189,7 @@ std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncBudgetE
                                                                                                           ORVCAccountingContext&,
                                                                                                           orv::Error*)
 {
-    return document ? budgetUniqueIDs<ORVCAccountingBudget>(document->modifiedAfter(ORVCAccountingBudget::EntityName, date))
-                    : QStringList();
+    return orvcSyncHandlerIDsModifiedAfterDate<ORVCAccountingBudget>(document, date);
 }
 
 std::optional<ORVCSyncEngineDataSource::EntityMap>
@@ -343,8 +333,7 @@ std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncBudgetI
                                                                                                               ORVCAccountingContext&,
                                                                                                               orv::Error*)
 {
-    return document ? budgetUniqueIDs<ORVCAccountingBudgetItem>(document->modifiedAfter(ORVCAccountingBudgetItem::EntityName, date))
-                    : QStringList();
+    return orvcSyncHandlerIDsModifiedAfterDate<ORVCAccountingBudgetItem>(document, date);
 }
 
 std::optional<ORVCSyncEngineDataSource::EntityMap>
@@ -464,15 +453,13 @@ bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncBudgetItemEntityIDs(
     const auto budgets = budgetContextExtension(context);
     if (!budgets)
         return true;
-    for (const QString& id : ids) {
-        const auto item = budgets->budgetItemForId(id);
-        const auto budget = item ? item->budget() : nullptr;
-        if (!item)
-            continue;
-        const bool deleted = budget ? budget->deleteBudgetItem(item) : (context.managedObjectContext()->deleteObject(item), true);
-        if (!deleted && rejectedIDs)
-            rejectedIDs->append(id);
-    }
+    orvcSyncHandlerDeleteOwnedObjects(
+        ids, [&](const QString& id) { return budgets->budgetItemForId(id); },
+        [](const auto& item) -> std::optional<bool> {
+            const auto budget = item->budget();
+            return budget ? std::optional<bool>(budget->deleteBudgetItem(item)) : std::nullopt;
+        },
+        *context.managedObjectContext(), rejectedIDs);
     return true;
 }
 
@@ -481,17 +468,13 @@ bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncBudgetItemEntityIDs(
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncBudgetCashFlowCategoryEntityIDsAddedAfterDate(
     const Document& document, const OptionalDate& date, ORVCAccountingContext&, orv::Error*)
 {
-    return document
-        ? budgetUniqueIDs<ORVCAccountingCashFlowEnvelope>(document->createdAfter(ORVCAccountingCashFlowEnvelope::EntityName, date))
-        : QStringList();
+    return orvcSyncHandlerIDsAddedAfterDate<ORVCAccountingCashFlowEnvelope>(document, date);
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncBudgetCashFlowCategoryEntityIDsModifiedAfterDate(
     const Document& document, const OptionalDate& date, ORVCAccountingContext&, orv::Error*)
 {
-    return document
-        ? budgetUniqueIDs<ORVCAccountingCashFlowEnvelope>(document->modifiedAfter(ORVCAccountingCashFlowEnvelope::EntityName, date))
-        : QStringList();
+    return orvcSyncHandlerIDsModifiedAfterDate<ORVCAccountingCashFlowEnvelope>(document, date);
 }
 
 std::optional<ORVCSyncEngineDataSource::EntityMap>
@@ -571,16 +554,13 @@ bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncBudgetCashFlowCatego
 {
     const auto envelopes = budgetObjectsForIDs<ORVCAccountingCashFlowEnvelope>(ORVCAccountingCashFlowEnvelope::EntityName, ids,
                                                                                *context.managedObjectContext());
-    for (const QString& id : ids) {
-        const auto envelope = envelopes.value(id);
-        const auto cashFlow = envelope ? envelope->cashFlowBudget() : nullptr;
-        if (!envelope)
-            continue;
-        const bool deleted =
-            cashFlow ? cashFlow->deleteCashFlowCategory(envelope) : (context.managedObjectContext()->deleteObject(envelope), true);
-        if (!deleted && rejectedIDs)
-            rejectedIDs->append(id);
-    }
+    orvcSyncHandlerDeleteOwnedObjects(
+        ids, [&](const QString& id) { return envelopes.value(id); },
+        [](const auto& envelope) -> std::optional<bool> {
+            const auto cashFlow = envelope->cashFlowBudget();
+            return cashFlow ? std::optional<bool>(cashFlow->deleteCashFlowCategory(envelope)) : std::nullopt;
+        },
+        *context.managedObjectContext(), rejectedIDs);
     return true;
 }
 
@@ -589,17 +569,13 @@ bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncBudgetCashFlowCatego
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncBudgetCashFlowTransactionEntityIDsAddedAfterDate(
     const Document& document, const OptionalDate& date, ORVCAccountingContext&, orv::Error*)
 {
-    return document
-        ? budgetUniqueIDs<ORVCAccountingCashFlowTransaction>(document->createdAfter(ORVCAccountingCashFlowTransaction::EntityName, date))
-        : QStringList();
+    return orvcSyncHandlerIDsAddedAfterDate<ORVCAccountingCashFlowTransaction>(document, date);
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncBudgetCashFlowTransactionEntityIDsModifiedAfterDate(
     const Document& document, const OptionalDate& date, ORVCAccountingContext&, orv::Error*)
 {
-    return document
-        ? budgetUniqueIDs<ORVCAccountingCashFlowTransaction>(document->modifiedAfter(ORVCAccountingCashFlowTransaction::EntityName, date))
-        : QStringList();
+    return orvcSyncHandlerIDsModifiedAfterDate<ORVCAccountingCashFlowTransaction>(document, date);
 }
 
 std::optional<ORVCSyncEngineDataSource::EntityMap>
@@ -713,15 +689,12 @@ bool ORVCAccountingSyncDataSourceAdaptor::deleteModelForSyncBudgetCashFlowTransa
 {
     const auto movements = budgetObjectsForIDs<ORVCAccountingCashFlowTransaction>(ORVCAccountingCashFlowTransaction::EntityName, ids,
                                                                                   *context.managedObjectContext());
-    for (const QString& id : ids) {
-        const auto movement = movements.value(id);
-        if (!movement)
-            continue;
-        const auto cashFlow = movement->cashFlowBudget();
-        const bool deleted =
-            cashFlow ? cashFlow->deleteCashFlowTransaction(movement) : (context.managedObjectContext()->deleteObject(movement), true);
-        if (!deleted && rejectedIDs)
-            rejectedIDs->append(id);
-    }
+    orvcSyncHandlerDeleteOwnedObjects(
+        ids, [&](const QString& id) { return movements.value(id); },
+        [](const auto& movement) -> std::optional<bool> {
+            const auto cashFlow = movement->cashFlowBudget();
+            return cashFlow ? std::optional<bool>(cashFlow->deleteCashFlowTransaction(movement)) : std::nullopt;
+        },
+        *context.managedObjectContext(), rejectedIDs);
     return true;
 }

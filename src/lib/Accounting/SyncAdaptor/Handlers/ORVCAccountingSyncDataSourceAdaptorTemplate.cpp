@@ -9,6 +9,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/SyncAdaptor/Adaptor/ORVCAccountingSyncDataSourceAdaptor.h"
+#include "Accounting/SyncAdaptor/Handlers/ORVCAccountingSyncHandlerSupport.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
 #include "Accounting/Templates/Model/ORVCAccountingTemplateModelSupport.h"
@@ -31,15 +32,6 @@ namespace {
 const QString& templateType()
 {
     return ORVCSyncAccountingTransactionTemplate::EntityTypeName;
-}
-
-QStringList templateUniqueIDs(const std::optional<QList<orv::ManagedObjectRef>>& objects)
-{
-    QStringList ids;
-    for (const auto& object : objects.value_or(QList<orv::ManagedObjectRef>()))
-        if (const auto found = std::dynamic_pointer_cast<ORVCAccountingTransactionTemplate>(object))
-            ids.append(found->uniqueID());
-    return ids;
 }
 
 template <typename Record>
@@ -92,13 +84,13 @@ std::optional<QStringList>
 ORVCAccountingSyncDataSourceAdaptor::fetchSyncTransactionTemplateEntityIDsAddedAfterDate(const Document& document, const OptionalDate& date,
                                                                                          ORVCAccountingContext&, orv::Error*)
 {
-    return document ? templateUniqueIDs(document->createdAfter(ORVCAccountingTransactionTemplate::EntityName, date)) : QStringList();
+    return orvcSyncHandlerIDsAddedAfterDate<ORVCAccountingTransactionTemplate>(document, date);
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncTransactionTemplateEntityIDsModifiedAfterDate(
     const Document& document, const OptionalDate& date, ORVCAccountingContext&, orv::Error*)
 {
-    return document ? templateUniqueIDs(document->modifiedAfter(ORVCAccountingTransactionTemplate::EntityName, date)) : QStringList();
+    return orvcSyncHandlerIDsModifiedAfterDate<ORVCAccountingTransactionTemplate>(document, date);
 }
 
 std::optional<ORVCSyncEngineDataSource::EntityMap>
@@ -540,25 +532,13 @@ bool ORVCAccountingSyncDataSourceAdaptor::forienSyncEntityCreatedRecuringTransac
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncRecurringTransactionEntityIDsAddedAfterDate(
     const Document& document, const OptionalDate& date, ORVCAccountingContext&, orv::Error*)
 {
-    QStringList ids;
-    if (document)
-        for (const auto& object :
-             document->createdAfter(ORVCAccountingRecurringTransaction::EntityName, date).value_or(QList<orv::ManagedObjectRef>()))
-            if (const auto recurring = std::dynamic_pointer_cast<ORVCAccountingRecurringTransaction>(object))
-                ids.append(recurring->uniqueID());
-    return ids;
+    return orvcSyncHandlerIDsAddedAfterDate<ORVCAccountingRecurringTransaction>(document, date);
 }
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncRecurringTransactionEntityIDsModifiedAfterDate(
     const Document& document, const OptionalDate& date, ORVCAccountingContext&, orv::Error*)
 {
-    QStringList ids;
-    if (document)
-        for (const auto& object :
-             document->modifiedAfter(ORVCAccountingRecurringTransaction::EntityName, date).value_or(QList<orv::ManagedObjectRef>()))
-            if (const auto recurring = std::dynamic_pointer_cast<ORVCAccountingRecurringTransaction>(object))
-                ids.append(recurring->uniqueID());
-    return ids;
+    return orvcSyncHandlerIDsModifiedAfterDate<ORVCAccountingRecurringTransaction>(document, date);
 }
 
 std::optional<ORVCSyncEngineDataSource::EntityMap>
