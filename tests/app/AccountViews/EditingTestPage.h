@@ -8,6 +8,7 @@
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -78,7 +79,7 @@ struct EditingTestsPage {
     void doubleClickRow(quint64 row)
     {
         QTest::mouseClick(tableView(), Qt::LeftButton, {}, rowCenter(row));
-        QTest::mouseDClick(tableView(), Qt::LeftButton, {}, rowCenter(row));
+        apptest::doubleClick(tableView(), rowCenter(row));
         layout();
     }
     // Replaces a field's text as typed.

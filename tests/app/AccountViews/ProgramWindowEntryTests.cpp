@@ -12,6 +12,7 @@
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
 #include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestSourceListDocument.h"
@@ -74,7 +75,7 @@ TEST(ProgramWindowEntry, ADoubleClickedRowIsEditedSavedAndFoundAfterReopening)
     ASSERT_TRUE(tableView);
     const QPoint firstRow = table->frameForRowIndex(0).toQRectF().center().toPoint();
     QTest::mouseClick(tableView, Qt::LeftButton, {}, firstRow);
-    QTest::mouseDClick(tableView, Qt::LeftButton, {}, firstRow);
+    apptest::doubleClick(tableView, firstRow);
     const auto& controller = page->registerTable()->tableController();
     ASSERT_TRUE(controller && controller->isEditingTransaction()) << "the double-click opens the editor";
     const auto primitive = std::dynamic_pointer_cast<ORVTransactionEditorPrimitive>(controller->transactionEditorPrimitive());

@@ -413,7 +413,7 @@ TEST(GroupPageTests, ChoosingARowOpensItsMemberTheSubGroupInAPageOfTheSameKind)
 
     // A double click on Checking opens the account.
     const QRect first = list->visualRect(open.page->membersModel()->index(0, 0));
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    apptest::doubleClick(list->viewport(), first.center());
     ASSERT_EQ(catcher->items.size(), 2);
     EXPECT_EQ(catcher->items.at(1).identifier(), open.book.checkingID);
     EXPECT_TRUE(catcher->items.at(1).conformsToType(QStringLiteral("com.orvworks.tallora.displayable.account")));

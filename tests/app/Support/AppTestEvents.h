@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QObject>
+#include <QTest>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -22,6 +24,16 @@ inline bool processEventsUntil(const std::function<bool()>& condition)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// A double click as a person makes it. QTest's double click on a widget ends on the double-click
+// event with no release after it, so the application goes on believing the button is held, and
+// whatever waits for the mouse to be let go (the application timers hold their firing while a
+// button is down) waits in every later test of the same process.
+inline void doubleClick(QWidget* widget, const QPoint& position, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseDClick(widget, button, {}, position);
+    QTest::mouseRelease(widget, button, {}, position);
 }
 
 // Counts the emissions of a signal from the moment it is made.

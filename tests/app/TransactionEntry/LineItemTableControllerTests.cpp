@@ -1,6 +1,7 @@
 #include "TransactionEntry/Controllers/ORVLineItemTableBuilder.h"
 #include "TransactionEntry/Controllers/ORVLineItemTableImages.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
 #include "app/TransactionEntry/RegisterTestSource.h"
 #include "app/TransactionEntry/RegisterTestView.h"
@@ -270,7 +271,8 @@ TEST(LineItemTableController, DoubleClickAndReturnGoToTheEditingEntryPoint)
     ASSERT_TRUE(tableView);
     const QPoint second = view.layoutTable()->frameForRowIndex(1).toQRectF().center().toPoint();
     QTest::mouseClick(tableView, Qt::LeftButton, {}, second);
-    QTest::mouseDClick(tableView, Qt::LeftButton, {}, second);
+    apptest::doubleClick(tableView, second);
+    EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton) << "the double click left a button held";
     QTest::keyClick(tableView, Qt::Key_Return);
     ORVLineItemTablePrimitiveController::setEditEntryPoint({});
     EXPECT_EQ(asked, QList<quint64>({1, 1}));
