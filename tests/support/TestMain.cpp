@@ -3,6 +3,7 @@
 // The user defaults live in a private file for the run, so tests never touch the user's own
 // settings, and they mark the process as a test run.
 #include "platform/UserDefaults.h"
+#include "support/ChildProcessEntry.h"
 #include "support/TestRunFolder.h"
 
 #include <QCoreApplication>
@@ -19,5 +20,8 @@ int main(int argc, char** argv)
     orv::UserDefaults::setStandardFilePath(defaultsFolder.filePath(QStringLiteral("standard.defaults")));
     orv::UserDefaults::standard().registerDefaults({{QStringLiteral("XCTest"), true}});
     ::testing::InitGoogleTest(&argc, argv);
+    // Started again by one of its own tests to do that test's work in a process of its own.
+    if (const std::optional<int> child = orvtest::runChildProcessEntryFromEnvironment())
+        return *child;
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 // nothing (statements, templates) deleted by the recovery.
 
 #include "lib/Accounting/SyncAdaptor/SyncAllTypesSupport.h"
+#include "support/ChildProcessEntry.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,6 +15,7 @@
 #include <QSslConfiguration>
 
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +23,7 @@ namespace {
 using CrashDevice = alltypestest::Device;
 
 const char* const crashChildVariable = "TALLORA_SYNC_CRASH_CHILD";
+const char* const crashChildEntryName = "sync-crash-child";
 
 // An adaptor that kills its own process at the n-th call of one kind: "commit" (after a batch
 // commit), "state" (after the engine's state is written into the package), "update" (before
@@ -178,9 +181,9 @@ protected:
                     ::kill(pid_t(child.processId()), SIGKILL);
             });
         }
-        child.start(
-            QStringLiteral("/proc/self/exe"),
-            {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=SyncAllTypesCrashChild.DISABLED_Run")});
+        environment.insert(QString::fromLatin1(orvtest::kChildProcessEntryVariable), QString::fromLatin1(crashChildEntryName));
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral("/proc/self/exe"), {});
         const bool finished = child.waitForFinished(120000);
         service.fake.setPushObserver(nullptr);
         EXPECT_TRUE(finished);
@@ -248,12 +251,14 @@ TEST_P(SyncAllTypesCrashes, AKilledSyncRecoversWithEveryEditOnceAndNothingDelete
 
 INSTANTIATE_TEST_SUITE_P(KillPoints, SyncAllTypesCrashes, ::testing::ValuesIn(crashPoints()), crashPointName);
 
-// The child's side: syncs the package named by the environment with the killing adaptor. Only
-// ever run by the test above (disabled in the normal suite).
-TEST(SyncAllTypesCrashChild, DISABLED_Run)
+// The child's side: syncs the package named by the environment with the killing adaptor. The
+// test above starts this program again to run it in a process of its own; it exits 0 when the
+// run ended before the kill point, 1 when the run failed.
+int runSyncCrashChild()
 {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    ASSERT_TRUE(environment.contains(QString::fromLatin1(crashChildVariable)));
+    if (!environment.contains(QString::fromLatin1(crashChildVariable)))
+        return 2;
     // The parent's server speaks with the parent's test authority.
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.addCaCertificate(QSslCertificate(environment.value(QStringLiteral("TALLORA_SYNC_CRASH_AUTHORITY")).toLatin1()));
@@ -263,16 +268,22 @@ TEST(SyncAllTypesCrashChild, DISABLED_Run)
     session->setUserID(alltypestest::User);
     const QString kind = environment.value(QStringLiteral("TALLORA_SYNC_CRASH_KIND"));
     const int count = environment.value(QStringLiteral("TALLORA_SYNC_CRASH_COUNT")).toInt();
+    bool failed = false;
     {
         CrashDevice device(environment.value(QStringLiteral("TALLORA_SYNC_CRASH_DOCUMENT")), session,
                            environment.value(QStringLiteral("TALLORA_SYNC_CRASH_PACKAGE")));
         device.driver.adaptorFactory = [&](const QStringList& types, const std::shared_ptr<ORVCAccountingContext>& run,
                                            const QString& cache) { return CrashKillingAdaptor::make(types, run, cache, kind, count); };
         const orv::Error error = device.sync();
-        EXPECT_TRUE(error.isNull()) << error.debugDescription().toStdString();
+        failed = !error.isNull();
+        if (failed)
+            std::fprintf(stderr, "The child's sync failed: %s\n", qPrintable(error.debugDescription()));
     }
     session->invalidateSessionCancelingTasks(true);
     // Reached only when the run ended before the kill point.
+    return failed ? 1 : 0;
 }
+
+[[maybe_unused]] const bool syncCrashChildRegistered = orvtest::registerChildProcessEntry(crashChildEntryName, runSyncCrashChild);
 
 } // namespace
