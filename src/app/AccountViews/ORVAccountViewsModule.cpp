@@ -1,13 +1,13 @@
 #include "AccountViews/ORVAccountViewsModule.h"
 
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummaryAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummarySection.h"
 
 #include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountAssetViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountEditorViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountRealEstateViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListSection.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 

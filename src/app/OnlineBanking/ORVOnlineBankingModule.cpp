@@ -1,6 +1,6 @@
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 
-#include "OnlineBanking/Public/ORVAccountSpecSelectionStep.h"
+#include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 
 void ORVOnlineBankingModule::registerModule(ORVApplicationEnvironment&)
 {

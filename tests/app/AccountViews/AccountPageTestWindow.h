@@ -3,8 +3,8 @@
 // book (a checking and a savings account in dollars, categories, a tag), the pages' clock pinned
 // to 20 March 2026 at noon UTC and their preferences in a settings file of the test's own.
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerStatementListAspect.h"
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerStatementListSection.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListSection.h"
 #include "AccountViews/ORVAccountViewsModule.h"
 #include "app/Reports/ReportTestBook.h"
 #include "app/Support/AppTestEvents.h"

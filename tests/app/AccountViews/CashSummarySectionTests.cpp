@@ -1,9 +1,9 @@
 // The bank and card summaries on the account page: the summary slot answers them by subtype, a
 // run fills the totals, the charts and the scheduled transactions, only the current run reaches
 // the page, and pictures of each summary at two widths.
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummaryAspect.h"
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerInvestmentSummaryAspect.h"
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerLoanSummaryAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummarySection.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerInvestmentSummarySection.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerLoanSummarySection.h"
 #include "app/AccountViews/AccountPageTestWindow.h"
 
 #include "Reports/ORVReportsModule.h"

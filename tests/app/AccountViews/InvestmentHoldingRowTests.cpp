@@ -3,7 +3,7 @@
 // holding's security details; what its charts and totals show: month labels on the fiscal day,
 // January breaks with their year, the bars' tool tips with and without a goal, the group rows'
 // labels, shares and tool tips, and the totals model's value, available balance and flags.
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerInvestmentSummaryAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerInvestmentSummarySection.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryChartAnswers.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountInvestmentHoldingRow.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryChartAnswers.h"

@@ -6,7 +6,7 @@
 #include "app/AccountViews/AccountPageTestWindow.h"
 
 #include "AccountViews/Controllers/ORVPrimaryAccountTableAnswers.h"
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListSection.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"

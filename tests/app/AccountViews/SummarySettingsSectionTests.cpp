@@ -1,7 +1,7 @@
 // The settings of a bank summary on its page: the period buttons open one picker each, a choice is
 // stored for the account and the page recomputes; the spending popover leaves categories out and
 // is stored when it closes, changed or not; a failed save is shown; pictures of each popover.
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummaryAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummarySection.h"
 #include "AccountViews/Controllers/ORVSpendingSummaryConfigurationViewController.h"
 #include "app/AccountViews/AccountPageTestWindow.h"
 

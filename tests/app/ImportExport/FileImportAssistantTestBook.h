@@ -6,7 +6,7 @@
 #include "ImportExport/Controllers/ORVFileImportAssistantActions.h"
 #include "ImportExport/Controllers/ORVFileImportChooseFileStep.h"
 #include "ImportExport/Controllers/ORVFileImportDateFormatSelectionStep.h"
-#include "ImportExport/Controllers/ORVFileImportSpecSelectionStep.h"
+#include "ImportExport/Controllers/ORVFileImportAccountSelectionStep.h"
 #include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
 #include "ImportExport/Controllers/ORVFileImportTabularDataSetupTableViewController.h"
 #include "ImportExport/Presenters/ORVImportAccountMatcher.h"

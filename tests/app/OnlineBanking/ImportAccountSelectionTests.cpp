@@ -1,9 +1,9 @@
-#include "ImportExport/Controllers/ORVFileImportSpecSelectionStep.h"
+#include "ImportExport/Controllers/ORVFileImportAccountSelectionStep.h"
 #include "ImportExport/Public/ORVFileImportSessionData.h"
 #include "OnlineBanking/Presenters/ORVAccountSelectionRowItem.h"
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
-#include "OnlineBanking/Public/ORVAccountSpecSelectionStep.h"
-#include "OnlineBanking/Views/ORVAccountSpecSelectionView.h"
+#include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
+#include "OnlineBanking/Views/ORVImportAccountSelectionView.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "SourceList/Views/ORVSourceListImages.h"

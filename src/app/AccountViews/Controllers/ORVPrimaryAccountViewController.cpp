@@ -1,11 +1,11 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummaryAspect.h"
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerInvestmentSummaryAspect.h"
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerLoanSummaryAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummarySection.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerInvestmentSummarySection.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerLoanSummarySection.h"
 
 #include "AccountViews/Controllers/ORVPrimaryAccountAdjustBalanceWindowController.h"
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerStatementListAspect.h"
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerStatementListSection.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListSection.h"
 #include "AccountViews/ORVAccountViewsActions.h"
 #include "AccountViews/Presenters/ORVAccountPageSheets.h"
 

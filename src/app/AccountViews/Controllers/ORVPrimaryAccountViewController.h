@@ -8,7 +8,7 @@
 // the "account-class-changed" root, each checked again at every refresh. The page's commands go
 // through the action router; an action the current aspect handles reaches it through the page.
 // Per-account display preferences live in the user's settings. Main thread only.
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerSection.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountFilters.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountHeader.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountAdjustBalanceWindowController.h"

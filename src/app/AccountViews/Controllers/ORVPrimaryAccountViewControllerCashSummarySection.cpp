@@ -1,4 +1,4 @@
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummaryAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummarySection.h"
 
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Controllers/ORVSpendingSummaryConfigurationViewController.h"
@@ -131,8 +131,8 @@ ORVPrimaryAccountViewControllerCashSummaryAspect::~ORVPrimaryAccountViewControll
 
 QString ORVPrimaryAccountViewControllerCashSummaryAspect::aspectPrimitiveFileName(ORVPrimaryAccountCashSummaryChartKind kind)
 {
-    return kind == ORVPrimaryAccountCashSummaryChartKind::Bank ? QStringLiteral("ORVPrimaryAccountBankSummaryAspect")
-                                                               : QStringLiteral("ORVPrimaryAccountCreditCardSummaryAspect");
+    return kind == ORVPrimaryAccountCashSummaryChartKind::Bank ? QStringLiteral("ORVPrimaryAccountBankSummarySection")
+                                                               : QStringLiteral("ORVPrimaryAccountCreditCardSummarySection");
 }
 
 void ORVPrimaryAccountViewControllerCashSummaryAspect::registerColors()

@@ -11,7 +11,7 @@
 // picker; the spending button a popover of categories and period, stored when it closes. Each
 // change is written through a new writable context, then the page refreshes, interrupting the
 // run in progress.
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerSection.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryAccountData.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryChartAnswers.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryPeriods.h"
@@ -36,7 +36,7 @@ public:
     explicit ORVPrimaryAccountViewControllerCashSummaryAspect(ORVPrimaryAccountCashSummaryChartKind kind, QObject* parent = nullptr);
     ~ORVPrimaryAccountViewControllerCashSummaryAspect() override;
 
-    // "ORVPrimaryAccountBankSummaryAspect" or "ORVPrimaryAccountCreditCardSummaryAspect".
+    // "ORVPrimaryAccountBankSummarySection" or "ORVPrimaryAccountCreditCardSummarySection".
     static QString aspectPrimitiveFileName(ORVPrimaryAccountCashSummaryChartKind kind);
     // The named colour of the tag chart, registered with the application's colours by the module.
     static void registerColors();

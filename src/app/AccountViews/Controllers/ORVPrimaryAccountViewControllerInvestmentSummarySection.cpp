@@ -1,4 +1,4 @@
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerInvestmentSummaryAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerInvestmentSummarySection.h"
 
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
@@ -308,7 +308,7 @@ ORVPrimaryAccountViewControllerInvestmentSummaryAspect::~ORVPrimaryAccountViewCo
 std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerInvestmentSummaryAspect::aspectPrimitive()
 {
     if (!m_primitiveLoaded) {
-        const QString path = ORVLayoutViewController::layoutFilePath(QStringLiteral("ORVPrimaryAccountInvestmentSummaryAspect"));
+        const QString path = ORVLayoutViewController::layoutFilePath(QStringLiteral("ORVPrimaryAccountInvestmentSummarySection"));
         ORVCLayoutXMLBuilder builder;
         orv::Error error;
         const auto parsed = path.isEmpty() ? std::nullopt : builder.parseContentsOfFile(path, &error);

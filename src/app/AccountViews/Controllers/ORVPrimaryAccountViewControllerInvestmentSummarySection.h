@@ -5,7 +5,7 @@
 // Every refresh cancels the run in progress and starts a new one with a collector of its own;
 // results are taken on the main thread and only from the current run.
 #include "AccountViews/Controllers/ORVPrimaryAccountSummaryAccountData.h"
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerSection.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountInvestmentHoldingRow.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryChartAnswers.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryOperation.h"

@@ -1,4 +1,4 @@
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerLoanSummaryAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerLoanSummarySection.h"
 
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
@@ -152,7 +152,7 @@ ORVPrimaryAccountViewControllerLoanSummaryAspect::~ORVPrimaryAccountViewControll
 std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerLoanSummaryAspect::aspectPrimitive()
 {
     if (!m_primitiveLoaded) {
-        const QString path = ORVLayoutViewController::layoutFilePath(QStringLiteral("ORVPrimaryAccountLoanSummaryAspect"));
+        const QString path = ORVLayoutViewController::layoutFilePath(QStringLiteral("ORVPrimaryAccountLoanSummarySection"));
         ORVCLayoutXMLBuilder builder;
         orv::Error error;
         const auto parsed = path.isEmpty() ? std::nullopt : builder.parseContentsOfFile(path, &error);

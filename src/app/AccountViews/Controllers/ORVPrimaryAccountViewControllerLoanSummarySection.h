@@ -6,7 +6,7 @@
 // the current run. A finished run without totals (a loan that can no longer be amortized) clears
 // them.
 #include "AccountViews/Controllers/ORVPrimaryAccountSummaryAccountData.h"
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerSection.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountLoanPayoffOperation.h"
 
 #include "Reports/Public/ORVReportChartViews.h"

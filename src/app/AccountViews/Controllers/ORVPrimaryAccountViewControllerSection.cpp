@@ -1,4 +1,4 @@
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerSection.h"
 
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 

@@ -1,4 +1,4 @@
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerStatementListAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerStatementListSection.h"
 
 #include "AccountViews/Controllers/ORVPrimaryAccountTableAnswers.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"

@@ -6,7 +6,7 @@
 // aspect lives. A header's buttons expand it, open it in the statement sheet (through the page)
 // or delete it (through the document). Selecting line items shows their count and total on the
 // page.
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerSection.h"
 
 #include "TransactionEntry/Public/ORVLineItemTablePrimitiveDataSource.h"
 

@@ -1,4 +1,4 @@
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListSection.h"
 
 #include "AccountViews/Controllers/ORVPrimaryAccountTableAnswers.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
@@ -401,7 +401,7 @@ std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerTransactionL
 {
     if (!m_primitivesBuilt) {
         m_primitivesBuilt = true;
-        const QString path = ORVLayoutViewController::layoutFilePath(QStringLiteral("ORVPrimaryAccountTransactionListAspect"));
+        const QString path = ORVLayoutViewController::layoutFilePath(QStringLiteral("ORVPrimaryAccountTransactionListSection"));
         ORVCLayoutXMLBuilder builder;
         orv::Error error;
         const auto parsed = path.isEmpty() ? std::nullopt : builder.parseContentsOfFile(path, &error);

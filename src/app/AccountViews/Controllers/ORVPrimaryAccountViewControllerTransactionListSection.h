@@ -1,6 +1,6 @@
 #pragma once
 // The register of the account page: the account's line items in the line-item table of the layout
-// "ORVPrimaryAccountTransactionListAspect" ("main"; "table-header" is the header of the two
+// "ORVPrimaryAccountTransactionListSection" ("main"; "table-header" is the header of the two
 // sections while the page groups new and uncleared transactions). Every reload reads the account's
 // line items once from the page's read-only context, keeps those the page's filter and search
 // admit, splits them into "New and Uncleared" and "All Other" when grouping, and restores the
@@ -8,7 +8,7 @@
 // page. Edits and the table's other requests are answered by the page's table answers. For export
 // the aspect writes the line items the table's menu commands apply to (one section, "Selected
 // Transactions"), as the register's rows with their header row.
-#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerAspect.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerSection.h"
 
 #include "ImportExport/Public/ORVFileExportSectionNames.h"
 #include "SourceList/Public/ORVFileExportControllerDelegate.h"

@@ -1,4 +1,4 @@
-#include "ImportExport/Controllers/ORVFileImportSpecSelectionStep.h"
+#include "ImportExport/Controllers/ORVFileImportAccountSelectionStep.h"
 
 #include "ImportExport/Public/ORVFileImportSessionData.h"
 

@@ -3,7 +3,7 @@
 // selection over the file's specs ("fileImportAccountSpecs"); the ticked specs become
 // "selectedFileImportAccountSpecs".
 
-#include "OnlineBanking/Public/ORVAccountSpecSelectionStep.h"
+#include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 
 class ORVFileImportSpecSelectionStep : public ORVAccountSpecSelectionStep {
     Q_OBJECT

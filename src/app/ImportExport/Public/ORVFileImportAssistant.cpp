@@ -4,7 +4,7 @@
 #include "ImportExport/Controllers/ORVFileImportAssistantActions.h"
 #include "ImportExport/Controllers/ORVFileImportChooseFileStep.h"
 #include "ImportExport/Controllers/ORVFileImportDateFormatSelectionStep.h"
-#include "ImportExport/Controllers/ORVFileImportSpecSelectionStep.h"
+#include "ImportExport/Controllers/ORVFileImportAccountSelectionStep.h"
 #include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
 
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"

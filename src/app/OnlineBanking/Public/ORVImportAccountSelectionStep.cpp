@@ -1,9 +1,9 @@
-#include "OnlineBanking/Public/ORVAccountSpecSelectionStep.h"
+#include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 
 #include "OnlineBanking/Presenters/ORVAccountSelectionRowItem.h"
-#include "OnlineBanking/Views/ORVAccountSpecSelectionView.h"
+#include "OnlineBanking/Views/ORVImportAccountSelectionView.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"

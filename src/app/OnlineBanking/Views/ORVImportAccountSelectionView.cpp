@@ -1,4 +1,4 @@
-#include "OnlineBanking/Views/ORVAccountSpecSelectionView.h"
+#include "OnlineBanking/Views/ORVImportAccountSelectionView.h"
 
 #include <QApplication>
 #include <QCheckBox>

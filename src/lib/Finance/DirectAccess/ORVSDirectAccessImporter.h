@@ -72,7 +72,7 @@ public:
     OptionalDate newestImportedTransactionDate() const;
 
     // ---- One account ----
-    // Imports the range of the cached search result into the spec's account (made when it has
+    // Imports the range of the cached search result into the import account's account (made when it has
     // none). True on success, and also when a bank-service error was recorded instead (result
     // (2, code)); false with any other error. The per-account values are cleared on every exit.
     bool importTransactionsForAccountSpec(const SpecRef& spec, std::optional<qint64> contentServiceID,
