@@ -31,7 +31,7 @@ void qifFuzzRead(const QByteArray& data, int dateFormat)
             abort();
         return;
     }
-    // What the parsing operation offers: one spec per account with a name and a type.
+    // What the parsing operation offers: one import account per account with a name and a type.
     for (const ORVCQIFAccountRef& account : document->accounts())
         if (!account)
             abort();

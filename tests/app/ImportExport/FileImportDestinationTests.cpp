@@ -103,7 +103,7 @@ TEST_F(FileImportDestinations, PreferredAccountOrTheFirstCandidate)
     perform([&] { choice = orvSingleAccountChoice(data, *context); });
     EXPECT_EQ(names({choice.selectedAccount}), QStringList{"Brokerage"});
 
-    // Neither a spec nor a tabular document: nothing to offer.
+    // Neither an import account nor a tabular document: nothing to offer.
     data.setTabularDataDocument(nullptr);
     perform([&] { choice = orvSingleAccountChoice(data, *context); });
     EXPECT_TRUE(choice.accounts.isEmpty());
@@ -116,7 +116,7 @@ TEST_F(FileImportDestinations, SingleStepBindsByTheKindOfFile)
     const ORVCAccountingImportAccountSpecRef spec = fileSpec(ORVCAccountClassChecking, "statement");
     data.setFileImportAccountSpecs(ORVImportAccountSpecList{spec});
 
-    // OFX: the file's spec bound to the account.
+    // OFX: the file's import account bound to the account.
     ORVDestinationOutcome outcome{};
     perform([&] { outcome = orvStoreSingleAccountSelection(data, primary(euros)); });
     EXPECT_EQ(outcome, ORVDestinationOutcome::Continue);
@@ -143,7 +143,7 @@ TEST_F(FileImportDestinations, SingleStepBindsByTheKindOfFile)
     EXPECT_EQ(outcome, ORVDestinationOutcome::Continue);
     EXPECT_FALSE(data.selectedFileImportAccountSpecs().has_value());
 
-    // A tabular document decides first: a new spec for the account carrying the document.
+    // A tabular document decides first: a new import account for the account carrying the document.
     auto tabular = std::make_shared<ORVCTabularDataDocument>();
     data.setTabularDataDocument(tabular);
     perform([&] { outcome = orvStoreSingleAccountSelection(data, primary(checking)); });

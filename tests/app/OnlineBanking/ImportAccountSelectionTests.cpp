@@ -27,7 +27,7 @@ ORVCAccountingImportAccountSpecRef newAccountSpec(quint64 accountClass, const ch
     return ORVCAccountingImportAccountSpec::makeWithAccountClass(accountClass, QString::fromUtf8(name), QString::fromUtf8(currency), {});
 }
 
-// A spec already paired with an account of the document.
+// An import account already paired with an account of the document.
 ORVCAccountingImportAccountSpecRef pairedSpec(quint64 accountClass, const char* name)
 {
     auto spec = std::make_shared<ORVCAccountingImportAccountSpec>();

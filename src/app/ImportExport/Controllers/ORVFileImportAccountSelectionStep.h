@@ -1,6 +1,6 @@
 #pragma once
-// The destination screen of the file-import assistant when new accounts are made: the account-spec
-// selection over the file's specs ("fileImportAccountSpecs"); the ticked specs become
+// The destination screen of the file-import assistant when new accounts are made: the import-account
+// selection over the file's import accounts ("fileImportAccountSpecs"); the ticked import accounts become
 // "selectedFileImportAccountSpecs".
 
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"

@@ -25,7 +25,7 @@ ORVMAssistantActionStep::SharedStepActions actions();
 void importableTypeForCurrentSourceFile(ORVMAssistantActionStep& step);
 // "success" when the file's dates read one way (or need no reading), "failure" when the user chooses.
 void inferDateFormatForCurrentSourceFile(ORVMAssistantActionStep& step);
-// The file's account specs; on failure the error, then back.
+// The file's import accounts; on failure the error, then back.
 void parseCurrentSourceFile(ORVMAssistantActionStep& step);
 void currentSourceFileContainsMultipleAccounts(ORVMAssistantActionStep& step);
 void sessionShouldCreateNewAccounts(ORVMAssistantActionStep& step);

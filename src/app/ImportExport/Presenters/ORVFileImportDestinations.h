@@ -38,16 +38,16 @@ enum class ORVDestinationOutcome {
 // categories or securities), with no tabular document in the session.
 bool orvFileImportNeedsNoDestination(const ORVFileImportSessionData& data);
 
-// Binds the chosen account: a new spec with the tabular document, else the first file spec (with
+// Binds the chosen account: a new import account with the tabular document, else the first file's import account (with
 // the account's currency for QIF), stored alone as "selectedFileImportAccountSpecs". A QIF document
-// without accounts (categories or securities only) goes on leaving the specs as they are, with or
+// without accounts (categories or securities only) goes on leaving the import accounts as they are, with or
 // without a chosen account.
 ORVDestinationOutcome orvStoreSingleAccountSelection(ORVFileImportSessionData& data, const ORVImportAccountRef& selected);
 
-// One matcher per file spec, those with candidates first (each group in the specs' order).
+// One matcher per file's import account, those with candidates first (each group in the import accounts' order).
 QList<std::shared_ptr<ORVImportAccountMatcher>> orvMakeImportAccountMatchers(const ORVImportAccountSpecList& specs,
                                                                              ORVCAccountingContext& context);
-// Binds each spec to its matcher's account (unbinding those without); stores the chosen specs in
+// Binds each import account to its matcher's account (unbinding those without); stores the chosen import accounts in
 // display order unless an account is chosen twice or none is.
 ORVDestinationOutcome orvStoreMultipleAccountSelection(ORVFileImportSessionData& data,
                                                        const QList<std::shared_ptr<ORVImportAccountMatcher>>& matchers);

@@ -89,7 +89,7 @@ public:
     std::optional<ORVImportAccountSpecList> selectedFileImportAccountSpecs() const;
     void setSelectedFileImportAccountSpecs(const std::optional<ORVImportAccountSpecList>& specs);
 
-    // Forgets what belongs to one file (its documents, specs, date candidates, sample and chosen
+    // Forgets what belongs to one file (its documents, import accounts, date candidates, sample and chosen
     // order), so that nothing of a file reaches the next one. Called as each file's type is read.
     void clearValuesOfOneFile();
 

@@ -1,13 +1,13 @@
 #pragma once
-// The step that lists account specs (accounts found at an institution or in a file) as rows to
+// The step that lists import accounts (accounts found at an institution or in a file) as rows to
 // tick, each with an account-type pop-up and, with the parameter "hasCurrencySelection", a currency
-// pop-up; its rows sit in the screen's placeholder "account-specs". Specs of accounts to create
-// start ticked; specs paired with an account of the document start disabled. With the session's
+// pop-up; its rows sit in the screen's placeholder "account-specs". Import accounts of accounts to create
+// start ticked; import accounts paired with an account of the document start disabled. With the session's
 // "allowedAccountClasses" set, only rows of those classes can be ticked and a line names the
 // allowed types. The forward button (response "next") is enabled while a row is ticked. Leaving the
-// step stores the ticked specs, which keep the type and currency chosen.
+// step stores the ticked import accounts, which keep the type and currency chosen.
 //
-// The specs are read and written through four overridable accessors ("importAccountSpecs" and
+// The import accounts are read and written through four overridable accessors ("importAccountSpecs" and
 // "selectedImportAccountSpecs" here), so other assistants reuse the step on their own keys.
 
 #include "OnlineBanking/Public/ORVImportAccountSpecs.h"
@@ -44,9 +44,9 @@ public:
     // The currency of the user's locale (the first common currency when the locale names none).
     static std::shared_ptr<ORVCAccountingCurrencyInfo> defaultCurrencyInfo();
 
-    // The rows, built from the specs on first use.
+    // The rows, built from the import accounts on first use.
     const QList<std::shared_ptr<ORVAccountSelectionRowItem>>& allAccounts();
-    // The ticked rows' specs, in row order.
+    // The ticked rows' import accounts, in row order.
     ORVImportAccountSpecList selectedAccounts();
     // The explanation shown while classes are restricted; empty otherwise.
     QString restrictionExplanation() const;

@@ -1,5 +1,5 @@
 #pragma once
-// The account-spec selection screen's view: an explanation line (shown only when there is one)
+// The import-account selection screen's view: an explanation line (shown only when there is one)
 // over a table of accounts, one row each with a tick box, the account's icon and name, a pop-up of account
 // types and, when asked for, a pop-up of currencies. Fed with texts and indexes only; reports the
 // user's changes by row.

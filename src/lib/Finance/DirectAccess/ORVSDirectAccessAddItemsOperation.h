@@ -36,7 +36,7 @@ public:
     // The error of the refresh status for which a new item was removed again.
     orv::Error refreshError;
 
-    // One spec per account of the item (the direct-access importer's spec builder), in account
+    // One import account per account of the item (the direct-access importer's import account builder), in account
     // order. Call on the context's queue.
     QList<ORVCAccountingImportAccountSpecRef> accountSpecsInContext(ORVCAccountingContext& context) const;
 };

@@ -4,11 +4,11 @@
 //
 // - refresh (makeWithItemAccountIDs): the document's connected items and service accounts; an
 //   account the service no longer returns gets the session result (2, 9);
-// - account set-up (makeWithAccountSpecs): the accounts the user chose, each spec carrying its
-//   service account; with shouldCreateAccountIfNeeded a spec without an account makes one.
+// - account set-up (makeWithAccountSpecs): the accounts the user chose, each import account carrying its
+//   service account; with shouldCreateAccountIfNeeded an import account without an account makes one.
 //
 // It fetches the items with their accounts, gives every account of an item whose last refresh
-// failed the result (4, status), and imports each other account it has a spec for: the service is
+// failed the result (4, status), and imports each other account it has an import account for: the service is
 // searched in a window (from a week before the last imported date, or before the newest
 // transaction, else from 1 January of the previous year, up to today + 4 days), page by page over
 // one cached search result (its first page used as it came), through the direct-access importer,
@@ -46,7 +46,7 @@ public:
     // The refresh form: the items and the service accounts whose data is wanted.
     static std::shared_ptr<ORVSDirectAccessImportOperation>
     makeWithItemAccountIDs(const QSet<qint64>& itemIDs, const QSet<qint64>& itemAccountIDs, const QUrl& serviceURL, const QString& version);
-    // The set-up form: the items and the specs the user chose.
+    // The set-up form: the items and the import accounts the user chose.
     static std::shared_ptr<ORVSDirectAccessImportOperation>
     makeWithAccountSpecs(const QSet<qint64>& itemIDs, const QList<SpecRef>& accountSpecs, const QUrl& serviceURL, const QString& version);
 
@@ -60,7 +60,7 @@ public:
     // The unique ids of the accounts committed, or none with the error of a failed commit.
     std::optional<QStringList> resultingAccountIDs(orv::Error* error = nullptr) const;
 
-    // Imports one spec's window page by page; false with the failing search's or import's error.
+    // Imports one import account's window page by page; false with the failing search's or import's error.
     // Call inside the context's perform block, with the importer made.
     bool processAccountSpec(ORVCAccountingContext& context, const SpecRef& spec, std::optional<qint64> contentServiceID,
                             std::optional<qint64> contentServiceItemID, bool adjustBalance, orv::Error* error);

@@ -183,7 +183,7 @@ QString currencyCodeForContentServiceAccount(const ORVCContentServiceAccount& ac
     return code;
 }
 
-// ---- Handles and specs ----
+// ---- Handles and import accounts ----
 
 QString ORVSDirectAccessImporter::lineItemSourceType()
 {

@@ -51,7 +51,7 @@ public:
     // import rules and imported categories on.
     static std::shared_ptr<ORVSDirectAccessImporter> make(std::shared_ptr<ORVCAccountingContext> accountingContext);
 
-    // The spec of a service account: bound to the document account its bank-service information
+    // The import account of a service account: bound to the document account its bank-service information
     // names when that account exists, else describing a new account named after the service account
     // (its class's display name when it has none, then " (last 4)" of a number of more than 3
     // characters) in its currency (the locale's when it has none). Null without an account.

@@ -32,7 +32,7 @@ protected:
 
     ORVCAccountingTransactionImporter& common() { return *importer->transactionImporter(); }
 
-    // The spec of a new account for the service account, and the account made for it.
+    // The import account of a new account for the service account, and the account made for it.
     ORVSDirectAccessImporter::SpecRef specOf(const std::shared_ptr<ORVCContentServiceAccount>& account)
     {
         ORVSDirectAccessImporter::SpecRef spec;

@@ -93,7 +93,7 @@ protected:
         return id;
     }
 
-    // The spec of a new checking account picked from an institution's account list.
+    // The import account of a new checking account picked from an institution's account list.
     ORVCAccountingImportAccountSpecRef newCheckingSpec(const QString& name = QStringLiteral("Everyday"),
                                                        const QString& number = QStringLiteral("000123456789"))
     {
@@ -531,7 +531,7 @@ TEST_P(OFXRefreshEdgeCaseTest, Row)
         });
     }
 
-    // The accounts or specs, and the operation.
+    // The accounts or import accounts, and the operation.
     QStringList ids;
     QList<ORVCAccountingImportAccountSpecRef> specs;
     for (int n = 0; n < c.accounts.size(); ++n) {
