@@ -151,8 +151,10 @@ QList<ManagedObjectRef> RegisteredObjects::values() const
 
 void ChangedObjects::append(const ManagedObjectRef& object)
 {
-    if (m_ordersObjects)
+    if (m_ordersObjects) {
         object->m_changeOrder = ++m_nextOrder;
+        m_byEntity[object->entity()].push_back(object.get());
+    }
     m_objects.append(object);
     ++m_countByEntity[object->entity()];
 }
@@ -164,6 +166,16 @@ bool ChangedObjects::removeOne(const ManagedObjectRef& object)
     const auto count = m_countByEntity.find(object->entity());
     if (count != m_countByEntity.end() && --*count <= 0)
         m_countByEntity.erase(count);
+    if (m_ordersObjects) {
+        const auto sameEntity = m_byEntity.find(object->entity());
+        if (sameEntity != m_byEntity.end()) {
+            const auto place = std::find(sameEntity->begin(), sameEntity->end(), object.get());
+            if (place != sameEntity->end())
+                sameEntity->erase(place);
+            if (sameEntity->empty())
+                m_byEntity.erase(sameEntity);
+        }
+    }
     return true;
 }
 
@@ -171,6 +183,7 @@ void ChangedObjects::clear()
 {
     m_objects.clear();
     m_countByEntity.clear();
+    m_byEntity.clear();
 }
 
 std::shared_ptr<ManagedObjectContext> ManagedObjectContext::create(ConcurrencyType type)

@@ -30,6 +30,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace orv {
 
@@ -161,10 +162,37 @@ public:
     QList<ManagedObjectRef>::const_iterator end() const { return m_objects.cend(); }
     operator const QList<ManagedObjectRef>&() const { return m_objects; }
     const QHash<const EntityDescription*, qsizetype>& countByEntity() const { return m_countByEntity; }
+    // The objects whose entity `matches` accepts, in the list's order: from the list's objects by
+    // entity when they are few (a list that orders its objects), else the whole list.
+    template <typename Matches>
+    QList<ManagedObjectRef> objectsOfEntities(Matches matches) const
+    {
+        if (!m_ordersObjects)
+            return m_objects;
+        qsizetype count = 0;
+        for (auto it = m_countByEntity.cbegin(); it != m_countByEntity.cend(); ++it)
+            if (matches(it.key()))
+                count += *it;
+        if (count * 2 >= m_objects.size())
+            return m_objects;
+        std::vector<ManagedObject*> found;
+        found.reserve(size_t(count));
+        for (auto it = m_byEntity.cbegin(); it != m_byEntity.cend(); ++it)
+            if (matches(it.key()))
+                found.insert(found.end(), it->cbegin(), it->cend());
+        std::sort(found.begin(), found.end(), [](const ManagedObject* a, const ManagedObject* b) { return a->m_changeOrder < b->m_changeOrder; });
+        QList<ManagedObjectRef> objects;
+        objects.reserve(qsizetype(found.size()));
+        for (ManagedObject* object : found)
+            objects.append(std::static_pointer_cast<ManagedObject>(object->shared_from_this()));
+        return objects;
+    }
 
 private:
     QList<ManagedObjectRef> m_objects;
     QHash<const EntityDescription*, qsizetype> m_countByEntity;
+    // Of a list that orders its objects: its objects by entity (the list owns them).
+    QHash<const EntityDescription*, std::vector<ManagedObject*>> m_byEntity;
     bool m_ordersObjects = false;
     quint64 m_nextOrder = 0;
 };

@@ -399,12 +399,15 @@ bool ManagedObjectContext::overlayChanges(QList<StoreRow>& rows, const FetchPlan
         return true;
     }
     // Without a predicate or a limit every row below came back: an updated object missing there
-    // is gone below, and stays out as before.
+    // is gone below, and stays out as before. Changed objects of other entities are not walked
+    // when they are most of the changes (an import inserting line items while it looks up a
+    // currency).
+    const auto ofPlanEntities = [&plan](const EntityDescription* entity) { return matchesEntity(entity, plan); };
     if (plan.predicate || plan.limit > 0)
-        for (const ManagedObjectRef& object : m_updated)
+        for (const ManagedObjectRef& object : m_updated.objectsOfEntities(ofPlanEntities))
             if (object->isUpdated())
                 addIfMatching(object);
-    for (const ManagedObjectRef& object : m_inserted)
+    for (const ManagedObjectRef& object : m_inserted.objectsOfEntities(ofPlanEntities))
         addIfMatching(object);
     return true;
 }

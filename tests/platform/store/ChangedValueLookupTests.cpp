@@ -325,6 +325,41 @@ TEST(ChangedValueLookup, FollowsMergesAndAChildsSave)
     expectLookupsAsWithoutIndex(ledger, context, "after the child's save");
 }
 
+// A fetch of an entity with few changed objects among many of others walks only its own, and
+// still lists them as the change lists hold them: updated ones in the order they changed, then
+// inserted ones in the order they came.
+TEST(ChangedValueLookup, FewChangedObjectsOfAnEntityAmongManyComeInTheChangeListsOrder)
+{
+    LookupLedger ledger;
+    const ContextRef& context = ledger.stack.context;
+    context->performAndWait([&] {
+        // The unsaved items made Bank, Savings and Cash updated, in that order (their item sets).
+        EXPECT_TRUE(ledger.account(QStringLiteral("Cash"))->setValueForKey(QStringLiteral("Nx"), storetest::kName));
+        EXPECT_TRUE(ledger.account(QStringLiteral("Savings"))->setValueForKey(QStringLiteral("N3"), storetest::kName));
+        context->deleteObject(ledger.account(QStringLiteral("Bank")));
+        storetest::insert(context, QStringLiteral("PrimaryAccount"), {{storetest::kName, QStringLiteral("N1")}});
+        storetest::insert(context, QStringLiteral("Category"), {{storetest::kName, QStringLiteral("N2")}});
+        storetest::insert(context, QStringLiteral("PrimaryAccount"), {{storetest::kName, QStringLiteral("Bank")}});
+    });
+    const auto names = [&](const QString& entity, bool subentities, const QList<SortDescriptor>& sort) {
+        FetchRequest request(entity);
+        request.setIncludesSubentities(subentities);
+        request.setPredicate(*Predicate::predicateWithFormat(QStringLiteral("pName BEGINSWITH 'N' OR pName == 'Bank'")));
+        request.setSortDescriptors(sort);
+        QStringList found;
+        context->performAndWait([&] {
+            const auto objects = context->executeFetchRequest(request);
+            EXPECT_TRUE(objects);
+            found = storetest::valuesOf(objects.value_or(QList<ManagedObjectRef>()), storetest::kName);
+        });
+        return found;
+    };
+    EXPECT_EQ(names(QStringLiteral("Account"), true, {}), (QStringList{"N3", "Nx", "N1", "N2", "Bank"}));
+    EXPECT_EQ(names(QStringLiteral("PrimaryAccount"), false, {}), (QStringList{"N3", "Nx", "N1", "Bank"}));
+    EXPECT_EQ(names(QStringLiteral("Category"), false, {}), QStringList{"N2"});
+    EXPECT_EQ(names(QStringLiteral("Account"), true, {SortDescriptor(storetest::kName, false)}), (QStringList{"Nx", "N3", "N2", "N1", "Bank"}));
+}
+
 // Values filed under one key are exactly the values predicate equality takes as equal.
 TEST(ChangedValueLookup, KeysTellEqualValuesAsPredicatesDo)
 {
