@@ -173,7 +173,8 @@ void Store_FetchByValueUnsaved(benchmark::State& state)
                     continue;
                 }
                 const int number = kSavedPayees + i / 2;
-                request.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pName == %@"), {QStringLiteral("Payee %1").arg(number)}));
+                request.setPredicate(
+                    Predicate::predicateWithFormat(QStringLiteral("pName == %@"), {QStringLiteral("Payee %1").arg(number)}));
                 request.setFetchLimit(1);
                 const auto payees = context->executeFetchRequest(request);
                 if (payees && !payees->isEmpty())
@@ -314,7 +315,12 @@ void Store_ObjectMemory(benchmark::State& state)
 } // namespace
 
 BENCHMARK(Store_LookUpOrInsertUnsaved)->ArgNames({"lookups", "entries"})->ArgsProduct({{1000, 2000, 4000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(Store_FetchByValueUnsaved)->ArgNames({"lookups", "toOne"})->ArgsProduct({{1000, 2000, 4000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Store_FetchByValueUnsaved)
+    ->ArgNames({"lookups", "toOne"})
+    ->ArgsProduct({{1000, 2000, 4000}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(SQLite_LookUpSavedByUniqueID)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Store_LookUpSavedByUniqueID)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Store_ObjectMemory)->ArgName("paged")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

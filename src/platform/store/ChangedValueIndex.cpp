@@ -46,9 +46,12 @@ ChangedValueKey changedValueNumber(ChangedValueKey::Kind kind, qint64 number)
 size_t qHash(const ChangedValueKey& key, size_t seed) noexcept
 {
     switch (key.kind) {
-    case ChangedValueKey::Kind::Text: return qHashMulti(seed, int(key.kind), key.text);
-    case ChangedValueKey::Kind::Record: return qHashMulti(seed, int(key.kind), key.record);
-    default: return qHashMulti(seed, int(key.kind), key.number);
+    case ChangedValueKey::Kind::Text:
+        return qHashMulti(seed, int(key.kind), key.text);
+    case ChangedValueKey::Kind::Record:
+        return qHashMulti(seed, int(key.kind), key.record);
+    default:
+        return qHashMulti(seed, int(key.kind), key.number);
     }
 }
 

@@ -22,7 +22,14 @@ using ManagedObjectRef = std::shared_ptr<ManagedObject>;
 // equal values have the same key. Values without a key (decimals, collections, not-a-number, …)
 // are filed apart and judged whatever is asked for.
 struct ChangedValueKey {
-    enum class Kind : quint8 { Nil, Integer, Real, Text, Date, Record };
+    enum class Kind : quint8 {
+        Nil,
+        Integer,
+        Real,
+        Text,
+        Date,
+        Record
+    };
     Kind kind = Kind::Nil;
     qint64 number = 0; // Integer: the value; Real, Date: the bits of the double
     QString text;

@@ -521,7 +521,8 @@ void ManagedObjectContext::indexQueuedChanges() const
                 continue;
             const PropertySlot* slot = object->entity()->slotNamed(index.key().second);
             if (slot && slot->valueIndex >= 0)
-                index->file(object, size_t(slot->valueIndex) < object->m_values.size() ? object->m_values[size_t(slot->valueIndex)] : QVariant());
+                index->file(object,
+                            size_t(slot->valueIndex) < object->m_values.size() ? object->m_values[size_t(slot->valueIndex)] : QVariant());
         }
     }
 }

@@ -180,7 +180,8 @@ public:
         for (auto it = m_byEntity.cbegin(); it != m_byEntity.cend(); ++it)
             if (matches(it.key()))
                 found.insert(found.end(), it->cbegin(), it->cend());
-        std::sort(found.begin(), found.end(), [](const ManagedObject* a, const ManagedObject* b) { return a->m_changeOrder < b->m_changeOrder; });
+        std::sort(found.begin(), found.end(),
+                  [](const ManagedObject* a, const ManagedObject* b) { return a->m_changeOrder < b->m_changeOrder; });
         QList<ManagedObjectRef> objects;
         objects.reserve(qsizetype(found.size()));
         for (ManagedObject* object : found)

@@ -2,12 +2,12 @@
 
 #include "platform/store/ManagedObjectContext.h"
 
-#include "platform/store/ManagedObjectContextPrivate.h"
+#include "platform/predicate/PredicateValues.h"
 #include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObjectContextPrivate.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 #include "platform/store/StoreRowSorting.h"
-#include "platform/predicate/PredicateValues.h"
 
 namespace orv {
 
@@ -204,8 +204,8 @@ void collectValueLookupTerms(const EntityDescription* entity, const Predicate& p
             collectValueLookupTerms(entity, term, terms);
         return;
     }
-    if (predicate.predicateType() != PredicateType::Comparison || predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct
-        || predicate.options() != 0)
+    if (predicate.predicateType() != PredicateType::Comparison
+        || predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct || predicate.options() != 0)
         return;
     const Expression& left = predicate.leftExpression();
     if (left.expressionType() != ExpressionType::KeyPath || left.keys().size() != 1
@@ -222,8 +222,10 @@ void collectValueLookupTerms(const EntityDescription* entity, const Predicate& p
         case AttributeType::Boolean:
         case AttributeType::Double:
         case AttributeType::Date:
-        case AttributeType::String: break;
-        default: return; // decimals, data and transformed values have no key
+        case AttributeType::String:
+            break;
+        default:
+            return; // decimals, data and transformed values have no key
         }
     } else if (slot->kind != PropertySlot::Kind::ToOne) {
         return;
@@ -440,8 +442,9 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::changedObjectsByVal
                 for (const ManagedObjectRef& object : *list)
                     if (object->entity()->rootEntity() == root)
                         if (const PropertySlot* slot = object->entity()->slotNamed(term.key); slot && slot->valueIndex >= 0)
-                            index->file(object, size_t(slot->valueIndex) < object->m_values.size() ? object->m_values[size_t(slot->valueIndex)]
-                                                                                                  : QVariant());
+                            index->file(object,
+                                        size_t(slot->valueIndex) < object->m_values.size() ? object->m_values[size_t(slot->valueIndex)]
+                                                                                           : QVariant());
             for (const EntityDescription* entity : root->selfAndDescendants())
                 if (const PropertySlot* slot = entity->slotNamed(term.key))
                     m_valueIndexedSlots.append(slot);

@@ -49,11 +49,14 @@ struct LookupLedger {
         context->performAndWait([&] {
             QList<ManagedObjectRef> accounts;
             for (const char* name : {"Cash", "Bank", "Savings"})
-                accounts.append(storetest::insert(context, QStringLiteral("PrimaryAccount"), {{storetest::kName, QString::fromLatin1(name)}}));
+                accounts.append(
+                    storetest::insert(context, QStringLiteral("PrimaryAccount"), {{storetest::kName, QString::fromLatin1(name)}}));
             for (int sequence = 1; sequence <= 12; ++sequence) {
-                const auto transaction = storetest::insert(context, QStringLiteral("Transaction"), {{QStringLiteral("pDate"), lookupDay(sequence)}});
-                const auto item = storetest::insert(context, QStringLiteral("LineItem"),
-                                                    {{QStringLiteral("pSequence"), sequence}, {QStringLiteral("pMemo"), QStringLiteral("m%1").arg(sequence % 3)}});
+                const auto transaction =
+                    storetest::insert(context, QStringLiteral("Transaction"), {{QStringLiteral("pDate"), lookupDay(sequence)}});
+                const auto item = storetest::insert(
+                    context, QStringLiteral("LineItem"),
+                    {{QStringLiteral("pSequence"), sequence}, {QStringLiteral("pMemo"), QStringLiteral("m%1").arg(sequence % 3)}});
                 EXPECT_TRUE(item->setObjectForKey(accounts[(sequence - 1) % 3], storetest::kAccount));
                 EXPECT_TRUE(item->setObjectForKey(transaction, QStringLiteral("pTransaction")));
             }
@@ -63,8 +66,9 @@ struct LookupLedger {
             const auto transaction = storetest::insert(context, QStringLiteral("Transaction"), {{QStringLiteral("pDate"), lookupDay(40)}});
             held.append(transaction);
             for (int i = 0; i < kUnsavedItems; ++i) {
-                const auto item = storetest::insert(context, QStringLiteral("LineItem"),
-                                                    {{QStringLiteral("pSequence"), 100 + i}, {QStringLiteral("pMemo"), QStringLiteral("m%1").arg(i % 3)}});
+                const auto item = storetest::insert(
+                    context, QStringLiteral("LineItem"),
+                    {{QStringLiteral("pSequence"), 100 + i}, {QStringLiteral("pMemo"), QStringLiteral("m%1").arg(i % 3)}});
                 const QString names[] = {QStringLiteral("Bank"), QStringLiteral("Savings"), QStringLiteral("Cash")};
                 if (i % 5 != 4)
                     EXPECT_TRUE(item->setObjectForKey(account(names[i % 3]), storetest::kAccount));
@@ -109,7 +113,8 @@ QList<LookupQuery> lookupQueries()
         {QStringLiteral("pAccount == %@"), accountArgument("Cash")},
         {QStringLiteral("pAccount == %@"), accountArgument("Bank")},
         {QStringLiteral("pAccount == nil"), none},
-        {QStringLiteral("pAccount == %@"), [](const LookupLedger& ledger) { return QVariantList{ledger.accountOrNil(QStringLiteral("New"))}; }},
+        {QStringLiteral("pAccount == %@"),
+         [](const LookupLedger& ledger) { return QVariantList{ledger.accountOrNil(QStringLiteral("New"))}; }},
         {QStringLiteral("pAccount IN %@"),
          [](const LookupLedger& ledger) {
              return QVariantList{QVariantList{variantFromObject(ledger.account(QStringLiteral("Cash"))),
@@ -123,7 +128,8 @@ QList<LookupQuery> lookupQueries()
         {QStringLiteral("pSequence == %@"), [](const LookupLedger&) { return QVariantList{105.0}; }},
         {QStringLiteral("pSequence IN {3, 50, 107, 200}"), none},
         {QStringLiteral("pMemo == 'm2' AND pAccount != nil"), none},
-        {QStringLiteral("pTransaction == %@"), [](const LookupLedger& ledger) { return QVariantList{variantFromObject(ledger.held.first())}; }},
+        {QStringLiteral("pTransaction == %@"),
+         [](const LookupLedger& ledger) { return QVariantList{variantFromObject(ledger.held.first())}; }},
     };
 }
 
@@ -191,11 +197,17 @@ QList<LookupChange> lookupChanges()
     return {
         {"nothing", [](LookupLedger&) {}},
         {"an unsaved item moves to another account",
-         [](LookupLedger& ledger) { EXPECT_TRUE(ledger.item(100)->setObjectForKey(ledger.account(QStringLiteral("Cash")), storetest::kAccount)); }},
+         [](LookupLedger& ledger) {
+             EXPECT_TRUE(ledger.item(100)->setObjectForKey(ledger.account(QStringLiteral("Cash")), storetest::kAccount));
+         }},
         {"a saved item moves to another account",
-         [](LookupLedger& ledger) { EXPECT_TRUE(ledger.item(1)->setObjectForKey(ledger.account(QStringLiteral("Bank")), storetest::kAccount)); }},
+         [](LookupLedger& ledger) {
+             EXPECT_TRUE(ledger.item(1)->setObjectForKey(ledger.account(QStringLiteral("Bank")), storetest::kAccount));
+         }},
         {"a saved item changes only a key no index holds",
-         [](LookupLedger& ledger) { EXPECT_TRUE(ledger.item(2)->setValueForKey(QVariant::fromValue(Decimal(10)), QStringLiteral("pAmount"))); }},
+         [](LookupLedger& ledger) {
+             EXPECT_TRUE(ledger.item(2)->setValueForKey(QVariant::fromValue(Decimal(10)), QStringLiteral("pAmount")));
+         }},
         {"a saved item changes its sequence",
          [](LookupLedger& ledger) { EXPECT_TRUE(ledger.item(5)->setValueForKey(50, QStringLiteral("pSequence"))); }},
         {"a saved item changes its memo",
@@ -224,7 +236,8 @@ QList<LookupChange> lookupChanges()
          [](LookupLedger& ledger) { ledger.stack.context->deleteObject(ledger.held.first()); }},
         {"a new account gets items and permanent ids",
          [](LookupLedger& ledger) {
-             const auto account = storetest::insert(ledger.stack.context, QStringLiteral("PrimaryAccount"), {{storetest::kName, QStringLiteral("New")}});
+             const auto account =
+                 storetest::insert(ledger.stack.context, QStringLiteral("PrimaryAccount"), {{storetest::kName, QStringLiteral("New")}});
              EXPECT_TRUE(ledger.item(106)->setObjectForKey(account, storetest::kAccount));
              EXPECT_TRUE(ledger.item(1)->setObjectForKey(account, storetest::kAccount));
              EXPECT_TRUE(ledger.stack.context->obtainPermanentIDsForObjects({account, ledger.item(106)}));
@@ -357,7 +370,8 @@ TEST(ChangedValueLookup, FewChangedObjectsOfAnEntityAmongManyComeInTheChangeList
     EXPECT_EQ(names(QStringLiteral("Account"), true, {}), (QStringList{"N3", "Nx", "N1", "N2", "Bank"}));
     EXPECT_EQ(names(QStringLiteral("PrimaryAccount"), false, {}), (QStringList{"N3", "Nx", "N1", "Bank"}));
     EXPECT_EQ(names(QStringLiteral("Category"), false, {}), QStringList{"N2"});
-    EXPECT_EQ(names(QStringLiteral("Account"), true, {SortDescriptor(storetest::kName, false)}), (QStringList{"Nx", "N3", "N2", "N1", "Bank"}));
+    EXPECT_EQ(names(QStringLiteral("Account"), true, {SortDescriptor(storetest::kName, false)}),
+              (QStringList{"Nx", "N3", "N2", "N1", "Bank"}));
 }
 
 // Values filed under one key are exactly the values predicate equality takes as equal.
@@ -366,14 +380,38 @@ TEST(ChangedValueLookup, KeysTellEqualValuesAsPredicatesDo)
     StoreStack stack;
     const auto account = storetest::insert(stack.context, QStringLiteral("PrimaryAccount"), {{storetest::kName, QStringLiteral("A")}});
     const QDateTime moment = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
-    const QList<QVariant> values{
-        QVariant(), QVariant(0), QVariant(qlonglong(0)), QVariant(-0.0), QVariant(0.0), QVariant(false), QVariant(true), QVariant(1),
-        QVariant(1u), QVariant(qulonglong(1)), QVariant(1.0f), QVariant(1.5), QVariant(1.5f), QVariant(0.1), QVariant(0.1f),
-        QVariant(qlonglong(9007199254740993LL)), QVariant(9007199254740992.0), QVariant(qlonglong(9007199254740992LL)),
-        QVariant(std::numeric_limits<double>::infinity()), QVariant(9223372036854775808.0), QVariant(qlonglong(std::numeric_limits<qint64>::max())),
-        QVariant(QStringLiteral("1")), QVariant(QString()), QVariant(QStringLiteral("")), QVariant(QStringLiteral("a")), QVariant(QStringLiteral("A")),
-        QVariant::fromValue(Date(moment.toSecsSinceEpoch() - Date::ReferenceDateSince1970)), QVariant(moment), QVariant::fromValue(Date(0.0)),
-        QVariant::fromValue(Date(-0.0)), QVariant::fromValue(account->objectID()), variantFromObject(account)};
+    const QList<QVariant> values{QVariant(),
+                                 QVariant(0),
+                                 QVariant(qlonglong(0)),
+                                 QVariant(-0.0),
+                                 QVariant(0.0),
+                                 QVariant(false),
+                                 QVariant(true),
+                                 QVariant(1),
+                                 QVariant(1u),
+                                 QVariant(qulonglong(1)),
+                                 QVariant(1.0f),
+                                 QVariant(1.5),
+                                 QVariant(1.5f),
+                                 QVariant(0.1),
+                                 QVariant(0.1f),
+                                 QVariant(qlonglong(9007199254740993LL)),
+                                 QVariant(9007199254740992.0),
+                                 QVariant(qlonglong(9007199254740992LL)),
+                                 QVariant(std::numeric_limits<double>::infinity()),
+                                 QVariant(9223372036854775808.0),
+                                 QVariant(qlonglong(std::numeric_limits<qint64>::max())),
+                                 QVariant(QStringLiteral("1")),
+                                 QVariant(QString()),
+                                 QVariant(QStringLiteral("")),
+                                 QVariant(QStringLiteral("a")),
+                                 QVariant(QStringLiteral("A")),
+                                 QVariant::fromValue(Date(moment.toSecsSinceEpoch() - Date::ReferenceDateSince1970)),
+                                 QVariant(moment),
+                                 QVariant::fromValue(Date(0.0)),
+                                 QVariant::fromValue(Date(-0.0)),
+                                 QVariant::fromValue(account->objectID()),
+                                 variantFromObject(account)};
     stack.context->performAndWait([&] {
         for (const QVariant& a : values)
             for (const QVariant& b : values) {
@@ -381,8 +419,8 @@ TEST(ChangedValueLookup, KeysTellEqualValuesAsPredicatesDo)
                 const auto keyB = changedValueKey(b);
                 if (!keyA || !keyB)
                     continue;
-                EXPECT_EQ(*keyA == *keyB, valuesEqual(a, b, 0)) << a.typeName() << " " << a.toString().toStdString() << " / " << b.typeName() << " "
-                                                               << b.toString().toStdString();
+                EXPECT_EQ(*keyA == *keyB, valuesEqual(a, b, 0))
+                    << a.typeName() << " " << a.toString().toStdString() << " / " << b.typeName() << " " << b.toString().toStdString();
                 if (*keyA == *keyB)
                     EXPECT_EQ(qHash(*keyA), qHash(*keyB));
             }
