@@ -463,6 +463,10 @@ std::optional<QList<ManagedObjectRef>> ManagedObjectContext::changedObjectsByVal
             fewest = entries;
         }
     }
+    // Values most changed objects hold narrow nothing: walking the lists costs less than
+    // putting that many in order.
+    if (fewest * 2 > changed)
+        return std::nullopt;
     return inChangeListOrder(best->objects(bestTerm->values));
 }
 
