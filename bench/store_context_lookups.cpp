@@ -5,10 +5,13 @@
 //     the work grows linearly with the number of lookups)
 //   10,000 lookups of saved payees by unique id against hand-written SQLite with one statement
 //     prepared once on a table with the index the model declares ("x_sqlite", target: 1.5x)
+//   fetch by a plain value or a to-one over growing unsaved objects: 1,000 / 2,000 / 4,000 times
+//     ("us_per_lookup" must stay flat)
 //   bytes per object: fetched (loaded), left unloaded by a paged fetch, and what stays held
 //     once the caller drops a fetched result
 
 #include "BenchRequire.h"
+#include "platform/KeyValueCoding.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -30,9 +33,13 @@ constexpr int kSavedPayees = 10000;
 
 const char* const kModel = R"({"entities": [
   {"name": "Payee", "attributes": [
-    {"name": "pUniqueID", "type": "string"}, {"name": "pName", "type": "string"}, {"name": "pMemo", "type": "string"},
+    {"name": "pUniqueID", "type": "string"}, {"name": "pName", "type": "string", "indexed": true}, {"name": "pMemo", "type": "string"},
     {"name": "pCount", "type": "integer64"}, {"name": "pRatio", "type": "double"}, {"name": "pHidden", "type": "boolean"}]},
-  {"name": "Entry", "attributes": [{"name": "pUniqueID", "type": "string"}, {"name": "pMemo", "type": "string"}]}
+  {"name": "Entry", "attributes": [{"name": "pUniqueID", "type": "string"}, {"name": "pMemo", "type": "string"}]},
+  {"name": "Account", "attributes": [{"name": "pName", "type": "string"}],
+   "relationships": [{"name": "pSplits", "destination": "Split", "toMany": true, "inverse": "pAccount"}]},
+  {"name": "Split", "attributes": [{"name": "pMemo", "type": "string"}, {"name": "pNumber", "type": "integer64"}],
+   "relationships": [{"name": "pAccount", "destination": "Account", "inverse": "pSplits"}]}
 ]})";
 
 ManagedObjectModelRef model()
@@ -129,6 +136,58 @@ void Store_LookUpOrInsertUnsaved(benchmark::State& state)
         total += elapsed;
         if (inserted != (lookups + 1) / 2)
             state.SkipWithError("an unsaved payee was not found");
+        context->performAndWait([&] { context->reset(); });
+    }
+    state.counters["us_per_lookup"] = total / double(state.iterations()) / lookups * 1e6;
+}
+
+// Fetches by an equality over a growing set of unsaved objects. Key 0: a payee by name (a plain
+// string with an index in SQL, not a unique id), inserted when missing, every second lookup finding one inserted
+// before. Key 1: an account inserted with two splits, then the splits of that account
+// (`pAccount == account`) among every split inserted so far. "us_per_lookup" must stay flat:
+// a lookup judges the unsaved objects that hold the value asked for, not every unsaved object.
+void Store_FetchByValueUnsaved(benchmark::State& state)
+{
+    StoreFile& store = savedPayees();
+    const int lookups = int(state.range(0));
+    const bool byToOne = state.range(1) != 0;
+    double total = 0;
+    for (auto _ : state) {
+        const auto context = contextOn(store.coordinator);
+        const auto start = std::chrono::steady_clock::now();
+        int found = 0;
+        context->performAndWait([&] {
+            for (int i = 0; i < lookups; ++i) {
+                FetchRequest request(byToOne ? QStringLiteral("Split") : QStringLiteral("Payee"));
+                if (byToOne) {
+                    const ManagedObjectRef account = context->insertNewObject(QStringLiteral("Account"));
+                    account->setValueForKey(QStringLiteral("Account %1").arg(i), QStringLiteral("pName"));
+                    for (int s = 0; s < 2; ++s) {
+                        const ManagedObjectRef split = context->insertNewObject(QStringLiteral("Split"));
+                        split->setValueForKey(qlonglong(s), QStringLiteral("pNumber"));
+                        split->setValueForKey(variantFromObject(account), QStringLiteral("pAccount"));
+                    }
+                    request.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pAccount == %@"), {variantFromObject(account)}));
+                    const auto splits = context->executeFetchRequest(request);
+                    found += splits && splits->size() == 2 ? 1 : 0;
+                    continue;
+                }
+                const int number = kSavedPayees + i / 2;
+                request.setPredicate(
+                    Predicate::predicateWithFormat(QStringLiteral("pName == %@"), {QStringLiteral("Payee %1").arg(number)}));
+                request.setFetchLimit(1);
+                const auto payees = context->executeFetchRequest(request);
+                if (payees && !payees->isEmpty())
+                    continue;
+                fillPayee(context->insertNewObject(QStringLiteral("Payee")), number);
+                ++found;
+            }
+        });
+        const double elapsed = seconds(start);
+        state.SetIterationTime(elapsed);
+        total += elapsed;
+        if (found != (byToOne ? lookups : (lookups + 1) / 2))
+            state.SkipWithError("a lookup found the wrong objects");
         context->performAndWait([&] { context->reset(); });
     }
     state.counters["us_per_lookup"] = total / double(state.iterations()) / lookups * 1e6;
@@ -256,6 +315,12 @@ void Store_ObjectMemory(benchmark::State& state)
 } // namespace
 
 BENCHMARK(Store_LookUpOrInsertUnsaved)->ArgNames({"lookups", "entries"})->ArgsProduct({{1000, 2000, 4000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Store_FetchByValueUnsaved)
+    ->ArgNames({"lookups", "toOne"})
+    ->ArgsProduct({{1000, 2000, 4000}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(SQLite_LookUpSavedByUniqueID)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Store_LookUpSavedByUniqueID)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Store_ObjectMemory)->ArgName("paged")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

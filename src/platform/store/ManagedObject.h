@@ -121,6 +121,7 @@ public:
 private:
     friend class ManagedObjectContext;
     friend class RegisteredObjects; // renames objects with their entries
+    friend class ChangedObjects; // stamps the order objects joined its list in
 
     struct Snapshot {
         std::vector<QVariant> values;
@@ -155,6 +156,7 @@ private:
     std::shared_ptr<FaultBatch> m_batch;   // a fault of a paged result or a to-many set: loads with its batch
     std::shared_ptr<FetchedGroup> m_fetchedWith; // the fetch that returned it: to-many faults load together
     qint64 m_version = 0;
+    quint64 m_changeOrder = 0; // when it joined the context's inserted or updated objects (ChangedObjects)
     quint32 m_pendingRound = 0; // the context's round whose notice names this object (see ManagedObjectContext)
     mutable bool m_fault = false;
     bool m_inserted = false;

@@ -151,6 +151,10 @@ QList<ManagedObjectRef> RegisteredObjects::values() const
 
 void ChangedObjects::append(const ManagedObjectRef& object)
 {
+    if (m_ordersObjects) {
+        object->m_changeOrder = ++m_nextOrder;
+        m_byEntity[object->entity()].push_back(object.get());
+    }
     m_objects.append(object);
     ++m_countByEntity[object->entity()];
 }
@@ -162,6 +166,16 @@ bool ChangedObjects::removeOne(const ManagedObjectRef& object)
     const auto count = m_countByEntity.find(object->entity());
     if (count != m_countByEntity.end() && --*count <= 0)
         m_countByEntity.erase(count);
+    if (m_ordersObjects) {
+        const auto sameEntity = m_byEntity.find(object->entity());
+        if (sameEntity != m_byEntity.end()) {
+            const auto place = std::find(sameEntity->begin(), sameEntity->end(), object.get());
+            if (place != sameEntity->end())
+                sameEntity->erase(place);
+            if (sameEntity->empty())
+                m_byEntity.erase(sameEntity);
+        }
+    }
     return true;
 }
 
@@ -169,6 +183,7 @@ void ChangedObjects::clear()
 {
     m_objects.clear();
     m_countByEntity.clear();
+    m_byEntity.clear();
 }
 
 std::shared_ptr<ManagedObjectContext> ManagedObjectContext::create(ConcurrencyType type)
@@ -403,7 +418,11 @@ void ManagedObjectContext::noteUpdated(ManagedObject& object, const PropertySlot
     // it is such a key.
     const bool reindexes = !changed
         || (changed->attribute && changed->attribute->type() == AttributeType::String
-            && (changed->attribute->isUniqueID() || changed->attribute->isFoldedIndexed()));
+            && (changed->attribute->isUniqueID() || changed->attribute->isFoldedIndexed()))
+        || (!m_valueIndexedSlots.isEmpty() && isValueIndexed(changed));
+    // A value index holds every changed object: one that joins the updated ones is filed too, so
+    // that a change of another key (making it match now) finds it under the value it holds.
+    const bool filesJoin = joinsUpdated && !m_changedByValue.isEmpty();
     // Most writes (filling in a new object, a second change in one round) need none of these,
     // and then skip looking the object up in the registry.
     if (!joinsUpdated && !joinsPending && !reindexes)
@@ -419,7 +438,7 @@ void ManagedObjectContext::noteUpdated(ManagedObject& object, const PropertySlot
         markPending(object);
         m_pending.updated.append(ref);
     }
-    if (reindexes)
+    if (reindexes || filesJoin)
         indexUniqueIDsLater(ref);
 }
 
@@ -490,11 +509,63 @@ void ManagedObjectContext::indexUniqueIDs(const ManagedObjectRef& object) const
     }
 }
 
+void ManagedObjectContext::indexQueuedChanges() const
+{
+    for (const ManagedObjectRef& object : std::exchange(m_uniqueIDsToIndex, {})) {
+        indexUniqueIDs(object);
+        if (m_changedByValue.isEmpty())
+            continue;
+        const EntityDescription* root = object->entity()->rootEntity();
+        for (auto index = m_changedByValue.begin(); index != m_changedByValue.end(); ++index) {
+            if (index.key().first != root)
+                continue;
+            const PropertySlot* slot = object->entity()->slotNamed(index.key().second);
+            if (slot && slot->valueIndex >= 0)
+                index->file(object,
+                            size_t(slot->valueIndex) < object->m_values.size() ? object->m_values[size_t(slot->valueIndex)] : QVariant());
+        }
+    }
+}
+
+void ManagedObjectContext::dropValueIndexes(bool toOnesOnly)
+{
+    if (m_changedByValue.isEmpty())
+        return;
+    if (toOnesOnly)
+        m_changedByValue.removeIf([](const auto& entry) { return entry.value().isToOne(); });
+    else
+        m_changedByValue.clear();
+    m_valueIndexedSlots.clear();
+    for (auto index = m_changedByValue.cbegin(); index != m_changedByValue.cend(); ++index)
+        for (const EntityDescription* entity : index.key().first->selfAndDescendants())
+            if (const PropertySlot* slot = entity->slotNamed(index.key().second))
+                m_valueIndexedSlots.append(slot);
+}
+
+QList<ManagedObjectRef> ManagedObjectContext::inChangeListOrder(const QList<ManagedObjectRef>& objects) const
+{
+    QList<ManagedObjectRef> updated;
+    QList<ManagedObjectRef> inserted;
+    QSet<const ManagedObject*> seen;
+    for (const ManagedObjectRef& object : objects) {
+        if (object->m_contextPointer != this || seen.contains(object.get()))
+            continue;
+        seen.insert(object.get());
+        if (object->isUpdated())
+            updated.append(object);
+        else if (object->m_inserted && !object->m_deleted)
+            inserted.append(object);
+    }
+    const auto byOrder = [](const ManagedObjectRef& a, const ManagedObjectRef& b) { return a->m_changeOrder < b->m_changeOrder; };
+    std::sort(updated.begin(), updated.end(), byOrder);
+    std::sort(inserted.begin(), inserted.end(), byOrder);
+    return updated + inserted;
+}
+
 QList<ManagedObjectRef> ManagedObjectContext::changedObjectsWithUniqueID(const EntityDescription* entity, const QString& attribute,
                                                                          const QStringList& values, bool folded) const
 {
-    for (const ManagedObjectRef& object : std::exchange(m_uniqueIDsToIndex, {}))
-        indexUniqueIDs(object);
+    indexQueuedChanges();
     QList<ManagedObjectRef> found;
     for (const QString& value : values) {
         const QString key = folded ? foldedValueKey(attribute, value) : uniqueValueKey(attribute, value);
@@ -614,6 +685,7 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
         return;
     const TemporaryIDRenaming renaming(newIDs);
     m_objects.rename(newIDs, renaming);
+    dropValueIndexes(/*toOnesOnly*/ true); // they file objects by the ids their to-ones name
     if (m_undoManager) {
         // With no step left anywhere no record names an old id any more.
         const UndoManager& manager = *m_undoManager;

@@ -16,6 +16,7 @@
 #include "platform/DispatchQueue.h"
 #include "platform/Error.h"
 #include "platform/store/BatchedFetchResult.h"
+#include "platform/store/ChangedValueIndex.h"
 #include "platform/store/ContextNotification.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
@@ -25,9 +26,11 @@
 #include <QList>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace orv {
 
@@ -146,6 +149,9 @@ private:
 // changed object. Internal to the context.
 class ChangedObjects {
 public:
+    // A list that orders its objects stamps each with the order it joined in, so that a few of its
+    // objects found elsewhere (an index) can be put in the list's order without walking it.
+    explicit ChangedObjects(bool ordersObjects = false) : m_ordersObjects(ordersObjects) {}
     void append(const ManagedObjectRef& object);
     bool removeOne(const ManagedObjectRef& object);
     void clear();
@@ -156,10 +162,40 @@ public:
     QList<ManagedObjectRef>::const_iterator end() const { return m_objects.cend(); }
     operator const QList<ManagedObjectRef>&() const { return m_objects; }
     const QHash<const EntityDescription*, qsizetype>& countByEntity() const { return m_countByEntity; }
+    // The objects whose entity `matches` accepts, in the list's order: from the list's objects by
+    // entity when they are few (a list that orders its objects), else the whole list.
+    template <typename Matches>
+    QList<ManagedObjectRef> objectsOfEntities(Matches matches) const
+    {
+        if (!m_ordersObjects)
+            return m_objects;
+        qsizetype count = 0;
+        for (auto it = m_countByEntity.cbegin(); it != m_countByEntity.cend(); ++it)
+            if (matches(it.key()))
+                count += *it;
+        if (count * 2 >= m_objects.size())
+            return m_objects;
+        std::vector<ManagedObject*> found;
+        found.reserve(size_t(count));
+        for (auto it = m_byEntity.cbegin(); it != m_byEntity.cend(); ++it)
+            if (matches(it.key()))
+                found.insert(found.end(), it->cbegin(), it->cend());
+        std::sort(found.begin(), found.end(),
+                  [](const ManagedObject* a, const ManagedObject* b) { return a->m_changeOrder < b->m_changeOrder; });
+        QList<ManagedObjectRef> objects;
+        objects.reserve(qsizetype(found.size()));
+        for (ManagedObject* object : found)
+            objects.append(std::static_pointer_cast<ManagedObject>(object->shared_from_this()));
+        return objects;
+    }
 
 private:
     QList<ManagedObjectRef> m_objects;
     QHash<const EntityDescription*, qsizetype> m_countByEntity;
+    // Of a list that orders its objects: its objects by entity (the list owns them).
+    QHash<const EntityDescription*, std::vector<ManagedObject*>> m_byEntity;
+    bool m_ordersObjects = false;
+    quint64 m_nextOrder = 0;
 };
 
 class ManagedObjectContext final : public ObjectRowSource, public std::enable_shared_from_this<ManagedObjectContext> {
@@ -393,7 +429,27 @@ private:
     {
         m_changedByUniqueID.clear();
         m_uniqueIDsToIndex.clear();
+        dropValueIndexes(false);
     }
+    // Files the objects changed since the last lookup in the unique-id index and every value index.
+    void indexQueuedChanges() const;
+    // Value indexes: the changed objects of an entity hierarchy by the value of one attribute or
+    // to-one key, made at the first fetch whose predicate asks for `key == value` or `key IN {…}`
+    // over many changed objects, from the change lists, and kept up to date from then on by the
+    // queue of unique-id lookups (objects that join the changes or change an indexed key). The
+    // changed objects such a fetch has to judge (in the change lists' order: updated ones, then
+    // inserted ones), or nullopt when its predicate has no such term or the changes are few.
+    std::optional<QList<ManagedObjectRef>> changedObjectsByValue(const FetchPlan& plan) const;
+    // Drops the value indexes (those of to-one keys only, or all); the next lookup makes them anew.
+    // For changes of values that do not pass noteUpdated (merges, renamed ids, batch deletions).
+    void dropValueIndexes(bool toOnesOnly);
+    bool isValueIndexed(const PropertySlot* slot) const
+    {
+        return std::find(m_valueIndexedSlots.cbegin(), m_valueIndexedSlots.cend(), slot) != m_valueIndexedSlots.cend();
+    }
+    // The changed objects among `objects` that a fetch judges here, once each, in the order the
+    // change lists hold them: updated ones, then inserted ones.
+    QList<ManagedObjectRef> inChangeListOrder(const QList<ManagedObjectRef>& objects) const;
     bool isPendingMarked(const ManagedObject& object) const { return object.m_pendingRound == m_pendingRound; }
     void markPending(ManagedObject& object) const { object.m_pendingRound = m_pendingRound; }
     static void unmarkPending(ManagedObject& object) { object.m_pendingRound = 0; }
@@ -471,9 +527,9 @@ private:
     bool m_postsToNotificationCenter = false;
 
     RegisteredObjects m_objects;
-    ChangedObjects m_inserted;
+    ChangedObjects m_inserted{true};
     ChangedObjects m_deleted;
-    ChangedObjects m_updated; // objects with changes (may hold inserted/deleted ones; filtered on use)
+    ChangedObjects m_updated{true}; // objects with changes (may hold inserted/deleted ones; filtered on use)
     ContextNotification m_pending;
     // Objects named in m_pending carry this round's number (ManagedObject::m_pendingRound);
     // starting a new round unmarks them all at once. A stamp on the object spares a set lookup
@@ -494,6 +550,9 @@ private:
     mutable QHash<std::pair<const EntityDescription*, QString>, QList<ManagedObjectRef>> m_changedByUniqueID;
     mutable QList<ManagedObjectRef> m_uniqueIDsToIndex; // changed since the last lookup (may repeat)
     mutable QHash<const EntityDescription*, QList<const PropertySlot*>> m_uniqueIDSlots;
+    // Key: root entity and key name.
+    mutable QHash<std::pair<const EntityDescription*, QString>, ChangedValueIndex> m_changedByValue;
+    mutable QList<const PropertySlot*> m_valueIndexedSlots; // every entity's slot of an indexed key
     mutable QHash<const EntityDescription*, bool> m_inverselessReferrers;
 };
 

@@ -63,6 +63,7 @@ void ManagedObjectContext::applyBatchDeletion(const QList<ManagedObjectID>& dele
 
 void ManagedObjectContext::dropReferencesTo(const QSet<ManagedObjectID>& gone)
 {
+    dropValueIndexes(/*toOnesOnly*/ true); // the to-ones cleared here pass no noteUpdated
     const int idType = qMetaTypeId<ManagedObjectID>();
     const auto clearValues = [&](std::vector<QVariant>& values) {
         for (QVariant& value : values)

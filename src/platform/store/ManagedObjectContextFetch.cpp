@@ -2,8 +2,9 @@
 
 #include "platform/store/ManagedObjectContext.h"
 
-#include "platform/store/ManagedObjectContextPrivate.h"
+#include "platform/predicate/PredicateValues.h"
 #include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObjectContextPrivate.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 #include "platform/store/StoreRowSorting.h"
@@ -187,6 +188,86 @@ std::optional<IndexedChangeLookup> indexedChangeLookup(const EntityDescription* 
     return IndexedChangeLookup{slot->name(), values, folded};
 }
 
+// What a predicate narrows changed objects to through a value index: a term `key == value` or
+// `key IN {…}` (alone or in an AND) on an attribute or to-one key of the fetched entity, with
+// values whose equality a key tells (ChangedValueIndex).
+struct ValueLookupTerm {
+    QString key;
+    bool toOne = false;
+    QList<ChangedValueKey> values;
+};
+
+void collectValueLookupTerms(const EntityDescription* entity, const Predicate& predicate, QList<ValueLookupTerm>& terms)
+{
+    if (predicate.predicateType() == PredicateType::And) {
+        for (const Predicate& term : predicate.subpredicates())
+            collectValueLookupTerms(entity, term, terms);
+        return;
+    }
+    if (predicate.predicateType() != PredicateType::Comparison
+        || predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct || predicate.options() != 0)
+        return;
+    const Expression& left = predicate.leftExpression();
+    if (left.expressionType() != ExpressionType::KeyPath || left.keys().size() != 1
+        || left.operand().expressionType() != ExpressionType::EvaluatedObject)
+        return;
+    const PropertySlot* slot = entity->slotNamed(left.keys().first());
+    if (!slot || slot->valueIndex < 0)
+        return;
+    if (slot->kind == PropertySlot::Kind::Attribute) {
+        switch (slot->attribute->type()) {
+        case AttributeType::Integer16:
+        case AttributeType::Integer32:
+        case AttributeType::Integer64:
+        case AttributeType::Boolean:
+        case AttributeType::Double:
+        case AttributeType::Date:
+        case AttributeType::String:
+            break;
+        default:
+            return; // decimals, data and transformed values have no key
+        }
+    } else if (slot->kind != PropertySlot::Kind::ToOne) {
+        return;
+    }
+    ValueLookupTerm term{slot->name(), slot->kind == PropertySlot::Kind::ToOne, {}};
+    const auto take = [&term](const QVariant& value) {
+        const auto key = changedValueKey(value);
+        if (key)
+            term.values.append(*key);
+        return key.has_value();
+    };
+    const Expression& right = predicate.rightExpression();
+    if (predicate.predicateOperatorType() == PredicateOperatorType::EqualTo) {
+        if (right.expressionType() != ExpressionType::ConstantValue || !take(right.constantValue()))
+            return;
+    } else if (predicate.predicateOperatorType() == PredicateOperatorType::In) {
+        // As the evaluator reads the right side: the elements of a collection.
+        std::optional<QVariantList> elements;
+        if (right.expressionType() == ExpressionType::ConstantValue) {
+            elements = collectionElements(right.constantValue());
+        } else if (right.expressionType() == ExpressionType::Aggregate) {
+            elements.emplace();
+            for (const Expression& element : right.elements()) {
+                if (element.expressionType() != ExpressionType::ConstantValue)
+                    return;
+                elements->append(element.constantValue());
+            }
+        }
+        if (!elements)
+            return;
+        for (const QVariant& element : std::as_const(*elements))
+            if (!take(element))
+                return;
+    } else {
+        return;
+    }
+    terms.append(std::move(term));
+}
+
+// Below this many changed objects of an entity hierarchy judging each is as cheap as an index.
+constexpr qsizetype kFewestChangedObjectsForValueIndex = 64;
+
 // The key paths a predicate walks from the fetched object, as lists of keys, with the variables
 // of its subqueries standing for the paths of their collections. Collection operators are left
 // out (`pLineItems.@sum.pAmount` walks `pLineItems.pAmount`).
@@ -306,20 +387,87 @@ bool ManagedObjectContext::overlayChanges(QList<StoreRow>& rows, const FetchPlan
             rows.append(rowForObject(*object));
         }
     };
+    // Only the changed objects an index files under the values asked for can match; they are
+    // judged in the order the change lists hold them, so the rows come as judging every one gives.
     if (const auto lookup = plan.predicate ? indexedChangeLookup(plan.entity, *plan.predicate) : std::nullopt) {
-        for (const ManagedObjectRef& object : changedObjectsWithUniqueID(plan.entity, lookup->attribute, lookup->values, lookup->folded))
+        for (const ManagedObjectRef& object :
+             inChangeListOrder(changedObjectsWithUniqueID(plan.entity, lookup->attribute, lookup->values, lookup->folded)))
+            addIfMatching(object);
+        return true;
+    }
+    if (const auto candidates = changedObjectsByValue(plan)) {
+        for (const ManagedObjectRef& object : *candidates)
             addIfMatching(object);
         return true;
     }
     // Without a predicate or a limit every row below came back: an updated object missing there
-    // is gone below, and stays out as before.
+    // is gone below, and stays out as before. Changed objects of other entities are not walked
+    // when they are most of the changes (an import inserting line items while it looks up a
+    // currency).
+    const auto ofPlanEntities = [&plan](const EntityDescription* entity) { return matchesEntity(entity, plan); };
     if (plan.predicate || plan.limit > 0)
-        for (const ManagedObjectRef& object : m_updated)
+        for (const ManagedObjectRef& object : m_updated.objectsOfEntities(ofPlanEntities))
             if (object->isUpdated())
                 addIfMatching(object);
-    for (const ManagedObjectRef& object : m_inserted)
+    for (const ManagedObjectRef& object : m_inserted.objectsOfEntities(ofPlanEntities))
         addIfMatching(object);
     return true;
+}
+
+std::optional<QList<ManagedObjectRef>> ManagedObjectContext::changedObjectsByValue(const FetchPlan& plan) const
+{
+    if (!plan.predicate)
+        return std::nullopt;
+    const EntityDescription* root = plan.entity->rootEntity();
+    qsizetype changed = 0;
+    for (const ChangedObjects* list : {&m_inserted, &m_updated})
+        for (auto it = list->countByEntity().cbegin(); it != list->countByEntity().cend(); ++it)
+            if (it.key()->rootEntity() == root)
+                changed += *it;
+    if (changed < kFewestChangedObjectsForValueIndex)
+        return std::nullopt;
+    QList<ValueLookupTerm> terms;
+    collectValueLookupTerms(plan.entity, *plan.predicate, terms);
+    if (terms.isEmpty())
+        return std::nullopt;
+    indexQueuedChanges();
+    for (const ValueLookupTerm& term : std::as_const(terms)) {
+        const std::pair<const EntityDescription*, QString> name{root, term.key};
+        auto index = m_changedByValue.find(name);
+        if (index == m_changedByValue.end()) {
+            // Made from the change lists; from now on objects that join them or change the key
+            // are filed as they come (noteUpdated, indexQueuedChanges).
+            index = m_changedByValue.insert(name, ChangedValueIndex(term.toOne));
+            for (const ChangedObjects* list : {&m_updated, &m_inserted})
+                for (const ManagedObjectRef& object : *list)
+                    if (object->entity()->rootEntity() == root)
+                        if (const PropertySlot* slot = object->entity()->slotNamed(term.key); slot && slot->valueIndex >= 0)
+                            index->file(object,
+                                        size_t(slot->valueIndex) < object->m_values.size() ? object->m_values[size_t(slot->valueIndex)]
+                                                                                           : QVariant());
+            for (const EntityDescription* entity : root->selfAndDescendants())
+                if (const PropertySlot* slot = entity->slotNamed(term.key))
+                    m_valueIndexedSlots.append(slot);
+        }
+    }
+    // The term whose values hold the fewest changed objects.
+    const ChangedValueIndex* best = nullptr;
+    const ValueLookupTerm* bestTerm = nullptr;
+    qsizetype fewest = 0;
+    for (const ValueLookupTerm& term : std::as_const(terms)) {
+        const ChangedValueIndex* index = &*m_changedByValue.constFind({root, term.key});
+        const qsizetype entries = index->entries(term.values);
+        if (!best || entries < fewest) {
+            best = index;
+            bestTerm = &term;
+            fewest = entries;
+        }
+    }
+    // Values most changed objects hold narrow nothing: walking the lists costs less than
+    // putting that many in order.
+    if (fewest * 2 > changed)
+        return std::nullopt;
+    return inChangeListOrder(best->objects(bestTerm->values));
 }
 
 bool ManagedObjectContext::hasSavedObjectsChangedOfKind(const EntityDescription* entity) const

@@ -182,6 +182,8 @@ bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*o
                 object->m_inserted = true;
                 m_inserted.append(object);
                 noteInsertedOrDeleted(*object);
+            } else {
+                indexUniqueIDsLater(object); // its values were replaced: filed again at the next lookup
             }
         }
         for (const ObjectChange& change : changes.updated) {
@@ -284,6 +286,8 @@ void ManagedObjectContext::mergeSavedChanges(const QList<ManagedObjectID>& updat
             }
         }
         object->m_version = row->version;
+        if (object->hasChanges())
+            indexUniqueIDsLater(object); // saved values taken in: filed again under them at the next lookup
         object->awakeFromSnapshotEvents(SnapshotEventRefresh | SnapshotEventMergePolicy);
         notification.refreshed.append(object);
     }

@@ -110,6 +110,7 @@ void ManagedObjectContext::setExistence(const ManagedObjectRef& object, bool exi
             m_inserted.append(object);
         else
             m_deleted.removeOne(object);
+        indexUniqueIDsLater(object); // changed again: filed at the next lookup
         if (m_pending.deleted.removeOne(object)) {
             unmarkPending(*object);
         } else {
