@@ -2,7 +2,8 @@
 // The services a module reaches through, handed to it when it registers instead of process-wide
 // singletons of its own: the sheet presenter, the user defaults, the notification centre and the
 // clock; and what later modules lend the shell when they register (the count of upcoming
-// reminders comes from the schedules, the document window's view from the source list). A copy refers to the same services. The running
+// reminders comes from the schedules, the document window's view and the items of what its commands
+// made from the source list). A copy refers to the same services. The running
 // application's environment is the process's (the shared sheet presenter, the standard defaults,
 // the default centre, the system clock); tests hand over their own presenter, defaults or clock.
 #include "platform/Date.h"
