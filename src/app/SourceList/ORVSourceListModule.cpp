@@ -29,6 +29,16 @@ void ORVSourceListModule::registerModule(ORVApplicationEnvironment& environment)
     environment.setDocumentViewControllerMaker([services = environment](ORVDocument*) -> ORVViewController* {
         return new ORVDocumentMainViewController(services);
     });
+    // The document window shows the accounts, budgets and reports its commands made.
+    const auto lent = [](const ORVDisplayableItem& item) { return item.isNull() ? QVariant() : QVariant::fromValue(item); };
+    environment.setDisplayableItemMakers(
+        {[lent](const ORVCAccountingPrimaryAccount& account) {
+             return lent(ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(&account));
+         },
+         [lent](const ORVCAccountingBudget& budget) { return lent(ORVBudgetPresenterFactory::makeDisplayableItemForBudget(&budget)); },
+         [lent](const std::shared_ptr<ORVCAccountingReportDefinition>& definition) {
+             return lent(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+         }});
     environment.setChildWindowContentMaker(ORVDisplayableItemLayoutViewController::makeChildWindowContent);
     environment.setRestoredChildWindowContentMaker(ORVDisplayableItemLayoutViewController::makeRestoredChildWindowContent);
 }

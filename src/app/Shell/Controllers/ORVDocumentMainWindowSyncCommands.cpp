@@ -30,10 +30,13 @@ void ORVDocumentMainWindowController::addSyncCommands()
         ORVShellActions::editSyncSettings, [this](QObject*) { editSyncSettings(); },
         [this](const ORVMValidationItem& item) {
             updateSyncItem(item.item);
-            return hasAssistant(ORVDocumentMainWindowSyncSetup);
+            return canStartAssistant(ORVAssistantSessionMakers::syncSetup, ORVDocumentMainWindowSyncSetup);
         });
-    addWindowAction(ORVShellActions::showSyncDocuments, [this](QObject*) { showSyncDocuments(); },
-                    [](const ORVMValidationItem&) { return hasAssistant(ORVDocumentMainWindowSyncDocuments); });
+    addWindowAction(
+        ORVShellActions::showSyncDocuments, [this](QObject*) { showSyncDocuments(); },
+        [this](const ORVMValidationItem&) {
+            return canStartAssistant(ORVAssistantSessionMakers::syncDocumentsInDocument, ORVDocumentMainWindowSyncDocuments);
+        });
 }
 
 void ORVDocumentMainWindowController::updateSyncItem(QAction* item) const

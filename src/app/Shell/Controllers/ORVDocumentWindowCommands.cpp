@@ -1,6 +1,6 @@
 // The commands every document window answers: the password and fiscal-year sheets and the badge of
-// the Post item. The commands that start an assistant answer once the application has the
-// assistant; until then nobody takes them and their items are off.
+// the Post item. The commands that start an assistant are off while the application lacks the
+// assistant.
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 
 #include "Shell/Controllers/ORVDocumentFiscalBoundaryEditorViewController.h"

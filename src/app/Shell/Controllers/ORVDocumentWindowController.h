@@ -117,6 +117,7 @@ public:
     // that prints; none leaves the error untouched.
     ORVMLayoutPrintOperation* printOperationWithSettings(QPrinter* printInfo, orv::Error* error);
     // Starts the assistant as a sheet on the window; the completion hears 2 (finished) or 0 (cancelled).
+    // The window controller takes the assistant and lets it go once it ended.
     void presentWindowModalAssistant(ORVMAssistantWindowController* assistant, std::function<void(int endCode)> completion);
     void presentDocumentModalAssistant(ORVMAssistantWindowController* assistant, std::function<void(int endCode)> completion);
     // Validates the window's toolbar items (after each reminder count, focus and document change).
@@ -158,14 +159,25 @@ public:
     void setAssistantRunner(AssistantRunner runner) { m_assistantRunner = std::move(runner); }
     // Whether the application has the assistant's resources (a command without them is off).
     static bool hasAssistant(const QString& resource);
+    // Whether the command may start the assistant: its resources are there and the factory (the
+    // tests' maker when set) makes its sessions.
+    bool canStartAssistant(const QString& maker, const QString& resource) const;
+    // Whether the application's factory has the maker of that name for the window's commands.
+    static bool factoryMakesSessionsFor(const QString& maker);
 
     // `completion` hears the assistant's end code once it ended (not when none could be started).
     void importFiles(const QList<QUrl>& files, const QString& preferredAccountID, std::function<void(int endCode)> completion = {});
     // A file handed to the program for the open document; none starts the assistant without files.
     void importFileAtURL(const QUrl& url);
+    // A new account, budget or report is saved when its assistant ran to its end, then shown with
+    // the source list revealing it; a failed commit is presented on the window.
+    void createNewAccount();
     void connectExistingAccount(const QString& primaryAccountID);
     void fixupCostBasis(const QString& accountID);
+    // "My Budget" in the display currency; on its first step the assistant closes without asking.
     void createNewBudget();
+    void createNewReport();
+    void makeNewPayment();
     // The export assistant for the format (1 QIF, 2 TXF), proposing the document's file name.
     void exportWithFormat(quint64 exportFormat);
     void postScheduledTransaction();
@@ -177,6 +189,11 @@ protected:
     void updateRemindersBadge(QAction* item);
     // The passcode item's title: "Change Password..." or "Set Password...".
     void updatePasscodeItemTitle(QAction* item) const;
+    // The request's session from the factory (the tests' maker when set); none when it has no maker.
+    std::shared_ptr<ORVMAssistantSession> makeAssistantSession(const AssistantRequest& request);
+    // Presents the session as a sheet on the window (nothing without a session).
+    void presentAssistantSession(const std::shared_ptr<ORVMAssistantSession>& session, const AssistantRequest& request,
+                                 std::function<void(int endCode)> completion);
     void runAssistant(const AssistantRequest& request, std::function<void(int endCode)> completion);
     // Presents a failed commit on the window.
     void presentCommitError(const orv::Error& error);

@@ -317,9 +317,11 @@ void ORVDocumentWindowController::presentWindowModalAssistant(ORVMAssistantWindo
 {
     if (!assistant)
         return;
-    assistant->beginSheetForWindow(window(), [completion](int endCode) {
+    assistant->setParent(this);
+    assistant->beginSheetForWindow(window(), [assistant, completion](int endCode) {
         if (completion)
             completion(endCode);
+        assistant->deleteLater();
     });
 }
 

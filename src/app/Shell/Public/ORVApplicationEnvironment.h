@@ -2,7 +2,8 @@
 // The services a module reaches through, handed to it when it registers instead of process-wide
 // singletons of its own: the sheet presenter, the user defaults, the notification centre and the
 // clock; and what later modules lend the shell when they register (the count of upcoming
-// reminders comes from the schedules, the document window's view from the source list). A copy refers to the same services. The running
+// reminders comes from the schedules, the document window's view and the items of what its commands
+// made from the source list). A copy refers to the same services. The running
 // application's environment is the process's (the shared sheet presenter, the standard defaults,
 // the default centre, the system clock); tests hand over their own presenter, defaults or clock.
 #include "platform/Date.h"
@@ -14,8 +15,11 @@
 #include <functional>
 #include <memory>
 
+class ORVCAccountingBudget;
 class ORVCAccountingContext;
 class ORVCAccountingOperation;
+class ORVCAccountingPrimaryAccount;
+class ORVCAccountingReportDefinition;
 class ORVDirectAccessLoginCoordinator;
 class ORVDocument;
 class ORVDocumentMigrator;
@@ -48,6 +52,16 @@ public:
     using ExportSessionMaker = std::function<std::shared_ptr<ORVMAssistantSession>(
         quint64 exportFormat, const QString& exportFileName, const std::shared_ptr<ORVCAccountingContext>& context,
         const std::shared_ptr<ORVFOperationQueue>& queue)>;
+
+    // The displayable items of a document's accounts, budgets and reports, each as a QVariant (the
+    // shell does not know item types): an account's page in the mode it last had (no line item
+    // selected or expanded, nothing edited), a budget's summary, a report definition's page. A
+    // maker answers a null QVariant when it makes no item.
+    struct DisplayableItemMakers {
+        std::function<QVariant(const ORVCAccountingPrimaryAccount& account)> account;
+        std::function<QVariant(const ORVCAccountingBudget& budget)> budget;
+        std::function<QVariant(const std::shared_ptr<ORVCAccountingReportDefinition>& definition)> report;
+    };
 
     // The delegate of a direct-access refresh that shows the sign-in and multi-factor screens
     // (ORVDirectAccessLoginCoordinator.h): the authentication controller, the window, the login
@@ -95,6 +109,11 @@ public:
     ORVViewController* makeDocumentViewController(ORVDocument* document) const;
     void setDocumentViewControllerMaker(ViewControllerMaker maker) { m_documentViewControllerMaker = std::move(maker); }
 
+    // Lent by the source list when it registers; without them the window's new-account, new-budget
+    // and new-report commands save what their assistants made but show nothing.
+    const DisplayableItemMakers& displayableItemMakers() const { return m_displayableItemMakers; }
+    void setDisplayableItemMakers(DisplayableItemMakers makers) { m_displayableItemMakers = std::move(makers); }
+
     // Lent by the export module when it registers; without it the window's export commands are off.
     const ExportSessionMaker& exportSessionMaker() const { return m_exportSessionMaker; }
     void setExportSessionMaker(ExportSessionMaker maker) { m_exportSessionMaker = std::move(maker); }
@@ -123,6 +142,7 @@ private:
     ChildWindowContentMaker m_childWindowContentMaker;
     RestoredChildWindowContentMaker m_restoredChildWindowContentMaker;
     ViewControllerMaker m_documentViewControllerMaker;
+    DisplayableItemMakers m_displayableItemMakers;
     ExportSessionMaker m_exportSessionMaker;
     std::shared_ptr<ORVDocumentMigrator> m_documentMigrator;
     DirectAccessLoginCoordinatorMaker m_directAccessLoginCoordinatorMaker;

@@ -3,6 +3,7 @@
 #include "Shell/Document/ORVDocument.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Foundation/Formatters/ORVFPercentNumberFormatter.h"
@@ -169,4 +170,28 @@ std::shared_ptr<ORVFNumberFormatter> orvSessionIntegerFormatter(ORVMAssistantSes
 void orvSetSessionIntegerFormatter(ORVMAssistantSession& session, const std::shared_ptr<ORVFNumberFormatter>& formatter)
 {
     assistantSessionDataSet(session, ORVAssistantSessionDataKeys::integerFormatter, formatter);
+}
+
+QStringList orvSessionCreatedAccounts(const ORVMAssistantSession& session)
+{
+    return const_cast<ORVMAssistantSession&>(session).data().value(ORVAssistantSessionDataKeys::createdAccounts).toStringList();
+}
+
+void orvSetSessionCreatedAccounts(ORVMAssistantSession& session, const QStringList& accountIDs)
+{
+    if (accountIDs.isEmpty())
+        session.data().remove(ORVAssistantSessionDataKeys::createdAccounts);
+    else
+        session.data().insert(ORVAssistantSessionDataKeys::createdAccounts, accountIDs);
+}
+
+std::shared_ptr<ORVCAccountingReportDefinition> orvSessionCreatedReportDefinition(const ORVMAssistantSession& session)
+{
+    return assistantSessionDataValue<std::shared_ptr<ORVCAccountingReportDefinition>>(session,
+                                                                                      ORVAssistantSessionDataKeys::createdReportDefinition);
+}
+
+void orvSetSessionCreatedReportDefinition(ORVMAssistantSession& session, const std::shared_ptr<ORVCAccountingReportDefinition>& definition)
+{
+    assistantSessionDataSet(session, ORVAssistantSessionDataKeys::createdReportDefinition, definition);
 }

@@ -11,10 +11,12 @@
 #include <QMetaType>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class ORVCAccountingContext;
+class ORVCAccountingReportDefinition;
 class ORVCAuthenticationToken;
 class ORVDocument;
 class ORVFDateFormatter;
@@ -37,6 +39,8 @@ inline const QString dateFormatter = QStringLiteral("dateFormatter");
 inline const QString percentFormatter = QStringLiteral("precentFormatter");
 inline const QString integerFormatter = QStringLiteral("integerFormatter");
 inline const QString document = QStringLiteral("document");
+inline const QString createdAccounts = QStringLiteral("createdAccounts");
+inline const QString createdReportDefinition = QStringLiteral("createdReportDefinition");
 } // namespace ORVAssistantSessionDataKeys
 
 // The folder the assistants' resources are looked up in.
@@ -75,3 +79,11 @@ std::shared_ptr<ORVFPercentNumberFormatter> orvSessionPercentFormatter(ORVMAssis
 void orvSetSessionPercentFormatter(ORVMAssistantSession& session, const std::shared_ptr<ORVFPercentNumberFormatter>& formatter);
 std::shared_ptr<ORVFNumberFormatter> orvSessionIntegerFormatter(ORVMAssistantSession& session);
 void orvSetSessionIntegerFormatter(ORVMAssistantSession& session, const std::shared_ptr<ORVFNumberFormatter>& formatter);
+
+// What an assistant hands back to the command that started it. The unique ids of the accounts the
+// account-setup assistant created, in the order it made them.
+QStringList orvSessionCreatedAccounts(const ORVMAssistantSession& session);
+void orvSetSessionCreatedAccounts(ORVMAssistantSession& session, const QStringList& accountIDs);
+// The report definition the report-setup assistant built; null when it built none.
+std::shared_ptr<ORVCAccountingReportDefinition> orvSessionCreatedReportDefinition(const ORVMAssistantSession& session);
+void orvSetSessionCreatedReportDefinition(ORVMAssistantSession& session, const std::shared_ptr<ORVCAccountingReportDefinition>& definition);

@@ -345,6 +345,22 @@ QStringList ORVAssistantSessionFactory::budgetCloseButtons()
     return {assistantSessionFactoryText("Discard Changes"), assistantSessionFactoryText("I\u2019m Not Done")};
 }
 
+void ORVAssistantSessionFactory::askBeforeClosingBudgetAssistant(ORVMAssistantSession* closing, ORVDocument* document,
+                                                                 const ORVApplicationEnvironment& environment,
+                                                                 std::function<void(bool)> reply)
+{
+    // Asked over the assistant itself (the sheet on the document's window), through the
+    // document's presenter.
+    ORVMAssistantWindowController* controller = closing ? closing->assistantWindowController() : nullptr;
+    QWidget* window = controller && controller->isWindowLoaded() ? static_cast<QWidget*>(controller->window())
+        : document                                               ? document->windowForSheet()
+                                                                 : nullptr;
+    ORVMAlert alert = ORVMAlert::make(budgetCloseMessage(), budgetCloseButtons());
+    alert.informativeText = budgetCloseInformativeText();
+    ORVMSheetPresenter& presenter = document ? document->environment().sheetPresenter() : environment.sheetPresenter();
+    presenter.presentAlert(window, alert, [reply = std::move(reply)](int returnCode) { reply(returnCode == NSAlertFirstButtonReturn); });
+}
+
 SessionRef ORVAssistantSessionFactory::sessionForBudgetSetup(const QString& budgetID, orv::Date effectiveDate, ORVDocument* document,
                                                              const ContextRef& context) const
 {
@@ -353,19 +369,10 @@ SessionRef ORVAssistantSessionFactory::sessionForBudgetSetup(const QString& budg
     data.insert(Keys::editingExistingBudget, true);
     data.insert(Keys::budgetID, budgetID);
     data.insert(Keys::effectiveDate, QVariant::fromValue(effectiveDate));
-    // Asked over the assistant itself (the sheet on the document's window), through the
-    // document's presenter.
     const QPointer<ORVDocument> asking(document);
     const ORVApplicationEnvironment environment = m_environment;
     session->setShouldCancelBlock([asking, environment](ORVMAssistantSession* closing, std::function<void(bool)> reply) {
-        ORVMAssistantWindowController* controller = closing ? closing->assistantWindowController() : nullptr;
-        QWidget* window = controller && controller->isWindowLoaded() ? static_cast<QWidget*>(controller->window())
-                          : asking                                   ? asking->windowForSheet()
-                                                                     : nullptr;
-        ORVMAlert alert = ORVMAlert::make(budgetCloseMessage(), budgetCloseButtons());
-        alert.informativeText = budgetCloseInformativeText();
-        ORVMSheetPresenter& presenter = asking ? asking->environment().sheetPresenter() : environment.sheetPresenter();
-        presenter.presentAlert(window, alert, [reply = std::move(reply)](int returnCode) { reply(returnCode == NSAlertFirstButtonReturn); });
+        askBeforeClosingBudgetAssistant(closing, asking, environment, std::move(reply));
     });
     return session;
 }

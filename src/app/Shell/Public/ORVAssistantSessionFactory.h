@@ -181,6 +181,11 @@ public:
     static QString budgetCloseMessage();
     static QString budgetCloseInformativeText();
     static QStringList budgetCloseButtons();
+    // Asks that question over the closing assistant (the document's sheet window while the
+    // assistant has no window), through the document's presenter; `reply` hears true for the
+    // first button, "Discard Changes".
+    static void askBeforeClosingBudgetAssistant(ORVMAssistantSession* closing, ORVDocument* document,
+                                                const ORVApplicationEnvironment& environment, std::function<void(bool)> reply);
 
 private:
     void registerMakers();
