@@ -624,8 +624,9 @@ TEST(WindowCommandsTests, TheNewBudgetsAssistantClosesAtOnceOnItsFirstStepAndAsk
             ORVFProcess* process = session.process();
             ASSERT_TRUE(process);
             ASSERT_TRUE(process->run());
-            if (item.toSecondStep)
+            if (item.toSecondStep) {
                 ASSERT_TRUE(process->advanceWithTransition(QStringLiteral("next")));
+            }
         }
         if (item.answer)
             shown.shell.presenter->alertAnswers = {*item.answer};
