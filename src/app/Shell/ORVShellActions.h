@@ -57,6 +57,19 @@ inline const QString editSyncSettings = QStringLiteral("editSyncSettings");
 inline const QString showSyncDocuments = QStringLiteral("showSyncDocuments");
 inline const QString editDocumentPasscode = QStringLiteral("editDocumentPasscode");
 inline const QString editFiscalBoundary = QStringLiteral("editFiscalBoundary");
+// The fixed pages the window shows on request: the settings pages, the dashboards and search.
+inline const QString showPrimaryAccountSettingsDisplayableItem = QStringLiteral("showPrimaryAccountSettingsDisplayableItem");
+inline const QString showCategorySettingsDisplayableItem = QStringLiteral("showCategorySettingsDisplayableItem");
+inline const QString showCurrencySettingsDisplayableItem = QStringLiteral("showCurrencySettingsDisplayableItem");
+inline const QString showSecuritySettingsDisplayableItem = QStringLiteral("showSecuritySettingsDisplayableItem");
+inline const QString showTagSettingsDisplayableItem = QStringLiteral("showTagSettingsDisplayableItem");
+inline const QString showTransactionTemplateSettingsDisplayableItem = QStringLiteral("showTransactionTemplateSettingsDisplayableItem");
+inline const QString showSummaryDisplayableItem = QStringLiteral("showSummaryDisplayableItem");
+inline const QString showPortfolioDisplayableItem = QStringLiteral("showPortfolioDisplayableItem");
+inline const QString showCalendarDisplayableItem = QStringLiteral("showCalendarDisplayableItem");
+inline const QString showGoalsDisplayableItem = QStringLiteral("showGoalsDisplayableItem");
+inline const QString showPaymentsDisplayableItem = QStringLiteral("showPaymentsDisplayableItem");
+inline const QString showSearchDisplayableItem = QStringLiteral("showSearchDisplayableItem");
 
 // The main window's toolbar and its development commands.
 inline const QString toggleToolbarDisplayMode = QStringLiteral("toggleToolbarDisplayMode");

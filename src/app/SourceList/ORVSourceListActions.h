@@ -2,6 +2,8 @@
 // The source list's action names: the commands of its settings pane, its rows, the workspace's
 // panes and their bars, as they travel the action chain. Buttons, handlers and tests name them
 // through these constants.
+#include "Shell/ORVShellActions.h"
+
 #include <QString>
 
 namespace ORVSourceListActions {
@@ -15,12 +17,12 @@ inline const QString showSecuritySettings = QStringLiteral("showSecuritySettings
 inline const QString showTagSettings = QStringLiteral("showTagSettings");
 inline const QString showTransactionTemplateSettings = QStringLiteral("showTransactionTemplateSettings");
 // What the six send on to the window, which answers them.
-inline const QString showPrimaryAccountSettingsDisplayableItem = QStringLiteral("showPrimaryAccountSettingsDisplayableItem");
-inline const QString showCategorySettingsDisplayableItem = QStringLiteral("showCategorySettingsDisplayableItem");
-inline const QString showCurrencySettingsDisplayableItem = QStringLiteral("showCurrencySettingsDisplayableItem");
-inline const QString showSecuritySettingsDisplayableItem = QStringLiteral("showSecuritySettingsDisplayableItem");
-inline const QString showTagSettingsDisplayableItem = QStringLiteral("showTagSettingsDisplayableItem");
-inline const QString showTransactionTemplateSettingsDisplayableItem = QStringLiteral("showTransactionTemplateSettingsDisplayableItem");
+inline const QString& showPrimaryAccountSettingsDisplayableItem = ORVShellActions::showPrimaryAccountSettingsDisplayableItem;
+inline const QString& showCategorySettingsDisplayableItem = ORVShellActions::showCategorySettingsDisplayableItem;
+inline const QString& showCurrencySettingsDisplayableItem = ORVShellActions::showCurrencySettingsDisplayableItem;
+inline const QString& showSecuritySettingsDisplayableItem = ORVShellActions::showSecuritySettingsDisplayableItem;
+inline const QString& showTagSettingsDisplayableItem = ORVShellActions::showTagSettingsDisplayableItem;
+inline const QString& showTransactionTemplateSettingsDisplayableItem = ORVShellActions::showTransactionTemplateSettingsDisplayableItem;
 // The editor popover of the row the context menu was opened on.
 inline const QString showInspector = QStringLiteral("showInspector");
 // The panes of the workspace.

@@ -10,9 +10,39 @@
 #include "SourceList/Views/ORVSourceListImages.h"
 #include "SourceList/Views/ORVWorkspaceImages.h"
 
+#include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
+
+#include <QHash>
+
+namespace {
+
+// The fixed page each of the window's show commands asks for.
+ORVDisplayableItem ORVSourceListModuleFixedItem(const QString& action)
+{
+    namespace Actions = ORVShellActions;
+    static const QHash<QString, ORVDisplayableItem (*)()> makers = {
+        {Actions::showPrimaryAccountSettingsDisplayableItem, ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountSettings},
+        {Actions::showCategorySettingsDisplayableItem, ORVCategoryPresenterFactory::makeDisplayableItemForCategorySettings},
+        {Actions::showCurrencySettingsDisplayableItem, ORVCurrencyPresenterFactory::makeDisplayableItemForCurrencySettings},
+        {Actions::showSecuritySettingsDisplayableItem, ORVSecurityPresenterFactory::makeDisplayableItemForSecuritySettings},
+        {Actions::showTagSettingsDisplayableItem, ORVTagPresenterFactory::makeDisplayableItemForTagSettings},
+        {Actions::showTransactionTemplateSettingsDisplayableItem,
+         [] { return ORVTransactionTemplatePresenterFactory::makeDisplayableItemForTransactionTemplateSettingsWithSelectedIDs(std::nullopt); }},
+        {Actions::showSummaryDisplayableItem, ORVSummaryPresenterFactory::makeDisplayableItemForOverviewSummary},
+        {Actions::showPortfolioDisplayableItem, ORVWatchListPresenterFactory::makeDisplayableItemForWatchListSummary},
+        {Actions::showCalendarDisplayableItem, ORVCalendarPresenterFactory::makeDisplayableItemForCalendarSummary},
+        {Actions::showGoalsDisplayableItem, ORVGoalPresenterFactory::makeDisplayableItemForGoalSummary},
+        {Actions::showPaymentsDisplayableItem, ORVPaymentPresenterFactory::makeDisplayableItemForPaymentSummary},
+        {Actions::showSearchDisplayableItem, ORVSearchPresenterFactory::makeDisplayableItemForSearch},
+    };
+    const auto maker = makers.constFind(action);
+    return maker == makers.constEnd() ? ORVDisplayableItem() : (*maker)();
+}
+
+} // namespace
 
 void ORVSourceListModule::registerModule(ORVApplicationEnvironment& environment)
 {
@@ -38,7 +68,8 @@ void ORVSourceListModule::registerModule(ORVApplicationEnvironment& environment)
          [lent](const ORVCAccountingBudget& budget) { return lent(ORVBudgetPresenterFactory::makeDisplayableItemForBudget(&budget)); },
          [lent](const std::shared_ptr<ORVCAccountingReportDefinition>& definition) {
              return lent(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
-         }});
+         },
+         [lent](const QString& action) { return lent(ORVSourceListModuleFixedItem(action)); }});
     environment.setChildWindowContentMaker(ORVDisplayableItemLayoutViewController::makeChildWindowContent);
     environment.setRestoredChildWindowContentMaker(ORVDisplayableItemLayoutViewController::makeRestoredChildWindowContent);
 }

@@ -16,6 +16,7 @@
 #include "SourceList/Controllers/ORVDisplayableItemLayoutViewController.h"
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
+#include "SourceList/ORVSourceListActions.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
@@ -764,4 +765,50 @@ TEST(WindowCommandsTests, AnUnsyncedDocumentOffersSyncSetupWithoutALastSyncLine)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(line) << "no Last Sync line for a document that is not synced";
     EXPECT_EQ(menu.actions().size(), 1);
+}
+
+TEST(WindowCommandsTests, EachFixedPageCommandShowsItsPageWithoutOpeningTheList)
+{
+    const std::pair<QString, const char*> pages[] = {
+        {ORVShellActions::showPrimaryAccountSettingsDisplayableItem, "com.orvworks.tallora.displayable.settings.account"},
+        {ORVShellActions::showCategorySettingsDisplayableItem, "com.orvworks.tallora.displayable.settings.category"},
+        {ORVShellActions::showCurrencySettingsDisplayableItem, "com.orvworks.tallora.displayable.settings.currency"},
+        {ORVShellActions::showSecuritySettingsDisplayableItem, "com.orvworks.tallora.displayable.settings.security"},
+        {ORVShellActions::showTagSettingsDisplayableItem, "com.orvworks.tallora.displayable.settings.tag"},
+        {ORVShellActions::showTransactionTemplateSettingsDisplayableItem, "com.orvworks.tallora.displayable.settings.transaction-template"},
+        {ORVShellActions::showSummaryDisplayableItem, "com.orvworks.tallora.displayable.overview.summary"},
+        {ORVShellActions::showPortfolioDisplayableItem, "com.orvworks.tallora.displayable.watchlist.summary"},
+        {ORVShellActions::showCalendarDisplayableItem, "com.orvworks.tallora.displayable.calendar.summary"},
+        {ORVShellActions::showGoalsDisplayableItem, "com.orvworks.tallora.displayable.goal.summary"},
+        {ORVShellActions::showPaymentsDisplayableItem, "com.orvworks.tallora.displayable.payment.summary"},
+        {ORVShellActions::showSearchDisplayableItem, "com.orvworks.tallora.displayable.search"},
+    };
+    WindowCommandsTestsWindow shown;
+    ASSERT_TRUE(shown.document);
+    ORVDocumentMainViewController* main = shown.mainView();
+    ASSERT_TRUE(main && main->contentViewController());
+    ORVDocumentSourceListViewController* list = main->sourceListController();
+    ASSERT_TRUE(list);
+    for (const auto& [action, type] : pages) {
+        SCOPED_TRACE(action.toStdString());
+        shown.collapseList();
+        EXPECT_TRUE(AppHarness::validate(shown.document, action));
+        ASSERT_TRUE(AppHarness::send(shown.document, action));
+        EXPECT_EQ(main->contentViewController()->selectedDisplayableItem().type(), QString::fromUtf8(type));
+        EXPECT_TRUE(list->expandedDisplayableItems().isEmpty()) << "the list stays as it was";
+    }
+}
+
+TEST(WindowCommandsTests, TheSidebarsSettingsButtonsShowTheirPages)
+{
+    WindowCommandsTestsWindow shown;
+    ASSERT_TRUE(shown.document);
+    ORVDocumentMainViewController* main = shown.mainView();
+    ASSERT_TRUE(main && main->sourceListController() && main->contentViewController());
+    ORVDocumentSourceListViewController* list = main->sourceListController();
+    EXPECT_TRUE(ORVMActionRouter::validateAction(ORVSourceListActions::showTagSettings, nullptr, nullptr, list->view()))
+        << "someone above answers the window's command now";
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::showTagSettings, nullptr, nullptr, list->view()));
+    EXPECT_EQ(main->contentViewController()->selectedDisplayableItem().type(), QStringLiteral("com.orvworks.tallora.displayable.settings.tag"));
+    renderWidget(shown.window->window(), QStringLiteral("Shell/window-tag-settings-from-sidebar"));
 }

@@ -100,6 +100,29 @@ void ORVDocumentMainWindowController::buildMenus()
     QMenu* view = bar->addMenu(tr("&View"));
     view->addAction(ORVMActionRouter::makeAction(ORVShellActions::toggleToolbarDisplayMode, tr("Icons Only / Icons and Labels"), view));
     view->addAction(ORVMActionRouter::makeAction(ORVShellActions::toggleCalculatorToolbarItem, tr("Show or Hide Calculator"), view));
+    view->addSeparator();
+    const std::pair<QString, QString> pages[] = {
+        {ORVShellActions::showSummaryDisplayableItem, tr("Summary")},
+        {ORVShellActions::showCalendarDisplayableItem, tr("Calendar")},
+        {ORVShellActions::showPortfolioDisplayableItem, tr("Portfolio")},
+        {ORVShellActions::showPaymentsDisplayableItem, tr("Payments")},
+        {ORVShellActions::showGoalsDisplayableItem, tr("Goals")},
+        {ORVShellActions::showSearchDisplayableItem, tr("Find")},
+    };
+    for (const auto& [action, title] : pages)
+        view->addAction(ORVMActionRouter::makeAction(action, title, view));
+    QMenu* settings = view->addMenu(tr("Settings"));
+    const std::pair<QString, QString> settingsPages[] = {
+        {ORVShellActions::showPrimaryAccountSettingsDisplayableItem, tr("Accounts")},
+        {ORVShellActions::showCategorySettingsDisplayableItem, tr("Categories")},
+        {ORVShellActions::showCurrencySettingsDisplayableItem, tr("Currencies")},
+        {ORVShellActions::showSecuritySettingsDisplayableItem, tr("Securities")},
+        {ORVShellActions::showTagSettingsDisplayableItem, tr("Tags")},
+        {ORVShellActions::showTransactionTemplateSettingsDisplayableItem, tr("Scheduled")},
+    };
+    for (const auto& [action, title] : settingsPages)
+        settings->addAction(ORVMActionRouter::makeAction(action, title, settings));
+    ORVMActionRouter::validateOnShow(settings);
     ORVMActionRouter::validateOnShow(view);
     // The development tools: the application takes this menu away unless "Development" is on.
     QMenu* debug = bar->addMenu(QStringLiteral("Debug"));

@@ -1,5 +1,5 @@
-// The commands every document window answers: the password and fiscal-year sheets and the badge of
-// the Post item. The commands that start an assistant are off while the application lacks the
+// The commands every document window answers: the password and fiscal-year sheets, the fixed pages
+// (settings, dashboards, search) and the badge of the Post item. The commands that start an assistant are off while the application lacks the
 // assistant.
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 
@@ -8,6 +8,7 @@
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVViewController.h"
 #include "Shell/Views/ORVBadgedButtonView.h"
 
@@ -36,6 +37,7 @@ void ORVDocumentWindowController::addDocumentWindowCommands()
 {
     addAssistantCommands();
     addReportCreationCommands();
+    addFixedItemCommands();
     addWindowAction(
         ORVShellActions::editDocumentPasscode,
         [this](QObject*) {
@@ -62,6 +64,29 @@ void ORVDocumentWindowController::addDocumentWindowCommands()
         auto* editor = new ORVDocumentFiscalBoundaryEditorViewController(*boundary, context->contextCalendar(), m_document->environment().now());
         editor->beginSheet(presenting);
     });
+}
+
+void ORVDocumentWindowController::addFixedItemCommands()
+{
+    namespace Actions = ORVShellActions;
+    for (const QString& action :
+         {Actions::showPrimaryAccountSettingsDisplayableItem, Actions::showCategorySettingsDisplayableItem, Actions::showCurrencySettingsDisplayableItem,
+          Actions::showSecuritySettingsDisplayableItem, Actions::showTagSettingsDisplayableItem, Actions::showTransactionTemplateSettingsDisplayableItem,
+          Actions::showSummaryDisplayableItem, Actions::showPortfolioDisplayableItem, Actions::showCalendarDisplayableItem,
+          Actions::showGoalsDisplayableItem, Actions::showPaymentsDisplayableItem, Actions::showSearchDisplayableItem}) {
+        // The pages' makers are lent by the source list; without them there is nothing to show.
+        const auto fixedItem = [this, action] {
+            const auto& maker = m_document ? m_document->environment().displayableItemMakers().fixedItem : nullptr;
+            return maker ? maker(action) : QVariant();
+        };
+        addWindowAction(
+            action,
+            [this, fixedItem](QObject*) {
+                if (const QVariant item = fixedItem(); item.isValid())
+                    showDisplayableItem(item, false);
+            },
+            [fixedItem](const ORVMValidationItem&) { return fixedItem().isValid(); });
+    }
 }
 
 void ORVDocumentWindowController::updatePasscodeItemTitle(QAction* item) const

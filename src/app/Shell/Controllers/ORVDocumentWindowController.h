@@ -202,6 +202,8 @@ private:
     // The commands of every document window: assistants, sheets, fixed items (Controllers/ORVDocumentWindowCommands.cpp).
     void addDocumentWindowCommands();
     void addAssistantCommands();
+    // The commands that show a fixed page: settings pages, dashboards, search.
+    void addFixedItemCommands();
     // The development commands that save one report of each kind (Controllers/ORVDocumentWindowReportCommands.cpp).
     void addReportCreationCommands();
     void attachToDocument();

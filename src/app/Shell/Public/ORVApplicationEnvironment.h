@@ -61,6 +61,9 @@ public:
         std::function<QVariant(const ORVCAccountingPrimaryAccount& account)> account;
         std::function<QVariant(const ORVCAccountingBudget& budget)> budget;
         std::function<QVariant(const std::shared_ptr<ORVCAccountingReportDefinition>& definition)> report;
+        // The fixed page a window command shows (a settings page, a dashboard, search), by the
+        // command's action name; a null variant for a command that shows none.
+        std::function<QVariant(const QString& action)> fixedItem;
     };
 
     // The delegate of a direct-access refresh that shows the sign-in and multi-factor screens
