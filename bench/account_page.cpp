@@ -10,10 +10,11 @@
 //   AccountPageOpenGrouped     the same with "Group New and Uncleared Transactions" on
 //   _baseline                  that fetch plus one read of the rows' line-item sources, plus the band
 //   AccountPageRefreshAfterEdit  the page's refresh after a one-row edit committed in the account
-//   _baseline                  the fetch alone
+//   _baseline                  the fetch alone, in a context holding the rows of its fetch before
+//                              (as the page's does), after the same kind of edit
 //
 // Targets: open within 2x, grouped open within 2x, refresh after an edit within 1.5x. Set-up (the
-// document, the window, the edit itself) is not timed.
+// document, the window, the edit itself) and letting go of windows and contexts are not timed.
 
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
@@ -168,10 +169,15 @@ void AccountPageOpen_baseline(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        const auto context = accountPageContext();
+        auto context = accountPageContext();
         state.ResumeTiming();
-        const auto rows = accountPageFetch(*context);
+        auto rows = accountPageFetch(*context);
         accountPageLabelScreen(rows->lineItems.size());
+        // Letting go of the rows and the context is not timed, as the page's window goes untimed.
+        state.PauseTiming();
+        rows.reset();
+        context.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -190,14 +196,30 @@ void AccountPageOpenGrouped_baseline(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        const auto context = accountPageContext();
+        auto context = accountPageContext();
         state.ResumeTiming();
-        const auto rows = accountPageFetch(*context);
+        auto rows = accountPageFetch(*context);
         // One read of the rows' line-item sources.
-        context->managedObjectContext()->prefetchRelationships(
+        auto sources = context->managedObjectContext()->prefetchRelationships(
             QList<orv::ManagedObjectRef>(rows->lineItems.begin(), rows->lineItems.end()), {QStringLiteral("pSources")});
         accountPageLabelScreen(rows->lineItems.size());
+        state.PauseTiming();
+        sources.clear();
+        rows.reset();
+        context.reset();
+        state.ResumeTiming();
     }
+}
+
+// A one-row edit of the account committed in a writable context of its own, which is let go of.
+void accountPageCommitEdit(int edit)
+{
+    const auto writable = accountPageContext();
+    const auto rows = accountPageFetch(*writable);
+    requireSuccess(rows->lineItems.size() > 100, "rows");
+    requireSuccess(rows->lineItems.at(rows->lineItems.size() / 2)->setMemo(QStringLiteral("edit %1").arg(edit)), "edit");
+    orv::Error error;
+    requireSuccess(writable->commitChanges(&error), "commit", error);
 }
 
 void AccountPageRefreshAfterEdit(benchmark::State& state)
@@ -206,27 +228,26 @@ void AccountPageRefreshAfterEdit(benchmark::State& state)
     int edit = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto writable = accountPageContext();
-        const auto account = writable->primaryAccountForId(accountPageAccountID());
-        const auto rows = accountPageFetch(*writable);
-        requireSuccess(rows->lineItems.size() > 100, "rows");
-        requireSuccess(rows->lineItems.at(rows->lineItems.size() / 2)->setMemo(QStringLiteral("edit %1").arg(++edit)), "edit");
-        orv::Error error;
-        requireSuccess(writable->commitChanges(&error), "commit", error);
+        accountPageCommitEdit(++edit);
         state.ResumeTiming();
         shown.page->refreshDataForView();
         shown.drawn();
     }
 }
 
+// The fetch as the page's refresh makes it: in a context that holds the account's rows from the
+// fetch before, after the same kind of edit committed elsewhere.
 void AccountPageRefreshAfterEdit_baseline(benchmark::State& state)
 {
     const auto context = accountPageContext();
+    auto held = accountPageFetch(*context);
+    int edit = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        context->managedObjectContext()->reset();
+        accountPageCommitEdit(++edit);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(accountPageFetch(*context));
+        held = accountPageFetch(*context);
+        benchmark::DoNotOptimize(held);
     }
 }
 

@@ -1,8 +1,8 @@
 // The account page's frame with recording aspects: which aspect is attached, detached and
-// refreshed when; the summary made at the first refresh by the account's subtype; the item's
-// properties over the stored preferences; the preferences written whole; the item the page
-// describes itself with; the roots for a missing account and one whose class moved; the header's
-// connection status line.
+// refreshed when; a hidden page reading nothing until it appears, one refresh a load; the summary
+// made at the first refresh by the account's subtype; the item's properties over the stored
+// preferences; the preferences written whole; the item the page describes itself with; the roots
+// for a missing account and one whose class moved; the header's connection status line.
 #include "app/AccountViews/AccountPageTestWindow.h"
 
 #include "AccountViews/Presenters/ORVPrimaryAccountHeader.h"
@@ -121,6 +121,80 @@ TEST(PrimaryAccountPageFrame, AspectsAreAttachedDetachedAndRefreshedOneAtATime)
     page->log.clear();
     EXPECT_TRUE(page->insertNewTransaction());
     EXPECT_EQ(page->log, QStringList{QStringLiteral("statements insert")}) << "the command goes to the current aspect";
+}
+
+TEST(PrimaryAccountPageFrame, AHiddenPageReadsWhenItAppearsAndALoadRefreshesOnce)
+{
+    auto* page = new RecordingPage;
+    PageWindow fixture(page);
+    // Every refresh asked for has run (or been passed over) once this answers.
+    const auto quiet = [&] {
+        bool answered = false;
+        page->refreshDataForViewIfNeeded([&](bool) { answered = true; });
+        return apptest::processEventsUntil([&] { return answered && fixture.window->pendingOperations() == 0; });
+    };
+    page->loadDataForDisplayableItem(fixture.itemFor(fixture.book.checking));
+    ASSERT_TRUE(quiet());
+    EXPECT_EQ(fixture.refreshed, 0) << "loaded in a hidden window: nothing read yet";
+    EXPECT_FALSE(page->mainContext());
+    EXPECT_EQ(page->log.join(QStringLiteral(", ")), QStringLiteral("register attach"));
+
+    fixture.window->window()->show();
+    ASSERT_TRUE(fixture.settle(0));
+    ASSERT_TRUE(quiet());
+    EXPECT_EQ(fixture.refreshed, 1) << "one refresh when the page appears";
+    EXPECT_EQ(page->log.join(QStringLiteral(", ")), QStringLiteral("register attach, register refresh"));
+
+    page->log.clear();
+    fixture.window->window()->hide();
+    page->setNeedsRefreshDataForViewIncludeChildren(true, true);
+    ASSERT_TRUE(quiet());
+    EXPECT_EQ(fixture.refreshed, 1) << "asked while hidden: waits for the page to appear";
+    EXPECT_TRUE(page->log.isEmpty());
+    fixture.window->window()->show();
+    ASSERT_TRUE(fixture.settle(1));
+    ASSERT_TRUE(quiet());
+    EXPECT_EQ(fixture.refreshed, 2);
+    EXPECT_EQ(page->log, QStringList{QStringLiteral("register refresh")});
+
+    // Shown, the same item again and another one are each one refresh.
+    page->log.clear();
+    page->loadDataForDisplayableItem(fixture.itemFor(fixture.book.checking));
+    ASSERT_TRUE(fixture.settle(2));
+    ASSERT_TRUE(quiet());
+    EXPECT_EQ(fixture.refreshed, 3);
+    page->loadDataForDisplayableItem(fixture.itemFor(fixture.book.savings));
+    ASSERT_TRUE(fixture.settle(3));
+    ASSERT_TRUE(quiet());
+    EXPECT_EQ(fixture.refreshed, 4);
+    EXPECT_EQ(page->accountID(), fixture.book.savingsID);
+}
+
+TEST(PrimaryAccountPageRegisterRefresh, WhatWasCommittedWhileThePageWasHiddenShowsWhenItAppears)
+{
+    PageWindow fixture;
+    auto& book = fixture.book;
+    book.book(book.checking, book.salary, "100", day(3, 1), QStringLiteral("Pay"));
+    ASSERT_TRUE(book.save());
+    ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking)));
+    EXPECT_EQ(fixture.registerTitles(), QStringLiteral("Pay"));
+
+    fixture.window->window()->hide();
+    book.book(book.checking, book.groceries, "-30", day(3, 5), QStringLiteral("Shop"));
+    ASSERT_TRUE(book.save());
+    const int before = fixture.refreshed;
+    bool answered = false;
+    fixture.page->setNeedsRefreshDataForViewIncludeChildren(true, true);
+    fixture.page->refreshDataForViewIfNeeded([&](bool) { answered = true; });
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return answered; }));
+    EXPECT_EQ(fixture.refreshed, before);
+    EXPECT_EQ(fixture.registerTitles(), QStringLiteral("Pay")) << "nothing read while hidden";
+
+    fixture.window->window()->show();
+    ASSERT_TRUE(fixture.settle(before));
+    EXPECT_EQ(fixture.registerTitles(), QStringLiteral("Pay, Shop"));
+    EXPECT_FALSE(
+        apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-shown-again")).picture.isEmpty());
 }
 
 TEST(PrimaryAccountPageFrame, TheSummaryFollowsTheAccountsSubtype)

@@ -2,18 +2,40 @@
 // item's attributes and its import's age), both texts of an empty register, a filter that would
 // hide the remembered selection, the grouped register drawn with both headers; and the table's
 // answers: an edit committed in its own context, a cancelled deletion, reorders before and after
-// in both sort directions, a failed reorder commit, a merge.
+// in both sort directions, a failed reorder commit, a merge; Make Scheduled Transaction (on for one
+// row without a security while the assistant's resources are there, the set made from the row,
+// the assistant's end 2 committing it and 0 and 1 leaving nothing, leaving the first screen
+// discarding at once and a later one asking first).
 #include "app/AccountViews/AccountPageTestWindow.h"
 
 #include "AccountViews/Controllers/ORVPrimaryAccountTableAnswers.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListSection.h"
+#include "AccountViews/ORVAccountViewsActions.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
+#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
+#include "Foundation/Process/ORVFProcess.h"
+#include "Foundation/Process/ORVFProcessStep.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using accountpagetest::PageWindow;
 using accountpagetest::day;
@@ -286,4 +308,253 @@ TEST(PrimaryAccountRegisterAnswers, AMergeRaisesTheTargetsSourcesToMatchTypeTwo)
         ASSERT_EQ(sources.size(), 1) << "the import moved over";
         EXPECT_EQ(sources.first()->matchType(), 2u);
     });
+}
+
+// ---- Make Scheduled Transaction ----
+
+namespace {
+
+// The schedule assistant's resources in a folder of the test's own (empty files: the runner
+// below stands in for the assistant's screens).
+struct MakeScheduleResources {
+    QTemporaryDir folder;
+    explicit MakeScheduleResources(bool present = true)
+    {
+        if (present)
+            for (const char* extension : {".states", ".screens"}) {
+                QFile file(folder.filePath(ORVPrimaryAccountScheduleAssistantResource + QLatin1String(extension)));
+                EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            }
+        orvSetAssistantResourceFolder(folder.path());
+    }
+    ~MakeScheduleResources() { orvSetAssistantResourceFolder({}); }
+};
+
+// The sessions the aspect hands to the assistant, with the completions that end them.
+struct MakeScheduleRunner {
+    QList<std::shared_ptr<ORVMAssistantSession>> sessions;
+    QList<std::function<void(int)>> ends;
+    MakeScheduleRunner()
+    {
+        ORVPrimaryAccountViewControllerTransactionListAspect::setScheduleAssistantRunner(
+            [this](ORVPrimaryAccountViewController*, const std::shared_ptr<ORVMAssistantSession>& session, std::function<void(int)> done) {
+                sessions << session;
+                ends << done;
+            });
+    }
+    ~MakeScheduleRunner() { ORVPrimaryAccountViewControllerTransactionListAspect::setScheduleAssistantRunner({}); }
+};
+
+// The page's own object of a line item of the book.
+ORVCAccountingLineItemRef makeScheduleShown(PageWindow& fixture, const ORVCAccountingLineItemRef& lineItem)
+{
+    const QString id = fixture.uniqueID(lineItem);
+    ORVCAccountingLineItemRef shown;
+    fixture.page->mainContext()->performBlockAndWait([&] { shown = lineItemForId(*fixture.page->mainContext(), id); });
+    return shown;
+}
+
+// The unique ids of the document's recurring transactions, read in a new context.
+QStringList makeScheduleStored(PageWindow& fixture)
+{
+    QStringList stored;
+    const auto context =
+        fixture.book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    context->performBlockAndWait([&] {
+        const auto templates = templateContextExtension(*context);
+        for (const auto& recurring : templates->orderedRecurringTransactions())
+            stored << recurring->uniqueID();
+    });
+    return stored;
+}
+
+} // namespace
+
+TEST(PrimaryAccountMakeSchedule, OnForOneRowWithoutASecurityAndOnlyWithTheAssistantsResources)
+{
+    PageWindow fixture;
+    auto& book = fixture.book;
+    const auto pay = book.book(book.checking, book.salary, "100", day(3, 1), QStringLiteral("Pay"));
+    const auto shop = book.book(book.checking, book.groceries, "-30", day(3, 5), QStringLiteral("Shop"));
+    ORVCAccountingTransactionTypeRef buyType;
+    bool needsSecurity = false;
+    book.perform([&] {
+        buyType = transactionTypeForBaseType(*book.context, ORVCAccountingBaseTypeBuy);
+        needsSecurity = buyType && buyType->securityRequired();
+    });
+    ASSERT_TRUE(needsSecurity);
+    const auto buy = book.book(book.checking, {book.savings}, {"40"}, day(3, 7), QStringLiteral("Shares"), buyType);
+    ASSERT_TRUE(book.save());
+    ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking)));
+    auto* aspect = fixture.registerAspect();
+    const auto table = fixture.page->registerTable();
+    ASSERT_TRUE(aspect && table);
+    const auto shown = [&](const ORVCAccountingLineItemRef& lineItem) { return makeScheduleShown(fixture, lineItem); };
+    const auto enabled = [&](const QList<ORVCAccountingLineItemRef>& rows) {
+        ORVLineItemTableLineItems selection;
+        for (const auto& row : rows)
+            selection << shown(row);
+        table->selectLineItems(selection, false);
+        return ORVMActionRouter::validateAction(ORVAccountViewsActions::makeScheduledTransactionFromSelection, nullptr, aspect);
+    };
+    {
+        MakeScheduleResources missing(false);
+        EXPECT_FALSE(enabled({shop})) << "off until the assistant's resources are there";
+    }
+    MakeScheduleResources resources;
+    struct Case {
+        const char* name;
+        QList<ORVCAccountingLineItemRef> rows;
+        bool on;
+    };
+    for (const Case& entry : QList<Case>{{"one withdrawal", {shop}, true},
+                                         {"one deposit", {pay}, true},
+                                         {"a security row", {buy}, false},
+                                         {"two rows", {pay, shop}, false},
+                                         {"nothing", {}, false}}) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(enabled(entry.rows), entry.on);
+    }
+}
+
+TEST(PrimaryAccountMakeSchedule, TheAssistantsEndTwoCommitsTheScheduleAndTheOtherEndsLeaveNothing)
+{
+    PageWindow fixture;
+    auto& book = fixture.book;
+    // A split withdrawal: each other line's transaction amount and account go into the template.
+    const auto split = book.book(book.checking, {book.groceries, book.salary}, {"-30", "12.50"}, day(2, 14), QStringLiteral("Market"));
+    ASSERT_TRUE(book.save());
+    ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking)));
+    auto* aspect = fixture.registerAspect();
+    const auto table = fixture.page->registerTable();
+    ASSERT_TRUE(aspect && table);
+    table->selectLineItems({makeScheduleShown(fixture, split)}, false);
+    MakeScheduleResources resources;
+    MakeScheduleRunner runner;
+
+    for (const int endCode : {0, 1, 2}) {
+        SCOPED_TRACE(endCode);
+        runner.sessions.clear();
+        runner.ends.clear();
+        ASSERT_TRUE(ORVMActionRouter::sendAction(ORVAccountViewsActions::makeScheduledTransactionFromSelection, aspect));
+        ASSERT_EQ(runner.sessions.size(), 1);
+        const auto session = runner.sessions.first();
+        QVariantMap& data = session->data();
+        EXPECT_TRUE(session->statesURL().toLocalFile().endsWith(ORVPrimaryAccountScheduleAssistantResource + QStringLiteral(".states")));
+        EXPECT_EQ(data.value(ORVAssistantSessionDataKeys::editingMode).toInt(), 1) << "money going out";
+        EXPECT_FALSE(data.value(ORVAssistantSessionDataKeys::editingExistingTemplate).toBool());
+        const auto set = data.value(ORVAssistantSessionDataKeys::scheduleSet).value<ORVCAccountingScheduleSetRef>();
+        ASSERT_TRUE(set);
+        const auto context = set->accountingContext();
+        ASSERT_TRUE(context);
+        EXPECT_NE(context, fixture.page->mainContext()) << "a writable context of its own";
+        context->performBlockAndWait([&] {
+            EXPECT_EQ(data.value(ORVAssistantSessionDataKeys::preferredTransactionTypeID).toString(),
+                      lineItemForId(*context, fixture.uniqueID(split))->transaction()->transactionType()->uniqueID());
+            const auto& recurring = set->recurringTransaction();
+            const auto& made = set->transactionTemplate();
+            ASSERT_TRUE(recurring && made);
+            EXPECT_EQ(recurring->remindDaysInAdvance(), 7);
+            EXPECT_EQ(made->title(), QStringLiteral("Market"));
+            EXPECT_EQ(made->currencyID(), book.usdID);
+            EXPECT_EQ(set->effectiveDateStart(), std::optional<orv::Date>(reporttest::monthStart(3)))
+                << "the first of the month of now (20 March)";
+            EXPECT_EQ(set->orderedSchedules().last()->startDate(), std::optional<orv::Date>(day(2, 14)));
+            ASSERT_TRUE(set->account());
+            EXPECT_EQ(set->account()->uniqueID(), book.checkingID);
+            QStringList lines;
+            for (const auto& line : made->orderedLineItems())
+                lines << QStringLiteral("%1 %2").arg(line->account() ? line->account()->name() : QStringLiteral("-"),
+                                                     line->transactionAmount() ? line->transactionAmount()->toString()
+                                                                               : QStringLiteral("?"));
+            // The other lines of the transaction; the account's own side is the template's amount.
+            EXPECT_EQ(lines, (QStringList{QStringLiteral("Groceries 30"), QStringLiteral("Salary -12.5")}));
+            EXPECT_EQ(made->amount(), std::optional<orv::Decimal>(accountpagetest::dec("-17.5")));
+            // A finished assistant has merged the set into the schedules by its end.
+            if (endCode == 2)
+                EXPECT_TRUE(ORVCAccountingScheduleVersions(*templateContextExtension(*context)).commitSchedules(set));
+        });
+        runner.ends.first()(endCode);
+        if (endCode == 2) {
+            EXPECT_EQ(makeScheduleStored(fixture).size(), 1) << "committed";
+            context->performBlockAndWait([&] { EXPECT_FALSE(context->managedObjectContext()->hasChanges()); });
+        } else {
+            EXPECT_TRUE(makeScheduleStored(fixture).isEmpty()) << "nothing committed";
+            EXPECT_FALSE(data.contains(ORVAssistantSessionDataKeys::scheduleSet)) << "the set is discarded and let go of";
+            context->performBlockAndWait(
+                [&] { EXPECT_TRUE(templateContextExtension(*context)->orderedRecurringTransactions().isEmpty()); });
+        }
+    }
+    EXPECT_TRUE(fixture.services.presenter->errors.isEmpty());
+
+    // A finished assistant whose commit fails: the error is shown on the page's window.
+    fixture.window->refuseCommits = true;
+    runner.sessions.clear();
+    runner.ends.clear();
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVAccountViewsActions::makeScheduledTransactionFromSelection, aspect));
+    ASSERT_EQ(runner.sessions.size(), 1);
+    const auto set = runner.sessions.first()->data().value(ORVAssistantSessionDataKeys::scheduleSet).value<ORVCAccountingScheduleSetRef>();
+    ASSERT_TRUE(set);
+    set->accountingContext()->performBlockAndWait(
+        [&] { EXPECT_TRUE(ORVCAccountingScheduleVersions(*templateContextExtension(*set->accountingContext())).commitSchedules(set)); });
+    runner.ends.first()(2);
+    EXPECT_EQ(fixture.services.presenter->errors.size(), 1);
+    EXPECT_EQ(makeScheduleStored(fixture).size(), 1) << "only the first one";
+}
+
+TEST(PrimaryAccountMakeSchedule, LeavingTheFirstScreenDiscardsAtOnceALaterOneAsksFirst)
+{
+    PageWindow fixture;
+    auto& book = fixture.book;
+    const auto shop = book.book(book.checking, book.groceries, "-30", day(3, 5), QStringLiteral("Shop"));
+    ASSERT_TRUE(book.save());
+    ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking)));
+    fixture.page->registerTable()->selectLineItems({makeScheduleShown(fixture, shop)}, false);
+    MakeScheduleResources resources;
+    // A process of two screens, so that the session has steps to stand on.
+    QFile states(resources.folder.filePath(ORVPrimaryAccountScheduleAssistantResource + QStringLiteral(".states")));
+    ASSERT_TRUE(states.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    states.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<process rootstep="schedule">
+  <step id="schedule" firststep="intro">
+    <step id="intro"><transition value="next" stepid="details"/></step>
+    <step id="details"/>
+  </step>
+</process>
+)");
+    states.close();
+    MakeScheduleRunner runner;
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVAccountViewsActions::makeScheduledTransactionFromSelection, fixture.registerAspect()));
+    ASSERT_EQ(runner.sessions.size(), 1);
+    const auto session = runner.sessions.first();
+    ASSERT_TRUE(session->shouldCancelBlock());
+    ORVFProcess* process = session->process();
+    ASSERT_TRUE(process);
+    process->run();
+    ASSERT_TRUE(process->currentStep());
+    ASSERT_EQ(process->currentStep()->identifier(), QStringLiteral("intro"));
+    auto& presenter = *fixture.services.presenter;
+    std::optional<bool> answer;
+    session->shouldCancelBlock()(session.get(), [&](bool proceed) { answer = proceed; });
+    EXPECT_EQ(answer, std::optional<bool>(true)) << "on the first screen: at once";
+    EXPECT_TRUE(presenter.alerts.isEmpty());
+
+    ASSERT_TRUE(process->jumpToStep(QStringLiteral("details")));
+    struct Case {
+        int button;
+        bool proceeds;
+    };
+    for (const Case& entry : QList<Case>{{NSAlertFirstButtonReturn, true}, {NSAlertSecondButtonReturn, false}}) {
+        SCOPED_TRACE(entry.button);
+        presenter.alerts.clear();
+        presenter.alertAnswers = {entry.button};
+        answer.reset();
+        session->shouldCancelBlock()(session.get(), [&](bool proceed) { answer = proceed; });
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(*answer, entry.proceeds);
+        ASSERT_EQ(presenter.alerts.size(), 1);
+        EXPECT_EQ(presenter.alerts.first(), QStringLiteral("Are you sure you want to stop creating this scheduled transaction?"));
+    }
+    runner.ends.first()(0);
+    EXPECT_TRUE(makeScheduleStored(fixture).isEmpty());
 }

@@ -185,7 +185,9 @@ void ORVPrimaryAccountViewController::viewDidDisappear()
 void ORVPrimaryAccountViewController::representedObjectDidChange()
 {
     ORVLayoutViewController::representedObjectDidChange();
-    setNeedsRefreshDataForViewIncludeChildren(false, true);
+    // A load asks for its refresh once it has configured the aspects and filters.
+    if (!m_loadingItem)
+        setNeedsRefreshDataForViewIncludeChildren(false, true);
 }
 
 bool ORVPrimaryAccountViewController::eventFilter(QObject* watched, QEvent* event)
@@ -392,11 +394,11 @@ qint64 ORVPrimaryAccountViewController::mode() const
 
 void ORVPrimaryAccountViewController::loadDataForDisplayableItem(const ORVDisplayableItem& item)
 {
-    const ORVDisplayableItem previous = representedObject().value<ORVDisplayableItem>();
-    const bool sameItem = !previous.isNull() && previous == item;
+    // One refresh at the end, with the item's aspects and filters in place (the same item again
+    // is refreshed too).
+    m_loadingItem = true;
     setRepresentedObject(QVariant::fromValue(item));
-    if (sameItem)
-        setNeedsRefreshDataForViewIncludeChildren(false, true);
+    m_loadingItem = false;
     const QVariantMap carried = item.properties().value_or(QVariantMap());
     const QVariantMap stored = storedPreferences();
     for (auto* aspect : aspects()) {
@@ -649,6 +651,10 @@ void ORVPrimaryAccountViewController::showSummaryAspect()
 
 void ORVPrimaryAccountViewController::refreshDataForView()
 {
+    // A page whose view is off screen reads nothing: it refreshes when the view appears
+    // (viewWillAppear asks for it).
+    if (isViewLoaded() && !view()->isVisible())
+        return;
     ORVLayoutViewController::refreshDataForView();
     refreshTransactionFilterMenu();
     const bool fresh = !m_mainContext;

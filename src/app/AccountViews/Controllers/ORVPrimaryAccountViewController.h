@@ -219,6 +219,7 @@ private:
     QString m_searchString;
     QString m_selectedLineItemsTotalDescription;
     bool m_firstTimeLoad = false;
+    bool m_loadingItem = false;
     ORVCLayoutPrimitivePtr m_mainPrimitive;
     ORVCLayoutPrimitivePtr m_accountMissingPrimitive;
     ORVCLayoutPrimitivePtr m_accountClassChangedPrimitive;

@@ -6,6 +6,9 @@
 
 #include "ImportExport/Public/ORVFileExportController.h"
 
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
+
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "SourceList/Public/ORVLayoutViewController.h"
@@ -28,15 +31,33 @@
 #include "Accounting/Core/Model/Search/ORVCAccountingTransactionSearchTerms.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
+#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "Foundation/Process/ORVFProcess.h"
+#include "Foundation/Process/ORVFProcessStep.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 #include "Layout/Xml/ORVCLayoutXMLObjectBuilder.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Assistants/ORVMAssistantPresentation.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "platform/Calendar.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreConstants.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -304,6 +325,9 @@ ORVPrimaryAccountViewControllerTransactionListAspect::ORVPrimaryAccountViewContr
         transactionListAspectText("All Other"), ORVMAssets::colorNamed(ORVPrimaryAccountOtherHeaderColorName).value_or(QColor(0x6a, 0x6a, 0x6a)));
     addAction(ORVAccountViewsActions::exportData, [this](QObject*) { exportSelectedLineItems(); },
               [this](const ORVMValidationItem&) { return m_lineItemTablePrimitive && !m_lineItemTablePrimitive->lineItemsForMenuCommands().isEmpty(); });
+    addAction(
+        ORVAccountViewsActions::makeScheduledTransactionFromSelection, [this](QObject*) { makeScheduledTransactionFromSelection(); },
+        [this](const ORVMValidationItem&) { return canMakeScheduledTransactionFromSelection(); });
 }
 
 ORVPrimaryAccountViewControllerTransactionListAspect::~ORVPrimaryAccountViewControllerTransactionListAspect()
@@ -582,8 +606,11 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
                 const orv::Date mark = ORVPrimaryAccountRegisterGrouping::dateForImportBadging(now);
                 LineItems newer, other;
                 for (const auto& lineItem : std::as_const(shown)) {
-                    const bool emphasize =
-                        ORVPrimaryAccountRegisterGrouping::isEmphasized(lineItem->attributesUsingMarkDate(mark), bool(lineItem->statement()), lineItem->cleared());
+                    // An uncleared row outside statements is emphasized whatever its imports say.
+                    const bool inStatement = bool(lineItem->statement());
+                    const bool cleared = lineItem->cleared();
+                    const bool emphasize = (!inStatement && !cleared)
+                        || ORVPrimaryAccountRegisterGrouping::isEmphasized(lineItem->attributesUsingMarkDate(mark), inStatement, cleared);
                     (emphasize ? newer : other).append(lineItem);
                 }
                 emphasized = newer;
@@ -734,6 +761,219 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::exportSelectedLineIte
             if (error && guardedPage)
                 guardedPage->presentError(*error);
         });
+}
+
+// ---- Make Scheduled Transaction ----
+
+namespace {
+
+// A schedule set made from a register row, for the schedule assistant: a new recurring
+// transaction in the row's transaction currency, effective from the first day of the current
+// month, reminding a week ahead, whose template copies the transaction (title, type, each line
+// item's transaction amount and account) and whose schedule starts on the transaction's date in
+// the row's account; left checked out and uncommitted in the context it was made in.
+struct TransactionListAspectMadeSchedule {
+    ORVCAccountingScheduleSetRef scheduleSet;
+    // 1 for money going out (a negative transaction amount), else 0.
+    int editingMode = 0;
+    QString transactionTypeID;
+};
+
+orv::Error transactionListAspectScheduleError(const char* text)
+{
+    return orv::Error(
+        orv::NSCocoaErrorDomain, orv::NSManagedObjectValidationError,
+        {{orv::NSLocalizedDescriptionKey, QCoreApplication::translate("ORVPrimaryAccountViewControllerTransactionListAspect", text)}});
+}
+
+orv::Date transactionListAspectStartOfMonth(orv::Date date, const orv::Calendar& calendar)
+{
+    orv::DateComponents month = calendar.components(orv::CalendarUnitYear | orv::CalendarUnitMonth, date);
+    month.day = 1;
+    return calendar.dateFromComponents(month).value_or(date);
+}
+
+// Exactly one line item, whose transaction's type needs no security.
+bool transactionListAspectCanMakeSchedule(const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems)
+{
+    if (lineItems.size() != 1 || !lineItems.first())
+        return false;
+    const auto transaction = lineItems.first()->transaction();
+    const auto type = transaction ? transaction->transactionType() : nullptr;
+    return !(type && type->securityRequired());
+}
+
+// The set for the line item of the id in `context` (a writable context of its own); nothing when
+// the line item is not there or a part of the set could not be made (what was made is discarded).
+std::optional<TransactionListAspectMadeSchedule>
+transactionListAspectMakeSchedule(ORVCAccountingContext& context, const QString& lineItemID, orv::Date now, orv::Error* error)
+{
+    const auto lineItem = lineItemID.isEmpty() ? nullptr : lineItemForId(context, lineItemID);
+    const auto transaction = lineItem && !lineItem->isDeleted() ? lineItem->transaction() : nullptr;
+    if (!transaction) {
+        orv::setError(error, transactionListAspectScheduleError("The transaction is no longer there."));
+        return std::nullopt;
+    }
+    const auto templates = templateContextExtension(context);
+    const auto currency = transaction->currency();
+    if (!templates || !currency) {
+        orv::setError(error, transactionListAspectScheduleError("A scheduled transaction cannot be made from this transaction."));
+        return std::nullopt;
+    }
+    ORVCAccountingScheduleVersions versions(*templates);
+    const auto set = versions.insertNewRecurringTransaction(currency->uniqueId(),
+                                                            transactionListAspectStartOfMonth(now, context.contextCalendar()), error);
+    if (!set)
+        return std::nullopt;
+    const auto fail = [&](const orv::Error& failure) -> std::optional<TransactionListAspectMadeSchedule> {
+        orv::setError(error, failure);
+        if (!versions.discardSchedules(set))
+            ORVFLog("Could not discard an unfinished schedule set");
+        return std::nullopt;
+    };
+    const auto& recurring = set->recurringTransaction();
+    const auto& transactionTemplate = set->transactionTemplate();
+    const auto schedules = set->orderedSchedules();
+    const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(lineItem->account());
+    orv::Error failure;
+    if (!recurring || !transactionTemplate || schedules.isEmpty())
+        return fail(transactionListAspectScheduleError("A scheduled transaction cannot be made from this transaction."));
+    if (!recurring->setRemindDaysInAdvance(7, &failure) || !transactionTemplate->setTitle(transaction->title(), &failure)
+        || !schedules.last()->setStartDate(transaction->date(), &failure) || !set->setAccount(account, &failure)
+        || !transactionTemplate->setTransactionType(transaction->transactionType(), &failure))
+        return fail(failure);
+    // Each line item's template takes its transaction amount (in the transaction's currency, as
+    // the template is) and its account.
+    bool filled = true;
+    transactionTemplate->beginEditing();
+    const auto siblings = lineItem->orderedSiblingLineItems();
+    for (qsizetype index = 0; index < siblings.size() && filled; ++index) {
+        const auto& sibling = siblings.at(index);
+        const auto existing = transactionTemplate->orderedLineItems();
+        const auto line = index == 0 && !existing.isEmpty() ? existing.last() : transactionTemplate->insertNewLineItemTemplate();
+        filled =
+            line && line->setTransactionAmount(sibling->transactionAmount(), &failure) && line->setAccount(sibling->account(), &failure);
+    }
+    transactionTemplate->endEditingAndRecalculateTransactionAmount(true);
+    if (!filled)
+        return fail(failure);
+    const auto type = transaction->transactionType();
+    const auto amount = lineItem->transactionAmount();
+    return TransactionListAspectMadeSchedule{set, amount && amount->isNegative() ? 1 : 0, type ? type->uniqueID() : QString()};
+}
+
+QString transactionListAspectScheduleText(const char* text)
+{
+    return QCoreApplication::translate("ORVPrimaryAccountViewControllerTransactionListAspect", text);
+}
+
+// The window controller shows the assistant window-modally; without one that takes the request,
+// a sheet of the page's window.
+void transactionListAspectRunScheduleAssistant(ORVPrimaryAccountViewController* page, const ORVMAssistantSessionPtr& session,
+                                               std::function<void(int)> done)
+{
+    auto* assistant = new ORVMAssistantWindowController(session);
+    const auto finish = [assistant, done](int endCode) {
+        done(endCode);
+        assistant->deleteLater();
+    };
+    QWidget* from = page && page->isViewLoaded() ? page->view() : nullptr;
+    if (!orvmPresentWindowModalAssistant(from, assistant, finish))
+        assistant->beginSheetForWindow(page ? page->presentationWindow() : nullptr, finish);
+}
+
+ORVPrimaryAccountViewControllerTransactionListAspect::ScheduleAssistantRunner& transactionListAspectScheduleRunner()
+{
+    static ORVPrimaryAccountViewControllerTransactionListAspect::ScheduleAssistantRunner runner;
+    return runner;
+}
+
+} // namespace
+
+void ORVPrimaryAccountViewControllerTransactionListAspect::setScheduleAssistantRunner(ScheduleAssistantRunner runner)
+{
+    transactionListAspectScheduleRunner() = std::move(runner);
+}
+
+bool ORVPrimaryAccountViewControllerTransactionListAspect::canMakeScheduledTransactionFromSelection() const
+{
+    if (!m_lineItemTablePrimitive || !m_accountingContext || !orvHasAssistantResourceNamed(ORVPrimaryAccountScheduleAssistantResource))
+        return false;
+    const LineItems lineItems = m_lineItemTablePrimitive->lineItemsForMenuCommands();
+    bool can = false;
+    m_accountingContext->performBlockAndWait([&] { can = transactionListAspectCanMakeSchedule(lineItems); });
+    return can;
+}
+
+void ORVPrimaryAccountViewControllerTransactionListAspect::makeScheduledTransactionFromSelection()
+{
+    ORVPrimaryAccountViewController* page = accountViewController();
+    if (!page || !canMakeScheduledTransactionFromSelection())
+        return;
+    QString lineItemID;
+    m_accountingContext->performBlockAndWait([&] { lineItemID = m_lineItemTablePrimitive->lineItemsForMenuCommands().last()->uniqueID(); });
+    const auto context = m_answers->contextForEditing();
+    if (!context)
+        return;
+    std::optional<TransactionListAspectMadeSchedule> made;
+    orv::Error failure;
+    context->performBlockAndWait(
+        [&] { made = transactionListAspectMakeSchedule(*context, lineItemID, ORVPrimaryAccountViewController::now(), &failure); });
+    if (!made) {
+        page->presentError(failure);
+        return;
+    }
+    // The application's factory (the shared one in the program), else one of the pages'
+    // environment: its makers keep no state of their own.
+    ORVMAssistantSessionPtr session;
+    if (auto* factory = dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory()))
+        session = factory->sessionForEditScheduleSet(made->scheduleSet, made->editingMode, false, made->transactionTypeID, nullptr);
+    else
+        session = ORVAssistantSessionFactory(ORVPrimaryAccountViewController::environment())
+                      .sessionForEditScheduleSet(made->scheduleSet, made->editingMode, false, made->transactionTypeID, nullptr);
+    const QPointer<ORVPrimaryAccountViewController> guardedPage(page);
+    // Leaving the first screen discards at once; later the user is asked over the assistant.
+    session->setShouldCancelBlock([guardedPage](ORVMAssistantSession* closing, std::function<void(bool)> reply) {
+        ORVFProcess* process = closing ? closing->processIfBuilt() : nullptr;
+        const ORVFProcessStepRef step = process ? process->currentStep() : nullptr;
+        if (!step || step->identifier() == QLatin1String("intro")) {
+            reply(true);
+            return;
+        }
+        ORVMAssistantWindowController* controller = closing->assistantWindowController();
+        QWidget* window = controller && controller->isWindowLoaded() ? static_cast<QWidget*>(controller->window())
+            : guardedPage                                            ? guardedPage->presentationWindow()
+                                                                     : nullptr;
+        ORVMAlert alert =
+            ORVMAlert::make(transactionListAspectScheduleText("Are you sure you want to stop creating this scheduled transaction?"),
+                            {transactionListAspectScheduleText("Discard Changes"), transactionListAspectScheduleText("I\u2019m Not Done")});
+        alert.informativeText = transactionListAspectScheduleText("Your changes will be discarded.");
+        ORVPrimaryAccountViewController::environment().sheetPresenter().presentAlert(
+            window, alert, [reply = std::move(reply)](int returnCode) { reply(returnCode == NSAlertFirstButtonReturn); });
+    });
+    const auto ended = [guardedPage, context, session](int endCode) {
+        if (endCode == ORVMAssistantSessionEndCodeFinished) {
+            orv::Error commitFailure;
+            bool committed = false;
+            context->performBlockAndWait([&] { committed = context->commitChanges(&commitFailure); });
+            if (!committed && guardedPage)
+                guardedPage->presentError(commitFailure);
+            return;
+        }
+        const auto held = session->data().value(ORVAssistantSessionDataKeys::scheduleSet).value<ORVCAccountingScheduleSetRef>();
+        if (!held)
+            return;
+        context->performBlockAndWait([&] {
+            if (const auto templates = templateContextExtension(*context);
+                !templates || !ORVCAccountingScheduleVersions(*templates).discardSchedules(held))
+                ORVFLog("Could not discard the schedule set of an unfinished scheduled transaction");
+        });
+        session->data().remove(ORVAssistantSessionDataKeys::scheduleSet);
+    };
+    if (const auto& runner = transactionListAspectScheduleRunner())
+        runner(page, session, ended);
+    else
+        transactionListAspectRunScheduleAssistant(page, session, ended);
 }
 
 QStringList ORVPrimaryAccountViewControllerTransactionListAspect::snapshotLines()

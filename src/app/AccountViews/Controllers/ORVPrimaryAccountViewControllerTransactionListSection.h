@@ -27,10 +27,15 @@
 #include <QColor>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class ORVLineItemTablePrimitive;
+class ORVMAssistantSession;
 class ORVPrimaryAccountTableAnswers;
+
+// The schedule assistant a scheduled transaction made from a register row is edited in.
+inline const QString ORVPrimaryAccountScheduleAssistantResource = QStringLiteral("orv-budget-scheduled-transaction-detail");
 
 // The represented object of a section header of the grouped register.
 class ORVPrimaryAccountLineItemSectionHeader : public orv::KeyValueCoding {
@@ -110,6 +115,17 @@ public:
     void setShowResolveGrouping(bool show) override;
     // Writes the selected rows to a file the user names (the register's Export command).
     void exportSelectedLineItems();
+    // Make Scheduled Transaction: a schedule set made from the selected row in a writable context
+    // of its own, edited in the schedule assistant; committed when the assistant finishes (end
+    // code 2), discarded at any other end. Off while the assistant's resources are missing.
+    bool canMakeScheduledTransactionFromSelection() const;
+    void makeScheduledTransactionFromSelection();
+    // Shows the schedule assistant and reports its end code: by default window-modally over the
+    // page's window (the window controller presents it; a sheet of the window when none takes the
+    // request). Tests replace it.
+    using ScheduleAssistantRunner = std::function<void(
+        ORVPrimaryAccountViewController* page, const std::shared_ptr<ORVMAssistantSession>& session, std::function<void(int)> done)>;
+    static void setScheduleAssistantRunner(ScheduleAssistantRunner runner);
     QStringList snapshotLines() override;
 
     // ---- What the register shows ----
