@@ -46,6 +46,29 @@ ORVDocumentSourceListNodeRef sourceListOperationSection(const QString& title, co
     return section;
 }
 
+// Reads the members of the group and of every group inside it a level at a time, each level in
+// one read per kind of member, rather than one read a member while the rows are made. The groups
+// keep what they read (their arranged members) while the top-level group is held.
+void sourceListOperationResolveGroups(const ORVCAccountingGroupRef& topLevel)
+{
+    QSet<const ORVCAccountingGroup*> seen{topLevel.get()};
+    QList<ORVCAccountingGroupRef> level{topLevel};
+    while (!level.isEmpty()) {
+        ORVCAccountingGroup::resolveArrangedGroupableObjects(level);
+        QList<ORVCAccountingGroupRef> next;
+        for (const auto& group : std::as_const(level)) {
+            for (const orv::ManagedObjectRef& member : group->arrangedGroupableObjects()) {
+                auto inner = std::dynamic_pointer_cast<ORVCAccountingGroup>(member);
+                if (inner && !seen.contains(inner.get())) {
+                    seen.insert(inner.get());
+                    next.append(std::move(inner));
+                }
+            }
+        }
+        level = std::move(next);
+    }
+}
+
 } // namespace
 
 // What tells the three grouped sections apart.
@@ -207,6 +230,8 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
     // The groups' contents, as the user arranged them.
     const auto groups = orvcGroupContextExtension(*context);
     const ORVCAccountingGroupRef topLevel = groups ? grouped.topLevelGroup(*groups) : nullptr;
+    if (topLevel)
+        sourceListOperationResolveGroups(topLevel);
     const QList<orv::ManagedObjectRef> arranged = topLevel ? topLevel->arrangedGroupableObjects() : QList<orv::ManagedObjectRef>();
     for (const orv::ManagedObjectRef& object : arranged) {
         ORVDisplayableItem item;
