@@ -183,7 +183,8 @@ void ORVCAccountingGroup::resolveArrangedGroupableObjects(const QList<GroupRef>&
                 if (!factory)
                     continue;
                 const auto batch = found.constFind(item.itemType);
-                orv::ManagedObjectRef member = batch != found.cend() ? batch->value(item.itemID) : factory(context, item.itemType, item.itemID);
+                orv::ManagedObjectRef member =
+                    batch != found.cend() ? batch->value(item.itemID) : factory(context, item.itemType, item.itemID);
                 if (member && orvcGroupingKey(*member))
                     members.append(std::move(member));
             }

@@ -20,7 +20,8 @@ Lookup* groupExtensionLookup(const ORVCAccountingContext& context)
 // The objects of the entity with the unique ids in one read, those of the class alone (as the
 // lookups of one id answer).
 template <typename Class>
-QHash<QString, orv::ManagedObjectRef> groupExtensionObjectsOfClass(ORVCAccountingContext& context, const QStringList& ids, const QString& entityName)
+QHash<QString, orv::ManagedObjectRef> groupExtensionObjectsOfClass(ORVCAccountingContext& context, const QStringList& ids,
+                                                                   const QString& entityName)
 {
     QHash<QString, orv::ManagedObjectRef> objects = context.managedObjectsForIds(ids, entityName);
     for (auto it = objects.begin(); it != objects.end();) {
@@ -49,7 +50,9 @@ ORVCAccountingGroupExtension::ORVCAccountingGroupExtension()
         });
     registerGroupableItemType(
         ORVCAccountingPrimaryAccountGroupingType,
-        [](ORVCAccountingContext& context, const QString&, const QString& id) { return orv::ManagedObjectRef(context.primaryAccountForId(id)); },
+        [](ORVCAccountingContext& context, const QString&, const QString& id) {
+            return orv::ManagedObjectRef(context.primaryAccountForId(id));
+        },
         [](ORVCAccountingContext& context, const QString&, const QStringList& ids) {
             return groupExtensionObjectsOfClass<ORVCAccountingPrimaryAccount>(context, ids, ORVCAccountingPrimaryAccount::EntityName);
         });
@@ -63,7 +66,8 @@ ORVCAccountingGroupExtension::ORVCAccountingGroupExtension()
     });
 }
 
-void ORVCAccountingGroupExtension::registerGroupableItemType(const QString& itemType, const Factory& factory, const BatchFactory& batchFactory)
+void ORVCAccountingGroupExtension::registerGroupableItemType(const QString& itemType, const Factory& factory,
+                                                             const BatchFactory& batchFactory)
 {
     const std::lock_guard lock(m_mutex);
     if (factory)

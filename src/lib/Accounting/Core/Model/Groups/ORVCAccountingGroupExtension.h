@@ -42,8 +42,8 @@ public:
 
     // Finds the members of one type for many ids at once: by id, each what the type's factory
     // answers for it (ids it finds nothing for are absent).
-    using BatchFactory =
-        std::function<QHash<QString, orv::ManagedObjectRef>(ORVCAccountingContext& context, const QString& itemType, const QStringList& itemIDs)>;
+    using BatchFactory = std::function<QHash<QString, orv::ManagedObjectRef>(ORVCAccountingContext& context, const QString& itemType,
+                                                                             const QStringList& itemIDs)>;
 
     // Registers the factories of groups, primary accounts, budgets and reports.
     ORVCAccountingGroupExtension();

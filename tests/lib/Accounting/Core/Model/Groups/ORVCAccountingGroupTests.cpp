@@ -323,8 +323,8 @@ TEST(ORVCAccountingGroup, MembersResolvedTogetherAreThoseResolvedOneAtATime)
         store.group("Empty");
         const auto a1 = store.account("a1"), a2 = store.account("a2"), a3 = store.account("a3");
         orv::Error error;
-        const auto budget = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("XBU"), QStringLiteral("Budget"), false, QStringLiteral("B"),
-                                                                     QStringLiteral("BUDGET-1"), store.context, &error);
+        const auto budget = ORVCAccountingCurrency::insertNewCurrency(
+            QStringLiteral("XBU"), QStringLiteral("Budget"), false, QStringLiteral("B"), QStringLiteral("BUDGET-1"), store.context, &error);
         ASSERT_TRUE(budget) << error.debugDescription().toStdString();
         for (const orv::ManagedObjectRef& member : {a2, orv::ManagedObjectRef(budget), a1})
             ASSERT_TRUE(top->insertGroupableObject(member, 100));
@@ -377,8 +377,9 @@ TEST(ORVCAccountingGroup, MembersResolvedTogetherAreThoseResolvedOneAtATime)
         EXPECT_EQ(groupTestsNames(groups[1]->arrangedGroupableObjects()), QStringList({"a4", "a3", "a1"}));
     });
     // A type registered again without a batch factory is resolved by its new factory alone.
-    store.extension()->registerGroupableItemType(ORVCAccountingPrimaryAccountGroupingType,
-                                                 [](ORVCAccountingContext&, const QString&, const QString&) { return orv::ManagedObjectRef(); });
+    store.extension()->registerGroupableItemType(
+        ORVCAccountingPrimaryAccountGroupingType,
+        [](ORVCAccountingContext&, const QString&, const QString&) { return orv::ManagedObjectRef(); });
     EXPECT_FALSE(store.extension()->batchFactoryForItemType(ORVCAccountingPrimaryAccountGroupingType));
     EXPECT_TRUE(store.extension()->batchFactoryForItemType(ORVCAccountingGroupGroupingType));
     inFreshContext([&](ORVCAccountingContext&, const QList<ORVCAccountingGroupRef>& groups) {
