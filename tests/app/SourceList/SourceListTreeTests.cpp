@@ -344,7 +344,8 @@ TEST_F(SourceListTreeTests, CarriedValuesComeFromTheNodeTheSearchFindsFirst)
     EXPECT_EQ(sourceListTreeNode(next, Book::checking)->expandedValue(), QStringLiteral("shallow"));
     int carried = 0;
     // Only the rows of the Accounts section carry values; the section rows and the others keep none.
-    const std::function<void(const ORVDocumentSourceListNodes&, bool)> compare = [&](const ORVDocumentSourceListNodes& level, bool inAccounts) {
+    const std::function<void(const ORVDocumentSourceListNodes&, bool)> compare = [&](const ORVDocumentSourceListNodes& level,
+                                                                                     bool inAccounts) {
         for (const auto& node : level) {
             const auto found = ORVDocumentSourceListNode::sourceListNodeForDisplayableItem(node->displayableItem(), previous);
             const bool carries = inAccounts && found;
