@@ -388,3 +388,30 @@ TEST(ORVCAccountingGroup, MembersResolvedTogetherAreThoseResolvedOneAtATime)
         EXPECT_TRUE(groups[1]->arrangedGroupableObjects().isEmpty());
     });
 }
+
+// Archives decoded again (the decoded lists are kept by archive) still give their own items, and
+// an archive that does not decode fails every time.
+TEST(ORVCAccountingGroup, ItemArchivesDecodeToTheirOwnItemsEveryTime)
+{
+    const QList<ORVCAccountingGroupItem> first{ORVCAccountingGroupItem::groupItemWithID(QStringLiteral("a"), ORVCAccountingPrimaryAccountGroupingType),
+                                               ORVCAccountingGroupItem::groupItemWithID(QStringLiteral("g"), ORVCAccountingGroupGroupingType)};
+    const QList<ORVCAccountingGroupItem> second{first.at(1), first.at(0),
+                                                ORVCAccountingGroupItem::groupItemWithID(QStringLiteral("b"), ORVCAccountingPrimaryAccountGroupingType)};
+    const QByteArray firstData = ORVCAccountingGroupItem::archivedItems(first);
+    const QByteArray secondData = ORVCAccountingGroupItem::archivedItems(second);
+    ASSERT_FALSE(firstData.isEmpty());
+    ASSERT_NE(firstData, secondData);
+    const QByteArray broken = firstData.left(firstData.size() / 2);
+    std::optional<int> brokenCode;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(ORVCAccountingGroupItem::itemsFromArchive(firstData), first);
+        EXPECT_EQ(ORVCAccountingGroupItem::itemsFromArchive(secondData), second);
+        EXPECT_EQ(ORVCAccountingGroupItem::itemsFromArchive(QByteArray()), QList<ORVCAccountingGroupItem>());
+        orv::Error error;
+        EXPECT_FALSE(ORVCAccountingGroupItem::itemsFromArchive(broken, &error));
+        if (!brokenCode)
+            brokenCode = int(error.code());
+        EXPECT_EQ(int(error.code()), *brokenCode) << "the same failure each time";
+    }
+}
