@@ -16,16 +16,19 @@
 
 #include "SourceList/ORVSourceListModule.h"
 #include "SourceList/Presenters/ORVDocumentSourceListOperation.h"
+#include "SourceList/Views/ORVSourceListImages.h"
 
 #include "Shell/Public/ORVDocument.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "platform/Decimal.h"
+#include "platform/format/NumberFormatter.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -38,6 +41,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -194,6 +198,76 @@ void sourceListMakeBaseline(SourceListBench& bench)
     sourceListExec(bench.db, "COMMIT");
 }
 
+// The baseline's rows and sums in the document's display currency: each group's total (its own
+// accounts and those of the groups inside it) and each account's balance, by name.
+QHash<QString, QString> sourceListBaselineValues(SourceListBench& bench)
+{
+    QHash<int, int> parents;
+    QHash<int, QString> groupNames;
+    sqlite3_stmt* groups = nullptr;
+    sqlite3_prepare_v2(bench.db, "SELECT id, parent, name FROM groups", -1, &groups, nullptr);
+    while (sqlite3_step(groups) == SQLITE_ROW) {
+        const int id = sqlite3_column_int(groups, 0);
+        parents.insert(id, sqlite3_column_type(groups, 1) == SQLITE_NULL ? 0 : sqlite3_column_int(groups, 1));
+        groupNames.insert(id, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(groups, 2))));
+    }
+    sqlite3_finalize(groups);
+    sqlite3_stmt* accounts = nullptr;
+    sqlite3_prepare_v2(bench.db,
+                       "SELECT a.group_id, a.name, (SELECT l.running_balance FROM line_items l WHERE l.account = a.id "
+                       "ORDER BY l.date DESC, l.id DESC LIMIT 1) FROM accounts a",
+                       -1, &accounts, nullptr);
+    QHash<int, orv::Decimal> totals;
+    QHash<QString, orv::Decimal> balances;
+    while (sqlite3_step(accounts) == SQLITE_ROW) {
+        const orv::Decimal balance = orv::Decimal::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(accounts, 2))));
+        balances.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(accounts, 1))), balance);
+        for (int group = sqlite3_column_int(accounts, 0); group != 0; group = parents.value(group))
+            totals[group] = totals.value(group) + balance;
+    }
+    sqlite3_finalize(accounts);
+    QHash<QString, QString> values;
+    const auto context = bench.document->accountingContext();
+    context->performBlockAndWait([&] {
+        const auto currency = context->currencyForId(bench.displayCurrencyID);
+        const auto formatter = currency ? currency->currencyInfo()->formatter() : nullptr;
+        requireSuccess(bool(formatter), "display currency formatter");
+        for (auto it = totals.cbegin(); it != totals.cend(); ++it)
+            values.insert(groupNames.value(it.key()), formatter->stringFromNumber(it.value()));
+        for (auto it = balances.cbegin(); it != balances.cend(); ++it)
+            values.insert(it.key(), formatter->stringFromNumber(it.value()));
+    });
+    return values;
+}
+
+// Before anything is timed: the tree shows the baseline's rows with the baseline's sums, so both
+// sides do the same work.
+void sourceListCheckSameRowsAndSums(SourceListBench& bench)
+{
+    auto build = std::make_shared<ORVDocumentSourceListOperation>();
+    build->setParentContext(bench.document->accountingContext());
+    build->setDisplayCurrencyID(bench.displayCurrencyID);
+    build->start();
+    const auto sections = build->sections();
+    requireSuccess(sections.has_value(), "build");
+    auto update = ORVDocumentSourceListOperations::makeNewValueUpdateOperationForItems(*sections);
+    update->setParentContext(bench.document->accountingContext());
+    update->start();
+    requireSuccess(update->operationResult().toBool(), "value update");
+    QHash<QString, QString> shown;
+    const std::function<void(const ORVDocumentSourceListNodes&)> collect = [&](const ORVDocumentSourceListNodes& nodes) {
+        for (const auto& node : nodes) {
+            if (node->type() == ORVDocumentSourceListNodeType::Group || node->type() == ORVDocumentSourceListNodeType::Account)
+                shown.insert(node->title(), node->expandedValue());
+            collect(node->children());
+        }
+    };
+    collect(*sections);
+    const QHash<QString, QString> expected = sourceListBaselineValues(bench);
+    requireSuccess(expected.size() == sourceListChains * sourceListDepth * (sourceListAccountsPerGroup + 1), "baseline rows");
+    requireSuccess(shown == expected, "the tree's rows and values are the baseline's");
+}
+
 void SourceList(benchmark::State& state)
 {
     SourceListBench& bench = sourceListBench();
@@ -282,9 +356,13 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataFolder.path()));
     QGuiApplication application(argc, argv);
     ORVSourceListModule::registerPresenterFactories();
+    // The row icons, as the application's start-up registers them (the door's registerModule):
+    // without them every row's icon lookup would log a missing image.
+    ORVSourceListImages::registerImages();
     SourceListBench& bench = sourceListBench();
     sourceListMakeDocument(bench);
     sourceListMakeBaseline(bench);
+    sourceListCheckSameRowsAndSums(bench);
     orvbench::describePath("SourceList", "sidebar build + value update, 2,000 accounts in 200 groups four deep, vs hand-written SQLite", 5);
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);

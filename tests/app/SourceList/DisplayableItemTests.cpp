@@ -9,10 +9,13 @@
 #include "platform/Error.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedCoding.h"
+#include "platform/PropertyList.h"
+#include "support/LogCapture.h"
 
 #include <QDateTime>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QPointF>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -79,6 +82,41 @@ TEST(DisplayableItemTests, PropertiesStartEmptyCanBeClearedAndCopiesAreTheirOwn)
     item.setProperties(std::nullopt);
     EXPECT_FALSE(item.properties().has_value());
     EXPECT_TRUE(copied.properties().has_value()) << "a copy has a record of its own";
+}
+
+// Properties that a property list cannot hold are reported, whichever way the check takes: the
+// report follows the property list's own rule for plain and for unusual values alike.
+TEST(DisplayableItemTests, PropertiesAPropertyListCannotHoldAreReported)
+{
+    const QString unpaired = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    const QString pair = QStringLiteral("x") + QChar(0xD83D) + QChar(0xDE00);
+    const struct {
+        const char* name;
+        QVariantMap properties;
+        bool reported;
+    } cases[] = {
+        {"plain values", {{"mode", 1}, {"name", QStringLiteral("Checking")}, {"on", true}, {"rate", 1.5}, {"big", qint64(1) << 40}}, false},
+        {"nested lists and maps", {{"ids", QStringList{"a", "b"}}, {"list", QVariantList{1, QVariantMap{{"k", QByteArray("v")}}}}}, false},
+        {"a surrogate pair", {{"text", pair}}, false},
+        {"a date", {{"when", QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::UTC)}}, false},
+        {"an unpaired surrogate", {{"text", unpaired}}, true},
+        {"U+0000 in a text", {{"text", withNul}}, true},
+        {"U+0000 in a key", {{withNul, 1}}, true},
+        {"U+0000 deep in a list", {{"list", QVariantList{QVariantList{withNul}}}}, true},
+        {"a value of another kind", {{"point", QPointF(1, 2)}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(!orv::PropertyList::isValidPropertyList(c.properties), c.reported) << "the table follows the property list's rule";
+        orvtest::LogCapture log;
+        const ORVDisplayableItem item(DisplayableItemTestsAccount, QStringLiteral("A"), c.properties);
+        EXPECT_EQ(log.contains(QStringLiteral("Properties must be valid property list objects")), c.reported);
+        ORVDisplayableItem other(DisplayableItemTestsAccount, QStringLiteral("B"));
+        orvtest::LogCapture setLog;
+        other.setProperties(c.properties);
+        EXPECT_EQ(setLog.contains(QStringLiteral("Properties must be valid property list objects")), c.reported);
+    }
 }
 
 TEST(DisplayableItemTests, AnArchiveReadsBackWholeAndAForeignClassIsRefused)

@@ -304,6 +304,87 @@ TEST_F(SourceListTreeTests, ValuesAreCarriedIntoTheNextTree)
     EXPECT_TRUE(sourceListTreeNode(build(), Book::checking)->expandedValue().isNull());
 }
 
+// The values come from the node the search of the previous tree finds first, also when an item
+// shows more than once there (a level before the levels below it); a node whose item has no
+// identifier gives its values to nobody.
+TEST_F(SourceListTreeTests, CarriedValuesComeFromTheNodeTheSearchFindsFirst)
+{
+    fillBook();
+    ORVDocumentSourceListNodes previous = build();
+    int numbered = 0;
+    const std::function<void(const ORVDocumentSourceListNodes&)> number = [&](const ORVDocumentSourceListNodes& level) {
+        for (const auto& node : level) {
+            node->setExpandedValue(QStringLiteral("e%1").arg(++numbered));
+            node->setCollapsedValue(numbered % 3 == 0 ? QString() : QStringLiteral("c%1").arg(numbered));
+            number(node->children());
+        }
+    };
+    number(previous);
+    const auto checking = sourceListTreeNode(previous, Book::checking);
+    const auto travelFund = sourceListTreeNode(previous, Book::travelFund);
+    ASSERT_TRUE(checking && travelFund);
+    // Checking again, once inside a deep group and once at the top of the Accounts section.
+    const auto deepCopy = ORVDocumentSourceListNode::make(NodeType::Account, checking->displayableItem());
+    deepCopy->setExpandedValue(QStringLiteral("deep"));
+    auto deepMembers = travelFund->children();
+    deepMembers.insert(deepMembers.begin(), deepCopy);
+    travelFund->setChildren(deepMembers);
+    const auto accounts = previous.at(1);
+    ASSERT_EQ(accounts->title(), QStringLiteral("Accounts"));
+    const auto shallowCopy = ORVDocumentSourceListNode::make(NodeType::Account, checking->displayableItem());
+    shallowCopy->setExpandedValue(QStringLiteral("shallow"));
+    const auto unnamed = ORVDocumentSourceListNode::make(NodeType::Account, ORVDisplayableItem(ORVDisplayableItemAccountType, QString()));
+    unnamed->setExpandedValue(QStringLiteral("unnamed"));
+    auto accountRows = accounts->children();
+    accountRows.push_back(shallowCopy);
+    accountRows.push_back(unnamed);
+    accounts->setChildren(accountRows);
+
+    const ORVDocumentSourceListNodes next = build(previous);
+    EXPECT_EQ(sourceListTreeNode(next, Book::checking)->expandedValue(), QStringLiteral("shallow"));
+    int carried = 0;
+    // Only the rows of the Accounts section carry values; the section rows and the others keep none.
+    const std::function<void(const ORVDocumentSourceListNodes&, bool)> compare = [&](const ORVDocumentSourceListNodes& level,
+                                                                                     bool inAccounts) {
+        for (const auto& node : level) {
+            const auto found = ORVDocumentSourceListNode::sourceListNodeForDisplayableItem(node->displayableItem(), previous);
+            const bool carries = inAccounts && found;
+            EXPECT_EQ(node->expandedValue(), carries ? found->expandedValue() : QString()) << node->title().toStdString();
+            EXPECT_EQ(node->collapsedValue(), carries ? found->collapsedValue() : QString()) << node->title().toStdString();
+            EXPECT_NE(node->expandedValue(), QStringLiteral("unnamed"));
+            carried += carries ? 1 : 0;
+            compare(node->children(), inAccounts || node->title() == QStringLiteral("Accounts"));
+        }
+    };
+    compare(next, false);
+    EXPECT_GT(carried, 10);
+}
+
+// The value update holds each currency for its own pass only: a currency changed between two
+// passes shows its new form in the second.
+TEST_F(SourceListTreeTests, AChangedCurrencyShowsInTheNextValueUpdate)
+{
+    fillBook();
+    const ORVDocumentSourceListNodes sections = build();
+    updateValues(sections);
+    const auto checking = sourceListTreeNode(sections, Book::checking);
+    ASSERT_TRUE(checking);
+    EXPECT_EQ(checking->expandedValue(), formatted(QStringLiteral("USD"), "1000"));
+    const auto context = document.accountingContext();
+    context->performBlockAndWait([&] {
+        const auto dollar = context->currencyForCurrencyCode(QStringLiteral("USD"), false);
+        ASSERT_TRUE(dollar);
+        orv::Error error;
+        ASSERT_TRUE(dollar->setSymbol(QStringLiteral("D$"), &error)) << error.localizedDescription().toStdString();
+        ASSERT_TRUE(context->commitChanges(&error)) << error.localizedDescription().toStdString();
+    });
+    const QString changed = formatted(QStringLiteral("USD"), "1000");
+    EXPECT_TRUE(changed.contains(QStringLiteral("D$"))) << changed.toStdString();
+    updateValues(sections);
+    EXPECT_EQ(checking->expandedValue(), changed);
+    EXPECT_TRUE(sourceListTreeNode(sections, Book::household)->expandedValue().contains(QStringLiteral("D$")));
+}
+
 TEST_F(SourceListTreeTests, ACancelledBuildHasNoResult)
 {
     fillBook();

@@ -19,6 +19,7 @@
 #include "MacOSSupport/Assets/ORVMAssets.h"
 #include "platform/format/NumberFormatter.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <limits>
@@ -43,6 +44,29 @@ ORVDocumentSourceListNodeRef sourceListOperationSection(const QString& title, co
     auto section = ORVDocumentSourceListNode::make(NodeType::Section, ORVDocumentSourceListNode::makeDisplayableItemSectionWithID(identifier));
     section->setTitle(title);
     return section;
+}
+
+// Reads the members of the group and of every group inside it a level at a time, each level in
+// one read per kind of member, rather than one read a member while the rows are made. The groups
+// keep what they read (their arranged members) while the top-level group is held.
+void sourceListOperationResolveGroups(const ORVCAccountingGroupRef& topLevel)
+{
+    QSet<const ORVCAccountingGroup*> seen{topLevel.get()};
+    QList<ORVCAccountingGroupRef> level{topLevel};
+    while (!level.isEmpty()) {
+        ORVCAccountingGroup::resolveArrangedGroupableObjects(level);
+        QList<ORVCAccountingGroupRef> next;
+        for (const auto& group : std::as_const(level)) {
+            for (const orv::ManagedObjectRef& member : group->arrangedGroupableObjects()) {
+                auto inner = std::dynamic_pointer_cast<ORVCAccountingGroup>(member);
+                if (inner && !seen.contains(inner.get())) {
+                    seen.insert(inner.get());
+                    next.append(std::move(inner));
+                }
+            }
+        }
+        level = std::move(next);
+    }
 }
 
 } // namespace
@@ -206,6 +230,8 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
     // The groups' contents, as the user arranged them.
     const auto groups = orvcGroupContextExtension(*context);
     const ORVCAccountingGroupRef topLevel = groups ? grouped.topLevelGroup(*groups) : nullptr;
+    if (topLevel)
+        sourceListOperationResolveGroups(topLevel);
     const QList<orv::ManagedObjectRef> arranged = topLevel ? topLevel->arrangedGroupableObjects() : QList<orv::ManagedObjectRef>();
     for (const orv::ManagedObjectRef& object : arranged) {
         ORVDisplayableItem item;
@@ -298,9 +324,28 @@ void ORVDocumentSourceListOperation::updateValuesForSourceListNodes(const ORVDoc
     const ORVDocumentSourceListNodes previous = sourceListNodes();
     if (previous.empty())
         return;
+    // The previous tree's nodes by item, looked up once each instead of a search of the whole
+    // previous tree a node. Each item keeps the node sourceListNodeForDisplayableItem finds first:
+    // the nodes of a level before the levels below them, the levels below in the order of their
+    // parents. Items without type or identifier equal no other item and are left out.
+    QHash<ORVDisplayableItem, ORVDocumentSourceListNodeRef> previousByItem;
+    const std::function<void(const ORVDocumentSourceListNodes&)> index = [&](const ORVDocumentSourceListNodes& level) {
+        for (const auto& node : level) {
+            if (!node)
+                continue;
+            const ORVDisplayableItem item = node->displayableItem();
+            if (!item.isNull() && !item.type().isNull() && !item.identifier().isNull() && !previousByItem.contains(item))
+                previousByItem.insert(item, node);
+        }
+        for (const auto& node : level) {
+            if (node && node->hasChildren())
+                index(node->children());
+        }
+    };
+    index(previous);
     const std::function<void(const ORVDocumentSourceListNodes&)> carryOver = [&](const ORVDocumentSourceListNodes& level) {
         for (const auto& node : level) {
-            const auto found = ORVDocumentSourceListNode::sourceListNodeForDisplayableItem(node->displayableItem(), previous);
+            const auto found = previousByItem.value(node->displayableItem());
             if (node->hasChildren())
                 carryOver(node->children());
             if (found) {
@@ -369,9 +414,9 @@ bool sourceListValueUpdateVisit(ORVCAccountingOperation& operation, ORVCAccounti
         return true;
     std::shared_ptr<ORVCAccountingCurrency> currency;
     if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
-        currency = account->currency();
+        currency = ORVSourceListModelObjects::holdCurrency(cache, account->currency());
     else if (const QString currencyID = item.property(ORVSourceListNodeValueCurrencyIDKey).toString(); !currencyID.isEmpty())
-        currency = context.currencyForId(currencyID);
+        currency = ORVSourceListModelObjects::currencyForID(cache, currencyID, context);
     const auto info = currency ? currency->currencyInfo() : nullptr;
     if (!info)
         return true;

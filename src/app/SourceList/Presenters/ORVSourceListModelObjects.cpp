@@ -378,6 +378,24 @@ std::optional<orv::Decimal> collapsedValueOfSourceListNodeInCurrency(const orv::
     return modelObjectsCollapsedValue(object, currency, context, cache).optional();
 }
 
+std::shared_ptr<ORVCAccountingCurrency> holdCurrency(ValueCache& cache, const std::shared_ptr<ORVCAccountingCurrency>& currency)
+{
+    if (!currency)
+        return nullptr;
+    const QString identifier = currency->uniqueId();
+    if (const auto held = cache.currencies.constFind(identifier); held != cache.currencies.cend())
+        return *held;
+    cache.currencies.insert(identifier, currency);
+    return currency;
+}
+
+std::shared_ptr<ORVCAccountingCurrency> currencyForID(ValueCache& cache, const QString& uniqueID, ORVCAccountingContext& context)
+{
+    if (const auto held = cache.currencies.constFind(uniqueID); held != cache.currencies.cend())
+        return *held;
+    return holdCurrency(cache, context.currencyForId(uniqueID));
+}
+
 void prepareValueCache(ValueCache& cache, const QList<orv::ManagedObjectRef>& objects, ORVCAccountingContext& context)
 {
     QHash<QString, orv::ManagedObjectRef> groups;

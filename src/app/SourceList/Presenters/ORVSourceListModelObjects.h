@@ -13,6 +13,7 @@
 #include <optional>
 
 class ORVCAccountingContext;
+class ORVCAccountingCurrency;
 class ORVCAccountingCurrencyInfo;
 class ORVCAccountingGroup;
 class ORVCAccountingLoanCollateral;
@@ -45,7 +46,17 @@ struct ValueCache {
     QHash<QString, QList<orv::ManagedObjectRef>> groupMembers;
     std::optional<QHash<QString, QList<std::shared_ptr<ORVCAccountingLoanCollateral>>>> collateralsByAsset;
     QHash<QString, orv::ManagedObjectRef> accountsByID;
+    // The currencies met during the pass, by unique id. The context keeps an object only while
+    // someone holds it; held here, each currency keeps its description and the description its
+    // formatter for the whole pass instead of being read and made again for every row.
+    QHash<QString, std::shared_ptr<ORVCAccountingCurrency>> currencies;
 };
+
+// The currency, held by the cache for the rest of its pass (the one already held when another
+// object of the same currency comes).
+std::shared_ptr<ORVCAccountingCurrency> holdCurrency(ValueCache& cache, const std::shared_ptr<ORVCAccountingCurrency>& currency);
+// The currency of the unique id, read once a pass.
+std::shared_ptr<ORVCAccountingCurrency> currencyForID(ValueCache& cache, const QString& uniqueID, ORVCAccountingContext& context);
 
 // Reads what the values of the accounts and groups (and of every group and account inside them)
 // need in a few batched reads: the members of all the groups level by level, the loans of all

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QMimeData>
 
+#include <algorithm>
 #include <mutex>
 
 struct ORVDisplayableItem::Record {
@@ -25,9 +26,62 @@ namespace {
 
 const QString ORVDisplayableItemClassName = QStringLiteral("ORVDisplayableItem");
 
+// A text a binary property list keeps as it is: no U+0000 and no unpaired surrogate.
+bool ORVDisplayableItemIsPlainText(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text.at(i);
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (unit.isNull() || unit.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+// Whether the value is one of the kinds every item's properties are made of (texts, numbers,
+// flags, data, and lists and maps of them, a few levels deep), each of which a property list holds
+// as it is. Anything else is left to the property list's own check, which is the rule; this only
+// spares building a whole property list for every item of the sidebar.
+bool ORVDisplayableItemIsPlainValue(const QVariant& value, int depth)
+{
+    if (depth > 16)
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return ORVDisplayableItemIsPlainText(value.toString());
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::QByteArray:
+        return true;
+    case QMetaType::QStringList: {
+        const QStringList texts = value.toStringList();
+        return std::all_of(texts.cbegin(), texts.cend(), ORVDisplayableItemIsPlainText);
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList list = value.toList();
+        return std::all_of(list.cbegin(), list.cend(), [&](const QVariant& element) { return ORVDisplayableItemIsPlainValue(element, depth + 1); });
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            if (!ORVDisplayableItemIsPlainText(it.key()) || !ORVDisplayableItemIsPlainValue(it.value(), depth + 1))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool ORVDisplayableItemIsPropertyList(const std::optional<QVariantMap>& properties)
 {
-    return !properties || orv::PropertyList::isValidPropertyList(*properties);
+    return !properties || ORVDisplayableItemIsPlainValue(*properties, 1) || orv::PropertyList::isValidPropertyList(*properties);
 }
 
 void ORVDisplayableItemCheckProperties(const std::optional<QVariantMap>& properties)

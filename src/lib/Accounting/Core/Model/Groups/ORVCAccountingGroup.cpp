@@ -126,6 +126,73 @@ QList<orv::ManagedObjectRef> ORVCAccountingGroup::arrangedGroupableObjects() con
     return members;
 }
 
+void ORVCAccountingGroup::resolveArrangedGroupableObjects(const QList<GroupRef>& groups)
+{
+    struct Unresolved {
+        GroupRef group;
+        QList<ORVCAccountingGroupItem> items;
+    };
+    // The groups of each context are resolved together.
+    QHash<ORVCAccountingContext*, std::shared_ptr<ORVCAccountingContext>> contexts;
+    QHash<ORVCAccountingContext*, QList<Unresolved>> unresolvedByContext;
+    for (const GroupRef& group : groups) {
+        if (!group || group->m_arrangedGroupableObjects)
+            continue;
+        const auto context = ::accountingContext(*group);
+        if (!context) {
+            group->arrangedGroupableObjects();
+            continue;
+        }
+        contexts.insert(context.get(), context);
+        unresolvedByContext[context.get()].append({group, group->orderedItems()});
+    }
+    using Extension = ORVCAccountingGroupExtension;
+    for (auto it = unresolvedByContext.cbegin(); it != unresolvedByContext.cend(); ++it) {
+        ORVCAccountingContext& context = *contexts.value(it.key());
+        const auto service = orvcGroupContextExtension(context);
+        const auto extension = service ? std::dynamic_pointer_cast<Extension>(service->dataStoreExtension()) : nullptr;
+        if (!extension) {
+            for (const Unresolved& unresolved : it.value())
+                unresolved.group->arrangedGroupableObjects();
+            continue;
+        }
+        // Each type's factories asked once, and the ids of the types read in one go.
+        QHash<QString, Extension::Factory> factories;
+        QHash<QString, QStringList> batchedIDs;
+        QHash<QString, Extension::BatchFactory> batchFactories;
+        for (const Unresolved& unresolved : it.value()) {
+            for (const ORVCAccountingGroupItem& item : unresolved.items) {
+                if (!factories.contains(item.itemType)) {
+                    factories.insert(item.itemType, extension->factoryForItemType(item.itemType));
+                    if (auto batch = extension->batchFactoryForItemType(item.itemType))
+                        batchFactories.insert(item.itemType, std::move(batch));
+                }
+                if (batchFactories.contains(item.itemType))
+                    batchedIDs[item.itemType].append(item.itemID);
+            }
+        }
+        QHash<QString, QHash<QString, orv::ManagedObjectRef>> found;
+        for (auto ids = batchedIDs.begin(); ids != batchedIDs.end(); ++ids) {
+            ids->removeDuplicates();
+            found.insert(ids.key(), batchFactories.value(ids.key())(context, ids.key(), *ids));
+        }
+        for (const Unresolved& unresolved : it.value()) {
+            QList<orv::ManagedObjectRef> members;
+            for (const ORVCAccountingGroupItem& item : unresolved.items) {
+                const Extension::Factory factory = factories.value(item.itemType);
+                if (!factory)
+                    continue;
+                const auto batch = found.constFind(item.itemType);
+                orv::ManagedObjectRef member =
+                    batch != found.cend() ? batch->value(item.itemID) : factory(context, item.itemType, item.itemID);
+                if (member && orvcGroupingKey(*member))
+                    members.append(std::move(member));
+            }
+            unresolved.group->m_arrangedGroupableObjects = members;
+        }
+    }
+}
+
 bool ORVCAccountingGroup::insertGroupableObject(const orv::ManagedObjectRef& object, quint64 index)
 {
     const auto key = object ? orvcGroupingKey(*object) : std::nullopt;

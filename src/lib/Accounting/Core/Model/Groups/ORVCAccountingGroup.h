@@ -46,6 +46,10 @@ public:
     [[nodiscard]] bool setOrderedItems(const QList<ORVCAccountingGroupItem>& items, orv::Error* error = nullptr);
     // The members that resolve, in order (cached until the items change).
     QList<orv::ManagedObjectRef> arrangedGroupableObjects() const;
+    // Resolves the members of the groups that have not resolved them yet, exactly as
+    // arrangedGroupableObjects would, in one read per member type for all of the groups of a
+    // context where the type has a batch factory (members of other types one at a time).
+    static void resolveArrangedGroupableObjects(const QList<std::shared_ptr<ORVCAccountingGroup>>& groups);
 
     // Puts the object at the index among the resolved members (moving it when it is one; an index
     // past the end appends); a group placed here takes this group as its parent.

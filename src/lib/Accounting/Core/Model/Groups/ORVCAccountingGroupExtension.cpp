@@ -17,19 +17,45 @@ Lookup* groupExtensionLookup(const ORVCAccountingContext& context)
     return nullptr;
 }
 
+// The objects of the entity with the unique ids in one read, those of the class alone (as the
+// lookups of one id answer).
+template <typename Class>
+QHash<QString, orv::ManagedObjectRef> groupExtensionObjectsOfClass(ORVCAccountingContext& context, const QStringList& ids,
+                                                                   const QString& entityName)
+{
+    QHash<QString, orv::ManagedObjectRef> objects = context.managedObjectsForIds(ids, entityName);
+    for (auto it = objects.begin(); it != objects.end();) {
+        if (std::dynamic_pointer_cast<Class>(it.value()))
+            ++it;
+        else
+            it = objects.erase(it);
+    }
+    return objects;
+}
+
 } // namespace
 
 ORVCAccountingGroupExtension::ORVCAccountingGroupExtension()
     : ORVCAccountingModelExtension(ORVCAccountingGroupExtensionId, &ORVCAccountingGroup::registerEntityClass,
                                    &contextExtensionOf<ORVCAccountingGroupContextExtension>)
 {
-    registerGroupableItemType(ORVCAccountingGroupGroupingType, [](ORVCAccountingContext& context, const QString&, const QString& id) {
-        const auto service = orvcGroupContextExtension(context);
-        return service ? orv::ManagedObjectRef(service->groupForID(id)) : nullptr;
-    });
-    registerGroupableItemType(ORVCAccountingPrimaryAccountGroupingType, [](ORVCAccountingContext& context, const QString&, const QString& id) {
-        return orv::ManagedObjectRef(context.primaryAccountForId(id));
-    });
+    registerGroupableItemType(
+        ORVCAccountingGroupGroupingType,
+        [](ORVCAccountingContext& context, const QString&, const QString& id) {
+            const auto service = orvcGroupContextExtension(context);
+            return service ? orv::ManagedObjectRef(service->groupForID(id)) : nullptr;
+        },
+        [](ORVCAccountingContext& context, const QString&, const QStringList& ids) {
+            return groupExtensionObjectsOfClass<ORVCAccountingGroup>(context, ids, ORVCAccountingGroup::EntityName);
+        });
+    registerGroupableItemType(
+        ORVCAccountingPrimaryAccountGroupingType,
+        [](ORVCAccountingContext& context, const QString&, const QString& id) {
+            return orv::ManagedObjectRef(context.primaryAccountForId(id));
+        },
+        [](ORVCAccountingContext& context, const QString&, const QStringList& ids) {
+            return groupExtensionObjectsOfClass<ORVCAccountingPrimaryAccount>(context, ids, ORVCAccountingPrimaryAccount::EntityName);
+        });
     registerGroupableItemType(ORVCAccountingBudgetGroupingType, [](ORVCAccountingContext& context, const QString&, const QString& id) {
         auto* budgets = groupExtensionLookup<ORVCAccountingBudgetLookup>(context);
         return budgets ? budgets->budgetForId(id) : nullptr;
@@ -40,13 +66,24 @@ ORVCAccountingGroupExtension::ORVCAccountingGroupExtension()
     });
 }
 
-void ORVCAccountingGroupExtension::registerGroupableItemType(const QString& itemType, const Factory& factory)
+void ORVCAccountingGroupExtension::registerGroupableItemType(const QString& itemType, const Factory& factory,
+                                                             const BatchFactory& batchFactory)
 {
     const std::lock_guard lock(m_mutex);
     if (factory)
         m_groupableItemFactories.insert(itemType, factory);
     else
         m_groupableItemFactories.remove(itemType);
+    if (factory && batchFactory)
+        m_groupableItemBatchFactories.insert(itemType, batchFactory);
+    else
+        m_groupableItemBatchFactories.remove(itemType);
+}
+
+ORVCAccountingGroupExtension::BatchFactory ORVCAccountingGroupExtension::batchFactoryForItemType(const QString& itemType) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_groupableItemBatchFactories.value(itemType);
 }
 
 ORVCAccountingGroupExtension::Factory ORVCAccountingGroupExtension::factoryForItemType(const QString& itemType) const

@@ -40,6 +40,11 @@ class ORVCAccountingGroupExtension : public ORVCAccountingModelExtension {
 public:
     using Factory = std::function<orv::ManagedObjectRef(ORVCAccountingContext& context, const QString& itemType, const QString& itemID)>;
 
+    // Finds the members of one type for many ids at once: by id, each what the type's factory
+    // answers for it (ids it finds nothing for are absent).
+    using BatchFactory = std::function<QHash<QString, orv::ManagedObjectRef>(ORVCAccountingContext& context, const QString& itemType,
+                                                                             const QStringList& itemIDs)>;
+
     // Registers the factories of groups, primary accounts, budgets and reports.
     ORVCAccountingGroupExtension();
 
@@ -49,13 +54,17 @@ public:
     QString configurationName() const override { return QStringLiteral("group"); }
     QString bundlePath() const override { return QStringLiteral(":/ORVAccounting/Core/Model/Groups"); }
 
-    // Replaces the factory of the type; an empty factory removes it.
-    void registerGroupableItemType(const QString& itemType, const Factory& factory);
+    // Replaces the factory of the type and its batch factory (none unless given); an empty
+    // factory removes both.
+    void registerGroupableItemType(const QString& itemType, const Factory& factory, const BatchFactory& batchFactory = {});
     Factory factoryForItemType(const QString& itemType) const;
+    // Empty for a type whose members are found one at a time.
+    BatchFactory batchFactoryForItemType(const QString& itemType) const;
 
 private:
     mutable std::mutex m_mutex;
     QHash<QString, Factory> m_groupableItemFactories;
+    QHash<QString, BatchFactory> m_groupableItemBatchFactories;
 };
 
 class ORVCAccountingGroupContextExtension : public ORVCAccountingContextExtension {

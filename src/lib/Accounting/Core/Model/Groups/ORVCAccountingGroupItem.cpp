@@ -4,6 +4,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/store/ManagedObject.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <mutex>
@@ -32,6 +33,22 @@ QSet<QString>& groupItemGroupableClasses()
 {
     static QSet<QString> classes{ORVCAccountingGroupGroupingType, ORVCAccountingPrimaryAccountGroupingType};
     return classes;
+}
+
+// The lists of the archives decoded last, by archive. Decoding is a function of the bytes alone,
+// and every context that shows a group reads its archive again (the sidebar reads each group in
+// two contexts on every change of the document). Only lists that decoded are kept; the table is
+// emptied when it is full.
+struct GroupItemDecodedLists {
+    std::mutex mutex;
+    QHash<QByteArray, QList<ORVCAccountingGroupItem>> lists;
+};
+constexpr qsizetype groupItemDecodedListLimit = 4096;
+
+GroupItemDecodedLists& groupItemDecodedLists()
+{
+    static GroupItemDecodedLists decoded;
+    return decoded;
 }
 
 } // namespace
@@ -67,6 +84,12 @@ std::optional<QList<ORVCAccountingGroupItem>> ORVCAccountingGroupItem::itemsFrom
 {
     if (data.isEmpty())
         return QList<ORVCAccountingGroupItem>();
+    GroupItemDecodedLists& decoded = groupItemDecodedLists();
+    {
+        const std::lock_guard lock(decoded.mutex);
+        if (const auto found = decoded.lists.constFind(data); found != decoded.lists.cend())
+            return *found;
+    }
     orv::KeyedUnarchiver unarchiver;
     unarchiver.registerClass(groupItemClassName, [](orv::KeyedUnarchiver& coder) {
         ORVCAccountingGroupItem item{coder.decodeObjectOfClasses(groupItemIDKey, {QStringLiteral("NSString")}).toString(),
@@ -86,5 +109,9 @@ std::optional<QList<ORVCAccountingGroupItem>> ORVCAccountingGroupItem::itemsFrom
         }
         items.append(coding->item);
     }
+    const std::lock_guard lock(decoded.mutex);
+    if (decoded.lists.size() >= groupItemDecodedListLimit)
+        decoded.lists.clear();
+    decoded.lists.insert(data, items);
     return items;
 }

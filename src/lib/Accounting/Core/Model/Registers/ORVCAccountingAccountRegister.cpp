@@ -296,6 +296,13 @@ std::optional<QList<orv::Decimal>> balancesOfAccountsByDate(const QList<std::sha
         members.reserve(it.value().size());
         for (const qsizetype index : it.value())
             members.append(accounts[index]);
+        // The stored balances alone where the store can answer; the line items otherwise (they
+        // see unsaved changes).
+        if (const auto stored = orvcFetchStoredLastRunningBalances(members, *contexts.value(it.key()), query)) {
+            for (qsizetype member = 0; member < members.size(); ++member)
+                balances[it.value()[member]] = stored->at(member);
+            continue;
+        }
         const auto last = orvcFetchLastRegisterLineItems(members, *contexts.value(it.key()), query, error);
         if (!last)
             return std::nullopt;

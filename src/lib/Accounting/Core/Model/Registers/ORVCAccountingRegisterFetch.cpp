@@ -182,6 +182,57 @@ std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>> orvcFetchLastRegis
     return last;
 }
 
+std::optional<QList<orv::Decimal>> orvcFetchStoredLastRunningBalances(const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts,
+                                                                      orv::ManagedObjectContext& context,
+                                                                      const ORVCAccountingRegisterQuery& query)
+{
+    // The rows name their account by its unique id, so each account needs one of its own.
+    QHash<QString, QList<qsizetype>> positions;
+    QHash<QString, const ORVCAccountingAccountBase*> owners;
+    QVariantList keys;
+    for (qsizetype index = 0; index < accounts.size(); ++index) {
+        const auto& account = accounts[index];
+        if (!account)
+            continue;
+        const QString uniqueID = account->uniqueId();
+        if (uniqueID.isEmpty())
+            return std::nullopt;
+        const auto owner = owners.constFind(uniqueID);
+        if (owner == owners.cend()) {
+            owners.insert(uniqueID, account.get());
+            keys.append(orv::variantFromObject(account));
+        } else if (*owner != account.get()) {
+            return std::nullopt;
+        }
+        positions[uniqueID].append(index);
+    }
+    QList<orv::Decimal> balances(accounts.size());
+    for (qsizetype first = 0; first < keys.size(); first += registerFetchKeyBatch) {
+        ORVCAccountingRegisterQuery batchQuery = query;
+        batchQuery.newestFirst = false;
+        batchQuery.fetchLimit = 0;
+        orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+        request.setPredicate(
+            registerFetchLineItemPredicate(QStringLiteral("pAccount IN %@"), QVariant(keys.mid(first, registerFetchKeyBatch)), batchQuery));
+        request.setSortDescriptors(registerFetchSortDescriptors(false));
+        const orv::StoredValueFetch fetched =
+            orv::fetchStoredValues(context, request, {QStringLiteral("pAccount.pUniqueID"), QStringLiteral("pRunningBalance")});
+        if (fetched.status != orv::StoredValueFetch::Status::Answered)
+            return std::nullopt;
+        // In register order, so each account's last row is the last one seen.
+        for (qsizetype row = 0; row < fetched.rows.size(); ++row) {
+            const auto position = positions.constFind(fetched.rows.value(row, 0).toString());
+            if (position == positions.cend())
+                continue;
+            const QVariant& balance = fetched.rows.value(row, 1);
+            const orv::Decimal value = balance.isValid() ? balance.value<orv::Decimal>() : orv::Decimal();
+            for (const qsizetype index : *position)
+                balances[index] = value;
+        }
+    }
+    return balances;
+}
+
 std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
                                                                 const ORVCAccountingRegisterQuery& query, orv::Error* error)
 {

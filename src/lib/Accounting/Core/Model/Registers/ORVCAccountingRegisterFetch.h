@@ -61,6 +61,15 @@ public:
     const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, orv::ManagedObjectContext& context, const ORVCAccountingRegisterQuery& query,
     orv::Error* error = nullptr);
 
+// The stored running balance of each account's last line item in register order among those the
+// query selects (0 for an account without one, or whose last row has none), in the accounts'
+// order, read as plain values in one read per batch of accounts, making no objects. Null where
+// the store alone cannot answer (see orv::fetchStoredValues) or an account has no unique id of
+// its own; the caller then reads the line items (orvcFetchLastRegisterLineItems).
+[[nodiscard]] std::optional<QList<orv::Decimal>>
+orvcFetchStoredLastRunningBalances(const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, orv::ManagedObjectContext& context,
+                                   const ORVCAccountingRegisterQuery& query);
+
 // One register row as plain stored values: its transaction's date and its running balance.
 struct ORVCAccountingRegisterBalanceRow {
     std::optional<orv::Date> date;

@@ -313,3 +313,105 @@ TEST(ORVCAccountingGroup, DeletedAccountsAndBudgetsLeaveEveryGroupFirst)
         EXPECT_EQ(groupTestsNames(top->arrangedGroupableObjects()), QStringList({"Nested"}));
     });
 }
+
+TEST(ORVCAccountingGroup, MembersResolvedTogetherAreThoseResolvedOneAtATime)
+{
+    GroupTestsStore store;
+    store.perform([&](orv::ManagedObjectContext&) {
+        const auto top = store.group("Top");
+        const auto inner = store.group("Inner", top);
+        store.group("Empty");
+        const auto a1 = store.account("a1"), a2 = store.account("a2"), a3 = store.account("a3");
+        orv::Error error;
+        const auto budget = ORVCAccountingCurrency::insertNewCurrency(
+            QStringLiteral("XBU"), QStringLiteral("Budget"), false, QStringLiteral("B"), QStringLiteral("BUDGET-1"), store.context, &error);
+        ASSERT_TRUE(budget) << error.debugDescription().toStdString();
+        for (const orv::ManagedObjectRef& member : {a2, orv::ManagedObjectRef(budget), a1})
+            ASSERT_TRUE(top->insertGroupableObject(member, 100));
+        ASSERT_TRUE(inner->insertGroupableObject(a3, 0));
+        ASSERT_TRUE(inner->insertGroupableObject(a1, 1));
+        // Items that resolve to nothing: a gone account, a gone group, a type without a factory.
+        auto items = top->orderedItems();
+        items.insert(1, ORVCAccountingGroupItem::groupItemWithID(QStringLiteral("gone"), ORVCAccountingPrimaryAccountGroupingType));
+        items.insert(2, ORVCAccountingGroupItem::groupItemWithID(QStringLiteral("gone"), ORVCAccountingGroupGroupingType));
+        items.append(ORVCAccountingGroupItem::groupItemWithID(QStringLiteral("x"), QStringLiteral("ORVCAccountingNoSuchType")));
+        ASSERT_TRUE(top->setOrderedItems(items));
+        ASSERT_TRUE(store.accountingContext->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    const QStringList ids{"Top", "Inner", "Empty"};
+    const QList<QStringList> expected{{"Inner", "a2", "Budget", "a1"}, {"a3", "a1"}, {}};
+    // Each case reads the groups in a context of its own, which holds none of them yet.
+    const auto inFreshContext = [&](const std::function<void(ORVCAccountingContext&, const QList<ORVCAccountingGroupRef>&)>& block) {
+        auto other = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+        other->setPersistentStoreCoordinator(store.coordinator);
+        orv::Error error;
+        const auto accounting = makeNewAccountingContextForManagedObjectContext(store.dataStore, other, &error);
+        ASSERT_TRUE(accounting) << error.debugDescription().toStdString();
+        accounting->addContextExtension(std::make_shared<GroupTestsFakeBudgets>());
+        other->performAndWait([&] {
+            QList<ORVCAccountingGroupRef> groups;
+            for (const QString& id : ids)
+                groups.append(orvcGroupContextExtension(*accounting)->groupForID(id));
+            block(*accounting, groups);
+        });
+    };
+    QList<QStringList> oneAtATime;
+    inFreshContext([&](ORVCAccountingContext&, const QList<ORVCAccountingGroupRef>& groups) {
+        for (const auto& group : groups)
+            oneAtATime.append(groupTestsNames(group->arrangedGroupableObjects()));
+    });
+    EXPECT_EQ(oneAtATime, expected);
+    inFreshContext([&](ORVCAccountingContext& context, const QList<ORVCAccountingGroupRef>& groups) {
+        ORVCAccountingGroup::resolveArrangedGroupableObjects(groups + QList<ORVCAccountingGroupRef>{nullptr});
+        QList<QStringList> together;
+        for (const auto& group : groups)
+            together.append(groupTestsNames(group->arrangedGroupableObjects()));
+        EXPECT_EQ(together, oneAtATime);
+        // The member an inner group resolved is the object the context holds for it.
+        EXPECT_EQ(groups[0]->arrangedGroupableObjects().first(), groups[1]);
+
+        // Unsaved changes of the context are seen, and a change of the items resolves anew.
+        const auto a4 = coremodeltest::insertAccount(context.managedObjectContext(), ORVCAccountClassChecking, QStringLiteral("a4"));
+        ASSERT_TRUE(groups[1]->insertGroupableObject(a4, 0));
+        ORVCAccountingGroup::resolveArrangedGroupableObjects(groups);
+        EXPECT_EQ(groupTestsNames(groups[1]->arrangedGroupableObjects()), QStringList({"a4", "a3", "a1"}));
+    });
+    // A type registered again without a batch factory is resolved by its new factory alone.
+    store.extension()->registerGroupableItemType(
+        ORVCAccountingPrimaryAccountGroupingType,
+        [](ORVCAccountingContext&, const QString&, const QString&) { return orv::ManagedObjectRef(); });
+    EXPECT_FALSE(store.extension()->batchFactoryForItemType(ORVCAccountingPrimaryAccountGroupingType));
+    EXPECT_TRUE(store.extension()->batchFactoryForItemType(ORVCAccountingGroupGroupingType));
+    inFreshContext([&](ORVCAccountingContext&, const QList<ORVCAccountingGroupRef>& groups) {
+        ORVCAccountingGroup::resolveArrangedGroupableObjects(groups);
+        EXPECT_EQ(groupTestsNames(groups[0]->arrangedGroupableObjects()), QStringList({"Inner", "Budget"}));
+        EXPECT_TRUE(groups[1]->arrangedGroupableObjects().isEmpty());
+    });
+}
+
+// Archives decoded again (the decoded lists are kept by archive) still give their own items, and
+// an archive that does not decode fails every time.
+TEST(ORVCAccountingGroup, ItemArchivesDecodeToTheirOwnItemsEveryTime)
+{
+    const QList<ORVCAccountingGroupItem> first{ORVCAccountingGroupItem::groupItemWithID(QStringLiteral("a"), ORVCAccountingPrimaryAccountGroupingType),
+                                               ORVCAccountingGroupItem::groupItemWithID(QStringLiteral("g"), ORVCAccountingGroupGroupingType)};
+    const QList<ORVCAccountingGroupItem> second{first.at(1), first.at(0),
+                                                ORVCAccountingGroupItem::groupItemWithID(QStringLiteral("b"), ORVCAccountingPrimaryAccountGroupingType)};
+    const QByteArray firstData = ORVCAccountingGroupItem::archivedItems(first);
+    const QByteArray secondData = ORVCAccountingGroupItem::archivedItems(second);
+    ASSERT_FALSE(firstData.isEmpty());
+    ASSERT_NE(firstData, secondData);
+    const QByteArray broken = firstData.left(firstData.size() / 2);
+    std::optional<int> brokenCode;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(ORVCAccountingGroupItem::itemsFromArchive(firstData), first);
+        EXPECT_EQ(ORVCAccountingGroupItem::itemsFromArchive(secondData), second);
+        EXPECT_EQ(ORVCAccountingGroupItem::itemsFromArchive(QByteArray()), QList<ORVCAccountingGroupItem>());
+        orv::Error error;
+        EXPECT_FALSE(ORVCAccountingGroupItem::itemsFromArchive(broken, &error));
+        if (!brokenCode)
+            brokenCode = int(error.code());
+        EXPECT_EQ(int(error.code()), *brokenCode) << "the same failure each time";
+    }
+}

@@ -145,6 +145,31 @@ TEST_F(AccountRegisterFixture, BalancesOfAccountsByDateAnswerAsBalanceByDate)
         moveLineItem(*book.a.checking, items.last(), items.first(), true);
     });
     compare("reordered, unsaved");
+    // The stored balances answer only without unsaved changes, and then as the line items do.
+    const auto storedAnswers = [&] {
+        bool answered = false;
+        book.perform([&] {
+            ORVCAccountingRegisterQuery query;
+            query.endDate = orv::Date::distantFuture();
+            const auto stored = orvcFetchStoredLastRunningBalances(accounts, *book.moc(), query);
+            const auto read = orvcFetchLastRegisterLineItems(accounts, *book.moc(), query);
+            ASSERT_TRUE(read);
+            answered = stored.has_value();
+            for (qsizetype index = 0; stored && index < accounts.size(); ++index) {
+                const auto& last = read->at(index);
+                EXPECT_EQ(stored->at(index), last ? last->runningBalance().value_or(orv::Decimal()) : orv::Decimal())
+                    << "account " << index;
+            }
+        });
+        return answered;
+    };
+    EXPECT_FALSE(storedAnswers());
+    book.perform([&] {
+        orv::Error error;
+        ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    EXPECT_TRUE(storedAnswers());
+    compare("reordered, saved");
     book.perform([&] {
         EXPECT_TRUE(balancesOfAccountsByDate({}, day(1)).value_or(QList<orv::Decimal>{dec("1")}).isEmpty());
     });
