@@ -471,8 +471,9 @@ TEST(PrimaryAccountMakeSchedule, TheAssistantsEndTwoCommitsTheScheduleAndTheOthe
             EXPECT_EQ(lines, (QStringList{QStringLiteral("Groceries 30"), QStringLiteral("Salary -12.5")}));
             EXPECT_EQ(made->amount(), std::optional<orv::Decimal>(accountpagetest::dec("-17.5")));
             // A finished assistant has merged the set into the schedules by its end.
-            if (endCode == 2)
+            if (endCode == 2) {
                 EXPECT_TRUE(ORVCAccountingScheduleVersions(*templateContextExtension(*context)).commitSchedules(set));
+            }
         });
         runner.ends.first()(endCode);
         if (endCode == 2) {

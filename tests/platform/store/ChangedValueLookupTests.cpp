@@ -70,10 +70,12 @@ struct LookupLedger {
                     context, QStringLiteral("LineItem"),
                     {{QStringLiteral("pSequence"), 100 + i}, {QStringLiteral("pMemo"), QStringLiteral("m%1").arg(i % 3)}});
                 const QString names[] = {QStringLiteral("Bank"), QStringLiteral("Savings"), QStringLiteral("Cash")};
-                if (i % 5 != 4)
+                if (i % 5 != 4) {
                     EXPECT_TRUE(item->setObjectForKey(account(names[i % 3]), storetest::kAccount));
-                if (i < 10)
+                }
+                if (i < 10) {
                     EXPECT_TRUE(item->setObjectForKey(transaction, QStringLiteral("pTransaction")));
+                }
                 held.append(item);
             }
         });
@@ -421,8 +423,9 @@ TEST(ChangedValueLookup, KeysTellEqualValuesAsPredicatesDo)
                     continue;
                 EXPECT_EQ(*keyA == *keyB, valuesEqual(a, b, 0))
                     << a.typeName() << " " << a.toString().toStdString() << " / " << b.typeName() << " " << b.toString().toStdString();
-                if (*keyA == *keyB)
+                if (*keyA == *keyB) {
                     EXPECT_EQ(qHash(*keyA), qHash(*keyB));
+                }
             }
     });
     // Values equal to nothing or compared through their own order have no key.
