@@ -84,6 +84,10 @@ public:
     // Shares are rounded plainly to 6 places, every arithmetic error raising; made on first use.
     std::shared_ptr<const orv::DecimalBehavior> sharesRoundingBehavior();
     void setSharesRoundingBehavior(const std::shared_ptr<const orv::DecimalBehavior>& behavior) { m_sharesRoundingBehavior = behavior; }
+    // How many sources a run records before it keeps its own index of the import account's
+    // sources by identifier instead of reading those of each batch (tests lower it).
+    qsizetype sourcesBeforeRunIndex() const { return m_sourcesBeforeRunIndex; }
+    void setSourcesBeforeRunIndex(qsizetype count) { m_sourcesBeforeRunIndex = count; }
     // "Now" for dates the importer makes up (tests fix it).
     orv::Date now() const { return m_clock ? m_clock() : orv::Date::now(); }
     void setClock(Clock clock) { m_clock = std::move(clock); }
@@ -268,6 +272,8 @@ private:
     // Reads kept for a whole run rather than made again for each batch (every read overlays the
     // context's unsaved changes, which grow with what the run has written).
     bool m_inRun = false;
+    // Until then the one read per batch costs less than reading every source of the account once.
+    qsizetype m_sourcesBeforeRunIndex = 250;
     qsizetype m_runRecordedSources = 0;
     std::optional<QHash<QString, QList<SourceRef>>> m_runSourcesByIdentifier;
     // The import account's line items of a date window as read once for the run (by the date

@@ -22,9 +22,6 @@
 namespace {
 
 constexpr double kMatchingWeek = 604800.0;
-// Sources a run records before it keeps its own index of the account's sources: until then the
-// one read per batch costs less than reading every source of the account once.
-constexpr qsizetype kMatchingRunIndexAfterSources = 250;
 
 std::optional<orv::Date> matchingTransactionDate(const ORVCAccountingLineItem& lineItem)
 {
@@ -283,7 +280,7 @@ ORVCAccountingTransactionImporter::lastSourcesFromRunIndex(const QStringList& id
     if (!m_inRun || !m_primaryAccount || m_sourceType.isEmpty())
         return std::nullopt;
     if (!m_runSourcesByIdentifier) {
-        if (m_runRecordedSources < kMatchingRunIndexAfterSources)
+        if (m_runRecordedSources < m_sourcesBeforeRunIndex)
             return std::nullopt;
         const auto all = lineItemSourcesForType(*m_primaryAccount, m_sourceType, std::nullopt);
         if (!all)
