@@ -301,8 +301,8 @@ ORVCAccountingTransactionImporter::lastSourcesFromRunIndex(const QStringList& id
         const QList<SourceRef>& sources = *found;
         for (auto source = sources.crbegin(); source != sources.crend(); ++source) {
             const auto lineItem = (*source)->isDeleted() ? nullptr : (*source)->lineItem();
-            if (lineItem && !lineItem->isDeleted() && (*source)->sourceType() == m_sourceType
-                && (*source)->sourceIdentifier() == identifier && lineItem->account() == m_primaryAccount) {
+            if (lineItem && !lineItem->isDeleted() && (*source)->sourceType() == m_sourceType && (*source)->sourceIdentifier() == identifier
+                && lineItem->account() == m_primaryAccount) {
                 lastSourceOf.insert(identifier, *source);
                 break;
             }
@@ -362,7 +362,8 @@ ORVCAccountingTransactionImporter::runRegisterCandidates(const orv::Date& start,
         candidates.append(lineItem);
     };
     const auto& read = m_runRegister->lineItems;
-    auto first = std::lower_bound(read.begin(), read.end(), start, [](const auto& entry, const orv::Date& date) { return entry.first < date; });
+    auto first =
+        std::lower_bound(read.begin(), read.end(), start, [](const auto& entry, const orv::Date& date) { return entry.first < date; });
     for (auto entry = first; entry != read.end() && entry->first < end; ++entry)
         take(entry->second);
     const qsizetype fromWindow = candidates.size();
