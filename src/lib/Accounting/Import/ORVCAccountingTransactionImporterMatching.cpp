@@ -366,35 +366,33 @@ ORVCAccountingTransactionImporter::runRegisterCandidates(const orv::Date& start,
         std::lower_bound(read.begin(), read.end(), start, [](const auto& entry, const orv::Date& date) { return entry.first < date; });
     for (auto entry = first; entry != read.end() && entry->first < end; ++entry)
         take(entry->second);
-    const qsizetype fromWindow = candidates.size();
     for (const auto& lineItem : std::as_const(m_runOpenLineItems))
         take(lineItem);
-    if (candidates.size() > fromWindow) {
-        // Register order: date, the order within the day, the creation time; ties as read.
-        struct Keyed {
-            orv::Date date;
-            std::optional<qint64> index;
-            std::optional<orv::Date> created;
-            LineItemRef lineItem;
-        };
-        QList<Keyed> keyed;
-        keyed.reserve(candidates.size());
-        for (auto& lineItem : candidates) {
-            const QVariant index = lineItem->primitiveValueForKey(QStringLiteral("pIntraDaySortIndex"));
-            keyed.append({*matchingTransactionDate(*lineItem), index.isValid() ? std::optional(index.toLongLong()) : std::nullopt,
-                          lineItem->creationTime(), std::move(lineItem)});
-        }
-        const auto order = [](const auto& a, const auto& b) { return a == b ? 0 : (!a ? -1 : (!b ? 1 : (*a < *b ? -1 : 1))); };
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-            if (a.date != b.date)
-                return a.date < b.date;
-            const int byIndex = order(a.index, b.index);
-            return byIndex != 0 ? byIndex < 0 : order(a.created, b.created) < 0;
-        });
-        candidates.clear();
-        for (Keyed& entry : keyed)
-            candidates.append(std::move(entry.lineItem));
+    // Register order by the live values: date, the order within the day, the creation time; ties
+    // as read (the window's line items come in the order the read gave them).
+    struct Keyed {
+        orv::Date date;
+        std::optional<qint64> index;
+        std::optional<orv::Date> created;
+        LineItemRef lineItem;
+    };
+    QList<Keyed> keyed;
+    keyed.reserve(candidates.size());
+    for (auto& lineItem : candidates) {
+        const QVariant index = lineItem->primitiveValueForKey(QStringLiteral("pIntraDaySortIndex"));
+        keyed.append({*matchingTransactionDate(*lineItem), index.isValid() ? std::optional(index.toLongLong()) : std::nullopt,
+                      lineItem->creationTime(), std::move(lineItem)});
     }
+    const auto order = [](const auto& a, const auto& b) { return a == b ? 0 : (!a ? -1 : (!b ? 1 : (*a < *b ? -1 : 1))); };
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        const int byIndex = order(a.index, b.index);
+        return byIndex != 0 ? byIndex < 0 : order(a.created, b.created) < 0;
+    });
+    candidates.clear();
+    for (Keyed& entry : keyed)
+        candidates.append(std::move(entry.lineItem));
     return candidates;
 }
 
