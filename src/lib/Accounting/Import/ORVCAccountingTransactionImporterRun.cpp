@@ -4,7 +4,8 @@
 // successful run. Every write stays in the importer's context; the caller saves or discards it.
 //
 // Reads kept for the run: the account's sources of the kind by identifier (once the run has
-// recorded many) and the possible transfer partners, widened as the batches move on; see
+// recorded many), the candidates of recognition by amount and date and the possible transfer
+// partners, the last two widened as the batches move on; see
 // ORVCAccountingTransactionImporterMatching.cpp and ORVCAccountingTransactionImporterWriting.cpp.
 //
 // Running balances: the import account's are held around each batch, and so are those of every
