@@ -84,6 +84,10 @@ public:
     // Shares are rounded plainly to 6 places, every arithmetic error raising; made on first use.
     std::shared_ptr<const orv::DecimalBehavior> sharesRoundingBehavior();
     void setSharesRoundingBehavior(const std::shared_ptr<const orv::DecimalBehavior>& behavior) { m_sharesRoundingBehavior = behavior; }
+    // How many sources a run records before it keeps its own index of the import account's
+    // sources by identifier instead of reading those of each batch (tests lower it).
+    qsizetype sourcesBeforeRunIndex() const { return m_sourcesBeforeRunIndex; }
+    void setSourcesBeforeRunIndex(qsizetype count) { m_sourcesBeforeRunIndex = count; }
     // "Now" for dates the importer makes up (tests fix it).
     orv::Date now() const { return m_clock ? m_clock() : orv::Date::now(); }
     void setClock(Clock clock) { m_clock = std::move(clock); }
@@ -226,6 +230,17 @@ private:
     LineItemRef lastSiblingOf(const LineItemRef& lineItem);
     void loadTransferCandidates(const OptionalDate& earliest, const OptionalDate& latest);
     void forgetTransferCandidates();
+    // The run's index of the import account's sources of this importer's kind (see
+    // ORVCAccountingTransactionImporterMatching.cpp): the last live source of each identifier,
+    // none when the index is not kept (outside a run, or early in one).
+    std::optional<QHash<QString, SourceRef>> lastSourcesFromRunIndex(const QStringList& identifiers);
+    void noteRecordedSource(const SourceRef& source);
+    // The run's candidates for recognition by amount and date (start inclusive, end exclusive), in
+    // register order; none outside a run.
+    std::optional<QList<LineItemRef>> runRegisterCandidates(const orv::Date& start, const orv::Date& end);
+    void noteWrittenLineItem(const LineItemRef& lineItem);
+    void beginRunReads();
+    void endRunReads();
     QList<LineItemRef> transferCandidates(const orv::Decimal& amount, const orv::Date& date);
 
     std::shared_ptr<ORVCAccountingContext> m_accountingContext;
@@ -254,6 +269,25 @@ private:
         std::map<orv::Decimal, QList<LineItemRef>> byAmount;
     };
     std::optional<TransferCandidates> m_transferCandidates;
+    // Reads kept for a whole run rather than made again for each batch (every read overlays the
+    // context's unsaved changes, which grow with what the run has written).
+    bool m_inRun = false;
+    // Until then the one read per batch costs less than reading every source of the account once.
+    qsizetype m_sourcesBeforeRunIndex = 250;
+    qsizetype m_runRecordedSources = 0;
+    std::optional<QHash<QString, QList<SourceRef>>> m_runSourcesByIdentifier;
+    // The import account's line items of a date window as read once for the run (by the date
+    // they had then, in register order), and the line items the run wrote or matched that no
+    // final source of this kind holds: together a superset of what a read of any window inside
+    // that one would give now.
+    struct RunRegister {
+        orv::Date start;
+        orv::Date end;
+        QList<std::pair<orv::Date, LineItemRef>> lineItems;
+    };
+    std::optional<RunRegister> m_runRegister;
+    QList<LineItemRef> m_runOpenLineItems;
+    QSet<const ORVCAccountingLineItem*> m_runOpenLineItemSet;
 };
 
 using ORVCAccountingTransactionImporterRef = std::shared_ptr<ORVCAccountingTransactionImporter>;

@@ -229,6 +229,173 @@ double ORVCAccountingTransactionImporter::matchScoreForTransactionToImport(const
     return matchScoreForInterval(date->timeIntervalSince(*recorded));
 }
 
+// ---- The run's index of sources by identifier ----
+//
+// Every read of the batch's sources overlays the context's unsaved changes, which in a long run
+// are mostly what the run itself wrote, so a download of many batches paid for its earlier
+// batches again in each later one. Once a run has recorded enough sources it reads the account's
+// sources of its kind once, by identifier in fetch order, and from then on adds each source it
+// records, updates or brings along with a transfer partner: within a run the importer is what
+// gives the import account sources of its kind. A source is answered only while it still meets
+// the read's conditions (not deleted, of the kind, with the identifier, on a live line item of
+// the import account), the last such one of its identifier, so one deleted, moved away or given
+// another identifier on the way drops out as it would from a read.
+
+void ORVCAccountingTransactionImporter::beginRunReads()
+{
+    endRunReads();
+    m_inRun = true;
+}
+
+void ORVCAccountingTransactionImporter::endRunReads()
+{
+    m_inRun = false;
+    m_runRecordedSources = 0;
+    m_runSourcesByIdentifier.reset();
+    m_transferCandidates.reset();
+    m_runRegister.reset();
+    m_runOpenLineItems.clear();
+    m_runOpenLineItemSet.clear();
+}
+
+void ORVCAccountingTransactionImporter::noteRecordedSource(const SourceRef& source)
+{
+    if (!m_inRun || !source)
+        return;
+    if (!m_runSourcesByIdentifier) {
+        ++m_runRecordedSources;
+        return;
+    }
+    const QString identifier = source->sourceIdentifier();
+    if (identifier.isEmpty())
+        return;
+    QList<SourceRef>& sources = (*m_runSourcesByIdentifier)[identifier];
+    if (!sources.contains(source))
+        sources.append(source);
+}
+
+std::optional<QHash<QString, ORVCAccountingTransactionImporter::SourceRef>>
+ORVCAccountingTransactionImporter::lastSourcesFromRunIndex(const QStringList& identifiers)
+{
+    if (!m_inRun || !m_primaryAccount || m_sourceType.isEmpty())
+        return std::nullopt;
+    if (!m_runSourcesByIdentifier) {
+        if (m_runRecordedSources < m_sourcesBeforeRunIndex)
+            return std::nullopt;
+        const auto all = lineItemSourcesForType(*m_primaryAccount, m_sourceType, std::nullopt);
+        if (!all)
+            return std::nullopt;
+        QHash<QString, QList<SourceRef>> index;
+        for (const auto& source : *all)
+            if (const QString identifier = source->sourceIdentifier(); !identifier.isEmpty())
+                index[identifier].append(source);
+        m_runSourcesByIdentifier = std::move(index);
+    }
+    QHash<QString, SourceRef> lastSourceOf;
+    for (const QString& identifier : identifiers) {
+        if (identifier.isEmpty() || lastSourceOf.contains(identifier))
+            continue;
+        const auto found = m_runSourcesByIdentifier->find(identifier);
+        if (found == m_runSourcesByIdentifier->end())
+            continue;
+        const QList<SourceRef>& sources = *found;
+        for (auto source = sources.crbegin(); source != sources.crend(); ++source) {
+            const auto lineItem = (*source)->isDeleted() ? nullptr : (*source)->lineItem();
+            if (lineItem && !lineItem->isDeleted() && (*source)->sourceType() == m_sourceType && (*source)->sourceIdentifier() == identifier
+                && lineItem->account() == m_primaryAccount) {
+                lastSourceOf.insert(identifier, *source);
+                break;
+            }
+        }
+    }
+    return lastSourceOf;
+}
+
+// ---- The run's candidates by amount and date ----
+//
+// Recognition by amount and date reads the import account's line items of the batch's window,
+// which overlays every unsaved change again. A run reads a window once and widens it, like the
+// transfer candidates, when a batch falls outside it. What it wrote since is no candidate as
+// long as a final source of this kind holds it (such line items score no match); the ones it
+// wrote or matched that none holds (pending, or without an identifier), and any leg of their
+// transactions in the import account, it keeps beside the window. A batch's candidates are those
+// of both that are now in the account, dated in the batch's window and no adjustment, in register
+// order: the line items a read would give that can score, in the same order among themselves.
+
+void ORVCAccountingTransactionImporter::noteWrittenLineItem(const LineItemRef& lineItem)
+{
+    if (!m_inRun || !lineItem || matchingHeldByFinalSource(*lineItem, m_sourceType) || m_runOpenLineItemSet.contains(lineItem.get()))
+        return;
+    m_runOpenLineItemSet.insert(lineItem.get());
+    m_runOpenLineItems.append(lineItem);
+}
+
+std::optional<QList<ORVCAccountingTransactionImporter::LineItemRef>>
+ORVCAccountingTransactionImporter::runRegisterCandidates(const orv::Date& start, const orv::Date& end)
+{
+    if (!m_inRun || !m_primaryAccount)
+        return std::nullopt;
+    if (!m_runRegister || start < m_runRegister->start || end > m_runRegister->end) {
+        RunRegister read{start, end, {}};
+        if (m_runRegister) {
+            const orv::Date from = std::min(start, m_runRegister->start);
+            const orv::Date to = std::max(end, m_runRegister->end);
+            const double span = to.timeIntervalSince(from);
+            read.start = start < m_runRegister->start ? from.addingTimeInterval(-span) : from;
+            read.end = end > m_runRegister->end ? to.addingTimeInterval(span) : to;
+        }
+        for (const auto& lineItem : orderedLineItemsBetweenStartDate(*m_primaryAccount, read.start, read.end, std::nullopt, true))
+            if (const auto date = matchingTransactionDate(*lineItem))
+                read.lineItems.append({*date, lineItem});
+        m_runRegister = std::move(read);
+    }
+    QList<LineItemRef> candidates;
+    QSet<const ORVCAccountingLineItem*> taken;
+    const auto take = [&](const LineItemRef& lineItem) {
+        if (lineItem->isDeleted() || lineItem->account() != m_primaryAccount || taken.contains(lineItem.get()))
+            return;
+        const auto transaction = lineItem->transaction();
+        const auto date = transaction ? transaction->date() : std::nullopt;
+        if (!date || *date < start || !(*date < end) || transaction->adjustment())
+            return;
+        taken.insert(lineItem.get());
+        candidates.append(lineItem);
+    };
+    const auto& read = m_runRegister->lineItems;
+    auto first =
+        std::lower_bound(read.begin(), read.end(), start, [](const auto& entry, const orv::Date& date) { return entry.first < date; });
+    for (auto entry = first; entry != read.end() && entry->first < end; ++entry)
+        take(entry->second);
+    for (const auto& lineItem : std::as_const(m_runOpenLineItems))
+        take(lineItem);
+    // Register order by the live values: date, the order within the day, the creation time; ties
+    // as read (the window's line items come in the order the read gave them).
+    struct Keyed {
+        orv::Date date;
+        std::optional<qint64> index;
+        std::optional<orv::Date> created;
+        LineItemRef lineItem;
+    };
+    QList<Keyed> keyed;
+    keyed.reserve(candidates.size());
+    for (auto& lineItem : candidates) {
+        const QVariant index = lineItem->primitiveValueForKey(QStringLiteral("pIntraDaySortIndex"));
+        keyed.append({*matchingTransactionDate(*lineItem), index.isValid() ? std::optional(index.toLongLong()) : std::nullopt,
+                      lineItem->creationTime(), std::move(lineItem)});
+    }
+    const auto order = [](const auto& a, const auto& b) { return a == b ? 0 : (!a ? -1 : (!b ? 1 : (*a < *b ? -1 : 1))); };
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        const int byIndex = order(a.index, b.index);
+        return byIndex != 0 ? byIndex < 0 : order(a.created, b.created) < 0;
+    });
+    candidates.clear();
+    for (Keyed& entry : keyed)
+        candidates.append(std::move(entry.lineItem));
+    return candidates;
+}
+
 QSet<ORVCAccountingTransactionImporter::Object>
 ORVCAccountingTransactionImporter::matchTransactionsUsingIdentifingData(const ObjectList& transactions)
 {
@@ -241,10 +408,18 @@ ORVCAccountingTransactionImporter::matchTransactionsUsingIdentifingData(const Ob
     identifiers.reserve(transactions.size());
     for (const Object& transaction : transactions)
         identifiers.append(sourceIdentifierForTransaction(transaction));
-    QHash<QString, SourceRef> lastSourceOf;
-    const auto fetched = lineItemSourcesForTypeSourceIdentifiers(*m_primaryAccount, m_sourceType, identifiers);
-    for (const auto& source : fetched.value_or(ORVCAccountingLineItemSourceList{}))
-        lastSourceOf.insert(source->sourceIdentifier(), source);
+    // In a long run the run's index answers instead (above).
+    std::optional<QHash<QString, SourceRef>> indexed = lastSourcesFromRunIndex(identifiers);
+    const bool fetched = indexed.has_value() || [&] {
+        const auto sources = lineItemSourcesForTypeSourceIdentifiers(*m_primaryAccount, m_sourceType, identifiers);
+        if (!sources)
+            return false;
+        indexed.emplace();
+        for (const auto& source : *sources)
+            indexed->insert(source->sourceIdentifier(), source);
+        return true;
+    }();
+    const QHash<QString, SourceRef> lastSourceOf = indexed.value_or(QHash<QString, SourceRef>());
     // Each recognised line item is compared with its transaction: both are read for the whole
     // batch in one read per level and held while the batch is recognised, instead of one read
     // per object as each is first used.
@@ -311,7 +486,12 @@ QSet<ORVCAccountingTransactionImporter::Object> ORVCAccountingTransactionImporte
     const std::optional<orv::Date> from = startDate ? std::optional(startDate->addingTimeInterval(-kMatchingWeek)) : std::nullopt;
     // The register's end is exclusive; a line item exactly a week after the end still scores.
     const std::optional<orv::Date> to = endDate ? std::optional(endDate->addingTimeInterval(kMatchingWeek + 1.0)) : std::nullopt;
-    const auto candidates = orderedLineItemsBetweenStartDate(*m_primaryAccount, from, to, std::nullopt, true);
+    const auto candidates = [&] {
+        if (from && to)
+            if (auto held = runRegisterCandidates(*from, *to))
+                return std::move(*held);
+        return orderedLineItemsBetweenStartDate(*m_primaryAccount, from, to, std::nullopt, true);
+    }();
 
     // Groups of foreign transactions by amount, in the order their amounts first appear.
     std::map<orv::Decimal, qsizetype> groupOfAmount;

@@ -3,6 +3,11 @@
 // recognition, writing, the correction actions, the pending bookkeeping and the adjustment after a
 // successful run. Every write stays in the importer's context; the caller saves or discards it.
 //
+// Reads kept for the run: the account's sources of the kind by identifier (once the run has
+// recorded many), the candidates of recognition by amount and date and the possible transfer
+// partners, the last two widened as the batches move on; see
+// ORVCAccountingTransactionImporterMatching.cpp and ORVCAccountingTransactionImporterWriting.cpp.
+//
 // Running balances: the import account's are held around each batch, and so are those of every
 // other primary account the batch writes into (from its first write to the end of the batch), so
 // that a batch recomputes each register once rather than once per write.
@@ -82,7 +87,9 @@ bool ORVCAccountingTransactionImporter::importTransactionsToAccountSpec(const Sp
     m_newestImportedTransactionDate.reset();
     willStartImportingAccount(account);
 
+    beginRunReads();
     const bool succeeded = runBatches(spec, reconcile, error);
+    endRunReads();
 
     didFinishImportingAccount(account);
     if (succeeded) {
@@ -273,7 +280,9 @@ bool ORVCAccountingTransactionImporter::importBatch(const ObjectList& transactio
     if (!toImport.isEmpty())
         loadTransferCandidates(earliest, latest);
     const bool written = writeTransactions(toImport, error);
-    forgetTransferCandidates();
+    // A run keeps them for its later batches (what it writes never qualifies).
+    if (!m_inRun)
+        forgetTransferCandidates();
     if (!written)
         return false;
 
@@ -314,6 +323,9 @@ bool ORVCAccountingTransactionImporter::carryOutActions(const ObjectList& action
                 const auto owner = lineItem ? lineItem->transaction() : nullptr;
                 holdRunningBalancesOfTransaction(lineItem);
                 const bool deleted = owner && owner->deleteLineItem(lineItem, error);
+                // The rest of that transaction no longer has a leg in the import account, so it
+                // may be a transfer partner now: the candidates are read again.
+                forgetTransferCandidates();
                 didFinishImportingTransaction(transaction);
                 if (!deleted)
                     return false;

@@ -24,6 +24,8 @@
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kWritingWeek = 604800.0;
@@ -90,6 +92,9 @@ ORVCAccountingTransactionImporter::LineItemRef ORVCAccountingTransactionImporter
                 writingLogFailure(partner->setMemo(noteForTransaction(transaction), &failure), "transfer's memo", failure);
         }
         associateTagsToLineItem(partner, transaction);
+        // A source it brings along is now one of the import account's.
+        if (const SourceRef brought = partner->sourceForType(m_sourceType))
+            noteRecordedSource(brought);
     } else if (const LineItemRef resolved = resolveIdiosyncraticTransaction(transaction, m_primaryAccount)) {
         lineItem = resolved;
         holdRunningBalancesOfTransaction(resolved);
@@ -116,6 +121,11 @@ ORVCAccountingTransactionImporter::LineItemRef ORVCAccountingTransactionImporter
     // Rules match on the line item's sources, so they follow the source record.
     if (created && shouldApplyImportRulesToTransaction(transaction))
         applyImportSourceTemplatesToLineItem(lineItem);
+    // Any other leg the transaction has in the import account is a candidate for later batches.
+    if (m_inRun)
+        for (const auto& sibling : lineItem->orderedSiblingLineItems())
+            if (sibling->account() == m_primaryAccount)
+                noteWrittenLineItem(sibling);
     return lineItem;
 }
 
@@ -149,14 +159,17 @@ void ORVCAccountingTransactionImporter::processMatchedLineItem(const LineItemRef
             writingLogFailure(source->updateSourceWithIdentifier(sourceIdentifierForTransaction(transaction), newDate, newAmount,
                                                                  sourceDetailsForTransaction(transaction), &failure),
                               "source", failure);
+            noteRecordedSource(source);
         }
         writingLogFailure(source->setPermanent(!pending, &failure), "source's permanence", failure);
     } else {
-        lineItem->insertNewSourceForType(m_sourceType, sourceIdentifierForTransaction(transaction), dateForTransaction(transaction),
-                                         amountForTransaction(transaction), sourceDetailsForTransaction(transaction), matchType, !pending);
+        noteRecordedSource(lineItem->insertNewSourceForType(m_sourceType, sourceIdentifierForTransaction(transaction),
+                                                            dateForTransaction(transaction), amountForTransaction(transaction),
+                                                            sourceDetailsForTransaction(transaction), matchType, !pending));
     }
     if (!pending)
         writingLogFailure(lineItem->setCleared(true, &failure), "cleared state", failure);
+    noteWrittenLineItem(lineItem);
     didFinishImportingTransaction(transaction);
 }
 
@@ -219,11 +232,28 @@ ORVCAccountingTransactionImporter::findTransferLineItemForTargetAccount(const Pr
 
 void ORVCAccountingTransactionImporter::loadTransferCandidates(const OptionalDate& earliest, const OptionalDate& latest)
 {
-    m_transferCandidates.reset();
     const auto context = m_primaryAccount ? m_primaryAccount->managedObjectContext() : nullptr;
-    if (!m_autoMatchTransfers || !earliest || !latest || !context)
+    if (!m_autoMatchTransfers || !earliest || !latest || !context) {
+        m_transferCandidates.reset();
         return;
+    }
     TransferCandidates loaded{earliest->addingTimeInterval(-kWritingWeek), latest->addingTimeInterval(kWritingWeek), {}};
+    // In a run the candidates of earlier batches serve as long as they cover this batch's window:
+    // nothing the run writes ever qualifies (each of its transactions keeps a leg in the import
+    // account) and every candidate is filtered on its live date and amount. When they do not,
+    // the window read again is widened on the side the batches move to by the span read so far,
+    // so that a download of many batches reads its candidates a few times rather than per batch.
+    if (m_inRun && m_transferCandidates) {
+        const TransferCandidates& held = *m_transferCandidates;
+        if (loaded.start >= held.start && loaded.end <= held.end)
+            return;
+        const orv::Date start = std::min(loaded.start, held.start);
+        const orv::Date end = std::max(loaded.end, held.end);
+        const double span = end.timeIntervalSince(start);
+        loaded.start = loaded.start < held.start ? start.addingTimeInterval(-span) : start;
+        loaded.end = loaded.end > held.end ? end.addingTimeInterval(span) : end;
+    }
+    m_transferCandidates.reset();
     orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
     request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pTransaction.pDate >= %@ AND pTransaction.pDate < %@"),
                                                              {QVariant::fromValue(loaded.start), QVariant::fromValue(loaded.end)}));

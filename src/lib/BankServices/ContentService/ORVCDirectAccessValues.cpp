@@ -14,7 +14,9 @@ std::optional<orv::Date> dateFromDirectAccessDateString(const QString& text)
         made.setLenient(false);
         return made;
     }();
-    const orv::DateFormatter formatter = shared; // one per call: formatters are not shared across threads
+    // One per thread: formatters are not shared across threads, and making one per call costs
+    // more than the parse.
+    thread_local const orv::DateFormatter formatter = shared;
     return formatter.dateFromString(text);
 }
 

@@ -291,6 +291,8 @@ bool ORVSDirectAccessImporter::importTransactionsForAccountSpec(const SpecRef& s
     m_transactionCacheID = cacheID;
     m_transactionBlock = std::move(transactionBlock);
     m_typeCache.clear();
+    m_currencyCache.clear();
+    m_dateCache.clear();
 
     m_transactionImporter->setAutoMatchTransfers(m_autoMatchTransfers);
     m_transactionImporter->setApplyTemplateImportRules(m_applyTemplateImportRules);
@@ -329,6 +331,8 @@ void ORVSDirectAccessImporter::clearAccountState()
     m_contentServiceItemID.reset();
     m_contentServiceID.reset();
     m_typeCache.clear();
+    m_currencyCache.clear();
+    m_dateCache.clear();
 }
 
 std::optional<ORVSDirectAccessImporter::ObjectList>
@@ -343,6 +347,7 @@ ORVSDirectAccessImporter::importTransactionsForAccountSpec(Importer&, const Spec
         length = std::min(length, m_numberOfTransactionsPerBatch);
     if (length <= 0)
         return ObjectList();
+    m_dateCache.clear(); // the last batch is done with
     const ORVCTransactionResultRange batch{m_transactionRange.location, length};
     m_transactionRange.location += length;
     m_transactionRange.length -= length;
@@ -699,7 +704,12 @@ ORVSDirectAccessImporter::TypeRef ORVSDirectAccessImporter::transactionTypeForTr
 ORVSDirectAccessImporter::OptionalDate ORVSDirectAccessImporter::dateForTransaction(Importer&, const Object& object)
 {
     const TransactionRef transaction = transactionOfObject(object);
-    return transaction ? transaction->transactionDate() : std::nullopt;
+    if (!transaction)
+        return std::nullopt;
+    auto cached = m_dateCache.constFind(transaction.get());
+    if (cached == m_dateCache.constEnd())
+        cached = m_dateCache.insert(transaction.get(), {transaction, transaction->transactionDate()});
+    return cached->second;
 }
 
 ORVSDirectAccessImporter::Amount ORVSDirectAccessImporter::amountForTransaction(Importer& importer, const Object& object)
@@ -729,9 +739,14 @@ ORVSDirectAccessImporter::Amount ORVSDirectAccessImporter::amountForTransaction(
 ORVSDirectAccessImporter::CurrencyRef ORVSDirectAccessImporter::currencyForTransaction(Importer& importer, const Object& object)
 {
     const TransactionRef transaction = transactionOfObject(object);
-    if (transaction && !transaction->transactionCurrency().isEmpty() && importer.accountingContext())
-        if (CurrencyRef currency = importer.accountingContext()->currencyForCurrencyCode(transaction->transactionCurrency(), true))
+    const QString code = transaction ? transaction->transactionCurrency() : QString();
+    if (!code.isEmpty() && importer.accountingContext()) {
+        CurrencyRef& currency = m_currencyCache[code];
+        if (!currency || currency->isDeleted())
+            currency = importer.accountingContext()->currencyForCurrencyCode(code, true);
+        if (currency)
             return currency;
+    }
     return importer.primaryAccount() ? importer.primaryAccount()->currency() : nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "BankServices/Requests/ORVCServiceRequest_Data.h"
 #include "BankServices/Transactions/ORVCContentServiceTransaction.h"
 
+#include <QHash>
 #include <QVariantList>
 
 #include <atomic>
@@ -175,6 +176,11 @@ private:
     ORVCTransactionResultRange m_transactionRange{-1, 0};
     TransactionBlock m_transactionBlock;
     std::map<qint64, TypeRef> m_typeCache;
+    // The document's currency of each code met in the account's transactions.
+    QHash<QString, CurrencyRef> m_currencyCache;
+    // The date of each transaction of the batch, read from its text once (the importer asks for it
+    // many times); the transaction is held, so its address names no other while it is here.
+    QHash<const ORVCContentServiceTransaction*, std::pair<TransactionRef, OptionalDate>> m_dateCache;
     // The account whose running balances are held while its batches are written.
     PrimaryAccountRef m_heldAccount;
 };

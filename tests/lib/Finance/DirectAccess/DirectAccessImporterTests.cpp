@@ -1,12 +1,13 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Import/ORVCAccountingAccountBase_ORVCAccountingImportBankServiceAccountInfo.h"
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Import/ORVCAccountingTransactionImporter.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
-#include "Accounting/Import/ORVCAccountingAccountBase_ORVCAccountingImportBankServiceAccountInfo.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "BankServices/ContentService/ORVCBankServiceResponseParser.h"
 #include "Finance/DirectAccess/ORVSDirectAccessImporter.h"
@@ -524,3 +525,25 @@ TEST_F(DirectAccessImporterTest, NewSecuritiesTakeTheirTypeFromHoldingsAndMultip
 }
 
 } // namespace
+
+// ---- Values read once ----
+
+// The currency of a code is looked up once per account; one deleted meanwhile is looked up again.
+TEST_F(DirectAccessImporterTest, ATransactionsCurrencyIsLookedUpAgainWhenDeleted)
+{
+    document.perform([&] {
+        const auto object = ORVSDirectAccessImporter::objectForTransaction(orvtest::directAccessTransaction(
+            "<bank-transaction><identifier>7</identifier><type>debit</type><type-id>20</type-id><transaction-amount><amount>-4.50</amount>"
+            "<currency-code>CHF</currency-code></transaction-amount></bank-transaction>"));
+        const auto first = importer->currencyForTransaction(common(), object);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->code(), QStringLiteral("CHF"));
+        EXPECT_EQ(importer->currencyForTransaction(common(), object), first);
+        document.context->managedObjectContext()->deleteObject(first);
+        const auto again = importer->currencyForTransaction(common(), object);
+        ASSERT_TRUE(again);
+        EXPECT_NE(again, first);
+        EXPECT_FALSE(again->isDeleted());
+        EXPECT_EQ(again->code(), QStringLiteral("CHF"));
+    });
+}
