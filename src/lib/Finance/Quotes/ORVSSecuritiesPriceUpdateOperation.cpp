@@ -510,7 +510,8 @@ void ORVSSecuritiesPriceUpdateOperation::beginHistoryWrites(const QList<Security
         std::shared_ptr<ORVCAccountingSecuritiesPriceCache> cache = history->makeSecuritiesPriceCache();
         // Up to the day after the window's end, so that its last day is loaded too.
         cache->loadSecurityPricesBetweenStartDate(
-            window->startDate(), orvfDateByAddingInterval(calendar, 1, orv::CalendarUnitDay, window->endDate()).value_or(window->endDate()));
+            window->startDate(),
+            orvfDateByAddingInterval(calendar, 1, orv::CalendarUnitDay, window->endDate()).value_or(window->endDate()));
         m_historyCaches.insert(id, std::move(cache));
     }
 }

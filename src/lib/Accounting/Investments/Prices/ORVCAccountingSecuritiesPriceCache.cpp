@@ -22,8 +22,9 @@ void ORVCAccountingSecuritiesPriceCache::loadSecurityPricesBetweenStartDate(orv:
     // Days in one run are asked for as a range: the same prices, and a cheaper test for each
     // unsaved price the store holds beside its rows.
     const bool contiguous = missing.last() - missing.first() + 1 == missing.size();
-    const auto found = contiguous ? ORVCAccountingSecurityPrice::securityPricesForItemInDayRange(m_item, missing.first(), missing.last() + 1)
-                                  : ORVCAccountingSecurityPrice::securityPricesForItemWithDayIndexes(m_item, missing);
+    const auto found = contiguous
+        ? ORVCAccountingSecurityPrice::securityPricesForItemInDayRange(m_item, missing.first(), missing.last() + 1)
+        : ORVCAccountingSecurityPrice::securityPricesForItemWithDayIndexes(m_item, missing);
     for (const auto& price : found)
         if (const auto day = price->dateIndex())
             m_prices.insert(*day, price);

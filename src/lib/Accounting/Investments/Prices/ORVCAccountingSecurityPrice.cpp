@@ -232,7 +232,7 @@ QList<ORVCAccountingSecurityPriceRef> ORVCAccountingSecurityPrice::securityPrice
 }
 
 QList<ORVCAccountingSecurityPriceRef> ORVCAccountingSecurityPrice::securityPricesForItemWithDayIndexes(const ItemRef& item,
-                                                                                                      const QList<qint64>& days)
+                                                                                                       const QList<qint64>& days)
 {
     if (!item || days.isEmpty())
         return {};
