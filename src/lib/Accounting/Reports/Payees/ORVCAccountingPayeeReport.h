@@ -112,9 +112,15 @@ public:
     using LineList = QList<Line>;
 
 private:
-    // The line items of the range: per destination account, then the uncategorized ones taken.
+    // The line items of the range: those of the destination accounts, then the uncategorized ones
+    // taken. ByAccount: account by account in the accounts' order, each in date order, then the
+    // uncategorized in date order. ByDate: all in date order, lines of one moment in that order.
+    enum class LineOrder {
+        ByAccount,
+        ByDate
+    };
     LineList fetchLines(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
-                        const ShouldCancel& shouldCancel);
+                        const ShouldCancel& shouldCancel, LineOrder order);
     static QList<ORVCAccountingPayeeReportTransactionTitleRef>
     transactionTitlesForLines(const LineList& lines, qint64 matchType, const std::shared_ptr<ORVCAccountingCurrency>& currency,
                               const std::shared_ptr<ORVCAccountingPayeeReport>& payeeReport, ORVCAccountingPayeeGroupLookup& lookup);
