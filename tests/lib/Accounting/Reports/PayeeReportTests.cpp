@@ -8,6 +8,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 using transactiontest::dec;
@@ -318,17 +321,60 @@ TEST_F(PayeeReports, LinesComeInDateOrderWithTiesInAccountOrder)
                 texts.append(lineItem->transaction()->title());
             return texts;
         };
-        const auto payees = report(false, true);
-        payees->loadPayeeDataFromDate(dayAt("2024-03-01"), dayAt("2024-04-01"));
-        ASSERT_TRUE(payees->cachedLineItems());
-        EXPECT_EQ(titles(*payees->cachedLineItems()), (QStringList{"Epsilon", "Gamma", "Beta", "alpha", "Alpha", "Delta"}));
-        EXPECT_EQ(describe(payees->transactionTitlesFromStartDate(dayAt("2024-03-01"), dayAt("2024-04-01"), 1)),
-                  (QStringList{"Epsilon=5 (1/1)", "Gamma=3 (1/1)", "Beta=2 (1/1)", "alpha=7 (2/2)", "Delta=4 (1/1)"}))
-            << "cached";
-        EXPECT_EQ(describe(payees->transactionTitlesFromStartDate(dayAt("2024-02-01"), dayAt("2024-04-01"), 1)),
-                  (QStringList{"Epsilon=5 (1/1)", "Beta=2 (1/1)", "alpha=7 (2/2)", "Gamma=3 (1/1)", "Delta=4 (1/1)"}))
-            << "uncached";
+        // Unsaved, the lines come from the context in no set order; saved, from the store by date.
+        for (const char* state : {"unsaved", "saved"}) {
+            SCOPED_TRACE(state);
+            if (QByteArray(state) == "saved") {
+                orv::Error error;
+                ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+            }
+            const auto payees = report(false, true);
+            payees->loadPayeeDataFromDate(dayAt("2024-03-01"), dayAt("2024-04-01"));
+            ASSERT_TRUE(payees->cachedLineItems());
+            EXPECT_EQ(titles(*payees->cachedLineItems()), (QStringList{"Epsilon", "Gamma", "Beta", "alpha", "Alpha", "Delta"}));
+            EXPECT_EQ(describe(payees->transactionTitlesFromStartDate(dayAt("2024-03-01"), dayAt("2024-04-01"), 1)),
+                      (QStringList{"Epsilon=5 (1/1)", "Gamma=3 (1/1)", "Beta=2 (1/1)", "alpha=7 (2/2)", "Delta=4 (1/1)"}))
+                << "cached";
+            EXPECT_EQ(describe(payees->transactionTitlesFromStartDate(dayAt("2024-02-01"), dayAt("2024-04-01"), 1)),
+                      (QStringList{"Epsilon=5 (1/1)", "Beta=2 (1/1)", "alpha=7 (2/2)", "Gamma=3 (1/1)", "Delta=4 (1/1)"}))
+                << "uncached";
+        }
     });
+}
+
+// The lines' order is that of one stable sort, also when the lines come already in date order
+// and only the lines of one moment need their accounts' order.
+TEST(PayeeReportLineOrder, IsAStableSortByRankAndDate)
+{
+    using Dates = QList<std::optional<orv::Date>>;
+    const auto at = [](double seconds) { return std::optional<orv::Date>(orv::Date(seconds)); };
+    struct Case {
+        const char* name;
+        Dates dates;
+        QList<qsizetype> ranks;
+    };
+    const QList<Case> cases{
+        {"in order", {at(1), at(2), at(2), at(3)}, {0, 0, 1, 0}},
+        {"dates in order, ranks not", {at(1), at(2), at(2), at(2), at(3), at(3)}, {1, 2, 0, 1, 1, 0}},
+        {"dates out of order", {at(3), at(1), at(2), at(1), at(3)}, {0, 1, 0, 0, 1}},
+        {"undated lines", {std::nullopt, at(1), std::nullopt, at(1)}, {1, 1, 0, 0}},
+        {"one line", {at(5)}, {3}},
+        {"none", {}, {}},
+    };
+    for (const Case& c : cases) {
+        for (const bool dateFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (dateFirst ? ", by date" : ", by rank"));
+            std::vector<qsizetype> expected(size_t(c.dates.size()));
+            std::iota(expected.begin(), expected.end(), qsizetype(0));
+            const auto key = [&](qsizetype i) {
+                // Undated first: an absent date compares below every date.
+                const double date = c.dates.at(i) ? c.dates.at(i)->timeIntervalSinceReferenceDate() : -1e300;
+                return dateFirst ? std::pair(date, double(c.ranks.at(i))) : std::pair(double(c.ranks.at(i)), date);
+            };
+            std::stable_sort(expected.begin(), expected.end(), [&](qsizetype a, qsizetype b) { return key(a) < key(b); });
+            EXPECT_EQ(ORVCAccountingPayeeReport::lineOrder(c.dates, c.ranks, dateFirst), expected);
+        }
+    }
 }
 
 TEST_F(PayeeReports, CancellingStopsTheLoad)

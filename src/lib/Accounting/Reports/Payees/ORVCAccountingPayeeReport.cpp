@@ -44,43 +44,6 @@ void sortByDate(QList<Line>& lines)
     std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.date < b.date; });
 }
 
-// A stable sort of the lines by their ranks, then by date (`dateFirst`: by date, then by rank);
-// undated lines first among their rank or date. Lines already in order are not moved.
-void sortByRankAndDate(QList<Line>& lines, const QList<qsizetype>& ranks, bool dateFirst)
-{
-    struct Key {
-        bool dated;
-        orv::Date date;
-        qsizetype rank;
-    };
-    std::vector<Key> keys;
-    keys.reserve(size_t(lines.size()));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        keys.push_back({lines.at(i).date.has_value(), lines.at(i).date.value_or(orv::Date()), ranks.at(i)});
-    const auto dateBefore = [](const Key& x, const Key& y) { return x.dated != y.dated ? !x.dated : x.dated && x.date < y.date; };
-    const auto before = [&](qsizetype a, qsizetype b) {
-        const Key& x = keys[size_t(a)];
-        const Key& y = keys[size_t(b)];
-        if (!dateFirst && x.rank != y.rank)
-            return x.rank < y.rank;
-        if (dateBefore(x, y))
-            return true;
-        if (dateBefore(y, x))
-            return false;
-        return dateFirst && x.rank < y.rank;
-    };
-    std::vector<qsizetype> order(size_t(lines.size()));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    if (std::is_sorted(order.cbegin(), order.cend(), before))
-        return;
-    std::stable_sort(order.begin(), order.end(), before);
-    QList<Line> sorted;
-    sorted.reserve(lines.size());
-    for (const qsizetype index : order)
-        sorted.append(std::move(lines[index]));
-    lines = std::move(sorted);
-}
-
 // A currency with its rounding, looked up once per grouping.
 struct CurrencyRounding {
     std::shared_ptr<ORVCAccountingCurrency> currency;
@@ -219,8 +182,63 @@ ORVCAccountingPayeeReport::LineList ORVCAccountingPayeeReport::fetchLines(const 
     // One stable sort of the lines as fetched gives what sorting each account's lines by date,
     // joining them in the accounts' order, the uncategorized last, and (in date order) sorting the
     // whole by date would give: the same order among lines of one account and date.
-    payeereport::sortByRankAndDate(lines, lineRanks, order == LineOrder::ByDate);
-    return lines;
+    QList<std::optional<orv::Date>> dates;
+    dates.reserve(lines.size());
+    for (const Line& line : std::as_const(lines))
+        dates.append(line.date);
+    const std::vector<qsizetype> sorted = lineOrder(dates, lineRanks, order == LineOrder::ByDate);
+    if (std::is_sorted(sorted.cbegin(), sorted.cend()))
+        return lines;
+    LineList ordered;
+    ordered.reserve(lines.size());
+    for (const qsizetype index : sorted)
+        ordered.append(std::move(lines[index]));
+    return ordered;
+}
+
+std::vector<qsizetype> ORVCAccountingPayeeReport::lineOrder(const QList<std::optional<orv::Date>>& dates, const QList<qsizetype>& ranks,
+                                                            bool dateFirst)
+{
+    const auto dateBefore = [&](qsizetype a, qsizetype b) {
+        const auto& x = dates.at(a);
+        const auto& y = dates.at(b);
+        return x.has_value() != y.has_value() ? !x.has_value() : x.has_value() && *x < *y;
+    };
+    const auto before = [&](qsizetype a, qsizetype b) {
+        if (!dateFirst && ranks.at(a) != ranks.at(b))
+            return ranks.at(a) < ranks.at(b);
+        if (dateBefore(a, b))
+            return true;
+        if (dateBefore(b, a))
+            return false;
+        return dateFirst && ranks.at(a) < ranks.at(b);
+    };
+    std::vector<qsizetype> order(size_t(dates.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    if (std::is_sorted(order.cbegin(), order.cend(), before))
+        return order;
+    const auto datesInOrder = [&] {
+        for (qsizetype i = 1; i < dates.size(); ++i)
+            if (dateBefore(i, i - 1))
+                return false;
+        return true;
+    };
+    if (dateFirst && datesInOrder()) {
+        // As fetched, in date order as a rule: only the lines of one moment still need their
+        // ranks' order, which sorting the whole would give them.
+        for (qsizetype first = 0; first < dates.size();) {
+            qsizetype end = first + 1;
+            while (end < dates.size() && !dateBefore(first, end))
+                ++end;
+            if (end - first > 1)
+                std::stable_sort(order.begin() + first, order.begin() + end,
+                                 [&](qsizetype a, qsizetype b) { return ranks.at(a) < ranks.at(b); });
+            first = end;
+        }
+    } else {
+        std::stable_sort(order.begin(), order.end(), before);
+    }
+    return order;
 }
 
 void ORVCAccountingPayeeReport::loadPayeeDataFromDate(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,

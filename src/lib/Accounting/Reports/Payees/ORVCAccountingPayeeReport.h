@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <functional>
+#include <vector>
 
 class ORVCAccountingAccountBase;
 class ORVCAccountingContext;
@@ -110,6 +111,10 @@ public:
         std::optional<orv::Date> date; // the transaction's
     };
     using LineList = QList<Line>;
+
+    // The order of lines with these dates and ranks (a stable sort): by rank, then by date; with
+    // `dateFirst`, by date, then by rank. Undated lines come first among their rank or date.
+    static std::vector<qsizetype> lineOrder(const QList<std::optional<orv::Date>>& dates, const QList<qsizetype>& ranks, bool dateFirst);
 
 private:
     // The line items of the range: those of the destination accounts, then the uncategorized ones
