@@ -449,11 +449,11 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
             }
             own = *facts.currency;
         }
-        orv::Decimal amount =
-            orvcRoundedByCurrency(lineItem->transactionAmount()
-                                      .value_or(orv::Decimal())
-                                      .multiplying(lineItem->exchangeRate().value_or(orv::Decimal::one()), nullptr, &failure),
-                                  own.rounding.get());
+        orv::Decimal amount = lineItem->transactionAmount().value_or(orv::Decimal());
+        // Without a rate of its own the rate is one, and the product the amount itself.
+        if (const std::optional<orv::Decimal> rate = lineItem->exchangeRate())
+            amount = amount.multiplying(*rate, nullptr, &failure);
+        amount = orvcRoundedByCurrency(amount, own.rounding.get());
         if (amount.isZero())
             continue;
         if (currency && own.currency != currency) {
