@@ -7,6 +7,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingContext_ORVCAccountingHeldSecurities.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecuritiesPriceCache.h"
+#include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
@@ -493,6 +494,7 @@ void ORVSSecuritiesPriceUpdateOperation::beginHistoryWrites(const QList<Security
                                                             const QHash<QString, ORVSDateInterval>& windows, ORVCAccountingContext& context)
 {
     m_historyCaches.clear();
+    m_historiesAbsent.clear();
     m_historyCacheContext = &context;
     const auto extension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
     if (!extension)
@@ -505,8 +507,10 @@ void ORVSSecuritiesPriceUpdateOperation::beginHistoryWrites(const QList<Security
             continue;
         // A security without a history has nothing stored: its history is made by its first piece.
         const auto history = extension->findSecurityPriceItemForId(id, false);
-        if (!history)
+        if (!history) {
+            m_historiesAbsent.insert(id);
             continue;
+        }
         std::shared_ptr<ORVCAccountingSecuritiesPriceCache> cache = history->makeSecuritiesPriceCache();
         // Up to the day after the window's end, so that its last day is loaded too.
         cache->loadSecurityPricesBetweenStartDate(
@@ -519,6 +523,7 @@ void ORVSSecuritiesPriceUpdateOperation::beginHistoryWrites(const QList<Security
 void ORVSSecuritiesPriceUpdateOperation::endHistoryWrites()
 {
     m_historyCaches.clear();
+    m_historiesAbsent.clear();
     m_historyCacheContext = nullptr;
 }
 
@@ -532,11 +537,21 @@ void ORVSSecuritiesPriceUpdateOperation::updateSecurity(ORVCAccountingSecurity& 
     if (!history || history->isDeleted()) {
         cache.reset();
         const auto extension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
-        history = extension ? extension->findSecurityPriceItemForId(securityID, false) : nullptr;
         bool made = false;
-        if (!history && extension) {
-            history = extension->findSecurityPriceItemForId(securityID, true);
+        if (inStep && extension && m_historiesAbsent.remove(securityID)) {
+            // The step found no history for it, and only its pieces make one: no need to look again.
+            orv::Error failure;
+            history =
+                ORVCAccountingSecurityPriceItem::insertNewSecurityPriceItemWithId(securityID, context.managedObjectContext(), &failure);
+            if (!history)
+                ORVFLog("Could not make a price history: %1", failure.debugDescription());
             made = bool(history);
+        } else {
+            history = extension ? extension->findSecurityPriceItemForId(securityID, false) : nullptr;
+            if (!history && extension) {
+                history = extension->findSecurityPriceItemForId(securityID, true);
+                made = bool(history);
+            }
         }
         if (history) {
             cache = history->makeSecuritiesPriceCache();

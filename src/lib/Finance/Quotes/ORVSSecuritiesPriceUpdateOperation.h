@@ -86,7 +86,8 @@ public:
     // every price written in it so far). beginHistoryWrites loads the stored prices of each
     // security's window (by unique id) before anything is written: one fetch per security that has
     // a price history. Until endHistoryWrites the pieces of the context's securities are written
-    // through those caches, and their prices change only through updateSecurity; outside the two
+    // through those caches, and their prices and histories change only through updateSecurity
+    // (a security found without a history gets one from its first piece); outside the two
     // each piece loads a cache of its own. Both on the context's queue.
     void beginHistoryWrites(const QList<SecurityRef>& securities, const QHash<QString, ORVSDateInterval>& windows,
                             ORVCAccountingContext& context);
@@ -119,5 +120,6 @@ private:
     // The history step's price caches by security unique id, and the context they write in
     // (null outside the step); on that context's queue.
     QHash<QString, std::shared_ptr<ORVCAccountingSecuritiesPriceCache>> m_historyCaches;
+    QSet<QString> m_historiesAbsent; // securities of the step that had no price history at its start
     const ORVCAccountingContext* m_historyCacheContext = nullptr;
 };
