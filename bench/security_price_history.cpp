@@ -1,6 +1,7 @@
 // Storing a year of daily history for 100 securities (36,500 prices) through the price update's
-// write path: each security's year arrives in four quarterly pieces, each written through an
-// in-memory price cache in the operation's child context, with one commit into the document's
+// write path: each security's year arrives in four quarterly pieces, written through the history
+// step's in-memory price cache of the security in the operation's child context (opened with the
+// securities' windows, as the step does), with one commit into the document's
 // context and its save to the store at the end. Against the same rows (100 price histories and
 // their prices) written by hand-written SQLite with statements prepared once, into the same kind
 // of fresh document, in one run. Run it with --benchmark_repetitions=3 for medians.
@@ -144,11 +145,20 @@ void SecurityPriceHistoryStore(benchmark::State& state)
             child->setDeferObtainingPermanentIDs(true);
         });
 
+        // Every security's window is the year, as the history step hands it over.
+        QHash<QString, ORVSDateInterval> windows;
+        for (const QString& id : document.securityIDs)
+            windows.insert(id, ORVSDateInterval(orv::Date(kFirstDay), orv::Date(kFirstDay + (kDays - 1) * 86400.0)));
+
         const auto start = std::chrono::steady_clock::now();
+        child->performBlockAndWait([&] { operation->beginHistoryWrites(securities, windows, *child); });
         for (int i = 0; i < kSecurities; ++i)
             for (const auto& piece : answers.at(i))
                 child->performBlockAndWait([&] { operation->updateSecurity(*securities.at(i), piece, *child); });
-        child->performBlockAndWait([&] { requireSuccess(child->commitChanges(&error), "commit", error); });
+        child->performBlockAndWait([&] {
+            operation->endHistoryWrites();
+            requireSuccess(child->commitChanges(&error), "commit", error);
+        });
         requireSuccess(document.context->commitChanges(&error), "save", error);
         state.SetIterationTime(securityPriceHistorySeconds(start));
         child->performBlockAndWait([&] { securities.clear(); });

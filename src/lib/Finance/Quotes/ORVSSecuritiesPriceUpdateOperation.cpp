@@ -7,6 +7,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingContext_ORVCAccountingHeldSecurities.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecuritiesPriceCache.h"
+#include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
@@ -391,6 +392,8 @@ bool ORVSSecuritiesPriceUpdateOperation::retrievePriceHistoryForSecurities(const
                 overallStart = overallStart ? overallStart->earlierDate(window->overallStart) : window->overallStart;
             }
         }
+        if (overallStart)
+            beginHistoryWrites(securities, windows, *context);
     });
     if (!overallStart)
         return true;
@@ -480,17 +483,85 @@ bool ORVSSecuritiesPriceUpdateOperation::retrievePriceHistoryForSecurities(const
                 stop = true;
         });
     }
+    context->performBlockAndWait([&] { endHistoryWrites(); });
     if (item)
         item->updateValue(item->maxValue());
     orv::setError(error, stepError);
     return stepError.isNull();
 }
 
+void ORVSSecuritiesPriceUpdateOperation::beginHistoryWrites(const QList<SecurityRef>& securities,
+                                                            const QHash<QString, ORVSDateInterval>& windows, ORVCAccountingContext& context)
+{
+    m_historyCaches.clear();
+    m_historiesAbsent.clear();
+    m_historyCacheContext = &context;
+    const auto extension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
+    if (!extension)
+        return;
+    const orv::Calendar calendar = context.contextCalendar();
+    for (const SecurityRef& security : securities) {
+        const QString id = security ? security->uniqueID() : QString();
+        const auto window = windows.constFind(id);
+        if (window == windows.constEnd() || m_historyCaches.contains(id))
+            continue;
+        // A security without a history has nothing stored: its history is made by its first piece.
+        const auto history = extension->findSecurityPriceItemForId(id, false);
+        if (!history) {
+            m_historiesAbsent.insert(id);
+            continue;
+        }
+        std::shared_ptr<ORVCAccountingSecuritiesPriceCache> cache = history->makeSecuritiesPriceCache();
+        // Up to the day after the window's end, so that its last day is loaded too.
+        cache->loadSecurityPricesBetweenStartDate(
+            window->startDate(),
+            orvfDateByAddingInterval(calendar, 1, orv::CalendarUnitDay, window->endDate()).value_or(window->endDate()));
+        m_historyCaches.insert(id, std::move(cache));
+    }
+}
+
+void ORVSSecuritiesPriceUpdateOperation::endHistoryWrites()
+{
+    m_historyCaches.clear();
+    m_historiesAbsent.clear();
+    m_historyCacheContext = nullptr;
+}
+
 void ORVSSecuritiesPriceUpdateOperation::updateSecurity(ORVCAccountingSecurity& security, const QList<HistoricalPriceRef>& prices,
                                                         ORVCAccountingContext& context)
 {
-    const auto extension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
-    const auto history = extension ? extension->findSecurityPriceItemForId(security.uniqueID(), true) : nullptr;
+    const bool inStep = m_historyCacheContext == &context;
+    const QString securityID = security.uniqueID();
+    std::shared_ptr<ORVCAccountingSecuritiesPriceCache> cache = inStep ? m_historyCaches.value(securityID) : nullptr;
+    ORVCAccountingSecurityPriceItemRef history = cache ? cache->securityPriceItem() : nullptr;
+    if (!history || history->isDeleted()) {
+        cache.reset();
+        const auto extension = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context);
+        bool made = false;
+        if (inStep && extension && m_historiesAbsent.remove(securityID)) {
+            // The step found no history for it, and only its pieces make one: no need to look again.
+            orv::Error failure;
+            history =
+                ORVCAccountingSecurityPriceItem::insertNewSecurityPriceItemWithId(securityID, context.managedObjectContext(), &failure);
+            if (!history)
+                ORVFLog("Could not make a price history: %1", failure.debugDescription());
+            made = bool(history);
+        } else {
+            history = extension ? extension->findSecurityPriceItemForId(securityID, false) : nullptr;
+            if (!history && extension) {
+                history = extension->findSecurityPriceItemForId(securityID, true);
+                made = bool(history);
+            }
+        }
+        if (history) {
+            cache = history->makeSecuritiesPriceCache();
+            // Made just now: no price refers to it, so there is nothing to look up.
+            if (made)
+                cache->setHistoryIsNew();
+            if (inStep)
+                m_historyCaches.insert(securityID, cache);
+        }
+    }
     // Each record's trading date read once: reading it parses its text.
     QList<std::pair<orv::Date, HistoricalPriceRef>> dated;
     for (const HistoricalPriceRef& price : prices)
@@ -528,8 +599,8 @@ void ORVSSecuritiesPriceUpdateOperation::updateSecurity(ORVCAccountingSecurity& 
 
     const orv::Date first = dated.first().first;
     const orv::Date last = dated.last().first;
-    const std::unique_ptr<ORVCAccountingSecuritiesPriceCache> cache = history->makeSecuritiesPriceCache();
     // The cache loads up to the day before its end: a day more takes in the last price's day.
+    // Days it holds already, from the step's load or an earlier piece, are not asked for again.
     const orv::Calendar calendar = context.contextCalendar();
     cache->loadSecurityPricesBetweenStartDate(first, orvfDateByAddingInterval(calendar, 1, orv::CalendarUnitDay, last).value_or(last));
     for (const auto& [day, price] : dated)

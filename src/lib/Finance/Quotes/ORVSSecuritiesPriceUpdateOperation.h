@@ -30,6 +30,7 @@
 #include <optional>
 
 class ORVCAccountingContext;
+class ORVCAccountingSecuritiesPriceCache;
 class ORVCAccountingSecurity;
 
 class ORVSSecuritiesPriceUpdateOperation : public ORVSChildContextOperation {
@@ -80,6 +81,17 @@ public:
     // Writes one piece of history (sorted by trading date) through a price cache and widens the
     // known date range. On the context's queue.
     void updateSecurity(ORVCAccountingSecurity& security, const QList<HistoricalPriceRef>& prices, ORVCAccountingContext& context);
+    // The history step's price caches, one per security for the whole step, so that a security's
+    // stored prices are fetched once rather than once per piece (each fetch of a context weighs
+    // every price written in it so far). beginHistoryWrites loads the stored prices of each
+    // security's window (by unique id) before anything is written: one fetch per security that has
+    // a price history. Until endHistoryWrites the pieces of the context's securities are written
+    // through those caches, and their prices and histories change only through updateSecurity
+    // (a security found without a history gets one from its first piece); outside the two
+    // each piece loads a cache of its own. Both on the context's queue.
+    void beginHistoryWrites(const QList<SecurityRef>& securities, const QHash<QString, ORVSDateInterval>& windows,
+                            ORVCAccountingContext& context);
+    void endHistoryWrites();
 
 protected:
     QString progressMessage() const override;
@@ -105,4 +117,9 @@ private:
     mutable QMutex m_sessionMutex; // the session and the quotes
     std::shared_ptr<ORVCQuoteServiceSession> m_session;
     QHash<QString, MarketPriceRef> m_currentQuotes;
+    // The history step's price caches by security unique id, and the context they write in
+    // (null outside the step); on that context's queue.
+    QHash<QString, std::shared_ptr<ORVCAccountingSecuritiesPriceCache>> m_historyCaches;
+    QSet<QString> m_historiesAbsent; // securities of the step that had no price history at its start
+    const ORVCAccountingContext* m_historyCacheContext = nullptr;
 };

@@ -8,6 +8,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 using transactiontest::dec;
@@ -127,6 +130,29 @@ TEST_F(PayeeReports, OneTransactionIsListedOnceWithAllItsLines)
     book.perform([&] {
         spend("2024-03-01", QStringLiteral("Market"), {book.a.groceries, book.a.groceries}, {"10", "2.5"});
         EXPECT_EQ(describe(report()->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1)), QStringList{"Market=12.5 (1/2)"});
+    });
+}
+
+// A transaction's lines in two accounts follow each other in the cache and lie apart on the
+// uncached path: either way its group lists it once with both lines. A tag on its second line
+// only lets that line in.
+TEST_F(PayeeReports, ATransactionsLinesInTwoAccountsMakeOneEntryOfItsGroup)
+{
+    book.perform([&] {
+        const auto tag = insertNewTagWithName(*book.context, QStringLiteral("Trip"), QString());
+        ASSERT_TRUE(tag);
+        const auto market = spend("2024-03-01", QStringLiteral("Market"), {book.a.groceries, dining}, {"10", "2.5"});
+        spend("2024-03-02", QStringLiteral("Cafe"), {dining}, {"3"});
+        ASSERT_TRUE(market->orderedLineItems().last()->addTag(tag));
+        const QStringList expected{"Market=12.5 (1/2)", "Cafe=3 (1/1)"};
+        const auto payees = report();
+        EXPECT_EQ(describe(payees->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1)), expected) << "uncached";
+        payees->loadPayeeDataFromDate(std::nullopt, std::nullopt);
+        EXPECT_EQ(describe(payees->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1)), expected) << "cached";
+        const auto tagged = report(false, false, {tag});
+        EXPECT_EQ(describe(tagged->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1)), QStringList{"Market=2.5 (1/1)"});
+        tagged->loadPayeeDataFromDate(std::nullopt, std::nullopt);
+        EXPECT_EQ(describe(tagged->transactionTitlesFromStartDate(std::nullopt, std::nullopt, 1)), QStringList{"Market=2.5 (1/1)"});
     });
 }
 
@@ -272,6 +298,83 @@ TEST_F(PayeeReports, GroupTotalsAreTheLineItemsTotals)
         EXPECT_EQ(first.first()->amount(), totalForLineItems(first.first()->lineItems(), book.a.usd, ORVCAccountingSumAll, handler));
         EXPECT_NE(first.first()->amount(), single);
     });
+}
+
+// The cache runs in date order, lines of one moment in the order of the destination accounts with
+// the uncategorized ones last; the uncached path meets the lines account by account, each in date
+// order, then the uncategorized ones. Group order and titles follow from it.
+TEST_F(PayeeReports, LinesComeInDateOrderWithTiesInAccountOrder)
+{
+    book.perform([&] {
+        const char* day = "2024-03-10";
+        const char* dayBefore = "2024-03-09";
+        spend(day, QStringLiteral("Alpha"), {dining}, {"1"});
+        const auto beta = spend(day, QStringLiteral("Beta"), {book.a.groceries}, {"2"});
+        ASSERT_TRUE(beta->setDate(dayAt(day).addingTimeInterval(11 * 3600))); // an hour before the others of the day
+        spend(dayBefore, QStringLiteral("Gamma"), {dining}, {"3"});
+        spend(day, QStringLiteral("Delta"), {nullptr}, {"4"});
+        spend(dayBefore, QStringLiteral("Epsilon"), {book.a.groceries}, {"5"});
+        spend(day, QStringLiteral("alpha"), {book.a.groceries}, {"6"});
+        const auto titles = [](const ORVCAccountingLineItemList& lineItems) {
+            QStringList texts;
+            for (const auto& lineItem : lineItems)
+                texts.append(lineItem->transaction()->title());
+            return texts;
+        };
+        // Unsaved, the lines come from the context in no set order; saved, from the store by date.
+        for (const char* state : {"unsaved", "saved"}) {
+            SCOPED_TRACE(state);
+            if (QByteArray(state) == "saved") {
+                orv::Error error;
+                ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+            }
+            const auto payees = report(false, true);
+            payees->loadPayeeDataFromDate(dayAt("2024-03-01"), dayAt("2024-04-01"));
+            ASSERT_TRUE(payees->cachedLineItems());
+            EXPECT_EQ(titles(*payees->cachedLineItems()), (QStringList{"Epsilon", "Gamma", "Beta", "alpha", "Alpha", "Delta"}));
+            EXPECT_EQ(describe(payees->transactionTitlesFromStartDate(dayAt("2024-03-01"), dayAt("2024-04-01"), 1)),
+                      (QStringList{"Epsilon=5 (1/1)", "Gamma=3 (1/1)", "Beta=2 (1/1)", "alpha=7 (2/2)", "Delta=4 (1/1)"}))
+                << "cached";
+            EXPECT_EQ(describe(payees->transactionTitlesFromStartDate(dayAt("2024-02-01"), dayAt("2024-04-01"), 1)),
+                      (QStringList{"Epsilon=5 (1/1)", "Beta=2 (1/1)", "alpha=7 (2/2)", "Gamma=3 (1/1)", "Delta=4 (1/1)"}))
+                << "uncached";
+        }
+    });
+}
+
+// The lines' order is that of one stable sort, also when the lines come already in date order
+// and only the lines of one moment need their accounts' order.
+TEST(PayeeReportLineOrder, IsAStableSortByRankAndDate)
+{
+    using Dates = QList<std::optional<orv::Date>>;
+    const auto at = [](double seconds) { return std::optional<orv::Date>(orv::Date(seconds)); };
+    struct Case {
+        const char* name;
+        Dates dates;
+        QList<qsizetype> ranks;
+    };
+    const QList<Case> cases{
+        {"in order", {at(1), at(2), at(2), at(3)}, {0, 0, 1, 0}},
+        {"dates in order, ranks not", {at(1), at(2), at(2), at(2), at(3), at(3)}, {1, 2, 0, 1, 1, 0}},
+        {"dates out of order", {at(3), at(1), at(2), at(1), at(3)}, {0, 1, 0, 0, 1}},
+        {"undated lines", {std::nullopt, at(1), std::nullopt, at(1)}, {1, 1, 0, 0}},
+        {"one line", {at(5)}, {3}},
+        {"none", {}, {}},
+    };
+    for (const Case& c : cases) {
+        for (const bool dateFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (dateFirst ? ", by date" : ", by rank"));
+            std::vector<qsizetype> expected(size_t(c.dates.size()));
+            std::iota(expected.begin(), expected.end(), qsizetype(0));
+            const auto key = [&](qsizetype i) {
+                // Undated first: an absent date compares below every date.
+                const double date = c.dates.at(i) ? c.dates.at(i)->timeIntervalSinceReferenceDate() : -1e300;
+                return dateFirst ? std::pair(date, double(c.ranks.at(i))) : std::pair(double(c.ranks.at(i)), date);
+            };
+            std::stable_sort(expected.begin(), expected.end(), [&](qsizetype a, qsizetype b) { return key(a) < key(b); });
+            EXPECT_EQ(ORVCAccountingPayeeReport::lineOrder(c.dates, c.ranks, dateFirst), expected);
+        }
+    }
 }
 
 TEST_F(PayeeReports, CancellingStopsTheLoad)

@@ -8,7 +8,9 @@
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 #include "Foundation/Progress/ORVFProgressItem.h"
+#include "support/SqlStatementTrace.h"
 
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,8 @@ const orv::Date priceUpdateNow = QuoteDocumentFixture::utc(2021, 7, 4);
 
 class SecuritiesPriceUpdateTest : public ::testing::Test {
 protected:
+    // Before any test's document opens its store, so that its SQL can be counted.
+    static void SetUpTestSuite() { orvtest::traceNewSqlConnections(); }
     void SetUp() override { ASSERT_TRUE(book.ready()); }
     void TearDown() override { book.quotes.setObserver(nullptr); }
 
@@ -277,6 +281,96 @@ TEST_F(SecuritiesPriceUpdateTest, AFailedHistoryRequestEndsOnlyItsOwnSecurity)
     book.run(failing);
     EXPECT_FALSE(failing->operationSucceeded(&error));
     EXPECT_EQ(error.code(), -1011);
+}
+
+// A year of history written over prices the document holds and over the current prices this run
+// stored: every day keeps one price, and the sources rank as they do for a single write (the
+// download replaces an inferred price, a current price and an earlier download, never the
+// user's). A second run changes nothing.
+TEST_F(SecuritiesPriceUpdateTest, HistoryOverStoredPricesKeepsOnePricePerDayAndTheSourcesRank)
+{
+    const QString stored = book.security(QStringLiteral("Stored"), QStringLiteral("AAA"), book.usd);
+    const QString quoted = book.security(QStringLiteral("Quoted"), QStringLiteral("BBB"), book.usd);
+    const QString fresh = book.security(QStringLiteral("Fresh"), QStringLiteral("CCC"), book.usd);
+    // The served days: every seventh from 1 July 2020; the 52nd is 30 June 2021.
+    const auto served = [](int week) { return QuoteDocumentFixture::utc(2020, 7, 1).addingTimeInterval(week * 7 * 86400.0); };
+    book.storePrice(stored, served(10), "5", 0);
+    book.storePrice(stored, served(30), "7", 3);
+    book.storePrice(stored, served(40), "9", 2);
+    for (const QString& symbol : {QStringLiteral("AAA"), QStringLiteral("BBB"), QStringLiteral("CCC")}) {
+        serveYear(symbol);
+        if (symbol != QStringLiteral("CCC"))
+            book.quotes.setMarketPrice(
+                symbol, {{QStringLiteral("close-price"), 30}, {QStringLiteral("timestamp"), QStringLiteral("2021-06-30T15:00:00.000Z")}});
+    }
+    // The fresh security, with nothing stored, shows what the service sent for each day.
+    const auto sentClose = [&](int week) {
+        const auto price = book.storedPrice(fresh, served(week));
+        ORVFAmount close;
+        if (price)
+            book.perform([&] { close = price->closePrice(); });
+        return close;
+    };
+    const auto check = [&] {
+        for (const QString& id : {stored, quoted, fresh})
+            EXPECT_EQ(book.storedPriceCount(id), 52);
+        struct Day {
+            QString securityID;
+            int week;
+            std::optional<const char*> close; // none: the service's close of the day
+            qint64 source;
+        };
+        const QList<Day> days{{stored, 10, std::nullopt, 2},
+                              {stored, 30, "7", 3},
+                              {stored, 40, std::nullopt, 2},
+                              {stored, 52, std::nullopt, 2},
+                              {quoted, 52, std::nullopt, 2}};
+        for (const Day& day : days) {
+            SCOPED_TRACE(day.week);
+            const auto price = book.storedPrice(day.securityID, served(day.week));
+            ASSERT_TRUE(price);
+            const ORVFAmount expected =
+                day.close ? ORVFAmount(orv::Decimal::fromString(QString::fromLatin1(*day.close))) : sentClose(day.week);
+            ASSERT_TRUE(expected);
+            book.perform([&] {
+                EXPECT_EQ(price->closePrice(), expected);
+                EXPECT_EQ(price->dataSource(), day.source);
+            });
+        }
+    };
+    const QSet<QString> all{stored, quoted, fresh};
+    const auto first = operation({stored, quoted}, all, ORVSHistoricalPriceUpdateLastYear);
+    book.run(first);
+    orv::Error error;
+    ASSERT_TRUE(first->operationSucceeded(&error)) << error.debugDescription().toStdString();
+    check();
+    const auto again = operation({stored, quoted}, all, ORVSHistoricalPriceUpdateLastYear);
+    book.run(again);
+    ASSERT_TRUE(again->operationSucceeded(&error)) << error.debugDescription().toStdString();
+    check();
+}
+
+// The history step reads each security's stored prices once for its whole window, not once per
+// piece: three securities of four pieces each cost three price reads, however many days arrive.
+TEST_F(SecuritiesPriceUpdateTest, EachSecuritysStoredPricesAreReadOncePerRun)
+{
+    QStringList ids;
+    for (const QString& symbol : {QStringLiteral("AAA"), QStringLiteral("BBB"), QStringLiteral("CCC")}) {
+        ids << book.security(symbol, symbol, book.usd);
+        book.storePrice(ids.last(), QuoteDocumentFixture::utc(2021, 1, 6), "5", 0);
+        serveYear(symbol);
+    }
+    const auto run = operation({}, QSet<QString>(ids.cbegin(), ids.cend()), ORVSHistoricalPriceUpdateLastYear);
+    const QStringList statements = orvtest::sqlStatementsRun([&] { book.run(run); });
+    orv::Error error;
+    ASSERT_TRUE(run->operationSucceeded(&error)) << error.debugDescription().toStdString();
+    for (const QString& symbol : {QStringLiteral("AAA"), QStringLiteral("BBB"), QStringLiteral("CCC")})
+        EXPECT_EQ(historyWindows(symbol).size(), 4);
+    // Reads of prices by day; the history's list of price keys and single prices may load besides.
+    const QStringList priceReads = statements.filter(QRegularExpression(QStringLiteral("FROM \"E_SecurityPrice\".*\"pDate\"")));
+    EXPECT_EQ(priceReads.size(), 3) << priceReads.join(QLatin1Char('\n')).toStdString();
+    for (const QString& id : ids)
+        EXPECT_EQ(book.storedPriceCount(id), 52) << "the stored day is one of the year's";
 }
 
 TEST_F(SecuritiesPriceUpdateTest, ACancelReportsTheUserCancelledErrorAndStoresNothing)

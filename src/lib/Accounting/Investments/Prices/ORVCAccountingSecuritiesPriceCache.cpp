@@ -6,20 +6,26 @@
 
 void ORVCAccountingSecuritiesPriceCache::loadSecurityPricesBetweenStartDate(orv::Date start, orv::Date end)
 {
-    if (!m_item)
+    if (!m_item || m_historyIsNew)
         return;
     const orv::Calendar calendar = ORVCAccountingSecurityPrice::calendarForObject(*m_item);
-    QList<orv::Date> missing;
+    QList<qint64> missing;
     const qint64 last = orvcIndexForPriceDate(calendar, end);
     for (qint64 day = orvcIndexForPriceDate(calendar, start); day < last; ++day) {
         if (m_loadedDays.contains(day) || m_prices.contains(day))
             continue;
-        missing.append(orvcPriceDateForIndex(calendar, day));
+        missing.append(day);
         m_loadedDays.insert(day);
     }
     if (missing.isEmpty())
         return;
-    for (const auto& price : ORVCAccountingSecurityPrice::securityPricesForItemWithDates(m_item, missing))
+    // Days in one run are asked for as a range: the same prices, and a cheaper test for each
+    // unsaved price the store holds beside its rows.
+    const bool contiguous = missing.last() - missing.first() + 1 == missing.size();
+    const auto found = contiguous
+        ? ORVCAccountingSecurityPrice::securityPricesForItemInDayRange(m_item, missing.first(), missing.last() + 1)
+        : ORVCAccountingSecurityPrice::securityPricesForItemWithDayIndexes(m_item, missing);
+    for (const auto& price : found)
         if (const auto day = price->dateIndex())
             m_prices.insert(*day, price);
 }
@@ -37,7 +43,7 @@ void ORVCAccountingSecuritiesPriceCache::setSecurityPrice(qint64 source, const O
     if (!price) {
         // A day outside the loaded range may already have a price in the store: take it rather
         // than inserting a second price for the same day.
-        if (!m_loadedDays.contains(day))
+        if (!m_historyIsNew && !m_loadedDays.contains(day))
             price = m_item->securityPriceForDate(date, true);
         if (!price) {
             orv::Error failure;

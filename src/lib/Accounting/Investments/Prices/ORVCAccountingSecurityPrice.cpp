@@ -224,10 +224,32 @@ QList<ORVCAccountingSecurityPriceRef> ORVCAccountingSecurityPrice::securityPrice
     if (!item)
         return {};
     const orv::Calendar calendar = calendarForObject(*item);
-    QVariantList days;
+    QList<qint64> days;
+    days.reserve(dates.size());
     for (const orv::Date& date : dates)
         days.append(orvcIndexForPriceDate(calendar, date));
-    return securityPriceFetch(item, QStringLiteral("(pSecurityPriceItem == %@) AND (pDate IN %@)"), {QVariant(days)}, std::nullopt, 0);
+    return securityPricesForItemWithDayIndexes(item, days);
+}
+
+QList<ORVCAccountingSecurityPriceRef> ORVCAccountingSecurityPrice::securityPricesForItemWithDayIndexes(const ItemRef& item,
+                                                                                                       const QList<qint64>& days)
+{
+    if (!item || days.isEmpty())
+        return {};
+    QVariantList values;
+    values.reserve(days.size());
+    for (const qint64 day : days)
+        values.append(day);
+    return securityPriceFetch(item, QStringLiteral("(pSecurityPriceItem == %@) AND (pDate IN %@)"), {QVariant(values)}, std::nullopt, 0);
+}
+
+QList<ORVCAccountingSecurityPriceRef> ORVCAccountingSecurityPrice::securityPricesForItemInDayRange(const ItemRef& item, qint64 first,
+                                                                                                   qint64 end)
+{
+    if (!item || first >= end)
+        return {};
+    return securityPriceFetch(item, QStringLiteral("(pSecurityPriceItem == %@) AND (pDate >= %@) AND (pDate < %@)"), {first, end},
+                              std::nullopt, 0);
 }
 
 QList<ORVCAccountingSecurityPriceRef> ORVCAccountingSecurityPrice::orderedSecurityPricesForItem(const ItemRef& item,

@@ -93,6 +93,10 @@ public:
     static QList<PriceRef> securityPricesForItem(const ItemRef& item, const OptionalDate& start, const OptionalDate& end, bool includeEndDate);
     // Unordered.
     static QList<PriceRef> securityPricesForItemWithDates(const ItemRef& item, const QList<orv::Date>& dates);
+    // Unordered: the prices on the given day indexes, or on the days from `first` up to, not
+    // including, `end`.
+    static QList<PriceRef> securityPricesForItemWithDayIndexes(const ItemRef& item, const QList<qint64>& days);
+    static QList<PriceRef> securityPricesForItemInDayRange(const ItemRef& item, qint64 first, qint64 end);
     // One entry per date (ascending dates): the day's price (exact) or the latest on or before
     // it; null where there is none.
     static QList<PriceRef> orderedSecurityPricesForItem(const ItemRef& item, const QList<orv::Date>& dates, bool exactMatch);

@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace payeereport {
 
@@ -40,13 +42,6 @@ using Line = ORVCAccountingPayeeReport::Line;
 void sortByDate(QList<Line>& lines)
 {
     std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.date < b.date; });
-}
-
-void appendLines(QList<Line>&& from, QList<Line>& to)
-{
-    to.reserve(to.size() + from.size());
-    for (auto& line : from)
-        to.append(std::move(line));
 }
 
 // A currency with its rounding, looked up once per grouping.
@@ -84,7 +79,7 @@ ORVCAccountingPayeeReport::ORVCAccountingPayeeReport(std::shared_ptr<ORVCAccount
 
 ORVCAccountingPayeeReport::LineList ORVCAccountingPayeeReport::fetchLines(const std::optional<orv::Date>& startDate,
                                                                           const std::optional<orv::Date>& endDate,
-                                                                          const ShouldCancel& shouldCancel)
+                                                                          const ShouldCancel& shouldCancel, LineOrder order)
 {
     const bool uncategorized = m_includeUncategorizedExpense || m_includeUncategorizedIncome;
     const auto context = m_context ? m_context->managedObjectContext() : nullptr;
@@ -115,6 +110,7 @@ ORVCAccountingPayeeReport::LineList ORVCAccountingPayeeReport::fetchLines(const 
         const auto transactions = context->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>());
         if (m_sourceAccounts) {
             touching.emplace();
+            touching->reserve(transactions.size());
             for (const auto& transaction : transactions)
                 touching->insert(transaction.get());
         }
@@ -139,10 +135,21 @@ ORVCAccountingPayeeReport::LineList ORVCAccountingPayeeReport::fetchLines(const 
     request.setPredicate(orv::Predicate::predicateWithFormat(conditions.join(QStringLiteral(" AND ")), arguments));
     const auto fetched = context->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>());
 
-    // By account, each in date order (the register's order within a day is not needed here). Each
-    // line item's transaction, date and account are read here once and travel with it.
-    QHash<const orv::ManagedObject*, LineList> byAccount;
+    // Each destination account's place: its first entry the block lets through (a skipped entry
+    // gives its account no place there; an account without a place is left out).
+    QHash<const orv::ManagedObject*, qsizetype> ranks;
+    for (qsizetype i = 0; i < m_destinationAccounts.size(); ++i) {
+        if (shouldCancel && shouldCancel())
+            continue;
+        if (const auto& account = m_destinationAccounts.at(i); account && !ranks.contains(account.get()))
+            ranks.insert(account.get(), i);
+    }
+    // Each line item's transaction, date and account are read here once and travel with it.
+    LineList lines;
+    QList<qsizetype> lineRanks;
     LineList withoutAccount;
+    lines.reserve(fetched.size());
+    lineRanks.reserve(fetched.size());
     for (const auto& object : fetched) {
         auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
         auto transaction = lineItem ? lineItem->transaction() : nullptr;
@@ -150,40 +157,88 @@ ORVCAccountingPayeeReport::LineList ORVCAccountingPayeeReport::fetchLines(const 
             continue;
         auto account = lineItem->account();
         const auto date = transaction->date();
-        const orv::ManagedObject* key = account.get();
-        Line line{std::move(lineItem), std::move(transaction), std::move(account), date};
-        if (key)
-            byAccount[key].append(std::move(line));
-        else
-            withoutAccount.append(std::move(line));
+        if (!account) {
+            withoutAccount.append(Line{std::move(lineItem), std::move(transaction), nullptr, date});
+            continue;
+        }
+        const auto rank = ranks.constFind(account.get());
+        if (rank == ranks.cend())
+            continue;
+        lineRanks.append(*rank);
+        lines.append(Line{std::move(lineItem), std::move(transaction), std::move(account), date});
     }
-    LineList lines;
-    for (const auto& account : m_destinationAccounts) {
-        if (shouldCancel && shouldCancel())
-            continue;
-        if (!account)
-            continue;
-        auto found = byAccount.find(account.get());
-        if (found == byAccount.end())
-            continue;
-        LineList items = std::move(*found);
-        byAccount.erase(found);
-        payeereport::sortByDate(items);
-        payeereport::appendLines(std::move(items), lines);
+    if (uncategorized) {
+        payeereport::sortByDate(withoutAccount);
+        for (auto& line : withoutAccount) {
+            if (shouldCancel && shouldCancel())
+                break;
+            const int sign = line.lineItem->accountAmount().sign();
+            if ((m_includeUncategorizedExpense && sign > 0) || (m_includeUncategorizedIncome && sign < 0)) {
+                lineRanks.append(m_destinationAccounts.size()); // after every account
+                lines.append(std::move(line));
+            }
+        }
     }
-    if (!uncategorized)
+    // One stable sort of the lines as fetched gives what sorting each account's lines by date,
+    // joining them in the accounts' order, the uncategorized last, and (in date order) sorting the
+    // whole by date would give: the same order among lines of one account and date.
+    QList<std::optional<orv::Date>> dates;
+    dates.reserve(lines.size());
+    for (const Line& line : std::as_const(lines))
+        dates.append(line.date);
+    const std::vector<qsizetype> sorted = lineOrder(dates, lineRanks, order == LineOrder::ByDate);
+    if (std::is_sorted(sorted.cbegin(), sorted.cend()))
         return lines;
-    payeereport::sortByDate(withoutAccount);
-    LineList taken;
-    for (auto& line : withoutAccount) {
-        if (shouldCancel && shouldCancel())
-            break;
-        const int sign = line.lineItem->accountAmount().sign();
-        if ((m_includeUncategorizedExpense && sign > 0) || (m_includeUncategorizedIncome && sign < 0))
-            taken.append(std::move(line));
+    LineList ordered;
+    ordered.reserve(lines.size());
+    for (const qsizetype index : sorted)
+        ordered.append(std::move(lines[index]));
+    return ordered;
+}
+
+std::vector<qsizetype> ORVCAccountingPayeeReport::lineOrder(const QList<std::optional<orv::Date>>& dates, const QList<qsizetype>& ranks,
+                                                            bool dateFirst)
+{
+    const auto dateBefore = [&](qsizetype a, qsizetype b) {
+        const auto& x = dates.at(a);
+        const auto& y = dates.at(b);
+        return x.has_value() != y.has_value() ? !x.has_value() : x.has_value() && *x < *y;
+    };
+    const auto before = [&](qsizetype a, qsizetype b) {
+        if (!dateFirst && ranks.at(a) != ranks.at(b))
+            return ranks.at(a) < ranks.at(b);
+        if (dateBefore(a, b))
+            return true;
+        if (dateBefore(b, a))
+            return false;
+        return dateFirst && ranks.at(a) < ranks.at(b);
+    };
+    std::vector<qsizetype> order(size_t(dates.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    if (std::is_sorted(order.cbegin(), order.cend(), before))
+        return order;
+    const auto datesInOrder = [&] {
+        for (qsizetype i = 1; i < dates.size(); ++i)
+            if (dateBefore(i, i - 1))
+                return false;
+        return true;
+    };
+    if (dateFirst && datesInOrder()) {
+        // As fetched, in date order as a rule: only the lines of one moment still need their
+        // ranks' order, which sorting the whole would give them.
+        for (qsizetype first = 0; first < dates.size();) {
+            qsizetype end = first + 1;
+            while (end < dates.size() && !dateBefore(first, end))
+                ++end;
+            if (end - first > 1)
+                std::stable_sort(order.begin() + first, order.begin() + end,
+                                 [&](qsizetype a, qsizetype b) { return ranks.at(a) < ranks.at(b); });
+            first = end;
+        }
+    } else {
+        std::stable_sort(order.begin(), order.end(), before);
     }
-    payeereport::appendLines(std::move(taken), lines);
-    return lines;
+    return order;
 }
 
 void ORVCAccountingPayeeReport::loadPayeeDataFromDate(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
@@ -194,8 +249,7 @@ void ORVCAccountingPayeeReport::loadPayeeDataFromDate(const std::optional<orv::D
     m_heldObjects.clear();
     // The fetch hands out each line item's transaction, date and account beside it: reading them
     // again through the line items cost as much as the grouping.
-    m_cachedLines = fetchLines(startDate, endDate, shouldCancel);
-    payeereport::sortByDate(m_cachedLines);
+    m_cachedLines = fetchLines(startDate, endDate, shouldCancel, LineOrder::ByDate);
     ORVCAccountingLineItemList lineItems;
     lineItems.reserve(m_cachedLines.size());
     for (const auto& line : std::as_const(m_cachedLines))
@@ -228,7 +282,7 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
     // Grouping all fetched line items in one call makes a payee met in several destination
     // accounts one group, created where it is first met.
     const qsizetype held = m_heldObjects.size();
-    auto groups = transactionTitlesForLines(fetchLines(startDate, endDate, {}), matchType, m_reportingCurrency, self,
+    auto groups = transactionTitlesForLines(fetchLines(startDate, endDate, {}, LineOrder::ByAccount), matchType, m_reportingCurrency, self,
                                             m_transactionTitleLookupDictionary);
     m_heldObjects.resize(held);
     return groups;
@@ -270,68 +324,95 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
     if (payeeReport)
         for (const auto& tag : payeeReport->tags())
             reportTags.insert(tag.get());
+    // What a line's transaction decides (its type, payee and group, and its currency), read once
+    // for the lines of one transaction that follow each other, as its lines do in date order.
+    struct TransactionFacts {
+        const ORVCAccountingTransaction* transaction = nullptr;
+        std::optional<bool> cash;
+        bool excluded = false; // by the report's payees
+        ORVCAccountingPayeeReportTransactionTitleRef group;
+        std::optional<payeereport::CurrencyRounding> currency;
+    } facts;
     for (const Line& line : lines) {
         const auto& lineItem = line.lineItem;
         if (!lineItem || lineItem->securityLineItem())
             continue;
         const auto& transaction = line.transaction;
-        const auto type = transaction ? transaction->transactionType() : nullptr;
-        if (!type)
+        if (!transaction)
             continue;
-        // The few types are held while grouping, so that each is read once.
-        auto cash = cashByType.find(type.get());
-        if (cash == cashByType.end()) {
-            cash = cashByType.insert(type.get(), type->cashTransactionType());
-            heldObjects.append(type);
+        if (facts.transaction != transaction.get()) {
+            facts = TransactionFacts();
+            facts.transaction = transaction.get();
         }
-        if (!*cash)
+        if (!facts.cash) {
+            const auto type = transaction->transactionType();
+            // The few types are held while grouping, so that each is read once.
+            auto cash = type ? cashByType.find(type.get()) : cashByType.end();
+            if (type && cash == cashByType.end()) {
+                cash = cashByType.insert(type.get(), type->cashTransactionType());
+                heldObjects.append(type);
+            }
+            facts.cash = type && *cash;
+        }
+        if (!*facts.cash)
             continue;
         if (!reportTags.isEmpty()) {
             const auto tags = lineItem->tags();
             if (std::none_of(tags.begin(), tags.end(), [&](const auto& tag) { return reportTags.contains(tag.get()); }))
                 continue;
         }
-        // Titles repeat: each one's key is made once per call.
-        // (A missing title is kept apart from an empty one, which QHash would take for the same key.)
-        const QString title = transaction->title();
-        auto known = title.isNull() ? specifiersByTitle.end() : specifiersByTitle.find(title);
-        if (known == specifiersByTitle.end() && !title.isNull())
-            known = specifiersByTitle.insert(title, ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(title, matchType));
-        const ORVCAccountingPayeeSpecifier specifier =
-            title.isNull() ? ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(title, matchType) : *known;
-        if (payeeReport && !payeeReport->includedPayeeSpecifiers().isEmpty()
-            && !payeeReport->includedPayeeSpecifiers().contains(specifier))
+        if (facts.excluded)
             continue;
-        ORVCAccountingPayeeReportTransactionTitleRef group = lookup.value(specifier);
+        ORVCAccountingPayeeReportTransactionTitleRef group = facts.group;
         if (group) {
-            // A group's transactions, as a set, made when the call first extends it.
-            auto members = transactionsByGroup.find(group.get());
-            if (members == transactionsByGroup.end()) {
-                QSet<const ORVCAccountingTransaction*> existing;
-                for (const auto& member : group->transactions())
-                    existing.insert(member.get());
-                members = transactionsByGroup.insert(group.get(), existing);
-            }
-            if (!members->contains(transaction.get())) {
-                members->insert(transaction.get());
-                group->addTransaction(transaction);
-            }
+            // A later line of the transaction just met: its group lists the transaction already.
             group->addLineItem(lineItem);
         } else {
-            group = std::make_shared<ORVCAccountingPayeeReportTransactionTitle>();
-            group->addTransaction(transaction);
-            group->addLineItem(lineItem);
-            group->setPayeeSpecifier(specifier);
-            group->setPayeeReport(payeeReport);
-            group->setCanonicalTitle(transaction->title().isNull() ? QCoreApplication::translate("text", "no payee") : transaction->title());
-            // A specifier without a key (an unknown match type) equals no other: its group stays apart.
-            lookup.insert(specifier, group);
-            created.append(group);
-            runningTotals.insert(group.get(), orv::Decimal());
-        }
-        if (!touchedSet.contains(group.get())) {
-            touchedSet.insert(group.get());
-            touched.append(group);
+            // Titles repeat: each one's key is made once per call.
+            // (A missing title is kept apart from an empty one, which QHash would take for the same key.)
+            const QString title = transaction->title();
+            auto known = title.isNull() ? specifiersByTitle.end() : specifiersByTitle.find(title);
+            if (known == specifiersByTitle.end() && !title.isNull())
+                known = specifiersByTitle.insert(title, ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(title, matchType));
+            const ORVCAccountingPayeeSpecifier specifier =
+                title.isNull() ? ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(title, matchType) : *known;
+            if (payeeReport && !payeeReport->includedPayeeSpecifiers().isEmpty()
+                && !payeeReport->includedPayeeSpecifiers().contains(specifier)) {
+                facts.excluded = true;
+                continue;
+            }
+            group = lookup.value(specifier);
+            if (group) {
+                // A group's transactions, as a set, made when the call first extends it.
+                auto members = transactionsByGroup.find(group.get());
+                if (members == transactionsByGroup.end()) {
+                    QSet<const ORVCAccountingTransaction*> existing;
+                    for (const auto& member : group->transactions())
+                        existing.insert(member.get());
+                    members = transactionsByGroup.insert(group.get(), existing);
+                }
+                if (!members->contains(transaction.get())) {
+                    members->insert(transaction.get());
+                    group->addTransaction(transaction);
+                }
+                group->addLineItem(lineItem);
+            } else {
+                group = std::make_shared<ORVCAccountingPayeeReportTransactionTitle>();
+                group->addTransaction(transaction);
+                group->addLineItem(lineItem);
+                group->setPayeeSpecifier(specifier);
+                group->setPayeeReport(payeeReport);
+                group->setCanonicalTitle(title.isNull() ? QCoreApplication::translate("text", "no payee") : title);
+                // A specifier without a key (an unknown match type) equals no other: its group stays apart.
+                lookup.insert(specifier, group);
+                created.append(group);
+                runningTotals.insert(group.get(), orv::Decimal());
+            }
+            facts.group = group;
+            if (!touchedSet.contains(group.get())) {
+                touchedSet.insert(group.get());
+                touched.append(group);
+            }
         }
         const auto running = runningTotals.find(group.get());
         if (running == runningTotals.end() || !*running)
@@ -352,28 +433,33 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
             }
             own = *known;
         }
-        if (!own.currency && transaction) {
-            own.currency = transaction->currency();
-            if (own.currency) {
-                auto known = roundings.find(own.currency.get());
-                if (known == roundings.end()) {
-                    heldObjects.append(own.currency);
-                    known = roundings.insert(own.currency.get(), orvcRoundingBehavior(own.currency));
+        if (!own.currency) {
+            if (!facts.currency) {
+                payeereport::CurrencyRounding found;
+                found.currency = transaction->currency();
+                if (found.currency) {
+                    auto known = roundings.find(found.currency.get());
+                    if (known == roundings.end()) {
+                        heldObjects.append(found.currency);
+                        known = roundings.insert(found.currency.get(), orvcRoundingBehavior(found.currency));
+                    }
+                    found.rounding = *known;
                 }
-                own.rounding = *known;
+                facts.currency = std::move(found);
             }
+            own = *facts.currency;
         }
-        orv::Decimal amount =
-            orvcRoundedByCurrency(lineItem->transactionAmount()
-                                      .value_or(orv::Decimal())
-                                      .multiplying(lineItem->exchangeRate().value_or(orv::Decimal::one()), nullptr, &failure),
-                                  own.rounding.get());
+        orv::Decimal amount = lineItem->transactionAmount().value_or(orv::Decimal());
+        // Without a rate of its own the rate is one, and the product the amount itself.
+        if (const std::optional<orv::Decimal> rate = lineItem->exchangeRate())
+            amount = amount.multiplying(*rate, nullptr, &failure);
+        amount = orvcRoundedByCurrency(amount, own.rounding.get());
         if (amount.isZero())
             continue;
         if (currency && own.currency != currency) {
             std::optional<orv::Decimal> factor = lineItem->accountAmountExchangeRateForCurrency(currency);
             if (!factor && handler)
-                factor = handler(own.currency, currency, transaction ? transaction->date() : std::nullopt);
+                factor = handler(own.currency, currency, transaction->date());
             if (!factor) {
                 running->reset(); // never added unconverted
                 continue;

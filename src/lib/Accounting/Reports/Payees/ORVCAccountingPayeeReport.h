@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <functional>
+#include <vector>
 
 class ORVCAccountingAccountBase;
 class ORVCAccountingContext;
@@ -111,10 +112,20 @@ public:
     };
     using LineList = QList<Line>;
 
+    // The order of lines with these dates and ranks (a stable sort): by rank, then by date; with
+    // `dateFirst`, by date, then by rank. Undated lines come first among their rank or date.
+    static std::vector<qsizetype> lineOrder(const QList<std::optional<orv::Date>>& dates, const QList<qsizetype>& ranks, bool dateFirst);
+
 private:
-    // The line items of the range: per destination account, then the uncategorized ones taken.
+    // The line items of the range: those of the destination accounts, then the uncategorized ones
+    // taken. ByAccount: account by account in the accounts' order, each in date order, then the
+    // uncategorized in date order. ByDate: all in date order, lines of one moment in that order.
+    enum class LineOrder {
+        ByAccount,
+        ByDate
+    };
     LineList fetchLines(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
-                        const ShouldCancel& shouldCancel);
+                        const ShouldCancel& shouldCancel, LineOrder order);
     static QList<ORVCAccountingPayeeReportTransactionTitleRef>
     transactionTitlesForLines(const LineList& lines, qint64 matchType, const std::shared_ptr<ORVCAccountingCurrency>& currency,
                               const std::shared_ptr<ORVCAccountingPayeeReport>& payeeReport, ORVCAccountingPayeeGroupLookup& lookup);

@@ -8,6 +8,7 @@
 #include "support/SqlStatementTrace.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 using namespace investmenttest;
@@ -241,6 +242,61 @@ TEST(SecurityPriceCache, ALoadedRangeWritesItsDaysWithoutAskingTheStoreAgain)
         const QStringList outside = orvtest::sqlStatementsRun([&] { write(25); });
         EXPECT_FALSE(outside.filter(QStringLiteral("FROM \"E_SecurityPrice\"")).isEmpty()) << outside.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(history->securityPrices().size(), 11);
+    });
+}
+
+// Loads that overlap earlier ones ask only for the days not yet held, as a range or as a list of
+// days, and find the stored prices of exactly those days: a written day keeps its one price.
+TEST_F(SecurityPrices, CacheLoadsAfterPartialLoadsFindTheStoredPricesOfTheMissingDays)
+{
+    book.perform([&] {
+        for (const int day : {11, 13, 16, 18, 24})
+            priceClose(history, day, "1", 0);
+        auto cache = history->makeSecuritiesPriceCache();
+        const auto write = [&](int day, const char* close) {
+            cache->setSecurityPrice(2, ORVCAccountingPriceUnchanged, priceValue(close), ORVCAccountingPriceUnchanged,
+                                    ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
+                                    ORVCAccountingPriceUnchanged, noon(day));
+        };
+        cache->loadSecurityPricesBetweenStartDate(priceDay(10), priceDay(12));
+        cache->loadSecurityPricesBetweenStartDate(priceDay(14), priceDay(16));
+        write(12, "12"); // a new day inside no load: looked up, then inserted
+        // Missing now: 12 is written, so 13 and 16 to 19 (a list), then 20 to 24 in one run.
+        cache->loadSecurityPricesBetweenStartDate(priceDay(10), priceDay(20));
+        cache->loadSecurityPricesBetweenStartDate(priceDay(10), priceDay(25));
+        EXPECT_EQ(cache->securityPrices().size(), 6); // days 11, 12, 13, 16, 18 and 24
+        for (int day = 10; day < 25; ++day)
+            write(day, "2");
+        EXPECT_EQ(history->securityPrices().size(), 15) << "one price a day, the stored ones updated";
+        EXPECT_EQ(priceCloses(history->orderedSecurityPricesForDates({noon(11), noon(12), noon(18), noon(24)}, true)),
+                  QStringList({"2", "2", "2", "2"}));
+    });
+}
+
+// A history made just now has no prices to find: its cache asks the store nothing for any day,
+// and still keeps one price per day.
+TEST(SecurityPriceCache, ANewHistoryIsWrittenWithoutAskingTheStore)
+{
+    ASSERT_TRUE(orvtest::traceNewSqlConnections());
+    Portfolio book;
+    book.perform([&] {
+        const auto security = book.security("Alpha", "ALP", book.usd);
+        const auto history = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(*book.context)
+                                 ->findSecurityPriceItemForId(security->uniqueID(), true);
+        ASSERT_TRUE(history);
+        auto cache = history->makeSecuritiesPriceCache();
+        cache->setHistoryIsNew();
+        const QStringList statements = orvtest::sqlStatementsRun([&] {
+            cache->loadSecurityPricesBetweenStartDate(priceDay(10), priceDay(20));
+            for (const int day : {12, 30, 12, 30})
+                cache->setSecurityPrice(2, ORVCAccountingPriceUnchanged, priceValue(day == 12 ? "1" : "3"), ORVCAccountingPriceUnchanged,
+                                        ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
+                                        ORVCAccountingPriceUnchanged, noon(day));
+        });
+        // Reads of prices by day (new ids may still consult the key sequence).
+        const QStringList dayReads = statements.filter(QRegularExpression(QStringLiteral("FROM \"E_SecurityPrice\".*\"pDate\"")));
+        EXPECT_TRUE(dayReads.isEmpty()) << dayReads.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(history->securityPrices().size(), 2);
     });
 }
 
