@@ -101,27 +101,23 @@ void ORVDocumentMainWindowController::buildMenus()
     view->addAction(ORVMActionRouter::makeAction(ORVShellActions::toggleToolbarDisplayMode, tr("Icons Only / Icons and Labels"), view));
     view->addAction(ORVMActionRouter::makeAction(ORVShellActions::toggleCalculatorToolbarItem, tr("Show or Hide Calculator"), view));
     view->addSeparator();
-    const std::pair<QString, QString> pages[] = {
-        {ORVShellActions::showSummaryDisplayableItem, tr("Summary")},
-        {ORVShellActions::showCalendarDisplayableItem, tr("Calendar")},
-        {ORVShellActions::showPortfolioDisplayableItem, tr("Portfolio")},
-        {ORVShellActions::showPaymentsDisplayableItem, tr("Payments")},
-        {ORVShellActions::showGoalsDisplayableItem, tr("Goals")},
-        {ORVShellActions::showSearchDisplayableItem, tr("Find")},
+    const auto addPages = [](QMenu* menu, std::initializer_list<std::pair<QString, QString>> pages) {
+        for (const auto& [action, title] : pages)
+            menu->addAction(ORVMActionRouter::makeAction(action, title, menu));
     };
-    for (const auto& [action, title] : pages)
-        view->addAction(ORVMActionRouter::makeAction(action, title, view));
+    addPages(view, {{ORVShellActions::showSummaryDisplayableItem, tr("Summary")},
+                    {ORVShellActions::showCalendarDisplayableItem, tr("Calendar")},
+                    {ORVShellActions::showPortfolioDisplayableItem, tr("Portfolio")},
+                    {ORVShellActions::showPaymentsDisplayableItem, tr("Payments")},
+                    {ORVShellActions::showGoalsDisplayableItem, tr("Goals")},
+                    {ORVShellActions::showSearchDisplayableItem, tr("Find")}});
     QMenu* settings = view->addMenu(tr("Settings"));
-    const std::pair<QString, QString> settingsPages[] = {
-        {ORVShellActions::showPrimaryAccountSettingsDisplayableItem, tr("Accounts")},
-        {ORVShellActions::showCategorySettingsDisplayableItem, tr("Categories")},
-        {ORVShellActions::showCurrencySettingsDisplayableItem, tr("Currencies")},
-        {ORVShellActions::showSecuritySettingsDisplayableItem, tr("Securities")},
-        {ORVShellActions::showTagSettingsDisplayableItem, tr("Tags")},
-        {ORVShellActions::showTransactionTemplateSettingsDisplayableItem, tr("Scheduled")},
-    };
-    for (const auto& [action, title] : settingsPages)
-        settings->addAction(ORVMActionRouter::makeAction(action, title, settings));
+    addPages(settings, {{ORVShellActions::showPrimaryAccountSettingsDisplayableItem, tr("Accounts")},
+                        {ORVShellActions::showCategorySettingsDisplayableItem, tr("Categories")},
+                        {ORVShellActions::showCurrencySettingsDisplayableItem, tr("Currencies")},
+                        {ORVShellActions::showSecuritySettingsDisplayableItem, tr("Securities")},
+                        {ORVShellActions::showTagSettingsDisplayableItem, tr("Tags")},
+                        {ORVShellActions::showTransactionTemplateSettingsDisplayableItem, tr("Scheduled")}});
     ORVMActionRouter::validateOnShow(settings);
     ORVMActionRouter::validateOnShow(view);
     // The development tools: the application takes this menu away unless "Development" is on.
