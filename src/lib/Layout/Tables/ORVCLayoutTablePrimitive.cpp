@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 
 ORVCLayoutTablePrimitiveDataSource::~ORVCLayoutTablePrimitiveDataSource() = default;
@@ -437,6 +438,9 @@ bool ORVCLayoutTablePrimitive::buildPrimitivesForStartIndexPath(const ORVCLayout
     }
     if (removals.isEmpty() && insertedPaths.isEmpty())
         return false;
+    if (!insertedPaths.isEmpty())
+        if (const auto source = dataSource())
+            source->tablePrimitiveWillLayOutRowsAtIndexPaths(this, wanted);
     TableSuppression suppress(m_supressResize);
     if (m_reusesRowPrimitives && !removals.isEmpty() && !insertedPaths.isEmpty()) {
         rebuildReusingRows(wanted, removals, insertedPaths, insertedPositions);
@@ -757,6 +761,12 @@ void ORVCLayoutTablePrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics
         applyChangedRowHeights();
         QList<ORVCLayoutRowIndexPath> paths = m_laidoutIndexPaths;
         QList<ORVCLayoutPrimitivePtr> rows = primitives();
+        QList<ORVCLayoutRowIndexPath> valid;
+        valid.reserve(paths.size());
+        std::copy_if(paths.cbegin(), paths.cend(), std::back_inserter(valid),
+                     [&](const ORVCLayoutRowIndexPath& path) { return tracker->isValidRowAtIndexPath(path); });
+        if (!valid.isEmpty())
+            source->tablePrimitiveWillLayOutRowsAtIndexPaths(this, valid);
         std::set<quint64> sections;
         bool dropped = false;
         qsizetype k = 0;

@@ -24,6 +24,10 @@ public:
     virtual std::optional<qint64> numberOfSectionsInTablePrimitive(ORVCLayoutTablePrimitive*) { return std::nullopt; }
     virtual QVariant tablePrimitiveRepresentedObjectForSectionHeader(ORVCLayoutTablePrimitive*, quint64) { return {}; }
     virtual QVariant tablePrimitiveRepresentedObjectForSectionFooter(ORVCLayoutTablePrimitive*, quint64) { return {}; }
+    // The rows the table is about to lay out, in order, told before it asks for the represented
+    // object of any of them (and again whenever the rows in view change), so that a data source
+    // can read what those rows show together instead of row by row.
+    virtual void tablePrimitiveWillLayOutRowsAtIndexPaths(ORVCLayoutTablePrimitive*, const QList<ORVCLayoutRowIndexPath>&) {}
 };
 
 // Every operation is optional: a delegate that does not answer one returns an empty value, and the

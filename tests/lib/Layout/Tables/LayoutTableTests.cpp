@@ -15,6 +15,13 @@ public:
     bool countsSections = true;
     int objectRequests = 0;
     QList<ORVCLayoutRowIndexPath> askedRows;
+    QList<QList<ORVCLayoutRowIndexPath>> announcedBands; // the rows told before they are asked for
+    QList<qsizetype> askedBeforeAnnouncement;            // askedRows.size() at each announcement
+    void tablePrimitiveWillLayOutRowsAtIndexPaths(ORVCLayoutTablePrimitive*, const QList<ORVCLayoutRowIndexPath>& rows) override
+    {
+        announcedBands.append(rows);
+        askedBeforeAnnouncement.append(askedRows.size());
+    }
     qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64 section) override { return rows.value(section); }
     QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
     {
@@ -300,6 +307,52 @@ TEST(LayoutTable, ReusedTemplateRowsShowTheRowsComingIntoTheBand)
     f.showBand(70 * 21, 40);
     EXPECT_EQ(f.table->primitives().size(), 2);
     EXPECT_EQ(f.table->primitives()[0]->representedObject().toString(), QStringLiteral("0:70"));
+}
+
+TEST(LayoutTable, TheDataSourceIsToldTheBandBeforeItsRowsAreAskedFor)
+{
+    for (const bool reuse : {false, true}) {
+        SCOPED_TRACE(reuse ? "reusing rows" : "copying rows");
+        TableFixture f({100});
+        f.table->setReusesRowPrimitives(reuse);
+        const auto band = [](quint64 first, quint64 last) {
+            QList<ORVCLayoutRowIndexPath> rows;
+            for (quint64 row = first; row <= last; ++row)
+                rows.append(ip(0, row));
+            return rows;
+        };
+        const auto checkLastAnnouncement = [&](const QList<ORVCLayoutRowIndexPath>& expected, qsizetype askedBefore) {
+            ASSERT_FALSE(f.source->announcedBands.isEmpty());
+            EXPECT_EQ(f.source->announcedBands.last(), expected);
+            EXPECT_EQ(f.source->askedBeforeAnnouncement.last(), askedBefore) << "told before any row of it was asked for";
+            EXPECT_EQ(f.table->laidoutIndexPaths(), expected);
+            for (qsizetype i = askedBefore; i < f.source->askedRows.size(); ++i)
+                EXPECT_TRUE(expected.contains(f.source->askedRows[i])) << "only rows of the band are asked for";
+        };
+        f.showBand(0);
+        checkLastAnnouncement(band(0, 4), 0);
+
+        // Two rows further: the whole band is told, the staying rows with the entering ones.
+        qsizetype asked = f.source->askedRows.size();
+        f.showBand(2 * 21);
+        checkLastAnnouncement(band(2, 6), asked);
+        EXPECT_EQ(f.source->askedRows.mid(asked), (QList<ORVCLayoutRowIndexPath>{ip(0, 5), ip(0, 6)}));
+
+        // A far jump, then the same band again: nothing new is told.
+        asked = f.source->askedRows.size();
+        f.showBand(80 * 21);
+        checkLastAnnouncement(band(80, 84), asked);
+        const qsizetype announcements = f.source->announcedBands.size();
+        f.host->positionPrimitiveViews(ORVCLayoutRect(0, 80 * 21, 200, 100));
+        EXPECT_EQ(f.source->announcedBands.size(), announcements) << "an unchanged band asks for nothing";
+
+        // A reload asks for the rows in view again, after telling them; rows past the end are not told.
+        f.source->rows = {82};
+        f.table->reloadData();
+        asked = f.source->askedRows.size();
+        f.showBand(80 * 21);
+        checkLastAnnouncement(band(80, 81), asked);
+    }
 }
 
 TEST(LayoutTable, WithoutReuseRowsLeavingTheBandAreDroppedAndNewOnesCopied)
