@@ -4,6 +4,8 @@
 #include "app/TransactionEntry/RegisterTestBook.h"
 
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,33 @@ TEST(LineItemRowObjects, PostdatedIsStrictlyLaterThanTheClock)
         EXPECT_FALSE(row->postdated()) << "a transaction dated exactly now is not postdated";
         EXPECT_EQ(row->postdatedFillColor(), QColor(Qt::white));
     }
+}
+
+// Date texts are the short style's, written once per date: a moved transaction shows its new
+// date, and rows of the same day show the same text.
+TEST(LineItemRowObjects, DateTextsAreTheShortStyleOfTheTransactionDate)
+{
+    registertest::Book book;
+    ORVFDateFormatter shortDates;
+    shortDates.setDateStyle(orv::DateFormatter::Style::Short);
+    shortDates.setTimeStyle(orv::DateFormatter::Style::None);
+    const auto morning = book.book(book.checking, book.groceries, "-5", registertest::day(3, 9), QStringLiteral("Morning"));
+    const auto evening = book.book(book.checking, book.groceries, "-6", registertest::day(3, 20), QStringLiteral("Evening"));
+    const auto first = ORVLineItemTableRepresentedObject::representedObjectForLineItem(morning);
+    const auto second = ORVLineItemTableRepresentedObject::representedObjectForLineItem(evening);
+    const QString third = shortDates.stringFromDate(registertest::day(3, 9));
+    ASSERT_FALSE(third.isEmpty());
+    EXPECT_EQ(first->valueForKey(QStringLiteral("dateText")).toString(), third);
+    EXPECT_EQ(second->valueForKey(QStringLiteral("dateText")).toString(), third);
+    orv::Error error;
+    for (const int n : {12, 3, 12}) {
+        ASSERT_TRUE(morning->transaction()->setDate(registertest::day(n, 9), &error));
+        EXPECT_EQ(first->valueForKey(QStringLiteral("dateText")).toString(), shortDates.stringFromDate(registertest::day(n, 9))) << n;
+        EXPECT_EQ(second->valueForKey(QStringLiteral("dateText")).toString(), third) << "the other row keeps its date";
+    }
+    EXPECT_NE(shortDates.stringFromDate(registertest::day(12, 9)), third);
+    ASSERT_TRUE(morning->transaction()->setDate(std::nullopt, &error));
+    EXPECT_EQ(first->valueForKey(QStringLiteral("dateText")).toString(), QString());
 }
 
 TEST(LineItemRowObjects, AdjustmentsShowClearedAndTheFlagSettersLeaveTheModelAlone)

@@ -132,6 +132,18 @@ TEST(LineItemTableController, ASplitPictureShowsTheFirstFourSiblingPicturesTwoBy
     EXPECT_EQ(two.pixelColor(30, 10), QColor(Qt::green)) << "pictures that are missing are skipped";
     EXPECT_EQ(two.pixelColor(10, 30).alpha(), 0) << "two pictures fill the top row only";
     EXPECT_EQ(two.pixelColor(30, 30).alpha(), 0);
+
+    // The same pictures again give the very same composite; other pictures or another order do not.
+    EXPECT_EQ(ORVLineItemTableImages::compositeImage(six).cacheKey(), composite.cacheKey());
+    QList<QImage> changed = six;
+    changed[1] = ControllerTestsSolid(Qt::black);
+    const QImage other = ORVLineItemTableImages::compositeImage(changed);
+    EXPECT_NE(other.cacheKey(), composite.cacheKey());
+    EXPECT_EQ(other.pixelColor(30, 10), QColor(Qt::black));
+    const QImage swapped = ORVLineItemTableImages::compositeImage({six[1], six[0]});
+    EXPECT_EQ(swapped.pixelColor(10, 10), QColor(Qt::green));
+    EXPECT_EQ(swapped.pixelColor(30, 10), QColor(Qt::red));
+    EXPECT_TRUE(ORVLineItemTableImages::compositeImage({QImage(), QImage()}).isNull()) << "no pictures make none";
 }
 
 TEST(LineItemTableController, OrdinaryRowsTakeTheTemplateHeightAndOnlySpecialRowsAreMeasured)
