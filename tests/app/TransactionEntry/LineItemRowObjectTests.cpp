@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 // Pins the row clock for a test and puts the system clock back after it.
@@ -18,6 +21,18 @@ struct RowObjectTestsClock {
         ORVLineItemTableClock::setClock([now] { return now; });
     }
     ~RowObjectTestsClock() { ORVLineItemTableClock::setClock({}); }
+};
+
+// Counts the notices of what it observes, with the value they carry.
+class RowObjectTestsObserver : public orv::KeyValueObserver {
+public:
+    int notices = 0;
+    QVariant last;
+    void observeValueForKeyPath(const QString&, orv::KeyValueCoding*, const orv::KeyValueChange& change, void*) override
+    {
+        ++notices;
+        last = change.newValue;
+    }
 };
 
 QString RowObjectTestsText(const std::optional<orv::Decimal>& amount)
@@ -110,6 +125,47 @@ TEST(LineItemRowObjects, DateTextsAreTheShortStyleOfTheTransactionDate)
     EXPECT_NE(shortDates.stringFromDate(registertest::day(12, 9)), third);
     ASSERT_TRUE(morning->transaction()->setDate(std::nullopt, &error));
     EXPECT_EQ(first->valueForKey(QStringLiteral("dateText")).toString(), QString());
+}
+
+// The keys the row layouts bind follow the model behind them: the fill the transaction's date,
+// the cleared text the line item's state and the transaction's adjustment flag.
+TEST(LineItemRowObjects, ObserversOfTheRowKeysHearTheModelChangesBehindThem)
+{
+    registertest::Book book;
+    RowObjectTestsClock clock(registertest::day(10));
+    const auto lineItem = book.book(book.checking, book.groceries, "-5", registertest::day(5), QStringLiteral("Shop"));
+    const auto row = ORVLineItemTableRepresentedObject::representedObjectForLineItem(lineItem);
+    const QStringList keys{QStringLiteral("postdatedFillColor"), QStringLiteral("postdated"), QStringLiteral("clearedText"),
+                           QStringLiteral("displayAsCleared"), QStringLiteral("clearedFlag")};
+    std::vector<RowObjectTestsObserver> observers(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        row->addObserver(&observers[size_t(i)], keys[i], orv::KeyValueObservingOptionNew);
+    const auto noticesNow = [&] {
+        QList<int> counts;
+        for (const auto& observer : observers)
+            counts.append(observer.notices);
+        return counts;
+    };
+    orv::Error error;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        QList<int> notices; // per key, in the order of `keys`
+    };
+    const QList<Step> steps{
+        {"postdated", [&] { ASSERT_TRUE(lineItem->transaction()->setDate(registertest::day(12), &error)); }, {1, 1, 0, 0, 0}},
+        {"cleared", [&] { ASSERT_TRUE(lineItem->setCleared(true, &error)); }, {1, 1, 1, 1, 1}},
+        {"adjustment", [&] { ASSERT_TRUE(lineItem->transaction()->setAdjustment(true, &error)); }, {1, 1, 2, 2, 1}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(noticesNow(), step.notices) << step.what;
+    }
+    EXPECT_EQ(observers[0].last.value<QColor>(), row->postdatedFillColor());
+    EXPECT_NE(row->postdatedFillColor(), QColor(Qt::white)) << "dated after the clock";
+    EXPECT_EQ(observers[2].last.toString(), QStringLiteral("C"));
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        EXPECT_TRUE(row->removeObserver(&observers[size_t(i)], keys[i]));
 }
 
 TEST(LineItemRowObjects, AdjustmentsShowClearedAndTheFlagSettersLeaveTheModelAlone)

@@ -510,15 +510,21 @@ bool ORVLineItemTableRepresentedObject::setValueForKey(const QVariant& value, co
 
 QStringList ORVLineItemTableRepresentedObject::keyPathsForValuesAffectingValueForKey(const QString& key) const
 {
-    if (key == QStringLiteral("postdated"))
-        return {QStringLiteral("lineItem.transaction.date")};
-    if (key == QStringLiteral("postdatedFillColor"))
-        return {QStringLiteral("postdated")};
-    if (key == QStringLiteral("reconciledFlag") || key == QStringLiteral("clearedFlag"))
-        return {QStringLiteral("lineItem.reconciledState")};
-    if (key == QStringLiteral("displayAsCleared") || key == QStringLiteral("clearedText"))
-        return {QStringLiteral("lineItem.reconciledState"), QStringLiteral("lineItem.transaction.adjustment")};
-    if (key == QStringLiteral("showCategoryFlag"))
-        return {QStringLiteral("lineItem.transaction.transactionType"), QStringLiteral("lineItem.securityLineItem.distributionType")};
+    // Each bound row key with paths here has them followed anew whenever a row shows another line
+    // item: the fill names the date itself rather than going through "postdated" (one link less
+    // a row), and the lists are made once.
+    static const QStringList date{QStringLiteral("lineItem.transaction.date")};
+    static const QStringList reconciled{QStringLiteral("lineItem.reconciledState")};
+    static const QStringList cleared{QStringLiteral("lineItem.reconciledState"), QStringLiteral("lineItem.transaction.adjustment")};
+    static const QStringList category{QStringLiteral("lineItem.transaction.transactionType"),
+                                      QStringLiteral("lineItem.securityLineItem.distributionType")};
+    if (key == QLatin1String("postdated") || key == QLatin1String("postdatedFillColor"))
+        return date;
+    if (key == QLatin1String("reconciledFlag") || key == QLatin1String("clearedFlag"))
+        return reconciled;
+    if (key == QLatin1String("displayAsCleared") || key == QLatin1String("clearedText"))
+        return cleared;
+    if (key == QLatin1String("showCategoryFlag"))
+        return category;
     return orv::KeyValueCoding::keyPathsForValuesAffectingValueForKey(key);
 }
