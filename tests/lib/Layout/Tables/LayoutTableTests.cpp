@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using LayoutTest::Box;
 
@@ -46,6 +47,11 @@ public:
     int heightRequests = 0;
     std::optional<ORVCLayoutRowIndexPath> customRow;
     ORVCLayoutPrimitivePtr custom;
+    std::function<qint64(quint64)> kindOfRow; // by row of section 0; none: every row one kind
+    qint64 tablePrimitiveReuseKindForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
+    {
+        return kindOfRow ? kindOfRow(path.row) : 0;
+    }
     bool implementsHeightForRow() const override { return givesHeights; }
     double tablePrimitiveHeightForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path, double) override
     {
@@ -307,6 +313,47 @@ TEST(LayoutTable, ReusedTemplateRowsShowTheRowsComingIntoTheBand)
     f.showBand(70 * 21, 40);
     EXPECT_EQ(f.table->primitives().size(), 2);
     EXPECT_EQ(f.table->primitives()[0]->representedObject().toString(), QStringLiteral("0:70"));
+}
+
+TEST(LayoutTable, AReusedRowShowsAnEnteringRowOfItsOwnKindWhereThereIsOne)
+{
+    TableFixture f({100});
+    auto row = Box::make(QStringLiteral("row"), QSizeF(200, 20), true);
+    row->bindLayoutProperty(QStringLiteral("text"), QStringLiteral("representedObject"));
+    f.table->setTemplatePrimitive(row);
+    f.table->setReusesRowPrimitives(true);
+    f.delegate->kindOfRow = [](quint64 n) { return qint64(n % 3 == 0 ? 1 : 0); };
+    f.showBand(0); // rows 0–4: kinds 1 0 0 1 0
+    QHash<const ORVCLayoutPrimitive*, qint64> kindShown;
+    const auto remember = [&] {
+        kindShown.clear();
+        for (qsizetype i = 0; i < f.table->primitives().size(); ++i)
+            kindShown.insert(f.table->primitives()[i].get(), f.delegate->kindOfRow(f.table->laidoutIndexPaths()[i].row));
+    };
+    remember();
+    for (const quint64 first : {20u, 41u, 62u, 7u}) {
+        SCOPED_TRACE(first);
+        const QList<ORVCLayoutPrimitivePtr> before = f.table->primitives();
+        f.showBand(double(first) * 21);
+        ASSERT_EQ(f.table->laidoutIndexPaths().first(), ip(0, first));
+        const QList<ORVCLayoutPrimitivePtr> rows = f.table->primitives();
+        ASSERT_EQ(rows.size(), 5);
+        qsizetype sameKind = 0;
+        qint64 ones = 0;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const quint64 n = f.table->laidoutIndexPaths()[i].row;
+            EXPECT_TRUE(before.contains(rows[i])) << "every row is a reused one";
+            EXPECT_EQ(std::static_pointer_cast<Box>(rows[i])->text(), QStringLiteral("0:%1").arg(n)) << "and shows its own row";
+            sameKind += kindShown.value(rows[i].get()) == f.delegate->kindOfRow(n);
+            ones += f.delegate->kindOfRow(n);
+        }
+        qint64 onesBefore = 0;
+        for (const qint64 kind : std::as_const(kindShown))
+            onesBefore += kind;
+        // As many rows as the kinds allow show a row of the kind they showed.
+        EXPECT_EQ(sameKind, 5 - std::abs(ones - onesBefore));
+        remember();
+    }
 }
 
 TEST(LayoutTable, TheDataSourceIsToldTheBandBeforeItsRowsAreAskedFor)
