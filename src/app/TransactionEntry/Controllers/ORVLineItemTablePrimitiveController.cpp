@@ -654,6 +654,17 @@ double ORVLineItemTablePrimitiveController::tablePrimitiveHeightForRowAtIndexPat
 
 // ---- Delegate ----
 
+qint64 ORVLineItemTablePrimitiveController::tablePrimitiveReuseKindForRowAtIndexPath(ORVCLayoutTablePrimitive*,
+                                                                                    const ORVCLayoutRowIndexPath& path)
+{
+    // Asked for the entering rows after they were read together: the transaction and its line
+    // items are loaded. A split row shows the split button; a reused row that showed one keeps it
+    // (its widget would go out of one row and into another).
+    const auto lineItem = lineItemForIndexPath(path);
+    const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+    return transaction && transaction->isSplit() ? 1 : 0;
+}
+
 std::optional<bool> ORVLineItemTablePrimitiveController::tablePrimitiveShouldShowEmptySection(ORVCLayoutTablePrimitive*, qint64 section)
 {
     return m_dataSource ? m_dataSource->lineItemTableControllerShouldShowEmptySection(this, section) : false;
