@@ -655,14 +655,21 @@ double ORVLineItemTablePrimitiveController::tablePrimitiveHeightForRowAtIndexPat
 // ---- Delegate ----
 
 qint64 ORVLineItemTablePrimitiveController::tablePrimitiveReuseKindForRowAtIndexPath(ORVCLayoutTablePrimitive*,
-                                                                                    const ORVCLayoutRowIndexPath& path)
+                                                                                     const ORVCLayoutRowIndexPath& path)
 {
-    // Asked for the entering rows after they were read together: the transaction and its line
-    // items are loaded. A split row shows the split button; a reused row that showed one keeps it
-    // (its widget would go out of one row and into another).
+    // Asked for the entering rows after they were read together: the transaction, its line items
+    // and their accounts are loaded. A split row shows the split button, a transfer to a bank
+    // account the transfer button; a reused row that showed the same buttons keeps their widgets
+    // (they would go out of one row and into another).
     const auto lineItem = lineItemForIndexPath(path);
     const auto transaction = lineItem ? lineItem->transaction() : nullptr;
-    return transaction && transaction->isSplit() ? 1 : 0;
+    if (!transaction)
+        return 0;
+    if (transaction->isSplit())
+        return 1;
+    const auto other = lineItem->orderedSiblingLineItems().value(0);
+    const auto account = other ? other->account() : nullptr;
+    return account && account->accountKind() == 1 ? 2 : 0;
 }
 
 std::optional<bool> ORVLineItemTablePrimitiveController::tablePrimitiveShouldShowEmptySection(ORVCLayoutTablePrimitive*, qint64 section)

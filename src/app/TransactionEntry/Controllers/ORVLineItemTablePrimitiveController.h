@@ -153,7 +153,7 @@ public:
                                                  double templateHeight) override;
     ORVCLayoutPrimitivePtr tablePrimitivePrimitiveForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override;
     std::optional<bool> tablePrimitiveShouldShowEmptySection(ORVCLayoutTablePrimitive*, qint64 section) override;
-    // Rows with and without the split button are apart, so a reused row keeps its button.
+    // Rows with the split button, the transfer button or neither are apart, so a reused row keeps its buttons.
     qint64 tablePrimitiveReuseKindForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override;
     std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive* primitive,
                                                            const ORVCLayoutRowIndexPath&) override;
