@@ -4,8 +4,13 @@
 #include "app/TransactionEntry/RegisterTestBook.h"
 
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -16,6 +21,18 @@ struct RowObjectTestsClock {
         ORVLineItemTableClock::setClock([now] { return now; });
     }
     ~RowObjectTestsClock() { ORVLineItemTableClock::setClock({}); }
+};
+
+// Counts the notices of what it observes, with the value they carry.
+class RowObjectTestsObserver : public orv::KeyValueObserver {
+public:
+    int notices = 0;
+    QVariant last;
+    void observeValueForKeyPath(const QString&, orv::KeyValueCoding*, const orv::KeyValueChange& change, void*) override
+    {
+        ++notices;
+        last = change.newValue;
+    }
 };
 
 QString RowObjectTestsText(const std::optional<orv::Decimal>& amount)
@@ -81,6 +98,74 @@ TEST(LineItemRowObjects, PostdatedIsStrictlyLaterThanTheClock)
         EXPECT_FALSE(row->postdated()) << "a transaction dated exactly now is not postdated";
         EXPECT_EQ(row->postdatedFillColor(), QColor(Qt::white));
     }
+}
+
+// Date texts are the short style's, written once per date: a moved transaction shows its new
+// date, and rows of the same day show the same text.
+TEST(LineItemRowObjects, DateTextsAreTheShortStyleOfTheTransactionDate)
+{
+    registertest::Book book;
+    ORVFDateFormatter shortDates;
+    shortDates.setDateStyle(orv::DateFormatter::Style::Short);
+    shortDates.setTimeStyle(orv::DateFormatter::Style::None);
+    const auto morning = book.book(book.checking, book.groceries, "-5", registertest::day(3, 9), QStringLiteral("Morning"));
+    const auto evening = book.book(book.checking, book.groceries, "-6", registertest::day(3, 20), QStringLiteral("Evening"));
+    const auto first = ORVLineItemTableRepresentedObject::representedObjectForLineItem(morning);
+    const auto second = ORVLineItemTableRepresentedObject::representedObjectForLineItem(evening);
+    const QString third = shortDates.stringFromDate(registertest::day(3, 9));
+    ASSERT_FALSE(third.isEmpty());
+    EXPECT_EQ(first->valueForKey(QStringLiteral("dateText")).toString(), third);
+    EXPECT_EQ(second->valueForKey(QStringLiteral("dateText")).toString(), third);
+    orv::Error error;
+    for (const int n : {12, 3, 12}) {
+        ASSERT_TRUE(morning->transaction()->setDate(registertest::day(n, 9), &error));
+        EXPECT_EQ(first->valueForKey(QStringLiteral("dateText")).toString(), shortDates.stringFromDate(registertest::day(n, 9))) << n;
+        EXPECT_EQ(second->valueForKey(QStringLiteral("dateText")).toString(), third) << "the other row keeps its date";
+    }
+    EXPECT_NE(shortDates.stringFromDate(registertest::day(12, 9)), third);
+    ASSERT_TRUE(morning->transaction()->setDate(std::nullopt, &error));
+    EXPECT_EQ(first->valueForKey(QStringLiteral("dateText")).toString(), QString());
+}
+
+// The keys the row layouts bind follow the model behind them: the fill the transaction's date,
+// the cleared text the line item's state and the transaction's adjustment flag.
+TEST(LineItemRowObjects, ObserversOfTheRowKeysHearTheModelChangesBehindThem)
+{
+    registertest::Book book;
+    RowObjectTestsClock clock(registertest::day(10));
+    const auto lineItem = book.book(book.checking, book.groceries, "-5", registertest::day(5), QStringLiteral("Shop"));
+    const auto row = ORVLineItemTableRepresentedObject::representedObjectForLineItem(lineItem);
+    const QStringList keys{QStringLiteral("postdatedFillColor"), QStringLiteral("postdated"), QStringLiteral("clearedText"),
+                           QStringLiteral("displayAsCleared"), QStringLiteral("clearedFlag")};
+    std::vector<RowObjectTestsObserver> observers(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        row->addObserver(&observers[size_t(i)], keys[i], orv::KeyValueObservingOptionNew);
+    const auto noticesNow = [&] {
+        QList<int> counts;
+        for (const auto& observer : observers)
+            counts.append(observer.notices);
+        return counts;
+    };
+    orv::Error error;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        QList<int> notices; // per key, in the order of `keys`
+    };
+    const QList<Step> steps{
+        {"postdated", [&] { ASSERT_TRUE(lineItem->transaction()->setDate(registertest::day(12), &error)); }, {1, 1, 0, 0, 0}},
+        {"cleared", [&] { ASSERT_TRUE(lineItem->setCleared(true, &error)); }, {1, 1, 1, 1, 1}},
+        {"adjustment", [&] { ASSERT_TRUE(lineItem->transaction()->setAdjustment(true, &error)); }, {1, 1, 2, 2, 1}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(noticesNow(), step.notices) << step.what;
+    }
+    EXPECT_EQ(observers[0].last.value<QColor>(), row->postdatedFillColor());
+    EXPECT_NE(row->postdatedFillColor(), QColor(Qt::white)) << "dated after the clock";
+    EXPECT_EQ(observers[2].last.toString(), QStringLiteral("C"));
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        EXPECT_TRUE(row->removeObserver(&observers[size_t(i)], keys[i]));
 }
 
 TEST(LineItemRowObjects, AdjustmentsShowClearedAndTheFlagSettersLeaveTheModelAlone)

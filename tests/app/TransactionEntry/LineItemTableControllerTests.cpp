@@ -132,6 +132,39 @@ TEST(LineItemTableController, ASplitPictureShowsTheFirstFourSiblingPicturesTwoBy
     EXPECT_EQ(two.pixelColor(30, 10), QColor(Qt::green)) << "pictures that are missing are skipped";
     EXPECT_EQ(two.pixelColor(10, 30).alpha(), 0) << "two pictures fill the top row only";
     EXPECT_EQ(two.pixelColor(30, 30).alpha(), 0);
+
+    // The same pictures again give the very same composite; other pictures or another order do not.
+    EXPECT_EQ(ORVLineItemTableImages::compositeImage(six).cacheKey(), composite.cacheKey());
+    QList<QImage> changed = six;
+    changed[1] = ControllerTestsSolid(Qt::black);
+    const QImage other = ORVLineItemTableImages::compositeImage(changed);
+    EXPECT_NE(other.cacheKey(), composite.cacheKey());
+    EXPECT_EQ(other.pixelColor(30, 10), QColor(Qt::black));
+    const QImage swapped = ORVLineItemTableImages::compositeImage({six[1], six[0]});
+    EXPECT_EQ(swapped.pixelColor(10, 10), QColor(Qt::green));
+    EXPECT_EQ(swapped.pixelColor(30, 10), QColor(Qt::red));
+    EXPECT_TRUE(ORVLineItemTableImages::compositeImage({QImage(), QImage()}).isNull()) << "no pictures make none";
+}
+
+// Rows are reused by kind: splits (split button), transfers to a bank account (transfer button), the rest.
+TEST(LineItemTableController, RowsAreReusedApartByTheButtonsTheyShow)
+{
+    registertest::Book book;
+    const ORVLineItemTableLineItems rows{
+        book.book(book.checking, book.groceries, "-10", day(1), QStringLiteral("Plain")),
+        book.book(book.checking, {book.groceries, book.dining}, {"-4", "-6"}, day(2), QStringLiteral("Split")),
+        book.book(book.checking, {book.savings}, {"-10"}, day(3), QStringLiteral("Transfer"), book.transfer),
+    };
+    auto source = std::make_shared<registertest::Source>();
+    source->sections = {rows};
+    registertest::View view(ORVLineItemStyleRegister, source);
+    const QList<qint64> expected{0, 1, 2}; // by the order of `rows`
+    for (quint64 row = 0; row < 3; ++row) {
+        const qsizetype n = rows.indexOf(view.controller().lineItemForIndexPath(ORVCLayoutRowIndexPath{0, row}));
+        ASSERT_GE(n, 0);
+        EXPECT_EQ(view.controller().tablePrimitiveReuseKindForRowAtIndexPath(nullptr, {0, row}), expected[n]) << n;
+    }
+    EXPECT_EQ(view.controller().tablePrimitiveReuseKindForRowAtIndexPath(nullptr, {0, 3}), 0) << "past the end";
 }
 
 TEST(LineItemTableController, OrdinaryRowsTakeTheTemplateHeightAndOnlySpecialRowsAreMeasured)

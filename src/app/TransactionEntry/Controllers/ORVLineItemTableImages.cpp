@@ -39,6 +39,16 @@ QHash<QString, QImage>& ORVLineItemTableImagesRendered()
     return rendered;
 }
 
+// The split pictures made in this run, by their pictures' cache keys; a picture that goes away
+// leaves its entries unused (the keys are never handed out again), so the table is kept small.
+constexpr qsizetype ORVLineItemTableImagesCompositesKept = 256;
+
+QHash<QList<qint64>, QImage>& ORVLineItemTableImagesComposites()
+{
+    static QHash<QList<qint64>, QImage> composites;
+    return composites;
+}
+
 } // namespace
 
 namespace ORVLineItemTableImages {
@@ -96,27 +106,43 @@ QImage uncategorizedCategoryImage()
 
 QImage compositeImage(const QList<QImage>& images)
 {
+    QList<QImage> drawn;
+    QList<qint64> keys;
+    for (const QImage& image : images) {
+        if (drawn.size() == 4)
+            break;
+        if (image.isNull())
+            continue;
+        drawn.append(image);
+        keys.append(image.cacheKey());
+    }
+    if (drawn.isEmpty())
+        return {}; // no pictures make none, not an empty square
+    // Split rows show the same few pictures over and over: the same pictures in the same order
+    // make the very same composite (and a row shown again announces no new picture).
+    QHash<QList<qint64>, QImage>& made = ORVLineItemTableImagesComposites();
+    if (const auto found = made.constFind(keys); found != made.constEnd())
+        return *found;
     QImage composite(ORVLineItemTableImagesSide, ORVLineItemTableImagesSide, QImage::Format_ARGB32_Premultiplied);
     composite.fill(Qt::transparent);
     QPainter painter(&composite);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    qsizetype drawn = 0;
-    for (const QImage& image : images) {
-        if (drawn == 4)
-            break;
-        if (image.isNull())
-            continue;
-        const QRectF target(20.0 * double(drawn % 2), 20.0 * double(drawn / 2), 20, 20);
+    for (qsizetype n = 0; n < drawn.size(); ++n) {
+        const QImage& image = drawn[n];
+        const QRectF target(20.0 * double(n % 2), 20.0 * double(n / 2), 20, 20);
         painter.drawImage(target, image, QRectF(0, 0, image.width(), image.height()));
-        ++drawn;
     }
     painter.end();
-    return drawn == 0 ? QImage() : composite; // no pictures make none, not an empty square
+    if (made.size() >= ORVLineItemTableImagesCompositesKept)
+        made.clear();
+    made.insert(keys, composite);
+    return composite;
 }
 
 void registerImages()
 {
     ORVLineItemTableImagesRendered().clear();
+    ORVLineItemTableImagesComposites().clear();
     const struct {
         qint64 type;
         QColor colour;

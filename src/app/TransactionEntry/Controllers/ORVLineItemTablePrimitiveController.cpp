@@ -131,6 +131,8 @@ double ORVLineItemTablePrimitiveController::minimumRowWidth() const
 void ORVLineItemTablePrimitiveController::reloadTable()
 {
     m_specialRows.clear();
+    m_laidOutLineItems.clear();
+    m_laidOutObjects.clear();
     m_prefetchedLineItems.clear();
     m_prefetchedObjects.clear();
     if (m_table)
@@ -384,20 +386,59 @@ std::shared_ptr<ORVLineItemTableRepresentedObject> ORVLineItemTablePrimitiveCont
     return rowObject;
 }
 
-void ORVLineItemTablePrimitiveController::prefetchRowBandAround(const ORVCLayoutRowIndexPath& path, const LineItemRef& lineItem)
+QList<orv::ManagedObjectRef>
+ORVLineItemTablePrimitiveController::prefetchRowRelationships(const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                              const QList<orv::ManagedObjectRef>& lineItems)
 {
     // A row reads its line item's import sources, its transaction's line items and their tags:
     // to-many sets of their own, a few reads a row when each new row reads them alone. It also
     // reads the accounts of its line item and of the other side (amounts round by the account's
     // currency; the category's name and kind are shown) and its transaction's type, which the
     // context lets go as soon as nobody holds them, so that every row read them back one by one.
-    // The rows around the asked one read them in one read per relationship instead, and the band
-    // holds what that reached: a screen above it (scrolling asks in both directions) and two below
-    // (the table builds a band from its top, so a page down stays inside). A read costs about as
-    // much per row as the rows it reads, so the band is kept to that.
+    // Read for many rows at once, each is one read per relationship; what is loaded already is
+    // not read again.
+    static const QStringList rowRelationships{
+        QStringLiteral("pSources"), QStringLiteral("pAccount"), QStringLiteral("pTransaction.pTransactionType"),
+        QStringLiteral("pTransaction.lineItems.pTags"), QStringLiteral("pTransaction.lineItems.pAccount")};
+    if (!context || lineItems.isEmpty())
+        return {};
+    return context->prefetchRelationships(lineItems, rowRelationships);
+}
+
+void ORVLineItemTablePrimitiveController::tablePrimitiveWillLayOutRowsAtIndexPaths(ORVCLayoutTablePrimitive*,
+                                                                                   const QList<ORVCLayoutRowIndexPath>& paths)
+{
+    // The rows in view, the staying ones with the entering ones: the staying rows' objects are
+    // loaded and held, so only the entering rows are read from the store.
+    std::shared_ptr<orv::ManagedObjectContext> context;
+    QList<orv::ManagedObjectRef> band;
+    QSet<const void*> members;
+    band.reserve(paths.size());
+    for (const ORVCLayoutRowIndexPath& path : paths) {
+        if (m_editingInsertedLineItem && path == insertedLineItemEditingPath())
+            continue;
+        const auto item = lineItemForIndexPath(path);
+        const auto itemContext = item ? item->managedObjectContext() : nullptr;
+        if (!itemContext || (context && itemContext != context))
+            continue;
+        context = itemContext;
+        members.insert(item.get());
+        band.append(item);
+    }
+    QList<orv::ManagedObjectRef> objects = prefetchRowRelationships(context, band);
+    objects += band;
+    // Replaced only now: what the staying rows reach was held through the read.
+    m_laidOutObjects = std::move(objects);
+    m_laidOutLineItems = std::move(members);
+}
+
+void ORVLineItemTablePrimitiveController::prefetchRowBandAround(const ORVCLayoutRowIndexPath& path, const LineItemRef& lineItem)
+{
+    // A row asked for outside the rows the table told: the rows around it are read with it, a
+    // screen above (asks come in both directions) and two below.
     constexpr qint64 rowsBefore = 24;
     constexpr qint64 rowsAfter = 40;
-    if (m_prefetchedLineItems.contains(lineItem.get()))
+    if (m_laidOutLineItems.contains(lineItem.get()) || m_prefetchedLineItems.contains(lineItem.get()))
         return;
     const auto context = lineItem->managedObjectContext();
     if (!context)
@@ -416,10 +457,9 @@ void ORVLineItemTablePrimitiveController::prefetchRowBandAround(const ORVCLayout
         band.append(item);
     }
     m_prefetchedLineItems.insert(lineItem.get());
-    static const QStringList rowRelationships{
-        QStringLiteral("pSources"), QStringLiteral("pAccount"), QStringLiteral("pTransaction.pTransactionType"),
-        QStringLiteral("pTransaction.lineItems.pTags"), QStringLiteral("pTransaction.lineItems.pAccount")};
-    m_prefetchedObjects = context->prefetchRelationships(band, rowRelationships);
+    m_prefetchedObjects = prefetchRowRelationships(context, band);
+    m_prefetchedObjects += band; // held, so that no other line item takes an address of the set
+    m_prefetchedObjects.append(lineItem);
 }
 
 QImage ORVLineItemTablePrimitiveController::attachmentThumbnailForRowObject(ORVLineItemTableRepresentedObject& rowObject)
@@ -613,6 +653,24 @@ double ORVLineItemTablePrimitiveController::tablePrimitiveHeightForRowAtIndexPat
 }
 
 // ---- Delegate ----
+
+qint64 ORVLineItemTablePrimitiveController::tablePrimitiveReuseKindForRowAtIndexPath(ORVCLayoutTablePrimitive*,
+                                                                                     const ORVCLayoutRowIndexPath& path)
+{
+    // Asked for the entering rows after they were read together: the transaction, its line items
+    // and their accounts are loaded. A split row shows the split button, a transfer to a bank
+    // account the transfer button; a reused row that showed the same buttons keeps their widgets
+    // (they would go out of one row and into another).
+    const auto lineItem = lineItemForIndexPath(path);
+    const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+    if (!transaction)
+        return 0;
+    if (transaction->isSplit())
+        return 1;
+    const auto other = lineItem->orderedSiblingLineItems().value(0);
+    const auto account = other ? other->account() : nullptr;
+    return account && account->accountKind() == 1 ? 2 : 0;
+}
 
 std::optional<bool> ORVLineItemTablePrimitiveController::tablePrimitiveShouldShowEmptySection(ORVCLayoutTablePrimitive*, qint64 section)
 {

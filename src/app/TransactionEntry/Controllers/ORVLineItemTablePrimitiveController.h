@@ -143,6 +143,7 @@ public:
     std::optional<qint64> numberOfSectionsInTablePrimitive(ORVCLayoutTablePrimitive*) override;
     qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64 section) override;
     QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override;
+    void tablePrimitiveWillLayOutRowsAtIndexPaths(ORVCLayoutTablePrimitive*, const QList<ORVCLayoutRowIndexPath>& paths) override;
     QVariant tablePrimitiveRepresentedObjectForSectionHeader(ORVCLayoutTablePrimitive*, quint64 section) override;
     QVariant tablePrimitiveRepresentedObjectForSectionFooter(ORVCLayoutTablePrimitive*, quint64 section) override;
 
@@ -152,6 +153,8 @@ public:
                                                  double templateHeight) override;
     ORVCLayoutPrimitivePtr tablePrimitivePrimitiveForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override;
     std::optional<bool> tablePrimitiveShouldShowEmptySection(ORVCLayoutTablePrimitive*, qint64 section) override;
+    // Rows with the split button, the transfer button or neither are apart, so a reused row keeps its buttons.
+    qint64 tablePrimitiveReuseKindForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override;
     std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive* primitive,
                                                            const ORVCLayoutRowIndexPath&) override;
     std::optional<ORVCLayoutIndexSet> tablePrimitiveSelectionRowIndexesForProposedSelection(ORVCLayoutTablePrimitive*,
@@ -194,6 +197,9 @@ private:
     // The thumbnail of the row's attachment if made already; else none, and the row gets it later.
     QImage attachmentThumbnailForRowObject(ORVLineItemTableRepresentedObject& rowObject);
     void prefetchRowBandAround(const ORVCLayoutRowIndexPath& path, const LineItemRef& lineItem);
+    // The relationships every row reads, read for the given line items in one read each.
+    static QList<orv::ManagedObjectRef> prefetchRowRelationships(const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                                 const QList<orv::ManagedObjectRef>& lineItems);
     void reloadTable();
     void registerActions();
 
@@ -236,8 +242,13 @@ private:
     void finalizeEditor(bool ended);
     void showEditorError(const QString& message);
     QPointer<QObject> m_editingViewController;
-    // The line items of the last band of rows whose relationships were read together, and the
-    // objects that read reached (held so that they stay loaded while the band's rows are built).
+    // The rows the table lays out, told before it asks for them: their relationships are read
+    // together, and the line items and the objects that read reached are held until the rows in
+    // view change (so the rows read nothing one by one while they are built and shown).
+    QSet<const void*> m_laidOutLineItems;
+    QList<orv::ManagedObjectRef> m_laidOutObjects;
+    // A row asked for outside those (a height measured, a row looked at by a command): the rows
+    // around it are read the same way, and held until the next such row.
     QSet<const void*> m_prefetchedLineItems;
     QList<orv::ManagedObjectRef> m_prefetchedObjects;
     quint64 m_heightRequests = 0;

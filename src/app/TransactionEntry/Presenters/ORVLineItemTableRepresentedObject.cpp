@@ -13,6 +13,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_map>
 
 namespace {
@@ -48,6 +49,28 @@ ORVLineItemTableClock::Clock& ORVLineItemTableClockStorage()
 }
 
 const QString ORVLineItemTableRowKeyLineItem = QStringLiteral("lineItem");
+
+// The rows' date texts by date: a register shows the same dates again and again (many
+// transactions a day, rows scrolled back into view), and the formatter, made once, writes a
+// date the same way every time. Kept to a few years of days.
+QString ORVLineItemTableRowDateText(const ORVFDateFormatter& formatter, const orv::Date& date)
+{
+    constexpr qsizetype kept = 4096;
+    static std::mutex mutex;
+    static QHash<double, QString> texts;
+    const double key = date.timeIntervalSinceReferenceDate();
+    {
+        std::lock_guard lock(mutex);
+        if (const auto found = texts.constFind(key); found != texts.constEnd())
+            return *found;
+    }
+    const QString text = formatter.stringFromDate(date);
+    std::lock_guard lock(mutex);
+    if (texts.size() >= kept)
+        texts.clear();
+    texts.insert(key, text);
+    return text;
+}
 
 } // namespace
 
@@ -408,7 +431,7 @@ QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) cons
             return shortDates;
         }();
         const auto date = transaction ? transaction->date() : std::nullopt;
-        return date ? formatter.stringFromDate(*date) : QString();
+        return date ? ORVLineItemTableRowDateText(formatter, *date) : QString();
     }
     case K::SplitSummaryText: {
         // One line per split line: category, amount, memo and tags. Inside each part every space
@@ -487,15 +510,21 @@ bool ORVLineItemTableRepresentedObject::setValueForKey(const QVariant& value, co
 
 QStringList ORVLineItemTableRepresentedObject::keyPathsForValuesAffectingValueForKey(const QString& key) const
 {
-    if (key == QStringLiteral("postdated"))
-        return {QStringLiteral("lineItem.transaction.date")};
-    if (key == QStringLiteral("postdatedFillColor"))
-        return {QStringLiteral("postdated")};
-    if (key == QStringLiteral("reconciledFlag") || key == QStringLiteral("clearedFlag"))
-        return {QStringLiteral("lineItem.reconciledState")};
-    if (key == QStringLiteral("displayAsCleared") || key == QStringLiteral("clearedText"))
-        return {QStringLiteral("lineItem.reconciledState"), QStringLiteral("lineItem.transaction.adjustment")};
-    if (key == QStringLiteral("showCategoryFlag"))
-        return {QStringLiteral("lineItem.transaction.transactionType"), QStringLiteral("lineItem.securityLineItem.distributionType")};
+    // Each bound row key with paths here has them followed anew whenever a row shows another line
+    // item: the fill names the date itself rather than going through "postdated" (one link less
+    // a row), and the lists are made once.
+    static const QStringList date{QStringLiteral("lineItem.transaction.date")};
+    static const QStringList reconciled{QStringLiteral("lineItem.reconciledState")};
+    static const QStringList cleared{QStringLiteral("lineItem.reconciledState"), QStringLiteral("lineItem.transaction.adjustment")};
+    static const QStringList category{QStringLiteral("lineItem.transaction.transactionType"),
+                                      QStringLiteral("lineItem.securityLineItem.distributionType")};
+    if (key == QLatin1String("postdated") || key == QLatin1String("postdatedFillColor"))
+        return date;
+    if (key == QLatin1String("reconciledFlag") || key == QLatin1String("clearedFlag"))
+        return reconciled;
+    if (key == QLatin1String("displayAsCleared") || key == QLatin1String("clearedText"))
+        return cleared;
+    if (key == QLatin1String("showCategoryFlag"))
+        return category;
     return orv::KeyValueCoding::keyPathsForValuesAffectingValueForKey(key);
 }

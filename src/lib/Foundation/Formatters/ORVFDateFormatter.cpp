@@ -106,6 +106,7 @@ ORVFDateFormatter& ORVFDateFormatter::operator=(const ORVFDateFormatter& other)
         m_recognized = copy.m_recognized;
         m_monthFirst = copy.m_monthFirst;
         m_shortDateFormatter = copy.m_shortDateFormatter;
+        m_twoDigitWindow.reset();
     }
     return *this;
 }
@@ -150,6 +151,7 @@ void ORVFDateFormatter::applySettingsChange(const std::function<void()>& change)
 void ORVFDateFormatter::updateFormatInfo()
 {
     std::lock_guard lock(m_mutex);
+    m_twoDigitWindow.reset(); // the calendar may be another one now
     if (dateStyle() == Style::None)
         return;
     orv::DateFormatter shortFormatter;
@@ -181,9 +183,15 @@ QString ORVFDateFormatter::widenedPattern(orv::Date date) const
 {
     bool wideYear = m_forceWideYear;
     if (!wideYear) {
+        // The window's end is worked out once per start: a calendar is made for every sum.
         const orv::Date start = twoDigitStartDate();
-        if (const auto end = calendar().dateByAddingUnit(orv::CalendarUnitYear, 100, start))
-            wideYear = !(start < date && date < *end);
+        if (!m_twoDigitWindow || !(m_twoDigitWindow->first == start)) {
+            m_twoDigitWindow.reset();
+            if (const auto end = calendar().dateByAddingUnit(orv::CalendarUnitYear, 100, start))
+                m_twoDigitWindow.emplace(start, *end);
+        }
+        if (m_twoDigitWindow)
+            wideYear = !(start < date && date < m_twoDigitWindow->second);
     }
     const bool testing = useTestingFormat();
     QString pattern = dateFormat();

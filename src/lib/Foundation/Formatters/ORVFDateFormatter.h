@@ -17,6 +17,7 @@
 
 #include <mutex>
 #include <optional>
+#include <utility>
 
 class ORVFDateFormatter : public orv::DateFormatter {
 public:
@@ -91,4 +92,7 @@ private:
     bool m_monthFirst = false;
     std::optional<orv::Date> m_minimunDate;
     std::optional<orv::DateFormatter> m_shortDateFormatter;
+    // The two-digit-year window last worked out: its start and the date a hundred years later
+    // (by the formatter's calendar), kept until the start or a setting changes.
+    mutable std::optional<std::pair<orv::Date, orv::Date>> m_twoDigitWindow;
 };

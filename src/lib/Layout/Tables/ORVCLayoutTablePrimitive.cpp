@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
+#include <vector>
 
 ORVCLayoutTablePrimitiveDataSource::~ORVCLayoutTablePrimitiveDataSource() = default;
 ORVCLayoutTablePrimitiveDelegate::~ORVCLayoutTablePrimitiveDelegate() = default;
@@ -58,6 +60,7 @@ void ORVCLayoutTablePrimitive::setDataSource(const std::shared_ptr<ORVCLayoutTab
         return;
     m_dataSource = dataSource;
     setPrimitives({});
+    m_rowReuseKinds.clear();
     m_laidoutIndexPaths.clear();
     m_visibleSecionIndexes.clear();
     reloadData();
@@ -401,9 +404,18 @@ QList<ORVCLayoutPrimitivePtr> ORVCLayoutTablePrimitive::insertPrimitivesForIndex
         if (source)
             row->setRepresentedObject(source->tablePrimitiveRepresentedObjectForRowAtIndexPath(this, path));
         row->setHighlightStyle(highlightFor(path));
+        if (m_reusesRowPrimitives && !m_customPrimitiveIndexPaths.count(path))
+            m_rowReuseKinds.insert(row.get(), reuseKindFor(path));
         made.append(row);
     }
     insertPrimitivesAtIndexes(made, positions);
+    if (m_rowReuseKinds.size() > 2 * primitives().size() + 16) { // rows dropped without a rebuild
+        QHash<const ORVCLayoutPrimitive*, qint64> kept;
+        for (const ORVCLayoutPrimitivePtr& row : primitives())
+            if (const auto kind = m_rowReuseKinds.constFind(row.get()); kind != m_rowReuseKinds.constEnd())
+                kept.insert(row.get(), *kind);
+        m_rowReuseKinds = std::move(kept);
+    }
     return made;
 }
 
@@ -437,6 +449,9 @@ bool ORVCLayoutTablePrimitive::buildPrimitivesForStartIndexPath(const ORVCLayout
     }
     if (removals.isEmpty() && insertedPaths.isEmpty())
         return false;
+    if (!insertedPaths.isEmpty())
+        if (const auto source = dataSource())
+            source->tablePrimitiveWillLayOutRowsAtIndexPaths(this, wanted);
     TableSuppression suppress(m_supressResize);
     if (m_reusesRowPrimitives && !removals.isEmpty() && !insertedPaths.isEmpty()) {
         rebuildReusingRows(wanted, removals, insertedPaths, insertedPositions);
@@ -449,6 +464,12 @@ bool ORVCLayoutTablePrimitive::buildPrimitivesForStartIndexPath(const ORVCLayout
     return true;
 }
 
+qint64 ORVCLayoutTablePrimitive::reuseKindFor(const ORVCLayoutRowIndexPath& path)
+{
+    const auto tableDelegate = delegate();
+    return tableDelegate ? tableDelegate->tablePrimitiveReuseKindForRowAtIndexPath(this, path) : 0;
+}
+
 void ORVCLayoutTablePrimitive::rebuildReusingRows(const QList<ORVCLayoutRowIndexPath>& wanted, const QList<qsizetype>& removals,
                                                   const QList<ORVCLayoutRowIndexPath>& insertedPaths,
                                                   const QList<qsizetype>& insertedPositions)
@@ -457,27 +478,62 @@ void ORVCLayoutTablePrimitive::rebuildReusingRows(const QList<ORVCLayoutRowIndex
     const auto tableDelegate = delegate();
     // The entering rows the delegate gives primitives of their own; the others take the template.
     QList<ORVCLayoutPrimitivePtr> custom;
+    QList<qint64> kinds; // of the entering template rows, by entering position
     custom.reserve(insertedPaths.size());
+    kinds.reserve(insertedPaths.size());
     qsizetype templateRows = 0;
     for (const ORVCLayoutRowIndexPath& path : insertedPaths) {
         custom.append(tableDelegate ? tableDelegate->tablePrimitivePrimitiveForRowAtIndexPath(this, path) : nullptr);
+        kinds.append(custom.constLast() ? 0 : reuseKindFor(path));
         if (!custom.constLast())
             ++templateRows;
     }
-    // Leaving template rows, as many as the entering ones need, stay in the table; the rest go.
+    // The leaving template rows can show entering ones; the rest go.
     const QList<ORVCLayoutPrimitivePtr> rows = primitives();
     std::set<qsizetype> leaving(removals.cbegin(), removals.cend());
-    QList<ORVCLayoutPrimitivePtr> spare;
+    QList<ORVCLayoutPrimitivePtr> candidates;
     QList<qsizetype> dropped;
     for (const qsizetype position : removals) {
         const bool templateRow = position < rows.size() && position < m_laidoutIndexPaths.size()
             && !m_customPrimitiveIndexPaths.count(m_laidoutIndexPaths[position]);
-        if (templateRow && spare.size() < templateRows)
-            spare.append(rows[position]);
+        if (templateRow)
+            candidates.append(rows[position]);
         else
             dropped.append(position);
     }
-    // The rows in the band's order: the staying ones as they were, the spare ones where entering
+    // Each entering template row takes a leaving row of its kind first, in order; the ones left
+    // over take the remaining leaving rows in order. Leaving rows nobody takes go.
+    QList<qsizetype> taken(insertedPaths.size(), -1); // candidate index by entering position
+    std::vector<bool> used(size_t(candidates.size()), false);
+    qsizetype unmatched = 0;
+    for (qsizetype e = 0; e < insertedPaths.size(); ++e) {
+        if (custom[e])
+            continue;
+        for (qsizetype c = 0; c < candidates.size(); ++c)
+            if (!used[size_t(c)] && m_rowReuseKinds.value(candidates[c].get(), 0) == kinds[e]) {
+                taken[e] = c;
+                used[size_t(c)] = true;
+                break;
+            }
+        if (taken[e] < 0)
+            ++unmatched;
+    }
+    for (qsizetype e = 0, c = 0; unmatched > 0 && e < insertedPaths.size(); ++e) {
+        if (custom[e] || taken[e] >= 0)
+            continue;
+        while (c < candidates.size() && used[size_t(c)])
+            ++c;
+        if (c == candidates.size())
+            break;
+        taken[e] = c;
+        used[size_t(c)] = true;
+        --unmatched;
+    }
+    for (qsizetype c = 0; c < candidates.size(); ++c)
+        if (!used[size_t(c)])
+            dropped.append(rows.indexOf(candidates[c]));
+    std::sort(dropped.begin(), dropped.end());
+    // The rows in the band's order: the staying ones as they were, the reused ones where entering
     // template rows go; rows made anew are inserted after.
     QList<ORVCLayoutPrimitivePtr> ordered;
     ordered.reserve(wanted.size());
@@ -485,26 +541,29 @@ void ORVCLayoutTablePrimitive::rebuildReusingRows(const QList<ORVCLayoutRowIndex
     QList<ORVCLayoutRowIndexPath> reusedPaths;
     QList<ORVCLayoutPrimitivePtr> made;
     QList<qsizetype> madePositions;
+    QHash<const ORVCLayoutPrimitive*, qint64> reuseKinds;
     qsizetype staying = 0;
     qsizetype entering = 0;
-    qsizetype nextSpare = 0;
     for (qsizetype i = 0; i < wanted.size(); ++i) {
         if (entering < insertedPositions.size() && insertedPositions[entering] == i) {
-            const ORVCLayoutRowIndexPath& path = insertedPaths[entering];
-            ORVCLayoutPrimitivePtr row = custom[entering];
-            ++entering;
+            const qsizetype e = entering++;
+            const ORVCLayoutRowIndexPath& path = insertedPaths[e];
+            ORVCLayoutPrimitivePtr row = custom[e];
             if (row) {
                 row->setConstrainingFrameSize(constrainingContentSize());
                 m_customPrimitiveIndexPaths.insert(path);
             } else {
                 m_customPrimitiveIndexPaths.erase(path);
-                if (nextSpare < spare.size()) {
-                    ordered.append(spare[nextSpare]);
-                    reused.append(spare[nextSpare++]);
+                if (taken[e] >= 0) {
+                    const ORVCLayoutPrimitivePtr& spare = candidates[taken[e]];
+                    ordered.append(spare);
+                    reused.append(spare);
                     reusedPaths.append(path);
+                    reuseKinds.insert(spare.get(), kinds[e]);
                     continue;
                 }
                 row = m_templatePrimitive ? m_templatePrimitive->copy() : std::make_shared<ORVCLayoutPrimitive>();
+                reuseKinds.insert(row.get(), kinds[e]);
             }
             if (source)
                 row->setRepresentedObject(source->tablePrimitiveRepresentedObjectForRowAtIndexPath(this, path));
@@ -515,12 +574,17 @@ void ORVCLayoutTablePrimitive::rebuildReusingRows(const QList<ORVCLayoutRowIndex
         }
         while (staying < rows.size() && leaving.count(staying))
             ++staying;
-        if (staying < rows.size())
-            ordered.append(rows[staying++]);
+        if (staying < rows.size()) {
+            const ORVCLayoutPrimitivePtr& row = rows[staying++];
+            if (const auto kind = m_rowReuseKinds.constFind(row.get()); kind != m_rowReuseKinds.constEnd())
+                reuseKinds.insert(row.get(), *kind);
+            ordered.append(row);
+        }
     }
     removePrimitivesAtIndexes(dropped);
     setPrimitivesPrivate(ordered);
     m_laidoutIndexPaths = wanted;
+    m_rowReuseKinds = std::move(reuseKinds); // the band's rows only
     for (qsizetype i = 0; i < reused.size(); ++i) {
         if (source)
             reused[i]->setRepresentedObject(source->tablePrimitiveRepresentedObjectForRowAtIndexPath(this, reusedPaths[i]));
@@ -757,6 +821,12 @@ void ORVCLayoutTablePrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics
         applyChangedRowHeights();
         QList<ORVCLayoutRowIndexPath> paths = m_laidoutIndexPaths;
         QList<ORVCLayoutPrimitivePtr> rows = primitives();
+        QList<ORVCLayoutRowIndexPath> valid;
+        valid.reserve(paths.size());
+        std::copy_if(paths.cbegin(), paths.cend(), std::back_inserter(valid),
+                     [&](const ORVCLayoutRowIndexPath& path) { return tracker->isValidRowAtIndexPath(path); });
+        if (!valid.isEmpty())
+            source->tablePrimitiveWillLayOutRowsAtIndexPaths(this, valid);
         std::set<quint64> sections;
         bool dropped = false;
         qsizetype k = 0;

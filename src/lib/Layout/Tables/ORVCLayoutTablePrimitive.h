@@ -9,6 +9,8 @@
 #include "Layout/Containers/ORVCLayoutVerticalContainerPrimitive.h"
 #include "Layout/Tables/ORVCLayoutTableRowTracker.h"
 
+#include <QHash>
+
 class ORVCLayoutTablePrimitive;
 
 // A delegate answers it for a row that takes the template's height.
@@ -24,6 +26,10 @@ public:
     virtual std::optional<qint64> numberOfSectionsInTablePrimitive(ORVCLayoutTablePrimitive*) { return std::nullopt; }
     virtual QVariant tablePrimitiveRepresentedObjectForSectionHeader(ORVCLayoutTablePrimitive*, quint64) { return {}; }
     virtual QVariant tablePrimitiveRepresentedObjectForSectionFooter(ORVCLayoutTablePrimitive*, quint64) { return {}; }
+    // The rows the table is about to lay out, in order, told before it asks for the represented
+    // object of any of them (and again whenever the rows in view change), so that a data source
+    // can read what those rows show together instead of row by row.
+    virtual void tablePrimitiveWillLayOutRowsAtIndexPaths(ORVCLayoutTablePrimitive*, const QList<ORVCLayoutRowIndexPath>&) {}
 };
 
 // Every operation is optional: a delegate that does not answer one returns an empty value, and the
@@ -54,6 +60,10 @@ public:
         return std::nullopt;
     }
     virtual void selectionDidChangeInTablePrimitive(ORVCLayoutTablePrimitive*) {}
+    // With reused rows: the kind of a row (asked for the rows entering the band). A row leaving
+    // the band shows an entering row of the kind it showed where there is one, so that less
+    // changes inside it (a row whose controls come and go with what it shows keeps them).
+    virtual qint64 tablePrimitiveReuseKindForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath&) { return 0; }
 };
 
 class ORVCLayoutTablePrimitive : public ORVCLayoutVerticalContainerPrimitive, public ORVCLayoutConfigurablePrimitive {
@@ -181,5 +191,8 @@ private:
     std::set<ORVCLayoutRowIndexPath> m_changedRows;
     bool m_supressResize = false;
     bool m_reusesRowPrimitives = false;
+    // With reused rows: the kind each template row in the band was last given a row of.
+    QHash<const ORVCLayoutPrimitive*, qint64> m_rowReuseKinds;
+    qint64 reuseKindFor(const ORVCLayoutRowIndexPath& path);
 };
 using ORVCLayoutTablePrimitivePtr = std::shared_ptr<ORVCLayoutTablePrimitive>;

@@ -181,6 +181,25 @@ INSTANTIATE_TEST_SUITE_P(Table, WideFields,
                                          WrittenDate{orvtest::utcDay(1975, 1, 2), false, true, false, u"1/02/75"},
                                          WrittenDate{orvtest::utcDay(1975, 1, 2), false, false, true, u"01-02-1975"}));
 
+// The window is worked out once per start: a new start (or a copy with another) moves it.
+TEST(ORVFDateFormatter, TheTwoDigitWindowFollowsItsStart)
+{
+    ORVFDateFormatter formatter = fieldFormatter(QStringLiteral("en_US"));
+    formatter.setDateFormat(QStringLiteral("M/d/yy"));
+    formatter.setTwoDigitStartDate(orvtest::utcDay(1960, 1, 1));
+    EXPECT_EQ(formatter.stringFromDate(orvtest::utcDay(1950, 1, 2)), QStringLiteral("1/2/1950"));
+    EXPECT_EQ(formatter.stringFromDate(orvtest::utcDay(2059, 1, 2)), QStringLiteral("1/2/59"));
+    formatter.setTwoDigitStartDate(orvtest::utcDay(1940, 1, 1));
+    EXPECT_EQ(formatter.stringFromDate(orvtest::utcDay(1950, 1, 2)), QStringLiteral("1/2/50"));
+    EXPECT_EQ(formatter.stringFromDate(orvtest::utcDay(2059, 1, 2)), QStringLiteral("1/2/2059"));
+    ORVFDateFormatter copy = formatter;
+    copy.setTwoDigitStartDate(orvtest::utcDay(1960, 1, 1));
+    EXPECT_EQ(copy.stringFromDate(orvtest::utcDay(1950, 1, 2)), QStringLiteral("1/2/1950"));
+    EXPECT_EQ(formatter.stringFromDate(orvtest::utcDay(1950, 1, 2)), QStringLiteral("1/2/50")) << "the original keeps its own";
+    copy = formatter;
+    EXPECT_EQ(copy.stringFromDate(orvtest::utcDay(1950, 1, 2)), QStringLiteral("1/2/50")) << "an assigned copy takes the start";
+}
+
 TEST(ORVFDateFormatter, WideYearAndOtherValues)
 {
     ORVFDateFormatter formatter = fieldFormatter(QStringLiteral("de_DE"));

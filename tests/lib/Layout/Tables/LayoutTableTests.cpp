@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using LayoutTest::Box;
 
@@ -15,6 +16,13 @@ public:
     bool countsSections = true;
     int objectRequests = 0;
     QList<ORVCLayoutRowIndexPath> askedRows;
+    QList<QList<ORVCLayoutRowIndexPath>> announcedBands; // the rows told before they are asked for
+    QList<qsizetype> askedBeforeAnnouncement;            // askedRows.size() at each announcement
+    void tablePrimitiveWillLayOutRowsAtIndexPaths(ORVCLayoutTablePrimitive*, const QList<ORVCLayoutRowIndexPath>& rows) override
+    {
+        announcedBands.append(rows);
+        askedBeforeAnnouncement.append(askedRows.size());
+    }
     qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64 section) override { return rows.value(section); }
     QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
     {
@@ -39,6 +47,11 @@ public:
     int heightRequests = 0;
     std::optional<ORVCLayoutRowIndexPath> customRow;
     ORVCLayoutPrimitivePtr custom;
+    std::function<qint64(quint64)> kindOfRow; // by row of section 0; none: every row one kind
+    qint64 tablePrimitiveReuseKindForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
+    {
+        return kindOfRow ? kindOfRow(path.row) : 0;
+    }
     bool implementsHeightForRow() const override { return givesHeights; }
     double tablePrimitiveHeightForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path, double) override
     {
@@ -300,6 +313,93 @@ TEST(LayoutTable, ReusedTemplateRowsShowTheRowsComingIntoTheBand)
     f.showBand(70 * 21, 40);
     EXPECT_EQ(f.table->primitives().size(), 2);
     EXPECT_EQ(f.table->primitives()[0]->representedObject().toString(), QStringLiteral("0:70"));
+}
+
+TEST(LayoutTable, AReusedRowShowsAnEnteringRowOfItsOwnKindWhereThereIsOne)
+{
+    TableFixture f({100});
+    auto row = Box::make(QStringLiteral("row"), QSizeF(200, 20), true);
+    row->bindLayoutProperty(QStringLiteral("text"), QStringLiteral("representedObject"));
+    f.table->setTemplatePrimitive(row);
+    f.table->setReusesRowPrimitives(true);
+    f.delegate->kindOfRow = [](quint64 n) { return qint64(n % 3 == 0 ? 1 : 0); };
+    f.showBand(0); // rows 0–4: kinds 1 0 0 1 0
+    QHash<const ORVCLayoutPrimitive*, qint64> kindShown;
+    const auto remember = [&] {
+        kindShown.clear();
+        for (qsizetype i = 0; i < f.table->primitives().size(); ++i)
+            kindShown.insert(f.table->primitives()[i].get(), f.delegate->kindOfRow(f.table->laidoutIndexPaths()[i].row));
+    };
+    remember();
+    for (const quint64 first : {20u, 41u, 62u, 7u}) {
+        SCOPED_TRACE(first);
+        const QList<ORVCLayoutPrimitivePtr> before = f.table->primitives();
+        f.showBand(double(first) * 21);
+        ASSERT_EQ(f.table->laidoutIndexPaths().first(), ip(0, first));
+        const QList<ORVCLayoutPrimitivePtr> rows = f.table->primitives();
+        ASSERT_EQ(rows.size(), 5);
+        qsizetype sameKind = 0;
+        qint64 ones = 0;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const quint64 n = f.table->laidoutIndexPaths()[i].row;
+            EXPECT_TRUE(before.contains(rows[i])) << "every row is a reused one";
+            EXPECT_EQ(std::static_pointer_cast<Box>(rows[i])->text(), QStringLiteral("0:%1").arg(n)) << "and shows its own row";
+            sameKind += kindShown.value(rows[i].get()) == f.delegate->kindOfRow(n);
+            ones += f.delegate->kindOfRow(n);
+        }
+        qint64 onesBefore = 0;
+        for (const qint64 kind : std::as_const(kindShown))
+            onesBefore += kind;
+        // As many rows as the kinds allow show a row of the kind they showed.
+        EXPECT_EQ(sameKind, 5 - std::abs(ones - onesBefore));
+        remember();
+    }
+}
+
+TEST(LayoutTable, TheDataSourceIsToldTheBandBeforeItsRowsAreAskedFor)
+{
+    for (const bool reuse : {false, true}) {
+        SCOPED_TRACE(reuse ? "reusing rows" : "copying rows");
+        TableFixture f({100});
+        f.table->setReusesRowPrimitives(reuse);
+        const auto band = [](quint64 first, quint64 last) {
+            QList<ORVCLayoutRowIndexPath> rows;
+            for (quint64 row = first; row <= last; ++row)
+                rows.append(ip(0, row));
+            return rows;
+        };
+        const auto checkLastAnnouncement = [&](const QList<ORVCLayoutRowIndexPath>& expected, qsizetype askedBefore) {
+            ASSERT_FALSE(f.source->announcedBands.isEmpty());
+            EXPECT_EQ(f.source->announcedBands.last(), expected);
+            EXPECT_EQ(f.source->askedBeforeAnnouncement.last(), askedBefore) << "told before any row of it was asked for";
+            EXPECT_EQ(f.table->laidoutIndexPaths(), expected);
+            for (qsizetype i = askedBefore; i < f.source->askedRows.size(); ++i)
+                EXPECT_TRUE(expected.contains(f.source->askedRows[i])) << "only rows of the band are asked for";
+        };
+        f.showBand(0);
+        checkLastAnnouncement(band(0, 4), 0);
+
+        // Two rows further: the whole band is told, the staying rows with the entering ones.
+        qsizetype asked = f.source->askedRows.size();
+        f.showBand(2 * 21);
+        checkLastAnnouncement(band(2, 6), asked);
+        EXPECT_EQ(f.source->askedRows.mid(asked), (QList<ORVCLayoutRowIndexPath>{ip(0, 5), ip(0, 6)}));
+
+        // A far jump, then the same band again: nothing new is told.
+        asked = f.source->askedRows.size();
+        f.showBand(80 * 21);
+        checkLastAnnouncement(band(80, 84), asked);
+        const qsizetype announcements = f.source->announcedBands.size();
+        f.host->positionPrimitiveViews(ORVCLayoutRect(0, 80 * 21, 200, 100));
+        EXPECT_EQ(f.source->announcedBands.size(), announcements) << "an unchanged band asks for nothing";
+
+        // A reload asks for the rows in view again, after telling them; rows past the end are not told.
+        f.source->rows = {82};
+        f.table->reloadData();
+        asked = f.source->askedRows.size();
+        f.showBand(80 * 21);
+        checkLastAnnouncement(band(80, 81), asked);
+    }
 }
 
 TEST(LayoutTable, WithoutReuseRowsLeavingTheBandAreDroppedAndNewOnesCopied)
