@@ -332,6 +332,9 @@ TEST_F(SyncEnginePullPushTest, PushRequestsHoldAtMostFifty)
             const QString previous = QJsonDocument::fromJson(pushes[i - 1].body).object().value(QStringLiteral("syncToken")).toString();
             EXPECT_NE(sent, previous);
         }
+        // Each accepted entity is stored as it was sent (added and modified ones share requests);
+        // the deleted ones keep no record.
+        EXPECT_EQ(device->model->recordXML(ppTxType), device->model->modelXML(ppTxType)) << c.added;
     }
 }
 
