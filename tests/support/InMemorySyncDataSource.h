@@ -322,6 +322,17 @@ public:
         takeDurableModel();
         return true;
     }
+    // The processing's brackets do nothing here but can be interrupted (and so observed).
+    bool willApplySyncChanges(ORVCSyncEngine&, orv::Error* error) override
+    {
+        QMutexLocker locker(&m_mutex);
+        return !interrupted(QStringLiteral("willApplySyncChanges"), error);
+    }
+    bool willFinishSyncChanges(ORVCSyncEngine&, orv::Error* error) override
+    {
+        QMutexLocker locker(&m_mutex);
+        return !interrupted(QStringLiteral("willFinishSyncChanges"), error);
+    }
     bool commitSyncCacheDirectory(ORVCSyncEngine&, orv::Error* error) override
     {
         QMutexLocker locker(&m_mutex);
