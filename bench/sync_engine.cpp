@@ -1,7 +1,8 @@
 // The sync engine end to end against the fake sync service over loopback TLS.
 //
 // SyncEnginePushPull/N: the first push of N two-line transactions from a device to the service,
-// then their download into an empty device. The baseline makes the same bytes without engine or
+// then their download into an empty device (a type-1 run, as a device joining a document starts:
+// a type-0 first run has no last sync date and would push every pulled entity back). The baseline makes the same bytes without engine or
 // network (record XML, gzip, AES, Base64, the JSON of the push) and reads them back (JSON,
 // Base64, AES, inflate, record XML). Target: within 3x, and a time per entity that stays flat
 // from 2,000 to 20,000 entities.
@@ -127,7 +128,8 @@ void SyncEnginePushPull(benchmark::State& state)
             writer.model->putLocal(*syncEngineBenchTransaction(i, QStringLiteral("Rent")));
         SyncEngineBenchDevice reader(documentID);
         state.ResumeTiming();
-        if (!writer.sync(ORVCSyncEngineSyncTypeNormal, {syncEngineBenchType()}) || !reader.sync(ORVCSyncEngineSyncTypeNormal, {syncEngineBenchType()})) {
+        if (!writer.sync(ORVCSyncEngineSyncTypeNormal, {syncEngineBenchType()}) ||
+            !reader.sync(ORVCSyncEngineSyncTypeResetLocalFromServer, {syncEngineBenchType()})) {
             state.SkipWithError("a sync failed");
             return;
         }

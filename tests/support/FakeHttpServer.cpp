@@ -16,6 +16,10 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace orvtest {
 
 namespace {
@@ -244,7 +248,14 @@ public:
         : m_server(server)
         , m_socket(socket)
     {
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] { serveNext(); });
+        // Answers leave at once, and what arrives is acknowledged at once (see acknowledgeNow): a
+        // client whose request goes out in more than one write (its body spans TLS records) would
+        // otherwise wait for the delayed acknowledgement, about 40 ms, before its next write.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] {
+            acknowledgeNow();
+            serveNext();
+        });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { m_socket->deleteLater(); });
         QObject::connect(socket, &QObject::destroyed, [this] { delete this; });
         // A TLS client may send its request together with the end of the handshake: those bytes
@@ -254,6 +265,18 @@ public:
     }
 
 private:
+    // Sends the acknowledgement of what was read now rather than holding it back to go with the
+    // answer: the quick mode ends on its own, so it is asked again after every read.
+    void acknowledgeNow()
+    {
+#ifdef TCP_QUICKACK
+        const int descriptor = int(m_socket->socketDescriptor());
+        const int on = 1;
+        if (descriptor >= 0)
+            ::setsockopt(descriptor, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#endif
+    }
+
     void serveNext()
     {
         if (m_busy)

@@ -5,7 +5,9 @@
 // Every commit of model changes and every commit of the cache folder takes a "durable" snapshot
 // of the model, the stored records and the cache folder's files. A test that makes the data
 // source fail at some point (a crash there) restores the snapshot and starts a new run from
-// exactly what the document would hold after a relaunch.
+// exactly what the document would hold after a relaunch. The snapshot of the model and the
+// records is brought up to date with what changed since the last one, so a commit costs what
+// it commits, as a document's save does (the benchmarks push and pull tens of thousands).
 //
 // Entities applied by the engine take no local-modification date: only the test's own edits
 // count as local changes. Header-only, so the test support library needs no sync library.
@@ -17,6 +19,8 @@
 #include <QFile>
 #include <QMap>
 #include <QMutex>
+#include <QPair>
+#include <QSet>
 
 #include <functional>
 
@@ -47,7 +51,7 @@ public:
     void putLocal(const ORVCSyncEntity& entity)
     {
         QMutexLocker locker(&m_mutex);
-        Item& item = m_live.items[entity.entityTypeName()][entity.uniqueID()];
+        Item& item = changedItem(entity.entityTypeName(), entity.uniqueID());
         const orv::Date now = nextDate();
         if (!item.entity && !item.deleted)
             item.created = now;
@@ -60,12 +64,11 @@ public:
     void deleteLocal(const QString& type, const QString& entityID)
     {
         QMutexLocker locker(&m_mutex);
-        auto& items = m_live.items[type];
         if (!m_live.records.value(type).contains(entityID)) {
-            items.remove(entityID);
+            removeItem(type, entityID);
             return;
         }
-        Item& item = items[entityID];
+        Item& item = changedItem(type, entityID);
         item.entity.reset();
         item.deleted = true;
     }
@@ -73,8 +76,7 @@ public:
     void saveLocalEdits()
     {
         QMutexLocker locker(&m_mutex);
-        m_durable.items = m_live.items;
-        m_durable.records = m_live.records;
+        takeDurableModel();
     }
     ORVCSyncEntityRef entity(const QString& type, const QString& entityID) const
     {
@@ -164,7 +166,7 @@ public:
     void putStoredRecord(const QString& type, const QString& entityID, const QByteArray& record)
     {
         QMutexLocker locker(&m_mutex);
-        m_live.records[type][entityID] = record;
+        changedRecord(type, entityID) = record;
     }
 
     // The state a crash would leave: the model and records of the last commit, the cache folder
@@ -178,6 +180,8 @@ public:
     {
         QMutexLocker locker(&m_mutex);
         m_live = m_durable;
+        m_changedItems.clear();
+        m_changedRecords.clear();
         QDir(m_cacheDirectory).removeRecursively();
         QDir().mkpath(m_cacheDirectory);
         for (auto it = m_durable.cacheFiles.cbegin(); it != m_durable.cacheFiles.cend(); ++it) {
@@ -254,7 +258,7 @@ public:
         m_appliedBatchSizes.append(entities.size());
         QStringList ids;
         for (const ORVCSyncEntityRef& entity : entities) {
-            Item& item = m_live.items[type][entity->uniqueID()];
+            Item& item = changedItem(type, entity->uniqueID());
             // Entities from the service are no local additions: they never count as created after a date.
             if (!item.entity && !item.deleted)
                 item.created = orv::Date::distantPast();
@@ -288,7 +292,7 @@ public:
                 refused.append(entityID);
                 continue;
             }
-            m_live.items[type].remove(entityID);
+            removeItem(type, entityID);
         }
         *rejected = refused;
         return true;
@@ -315,9 +319,19 @@ public:
         if (interrupted(QStringLiteral("commitSyncChanges"), error))
             return false;
         m_calls.append(QStringLiteral("commit"));
-        m_durable.items = m_live.items;
-        m_durable.records = m_live.records;
+        takeDurableModel();
         return true;
+    }
+    // The processing's brackets do nothing here but can be interrupted (and so observed).
+    bool willApplySyncChanges(ORVCSyncEngine&, orv::Error* error) override
+    {
+        QMutexLocker locker(&m_mutex);
+        return !interrupted(QStringLiteral("willApplySyncChanges"), error);
+    }
+    bool willFinishSyncChanges(ORVCSyncEngine&, orv::Error* error) override
+    {
+        QMutexLocker locker(&m_mutex);
+        return !interrupted(QStringLiteral("willFinishSyncChanges"), error);
     }
     bool commitSyncCacheDirectory(ORVCSyncEngine&, orv::Error* error) override
     {
@@ -325,8 +339,7 @@ public:
         if (interrupted(QStringLiteral("commitSyncCacheDirectory"), error))
             return false;
         // What reaches the document: the model, the records and the folder as they are now.
-        m_durable.items = m_live.items;
-        m_durable.records = m_live.records;
+        takeDurableModel();
         m_durable.cacheFiles = readCacheFiles();
         return true;
     }
@@ -336,7 +349,7 @@ public:
         if (interrupted(QStringLiteral("storeData"), error))
             return false;
         for (auto it = records.cbegin(); it != records.cend(); ++it)
-            m_live.records[type][it.key()] = it.value();
+            changedRecord(type, it.key()) = it.value();
         return true;
     }
     bool removeDataForSyncEntityIDs(ORVCSyncEngine&, const QStringList& entityIDs, const QString& type, orv::Error* error) override
@@ -345,9 +358,9 @@ public:
         if (interrupted(QStringLiteral("removeData"), error))
             return false;
         for (const QString& entityID : entityIDs) {
-            m_live.records[type].remove(entityID);
+            removeRecord(type, entityID);
             if (m_live.items.value(type).value(entityID).deleted)
-                m_live.items[type].remove(entityID);
+                removeItem(type, entityID);
         }
         return true;
     }
@@ -396,6 +409,56 @@ public:
     }
 
 private:
+    using Key = QPair<QString, QString>; // type, id
+
+    // Every change of the live model and records goes through these, which note what the next
+    // durable snapshot has to take.
+    Item& changedItem(const QString& type, const QString& entityID)
+    {
+        m_changedItems.insert(Key(type, entityID));
+        return m_live.items[type][entityID];
+    }
+    void removeItem(const QString& type, const QString& entityID)
+    {
+        m_changedItems.insert(Key(type, entityID));
+        m_live.items[type].remove(entityID);
+    }
+    QByteArray& changedRecord(const QString& type, const QString& entityID)
+    {
+        m_changedRecords.insert(Key(type, entityID));
+        return m_live.records[type][entityID];
+    }
+    void removeRecord(const QString& type, const QString& entityID)
+    {
+        m_changedRecords.insert(Key(type, entityID));
+        m_live.records[type].remove(entityID);
+    }
+    // The durable model and records become the live ones: only the entries changed since the
+    // last snapshot are copied over (or removed).
+    template <typename Value>
+    static void takeChanged(QMap<QString, QMap<QString, Value>>& durable, const QMap<QString, QMap<QString, Value>>& live,
+                            QSet<Key>& changed)
+    {
+        for (const Key& key : std::as_const(changed)) {
+            bool present = false;
+            if (const auto type = live.constFind(key.first); type != live.cend()) {
+                if (const auto entry = type->constFind(key.second); entry != type->cend()) {
+                    durable[key.first][key.second] = *entry;
+                    present = true;
+                }
+            }
+            const auto kept = present ? durable.end() : durable.find(key.first);
+            if (kept != durable.end())
+                kept->remove(key.second);
+        }
+        changed.clear();
+    }
+    void takeDurableModel()
+    {
+        takeChanged(m_durable.items, m_live.items, m_changedItems);
+        takeChanged(m_durable.records, m_live.records, m_changedRecords);
+    }
+
     bool interrupted(const QString& point, orv::Error* error)
     {
         if (!m_interruption || !m_interruption(point))
@@ -429,6 +492,8 @@ private:
     mutable QMutex m_mutex;
     Snapshot m_live;
     Snapshot m_durable;
+    QSet<Key> m_changedItems;
+    QSet<Key> m_changedRecords;
     Interruption m_interruption;
     QStringList m_postProcessTypes;
     QStringList m_reprocessTypes;

@@ -596,6 +596,11 @@ std::optional<QByteArray> ORVCSyncEngine::encryptSyncEntity(const ORVCSyncEntity
     const QByteArray record = entity.writeXMLDataPretty(false, true, error);
     if (record.isNull())
         return std::nullopt;
+    return encryptSyncRecord(record, error);
+}
+
+std::optional<QByteArray> ORVCSyncEngine::encryptSyncRecord(const QByteArray& record, orv::Error* error)
+{
     ORVCSyncCipher* cipher = unlockCipher(error);
     if (!cipher)
         return std::nullopt;

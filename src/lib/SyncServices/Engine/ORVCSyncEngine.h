@@ -107,6 +107,8 @@ public:
     // NSXMLParserErrorDomain; a missing or locked cipher is error 101.
     ORVCSyncEntityRef decryptEntityData(const QByteArray& data, orv::Error* error);
     std::optional<QByteArray> encryptSyncEntity(const ORVCSyncEntity& entity, orv::Error* error);
+    // The same for a record already written.
+    std::optional<QByteArray> encryptSyncRecord(const QByteArray& record, orv::Error* error);
 
     // The progress of a state: the fraction shown (nothing: indeterminate) and the message.
     static std::optional<double> progressFractionForState(const ORVCSyncEngineState& state);
@@ -165,8 +167,9 @@ private:
                           QStringList* remove, orv::Error* error);
     std::optional<ORVCSyncEngineDataSource::EntityMap> fetchSyncEntitiesWithIDs(const QStringList& entityIDs, const QString& type,
                                                                                 bool mergeData, orv::Error* error);
+    // The service's form of the entities; the records written for them are added to `records`.
     std::optional<QList<ORVCSyncServiceEntityInfoRef>> syncServiceEntityInfos(const QList<ORVCSyncEntityRef>& entities,
-                                                                              orv::Error* error);
+                                                                              ORVCSyncEngineDataSource::RecordMap* records, orv::Error* error);
 
     // Applying entity changes.
     bool updateModel(ORVCSyncEngineState& state, const QList<ORVCSyncEntityRef>& toAdd, const QList<ORVCSyncEntityRef>& toModify,

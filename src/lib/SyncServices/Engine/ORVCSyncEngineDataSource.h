@@ -60,6 +60,14 @@ public:
     // Before and after every group of model changes.
     virtual bool beginSyncChanges(ORVCSyncEngine& engine, orv::Error* error) = 0;
     virtual bool commitSyncChanges(ORVCSyncEngine& engine, orv::Error* error) = 0;
+    // The processing of a pull brackets its groups: `willApplySyncChanges` comes before the
+    // first (also when a run resumes there), `willFinishSyncChanges` inside the last group, right
+    // after its begin (the reset's deletions and the post-processing follow, then the commit).
+    // In between, a data source may hold back work each commit would do and do it once at the
+    // end (running balances), provided every commit leaves what it needs to finish that work
+    // should the run never get there. A failure fails the run. The defaults do nothing.
+    virtual bool willApplySyncChanges(ORVCSyncEngine& engine, orv::Error* error);
+    virtual bool willFinishSyncChanges(ORVCSyncEngine& engine, orv::Error* error);
     // Copies the engine's cache folder into the document (an empty folder removes the copy).
     virtual bool commitSyncCacheDirectory(ORVCSyncEngine& engine, orv::Error* error) = 0;
     // The stored record of each entity: the last version exchanged with the service.
@@ -72,6 +80,9 @@ public:
     // Calls the handler once per batch of at most `batchSize` stored records of the type, in order.
     virtual void loadDataInBatchSize(ORVCSyncEngine& engine, int batchSize, const QString& type, const RecordBatchHandler& handler) = 0;
 };
+
+inline bool ORVCSyncEngineDataSource::willApplySyncChanges(ORVCSyncEngine&, orv::Error*) { return true; }
+inline bool ORVCSyncEngineDataSource::willFinishSyncChanges(ORVCSyncEngine&, orv::Error*) { return true; }
 
 class ORVCSyncEngineDelegate {
 public:

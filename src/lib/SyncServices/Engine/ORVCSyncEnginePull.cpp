@@ -386,8 +386,9 @@ bool ORVCSyncEngine::processChangeFile(ORVCSyncEngineState& state, const QString
 bool ORVCSyncEngine::finishProcessing(ORVCSyncEngineState& state, orv::Error* error)
 {
     // The reset's deletions and the post-processing are model changes like any batch: committed
-    // before the state that drops them is stored.
-    if (!m_dataSource->beginSyncChanges(*this, error))
+    // before the state that drops them is stored. This last group also ends what the data source
+    // held back over the batches.
+    if (!m_dataSource->beginSyncChanges(*this, error) || !m_dataSource->willFinishSyncChanges(*this, error))
         return false;
     if (state.syncType == ORVCSyncEngineSyncTypeResetLocalFromServer && state.localEntitiesToDelete) {
         for (auto it = state.localEntitiesToDelete->cbegin(); it != state.localEntitiesToDelete->cend(); ++it) {
@@ -438,6 +439,8 @@ void ORVCSyncEngine::processChangeData(const ORVCSyncEngineStateRef& state)
     }
     if (!state->localEntitiesToDelete)
         state->localEntitiesToDelete.emplace();
+    if (!m_dataSource->willApplySyncChanges(*this, &error))
+        return failSyncEngine(error);
     QStringList files;
     pullIsDataFolderListable(cacheDataDirectoryURL(), &files);
     for (const QString& name : std::as_const(files)) {

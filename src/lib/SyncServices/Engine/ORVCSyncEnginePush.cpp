@@ -29,6 +29,8 @@ struct ORVCSyncEngine::PushRequest {
     QList<ORVCSyncEntityRef> addedEntities;
     QList<ORVCSyncEntityRef> modifiedEntities;
     QStringList removedIDs;
+    // The records as sent (before enciphering), stored once the service accepts them.
+    ORVCSyncEngineDataSource::RecordMap sentRecords;
 };
 
 bool ORVCSyncEngine::calculateLocalChangeDataInfo(ORVCSyncEngineState& state, orv::Error* error)
@@ -184,10 +186,10 @@ void ORVCSyncEngine::pushEntityChanges(const ORVCSyncEngineStateRef& state)
         return failSyncEngine(error);
     request->addedEntities = pushEntitiesInOrder(addIDs, *added);
     request->modifiedEntities = pushEntitiesInOrder(modifyIDs, *modified);
-    const auto addedInfos = syncServiceEntityInfos(request->addedEntities, &error);
+    const auto addedInfos = syncServiceEntityInfos(request->addedEntities, &request->sentRecords, &error);
     if (!addedInfos)
         return failSyncEngine(error);
-    const auto modifiedInfos = syncServiceEntityInfos(request->modifiedEntities, &error);
+    const auto modifiedInfos = syncServiceEntityInfos(request->modifiedEntities, &request->sentRecords, &error);
     if (!modifiedInfos)
         return failSyncEngine(error);
     QList<ORVCSyncServiceEntityInfoRef> removedInfos;
@@ -224,7 +226,8 @@ void ORVCSyncEngine::pushEntityChanges(const ORVCSyncEngineStateRef& state)
             self->markSuccessfulNetworkCall();
             self->performBlock([self, state, request, type, token] {
                 orv::Error error;
-                if (!self->storeEntities(request->addedEntities + request->modifiedEntities, type, &error) ||
+                // What was sent is stored as it was written for sending.
+                if ((!request->sentRecords.isEmpty() && !self->m_dataSource->storeData(*self, request->sentRecords, type, &error)) ||
                     (!request->removedIDs.isEmpty() && !self->m_dataSource->removeDataForSyncEntityIDs(*self, request->removedIDs, type, &error)))
                     return self->failSyncEngine(error);
                 state->currentEtityIDsForPushAdd.remove(0, request->added);
@@ -281,13 +284,19 @@ std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCSyncEngine::fetchSyncEnti
 }
 
 std::optional<QList<ORVCSyncServiceEntityInfoRef>> ORVCSyncEngine::syncServiceEntityInfos(const QList<ORVCSyncEntityRef>& entities,
+                                                                                          ORVCSyncEngineDataSource::RecordMap* records,
                                                                                           orv::Error* error)
 {
     QList<ORVCSyncServiceEntityInfoRef> infos;
     for (const ORVCSyncEntityRef& entity : entities) {
-        const std::optional<QByteArray> data = encryptSyncEntity(*entity, error);
+        const QByteArray record = entity->writeXMLDataPretty(false, true, error);
+        if (record.isNull())
+            return std::nullopt;
+        const std::optional<QByteArray> data = encryptSyncRecord(record, error);
         if (!data)
             return std::nullopt;
+        if (records)
+            records->insert(entity->uniqueID(), record);
         auto info = std::make_shared<ORVCSyncServiceEntityInfo>();
         info->setEntityID(entity->uniqueID());
         info->setEntityType(entity->entityTypeName());

@@ -529,3 +529,139 @@ TEST_F(SyncTransactionRecordsIn, ARecordWithoutALineInAnAccountHereLeavesAnExist
 }
 
 } // namespace
+
+namespace {
+
+// A pull's batches through an adaptor of their own run context, as the engine makes them.
+struct RecordsInPull {
+    RecordsInPull(syncadaptortest::AdaptorBook& book, const QStringList& types)
+        : book(book)
+    {
+        orv::Error error;
+        run = book.context->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, &error);
+        EXPECT_TRUE(run) << error.debugDescription().toStdString();
+        adaptor = ORVCAccountingSyncDataSourceAdaptor::create(types, run, book.cacheFolder.path());
+    }
+    bool batch(const ORVCSyncEngineDataSource::Entities& records, const orv::Date& runDate)
+    {
+        orv::Error error;
+        const bool ok = adaptor->beginSyncChanges(book.engine, &error) &&
+                        adaptor->updateModelWithSyncEntities(book.engine, records, QStringLiteral("Transaction"), true, runDate, nullptr, nullptr,
+                                                             &error) &&
+                        adaptor->commitSyncChanges(book.engine, &error);
+        EXPECT_TRUE(ok) << error.debugDescription().toStdString();
+        return ok;
+    }
+    bool finish()
+    {
+        orv::Error error;
+        const bool ok = adaptor->beginSyncChanges(book.engine, &error) && adaptor->willFinishSyncChanges(book.engine, &error) &&
+                        adaptor->commitSyncChanges(book.engine, &error);
+        EXPECT_TRUE(ok) << error.debugDescription().toStdString();
+        return ok;
+    }
+
+    syncadaptortest::AdaptorBook& book;
+    std::shared_ptr<ORVCAccountingContext> run;
+    ORVCAccountingSyncDataSourceAdaptorRef adaptor;
+};
+
+TEST_F(SyncTransactionRecordsIn, APullHoldsBalancesOverItsBatchesAndTheNextPullRepairsAnInterruptedOne)
+{
+    // Checking: T1 on 2 March, T2 on 5 March, T3 on 9 March. The pull brings T2 (new here) and a
+    // new amount for T1, in two batches; T3's balance is the one every batch changes.
+    const char* days[] = {"2026-03-02", "2026-03-05", "2026-03-09"};
+    const char* ids[] = {"T1", "T2", "T3"};
+    const char* amounts[] = {"-10", "-20", "-30"};
+    for (int i = 0; i < 3; ++i) {
+        const auto made = transaction(ids[i], {checking, food}, amounts[i]);
+        book.perform([&] { ASSERT_TRUE(made->setDate(book.day(days[i]))); });
+    }
+    book.perform([&] { ASSERT_TRUE(book.context->commitChanges()); });
+    const auto added = recordOf("T2");
+    const auto changed = recordOf("T1");
+    ASSERT_TRUE(added && changed);
+    for (const auto& [index, amount] : {std::pair{0, "-15"}, std::pair{1, "15"}}) {
+        lineOf(changed, index)->setTransacitonAmount(inDecimal(amount));
+        lineOf(changed, index)->setAccountAmount(inDecimal(amount));
+    }
+    forget("T2");
+    book.perform([&] { ASSERT_TRUE(book.context->commitChanges()); });
+
+    // What the document holds after each commit: T3's balance, and where a line without one is.
+    const auto saved = [&] {
+        std::pair<QString, std::optional<orv::Date>> state;
+        book.perform([&] {
+            state.first = find("T3")->orderedLineItems().at(0)->runningBalance().value_or(orv::Decimal()).toString();
+            state.second = firstDateWithoutRunningBalance(*checking);
+        });
+        return state;
+    };
+    ASSERT_EQ(saved(), std::make_pair(QStringLiteral("-40"), std::optional<orv::Date>()));
+    {
+        RecordsInPull pull(book, adaptor->syncEntityTypes());
+        orv::Error error;
+        ASSERT_TRUE(pull.adaptor->willApplySyncChanges(book.engine, &error)) << error.debugDescription().toStdString();
+        // The new line has no balance yet; T3 keeps its old one: the balances are held.
+        ASSERT_TRUE(pull.batch({added}, runDate));
+        EXPECT_EQ(saved(), std::make_pair(QStringLiteral("-40"), std::optional<orv::Date>(book.day(days[1]))));
+        // T1's line now marks the earlier start.
+        ASSERT_TRUE(pull.batch({changed}, runDate));
+        EXPECT_EQ(saved(), std::make_pair(QStringLiteral("-40"), std::optional<orv::Date>(book.day(days[0]))));
+        // The run stops here: its context goes without the pull's end.
+    }
+    book.perform([&] { EXPECT_FALSE(verifyRunningBalances(*book.context, false)); });
+
+    // The next pull, with nothing to apply, finds the mark and recomputes from it.
+    RecordsInPull next(book, adaptor->syncEntityTypes());
+    orv::Error error;
+    ASSERT_TRUE(next.adaptor->willApplySyncChanges(book.engine, &error)) << error.debugDescription().toStdString();
+    ASSERT_TRUE(next.finish());
+    EXPECT_EQ(saved(), std::make_pair(QStringLiteral("-65"), std::optional<orv::Date>()));
+    book.perform([&] {
+        QStringList wrong;
+        EXPECT_TRUE(verifyRunningBalances(*book.context, false, &wrong)) << wrong.join(QLatin1Char(',')).toStdString();
+    });
+    EXPECT_EQ(lines("T1"), (QStringList{QStringLiteral("Checking -15 "), QStringLiteral("Food 15 ")}));
+}
+
+TEST_F(SyncTransactionRecordsIn, APullThatEndsRecomputesOnceAtItsLastCommit)
+{
+    transaction("T1", {checking, food}, "-10");
+    transaction("T2", {checking, food}, "-20");
+    const auto first = recordOf("T1");
+    const auto second = recordOf("T2");
+    ASSERT_TRUE(first && second);
+    forget("T1");
+    forget("T2");
+    book.perform([&] { ASSERT_TRUE(book.context->commitChanges()); });
+
+    RecordsInPull pull(book, adaptor->syncEntityTypes());
+    orv::Error error;
+    ASSERT_TRUE(pull.adaptor->willApplySyncChanges(book.engine, &error)) << error.debugDescription().toStdString();
+    // Whether checking, as the run's context has it (T1's first line is in it), is editing.
+    const auto runCheckingEdits = [&] {
+        std::optional<bool> editing;
+        pull.run->performBlockAndWait([&] {
+            const auto made = transactionForId(*pull.run, QStringLiteral("T1"));
+            const auto account =
+                made ? std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(made->orderedLineItems().at(0)->account()) : nullptr;
+            if (account)
+                editing = account->isEditingLineItems();
+        });
+        return editing;
+    };
+    for (const auto& record : {first, second}) {
+        ASSERT_TRUE(pull.batch({record}, runDate));
+        EXPECT_EQ(runCheckingEdits(), std::optional<bool>(true)) << "held over the commit";
+    }
+    ASSERT_TRUE(pull.finish());
+    EXPECT_EQ(runCheckingEdits(), std::optional<bool>(false));
+    book.perform([&] {
+        QStringList wrong;
+        EXPECT_TRUE(verifyRunningBalances(*book.context, false, &wrong)) << wrong.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(firstDateWithoutRunningBalance(*checking), std::nullopt);
+    });
+}
+
+} // namespace

@@ -187,6 +187,49 @@ TEST_F(SyncEnginePullPushTest, OneTypeIsAppliedInBatchesOfFiftyFiftyOneAndTheRes
     EXPECT_EQ(processed, std::optional<quint64>(120));
 }
 
+TEST_F(SyncEnginePullPushTest, ProcessingBracketsItsBatchesAlsoWhenResumed)
+{
+    seed(120);
+    auto reader = makeDevice();
+    const QStringList watched{QStringLiteral("willApplySyncChanges"), QStringLiteral("willFinishSyncChanges"),
+                              QStringLiteral("beginSyncChanges"), QStringLiteral("commitSyncChanges")};
+    QStringList points;
+    int commits = 0;
+    int crashAt = 0;
+    bool crashed = false;
+    const auto watch = [&](const QString& point) {
+        if (watched.contains(point))
+            points.append(point.chopped(11)); // "willApply", "begin", ...
+        crashed = crashed || (point == watched.last() && ++commits == crashAt);
+        return crashed;
+    };
+    reader->model->setInterruption(watch);
+    const QStringList batch{QStringLiteral("begin"), QStringLiteral("commit")};
+    const QStringList last{QStringLiteral("begin"), QStringLiteral("willFinish"), QStringLiteral("commit")};
+    // Three batches (50, 51, 19), then the last group with the finish right after its begin.
+    ASSERT_TRUE(runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    EXPECT_EQ(points, QStringList{QStringLiteral("willApply")} + batch + batch + batch + last);
+
+    // A run stopped at its second commit resumes in the processing, which brackets again.
+    reader = makeDevice();
+    reader->model->setInterruption(watch);
+    points.clear();
+    commits = 0;
+    crashAt = 2;
+    ASSERT_FALSE(runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    EXPECT_EQ(points, QStringList{QStringLiteral("willApply")} + batch + batch);
+    reader->model->restoreDurable();
+    points.clear();
+    crashed = false;
+    crashAt = 0;
+    ASSERT_TRUE(runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    ASSERT_FALSE(points.isEmpty());
+    EXPECT_EQ(points.first(), QStringLiteral("willApply"));
+    EXPECT_EQ(points.mid(points.size() - 3), last);
+    EXPECT_EQ(points.count(QStringLiteral("willApply")), 1);
+    EXPECT_EQ(reader->model->entityIDs(ppTxType).size(), 120);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Rules of applying.
 
@@ -332,6 +375,9 @@ TEST_F(SyncEnginePullPushTest, PushRequestsHoldAtMostFifty)
             const QString previous = QJsonDocument::fromJson(pushes[i - 1].body).object().value(QStringLiteral("syncToken")).toString();
             EXPECT_NE(sent, previous);
         }
+        // Each accepted entity is stored as it was sent (added and modified ones share requests);
+        // the deleted ones keep no record.
+        EXPECT_EQ(device->model->recordXML(ppTxType), device->model->modelXML(ppTxType)) << c.added;
     }
 }
 

@@ -3,6 +3,9 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionTypeCache.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
@@ -463,20 +466,74 @@ bool ORVCAccountingSyncDataSourceAdaptor::beginSyncChanges(ORVCSyncEngine&, orv:
     return true;
 }
 
+bool ORVCAccountingSyncDataSourceAdaptor::willApplySyncChanges(ORVCSyncEngine&, orv::Error* error)
+{
+    bool ok = true;
+    orv::Error kept;
+    performAndWait([&] {
+        m_holdsRunningBalances = true;
+        // A pull that stopped while it held balances left line items without one: those
+        // accounts are recomputed from there at the end of this pull, with what it touches.
+        for (const auto& account :
+             ORVCAccountingPrimaryAccount::orderedSourceAccountsLimitToActive(false, *m_accountingContext->managedObjectContext())) {
+            const std::optional<orv::Date> unset = firstDateWithoutRunningBalance(*account, &kept);
+            if (!kept.isNull()) {
+                ok = false;
+                return;
+            }
+            if (!unset)
+                continue;
+            ORVFLog("Running balances of account %1 are recomputed: an earlier sync stopped before it recomputed them", account->uniqueId());
+            registerAccountForEditingLineItems(account);
+            account->setNeedsBalanceRecalcForDate(unset);
+        }
+    });
+    if (!ok)
+        adaptorHandOut(error, kept);
+    return ok;
+}
+
+bool ORVCAccountingSyncDataSourceAdaptor::willFinishSyncChanges(ORVCSyncEngine&, orv::Error*)
+{
+    // The commit of this last group recomputes every account held so far.
+    performAndWait([&] { m_holdsRunningBalances = false; });
+    return true;
+}
+
 bool ORVCAccountingSyncDataSourceAdaptor::commitSyncChanges(ORVCSyncEngine&, orv::Error* error)
 {
     bool ok = false;
     orv::Error kept;
     performAndWait([&] {
-        endEditingLineItemsInRegisteredAccounts();
+        // Held balances: what this commit saves says where each account's balances stop being
+        // right, so an interrupted pull can be finished from the saved state alone.
+        if (m_holdsRunningBalances) {
+            for (const auto& account : std::as_const(m_accountsEditingLineItems))
+                if (!account->markPendingBalanceRecalc(&kept))
+                    return;
+        } else {
+            endEditingLineItemsInRegisteredAccounts();
+        }
         ok = m_accountingContext->commitChanges(&kept);
         if (!ok)
             return;
         m_changesOpen = false;
         m_accountingContext->setDeferObtainingPermanentIDs(false);
+        // Objects are let go after each commit, but for the held accounts (turned into faults,
+        // they would forget what they hold) and their marks.
+        QSet<const orv::ManagedObject*> held;
+        for (const auto& account : std::as_const(m_accountsEditingLineItems)) {
+            held.insert(account.get());
+            if (const auto mark = account->pendingBalanceMark()) {
+                held.insert(mark.get());
+                if (const auto transaction = mark->transaction())
+                    held.insert(transaction.get());
+            }
+        }
         const auto& context = m_accountingContext->managedObjectContext();
         for (const auto& object : context->registeredObjects())
-            context->refreshObject(object, false);
+            if (!held.contains(object.get()))
+                context->refreshObject(object, false);
     });
     // The engine's state, copied into the document next, must never describe changes the
     // document's store does not hold: a run's child context carries each commit up to the store.

@@ -91,8 +91,9 @@ public:
 
     // ---- Run-wide helpers for the handlers (on the context's queue only) ----
     ORVCAccountingSyncedDocumentRef syncDocument() const;
-    // Suspends the account's running balances until the next commit (once, however often asked);
-    // anything but a primary account is ignored.
+    // Suspends the account's running balances until the next commit (once, however often asked),
+    // or, while a pull's processing holds them, until its end; anything but a primary account is
+    // ignored.
     void registerAccountForEditingLineItems(const orv::ManagedObjectRef& account);
     void endEditingLineItemsInRegisteredAccounts();
     void setCachedManagedObject(const orv::ManagedObjectRef& object, const ORVCSyncEntityReference& reference);
@@ -133,6 +134,12 @@ public:
                                         const OptionalDate& effectiveSyncDate, orv::Error* error) override;
     bool beginSyncChanges(ORVCSyncEngine& engine, orv::Error* error) override;
     bool commitSyncChanges(ORVCSyncEngine& engine, orv::Error* error) override;
+    // A pull's processing holds the running balances of the accounts it touches over all its
+    // batches and recomputes them once, at its last commit; each commit before that leaves the
+    // mark an interrupted pull is repaired from (the next processing starts by finding the
+    // accounts whose line items lack balances and recomputing them with its own).
+    bool willApplySyncChanges(ORVCSyncEngine& engine, orv::Error* error) override;
+    bool willFinishSyncChanges(ORVCSyncEngine& engine, orv::Error* error) override;
     bool commitSyncCacheDirectory(ORVCSyncEngine& engine, orv::Error* error) override;
     bool storeData(ORVCSyncEngine& engine, const RecordMap& records, const QString& type, orv::Error* error) override;
     bool removeDataForSyncEntityIDs(ORVCSyncEngine& engine, const QStringList& entityIDs, const QString& type, orv::Error* error) override;
@@ -612,6 +619,9 @@ private:
     QSet<QString> m_forienCreatedRecuringTransactionIDs;
     // Between the engine's beginSyncChanges and commitSyncChanges (a batch of model changes).
     bool m_changesOpen = false;
+    // Between willApplySyncChanges and willFinishSyncChanges: commits keep the registered
+    // accounts editing (their balances marked) instead of recomputing them.
+    bool m_holdsRunningBalances = false;
 };
 
 using ORVCAccountingSyncDataSourceAdaptorRef = std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor>;

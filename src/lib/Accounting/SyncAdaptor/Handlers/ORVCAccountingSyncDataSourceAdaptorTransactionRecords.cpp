@@ -17,6 +17,7 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLot.h"
 #include "Accounting/SyncAdaptor/Adaptor/ORVCAccountingSyncDataSourceAdaptor.h"
+#include "Accounting/SyncAdaptor/Handlers/ORVCAccountingSyncHandlerSupport.h"
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 #include "SyncServices/Records/ORVCSyncValue.h"
 
@@ -78,6 +79,7 @@ std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceA
     EntityMap records;
     records.reserve(ids.size());
     const auto transactions = transactionsForIDs(context, ids);
+    const auto loaded = orvcSyncHandlerPrefetchLineItems(*context.managedObjectContext(), transactions);
     for (const QString& id : ids)
         if (const auto transaction = transactions.value(id))
             if (auto record = transactionRecord(*transaction, document))

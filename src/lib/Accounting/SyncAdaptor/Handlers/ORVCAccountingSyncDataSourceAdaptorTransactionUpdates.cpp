@@ -24,6 +24,7 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Accounting/SyncAdaptor/Adaptor/ORVCAccountingSyncDataSourceAdaptor.h"
+#include "Accounting/SyncAdaptor/Handlers/ORVCAccountingSyncHandlerSupport.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 #include "SyncServices/Records/ORVCSyncValue.h"
@@ -92,6 +93,7 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncTransactionEntities
     ORVCAccountingLineItemSourceCache sourceCache(m_accountingContext);
     sourceCache.addSroucesWithSourceIdentifiers(sourceIdentifiers);
     const auto existing = transactionsForIDs(context, ids);
+    const auto loaded = orvcSyncHandlerPrefetchLineItems(*context.managedObjectContext(), existing);
 
     bool ok = true;
     orv::Error failure;

@@ -5,12 +5,28 @@
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncedDocument.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+
+// The line items of the transactions with their sources and tags, loaded in one read per
+// relationship rather than one per transaction: the records of a batch read them all. Hold the
+// answer while they are used, as the context keeps its objects only weakly.
+template <typename Transaction>
+QList<orv::ManagedObjectRef> orvcSyncHandlerPrefetchLineItems(orv::ManagedObjectContext& context,
+                                                              const QHash<QString, std::shared_ptr<Transaction>>& transactions)
+{
+    QList<orv::ManagedObjectRef> objects;
+    objects.reserve(transactions.size());
+    for (const auto& transaction : transactions)
+        if (transaction)
+            objects.append(transaction);
+    return context.prefetchRelationships(objects, {QStringLiteral("lineItems.pSources"), QStringLiteral("lineItems.pTags")});
+}
 
 // The unique ids of those of the objects that are of the type.
 template <typename Object>

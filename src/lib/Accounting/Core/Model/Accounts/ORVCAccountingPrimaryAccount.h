@@ -66,6 +66,15 @@ public:
     void beginEditingLineItems();
     void endEditingLineItems();
     bool isEditingLineItems() const { return m_runningBalances.suspendBalanceCalcs > 0; }
+    // For a bulk writer that saves while it keeps the editing open: a save then holds the line
+    // items from the pending recomputation on with their old balances (new ones with none).
+    // Before such a save this clears the stored balance of the first of them, unless the last
+    // mark still stands before them, so that what is saved says where the balances stop being
+    // right: firstDateWithoutRunningBalance (ORVCAccountingAccountRegister.h) finds it again
+    // should the editing never end. Nothing to do without a pending recomputation. The marked
+    // line item (null: none) stays loaded while it is the mark.
+    [[nodiscard]] bool markPendingBalanceRecalc(orv::Error* error = nullptr);
+    std::shared_ptr<ORVCAccountingLineItem> pendingBalanceMark() const { return m_runningBalances.savedMark; }
     void transactionDateWillChange() override;
     void transactionDateDidChange() override;
     [[nodiscard]] std::shared_ptr<ORVCAccountingLineItem> insertNewTransactionOfType(const std::shared_ptr<ORVCAccountingTransactionType>& type,

@@ -174,6 +174,15 @@ std::optional<orv::Date> transactionDateForDate(const ORVCAccountingAccountBase&
     return transaction ? transaction->date() : std::nullopt;
 }
 
+std::optional<orv::Date> firstDateWithoutRunningBalance(const ORVCAccountingAccountBase& account, orv::Error* error)
+{
+    ORVCAccountingRegisterQuery query;
+    query.condition = QStringLiteral("pRunningBalance == nil");
+    query.fetchLimit = 1;
+    const auto rows = orderedRegisterRows(account, query, error);
+    return rows && !rows->lineItems.isEmpty() ? accountRegisterTransactionDate(rows->lineItems.first()) : std::nullopt;
+}
+
 std::optional<orv::Date> oldestTransactionDate(const ORVCAccountingAccountBase& account)
 {
     return transactionDateForDate(account, false, std::nullopt, true);

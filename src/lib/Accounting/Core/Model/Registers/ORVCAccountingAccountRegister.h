@@ -59,6 +59,13 @@ std::optional<orv::Date> transactionDateForDate(const ORVCAccountingAccountBase&
 std::optional<orv::Date> oldestTransactionDate(const ORVCAccountingAccountBase& account);
 std::optional<orv::Date> newestTransactionDate(const ORVCAccountingAccountBase& account);
 
+// The transaction date of the first line item in register order without a running balance,
+// none when every line item has one (or the read fails, with its error). Once computed, every line
+// item of a primary account has a balance: one without shows where a recomputation is still due
+// (a bulk writer saved while its balances waited, and the program stopped before they were
+// computed; see ORVCAccountingPrimaryAccount::markPendingBalanceRecalc).
+std::optional<orv::Date> firstDateWithoutRunningBalance(const ORVCAccountingAccountBase& account, orv::Error* error = nullptr);
+
 // ---- Check numbers ----
 // The check number of the latest line item in register order that has one; none without checks.
 std::optional<qint64> lastTransactionNumber(const ORVCAccountingAccountBase& account);

@@ -104,6 +104,34 @@ bool ORVCAccountingPrimaryAccount::fixupBalanceFromDate(const orv::Date& date)
     return before != balanceByDate(*this, date);
 }
 
+bool ORVCAccountingPrimaryAccount::markPendingBalanceRecalc(orv::Error* error)
+{
+    ORVCAccountingRunningBalanceState& state = m_runningBalances;
+    if (state.suspendBalanceCalcs == 0 || !state.recalcPending) {
+        state.savedMark.reset();
+        return true;
+    }
+    // The last mark still stands when it is a line item of this account without a balance dated
+    // no later than where the pass starts: every line item the pass rewrites comes after it.
+    if (const auto& mark = state.savedMark;
+        mark && state.cachedRecalcDate && mark->managedObjectContext() && !mark->isDeleted() && !mark->runningBalance()) {
+        const auto owner = mark->account();
+        const auto transaction = mark->transaction();
+        const auto date = transaction && !transaction->isDeleted() ? transaction->date() : std::nullopt;
+        if (owner.get() == this && date && *date <= *state.cachedRecalcDate)
+            return true;
+    }
+    ORVCAccountingRegisterQuery query;
+    query.startDate = state.cachedRecalcDate;
+    query.fetchLimit = 1;
+    const auto rows = orderedRegisterRows(*this, query, error);
+    if (!rows)
+        return false;
+    state.savedMark = rows->lineItems.isEmpty() ? nullptr : rows->lineItems.first();
+    // No line item from there on: nothing is left with a wrong balance.
+    return !state.savedMark || state.savedMark->setRunningBalance(std::nullopt, error);
+}
+
 void ORVCAccountingPrimaryAccount::beginEditingLineItems()
 {
     willChangeValueForKey(runningBalancesEditingKey);

@@ -5,13 +5,19 @@
 
 #include "platform/Date.h"
 
+#include <memory>
 #include <optional>
+
+class ORVCAccountingLineItem;
 
 struct ORVCAccountingRunningBalanceState {
     unsigned suspendBalanceCalcs = 0;
     // A recomputation waits (only while suspended): from the first line item, or from a date.
     bool recalcPending = false;
     std::optional<orv::Date> cachedRecalcDate; // none while pending: from the first line item
+    // The line item whose stored balance a save during the suspension was made to clear, so the
+    // saved state shows where the balances stop being right (markPendingBalanceRecalc).
+    std::shared_ptr<ORVCAccountingLineItem> savedMark;
 
     // Remembers the earliest start asked for.
     void remember(const std::optional<orv::Date>& date)
@@ -27,5 +33,6 @@ struct ORVCAccountingRunningBalanceState {
     {
         recalcPending = false;
         cachedRecalcDate.reset();
+        savedMark.reset();
     }
 };

@@ -309,3 +309,53 @@ TEST_F(RunningBalancesFixture, BookingAfterAnUnsavedMoveCountsTheMovedLineItem)
         EXPECT_TRUE(verifyRunningBalances(*book.context, false, nullptr, &error)) << error.debugDescription().toStdString();
     });
 }
+
+// Saves made while the editing is held leave the first line item from where the pass will start
+// without a balance; the mark follows the start and is made again when its line item goes.
+TEST_F(RunningBalancesFixture, HeldEditingMarksWhereTheSavedBalancesStopBeingRight)
+{
+    book.perform([&] {
+        auto items = bookDays({1, 2, 3, 4, 5, 6}, "10");
+        orv::Error error;
+        ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+        const auto setAmount = [&](int index, const char* amount) {
+            ASSERT_TRUE(items[index]->setAccountAmount(dec(amount), &error)) << error.debugDescription().toStdString();
+        };
+        struct Step {
+            const char* name;
+            std::function<void()> change;
+            QStringList balances; // as saved
+            std::optional<int> unsetFrom;
+        };
+        const QList<Step> steps{
+            {"nothing changed yet", [] {}, {"10", "20", "30", "40", "50", "60"}, std::nullopt},
+            {"an amount on day 4", [&] { setAmount(3, "1"); }, {"10", "20", "30", "-", "50", "60"}, 4},
+            {"a later amount: the mark stands", [&] { setAmount(4, "2"); }, {"10", "20", "30", "-", "50", "60"}, 4},
+            {"the marked transaction deleted",
+             [&] {
+                 ASSERT_TRUE(deleteTransaction(*book.context, items[3]->transaction(), &error)) << error.debugDescription().toStdString();
+                 items.removeAt(3);
+             },
+             {"10", "20", "30", "-", "60"},
+             5},
+            {"an amount on day 2", [&] { setAmount(1, "3"); }, {"10", "-", "30", "-", "60"}, 2},
+        };
+        checking()->beginEditingLineItems();
+        for (const Step& step : steps) {
+            step.change();
+            ASSERT_TRUE(checking()->markPendingBalanceRecalc(&error)) << step.name << error.debugDescription().toStdString();
+            ASSERT_TRUE(book.context->commitChanges(&error)) << step.name << error.debugDescription().toStdString();
+            EXPECT_EQ(runningBalances(*book.a.checking), step.balances) << step.name;
+            const auto unset = firstDateWithoutRunningBalance(*book.a.checking, &error);
+            EXPECT_EQ(unset, step.unsetFrom ? std::optional(day(*step.unsetFrom)) : std::nullopt) << step.name;
+            EXPECT_EQ(bool(checking()->pendingBalanceMark()), bool(step.unsetFrom)) << step.name;
+        }
+        checking()->endEditingLineItems();
+        EXPECT_EQ(runningBalances(*book.a.checking), recomputedBalances(*book.a.checking));
+        EXPECT_EQ(firstDateWithoutRunningBalance(*book.a.checking), std::nullopt);
+        EXPECT_FALSE(checking()->pendingBalanceMark());
+        // Outside held editing there is nothing to mark.
+        ASSERT_TRUE(checking()->markPendingBalanceRecalc(&error));
+        EXPECT_EQ(runningBalances(*book.a.checking), recomputedBalances(*book.a.checking));
+    });
+}
