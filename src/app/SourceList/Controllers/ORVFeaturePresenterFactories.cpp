@@ -802,8 +802,8 @@ QStringList orvSourceListIconBaseNames()
     return names;
 }
 
-std::optional<QString> orvFeatureGroupItemDisplayName(const ORVDisplayableItemPresenterFactoryHandler& handler, const ORVDisplayableItem& item,
-                                                      const QString& groupName)
+std::optional<QString> orvFeatureGroupItemDisplayName(const ORVDisplayableItemPresenterFactoryHandler& handler,
+                                                      const ORVDisplayableItem& item, const QString& groupName)
 {
     // The tests each handler's displayNameForDisplayableItem makes before it reads the group.
     const std::type_info& type = typeid(handler);

@@ -50,7 +50,8 @@ ORVDocumentSourceListNodeRef sourceListOperationSection(const QString& title, co
 // one read per kind of member, rather than one read a member while the rows are made; members that
 // `known` holds (by grouping type and id, just read from the same context) are not read again. The
 // groups keep what they read (their arranged members) while the top-level group is held.
-void sourceListOperationResolveGroups(const ORVCAccountingGroupRef& topLevel, const QHash<QString, QHash<QString, orv::ManagedObjectRef>>& known)
+void sourceListOperationResolveGroups(const ORVCAccountingGroupRef& topLevel,
+                                      const QHash<QString, QHash<QString, orv::ManagedObjectRef>>& known)
 {
     QSet<const ORVCAccountingGroup*> seen{topLevel.get()};
     QList<ORVCAccountingGroupRef> level{topLevel};

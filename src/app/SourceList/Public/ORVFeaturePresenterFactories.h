@@ -263,5 +263,5 @@ QStringList orvSourceListIconBaseNames();
 // build holds every group it shows): the group's name, "Unknown Item" when it has none. Only for
 // the account, budget and report handlers themselves (not classes derived from them, which may name
 // groups otherwise) and items of their group types; nullopt otherwise, and the registry is asked.
-std::optional<QString> orvFeatureGroupItemDisplayName(const ORVDisplayableItemPresenterFactoryHandler& handler, const ORVDisplayableItem& item,
-                                                      const QString& groupName);
+std::optional<QString> orvFeatureGroupItemDisplayName(const ORVDisplayableItemPresenterFactoryHandler& handler,
+                                                      const ORVDisplayableItem& item, const QString& groupName);
