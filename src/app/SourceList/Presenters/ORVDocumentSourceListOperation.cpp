@@ -403,7 +403,21 @@ struct SourceListValueObjects {
             }
         };
         collect(nodes);
-        accounts = context.managedObjectsForIds(accountIDs, ORVCAccountingPrimaryAccount::EntityName);
+        // The rows hold every active account (grouped or not): those come in one read of the
+        // active accounts instead of a lookup of each id, the others (hidden loans) by their ids.
+        const QSet<QString> wanted(accountIDs.cbegin(), accountIDs.cend());
+        for (const auto& account : context.orderedActiveSourceAccounts()) {
+            const QString identifier = account->uniqueId();
+            if (wanted.contains(identifier) && !accounts.contains(identifier))
+                accounts.insert(identifier, account);
+        }
+        QStringList unread;
+        for (const QString& identifier : std::as_const(accountIDs))
+            if (!accounts.contains(identifier))
+                unread.append(identifier);
+        unread.removeDuplicates();
+        if (!unread.isEmpty())
+            accounts.insert(context.managedObjectsForIds(unread, ORVCAccountingPrimaryAccount::EntityName));
         groups = context.managedObjectsForIds(groupIDs, ORVCAccountingGroup::EntityName);
     }
 
