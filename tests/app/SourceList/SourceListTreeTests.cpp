@@ -26,8 +26,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -650,7 +650,8 @@ TEST_F(SourceListTreeTests, GroupRowsAreNamedAsTheRegistryNamesTheirItems)
         const auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
         for (const auto& row : std::as_const(groupRows)) {
             const ORVDisplayableItem item = row->displayableItem();
-            EXPECT_EQ(row->title().toStdString(), registry.displayNameForDisplayableItem(item, context).toStdString()) << item.identifier().toStdString();
+            EXPECT_EQ(row->title().toStdString(), registry.displayNameForDisplayableItem(item, context).toStdString())
+                << item.identifier().toStdString();
             kinds.insert(item.type());
             titles.append(row->title());
             if (item.identifier() == QStringLiteral("G-UNNAMED"))
@@ -686,8 +687,8 @@ TEST_F(SourceListTreeTests, UnsavedEditsShowInTheNextBuild)
         const auto currency = checking->currency();
         const auto fresh = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
             ORVCAccountClassSavings, nullptr, QStringLiteral("Fresh"), false, currency, QString(), mo, &error));
-        const auto loose = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassCash, nullptr, QStringLiteral("Loose"), false, currency,
-                                                                              QString(), mo, &error);
+        const auto loose = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassCash, nullptr, QStringLiteral("Loose"), false,
+                                                                              currency, QString(), mo, &error);
         ASSERT_TRUE(fresh && loose) << error.localizedDescription().toStdString();
         const auto groups = orvcGroupContextExtension(*context);
         const auto travel = groups->groupForID(Book::groupID(Book::travelFund));
