@@ -13,6 +13,7 @@
 #include "Shell/Public/ORVDocument.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -21,8 +22,12 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "platform/format/NumberFormatter.h"
 
+#include <QSet>
 #include <QTemporaryDir>
+
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -605,3 +610,120 @@ TEST_F(SourceListTreeTests, TheBookSavedAsAPackageReadsBackWhole)
 }
 
 } // namespace
+
+TEST_F(SourceListTreeTests, GroupRowsAreNamedAsTheRegistryNamesTheirItems)
+{
+    fillBook();
+    // An account group without a name and a report group join the book's groups.
+    const auto context = document.accountingContext();
+    context->performBlockAndWait([&] {
+        orv::Error error;
+        const auto groups = orvcGroupContextExtension(*context);
+        ASSERT_TRUE(groups);
+        const auto unnamed = groups->insertNewGroupWithID(QStringLiteral("G-UNNAMED"), QStringLiteral("Unnamed"), &error);
+        ASSERT_TRUE(unnamed) << error.localizedDescription().toStdString();
+        ASSERT_TRUE(unnamed->setName(QString(), &error));
+        const auto folder = groups->insertNewGroupWithID(QStringLiteral("G-REPORT-FOLDER"), QStringLiteral("Report Folder"), &error);
+        ASSERT_TRUE(folder);
+        const auto accounts = groups->topLevelAccountsGroupCreate(true, &error);
+        const auto reports = groups->topLevelReportsGroupCreate(true, &error);
+        ASSERT_TRUE(accounts && reports);
+        ASSERT_TRUE(accounts->insertGroupableObject(unnamed, accounts->arrangedGroupableObjects().size()));
+        ASSERT_TRUE(reports->insertGroupableObject(folder, reports->arrangedGroupableObjects().size()));
+        ASSERT_TRUE(context->commitChangesAndWait(&error)) << error.localizedDescription().toStdString();
+    });
+    const ORVDocumentSourceListNodes sections = build();
+
+    QList<ORVDocumentSourceListNodeRef> groupRows;
+    const std::function<void(const ORVDocumentSourceListNodes&)> collect = [&](const ORVDocumentSourceListNodes& nodes) {
+        for (const auto& node : nodes) {
+            if (node->type() == NodeType::Group)
+                groupRows.append(node);
+            collect(node->children());
+        }
+    };
+    collect(sections);
+    QSet<QString> kinds;
+    QStringList titles;
+    std::optional<QString> unnamedTitle;
+    context->performBlockAndWait([&] {
+        const auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
+        for (const auto& row : std::as_const(groupRows)) {
+            const ORVDisplayableItem item = row->displayableItem();
+            EXPECT_EQ(row->title().toStdString(), registry.displayNameForDisplayableItem(item, context).toStdString())
+                << item.identifier().toStdString();
+            kinds.insert(item.type());
+            titles.append(row->title());
+            if (item.identifier() == QStringLiteral("G-UNNAMED"))
+                unnamedTitle = row->title();
+        }
+    });
+    EXPECT_EQ(kinds.size(), 3) << "account, budget and report groups";
+    // The group without a name has its row all the same, named as the registry names it.
+    ASSERT_TRUE(unnamedTitle.has_value()) << titles.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(titles.count(*unnamedTitle), 1);
+    EXPECT_TRUE(titles.contains(QStringLiteral("Report Folder")));
+    EXPECT_TRUE(titles.contains(Book::travelFund));
+}
+
+// The build reads the active accounts once for the groups' members and the check for ungrouped
+// ones: edits the document has not saved, and accounts no longer active, show in the next build.
+TEST_F(SourceListTreeTests, UnsavedEditsShowInTheNextBuild)
+{
+    fillBook();
+    const ORVDocumentSourceListNodes first = build();
+    ASSERT_TRUE(sourceListTreeNode(first, Book::checking));
+    const auto context = document.accountingContext();
+    context->performBlockAndWait([&] {
+        orv::Error error;
+        const auto mo = context->managedObjectContext();
+        const auto checking = ORVCAccountingPrimaryAccount::primaryAccountForName(Book::checking, *mo);
+        const auto savings = ORVCAccountingPrimaryAccount::primaryAccountForName(Book::savings, *mo);
+        const auto oldSavings = ORVCAccountingPrimaryAccount::primaryAccountForName(Book::oldSavings, *mo);
+        ASSERT_TRUE(checking && savings && oldSavings);
+        ASSERT_TRUE(checking->setName(QStringLiteral("Everyday"), &error));
+        ASSERT_TRUE(savings->setHidden(true, &error));
+        ASSERT_TRUE(oldSavings->setHidden(false, &error));
+        const auto currency = checking->currency();
+        const auto fresh = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
+            ORVCAccountClassSavings, nullptr, QStringLiteral("Fresh"), false, currency, QString(), mo, &error));
+        const auto loose = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassCash, nullptr, QStringLiteral("Loose"), false,
+                                                                              currency, QString(), mo, &error);
+        ASSERT_TRUE(fresh && loose) << error.localizedDescription().toStdString();
+        const auto groups = orvcGroupContextExtension(*context);
+        const auto travel = groups->groupForID(Book::groupID(Book::travelFund));
+        ASSERT_TRUE(travel);
+        ASSERT_TRUE(travel->insertGroupableObject(fresh, 0));
+    });
+    ASSERT_TRUE(context->hasChanges());
+    const ORVDocumentSourceListNodes second = build(first);
+    const QStringList outline = sourceListTreeOutline({second[1]});
+    const QStringList expected{
+        "Accounts (1)",
+        "  Household (2)",
+        "    Savings Goals (2)",
+        "      Travel Fund (2)",
+        "        Fresh (4)",
+        "        Euro Savings (4)",
+        "      Old Savings (4)",
+        "    Everyday (4)",
+        "  Property (2)",
+        "    House (5)",
+        "      Home Mortgage (4)",
+        "    Cabin (5)",
+        "  Empty (2)",
+        "  Abroad (2)",
+        "    Pound Account (4)",
+        "    Petty Cash (4)",
+        "  Boat Loan (6)",
+        "  Loose (4)",
+        "  Wallet (4)",
+    };
+    EXPECT_EQ(outline.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    // The value update reads the rows' accounts over the same unsaved edits.
+    updateValues(second);
+    EXPECT_EQ(sourceListTreeNode(second, QStringLiteral("Everyday"))->expandedValue(), formatted(QStringLiteral("USD"), "1000.00"));
+    EXPECT_EQ(sourceListTreeNode(second, Book::oldSavings)->expandedValue(), formatted(QStringLiteral("USD"), "40.00"));
+    EXPECT_EQ(sourceListTreeNode(second, Book::homeMortgage)->expandedValue(), formatted(QStringLiteral("USD"), "-200000.00"));
+    context->performBlockAndWait([&] { context->discardChanges(); });
+}

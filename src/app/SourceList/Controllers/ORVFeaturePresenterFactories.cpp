@@ -21,6 +21,7 @@
 #include <QUuid>
 
 #include <mutex>
+#include <typeinfo>
 
 namespace {
 
@@ -799,4 +800,21 @@ QStringList orvSourceListIconBaseNames()
             names.append(name);
     }
     return names;
+}
+
+std::optional<QString> orvFeatureGroupItemDisplayName(const ORVDisplayableItemPresenterFactoryHandler& handler,
+                                                      const ORVDisplayableItem& item, const QString& groupName)
+{
+    // The tests each handler's displayNameForDisplayableItem makes before it reads the group.
+    const std::type_info& type = typeid(handler);
+    bool namedByGroup = false;
+    if (type == typeid(ORVPrimaryAccountPresenterFactory))
+        namedByGroup = !item.conformsToType(featureAccountType) && item.conformsToType(featureAccountGroupType);
+    else if (type == typeid(ORVBudgetPresenterFactory))
+        namedByGroup = item.conformsToType(featureBudgetGroupType);
+    else if (type == typeid(ORVReportPresenterFactory))
+        namedByGroup = item.conformsToType(featureReportGroupType);
+    if (!namedByGroup)
+        return std::nullopt;
+    return groupName.isNull() ? featurePresenterFactoriesText("Unknown Item") : groupName;
 }

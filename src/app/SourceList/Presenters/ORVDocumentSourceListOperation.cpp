@@ -47,14 +47,16 @@ ORVDocumentSourceListNodeRef sourceListOperationSection(const QString& title, co
 }
 
 // Reads the members of the group and of every group inside it a level at a time, each level in
-// one read per kind of member, rather than one read a member while the rows are made. The groups
-// keep what they read (their arranged members) while the top-level group is held.
-void sourceListOperationResolveGroups(const ORVCAccountingGroupRef& topLevel)
+// one read per kind of member, rather than one read a member while the rows are made; members that
+// `known` holds (by grouping type and id, just read from the same context) are not read again. The
+// groups keep what they read (their arranged members) while the top-level group is held.
+void sourceListOperationResolveGroups(const ORVCAccountingGroupRef& topLevel,
+                                      const QHash<QString, QHash<QString, orv::ManagedObjectRef>>& known)
 {
     QSet<const ORVCAccountingGroup*> seen{topLevel.get()};
     QList<ORVCAccountingGroupRef> level{topLevel};
     while (!level.isEmpty()) {
-        ORVCAccountingGroup::resolveArrangedGroupableObjects(level);
+        ORVCAccountingGroup::resolveArrangedGroupableObjects(level, known);
         QList<ORVCAccountingGroupRef> next;
         for (const auto& group : std::as_const(level)) {
             for (const orv::ManagedObjectRef& member : group->arrangedGroupableObjects()) {
@@ -81,6 +83,9 @@ struct ORVDocumentSourceListOperation::Grouped {
     std::function<QList<orv::ManagedObjectRef>(ORVCAccountingContext&)> orphanCandidates;
     // Logged with the object's name for each orphan placed; none for accounts.
     const char* orphanLog = nullptr;
+    // The grouping type of the candidates when the groups' members of that type may be taken from
+    // them (read once for both); empty when they are not.
+    QString candidatesGroupingType;
     // Account groups carry the display currency and their rows keep their values across builds.
     bool accounts = false;
 };
@@ -184,6 +189,7 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeAccountsSection
         return sourceListOperationObjects(context.orderedActiveSourceAccounts());
     };
     accounts.accounts = true;
+    accounts.candidatesGroupingType = ORVCAccountingPrimaryAccountGroupingType;
     return makeGroupedSection(context, accounts);
 }
 
@@ -227,11 +233,24 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
     const QString currencyID = grouped.accounts ? displayCurrencyID() : QString();
     ORVDocumentSourceListNodes nodes;
 
+    // What no group holds is looked for among these; read first, so that the groups' members among
+    // them are not read a second time.
+    const QList<orv::ManagedObjectRef> candidates = grouped.orphanCandidates(*context);
+    QHash<QString, QHash<QString, orv::ManagedObjectRef>> known;
+    if (!grouped.candidatesGroupingType.isEmpty()) {
+        QHash<QString, orv::ManagedObjectRef>& ofType = known[grouped.candidatesGroupingType];
+        for (const orv::ManagedObjectRef& object : candidates) {
+            const auto key = object ? orvcGroupingKey(*object) : std::nullopt;
+            if (key && key->groupingType == grouped.candidatesGroupingType && !ofType.contains(key->groupingID))
+                ofType.insert(key->groupingID, object);
+        }
+    }
+
     // The groups' contents, as the user arranged them.
     const auto groups = orvcGroupContextExtension(*context);
     const ORVCAccountingGroupRef topLevel = groups ? grouped.topLevelGroup(*groups) : nullptr;
     if (topLevel)
-        sourceListOperationResolveGroups(topLevel);
+        sourceListOperationResolveGroups(topLevel, known);
     const QList<orv::ManagedObjectRef> arranged = topLevel ? topLevel->arrangedGroupableObjects() : QList<orv::ManagedObjectRef>();
     for (const orv::ManagedObjectRef& object : arranged) {
         ORVDisplayableItem item;
@@ -254,7 +273,7 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
     // What no group holds follows, in the section's own order.
     const QList<ORVDisplayableItem> placedItems = findDisplayableItemsForNodes(nodes);
     const QSet<ORVDisplayableItem> placed(placedItems.cbegin(), placedItems.cend());
-    for (const orv::ManagedObjectRef& object : grouped.orphanCandidates(*context)) {
+    for (const orv::ManagedObjectRef& object : candidates) {
         const ORVDisplayableItem item = ORVSourceListModelObjects::makeNewDisplayableItem(object);
         if (!item.isNull() && !placed.contains(item)) {
             if (auto node = ORVSourceListModelObjects::makeNewSourceListNode(object, style, item, context)) {
@@ -384,7 +403,21 @@ struct SourceListValueObjects {
             }
         };
         collect(nodes);
-        accounts = context.managedObjectsForIds(accountIDs, ORVCAccountingPrimaryAccount::EntityName);
+        // The rows hold every active account (grouped or not): those come in one read of the
+        // active accounts instead of a lookup of each id, the others (hidden loans) by their ids.
+        const QSet<QString> wanted(accountIDs.cbegin(), accountIDs.cend());
+        for (const auto& account : context.orderedActiveSourceAccounts()) {
+            const QString identifier = account->uniqueId();
+            if (wanted.contains(identifier) && !accounts.contains(identifier))
+                accounts.insert(identifier, account);
+        }
+        QStringList unread;
+        for (const QString& identifier : std::as_const(accountIDs))
+            if (!accounts.contains(identifier))
+                unread.append(identifier);
+        unread.removeDuplicates();
+        if (!unread.isEmpty())
+            accounts.insert(context.managedObjectsForIds(unread, ORVCAccountingPrimaryAccount::EntityName));
         groups = context.managedObjectsForIds(groupIDs, ORVCAccountingGroup::EntityName);
     }
 

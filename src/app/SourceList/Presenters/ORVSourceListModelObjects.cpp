@@ -235,7 +235,10 @@ ORVDocumentSourceListNodeRef modelObjectsGroupNode(const ORVCAccountingGroup& gr
         return nullptr;
     auto node = ORVDocumentSourceListNode::make(NodeType::Group, item);
     const auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
-    node->setTitle(registry.displayNameForDisplayableItem(item, context));
+    // The group is at hand: the handlers that name a group by its name are not sent to read it again.
+    const auto handler = registry.handlerForDisplayableItemType(item.type());
+    const std::optional<QString> name = handler ? orvFeatureGroupItemDisplayName(*handler, item, group.name()) : std::nullopt;
+    node->setTitle(name ? *name : registry.displayNameForDisplayableItem(item, context));
     node->setImage(registry.iconOfKind(modelObjectsIconKind(style), item, context));
     const NodeType kind = orvDisplayableItemSourceListNodeType(item);
     switch (kind) {

@@ -258,3 +258,10 @@ public:
 // Every icon base name the handlers above and the source list's own handlers answer, plus the
 // sidebar's own ("account-real-estate"); each wants the images "item-<base>-24" and "item-<base>-36".
 QStringList orvSourceListIconBaseNames();
+
+// The name the registry shows for a group item when the group it stands for is at hand (the tree's
+// build holds every group it shows): the group's name, "Unknown Item" when it has none. Only for
+// the account, budget and report handlers themselves (not classes derived from them, which may name
+// groups otherwise) and items of their group types; nullopt otherwise, and the registry is asked.
+std::optional<QString> orvFeatureGroupItemDisplayName(const ORVDisplayableItemPresenterFactoryHandler& handler,
+                                                      const ORVDisplayableItem& item, const QString& groupName);

@@ -128,6 +128,12 @@ QList<orv::ManagedObjectRef> ORVCAccountingGroup::arrangedGroupableObjects() con
 
 void ORVCAccountingGroup::resolveArrangedGroupableObjects(const QList<GroupRef>& groups)
 {
+    resolveArrangedGroupableObjects(groups, {});
+}
+
+void ORVCAccountingGroup::resolveArrangedGroupableObjects(const QList<GroupRef>& groups,
+                                                          const QHash<QString, QHash<QString, orv::ManagedObjectRef>>& known)
+{
     struct Unresolved {
         GroupRef group;
         QList<ORVCAccountingGroupItem> items;
@@ -167,7 +173,7 @@ void ORVCAccountingGroup::resolveArrangedGroupableObjects(const QList<GroupRef>&
                     if (auto batch = extension->batchFactoryForItemType(item.itemType))
                         batchFactories.insert(item.itemType, std::move(batch));
                 }
-                if (batchFactories.contains(item.itemType))
+                if (batchFactories.contains(item.itemType) && !known.value(item.itemType).contains(item.itemID))
                     batchedIDs[item.itemType].append(item.itemID);
             }
         }
@@ -182,9 +188,16 @@ void ORVCAccountingGroup::resolveArrangedGroupableObjects(const QList<GroupRef>&
                 const Extension::Factory factory = factories.value(item.itemType);
                 if (!factory)
                     continue;
-                const auto batch = found.constFind(item.itemType);
-                orv::ManagedObjectRef member =
-                    batch != found.cend() ? batch->value(item.itemID) : factory(context, item.itemType, item.itemID);
+                // What the caller holds stands for the read, for the types read in batches.
+                orv::ManagedObjectRef member;
+                if (batchFactories.contains(item.itemType)) {
+                    const auto held = known.constFind(item.itemType);
+                    member = held != known.cend() ? held->value(item.itemID) : nullptr;
+                    if (!member)
+                        member = found.value(item.itemType).value(item.itemID);
+                } else {
+                    member = factory(context, item.itemType, item.itemID);
+                }
                 if (member && orvcGroupingKey(*member))
                     members.append(std::move(member));
             }

@@ -7,6 +7,8 @@
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupItem.h"
 
+#include <QHash>
+
 #include <functional>
 
 inline const QString ORVCAccountingAccountsGroupID = QStringLiteral("com.orvworks.accounting.group.accounts");
@@ -50,6 +52,11 @@ public:
     // arrangedGroupableObjects would, in one read per member type for all of the groups of a
     // context where the type has a batch factory (members of other types one at a time).
     static void resolveArrangedGroupableObjects(const QList<std::shared_ptr<ORVCAccountingGroup>>& groups);
+    // The same, taking the members of a type from `known` (by item type, then item id) where it
+    // holds them, objects the caller has just read from the groups' context; only the others are
+    // read. An id `known` does not hold is read as above.
+    static void resolveArrangedGroupableObjects(const QList<std::shared_ptr<ORVCAccountingGroup>>& groups,
+                                                const QHash<QString, QHash<QString, orv::ManagedObjectRef>>& known);
 
     // Puts the object at the index among the resolved members (moving it when it is one; an index
     // past the end appends); a group placed here takes this group as its parent.
