@@ -2,7 +2,6 @@
 
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummarySection.h"
 
-#include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountAssetViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountEditorViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountRealEstateViewController.h"
@@ -80,13 +79,12 @@ QIcon accountViewsStatusPicture(const QColor& color, bool crossed)
 void ORVAccountViewsModule::registerModule(ORVApplicationEnvironment& environment)
 {
     ORVPrimaryAccountViewController::setEnvironment(environment);
-    // Rows deleted in the statement sheet are confirmed with the document's transaction delete sheet.
+    // Rows deleted in the account pages' statement sheets are confirmed with the document's transaction delete sheet.
     const ORVTransactionDeleteConfirmation confirmation = [](QWidget* window, const QSet<QString>& lineItemIDs, qint64 force,
                                                              const std::shared_ptr<ORVCAccountingContext>& context,
                                                              ORVTransactionDeleteConfirmationCompletion completion) {
         ORVDocument::beginTransactionDeleteConfirmationSheet(window, lineItemIDs, force, context, std::move(completion));
     };
-    ORVPlainAccountPageViewController::setDefaultTransactionDeleteConfirmation(confirmation);
     ORVPrimaryAccountViewController::setTransactionDeleteConfirmation(confirmation);
     ORVMAssets::registerImage(ORVPrimaryAccountStatusImages::updated, accountViewsStatusPicture(QColor(0x2e, 0x9e, 0x4f), false));
     ORVMAssets::registerImage(ORVPrimaryAccountStatusImages::disconnected, accountViewsStatusPicture(QColor(0xd9, 0x8e, 0x04), true));

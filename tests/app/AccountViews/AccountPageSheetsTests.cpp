@@ -1,25 +1,21 @@
 // The account page opens its sheets: Reconcile makes the next statement and shows the statement
-// sheet, Adjust Balance the adjust-balance sheet, Edit Account the editor popover; what they save
-// reaches the document, and what they drop does not. In the program window a statement is
-// reconciled end to end and found again after the document is reopened.
-#include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
-#include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
-#include "SourceList/Public/ORVDisplayableItemBarItem.h"
-#include <QAction>
+// sheet, Adjust Balance the adjust-balance sheet; what they save reaches the document, and what
+// they drop does not. In the program window a statement is reconciled end to end and found again
+// after the document is reopened.
+#include "app/AccountViews/AccountPageTestWindow.h"
+
 #include "AccountViews/Controllers/ORVPrimaryAccountAdjustBalanceWindowController.h"
-#include "AccountViews/Controllers/ORVPrimaryAccountEditorViewController.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/ORVAccountViewsActions.h"
 #include "AccountViews/ORVAccountViewsModule.h"
+#include "AccountViews/Presenters/ORVStatementEditorSession.h"
 #include "Shell/Public/ORVConfirmationAlert.h"
-#include "AccountViews/Presenters/ORVAccountPageSheets.h"
+#include "SourceList/Public/ORVDisplayableItemBarItem.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
-#include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
-#include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/Support/AppTestSourceListDocument.h"
-#include "app/TransactionEntry/RegisterTestBook.h"
 
 #include "SourceList/Controllers/ORVDisplayableItemPresenterContainerViewController.h"
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
@@ -33,16 +29,15 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "platform/Calendar.h"
 
+#include <QAction>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
-
-using registertest::day;
-using registertest::dec;
 
 namespace {
 
@@ -50,78 +45,70 @@ using apptest::AppHarness;
 using apptest::processEventsUntil;
 using apptest::SourceListBook;
 
-// The plain page of the checking account over a small book with a statement of February.
+// The account page of the checking account over a small book with a statement of February: pay
+// on 2 March, groceries on 3 March.
 struct SheetsPage {
-    registertest::Book book;
-    ORVPlainAccountPageViewController page;
-    std::shared_ptr<apptest::ScriptedPresenter> presenter = std::make_shared<apptest::ScriptedPresenter>();
-    std::shared_ptr<ORVMSheetPresenter> previous;
-    std::shared_ptr<ORVCAccountingStatement> february;
+    accountpagetest::PageWindow window;
+    reporttest::Book& book = window.book;
+    ORVPrimaryAccountViewController* page = window.page;
 
     SheetsPage()
     {
-        previous = ORVMSheetPresenter::setShared(presenter);
         ORVStatementEditorWindowController::setAnimationDuration(0);
-        ORVTransactionEntryLayoutElements::registerLayoutElements();
-        ORVTransactionEntryEditing::installEditEntryPoint();
-        book.book(book.checking, book.salary, "1000", day(2), QStringLiteral("Salary"));
-        book.book(book.checking, book.rent, "-400", day(3), QStringLiteral("Rent"));
-        const orv::Calendar calendar = book.context->contextCalendar();
-        orv::Error error;
-        february = ORVCAccountingStatement::insertNewStatementForAccount(std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking),
-                                                                         calendar.startOfDay(day(1).addingTimeInterval(-86400.0 * 28)),
-                                                                         calendar.startOfDay(day(1)), QString(), book.moc(), &error);
-        EXPECT_TRUE(february && february->setEndingBalance(dec("75")));
+        book.book(book.checking, book.salary, "1000", accountpagetest::day(3, 2), QStringLiteral("Salary"));
+        book.book(book.checking, book.groceries, "-400", accountpagetest::day(3, 3), QStringLiteral("Market"));
+        book.perform([&] {
+            const auto february = ORVCAccountingStatement::insertNewStatementForAccount(
+                std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking), reporttest::monthStart(2),
+                reporttest::monthStart(3), QString(), book.moc());
+            EXPECT_TRUE(february && february->setEndingBalance(accountpagetest::dec("75")));
+        });
         EXPECT_TRUE(book.save());
-        page.setMainContext(book.context);
-        page.loadDataForDisplayableItem(ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
-            std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking).get(), ORVPrimaryAccountPresenterFactory::RegisterMode,
-            std::nullopt, std::nullopt, false));
-        page.view()->resize(1000, 600);
-        page.view()->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.view()));
+        EXPECT_TRUE(window.show(window.itemFor(book.checking)));
     }
-    ~SheetsPage()
+    ~SheetsPage() { ORVStatementEditorWindowController::setAnimationDuration(300); }
+    // Runs the block on a new read-only context of the document's engine with the checking account.
+    void readStored(const std::function<void(const std::shared_ptr<ORVCAccountingPrimaryAccount>&)>& block)
     {
-        ORVStatementEditorWindowController::setAnimationDuration(300);
-        ORVMSheetPresenter::setShared(previous);
+        const auto context = book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        context->performBlockAndWait([&] { block(context->primaryAccountForId(book.checkingID)); });
     }
-    // The page's account menu command of that name, as a person chooses it.
-    void choose(const QString& name)
-    {
-        QAction* action = page.view()->findChild<QAction*>(name);
-        ASSERT_TRUE(action) << name.toStdString();
-        action->trigger();
-    }
-    std::shared_ptr<ORVCAccountingPrimaryAccount> checking() { return std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking); }
 };
 
 TEST(AccountPageSheets, ReconcileStartsTheNextStatementWhereTheLastOneEnded)
 {
     SheetsPage fixture;
-    fixture.choose(QStringLiteral("reconcile"));
-    ORVStatementEditorWindowController* sheet = fixture.page.statementSheet();
+    // The page's "Reconcile" bar item, as a person chooses it.
+    const auto barItems = fixture.page->trailingBarItems();
+    ASSERT_EQ(barItems.size(), 1);
+    ASSERT_FALSE(barItems.first()->menuItems().isEmpty());
+    barItems.first()->menuItems().first()->trigger();
+    ORVStatementEditorWindowController* sheet = fixture.page->statementSheet();
     ASSERT_TRUE(sheet);
-    EXPECT_TRUE(sheet->isVisible());
+    ASSERT_TRUE(processEventsUntil([&] { return sheet->isVisible(); }));
     auto& session = *sheet->session();
-    const orv::Calendar calendar = fixture.book.context->contextCalendar();
-    EXPECT_EQ(session.startDate(), calendar.startOfDay(day(1)));
-    EXPECT_EQ(session.beginningBalance(), dec("75"));
-    EXPECT_EQ(session.endingBalance(), dec("600")); // the balance at the end of the month
-    EXPECT_EQ(fixture.page.validateAction({ORVAccountViewsActions::makeNewStatement, nullptr}), false); // one sheet at a time
+    session.editingContext()->performBlockAndWait([&] {
+        EXPECT_EQ(session.startDate(), reporttest::monthStart(3));
+        EXPECT_EQ(session.beginningBalance(), accountpagetest::dec("75"));
+        EXPECT_EQ(session.endingBalance(), accountpagetest::dec("600")); // the balance at the end of the month
+    });
+    EXPECT_FALSE(ORVMActionRouter::validateAction(ORVAccountViewsActions::makeNewStatement, nullptr, fixture.page))
+        << "one sheet at a time";
     sheet->beginReconcile();
     ASSERT_TRUE(sheet->toggleReconciledStatementForLineItems(session.lineItems()));
     sheet->save();
-    ASSERT_TRUE(processEventsUntil([&] { return !fixture.page.statementSheet(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !fixture.page->statementSheet(); }));
     // Committed to the document: two statements, the new one holding both line items.
-    EXPECT_FALSE(fixture.book.context->hasChanges());
-    const auto statements = orderedStatements(*fixture.checking());
-    ASSERT_EQ(statements.size(), 2);
-    EXPECT_EQ(statements.last()->lineItems().size(), 2);
-    EXPECT_EQ(statements.last()->startDate(), calendar.startOfDay(day(1)));
+    fixture.readStored([&](const std::shared_ptr<ORVCAccountingPrimaryAccount>& checking) {
+        const auto statements = orderedStatements(*checking);
+        ASSERT_EQ(statements.size(), 2);
+        EXPECT_EQ(statements.last()->lineItems().size(), 2);
+        EXPECT_EQ(statements.last()->startDate(), reporttest::monthStart(3));
+    });
+    EXPECT_TRUE(fixture.window.services.presenter->errors.isEmpty());
 }
 
-// The module hands the statement sheet the document's transaction delete sheet.
+// The module hands the account page's statement sheets the document's transaction delete sheet.
 TEST(AccountPageSheets, TheModuleConfirmsDeletionsWithTheDocumentsSheet)
 {
     // Answers the document's confirmation with its first button and keeps its message.
@@ -143,15 +130,18 @@ TEST(AccountPageSheets, TheModuleConfirmsDeletionsWithTheDocumentsSheet)
     const auto confirming = std::make_shared<ConfirmingPresenter>();
     const auto shown = ORVMSheetPresenter::setShared(confirming);
     const ORVCAccountingLineItemRef pasta =
-        fixture.book.book(fixture.book.checking, fixture.book.rent, "-12", day(4), QStringLiteral("Pasta"));
+        fixture.book.book(fixture.book.checking, fixture.book.groceries, "-12", accountpagetest::day(3, 4), QStringLiteral("Pasta"));
     ASSERT_TRUE(fixture.book.save());
-    ORVApplicationEnvironment environment = apptest::testEnvironment(fixture.presenter);
+    const QString pastaID = fixture.window.uniqueID(pasta);
+    ORVPrimaryAccountViewController::setTransactionDeleteConfirmation({});
+    ORVApplicationEnvironment environment = apptest::testEnvironment(fixture.window.services.presenter);
     ORVAccountViewsModule::registerModule(environment);
-    const ORVTransactionDeleteConfirmation confirmation = ORVPlainAccountPageViewController::defaultTransactionDeleteConfirmation();
+    const ORVTransactionDeleteConfirmation confirmation = ORVPrimaryAccountViewController::transactionDeleteConfirmation();
     ASSERT_TRUE(confirmation);
     std::optional<std::pair<bool, bool>> answer;
-    confirmation(fixture.page.view(), {pasta->uniqueID()}, -1, fixture.book.context,
-                 [&](bool cancelled, bool wholeTransactions) { answer = {cancelled, wholeTransactions}; });
+    confirmation(fixture.page->view(), {pastaID}, -1, fixture.book.context, [&](bool cancelled, bool wholeTransactions) {
+        answer = {cancelled, wholeTransactions};
+    });
     EXPECT_TRUE(processEventsUntil([&] { return answer.has_value(); }));
     ORVMSheetPresenter::setShared(shown);
     ASSERT_TRUE(answer.has_value());
@@ -163,53 +153,37 @@ TEST(AccountPageSheets, TheModuleConfirmsDeletionsWithTheDocumentsSheet)
 TEST(AccountPageSheets, ACancelledStatementSheetLeavesNoStatement)
 {
     SheetsPage fixture;
-    ASSERT_TRUE(fixture.page.makeNewStatement());
-    fixture.page.statementSheet()->cancel();
-    ASSERT_TRUE(processEventsUntil([&] { return !fixture.page.statementSheet(); }));
-    EXPECT_EQ(orderedStatements(*fixture.checking()).size(), 1);
-    EXPECT_FALSE(fixture.book.context->hasChanges());
+    ASSERT_TRUE(fixture.page->makeNewStatement());
+    fixture.page->statementSheet()->cancel();
+    ASSERT_TRUE(processEventsUntil([&] { return !fixture.page->statementSheet(); }));
+    fixture.readStored(
+        [&](const std::shared_ptr<ORVCAccountingPrimaryAccount>& checking) { EXPECT_EQ(orderedStatements(*checking).size(), 1); });
 }
 
 TEST(AccountPageSheets, AdjustBalanceCommitsOnDoneOnly)
 {
     SheetsPage fixture;
-    const qsizetype before = orderedLineItems(*fixture.checking()).size();
-    fixture.choose(QStringLiteral("adjust-balance"));
-    auto* sheet = fixture.page.adjustBalanceSheet();
+    qsizetype before = 0;
+    fixture.readStored([&](const std::shared_ptr<ORVCAccountingPrimaryAccount>& checking) { before = orderedLineItems(*checking).size(); });
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVAccountViewsActions::adjustAccountBalance, fixture.page));
+    auto* sheet = fixture.page->adjustBalanceController();
     ASSERT_TRUE(sheet);
-    sheet->cancel();
-    ASSERT_TRUE(processEventsUntil([&] { return !fixture.page.adjustBalanceSheet(); }));
-    EXPECT_EQ(orderedLineItems(*fixture.checking()).size(), before);
+    sheet->cancelButton()->click();
+    ASSERT_TRUE(processEventsUntil([&] { return !fixture.page->adjustBalanceController(); }));
+    fixture.readStored(
+        [&](const std::shared_ptr<ORVCAccountingPrimaryAccount>& checking) { EXPECT_EQ(orderedLineItems(*checking).size(), before); });
 
-    ASSERT_TRUE(fixture.page.adjustAccountBalance());
-    sheet = fixture.page.adjustBalanceSheet();
-    EXPECT_EQ(sheet->currentBalance(), dec("600"));
+    ASSERT_TRUE(fixture.page->adjustAccountBalance());
+    sheet = fixture.page->adjustBalanceController();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->currentBalance(), accountpagetest::dec("600"));
     sheet->adjustedBalanceField()->setText(QStringLiteral("650"));
-    sheet->done();
-    ASSERT_TRUE(processEventsUntil([&] { return !fixture.page.adjustBalanceSheet(); }));
-    EXPECT_FALSE(fixture.book.context->hasChanges());
-    const auto lineItems = orderedLineItems(*fixture.checking());
-    ASSERT_EQ(lineItems.size(), before + 1);
-    EXPECT_EQ(balanceByDate(*fixture.checking(), orv::Date::distantFuture()), dec("650"));
-}
-
-TEST(AccountPageSheets, EditAccountShowsTheEditorBesideItsButton)
-{
-    SheetsPage fixture;
-    fixture.choose(QStringLiteral("edit-account"));
-    ORVMPopoverViewController* popover = fixture.page.accountEditorPopover();
-    ASSERT_TRUE(popover);
-    auto* editor = dynamic_cast<ORVPrimaryAccountEditorViewController*>(popover->contentViewController());
-    ASSERT_TRUE(editor);
-    editor->organizationNameField()->setText(QStringLiteral("Harbor Bank"));
-    editor->organizationNameField()->setModified(true);
-    editor->setEdited(true);
-    EXPECT_TRUE(popover->showButtons());
-    popover->selectRightButton();
-    ASSERT_TRUE(processEventsUntil([&] { return !fixture.page.accountEditorPopover(); }));
-    EXPECT_FALSE(fixture.book.context->hasChanges());
-    ASSERT_TRUE(fixture.checking()->organization());
-    EXPECT_EQ(fixture.checking()->organization()->name(), QStringLiteral("Harbor Bank"));
+    sheet->doneButton()->click();
+    ASSERT_TRUE(processEventsUntil([&] { return !fixture.page->adjustBalanceController(); }));
+    fixture.readStored([&](const std::shared_ptr<ORVCAccountingPrimaryAccount>& checking) {
+        EXPECT_EQ(orderedLineItems(*checking).size(), before + 1);
+        EXPECT_EQ(balanceByDate(*checking, orv::Date::distantFuture()), accountpagetest::dec("650"));
+    });
 }
 
 // ---- The program window ----

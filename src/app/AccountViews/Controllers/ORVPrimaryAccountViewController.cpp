@@ -17,6 +17,7 @@
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVDocument.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+#include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
 
 #include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -905,8 +906,15 @@ void ORVPrimaryAccountViewController::registerCommands()
             return m_header.accountFound && isViewLoaded() && ORVMActionRouter::validateAction(upAction, nullptr, nullptr, view()->parentWidget());
         };
     };
-    addAction(A::insertNewTransaction, [this](QObject*) { (void)this->insertNewTransaction(); }, hasAccount);
-    addAction(A::newTransaction, [this](QObject*) { (void)this->insertNewTransaction(); }, hasAccount);
+    // One edit at a time: no new transaction while the register is editing one.
+    const auto canInsert = [this](const ORVMValidationItem&) {
+        const auto table = registerTable();
+        return m_header.accountFound && !(table && ORVTransactionEntryEditing::isEditing(*table));
+    };
+    addAction(
+        A::insertNewTransaction, [this](QObject*) { (void)this->insertNewTransaction(); }, canInsert);
+    addAction(
+        A::newTransaction, [this](QObject*) { (void)this->insertNewTransaction(); }, canInsert);
     addAction(A::makeNewStatement, [this](QObject*) { (void)this->makeNewStatement(); },
               [this](const ORVMValidationItem&) { return m_header.accountFound && !m_statementSheet; });
     addAction(A::adjustAccountBalance, [this](QObject*) { (void)this->adjustAccountBalance(); },

@@ -276,10 +276,12 @@ public:
         const auto descriptors = describedElsewhere(info);
         if (descriptors.isEmpty())
             return false;
-        bool taken = false;
+        // The commit may answer after this returns: the drop is taken unless the copies were refused
+        // at once (the outcome is held apart from this frame).
+        const auto answered = std::make_shared<std::optional<bool>>();
         lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(table, descriptors, QStringLiteral("paste:"),
-                                                                          [&taken](bool saved) { taken = saved; });
-        return taken;
+                                                                          [answered](bool saved) { *answered = saved; });
+        return answered->value_or(true);
     }
 
 private:
