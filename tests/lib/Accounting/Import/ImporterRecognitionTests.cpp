@@ -343,8 +343,9 @@ TEST(ImporterRecognition, ARecognisedSourceIsWrittenOnlyWhereItsPermanenceChange
         {true, false, true, false}, // the same final row again: nothing to write
         {true, true, false, true}, // a final row reported pending again
         {false, false, true, true}, // a pending row become final
-        {false, true, false, std::nullopt}, {std::nullopt, false, true, true},
-        {std::nullopt, true, false, true}, // a flag never set is set, also to NO
+        {false, true, false, std::nullopt}, // still pending
+        {std::nullopt, false, true, true}, // a flag never set is set
+        {std::nullopt, true, false, true}, // also to NO
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "held " << (c.held ? (*c.held ? "YES" : "NO") : "nil") << ", pending " << c.pending);
