@@ -7,6 +7,10 @@
 #include "platform/KeyValueCoding.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 namespace {
 
 QVariant accountSourcesAccountValue(const ORVCAccountingPrimaryAccount& account)
@@ -58,17 +62,38 @@ std::optional<ORVCAccountingLineItemSourceList> lineItemSourcesForTypeSourceIden
 
 std::optional<ORVCAccountingLineItemSourceList> lineItemSourcesForTypeSourceIdentifiers(const ORVCAccountingPrimaryAccount& account,
                                                                                         const QString& type,
-                                                                                        const QStringList& sourceIdentifiers)
+                                                                                        const QStringList& sourceIdentifiers,
+                                                                                        qsizetype identifiersPerFetch)
 {
-    QStringList identifiers;
+    // Each identifier once, in the order given: a fetch names it once however often it is asked for.
+    QVariantList identifiers;
     identifiers.reserve(sourceIdentifiers.size());
+    QSet<QString> named;
+    named.reserve(sourceIdentifiers.size());
     for (const QString& identifier : sourceIdentifiers)
-        if (!identifier.isEmpty())
+        if (!identifier.isEmpty() && !named.contains(identifier)) {
+            named.insert(identifier);
             identifiers.append(identifier);
+        }
     if (type.isEmpty() || identifiers.isEmpty())
         return std::nullopt;
-    return accountSourcesFetch(account, QStringLiteral("(pSourceIdentifier IN %@) AND (pSourceType == %@) AND (pLineItem.pAccount == %@) "),
-                               {QVariant(identifiers), type, accountSourcesAccountValue(account)});
+    // The list goes to the store as a list of values (not of texts, which the store converts again
+    // for each value it binds), in pieces of a fixed length: the store learns a statement for each
+    // length of list it sees, at a cost that grows with the square of the length, so a statement of
+    // thousands of rows read again took seconds where pieces of one length are learned once. Every
+    // identifier is in one piece, so each keeps its own order.
+    const qsizetype perFetch = std::max<qsizetype>(1, identifiersPerFetch);
+    const QVariant accountValue = accountSourcesAccountValue(account);
+    ORVCAccountingLineItemSourceList sources;
+    for (qsizetype first = 0; first < identifiers.size(); first += perFetch) {
+        const auto piece = accountSourcesFetch(
+            account, QStringLiteral("(pSourceIdentifier IN %@) AND (pSourceType == %@) AND (pLineItem.pAccount == %@) "),
+            {QVariant(identifiers.mid(first, perFetch)), type, accountValue});
+        if (!piece)
+            return std::nullopt;
+        sources.append(*piece);
+    }
+    return sources;
 }
 
 bool deleteAllLineItemSourcesForType(const ORVCAccountingPrimaryAccount& account, const QString& type, orv::Error*)

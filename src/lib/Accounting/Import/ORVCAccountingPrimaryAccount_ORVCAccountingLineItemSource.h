@@ -28,11 +28,15 @@ std::optional<ORVCAccountingLineItemSourceList> lineItemSourcesForType(const ORV
 // empty kind or identifier.
 std::optional<ORVCAccountingLineItemSourceList>
 lineItemSourcesForTypeSourceIdentifier(const ORVCAccountingPrimaryAccount& account, const QString& type, const QString& sourceIdentifier);
-// The same for many identifiers in one fetch (in the fetch's order, which is each identifier's
-// own order); nothing, without a fetch, for an empty kind or list. Empty identifiers are left out.
-std::optional<ORVCAccountingLineItemSourceList> lineItemSourcesForTypeSourceIdentifiers(const ORVCAccountingPrimaryAccount& account,
-                                                                                        const QString& type,
-                                                                                        const QStringList& sourceIdentifiers);
+// The same for many identifiers, in one fetch per `identifiersPerFetch` of them, one after the other
+// in the list's order (within a fetch in its order, so each identifier's sources come in their own
+// order), each source once; nothing, without a fetch, for an empty kind or list. Empty identifiers
+// are left out, repeated ones asked for once.
+constexpr qsizetype kORVCAccountingSourceIdentifiersPerFetch = 500;
+std::optional<ORVCAccountingLineItemSourceList>
+lineItemSourcesForTypeSourceIdentifiers(const ORVCAccountingPrimaryAccount& account, const QString& type,
+                                        const QStringList& sourceIdentifiers,
+                                        qsizetype identifiersPerFetch = kORVCAccountingSourceIdentifiersPerFetch);
 // Every source of the kind in the account leaves its line item (detached, deleted, the line item
 // marked modified). Always succeeds; the error is never written.
 bool deleteAllLineItemSourcesForType(const ORVCAccountingPrimaryAccount& account, const QString& type, orv::Error* error = nullptr);

@@ -402,8 +402,9 @@ ORVCAccountingTransactionImporter::matchTransactionsUsingIdentifingData(const Ob
     QSet<Object> matched;
     if (!m_primaryAccount)
         return matched;
-    // The last source of each identifier, in one fetch for the batch. A batch holds each identifier
-    // once, so a match recorded on the way cannot change what a later transaction would find.
+    // The last source of each identifier, read for the whole batch at once (in pieces of a fixed
+    // number of identifiers). A batch holds each identifier once, so a match recorded on the way
+    // cannot change what a later transaction would find.
     QStringList identifiers;
     identifiers.reserve(transactions.size());
     for (const Object& transaction : transactions)

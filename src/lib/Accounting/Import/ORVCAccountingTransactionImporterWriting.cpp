@@ -161,7 +161,12 @@ void ORVCAccountingTransactionImporter::processMatchedLineItem(const LineItemRef
                               "source", failure);
             noteRecordedSource(source);
         }
-        writingLogFailure(source->setPermanent(!pending, &failure), "source's permanence", failure);
+        // Only a flag that changes (or was never set) is written: the store counts any write as an
+        // update, and a statement imported again would otherwise leave every source it holds
+        // updated for nothing, for every later read to overlay and the save to write.
+        if (const QVariant permanence = source->primitiveValueForKey(QStringLiteral("pPermanent"));
+            !permanence.isValid() || permanence.toBool() != !pending)
+            writingLogFailure(source->setPermanent(!pending, &failure), "source's permanence", failure);
     } else {
         noteRecordedSource(lineItem->insertNewSourceForType(m_sourceType, sourceIdentifierForTransaction(transaction),
                                                             dateForTransaction(transaction), amountForTransaction(transaction),

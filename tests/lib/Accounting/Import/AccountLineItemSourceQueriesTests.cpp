@@ -92,6 +92,72 @@ TEST(AccountLineItemSourceQueries, SourcesOfAKindAndIdentifierStayInTheAccount)
     });
 }
 
+TEST(AccountLineItemSourceQueries, ManyIdentifiersReadInPiecesGiveWhatEachLookupGives)
+{
+    ImportBook book;
+    book.perform([&] {
+        const SourcedAccounts sourced(book);
+        // Identifiers "C0" to "C6" on Checking, "C3" on two line items; "C5" only in the
+        // investment account and "C6" only of another kind.
+        for (int j = 0; j < 5; ++j) {
+            const auto lineItem = book.cashTransaction(book.cash(), 1, 20 + j, "3");
+            (void)lineItem->insertNewSourceForType(kQueriesOFX, QStringLiteral("C%1").arg(j), noonOfDay(20 + j), dec("3"), QString(), 1,
+                                                   j % 2 == 0);
+        }
+        (void)book.cashTransaction(book.cash(), 2, 30, "-4")
+            ->insertNewSourceForType(kQueriesOFX, QStringLiteral("C3"), noonOfDay(30), dec("-4"), QString(), 1, false);
+        (void)book.cashTransaction(book.investment(), 1, 31, "6")
+            ->insertNewSourceForType(kQueriesOFX, QStringLiteral("C5"), noonOfDay(31), dec("6"), QString(), 1, true);
+        (void)book.cashTransaction(book.cash(), 1, 32, "8")
+            ->insertNewSourceForType(kQueriesQIF, QStringLiteral("C6"), noonOfDay(32), dec("8"), QString(), 1, true);
+        orv::Error error;
+        ASSERT_TRUE(book.moc()->save(&error)) << error.debugDescription().toStdString();
+        // One more, not saved, on an identifier that has a saved one.
+        (void)book.cashTransaction(book.cash(), 1, 33, "9")
+            ->insertNewSourceForType(kQueriesOFX, QStringLiteral("C1"), noonOfDay(33), dec("9"), QString(), 1, true);
+
+        // Repeated and empty identifiers, and ones nothing answers, among them.
+        const QStringList asked{QStringLiteral("C3"), QStringLiteral("A"),  QString(),
+                                QStringLiteral("C0"), QStringLiteral("C3"), QStringLiteral("C5"),
+                                QStringLiteral("B"),  QStringLiteral("C1"), QStringLiteral("none"),
+                                QStringLiteral("C6"), QStringLiteral("C2"), QStringLiteral("C4"),
+                                QStringLiteral("C0")};
+        const QStringList distinct{QStringLiteral("C3"), QStringLiteral("A"),  QStringLiteral("C0"),   QStringLiteral("C5"),
+                                   QStringLiteral("B"),  QStringLiteral("C1"), QStringLiteral("none"), QStringLiteral("C6"),
+                                   QStringLiteral("C2"), QStringLiteral("C4")};
+        QHash<QString, ORVCAccountingLineItemSourceList> lookedUp;
+        qsizetype expectedCount = 0;
+        for (const QString& identifier : distinct) {
+            lookedUp[identifier] = *lineItemSourcesForTypeSourceIdentifier(*book.cash(), kQueriesOFX, identifier);
+            expectedCount += lookedUp[identifier].size();
+        }
+        ASSERT_EQ(lookedUp[QStringLiteral("C3")].size(), 2);
+        ASSERT_EQ(lookedUp[QStringLiteral("C1")].size(), 2);
+        ASSERT_EQ(expectedCount, 9);
+
+        for (const qsizetype perFetch : {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(4), qsizetype(100)}) {
+            SCOPED_TRACE(perFetch);
+            std::optional<ORVCAccountingLineItemSourceList> read;
+            const int statements = book.count(QStringLiteral("pSourceIdentifier"), [&] {
+                read = lineItemSourcesForTypeSourceIdentifiers(*book.cash(), kQueriesOFX, asked, perFetch);
+            });
+            ASSERT_TRUE(read);
+            EXPECT_EQ(statements, (distinct.size() + perFetch - 1) / perFetch);
+            EXPECT_EQ(read->size(), expectedCount) << "each source once";
+            // Each identifier's sources as its own lookup gives them, in that order.
+            for (const QString& identifier : distinct) {
+                ORVCAccountingLineItemSourceList ofIdentifier;
+                for (const auto& source : *read)
+                    if (source->sourceIdentifier() == identifier)
+                        ofIdentifier.append(source);
+                EXPECT_EQ(ofIdentifier, lookedUp[identifier]) << identifier.toStdString();
+            }
+        }
+        EXPECT_FALSE(lineItemSourcesForTypeSourceIdentifiers(*book.cash(), kQueriesOFX, {QString(), QString()}));
+        EXPECT_FALSE(lineItemSourcesForTypeSourceIdentifiers(*book.cash(), QString(), asked));
+    });
+}
+
 TEST(AccountLineItemSourceQueries, LineItemsAreListedOncePerMatchingSource)
 {
     ImportBook book;

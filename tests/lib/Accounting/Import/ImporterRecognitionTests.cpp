@@ -330,3 +330,51 @@ TEST(ImporterRecognition, SavedLineItemsRecognisedByIdentifierAreReadTogether)
     EXPECT_GT(two, 0);
     EXPECT_EQ(statementsToRecognise(6), two);
 }
+
+TEST(ImporterRecognition, ARecognisedSourceIsWrittenOnlyWhereItsPermanenceChanges)
+{
+    // What the source held (YES, NO or never set) and whether the row comes pending.
+    const struct {
+        std::optional<bool> held;
+        bool pending;
+        bool expected;
+        std::optional<bool> updated; // unset: decided by the values a pending source follows
+    } cases[] = {
+        {true, false, true, false}, // the same final row again: nothing to write
+        {true, true, false, true}, // a final row reported pending again
+        {false, false, true, true}, // a pending row become final
+        {false, true, false, std::nullopt}, // still pending
+        {std::nullopt, false, true, true}, // a flag never set is set
+        {std::nullopt, true, false, true}, // also to NO
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "held " << (c.held ? (*c.held ? "YES" : "NO") : "nil") << ", pending " << c.pending);
+        RecognitionBook book;
+        book.perform([&] {
+            const auto lineItem = book.recorded(300, "-12");
+            const auto source = RecognitionBook::giveSource(lineItem, "R1", c.held.value_or(false));
+            if (!c.held) {
+                ASSERT_TRUE(source->setValueForKey(QVariant(), QStringLiteral("pPermanent")));
+            }
+            ASSERT_EQ(source->primitiveValueForKey(QStringLiteral("pPermanent")).isValid(), c.held.has_value());
+            ASSERT_TRUE(lineItem->setCleared(true));
+            orv::Error error;
+            ASSERT_TRUE(book.moc()->save(&error)) << error.debugDescription().toStdString();
+
+            auto row = ScriptedImportDataSource::transaction(
+                {.identifier = QStringLiteral("R1"), .date = noonOfDay(300), .amount = dec("-12"), .baseType = 2, .pending = c.pending});
+            const auto matched = book.importer->matchTransactionsUsingIdentifingData({row});
+            EXPECT_EQ(matched.size(), 1);
+            const QVariant permanence = source->primitiveValueForKey(QStringLiteral("pPermanent"));
+            EXPECT_TRUE(permanence.isValid());
+            EXPECT_EQ(permanence.toBool(), c.expected);
+            EXPECT_EQ(source->permanent(), c.expected);
+            if (c.updated) {
+                EXPECT_EQ(book.moc()->updatedObjects().contains(source), *c.updated);
+            }
+            if (c.updated == false) {
+                EXPECT_FALSE(book.moc()->hasChanges()) << "the line item was cleared already";
+            }
+        });
+    }
+}
