@@ -22,6 +22,7 @@
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPrice.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
+#include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
 
 #include <QApplication>
 #include <QTableWidget>
