@@ -31,10 +31,15 @@ QStringList accountNames(ORVDocument& document)
     return ORVAccountListPresenter(ORVDocumentAccess(&document)).accountNames();
 }
 
-ORVApplicationEnvironment& AppHarness::registeredEnvironment(ORVApplicationEnvironment& environment)
+RegisteredModules::RegisteredModules(ORVApplicationEnvironment& environment)
 {
     ORVRegisterApplicationModules(environment);
-    return environment;
+}
+
+RegisteredModules::~RegisteredModules()
+{
+    ORVApplicationEnvironment process;
+    ORVRegisterApplicationModules(process);
 }
 
 AppHarness::AppHarness()
