@@ -17,7 +17,24 @@
 #include <algorithm>
 #include <functional>
 
+#include <gtest/gtest.h>
+
 namespace apptest {
+
+namespace {
+
+// After every test of the program, whatever it clicked, the keyboard is let go (see
+// releaseHeldKeyboardModifiers): the next test starts with no modifier held.
+class AppTestHarnessKeyboardReset : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { releaseHeldKeyboardModifiers(); }
+};
+
+const bool appTestHarnessKeyboardResetInstalled = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new AppTestHarnessKeyboardReset);
+    return true;
+}();
+
+} // namespace
 
 ORVApplicationEnvironment testEnvironment(const std::shared_ptr<ScriptedPresenter>& presenter)
 {
