@@ -16,7 +16,6 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 
 #include "MacOSSupport/Controls/ORVMWindowState.h"
-#include "ORVApplicationModules.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 
@@ -45,9 +44,9 @@ struct ChildWindowTestsShell {
     ORVApplicationEnvironment environment = [this] {
         ORVApplicationEnvironment made = testEnvironment(presenter);
         made.setUserDefaults(defaults);
-        ORVRegisterApplicationModules(made);
         return made;
     }();
+    RegisteredModules modules{environment};
     ORVDocumentController controller{environment};
     QUrl package = makePackage(folder.path(), QStringLiteral("Doc"), {QStringLiteral("Checking")});
 

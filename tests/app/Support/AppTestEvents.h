@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QObject>
 #include <QTest>
 #include <QWidget>
@@ -34,6 +35,19 @@ inline void doubleClick(QWidget* widget, const QPoint& position, Qt::MouseButton
 {
     QTest::mouseDClick(widget, button, {}, position);
     QTest::mouseRelease(widget, button, {}, position);
+}
+
+// The keyboard let go. QTest's clicks with a modifier (Ctrl+C, Shift+Tab) end on the release of
+// the modifier key carrying that modifier, and the application takes the modifiers of the last
+// key event as the ones held: until the next plain key or mouse event a selection made in code
+// (setCurrentIndex) extends instead of replacing, in this test and the next ones. A release with
+// nothing held, sent to a widget of its own, clears it; the test program does so after every test.
+inline void releaseHeldKeyboardModifiers()
+{
+    if (QGuiApplication::keyboardModifiers() == Qt::NoModifier)
+        return;
+    QWidget scratch;
+    QTest::keyRelease(&scratch, Qt::Key_Control, Qt::NoModifier);
 }
 
 // Counts the emissions of a signal from the moment it is made.

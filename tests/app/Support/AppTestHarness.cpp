@@ -17,7 +17,24 @@
 #include <algorithm>
 #include <functional>
 
+#include <gtest/gtest.h>
+
 namespace apptest {
+
+namespace {
+
+// After every test of the program, whatever it clicked, the keyboard is let go (see
+// releaseHeldKeyboardModifiers): the next test starts with no modifier held.
+class AppTestHarnessKeyboardReset : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { releaseHeldKeyboardModifiers(); }
+};
+
+const bool appTestHarnessKeyboardResetInstalled = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new AppTestHarnessKeyboardReset);
+    return true;
+}();
+
+} // namespace
 
 ORVApplicationEnvironment testEnvironment(const std::shared_ptr<ScriptedPresenter>& presenter)
 {
@@ -31,10 +48,15 @@ QStringList accountNames(ORVDocument& document)
     return ORVAccountListPresenter(ORVDocumentAccess(&document)).accountNames();
 }
 
-ORVApplicationEnvironment& AppHarness::registeredEnvironment(ORVApplicationEnvironment& environment)
+RegisteredModules::RegisteredModules(ORVApplicationEnvironment& environment)
 {
     ORVRegisterApplicationModules(environment);
-    return environment;
+}
+
+RegisteredModules::~RegisteredModules()
+{
+    ORVApplicationEnvironment process;
+    ORVRegisterApplicationModules(process);
 }
 
 AppHarness::AppHarness()

@@ -27,10 +27,25 @@ ORVApplicationEnvironment testEnvironment(const std::shared_ptr<ScriptedPresente
 // The account names of an open document as the document window lists them (read by its presenter).
 QStringList accountNames(ORVDocument& document);
 
+// The application's modules registered with a test's environment while the guard lives. Some
+// modules keep what they are handed (the defaults, the notification centre, the clock, the sheet
+// presenter) in hooks of the whole process, and a test's own services end with the test: when
+// the guard goes the modules are registered again with the process's services, as the program
+// runs them, so that the next test finds the program as it was. Declare it after the services
+// and the environment and before whatever uses the modules, so that it goes after them.
+class RegisteredModules {
+public:
+    explicit RegisteredModules(ORVApplicationEnvironment& environment);
+    ~RegisteredModules();
+    RegisteredModules(const RegisteredModules&) = delete;
+    RegisteredModules& operator=(const RegisteredModules&) = delete;
+};
+
 struct AppHarness {
     std::shared_ptr<ScriptedPresenter> presenter = std::make_shared<ScriptedPresenter>();
     ORVApplicationEnvironment environment = testEnvironment(presenter);
-    ORVApplicationDelegate delegate{registeredEnvironment(environment)};
+    RegisteredModules modules{environment};
+    ORVApplicationDelegate delegate{environment};
     int quits = 0;
     QTemporaryDir folder;
 
@@ -48,10 +63,6 @@ struct AppHarness {
     static bool send(ORVDocument* document, const QString& action);
     static bool validate(ORVDocument* document, const QString& action);
     QUrl packageURL(const QString& name) const;
-
-private:
-    // Registers the application's modules with the environment and answers it.
-    static ORVApplicationEnvironment& registeredEnvironment(ORVApplicationEnvironment& environment);
 };
 
 } // namespace apptest
