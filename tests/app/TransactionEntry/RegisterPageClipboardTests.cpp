@@ -227,6 +227,22 @@ TEST(RegisterPageClipboard, DeleteAndCutAskTheDocumentFirst)
         return titles;
     };
     const QStringList before = storedTitles();
+    // The line items the register shows (an empty account shows one row of text, no line item).
+    const auto shownIDs = [&] {
+        QStringList ids;
+        for (qint64 section = 0; section < table.numberOfSections(); ++section)
+            for (qint64 n = 0; n < table.numberOfLineItemsInSection(section); ++n)
+                if (const auto shown = table.lineItemForRowAtIndexPath(ORVCLayoutRowIndexPath{quint64(section), quint64(n)}))
+                    ids << shown->uniqueID();
+        return ids;
+    };
+    // The page read again from its own context, as a refresh of the window does.
+    const auto refreshPage = [&] {
+        page->setNeedsRefreshDataForViewIncludeChildren(true, true);
+        page->refreshDataForView();
+        QApplication::processEvents();
+    };
+    ASSERT_TRUE(shownIDs().contains(id));
     table.selectLineItems({row}, false);
 
     // Cancelled: nothing goes and the row stays selected.
@@ -239,13 +255,16 @@ TEST(RegisterPageClipboard, DeleteAndCutAskTheDocumentFirst)
     EXPECT_EQ(table.selectedLineItems().size(), 1);
     EXPECT_EQ(storedTitles(), before);
 
-    // Cut: asked again; the row is on the clipboard and gone from the store. (The register's own
-    // rows are not checked here: the page's context keeps a row the document deleted in a context of
-    // its own; see the account views' notes.)
+    // Cut: asked again; the row is on the clipboard and gone from the store and from the page,
+    // which reads its own context (the document deletes in a context of its own), also when the
+    // page reads again.
     confirming->cancel = false;
     ASSERT_TRUE(table.performAction(ORVTransactionEntryActions::cut, nullptr));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !storedTitles().contains(title); })) << "the cut row leaves the store";
     EXPECT_EQ(confirming->asked.size(), 2);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !shownIDs().contains(id); })) << "the cut row leaves the page";
+    refreshPage();
+    EXPECT_FALSE(shownIDs().contains(id)) << "a refresh does not bring it back";
     {
         const auto context = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
         context->performBlockAndWait([&] { EXPECT_FALSE(lineItemForId(*context, id)); });
@@ -253,12 +272,17 @@ TEST(RegisterPageClipboard, DeleteAndCutAskTheDocumentFirst)
     // Pasting puts it back.
     ASSERT_TRUE(table.performAction(ORVTransactionEntryActions::paste, nullptr));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return storedTitles() == before; })) << "the pasted copy is stored";
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return shownIDs().size() == before.size(); })) << "the page shows the pasted copy";
 
     // Delete with the confirmation answered: the pasted row goes from the store.
     apptest::processEventsUntil([&] { return table.selectedLineItems().size() == 1; });
     ASSERT_EQ(table.selectedLineItems().size(), 1) << "the pasted row is selected";
+    const QString pastedID = table.selectedLineItems().first()->uniqueID();
     ASSERT_TRUE(table.performAction(ORVTransactionEntryActions::deleteLineItems, nullptr));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !storedTitles().contains(title); }));
     EXPECT_EQ(confirming->asked.size(), 3);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !shownIDs().contains(pastedID); })) << "the deleted row leaves the page";
+    refreshPage();
+    EXPECT_FALSE(shownIDs().contains(pastedID));
     ORVMSheetPresenter::setShared(shown);
 }
