@@ -359,7 +359,9 @@ void Store_FetchByLongInList(benchmark::State& state)
     for (auto _ : state) {
         // A coordinator of its own, so that its store has learnt no shape yet.
         const auto coordinator = PersistentStoreCoordinator::create(model());
-        requireSuccess(coordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(store.folder.filePath(QStringLiteral("payees.sql"))), {}) != nullptr,
+        requireSuccess(coordinator->addPersistentStore(NSSQLiteStoreType, {},
+                                                       QUrl::fromLocalFile(store.folder.filePath(QStringLiteral("payees.sql"))), {})
+                           != nullptr,
                        "addPersistentStore");
         const auto context = contextOn(coordinator);
         const auto start = std::chrono::steady_clock::now();
