@@ -7,6 +7,9 @@
 //     prepared once on a table with the index the model declares ("x_sqlite", target: 1.5x)
 //   fetch by a plain value or a to-one over growing unsaved objects: 1,000 / 2,000 / 4,000 times
 //     ("us_per_lookup" must stay flat)
+//   a fetch by an IN list of 5,000 unique ids, three times on a store that has not seen it (compiled,
+//     compiled and learnt, answered from the learnt shape) against the same SQL prepared, bound and
+//     stepped by hand three times ("x_sqlite")
 //   bytes per object: fetched (loaded), left unloaded by a paged fetch, and what stays held
 //     once the caller drops a fetched result
 
@@ -282,6 +285,106 @@ void Store_LookUpSavedByUniqueID(benchmark::State& state)
         state.counters["x_sqlite"] = total / double(state.iterations()) / g_sqliteLookups;
 }
 
+// The IN-list SQL written by hand, prepared, bound and stepped three times, as a store that has
+// not seen the fetch compiles it twice and answers it from the learnt shape the third time.
+double g_sqliteInList = 0;
+constexpr int kInListLength = 5000;
+
+QStringList inListIDs()
+{
+    QStringList ids;
+    for (int i = 0; i < kInListLength; ++i)
+        ids.append(payeeID((i * 7717) % kSavedPayees));
+    return ids;
+}
+
+void SQLite_FetchByLongInList(benchmark::State& state)
+{
+    const QStringList ids = inListIDs();
+    QTemporaryDir folder;
+    sqlite3* db = nullptr;
+    sqlite3_open(folder.filePath(QStringLiteral("raw.sql")).toUtf8().constData(), &db);
+    sqlite3_exec(db, "CREATE TABLE p (pk INTEGER PRIMARY KEY, ent INTEGER, opt INTEGER, uid TEXT); CREATE INDEX p_uid ON p (uid); BEGIN",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO p VALUES (?,1,0,?)", -1, &insert, nullptr);
+    for (int i = 0; i < kSavedPayees; ++i) {
+        const QByteArray uid = payeeID(i).toUtf8();
+        sqlite3_bind_int64(insert, 1, i + 1);
+        sqlite3_bind_text(insert, 2, uid.constData(), int(uid.size()), SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    QByteArray sql = "SELECT pk FROM p WHERE uid IN (";
+    for (int i = 0; i < kInListLength; ++i)
+        sql += i ? ",?" : "?";
+    sql += ")";
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        int found = 0;
+        for (int round = 0; round < 3; ++round) {
+            sqlite3_stmt* select = nullptr;
+            if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &select, nullptr) != SQLITE_OK) {
+                state.SkipWithError(sqlite3_errmsg(db));
+                break;
+            }
+            for (int i = 0; i < kInListLength; ++i) {
+                const QByteArray uid = ids.at(i).toUtf8();
+                sqlite3_bind_text(select, i + 1, uid.constData(), int(uid.size()), SQLITE_TRANSIENT);
+            }
+            while (sqlite3_step(select) == SQLITE_ROW) {
+                benchmark::DoNotOptimize(sqlite3_column_int64(select, 0));
+                ++found;
+            }
+            sqlite3_finalize(select);
+        }
+        const double elapsed = seconds(start);
+        state.SetIterationTime(elapsed);
+        total += elapsed;
+        if (found != 3 * kInListLength)
+            state.SkipWithError("IN-list fetch by hand failed");
+    }
+    g_sqliteInList = total / double(state.iterations());
+    sqlite3_close(db);
+}
+
+void Store_FetchByLongInList(benchmark::State& state)
+{
+    StoreFile& store = savedPayees();
+    const QStringList ids = inListIDs();
+    double total = 0;
+    for (auto _ : state) {
+        // A coordinator of its own, so that its store has learnt no shape yet.
+        const auto coordinator = PersistentStoreCoordinator::create(model());
+        requireSuccess(coordinator->addPersistentStore(NSSQLiteStoreType, {},
+                                                       QUrl::fromLocalFile(store.folder.filePath(QStringLiteral("payees.sql"))), {})
+                           != nullptr,
+                       "addPersistentStore");
+        const auto context = contextOn(coordinator);
+        const auto start = std::chrono::steady_clock::now();
+        qsizetype found = 0;
+        context->performAndWait([&] {
+            for (int round = 0; round < 3; ++round) {
+                FetchRequest request(QStringLiteral("Payee"));
+                request.setPredicate(Predicate::predicateWithFormat(QStringLiteral("pUniqueID IN %@"), {ids}));
+                request.setResultType(FetchRequest::ResultType::ManagedObjectIDs);
+                if (const auto result = context->executeFetchRequest(request))
+                    found += result->size();
+            }
+        });
+        const double elapsed = seconds(start);
+        state.SetIterationTime(elapsed);
+        total += elapsed;
+        if (found != 3 * kInListLength)
+            state.SkipWithError("IN-list fetch failed");
+    }
+    if (g_sqliteInList > 0)
+        state.counters["x_sqlite"] = total / double(state.iterations()) / g_sqliteInList;
+}
+
 // Bytes per object: the heap that holding a fetched result takes, loaded and paged (the first
 // batch loaded, the rest unloaded), and what is still held once the caller drops the result.
 void Store_ObjectMemory(benchmark::State& state)
@@ -323,4 +426,6 @@ BENCHMARK(Store_FetchByValueUnsaved)
     ->Iterations(1);
 BENCHMARK(SQLite_LookUpSavedByUniqueID)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Store_LookUpSavedByUniqueID)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SQLite_FetchByLongInList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Store_FetchByLongInList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Store_ObjectMemory)->ArgName("paged")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

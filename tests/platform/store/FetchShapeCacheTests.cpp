@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -204,6 +205,74 @@ TEST(FetchShapeCache, RepeatedShapesAnswerAsCompilingAndMemoryDo)
                 EXPECT_EQ(inStore, inMemory) << shape.entity.toStdString() << ": " << predicate->predicateFormat().toStdString()
                                              << " (round " << round << ")";
             }
+        }
+    }
+}
+
+// A fetch by a long list of texts, given as texts and as values, with values repeated in it:
+// the first two fetches compile and the cache learns from them, the third is answered from the
+// learnt shape; each answers what compiling (checked on every use) and judging in memory answer,
+// and what the list names.
+TEST(FetchShapeCache, LongInListsOfTextsAnswerAsCompilingDoesOnceLearnt)
+{
+    constexpr int kLength = 5000;
+    for (const bool asTexts : {true, false}) {
+        ShapeLedger ledger; // a store of its own, whose cache has not seen the shape
+        // Round r names "T<k mod m + shift>" at position k: every value comes twice or more, and
+        // no two positions hold equal values in two rounds, so the second round tells them apart.
+        const int moduli[] = {3000, 2999, 2998};
+        const int shifts[] = {0, 3, 5};
+        for (int round = 0; round < 3; ++round) {
+            QStringList texts;
+            texts.reserve(kLength);
+            for (int k = 0; k < kLength; ++k)
+                texts.append(QStringLiteral("T%1").arg(k % moduli[round] + shifts[round]));
+            const QVariant list = asTexts ? QVariant(texts) : QVariant(QVariantList(texts.cbegin(), texts.cend()));
+            const auto predicate = Predicate::predicateWithFormat(QStringLiteral("pUniqueID IN %@"), {list});
+            ASSERT_TRUE(predicate);
+            const auto context = ledger.stack.makeRootContext();
+            context->performAndWait([&] {
+                FetchRequest request(QStringLiteral("Transaction"));
+                request.setPredicate(*predicate);
+                const quint64 writtenBefore = sqlite::SQLiteStore::predicatesCompiled();
+                Error error;
+                const auto found = context->executeFetchRequest(request, &error);
+                EXPECT_EQ(sqlite::SQLiteStore::predicatesCompiled() - writtenBefore, round < 2 ? 1U : 0U)
+                    << (asTexts ? "texts" : "values") << ", round " << round;
+                ASSERT_TRUE(found) << error.debugDescription().toStdString();
+                QStringList inStore;
+                for (const ManagedObjectRef& transaction : *found)
+                    inStore.append(transaction->valueForKey(QStringLiteral("pUniqueID")).toString());
+                std::sort(inStore.begin(), inStore.end());
+                QStringList named, inMemory;
+                for (int t = shifts[round]; t < 6; ++t)
+                    named.append(QStringLiteral("T%1").arg(t));
+                for (const ManagedObjectRef& transaction : storetest::fetchAll(context, QStringLiteral("Transaction")))
+                    if (predicate->evaluateWithObject(variantFromObject(transaction)))
+                        inMemory.append(transaction->valueForKey(QStringLiteral("pUniqueID")).toString());
+                std::sort(inMemory.begin(), inMemory.end());
+                EXPECT_EQ(inStore, named) << (asTexts ? "texts" : "values") << ", round " << round;
+                EXPECT_EQ(inMemory, named) << (asTexts ? "texts" : "values") << ", round " << round;
+            });
+        }
+    }
+}
+
+// Lists of one length whose elements' kinds come in another order are shapes of their own,
+// however the kinds of a list are written.
+TEST(FetchShapeCache, ListsWithKindsInAnotherOrderAnswerAsCompilingDoes)
+{
+    ShapeLedger ledger;
+    const QString t1 = QStringLiteral("T1"), t2 = QStringLiteral("T2"), empty = QString(QLatin1String(""));
+    const QList<QVariantList> lists{{t1, QVariant(), t2},     {QVariant(), t1, t2}, {t1, t2, QVariant()}, {t1, t1, empty},
+                                    {empty, t2, t2},          {t2, empty, t1},      {t1, t2, t1, t2},     {t1, t1, t2, t2},
+                                    {QVariant(), QVariant()}, {t1, QVariant()},     {QVariant(), empty}};
+    for (int round = 0; round < 3; ++round) {
+        for (const QVariantList& list : lists) {
+            const auto predicate = Predicate::predicateWithFormat(QStringLiteral("pUniqueID IN %@"), {list});
+            ASSERT_TRUE(predicate);
+            const auto [inStore, inMemory] = ledger.answers(QStringLiteral("Transaction"), *predicate);
+            EXPECT_EQ(inStore, inMemory) << predicate->predicateFormat().toStdString() << " (round " << round << ")";
         }
     }
 }

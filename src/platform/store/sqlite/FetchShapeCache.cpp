@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <utility>
 
 namespace orv::sqlite {
 
@@ -99,6 +101,53 @@ char fetchShapeSign(double value)
     return value < 0 ? '-' : (value > 0 ? '+' : '0');
 }
 
+QLatin1String fetchShapeTextKind(const QString& text)
+{
+    return text.isNull() ? QLatin1String("S0") : (text.isEmpty() ? QLatin1String("S1") : QLatin1String("S2"));
+}
+
+// A list's kind: its length and its elements' kinds, each run of equal kinds written once with
+// its count ("S2*5000;"), so that a long list of one kind costs the key a few characters.
+class FetchShapeKindRuns {
+public:
+    FetchShapeKindRuns(QString& out, qsizetype length) : m_out(out)
+    {
+        m_out += QLatin1Char('L') + QString::number(length) + QLatin1Char('(');
+    }
+    ~FetchShapeKindRuns()
+    {
+        flush();
+        m_out += QLatin1Char(')');
+    }
+    FetchShapeKindRuns(const FetchShapeKindRuns&) = delete;
+    FetchShapeKindRuns& operator=(const FetchShapeKindRuns&) = delete;
+
+    template <typename Kind>
+    void add(const Kind& kind)
+    {
+        if (m_run > 0 && m_kind == kind) {
+            ++m_run;
+            return;
+        }
+        flush();
+        m_kind = QString(kind);
+        m_run = 1;
+    }
+
+private:
+    void flush()
+    {
+        if (m_run == 0)
+            return;
+        m_out += m_kind;
+        if (m_run > 1)
+            m_out += QLatin1Char('*') + QString::number(m_run) + QLatin1Char(';');
+    }
+    QString& m_out;
+    QString m_kind;
+    qsizetype m_run = 0;
+};
+
 // Appends the kind of a value; false for values whose compiled form the kind cannot tell.
 bool appendFetchShapeKind(QString& out, const QVariant& value)
 {
@@ -108,8 +157,7 @@ bool appendFetchShapeKind(QString& out, const QVariant& value)
         return true;
     }
     if (type == QMetaType::fromType<QString>()) {
-        const QString& text = *static_cast<const QString*>(value.constData());
-        out += text.isNull() ? QLatin1String("S0") : (text.isEmpty() ? QLatin1String("S1") : QLatin1String("S2"));
+        out += fetchShapeTextKind(*static_cast<const QString*>(value.constData()));
         return true;
     }
     if (type == QMetaType::fromType<bool>()) {
@@ -157,13 +205,23 @@ bool appendFetchShapeKind(QString& out, const QVariant& value)
             out += QLatin1Char('p') + QString::number(record->storeNumber()) + QLatin1Char(':') + record->entity()->rootEntity()->name();
         return true;
     }
-    if (type == QMetaType::fromType<QVariantList>() || type == QMetaType::fromType<QStringList>()) {
-        const QVariantList elements = value.toList();
-        out += QLatin1Char('L') + QString::number(elements.size()) + QLatin1Char('(');
-        for (const QVariant& element : elements)
-            if (!appendFetchShapeKind(out, element))
+    if (type == QMetaType::fromType<QStringList>()) {
+        const QStringList& texts = *static_cast<const QStringList*>(value.constData());
+        FetchShapeKindRuns runs(out, texts.size());
+        for (const QString& text : texts)
+            runs.add(fetchShapeTextKind(text));
+        return true;
+    }
+    if (type == QMetaType::fromType<QVariantList>()) {
+        const QVariantList& elements = *static_cast<const QVariantList*>(value.constData());
+        FetchShapeKindRuns runs(out, elements.size());
+        QString kind;
+        for (const QVariant& element : elements) {
+            kind.truncate(0);
+            if (!appendFetchShapeKind(kind, element))
                 return false;
-        out += QLatin1Char(')');
+            runs.add(kind);
+        }
         return true;
     }
     return false; // decimals, data and anything else: compiled every time
@@ -244,42 +302,91 @@ struct FetchShapeCandidate {
     int kind = 0; // as FetchShapeCache's Source::Kind
     int constant = -1;
     int element = -1;
-    bool operator==(const FetchShapeCandidate& other) const = default;
 };
 
-// The ways a parameter's value comes from one value of the fetch.
-void addFetchShapeCandidates(const QVariant& value, int constant, int element, const BoundValue& bound,
-                             std::vector<FetchShapeCandidate>& candidates)
+// The parameter a value of the fetch gives in the one way it can give one: an object's or id's
+// key (a saved one only), a date's seconds, or the value itself.
+std::optional<std::pair<int, BoundValue>> fetchShapeTraceOf(const QVariant& value)
 {
     if (const auto record = fetchShapeRecordOf(value)) {
-        if (!record->isNull() && !record->isTemporaryID() && bound.type == BoundValue::Type::Integer
-            && bound.integer == record->primaryKey())
-            candidates.push_back({1, constant, element});
-        return;
+        if (record->isNull() || record->isTemporaryID())
+            return std::nullopt;
+        BoundValue key;
+        key.type = BoundValue::Type::Integer;
+        key.integer = record->primaryKey();
+        return std::pair{1, key};
     }
     if (const auto seconds = secondsSinceReferenceDate(value)) {
-        if (bound.type == BoundValue::Type::Real && bound.real == *seconds)
-            candidates.push_back({2, constant, element});
-        return;
+        BoundValue real;
+        real.type = BoundValue::Type::Real;
+        real.real = *seconds;
+        return std::pair{2, real};
     }
-    if (BoundValue::of(value) == bound)
-        candidates.push_back({0, constant, element});
+    return std::pair{0, BoundValue::of(value)};
 }
 
-std::vector<FetchShapeCandidate> fetchShapeCandidates(const QVariantList& constants, const QVariant& binding)
+size_t fetchShapeHash(const BoundValue& value, size_t seed)
 {
-    const BoundValue bound = BoundValue::of(binding);
-    std::vector<FetchShapeCandidate> candidates;
-    for (qsizetype j = 0; j < constants.size(); ++j) {
-        if (fetchShapeIsList(constants[j])) {
-            const QVariantList elements = constants[j].toList();
-            for (qsizetype k = 0; k < elements.size(); ++k)
-                addFetchShapeCandidates(elements[k], int(j), int(k), bound, candidates);
-        } else {
-            addFetchShapeCandidates(constants[j], int(j), -1, bound, candidates);
+    seed = qHashMulti(seed, int(value.type), value.integer, value.text, value.blob);
+    // Equal reals hash alike: 0.0 and -0.0 are equal (a not-a-number equals nothing anyway).
+    return value.real == 0 ? seed : ::qHash(value.real, seed);
+}
+
+// A parameter of the last compilation and of this one, as a pair of bound values.
+struct FetchShapeParameterPair {
+    BoundValue before;
+    BoundValue now;
+    bool operator==(const FetchShapeParameterPair& other) const { return before == other.before && now == other.now; }
+};
+
+struct FetchShapeParameterPairHash {
+    size_t operator()(const FetchShapeParameterPair& pair) const { return fetchShapeHash(pair.now, fetchShapeHash(pair.before, 0)); }
+};
+
+// The values of the fetch that could have given a parameter: those that give the last
+// compilation's parameter from the last fetch's values and this one's from this fetch's.
+struct FetchShapeMatches {
+    FetchShapeCandidate first;
+    qsizetype count = 0;
+};
+
+// Every value of both fetches (a list element by element) filed under the pair of parameters
+// it gives, so that each parameter finds its values in one look-up instead of a pass over all.
+using FetchShapeValueIndex = std::unordered_map<FetchShapeParameterPair, FetchShapeMatches, FetchShapeParameterPairHash>;
+
+void addFetchShapeValue(FetchShapeValueIndex& index, const QVariant& before, const QVariant& now, int constant, int element)
+{
+    auto traceBefore = fetchShapeTraceOf(before);
+    if (!traceBefore)
+        return;
+    auto traceNow = fetchShapeTraceOf(now);
+    if (!traceNow || traceNow->first != traceBefore->first)
+        return;
+    FetchShapeMatches& matches = index[FetchShapeParameterPair{std::move(traceBefore->second), std::move(traceNow->second)}];
+    if (matches.count++ == 0)
+        matches.first = {traceBefore->first, constant, element};
+}
+
+FetchShapeValueIndex fetchShapeValueIndex(const QVariantList& before, const QVariantList& now)
+{
+    FetchShapeValueIndex index;
+    const qsizetype constants = std::min(before.size(), now.size());
+    for (qsizetype j = 0; j < constants; ++j) {
+        const bool list = fetchShapeIsList(before[j]);
+        if (list != fetchShapeIsList(now[j]))
+            continue; // a list and a value share no element
+        if (!list) {
+            addFetchShapeValue(index, before[j], now[j], int(j), -1);
+            continue;
         }
+        const QVariantList elementsBefore = before[j].toList();
+        const QVariantList elementsNow = now[j].toList();
+        const qsizetype elements = std::min(elementsBefore.size(), elementsNow.size());
+        index.reserve(index.size() + size_t(elements));
+        for (qsizetype k = 0; k < elements; ++k)
+            addFetchShapeValue(index, elementsBefore[k], elementsNow[k], int(j), int(k));
     }
-    return candidates;
+    return index;
 }
 
 } // namespace
@@ -292,10 +399,16 @@ std::optional<FetchShapeCache::Hit> FetchShapeCache::find(const Key& key) const
         return std::nullopt;
     Hit hit{found->statement, {}};
     hit.bindings.reserve(qsizetype(found->sources.size()));
+    // Each list converted once, not once for each of its parameters.
+    std::vector<std::optional<QVariantList>> lists(size_t(key.constants.size()));
     for (const Source& source : found->sources) {
         QVariant value = key.constants.value(source.constant);
-        if (source.element >= 0)
-            value = value.toList().value(source.element);
+        if (source.element >= 0) {
+            std::optional<QVariantList>& list = lists.at(size_t(source.constant));
+            if (!list)
+                list = value.toList();
+            value = list->value(source.element);
+        }
         switch (source.kind) {
         case Source::Kind::Value:
             hit.bindings.append(value);
@@ -335,25 +448,23 @@ void FetchShapeCache::learn(const Key& key, const FetchStatement& statement, con
         entry.unusable = true;
         return;
     }
+    const FetchShapeValueIndex index = fetchShapeValueIndex(entry.constants, key.constants);
     std::vector<Source> sources;
+    sources.reserve(size_t(bindings.size()));
     bool decided = true;
     for (qsizetype i = 0; i < bindings.size(); ++i) {
-        const auto before = fetchShapeCandidates(entry.constants, entry.bindings[i]);
-        const auto now = fetchShapeCandidates(key.constants, bindings[i]);
-        std::vector<FetchShapeCandidate> common;
-        for (const FetchShapeCandidate& candidate : before)
-            if (std::find(now.begin(), now.end(), candidate) != now.end())
-                common.push_back(candidate);
-        if (common.empty()) {
+        const auto found = index.find(FetchShapeParameterPair{BoundValue::of(entry.bindings[i]), BoundValue::of(bindings[i])});
+        if (found == index.end()) {
             // A parameter that is no value of the fetch as it stands: the compiler made it.
             entry.unusable = true;
             return;
         }
-        if (common.size() > 1) {
+        if (found->second.count > 1) {
             decided = false; // equal values so far: another fetch of the shape may tell them apart
             continue;
         }
-        sources.push_back({Source::Kind(common.front().kind), common.front().constant, common.front().element});
+        const FetchShapeCandidate& source = found->second.first;
+        sources.push_back({Source::Kind(source.kind), source.constant, source.element});
     }
     if (!decided) {
         if (entry.attempts > kMostAttempts)
