@@ -73,6 +73,8 @@ struct SyncWaiter {
 struct DispatchItem {
     std::function<void()> block;
     bool barrier = false;
+    // While it runs: the item this thread was running when it started (see innermostRunningItem).
+    DispatchItem* runningInside = nullptr;
     bool holdsBarrier = false;   // admitted as a barrier by its first queue
     std::vector<StatePtr> chain; // queues that admitted it, submission queue first
     std::shared_ptr<SyncWaiter> waiter;
@@ -84,8 +86,11 @@ std::mutex& schedulerMutex()
     return *mutex;
 }
 
-// Blocks running on this thread, innermost last.
-thread_local std::vector<DispatchItem*> runningItems;
+// The innermost block running on this thread; each running item names the one it runs inside.
+// A plain pointer, not a container: the chain must still work for blocks run while the thread's
+// (or at exit, the process's) thread-local objects are being destroyed, e.g. a static object's
+// destructor that waits on a queue.
+thread_local DispatchItem* innermostRunningItem = nullptr;
 
 bool actsAsBarrier(const DispatchQueue::State& queue, const DispatchItem& item)
 {
@@ -155,9 +160,11 @@ void runBlockReportingExceptions(const std::function<void()>& block, const QStri
 
 void runItem(const ItemPtr& item)
 {
-    runningItems.push_back(item.get());
+    item->runningInside = innermostRunningItem;
+    innermostRunningItem = item.get();
     runBlockReportingExceptions(item->block, item->chain.front()->label);
-    runningItems.pop_back();
+    innermostRunningItem = item->runningInside;
+    item->runningInside = nullptr;
     item->block = nullptr;
     const std::shared_ptr<SyncWaiter> waiter = item->waiter;
     finish(item);
@@ -190,7 +197,7 @@ void dispatchReady(std::vector<ItemPtr>& ready)
 
 bool threadHolds(const DispatchQueue::State* queue)
 {
-    for (const DispatchItem* item : runningItems) {
+    for (const DispatchItem* item = innermostRunningItem; item; item = item->runningInside) {
         for (const StatePtr& held : item->chain) {
             if (held.get() == queue)
                 return true;

@@ -472,3 +472,35 @@ TEST(DispatchQueue, LaneShutdownBarriersWaitForRunningWorkOnBothLanes)
     EXPECT_FALSE(input.isSuspended());
     EXPECT_FALSE(internal.isSuspended());
 }
+
+namespace {
+
+// Waits on a queue from its destructor, as a static object whose destructor lets a queue's work
+// end does when its thread (or the process) ends.
+struct DispatchQueueTestsWaitsAtThreadExit {
+    orv::DispatchQueue queue;
+    std::atomic<int>* nestedRuns = nullptr;
+    ~DispatchQueueTestsWaitsAtThreadExit()
+    {
+        if (!nestedRuns)
+            return;
+        // A block that itself waits on the same queue from inside it runs at once.
+        queue.sync([this] { queue.sync([this] { ++*nestedRuns; }); });
+    }
+};
+
+} // namespace
+
+TEST(DispatchQueue, WaitingOnAQueueWorksWhileTheThreadsObjectsAreBeingDestroyed)
+{
+    std::atomic<int> nestedRuns = 0;
+    std::thread thread([&] {
+        // Made before the thread first runs a block, so it is destroyed after the queue's own
+        // per-thread bookkeeping would be.
+        thread_local DispatchQueueTestsWaitsAtThreadExit waiter{orv::DispatchQueue::serial(QStringLiteral("thread-exit"))};
+        waiter.nestedRuns = &nestedRuns;
+        waiter.queue.sync([] {});
+    });
+    thread.join();
+    EXPECT_EQ(nestedRuns.load(), 1) << "the nested wait saw that its thread already runs the queue";
+}
