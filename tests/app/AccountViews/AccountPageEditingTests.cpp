@@ -1,6 +1,7 @@
 // Editing transactions in place on the account page's register: a row opened by double-click or
 // Return, a new transaction from the page's command, Save and Cancel through the keyboard and
 // the buttons, and what reaches the store.
+#include "app/AccountViews/RegisterTableDriving.h"
 #include "app/AccountViews/AccountPageTestWindow.h"
 
 #include "AccountViews/ORVAccountViewsActions.h"
@@ -28,7 +29,7 @@ namespace {
 // The account page of the checking account with four purchases, in a window of the document's
 // engine, with the editing entry point installed as the module does. The register's rows live in
 // the page's context; what reached the store is read in a new context of the engine.
-struct AccountPageEditing {
+struct AccountPageEditing : RegisterTableDriving<AccountPageEditing> {
     accountpagetest::PageWindow window;
     reporttest::Book& book = window.book;
     ORVPrimaryAccountViewController* page = window.page;
@@ -60,27 +61,6 @@ struct AccountPageEditing {
     }
     QWidget* view() { return page->view(); }
     ORVLineItemTablePrimitive& table() { return *page->registerTable(); }
-    ORVLineItemTablePrimitiveController& controller() { return *table().tableController(); }
-    ORVMLayoutTableView* tableView() { return table().table() ? table().table()->tableView() : nullptr; }
-    ORVTransactionEditorView* editor()
-    {
-        const auto primitive = std::dynamic_pointer_cast<ORVTransactionEditorPrimitive>(controller().transactionEditorPrimitive());
-        return primitive ? primitive->editorView() : nullptr;
-    }
-    QPoint rowCenter(quint64 row) { return table().table()->frameForRowIndex(row).toQRectF().center().toPoint(); }
-    void doubleClickRow(quint64 row)
-    {
-        QTest::mouseClick(tableView(), Qt::LeftButton, {}, rowCenter(row));
-        apptest::doubleClick(tableView(), rowCenter(row));
-        layout();
-    }
-    // Replaces a field's text as typed.
-    static void type(QLineEdit* field, const QString& text)
-    {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, text);
-    }
     // The register's row of the line item with that unique id.
     quint64 rowOf(const QString& id)
     {

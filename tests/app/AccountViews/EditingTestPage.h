@@ -1,6 +1,7 @@
 #pragma once
 // The page of the checking account over a small book, shown in a window, with the editing entry
 // point installed as the module does: the fixture of the inline editor's tests.
+#include "app/AccountViews/RegisterTableDriving.h"
 #include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
 #include "AccountViews/Presenters/ORVPlainAccountRegisterSource.h"
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
@@ -30,7 +31,7 @@ using registertest::day;
 
 // The page of the checking account over a small book, shown in a window, with the editing
 // entry point installed as the module does.
-struct EditingTestsPage {
+struct EditingTestsPage : RegisterTableDriving<EditingTestsPage> {
     using Book = registertest::Book;
     registertest::Book book;
     ORVLineItemTableLineItems rows;
@@ -68,27 +69,6 @@ struct EditingTestsPage {
         QCoreApplication::processEvents();
     }
     ORVLineItemTablePrimitive& table() { return *page.registerTable(); }
-    ORVLineItemTablePrimitiveController& controller() { return *table().tableController(); }
-    ORVMLayoutTableView* tableView() { return table().table() ? table().table()->tableView() : nullptr; }
-    ORVTransactionEditorView* editor()
-    {
-        const auto primitive = std::dynamic_pointer_cast<ORVTransactionEditorPrimitive>(controller().transactionEditorPrimitive());
-        return primitive ? primitive->editorView() : nullptr;
-    }
-    QPoint rowCenter(quint64 row) { return table().table()->frameForRowIndex(row).toQRectF().center().toPoint(); }
-    void doubleClickRow(quint64 row)
-    {
-        QTest::mouseClick(tableView(), Qt::LeftButton, {}, rowCenter(row));
-        apptest::doubleClick(tableView(), rowCenter(row));
-        layout();
-    }
-    // Replaces a field's text as typed.
-    static void type(QLineEdit* field, const QString& text)
-    {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, text);
-    }
     // The checking account's line item with that title in the register's context.
     ORVCAccountingLineItemRef storedLineItem(const QString& title)
     {
