@@ -4,10 +4,12 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 
@@ -23,7 +25,7 @@ struct ORVMTextLayoutLine {
 
 // Lays the text out in lines of at most `width`, keeps those that fit `height` and elides the
 // last kept line when more text follows.
-QList<ORVMTextLayoutLine> ORVMTextLayoutLines(const QString& text, const QFont& font, double width, double height)
+QList<ORVMTextLayoutLine> ORVMTextLayoutLaidOutLines(const QString& text, const QFont& font, double width, double height)
 {
     QList<ORVMTextLayoutLine> lines;
     QTextLayout layout(text, font, ORVCLayoutTextMetrics::measuringDevice());
@@ -70,6 +72,72 @@ QList<ORVMTextLayoutLine> ORVMTextLayoutLines(const QString& text, const QFont& 
     return lines;
 }
 
+// Laid-out lines by what decides them: the text, the font and the box. Registers show the same
+// payees, categories and amounts again and again as rows scroll, and every label measures and then
+// draws its text; each layout (and the second one for an elided line) costs far more than a lookup.
+struct ORVMTextLayoutCacheKey {
+    QString text;
+    QFont font;
+    double width = 0;
+    double height = 0;
+    bool operator==(const ORVMTextLayoutCacheKey& other) const
+    {
+        return width == other.width && height == other.height && text == other.text && font == other.font;
+    }
+};
+
+size_t qHash(const ORVMTextLayoutCacheKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.width, key.height);
+}
+
+std::atomic<quint64>& ORVMTextLayoutFontGeneration()
+{
+    static std::atomic<quint64> generation{0};
+    return generation;
+}
+
+// One cache per thread (labels are measured on worker threads too), emptied when it is full, when
+// the fonts were declared changed, and when the application font (which fills in what a font
+// leaves unset) is another one.
+struct ORVMTextLayoutCache {
+    QHash<ORVMTextLayoutCacheKey, QList<ORVMTextLayoutLine>> lines;
+    quint64 generation = 0;
+    QFont applicationFont;
+    qsizetype layouts = 0;
+};
+
+ORVMTextLayoutCache& ORVMTextLayoutThreadCache()
+{
+    thread_local ORVMTextLayoutCache cache;
+    const quint64 generation = ORVMTextLayoutFontGeneration().load(std::memory_order_acquire);
+    const QFont applicationFont = QGuiApplication::font();
+    if (cache.generation != generation || !(cache.applicationFont == applicationFont)) {
+        cache.lines.clear();
+        cache.generation = generation;
+        cache.applicationFont = applicationFont;
+    }
+    return cache;
+}
+
+QList<ORVMTextLayoutLine> ORVMTextLayoutLines(const QString& text, const QFont& font, double width, double height)
+{
+    ORVMTextLayoutCache& cache = ORVMTextLayoutThreadCache();
+    ORVMTextLayoutCacheKey key{text, font, width, height};
+    const auto found = cache.lines.constFind(key);
+    if (found != cache.lines.constEnd())
+        return found.value();
+    QList<ORVMTextLayoutLine> lines = ORVMTextLayoutLaidOutLines(text, font, width, height);
+    ++cache.layouts;
+    // Texts too long to be worth keeping (a note, a pasted page) are laid out every time.
+    if (text.size() <= ORVMTextLayout::kCachedTextLengthLimit) {
+        if (cache.lines.size() >= ORVMTextLayout::kCacheCapacity)
+            cache.lines.clear();
+        cache.lines.insert(std::move(key), lines);
+    }
+    return lines;
+}
+
 // By the font itself: its key is a string made anew at every call, which cost more than the
 // lookup it served (labels ask at every measurement).
 QHash<QFont, double>& ORVMTextLayoutLineHeights()
@@ -79,6 +147,32 @@ QHash<QFont, double>& ORVMTextLayoutLineHeights()
 }
 
 } // namespace
+
+void ORVMTextLayout::fontsChanged()
+{
+    ORVMTextLayoutFontGeneration().fetch_add(1, std::memory_order_acq_rel);
+}
+
+qsizetype ORVMTextLayout::cachedLayoutCount()
+{
+    return ORVMTextLayoutThreadCache().lines.size();
+}
+
+qsizetype ORVMTextLayout::layoutCount()
+{
+    return ORVMTextLayoutThreadCache().layouts;
+}
+
+QSizeF ORVMTextLayout::uncachedBoundingSize(const QString& text, const QFont& font, double width, double height)
+{
+    double widest = 0;
+    double bottom = 0;
+    for (const ORVMTextLayoutLine& line : ORVMTextLayoutLaidOutLines(text, font, width, height)) {
+        widest = std::max(widest, line.width);
+        bottom = line.top + line.height;
+    }
+    return QSizeF(std::ceil(widest), std::ceil(bottom));
+}
 
 QSizeF ORVMTextLayout::boundingSize(const QString& text, const QFont& font, double width, double height)
 {

@@ -19,6 +19,19 @@ QSizeF boundingSize(const QString& text, const QFont& font, double width, double
 void draw(QPainter* painter, const QString& text, const QFont& font, const QColor& color, const QRectF& rect,
           Qt::Alignment alignment);
 
+// Both keep the lines they laid out per thread, by text, font, width and height (texts up to
+// kCachedTextLengthLimit characters, at most kCacheCapacity boxes, then the cache starts again).
+// The cache also starts again when the application font changes; fontsChanged() empties it on
+// every thread for other changes (fonts added to or taken from the font database).
+inline constexpr qsizetype kCacheCapacity = 4096;
+inline constexpr qsizetype kCachedTextLengthLimit = 512;
+void fontsChanged();
+// The boxes the calling thread's cache holds, and how many layouts it has made (for tests).
+qsizetype cachedLayoutCount();
+qsizetype layoutCount();
+// boundingSize laid out afresh, past the cache (for tests).
+QSizeF uncachedBoundingSize(const QString& text, const QFont& font, double width, double height);
+
 } // namespace ORVMTextLayout
 
 // The height of one empty line in the font, leading included (measured once per font).
