@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QToolButton>
 
 namespace apptest {
 
@@ -26,12 +27,34 @@ QString appTestRenderFolder()
     return QDir(QStringLiteral(TALLORA_TEST_ARTEFACTS)).filePath(QStringLiteral("app"));
 }
 
-// Whether the text needs more width than the widget gives it.
-bool appTestRenderClipped(const QWidget* widget, const QString& text, int room)
+// The text as drawn where "&" marks a mnemonic (a button, a label with a buddy): "&New" shows "New"
+// underlined, "&&" one "&".
+QString appTestRenderDrawnText(const QString& text)
 {
-    if (text.isEmpty() || !widget->isVisible())
+    QString drawn;
+    drawn.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        drawn += text[i];
+    }
+    return drawn;
+}
+
+// Whether the text needs more width than the widget gives it.
+bool appTestRenderClipped(const QWidget* widget, const QString& text, int room, bool mnemonic)
+{
+    // A widget squeezed to no width (a collapsed pane) shows nothing to clip.
+    if (text.isEmpty() || !widget->isVisible() || widget->width() == 0)
         return false;
-    return widget->fontMetrics().horizontalAdvance(text) > room;
+    return widget->fontMetrics().horizontalAdvance(mnemonic ? appTestRenderDrawnText(text) : text) > room;
+}
+
+// A tool button that shows its icon alone draws none of its text (the text is its tool tip and name).
+bool appTestRenderShowsIconOnly(const QAbstractButton* button)
+{
+    const auto* tool = qobject_cast<const QToolButton*>(button);
+    return tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly;
 }
 
 QString appTestRenderDescribe(QWidget* widget)
@@ -44,12 +67,12 @@ QString appTestRenderDescribe(QWidget* widget)
     bool clipped = false;
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         text = label->text();
-        clipped = !label->wordWrap() && appTestRenderClipped(widget, text, label->contentsRect().width());
+        clipped = !label->wordWrap() && appTestRenderClipped(widget, text, label->contentsRect().width(), label->buddy() != nullptr);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         text = button->text();
         if (button->isCheckable())
             line += button->isChecked() ? QStringLiteral(" [on]") : QStringLiteral(" [off]");
-        clipped = appTestRenderClipped(widget, text, button->width());
+        clipped = appTestRenderClipped(widget, text, button->width(), true) && !appTestRenderShowsIconOnly(button);
     } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
         // A password field shows what it asks for and whether something was typed, never the text.
         if (field->echoMode() != QLineEdit::Normal && !field->text().isEmpty())
