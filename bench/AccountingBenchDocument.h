@@ -131,6 +131,10 @@ inline void writeTransactions(const AccountingBenchDocument& document)
     requireSuccess(sqlite3_open(QFile::encodeName(document.database()).constData(), &db) == SQLITE_OK, "open database");
     orv::Error registration;
     requireSuccess(orv::registerPredicateSqlFunctions(db, &registration), "functions", registration);
+    // The unique-id indexes take their rows in random order: with SQLite's 2 MB page cache every
+    // insert into them re-reads a page once they outgrow it (a 1,000,000-transaction document took
+    // over ten minutes on a busy machine). The cache size changes nothing in the file.
+    sqlite3_exec(db, "PRAGMA cache_size = -524288", nullptr, nullptr, nullptr);
     const qint64 transactionEntity = scalar(db, QStringLiteral("SELECT number FROM _entities WHERE name = 'Transaction'"));
     const qint64 lineItemEntity = scalar(db, QStringLiteral("SELECT number FROM _entities WHERE name = 'LineItem'"));
     const qint64 categoryEntity = scalar(db, QStringLiteral("SELECT number FROM _entities WHERE name = 'Category'"));
