@@ -8,6 +8,8 @@
 //   FirstScreen   the largest account's register (a fifth of the transactions) as the account page
 //                 shows it: the register source loaded on a main-queue context and its first
 //                 screen of rows, running balances included, laid out in a 1000x700 window
+//   RegisterFetch the part of it that is the register source's fetch: every row of the account in
+//                 register order, with their transactions
 //   NewestRows    the model's register read of the same account's newest 40 rows with their date,
 //                 amount and running balance (what a first screen needs, read alone)
 //   Lookup        1,000 transactions looked up by unique id (spread over the whole document) in a
@@ -36,6 +38,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"
@@ -78,6 +81,7 @@ const std::vector<DocumentScaleRow>& documentScaleRows()
     static const std::vector<DocumentScaleRow> rows = {
         {"Open", "open with every extension (working copy)", 1, true},
         {"FirstScreen", "first screen of the largest account's register with balances", 1, true},
+        {"RegisterFetch", "  of which the register's fetch of all its rows", 1, true},
         {"NewestRows", "  the model's read of its newest 40 rows with balances", 1, true},
         {"Lookup", "a by-id lookup (a transaction by unique id)", documentScaleLookups, false},
         {"BudgetReport", "the year's budget report", 1, false},
@@ -145,6 +149,33 @@ void documentScaleFirstScreen(benchmark::State& state, int transactions)
     state.counters["rows"] = double(rows);
     if (rows != document.largestAccountLineItems())
         state.SkipWithError("the register does not hold every row of the account");
+}
+
+// The fetch the register source makes when it loads (every row of the account, in register order,
+// with their transactions), on the same kind of context; the rest of the first screen is the
+// source's index of the rows, the table and the layout of the visible band.
+void documentScaleRegisterFetch(benchmark::State& state, int transactions)
+{
+    const AccountingBenchDocument& document = orvbench::accountingBenchDocumentOfSize(transactions);
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto context = orvbench::registerTableMainContext(orvbench::openLargeDocumentOfSize(transactions));
+        const QString accountID = orvbench::registerTableAccountID(*context);
+        context->managedObjectContext()->reset();
+        state.ResumeTiming();
+        const auto account = context->primaryAccountForId(accountID);
+        auto fetched = orvcFetchRegisterRows(*account, *context->managedObjectContext(), {});
+        requireSuccess(fetched.has_value(), "register");
+        rows = fetched->lineItems.size();
+        state.PauseTiming();
+        fetched.reset();
+        context.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+    if (rows != document.largestAccountLineItems())
+        state.SkipWithError("the fetch does not hold every row of the account");
 }
 
 void documentScaleNewestRows(benchmark::State& state, int transactions)
@@ -340,6 +371,7 @@ int main(int argc, char** argv)
     using Work = void (*)(benchmark::State&, int);
     const std::map<std::string, Work> work = {{"Open", documentScaleOpen},
                                               {"FirstScreen", documentScaleFirstScreen},
+                                              {"RegisterFetch", documentScaleRegisterFetch},
                                               {"NewestRows", documentScaleNewestRows},
                                               {"Lookup", documentScaleLookup},
                                               {"BudgetReport", documentScaleBudgetReport}};
