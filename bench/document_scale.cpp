@@ -5,6 +5,8 @@
 //
 //   Open          configure a working copy of the document with every extension, unlock, open
 //                 the object store (the other extensions' empty tables added to the copy)
+//   OpenInPlace   the same store opened read-only in the package itself, as a document the user
+//                 may not write to opens: what the open costs without the copy
 //   FirstScreen   the largest account's register (a fifth of the transactions) as the account page
 //                 shows it: the register source loaded on a main-queue context and its first
 //                 screen of rows, running balances included, laid out in a 1000x700 window
@@ -42,6 +44,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"
+#include "platform/store/StoreConstants.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -80,6 +83,7 @@ const std::vector<DocumentScaleRow>& documentScaleRows()
 {
     static const std::vector<DocumentScaleRow> rows = {
         {"Open", "open with every extension (working copy)", 1, true},
+        {"OpenInPlace", "  the same open read-only in place (no copy)", 1, true},
         {"FirstScreen", "first screen of the largest account's register with balances", 1, true},
         {"RegisterFetch", "  of which the register's fetch of all its rows", 1, true},
         {"NewestRows", "  the model's read of its newest 40 rows with balances", 1, true},
@@ -125,6 +129,26 @@ void documentScaleOpen(benchmark::State& state, int transactions)
     const AccountingBenchDocument& document = orvbench::accountingBenchDocumentOfSize(transactions);
     for (auto _ : state)
         orvbench::openDocumentPackageOnce(state, orvbench::storeWithEveryExtension(), document.document(), document.working());
+}
+
+// The open a read-only document gets: the package's own database, no working copy (the other
+// extensions' tables are empty tables of each connection's own), so nothing is copied or written.
+void documentScaleOpenInPlace(benchmark::State& state, int transactions)
+{
+    const AccountingBenchDocument& document = orvbench::accountingBenchDocumentOfSize(transactions);
+    for (auto _ : state) {
+        const auto store = orvbench::storeWithEveryExtension();
+        orv::Error error;
+        requireSuccess(store->configureWithURL(document.document(), {}, {{orv::NSReadOnlyPersistentStoreOption, true}}, &error),
+                       "configure", error);
+        if (store->configuration() != 1)
+            requireSuccess(store->unlockWithPasscode(std::nullopt, &error), "unlock", error);
+        auto coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
+        requireSuccess(store->openPersistentStore(coordinator, &error), "open", error);
+        state.PauseTiming();
+        store->discardConfiguration();
+        state.ResumeTiming();
+    }
 }
 
 void documentScaleFirstScreen(benchmark::State& state, int transactions)
@@ -370,6 +394,7 @@ int main(int argc, char** argv)
         return 1;
     using Work = void (*)(benchmark::State&, int);
     const std::map<std::string, Work> work = {{"Open", documentScaleOpen},
+                                              {"OpenInPlace", documentScaleOpenInPlace},
                                               {"FirstScreen", documentScaleFirstScreen},
                                               {"RegisterFetch", documentScaleRegisterFetch},
                                               {"NewestRows", documentScaleNewestRows},
