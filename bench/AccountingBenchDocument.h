@@ -10,8 +10,10 @@
 // line items are written with hand-written SQLite (statements prepared once) in the store's own
 // layout, because making them through the entity classes would take minutes on every run.
 // Call accountingBenchDocument() before timing anything. accountingBenchDocumentOfSize() makes
-// the same document with fewer transactions (same accounts, same round of amounts and accounts),
-// for benchmarks that compare sizes.
+// the same document with any other number of transactions (same accounts, same round of amounts
+// and accounts, one transaction every half hour from the same first date, so a larger document
+// holds more years and its largest account a fifth of its transactions), for benchmarks that
+// compare sizes; 1,000,000 transactions are 57 years of a household's data.
 
 #include "BenchRequire.h"
 
@@ -48,8 +50,11 @@ struct AccountingBenchDocument {
     static constexpr double kFirstDate = 700000000.0; // 2023-03-08
     static constexpr double kSpacing = 1800.0;        // one transaction every half hour
 
-    // The number of transactions of this document (kTransactions unless made smaller).
+    // The number of transactions of this document (kTransactions unless made of another size).
     int transactions = kTransactions;
+    // The line items of the largest account: every fifth transaction's (kLargestAccountLineItems
+    // at the default size).
+    int largestAccountLineItems() const { return (transactions + 4) / 5; }
     QTemporaryDir folder;
     QUrl document() const { return QUrl::fromLocalFile(folder.filePath(QStringLiteral("Large.tallora"))); }
     QString database() const { return ORVCAccountingDataStore::databaseURLForPackageAtURL(document()).toLocalFile(); }
@@ -126,6 +131,10 @@ inline void writeTransactions(const AccountingBenchDocument& document)
     requireSuccess(sqlite3_open(QFile::encodeName(document.database()).constData(), &db) == SQLITE_OK, "open database");
     orv::Error registration;
     requireSuccess(orv::registerPredicateSqlFunctions(db, &registration), "functions", registration);
+    // The unique-id indexes take their rows in random order: with SQLite's 2 MB page cache every
+    // insert into them re-reads a page once they outgrow it (a 1,000,000-transaction document took
+    // over ten minutes on a busy machine). The cache size changes nothing in the file.
+    sqlite3_exec(db, "PRAGMA cache_size = -524288", nullptr, nullptr, nullptr);
     const qint64 transactionEntity = scalar(db, QStringLiteral("SELECT number FROM _entities WHERE name = 'Transaction'"));
     const qint64 lineItemEntity = scalar(db, QStringLiteral("SELECT number FROM _entities WHERE name = 'LineItem'"));
     const qint64 categoryEntity = scalar(db, QStringLiteral("SELECT number FROM _entities WHERE name = 'Category'"));
@@ -237,8 +246,8 @@ inline const AccountingBenchDocument& accountingBenchDocument()
     return *made;
 }
 
-// The document with the given number of transactions, made once per size and process (the
-// full size is the shared document itself).
+// The document with the given number of transactions, smaller or larger, made once per size and
+// process (the default size is the shared document itself).
 inline const AccountingBenchDocument& accountingBenchDocumentOfSize(int transactions)
 {
     if (transactions == AccountingBenchDocument::kTransactions)

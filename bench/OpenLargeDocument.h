@@ -11,6 +11,9 @@
 
 #include <QUrl>
 
+#include <map>
+#include <memory>
+
 namespace orvbench {
 
 struct OpenLargeDocument {
@@ -18,10 +21,12 @@ struct OpenLargeDocument {
     std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
 
     // Opens the document in place, or through the given working folder.
-    explicit OpenLargeDocument(const QUrl& working = {})
+    explicit OpenLargeDocument(const QUrl& working = {}) : OpenLargeDocument(accountingBenchDocument(), working) {}
+    // The same for the bench document of another size (accountingBenchDocumentOfSize).
+    explicit OpenLargeDocument(const AccountingBenchDocument& document, const QUrl& working = {})
     {
         orv::Error error;
-        requireSuccess(store->configureWithURL(accountingBenchDocument().document(), working, {}, &error), "configure", error);
+        requireSuccess(store->configureWithURL(document.document(), working, {}, &error), "configure", error);
         if (store->configuration() != 1)
             requireSuccess(store->unlockWithPasscode(std::nullopt, &error), "unlock", error);
         coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
@@ -45,6 +50,22 @@ inline OpenLargeDocument& openLargeDocument()
 {
     static OpenLargeDocument document;
     return document;
+}
+
+// The bench document of the given size opened in place once for the whole run (the default size
+// is openLargeDocument() itself).
+inline OpenLargeDocument& openLargeDocumentOfSize(int transactions)
+{
+    if (transactions == AccountingBenchDocument::kTransactions)
+        return openLargeDocument();
+    // The document is made before the table of opened ones, so the table (and each store) goes
+    // first at exit, before the document's folder is removed.
+    const AccountingBenchDocument& made = accountingBenchDocumentOfSize(transactions);
+    static std::map<int, std::unique_ptr<OpenLargeDocument>> opened;
+    auto& document = opened[transactions];
+    if (!document)
+        document = std::make_unique<OpenLargeDocument>(made);
+    return *document;
 }
 
 } // namespace orvbench

@@ -79,7 +79,7 @@ public:
             printSummary();
     }
 
-private:
+protected:
     static double toNanoseconds(benchmark::TimeUnit unit)
     {
         switch (unit) {
@@ -117,6 +117,7 @@ private:
         return text;
     }
 
+private:
     void printRatios() const
     {
         std::map<std::string, double> times = m_singles;

@@ -11,66 +11,39 @@
 // from at most a handful of items per category) are not part of the timed work.
 
 #include "AccountingBenchDocument.h"
-#include "OpenLargeDocument.h"
 #include "BenchRequire.h"
+#include "BudgetReportYearWork.h"
+#include "OpenLargeDocument.h"
 #include "RatioReporter.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingDataStore_ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Accounting/Planning/Budgets/ORVCAccountingBudgetReport.h"
 
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
 
 namespace {
 
 using orvbench::AccountingBenchDocument;
 using orvbench::accountingBenchDocument;
 
-constexpr double budgetReportYear = 365.0 * 86400.0;
-
 void BudgetReportYear(benchmark::State& state)
 {
     const orv::Date start(AccountingBenchDocument::kFirstDate);
-    const orv::Date end = start.addingTimeInterval(budgetReportYear);
-    qsizetype nodes = 0;
-    std::string yearTotal;
+    orvbench::BudgetReportYearResult result;
     for (auto _ : state) {
         state.PauseTiming();
         const auto context = orvbench::openLargeDocument().newContext();
         state.ResumeTiming();
-        context->performBlockAndWait([&] {
-            QList<std::shared_ptr<ORVCAccountingAccountBase>> sources;
-            for (const auto& account : context->orderedAllSourceAccounts())
-                sources.append(account);
-            const auto destinations = context->defaultDestinationAccountsForExpenseReportingWithSourceAccounts(sources);
-            ORVCAccountingBudgetReport report(context, nullptr, sources, destinations);
-            report.loadBudgetDataFromDate(start, end);
-            const auto calendar = context->contextCalendar();
-            for (const auto& node : report.deepDestinationAccountReports()) {
-                benchmark::DoNotOptimize(node->totalActualAmountFromStartDate(start, end, nullptr));
-                orv::Date month = start;
-                for (int i = 0; i < 12; ++i) {
-                    // The last month ends with the loaded year (365 days reach one day short
-                    // of twelve calendar months over a leap day).
-                    const orv::Date next = std::min(calendar.dateByAddingUnit(orv::CalendarUnitMonth, 1, month).value_or(end), end);
-                    benchmark::DoNotOptimize(node->totalActualAmountFromStartDate(month, next, nullptr));
-                    month = next;
-                }
-            }
-            yearTotal = report.totalActualExpensesFromStartDate(start, end, nullptr).toString().toStdString();
-            nodes = report.deepDestinationAccountReports().size();
-        });
+        context->performBlockAndWait([&] { result = orvbench::runBudgetReportYear(context, start); });
         state.PauseTiming();
         context->performBlockAndWait([&] { context->managedObjectContext()->reset(); });
         state.ResumeTiming();
     }
-    state.counters["nodes"] = double(nodes);
-    if (nodes != AccountingBenchDocument::kCategories)
+    state.counters["nodes"] = double(result.nodes);
+    if (result.nodes != AccountingBenchDocument::kCategories)
         state.SkipWithError("the report does not hold every category");
-    orvbench::notePath("BudgetReportYear", "year's expenses " + yearTotal);
+    orvbench::notePath("BudgetReportYear", "year's expenses " + result.yearTotal);
 }
 
 void BudgetReportYear_baseline(benchmark::State& state)
@@ -95,7 +68,7 @@ void BudgetReportYear_baseline(benchmark::State& state)
     for (auto _ : state) {
         rows = 0;
         sqlite3_bind_double(query, 1, AccountingBenchDocument::kFirstDate);
-        sqlite3_bind_double(query, 2, AccountingBenchDocument::kFirstDate + budgetReportYear);
+        sqlite3_bind_double(query, 2, AccountingBenchDocument::kFirstDate + orvbench::kBudgetReportYear);
         while (sqlite3_step(query) == SQLITE_ROW) {
             benchmark::DoNotOptimize(sqlite3_column_int64(query, 0));
             benchmark::DoNotOptimize(sqlite3_column_double(query, 1));

@@ -4,15 +4,8 @@
 // copy of the database into the working copy. With ORV_BENCH_FULL_MIGRATION set, one migration of
 // the whole database to the larger model (what joining extensions cost before) is timed too.
 #include "AccountingBenchDocument.h"
+#include "EveryExtensionStore.h"
 #include "RatioReporter.h"
-
-#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
-#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
-#include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
-#include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
-#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
-#include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
-#include "Accounting/Templates/Extension/ORVCAccountingTemplateExtension.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,19 +14,7 @@
 namespace {
 
 using orvbench::accountingBenchDocument;
-
-std::shared_ptr<ORVCAccountingDataStore> storeWithEveryExtension()
-{
-    auto store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
-    store->addDataStoreExtension(std::make_shared<ORVCAccountingSecuritiesExtension>());
-    store->addDataStoreExtension(std::make_shared<ORVCAccountingExchangeRateExtension>());
-    store->addDataStoreExtension(std::make_shared<ORVCAccountingLoanExtension>());
-    store->addDataStoreExtension(std::make_shared<ORVCAccountingTemplateExtension>());
-    store->addDataStoreExtension(std::make_shared<ORVCAccountingBudgetExtension>());
-    store->addDataStoreExtension(std::make_shared<ORVCAccountingGroupExtension>());
-    store->addDataStoreExtension(std::make_shared<ORVCAccountingGoalExtension>());
-    return store;
-}
+using orvbench::storeWithEveryExtension;
 
 // Configure into a working copy, unlock, open the object store; the working copy is removed
 // outside the timing.

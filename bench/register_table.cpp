@@ -17,6 +17,7 @@
 #include "BenchRequire.h"
 #include "OpenLargeDocument.h"
 #include "RatioReporter.h"
+#include "RegisterTableScreen.h"
 
 #include "AccountViews/Presenters/ORVPlainAccountRegisterSource.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
@@ -47,55 +48,20 @@ namespace {
 using orvbench::AccountingBenchDocument;
 using orvbench::accountingBenchDocument;
 
-constexpr QSize RegisterTableWindow(1000, 700);
+using orvbench::RegisterTableFirstScreen;
+using orvbench::RegisterTableScreen;
+
+constexpr QSize RegisterTableWindow = orvbench::kRegisterTableWindow;
 
 std::shared_ptr<ORVCAccountingContext> RegisterTableMainContext()
 {
-    auto context = orv::ManagedObjectContext::create(orv::ConcurrencyType::MainQueue);
-    context->setPersistentStoreCoordinator(orvbench::openLargeDocument().coordinator);
-    orv::Error error;
-    auto accountingContext = makeNewAccountingContextForManagedObjectContext(orvbench::openLargeDocument().store, context, &error);
-    requireSuccess(bool(accountingContext), "context", error);
-    return accountingContext;
+    return orvbench::registerTableMainContext();
 }
 
 QString RegisterTableAccountID(ORVCAccountingContext& context)
 {
-    const auto account =
-        ORVCAccountingPrimaryAccount::primaryAccountForName(AccountingBenchDocument::largestAccountName(), *context.managedObjectContext());
-    requireSuccess(bool(account), "largest account");
-    return account->uniqueID();
+    return orvbench::registerTableAccountID(context);
 }
-
-// A scroll area with a layout root view showing `root`.
-struct RegisterTableScreen {
-    QScrollArea* area = nullptr;
-    ORVMLayoutRootView* rootView = nullptr;
-    explicit RegisterTableScreen(const ORVCLayoutPrimitivePtr& root)
-    {
-        area = ORVMLayoutRootView::makeScrollArea(&rootView);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->resize(RegisterTableWindow);
-        area->show();
-        rootView->setRootPrimitive(root);
-        layOut();
-    }
-    ~RegisterTableScreen()
-    {
-        rootView->setRootPrimitive(nullptr);
-        delete area;
-    }
-    void layOut()
-    {
-        rootView->setNeedsPrimitiveLayout();
-        rootView->updatePrimitiveLayoutIfNeeded();
-    }
-    void scrollTo(int value)
-    {
-        area->verticalScrollBar()->setValue(value);
-        layOut();
-    }
-};
 
 // The baseline's table: one plain label a row, over the titles.
 class RegisterTableLabels : public ORVCLayoutTablePrimitiveDataSource {
@@ -126,15 +92,10 @@ void RegisterTableOpen(benchmark::State& state)
         const QString accountID = RegisterTableAccountID(*context);
         context->managedObjectContext()->reset();
         state.ResumeTiming();
-        auto source = std::make_shared<ORVPlainAccountRegisterSource>(context, accountID);
-        requireSuccess(source->load(), "register");
-        auto table = std::make_shared<ORVLineItemTablePrimitive>();
-        source->setTable(table);
-        table->setDataSource(source);
-        RegisterTableScreen screen(table);
-        benchmark::DoNotOptimize(table->numberOfLineItems());
+        RegisterTableFirstScreen shown(context, accountID);
+        benchmark::DoNotOptimize(shown.table->numberOfLineItems());
         state.PauseTiming();
-        table->setDataSource(nullptr);
+        shown.clearDataSource();
         state.ResumeTiming();
     }
 }
@@ -159,18 +120,11 @@ void RegisterTableOpen_baseline(benchmark::State& state)
 // The page of the register shared by the scroll and re-sort benchmarks.
 struct RegisterTablePage {
     std::shared_ptr<ORVCAccountingContext> context = RegisterTableMainContext();
-    std::shared_ptr<ORVPlainAccountRegisterSource> source;
-    std::shared_ptr<ORVLineItemTablePrimitive> table = std::make_shared<ORVLineItemTablePrimitive>();
-    std::unique_ptr<RegisterTableScreen> screen;
-    RegisterTablePage()
-    {
-        source = std::make_shared<ORVPlainAccountRegisterSource>(context, RegisterTableAccountID(*context));
-        requireSuccess(source->load(), "register");
-        source->setTable(table);
-        table->setDataSource(source);
-        screen = std::make_unique<RegisterTableScreen>(table);
-    }
-    ~RegisterTablePage() { table->setDataSource(nullptr); }
+    RegisterTableFirstScreen shown{context, RegisterTableAccountID(*context)};
+    const std::shared_ptr<ORVPlainAccountRegisterSource>& source = shown.source;
+    const std::shared_ptr<ORVLineItemTablePrimitive>& table = shown.table;
+    const std::unique_ptr<RegisterTableScreen>& screen = shown.screen;
+    ~RegisterTablePage() { shown.clearDataSource(); }
 };
 
 void RegisterTableScroll(benchmark::State& state)
