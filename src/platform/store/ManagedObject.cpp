@@ -425,7 +425,7 @@ QVariantMap ManagedObject::changedValues() const
             const auto& current = m_toMany[size_t(slot.toManyIndex)];
             const bool changed = m_inserted ? (current && !current->isEmpty())
                                             : hasPendingMembers(slot)
-                                                  || (m_committed->toMany[size_t(slot.toManyIndex)] && current != m_committed->toMany[size_t(slot.toManyIndex)]);
+                    || (m_committed->toMany[size_t(slot.toManyIndex)] && current != m_committed->toMany[size_t(slot.toManyIndex)]);
             if (changed)
                 changes.insert(slot.name(), primitiveValueForKey(slot.name()));
             continue;
