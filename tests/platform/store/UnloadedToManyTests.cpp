@@ -129,8 +129,8 @@ struct UnloadedReading {
 void PrintTo(const UnloadedReading& reading, std::ostream* out)
 {
     *out << "T {" << reading.t.join(QLatin1Char(' ')).toStdString() << "} U {" << reading.u.join(QLatin1Char(' ')).toStdString() << "} G {"
-         << reading.g.join(QLatin1Char(' ')).toStdString() << "} items {" << reading.items.join(QLatin1Char(' ')).toStdString() << "} crowded {"
-         << reading.crowded.join(QLatin1Char(' ')).toStdString() << "}";
+         << reading.g.join(QLatin1Char(' ')).toStdString() << "} items {" << reading.items.join(QLatin1Char(' ')).toStdString()
+         << "} crowded {" << reading.crowded.join(QLatin1Char(' ')).toStdString() << "}";
 }
 
 UnloadedReading unloadedReadingIn(const UnloadedContextRef& context)
@@ -494,8 +494,10 @@ TEST(UnloadedToMany, ChangedAndCommittedValuesAsOnTheLoadedSet)
                 changed = memosIn(t->changedValues().value(storetest::kLineItems));
                 if (!committedFirst)
                     committed = memosIn(t->committedValuesForKeys({storetest::kLineItems}).value(storetest::kLineItems));
-                EXPECT_EQ(changed, (QStringList{QStringLiteral("F0"), QStringLiteral("L1"), QStringLiteral("L2")})) << loadFirst << committedFirst;
-                EXPECT_EQ(committed, (QStringList{QStringLiteral("L0"), QStringLiteral("L1"), QStringLiteral("L2")})) << loadFirst << committedFirst;
+                EXPECT_EQ(changed, (QStringList{QStringLiteral("F0"), QStringLiteral("L1"), QStringLiteral("L2")}))
+                    << loadFirst << committedFirst;
+                EXPECT_EQ(committed, (QStringList{QStringLiteral("L0"), QStringLiteral("L1"), QStringLiteral("L2")}))
+                    << loadFirst << committedFirst;
             });
         }
     }
