@@ -77,6 +77,28 @@ struct UnloadedRun {
         context = ledger.stack.makeRootContext();
         undo = std::make_shared<UndoManager>(&center);
         name(context, objects);
+        // What the context's notices name from here on.
+        for (const QString& notice : {NSManagedObjectContextObjectsDidChangeNotification, NSManagedObjectContextDidSaveNotification})
+            context->addObserver(notice, [this](const ContextNotification& n) {
+                const auto names = [](const QList<ManagedObjectRef>& list) {
+                    QStringList named;
+                    for (const auto& object : list)
+                        named.append(nameOf(*object));
+                    named.sort();
+                    return named.join(QLatin1Char(' '));
+                };
+                notices.append(QStringLiteral("%1: inserted {%2} updated {%3} deleted {%4} refreshed {%5}")
+                                   .arg(n.name, names(n.inserted), names(n.updated), names(n.deleted), names(n.refreshed)));
+            });
+    }
+
+    static QString nameOf(const ManagedObject& object)
+    {
+        const QString& entity = object.entity()->name();
+        const QString key = entity == QLatin1String("LineItem") ? kUnloadedMemo
+            : entity == QLatin1String("Transaction")            ? kUnloadedNote
+                                                                : storetest::kName;
+        return object.primitiveValueForKey(key).toString();
     }
 
     // The objects of `in` by their names (memo, note or tag name), the sets loaded when asked.
@@ -112,6 +134,7 @@ struct UnloadedRun {
     NotificationCenter center;
     std::shared_ptr<UndoManager> undo;
     QHash<QString, ManagedObjectRef> objects;
+    QStringList notices;
 };
 
 void unloadedSet(const ManagedObjectRef& object, const ManagedObjectRef& owner)
@@ -349,6 +372,8 @@ TEST_P(UnloadedToManyEdits, ReadAsOnTheLoadedSet)
         EXPECT_TRUE(reads.isEmpty()) << reads.join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(unloadedReadingIn(unloaded.context), expected);
+    EXPECT_FALSE(loaded.notices.isEmpty());
+    EXPECT_EQ(unloaded.notices, loaded.notices);
 
     // Saved, the loaded run is what the document holds when opened again.
     EXPECT_TRUE(loaded.context->save(orvtest::callError())) << orvtest::callErrorText();
