@@ -390,6 +390,9 @@ private:
     // After a set was read from below: the pending edits applied to it (the set read becomes the
     // committed one, as a first edit of a loaded set makes it).
     void applyPendingMembers(ManagedObject& owner, const PropertySlot& slot) const;
+    // An object deleted elsewhere leaves the sets here that hold it through its to-ones (loaded
+    // ones and pending additions), as the sets below no longer hold it.
+    void leaveInverseSets(const ManagedObject& object);
     void forgetObject(const ManagedObjectRef& object);
     void turnIntoFault(ManagedObject& object);
 

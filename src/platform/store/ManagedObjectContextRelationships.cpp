@@ -35,6 +35,30 @@ bool ManagedObjectContext::setBelowHolds(const ManagedObject& owner, const Prope
     return value.isValid() && value.value<ManagedObjectID>() == owner.m_id;
 }
 
+void ManagedObjectContext::leaveInverseSets(const ManagedObject& object)
+{
+    if (object.m_fault)
+        return;
+    for (const PropertySlot& slot : object.entity()->propertySlots()) {
+        const RelationshipDescription* inverse = slot.relationship ? slot.relationship->inverseRelationship() : nullptr;
+        if (slot.kind != PropertySlot::Kind::ToOne || !inverse || !inverse->isToMany() || size_t(slot.valueIndex) >= object.m_values.size())
+            continue;
+        const QVariant& value = object.m_values[size_t(slot.valueIndex)];
+        const ManagedObjectRef owner = value.isValid() ? m_objects.value(value.value<ManagedObjectID>()) : nullptr;
+        const PropertySlot* ownerSlot = owner ? owner->entity()->slotNamed(inverse->name()) : nullptr;
+        if (!ownerSlot || ownerSlot->kind != PropertySlot::Kind::ToMany)
+            continue;
+        if (auto& set = owner->m_toMany[size_t(ownerSlot->toManyIndex)])
+            set->remove(object.m_id);
+        if (owner->m_committed) {
+            if (auto& committed = owner->m_committed->toMany[size_t(ownerSlot->toManyIndex)])
+                committed->remove(object.m_id);
+            if (!owner->m_committed->pendingToMany.empty())
+                owner->m_committed->pendingToMany[size_t(ownerSlot->toManyIndex)].added.remove(object.m_id);
+        }
+    }
+}
+
 void ManagedObjectContext::changeInverse(const ManagedObject& object, const PropertySlot& slot, const ManagedObjectID& destinationID, bool add)
 {
     const RelationshipDescription* inverse = slot.relationship->inverseRelationship();

@@ -309,6 +309,7 @@ void ManagedObjectContext::mergeSavedChanges(const QList<ManagedObjectID>& updat
         const ManagedObjectRef object = m_objects.value(id);
         if (!object)
             continue;
+        leaveInverseSets(*object);
         forgetObject(object);
         object->m_deleted = true;
         notification.deleted.append(object);

@@ -320,6 +320,24 @@ const UnloadedCase kUnloadedCases[] = {
          EXPECT_TRUE(other->save(orvtest::callError())) << orvtest::callErrorText();
          r.context->mergeChangesFromContextDidSave(saved);
      }},
+    {"MembersDeletedByAnotherContext",
+     [](UnloadedRun& r) {
+         r.in([&] {
+             unloadedSet(r["F0"], r["T"]);
+             unloadedSet(r["L1"], nullptr);
+         });
+         const auto other = r.ledger.stack.makeRootContext();
+         QHash<QString, ManagedObjectRef> named;
+         r.name(other, named);
+         ContextNotification saved;
+         other->addObserver(NSManagedObjectContextDidSaveNotification, [&](const ContextNotification& n) { saved = n; });
+         other->performAndWait([&] {
+             other->deleteObject(named["F0"]);
+             other->deleteObject(named["L2"]);
+         });
+         EXPECT_TRUE(other->save(orvtest::callError())) << orvtest::callErrorText();
+         r.context->mergeChangesFromContextDidSave(saved);
+     }},
     {"BatchDeletedMember",
      [](UnloadedRun& r) {
          r.in([&] {
