@@ -133,26 +133,76 @@ void ManagedObject::assignValue(const PropertySlot& slot, const QVariant& value)
 
 void ManagedObject::insertIntoSet(const PropertySlot& slot, const ManagedObjectID& id)
 {
-    if (m_contextPointer)
-        m_contextPointer->checkQueue("ManagedObject change");
-    rememberCommittedState();
-    QSet<ManagedObjectID>& set = mutableSet(slot);
-    if (recordsUndo() && !set.contains(id))
-        m_contextPointer->registerSetUndo(*this, slot, id, true);
-    set.insert(id);
-    noteChange(&slot);
+    changeMembership(slot, id, true, true);
 }
 
 void ManagedObject::removeFromSet(const PropertySlot& slot, const ManagedObjectID& id)
 {
+    changeMembership(slot, id, false, true);
+}
+
+bool ManagedObject::changeMembership(const PropertySlot& slot, const ManagedObjectID& id, bool add, bool recordUndo)
+{
     if (m_contextPointer)
         m_contextPointer->checkQueue("ManagedObject change");
     rememberCommittedState();
-    QSet<ManagedObjectID>& set = mutableSet(slot);
-    if (recordsUndo() && set.contains(id))
-        m_contextPointer->registerSetUndo(*this, slot, id, false);
-    set.remove(id);
+    bool changed = false;
+    if (m_committed && m_contextPointer && m_contextPointer->takesPendingMembers(*this, slot)) {
+        // Not loaded: the member joins or leaves as a difference from the set below.
+        std::vector<PendingMembers>& pending = m_committed->pendingToMany;
+        if (pending.empty())
+            pending.resize(m_toMany.size());
+        PendingMembers& members = pending[size_t(slot.toManyIndex)];
+        QSet<ManagedObjectID>& undone = add ? members.removed : members.added;
+        QSet<ManagedObjectID>& done = add ? members.added : members.removed;
+        if (undone.remove(id))
+            changed = true; // back to what the set below holds
+        else if (!done.contains(id) && m_contextPointer->setBelowHolds(*this, slot, id) != add) {
+            done.insert(id);
+            changed = true;
+        }
+    } else {
+        QSet<ManagedObjectID>& set = mutableSet(slot);
+        changed = set.contains(id) != add;
+        if (add)
+            set.insert(id);
+        else
+            set.remove(id);
+    }
+    if (changed && recordUndo && recordsUndo())
+        m_contextPointer->registerSetUndo(*this, slot, id, add);
     noteChange(&slot);
+    return changed;
+}
+
+const PendingMembers* ManagedObject::pendingMembers(const PropertySlot& slot) const
+{
+    if (!m_committed || m_committed->pendingToMany.empty())
+        return nullptr;
+    const PendingMembers& members = m_committed->pendingToMany[size_t(slot.toManyIndex)];
+    return members.isEmpty() ? nullptr : &members;
+}
+
+bool ManagedObject::hasPendingMembers(const PropertySlot& slot) const
+{
+    return pendingMembers(slot) != nullptr;
+}
+
+bool ManagedObject::setContains(const PropertySlot& slot, const ManagedObjectID& id) const
+{
+    if (m_contextPointer)
+        m_contextPointer->checkQueue("ManagedObject relationship");
+    if (const auto& set = m_toMany[size_t(slot.toManyIndex)])
+        return set->contains(id);
+    if (!m_contextPointer || !m_contextPointer->takesPendingMembers(*this, slot))
+        return storedSet(slot).contains(id);
+    if (const PendingMembers* members = pendingMembers(slot)) {
+        if (members->added.contains(id))
+            return true;
+        if (members->removed.contains(id))
+            return false;
+    }
+    return m_contextPointer->setBelowHolds(*this, slot, id);
 }
 
 QVariant ManagedObject::valueForKey(const QString& key) const
@@ -374,7 +424,8 @@ QVariantMap ManagedObject::changedValues() const
         if (slot.kind == PropertySlot::Kind::ToMany) {
             const auto& current = m_toMany[size_t(slot.toManyIndex)];
             const bool changed = m_inserted ? (current && !current->isEmpty())
-                                            : (m_committed->toMany[size_t(slot.toManyIndex)] && current != m_committed->toMany[size_t(slot.toManyIndex)]);
+                                            : hasPendingMembers(slot)
+                    || (m_committed->toMany[size_t(slot.toManyIndex)] && current != m_committed->toMany[size_t(slot.toManyIndex)]);
             if (changed)
                 changes.insert(slot.name(), primitiveValueForKey(slot.name()));
             continue;
@@ -400,6 +451,8 @@ QVariantMap ManagedObject::committedValuesForKeys(const QStringList& keys) const
         if (!keys.isEmpty() && !keys.contains(slot.name()))
             continue;
         if (slot.kind == PropertySlot::Kind::ToMany) {
+            if (hasPendingMembers(slot))
+                storedSet(slot); // loading keeps the set below as the committed one
             const auto& set = m_committed && m_committed->toMany[size_t(slot.toManyIndex)] ? m_committed->toMany[size_t(slot.toManyIndex)]
                                                                                              : m_toMany[size_t(slot.toManyIndex)];
             QVariantList list;
@@ -449,7 +502,8 @@ bool ManagedObject::validateProperties(Error* error)
         QVariant value;
         bool missing = false;
         if (slot.kind == PropertySlot::Kind::ToMany) {
-            missing = !slot.relationship->isOptional() && storedSet(slot).isEmpty();
+            const PendingMembers* pending = pendingMembers(slot);
+            missing = !slot.relationship->isOptional() && (!pending || pending->added.isEmpty()) && storedSet(slot).isEmpty();
         } else {
             const QVariant& stored = storedValue(slot);
             const bool optional = slot.attribute ? slot.attribute->isOptional() : slot.relationship->isOptional();

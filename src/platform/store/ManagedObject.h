@@ -30,6 +30,16 @@ struct FaultBatch;
 struct FetchedGroup;
 using ManagedObjectRef = std::shared_ptr<ManagedObject>;
 
+// Members that joined or left a to-many set while it was not loaded, as differences from the
+// set below (an id is added only when the set below lacks it, taken out only when it holds it).
+// Only a set whose inverse is a to-one takes them: whether the set below holds an object is then
+// whether the object's to-one, as read, names the owner. They are applied when the set loads.
+struct PendingMembers {
+    QSet<ManagedObjectID> added;
+    QSet<ManagedObjectID> removed;
+    bool isEmpty() const { return added.isEmpty() && removed.isEmpty(); }
+};
+
 // What awakeFromSnapshotEvents was called for (bit flags).
 enum SnapshotEvent : int {
     SnapshotEventUndoInsertion = 1 << 1,
@@ -126,6 +136,10 @@ private:
     struct Snapshot {
         std::vector<QVariant> values;
         std::vector<std::optional<QSet<ManagedObjectID>>> toMany;
+        // Edits of sets not loaded (by to-many index; empty until the first). They live here
+        // because only changed objects have them, and go with the snapshot when the changes go
+        // (saved, rolled back, undone, refreshed).
+        std::vector<PendingMembers> pendingToMany;
     };
 
     [[nodiscard]] const PropertySlot* slotForKey(const QString& key, Error* error) const;
@@ -138,10 +152,18 @@ private:
     const QVariant& storedValue(const PropertySlot& slot) const;
     const QSet<ManagedObjectID>& storedSet(const PropertySlot& slot) const;
     QSet<ManagedObjectID>& mutableSet(const PropertySlot& slot);
+    // Whether the set holds `id`, answered without loading a set that takes pending members.
+    bool setContains(const PropertySlot& slot, const ManagedObjectID& id) const;
+    // The pending members of a set (null: none).
+    const PendingMembers* pendingMembers(const PropertySlot& slot) const;
+    bool hasPendingMembers(const PropertySlot& slot) const;
     // Changes without inverse maintenance or notices.
     void assignValue(const PropertySlot& slot, const QVariant& value);
     void insertIntoSet(const PropertySlot& slot, const ManagedObjectID& id);
     void removeFromSet(const PropertySlot& slot, const ManagedObjectID& id);
+    // Adds or takes out one member: in the loaded set, or as a pending edit of a set that takes
+    // them; records the undo step when `recordUndo`. Answers whether the set changed.
+    bool changeMembership(const PropertySlot& slot, const ManagedObjectID& id, bool add, bool recordUndo);
     // `changed` names the slot whose value changed (null: any of them).
     void noteChange(const PropertySlot* changed = nullptr);
     bool recordsUndo() const;

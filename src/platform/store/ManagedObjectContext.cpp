@@ -719,6 +719,19 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
             }
             *set = std::move(rebuilt);
         }
+        if (other->m_committed)
+            for (PendingMembers& members : other->m_committed->pendingToMany)
+                for (QSet<ManagedObjectID>* ids : {&members.added, &members.removed}) {
+                    if (std::none_of(ids->cbegin(), ids->cend(), [&](const ManagedObjectID& id) { return renamed(id) != nullptr; }))
+                        continue;
+                    QSet<ManagedObjectID> rebuilt;
+                    rebuilt.reserve(ids->size());
+                    for (const ManagedObjectID& id : std::as_const(*ids)) {
+                        const ManagedObjectID* newID = renamed(id);
+                        rebuilt.insert(newID ? *newID : id);
+                    }
+                    *ids = std::move(rebuilt);
+                }
     };
     // A large save walks its change lists as they stand, without taking a reference to each
     // object (every one an atomic write to memory far apart).

@@ -381,6 +381,18 @@ private:
     void addToRelationship(ManagedObject& object, const PropertySlot& slot, const ManagedObjectRef& destination);
     void removeFromRelationship(ManagedObject& object, const PropertySlot& slot, const ManagedObjectRef& destination);
     void changeInverse(const ManagedObject& object, const PropertySlot& slot, const ManagedObjectID& destination, bool add);
+    // A to-many set whose inverse is a to-one, not loaded, of an object saved below: members join
+    // and leave it as pending edits (ManagedObject::changeMembership) instead of loading it whole.
+    bool takesPendingMembers(const ManagedObject& owner, const PropertySlot& slot) const;
+    // Whether the owner's set as it stands below holds `member`: the member's to-one, as read
+    // from below, names the owner.
+    bool setBelowHolds(const ManagedObject& owner, const PropertySlot& slot, const ManagedObjectID& member);
+    // After a set was read from below: the pending edits applied to it (the set read becomes the
+    // committed one, as a first edit of a loaded set makes it).
+    void applyPendingMembers(ManagedObject& owner, const PropertySlot& slot) const;
+    // An object deleted elsewhere leaves the sets here that hold it through its to-ones (loaded
+    // ones and pending additions), as the sets below no longer hold it.
+    void leaveInverseSets(const ManagedObject& object);
     void forgetObject(const ManagedObjectRef& object);
     void turnIntoFault(ManagedObject& object);
 

@@ -83,6 +83,10 @@ void ManagedObjectContext::dropReferencesTo(const QSet<ManagedObjectID>& gone)
         if (object->m_committed) {
             clearValues(object->m_committed->values);
             clearSets(object->m_committed->toMany);
+            for (PendingMembers& members : object->m_committed->pendingToMany) {
+                members.added.removeIf([&gone](const ManagedObjectID& id) { return gone.contains(id); });
+                members.removed.removeIf([&gone](const ManagedObjectID& id) { return gone.contains(id); });
+            }
         }
     }
 }

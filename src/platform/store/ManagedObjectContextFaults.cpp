@@ -250,11 +250,31 @@ QList<ManagedObjectRef> ManagedObjectContext::toManyPeers(const ManagedObject& o
     return peers;
 }
 
+void ManagedObjectContext::applyPendingMembers(ManagedObject& owner, const PropertySlot& slot) const
+{
+    if (!owner.m_committed || owner.m_committed->pendingToMany.empty())
+        return;
+    PendingMembers& pending = owner.m_committed->pendingToMany[size_t(slot.toManyIndex)];
+    if (pending.isEmpty())
+        return;
+    QSet<ManagedObjectID>& set = *owner.m_toMany[size_t(slot.toManyIndex)];
+    auto& committed = owner.m_committed->toMany[size_t(slot.toManyIndex)];
+    if (!committed)
+        committed = set;
+    for (const ManagedObjectID& id : std::as_const(pending.removed))
+        set.remove(id);
+    for (const ManagedObjectID& id : std::as_const(pending.added))
+        set.insert(id);
+    pending = {};
+}
+
 void ManagedObjectContext::loadToMany(ManagedObject& object, const PropertySlot& slot) const
 {
     object.m_toMany[size_t(slot.toManyIndex)].emplace();
-    if (object.m_inserted || !source())
+    if (object.m_inserted || !source()) {
+        applyPendingMembers(object, slot);
         return;
+    }
     // The same relationship of the other unloaded objects of its fetch comes in the same read.
     const QList<ManagedObjectRef> peers = toManyPeers(object, slot);
     if (peers.isEmpty()) {
@@ -264,12 +284,14 @@ void ManagedObjectContext::loadToMany(ManagedObject& object, const PropertySlot&
             if (error)
                 qWarning().noquote() << QStringLiteral("The %1 of %2 could not be loaded: %3")
                                             .arg(slot.name(), object.m_id.uriRepresentation().toString(), error.debugDescription());
+            applyPendingMembers(object, slot);
             return;
         }
         QSet<ManagedObjectID>& set = *object.m_toMany[size_t(slot.toManyIndex)];
         set.reserve(ids->size());
         for (const ManagedObjectID& id : *ids)
             set.insert(id);
+        applyPendingMembers(object, slot);
         return;
     }
     QList<ManagedObjectID> owners{object.m_id};
@@ -285,16 +307,18 @@ void ManagedObjectContext::loadToMany(ManagedObject& object, const PropertySlot&
         // The peers stay unloaded, to be read again when used.
         for (const ManagedObjectRef& peer : peers)
             peer->m_toMany[size_t(unloadedToMany(*peer, slot)->toManyIndex)].reset();
+        applyPendingMembers(object, slot);
         return;
     }
     const auto fill = [&](ManagedObject& owner, const PropertySlot& ownerSlot) {
         const auto found = related->constFind(owner.m_id);
-        if (found == related->cend())
-            return;
-        QSet<ManagedObjectID>& set = *owner.m_toMany[size_t(ownerSlot.toManyIndex)];
-        set.reserve(found->size());
-        for (const ManagedObjectID& id : *found)
-            set.insert(id);
+        if (found != related->cend()) {
+            QSet<ManagedObjectID>& set = *owner.m_toMany[size_t(ownerSlot.toManyIndex)];
+            set.reserve(found->size());
+            for (const ManagedObjectID& id : *found)
+                set.insert(id);
+        }
+        applyPendingMembers(owner, ownerSlot);
     };
     fill(object, slot);
     for (const ManagedObjectRef& peer : peers)

@@ -524,6 +524,8 @@ std::optional<Predicate> ManagedObjectContext::predicateForRowsReachingChanges(c
         if (!slot)
             return true; // not a stored key: judged again to be safe
         if (slot->kind == PropertySlot::Kind::ToMany) {
+            if (object.hasPendingMembers(*slot))
+                return true;
             const auto& committed = object.m_committed->toMany[size_t(slot->toManyIndex)];
             return committed && *committed != object.m_toMany[size_t(slot->toManyIndex)].value_or(QSet<ManagedObjectID>());
         }
@@ -1025,11 +1027,18 @@ QList<ManagedObjectRef> ManagedObjectContext::prefetchRelationship(const QList<M
         for (const ManagedObjectRef& owner : *it) {
             if (!related) // left unloaded: loaded on its own when used
                 break;
-            auto& set = owner->m_toMany[size_t(owner->entity()->slotNamed(key)->toManyIndex)];
+            const PropertySlot& ownerSlot = *owner->entity()->slotNamed(key);
+            auto& set = owner->m_toMany[size_t(ownerSlot.toManyIndex)];
             set.emplace();
             for (const ManagedObjectID& id : related->value(owner->m_id)) {
                 set->insert(id);
                 take(id);
+            }
+            if (const PendingMembers* pending = owner->pendingMembers(ownerSlot)) {
+                const QSet<ManagedObjectID> added = pending->added;
+                applyPendingMembers(*owner, ownerSlot); // members that joined or left it here
+                for (const ManagedObjectID& id : added)
+                    take(id);
             }
         }
     }

@@ -9,6 +9,56 @@ namespace orv {
 
 // ---- Relationships ----
 
+bool ManagedObjectContext::takesPendingMembers(const ManagedObject& owner, const PropertySlot& slot) const
+{
+    if (owner.m_toMany[size_t(slot.toManyIndex)] || owner.m_inserted || !slot.relationship)
+        return false;
+    const RelationshipDescription* inverse = slot.relationship->inverseRelationship();
+    return inverse && !inverse->isToMany() && inverse->inverseRelationship() == slot.relationship && source();
+}
+
+bool ManagedObjectContext::setBelowHolds(const ManagedObject& owner, const PropertySlot& slot, const ManagedObjectID& memberID)
+{
+    const ManagedObjectRef member = registeredObjectOrFault(memberID);
+    if (!member || member->m_inserted)
+        return false;
+    const PropertySlot* inverseSlot = member->entity()->slotNamed(slot.relationship->inverseRelationship()->name());
+    if (!inverseSlot || inverseSlot->kind != PropertySlot::Kind::ToOne)
+        return false;
+    if (member->m_fault)
+        fireFault(*member);
+    // The values as read from below: the committed ones once the member changed here.
+    const std::vector<QVariant>& values = member->m_committed ? member->m_committed->values : member->m_values;
+    if (size_t(inverseSlot->valueIndex) >= values.size())
+        return false;
+    const QVariant& value = values[size_t(inverseSlot->valueIndex)];
+    return value.isValid() && value.value<ManagedObjectID>() == owner.m_id;
+}
+
+void ManagedObjectContext::leaveInverseSets(const ManagedObject& object)
+{
+    if (object.m_fault)
+        return;
+    for (const PropertySlot& slot : object.entity()->propertySlots()) {
+        const RelationshipDescription* inverse = slot.relationship ? slot.relationship->inverseRelationship() : nullptr;
+        if (slot.kind != PropertySlot::Kind::ToOne || !inverse || !inverse->isToMany() || size_t(slot.valueIndex) >= object.m_values.size())
+            continue;
+        const QVariant& value = object.m_values[size_t(slot.valueIndex)];
+        const ManagedObjectRef owner = value.isValid() ? m_objects.value(value.value<ManagedObjectID>()) : nullptr;
+        const PropertySlot* ownerSlot = owner ? owner->entity()->slotNamed(inverse->name()) : nullptr;
+        if (!ownerSlot || ownerSlot->kind != PropertySlot::Kind::ToMany)
+            continue;
+        if (auto& set = owner->m_toMany[size_t(ownerSlot->toManyIndex)])
+            set->remove(object.m_id);
+        if (owner->m_committed) {
+            if (auto& committed = owner->m_committed->toMany[size_t(ownerSlot->toManyIndex)])
+                committed->remove(object.m_id);
+            if (!owner->m_committed->pendingToMany.empty())
+                owner->m_committed->pendingToMany[size_t(ownerSlot->toManyIndex)].added.remove(object.m_id);
+        }
+    }
+}
+
 void ManagedObjectContext::changeInverse(const ManagedObject& object, const PropertySlot& slot, const ManagedObjectID& destinationID, bool add)
 {
     const RelationshipDescription* inverse = slot.relationship->inverseRelationship();
@@ -19,7 +69,7 @@ void ManagedObjectContext::changeInverse(const ManagedObject& object, const Prop
     if (!inverseSlot)
         return;
     if (inverseSlot->kind == PropertySlot::Kind::ToMany) {
-        const bool present = destination->storedSet(*inverseSlot).contains(object.m_id);
+        const bool present = destination->setContains(*inverseSlot, object.m_id);
         if (add && !present)
             destination->insertIntoSet(*inverseSlot, object.m_id);
         else if (!add && present)
@@ -58,7 +108,7 @@ void ManagedObjectContext::setRelationship(ManagedObject& object, const Property
 
 void ManagedObjectContext::addToRelationship(ManagedObject& object, const PropertySlot& slot, const ManagedObjectRef& destination)
 {
-    if (object.storedSet(slot).contains(destination->m_id))
+    if (object.setContains(slot, destination->m_id))
         return;
     object.insertIntoSet(slot, destination->m_id);
     const RelationshipDescription* inverse = slot.relationship->inverseRelationship();
@@ -77,7 +127,7 @@ void ManagedObjectContext::addToRelationship(ManagedObject& object, const Proper
 
 void ManagedObjectContext::removeFromRelationship(ManagedObject& object, const PropertySlot& slot, const ManagedObjectRef& destination)
 {
-    if (!object.storedSet(slot).contains(destination->m_id))
+    if (!object.setContains(slot, destination->m_id))
         return;
     object.removeFromSet(slot, destination->m_id);
     changeInverse(object, slot, destination->m_id, false);

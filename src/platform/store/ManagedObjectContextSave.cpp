@@ -62,6 +62,8 @@ ObjectChange ManagedObjectContext::changeForObject(const ManagedObject& object, 
         if (changed)
             change.toMany[i] = QList<ManagedObjectID>(set->begin(), set->end());
     }
+    if (object.m_committed && !object.m_committed->pendingToMany.empty())
+        change.pendingToMany = &object.m_committed->pendingToMany;
     return change;
 }
 
@@ -199,6 +201,18 @@ bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*o
                             slot = &candidate;
                     object->mutableSet(*slot) = QSet<ManagedObjectID>(change.toMany[i]->begin(), change.toMany[i]->end());
                 }
+            // Members that joined or left sets the child never loaded join or leave them here,
+            // without loading them either when they are not loaded here.
+            if (change.pendingToMany)
+                for (const PropertySlot& slot : object->entity()->propertySlots()) {
+                    if (slot.kind != PropertySlot::Kind::ToMany)
+                        continue;
+                    const PendingMembers& members = (*change.pendingToMany)[size_t(slot.toManyIndex)];
+                    for (const ManagedObjectID& id : members.removed)
+                        object->changeMembership(slot, id, false, false);
+                    for (const ManagedObjectID& id : members.added)
+                        object->changeMembership(slot, id, true, false);
+                }
             object->noteChange();
         }
         for (const ManagedObjectID& id : changes.deleted) {
@@ -295,6 +309,7 @@ void ManagedObjectContext::mergeSavedChanges(const QList<ManagedObjectID>& updat
         const ManagedObjectRef object = m_objects.value(id);
         if (!object)
             continue;
+        leaveInverseSets(*object);
         forgetObject(object);
         object->m_deleted = true;
         notification.deleted.append(object);

@@ -147,6 +147,9 @@ void ManagedObjectContext::settleAfterUndo(ManagedObject& object)
     for (size_t i = 0; i < object.m_toMany.size(); ++i)
         if (committed.toMany[i] && object.m_toMany[i] && *committed.toMany[i] != *object.m_toMany[i])
             return;
+    for (const PendingMembers& members : committed.pendingToMany)
+        if (!members.isEmpty())
+            return;
     object.m_updated = false;
     object.m_committed.reset();
     m_updated.removeOne(m_objects.value(object.m_id));

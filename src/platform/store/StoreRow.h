@@ -14,6 +14,7 @@
 namespace orv {
 
 class EntityDescription;
+struct PendingMembers;
 
 // The values of one object as it stands below the asking context: attributes (canonical
 // values) and to-one relationships (a ManagedObjectID or nil), by the entity's value index.
@@ -68,6 +69,10 @@ struct ObjectChange {
     const std::vector<QVariant>* storedValues = nullptr;
     qint64 version = 0;
     std::vector<std::optional<QList<ManagedObjectID>>> toMany;
+    // Members added to and taken from to-many sets the saving context never loaded (by to-many
+    // index; nullptr when none). Only sets whose inverse is a to-one have them, so a store (which
+    // keeps those as the members' foreign keys) ignores them; a parent applies them as edits.
+    const std::vector<PendingMembers>* pendingToMany = nullptr;
 };
 
 // Takes the rows of a read one by one as the store steps through them, so that an object is
