@@ -688,13 +688,27 @@ void SQLiteStore::decodeValues(Statement& statement, const Table& table, const E
             continue;
         QVariant& value = slotValues[read.valueIndex];
         switch (read.decoding) {
-        case ValueDecoding::Integer: value = QVariant(qlonglong(sqlite3_value_int64(cell))); break;
-        case ValueDecoding::Boolean: value = QVariant(sqlite3_value_int64(cell) != 0); break;
-        case ValueDecoding::Real: value = QVariant(sqlite3_value_double(cell)); break;
-        case ValueDecoding::Date: value = QVariant::fromValue(Date(sqlite3_value_double(cell))); break;
-        case ValueDecoding::Text: value = QVariant(Statement::text(cell)); break;
-        case ValueDecoding::Decimal: value = QVariant::fromValue(sqliteStoreDecimalFromText(Statement::utf8(cell))); break;
-        case ValueDecoding::Other: value = valueFromColumn(statement, read.column, *read.attribute); break;
+        case ValueDecoding::Integer:
+            value = QVariant(qlonglong(sqlite3_value_int64(cell)));
+            break;
+        case ValueDecoding::Boolean:
+            value = QVariant(sqlite3_value_int64(cell) != 0);
+            break;
+        case ValueDecoding::Real:
+            value = QVariant(sqlite3_value_double(cell));
+            break;
+        case ValueDecoding::Date:
+            value = QVariant::fromValue(Date(sqlite3_value_double(cell)));
+            break;
+        case ValueDecoding::Text:
+            value = QVariant(Statement::text(cell));
+            break;
+        case ValueDecoding::Decimal:
+            value = QVariant::fromValue(sqliteStoreDecimalFromText(Statement::utf8(cell)));
+            break;
+        case ValueDecoding::Other:
+            value = valueFromColumn(statement, read.column, *read.attribute);
+            break;
         case ValueDecoding::ToOne: {
             const EntityDescription* destination = read.destination;
             if (read.entityColumn >= 0)

@@ -32,14 +32,21 @@ ValueDecoding storeSchemaDecodingOf(AttributeType type)
     switch (type) {
     case AttributeType::Integer16:
     case AttributeType::Integer32:
-    case AttributeType::Integer64: return ValueDecoding::Integer;
-    case AttributeType::Boolean: return ValueDecoding::Boolean;
-    case AttributeType::Double: return ValueDecoding::Real;
-    case AttributeType::Date: return ValueDecoding::Date;
-    case AttributeType::String: return ValueDecoding::Text;
-    case AttributeType::Decimal: return ValueDecoding::Decimal;
+    case AttributeType::Integer64:
+        return ValueDecoding::Integer;
+    case AttributeType::Boolean:
+        return ValueDecoding::Boolean;
+    case AttributeType::Double:
+        return ValueDecoding::Real;
+    case AttributeType::Date:
+        return ValueDecoding::Date;
+    case AttributeType::String:
+        return ValueDecoding::Text;
+    case AttributeType::Decimal:
+        return ValueDecoding::Decimal;
     case AttributeType::Binary:
-    case AttributeType::Transformable: return ValueDecoding::Other;
+    case AttributeType::Transformable:
+        return ValueDecoding::Other;
     }
     return ValueDecoding::Other;
 }

@@ -51,7 +51,16 @@ struct JoinTable {
 // How one value of an entity is read from a row selected with the table's select list:
 // its value index, its result column (after _pk, _ent and _opt) and, for a to-one, the result
 // column of the destination's entity number (or -1) and the declared destination.
-enum class ValueDecoding : quint8 { Integer, Boolean, Real, Date, Text, Decimal, Other, ToOne };
+enum class ValueDecoding : quint8 {
+    Integer,
+    Boolean,
+    Real,
+    Date,
+    Text,
+    Decimal,
+    Other,
+    ToOne
+};
 
 struct ValueRead {
     int valueIndex = 0;
