@@ -4,6 +4,8 @@
 
 #include <QCryptographicHash>
 
+#include <cstring>
+
 namespace orv {
 
 const EntityDescription* EntityDescription::rootEntity() const
@@ -33,12 +35,28 @@ bool EntityDescription::isKindOfEntity(const EntityDescription* other) const
 namespace {
 // FNV-1a over the UTF-16 units: keys are short identifiers, for which this is far cheaper
 // than the seeded hash of a QHash and spreads them well enough for a table of a few slots.
+// Two units at a time (a name read as 32-bit words), so a key costs half the steps.
 quint32 entityDescriptionSlotNameHash(QStringView name)
 {
     quint32 hash = 2166136261u;
-    for (const QChar unit : name)
-        hash = (hash ^ unit.unicode()) * 16777619u;
-    return hash;
+    const char16_t* units = name.utf16();
+    const qsizetype pairs = name.size() / 2;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        quint32 word;
+        std::memcpy(&word, units + 2 * i, sizeof(word));
+        hash = (hash ^ word) * 16777619u;
+    }
+    if (name.size() % 2)
+        hash = (hash ^ units[name.size() - 1]) * 16777619u;
+    return hash ^ (hash >> 15);
+}
+
+// Equal names: the same text (a caller handing in the slot's own name shares its data) or the
+// same units compared as bytes, cheaper than the general string comparison.
+bool entityDescriptionSameName(const QString& slotName, const QString& name)
+{
+    return slotName.size() == name.size()
+        && (slotName.constData() == name.constData() || std::memcmp(slotName.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0);
 }
 } // namespace
 
@@ -52,7 +70,7 @@ const PropertySlot* EntityDescription::slotNamed(const QString& name) const
         const SlotNameEntry& entry = m_slotTable[i];
         if (entry.slot < 0)
             return nullptr;
-        if (entry.hash == hash && m_slots[size_t(entry.slot)].name() == name)
+        if (entry.hash == hash && entityDescriptionSameName(m_slots[size_t(entry.slot)].name(), name))
             return &m_slots[size_t(entry.slot)];
     }
 }

@@ -7,6 +7,10 @@
 
 #include <atomic>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orv::sqlite {
 
 namespace {
@@ -113,21 +117,60 @@ bool Statement::isNull(int column) const { return sqlite3_column_type(m_statemen
 qint64 Statement::int64(int column) const { return sqlite3_column_int64(m_statement, column); }
 double Statement::real(int column) const { return sqlite3_column_double(m_statement, column); }
 
+namespace {
+// Widens ASCII bytes into UTF-16, sixteen at a time where the processor allows; answers how
+// many bytes it widened before the first one beyond ASCII (all of them when there is none).
+int sqliteConnectionWidenAscii(const char* data, int size, char16_t* out)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        if (_mm_movemask_epi8(bytes) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i < size; ++i) {
+        const uchar byte = uchar(data[i]);
+        if (byte >= 0x80)
+            return i;
+        out[i] = byte;
+    }
+    return size;
+}
+} // namespace
+
+namespace {
+QString sqliteConnectionTextOf(const char* data, int size)
+{
+    // Stored text is mostly ASCII: widened into a string of its final size, and decoded in full
+    // from the first byte beyond ASCII on.
+    QString text(size, Qt::Uninitialized);
+    if (sqliteConnectionWidenAscii(data, size, reinterpret_cast<char16_t*>(text.data())) < size)
+        return QString::fromUtf8(data, size);
+    return text;
+}
+} // namespace
+
 QString Statement::text(int column) const
 {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    const int size = sqlite3_column_bytes(m_statement, column);
-    // Stored text is mostly ASCII: widened in one pass into a string of its final size, and
-    // decoded in full from the first byte beyond ASCII on.
-    QString text(size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (int i = 0; i < size; ++i) {
-        const uchar byte = uchar(data[i]);
-        if (byte >= 0x80)
-            return QString::fromUtf8(data, size);
-        out[i] = byte;
-    }
-    return text;
+    return sqliteConnectionTextOf(data, sqlite3_column_bytes(m_statement, column));
+}
+
+QString Statement::text(sqlite3_value* value)
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return sqliteConnectionTextOf(data, sqlite3_value_bytes(value));
+}
+
+QByteArrayView Statement::utf8(sqlite3_value* value)
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return QByteArrayView(data, sqlite3_value_bytes(value));
 }
 
 QByteArrayView Statement::utf8(int column) const

@@ -16,6 +16,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace orv::sqlite {
 
@@ -69,6 +70,10 @@ public:
     // The column's text as UTF-8 without a copy: valid until the next step or reset.
     QByteArrayView utf8(int column) const;
     QByteArray blob(int column) const;
+    // The same for a column's value as sqlite3_column_value hands it out (valid as long as the
+    // column's value): a read that takes the value once spares a look-up of the column per call.
+    static QString text(sqlite3_value* value);
+    static QByteArrayView utf8(sqlite3_value* value);
 
 private:
     sqlite3_stmt* m_statement;

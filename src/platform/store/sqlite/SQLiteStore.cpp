@@ -619,9 +619,8 @@ QString SQLiteStore::selectColumns(const Table& table, const QString& alias) con
 namespace {
 // A stored decimal parsed from the column's bytes. Its canonical text is a few ASCII characters,
 // widened on the stack: a fetch of many rows would otherwise make and free a string per value.
-Decimal sqliteStoreDecimalFromColumn(const Statement& statement, int column)
+Decimal sqliteStoreDecimalFromText(QByteArrayView bytes)
 {
-    const QByteArrayView bytes = statement.utf8(column);
     char16_t wide[64];
     if (bytes.size() > qsizetype(std::size(wide)))
         return Decimal::fromString(QString::fromUtf8(bytes));
@@ -631,6 +630,11 @@ Decimal sqliteStoreDecimalFromColumn(const Statement& statement, int column)
         wide[i] = char16_t(bytes[i]);
     }
     return Decimal::fromString(QStringView(wide, bytes.size()));
+}
+
+Decimal sqliteStoreDecimalFromColumn(const Statement& statement, int column)
+{
+    return sqliteStoreDecimalFromText(statement.utf8(column));
 }
 } // namespace
 
@@ -669,21 +673,51 @@ StoreRow SQLiteStore::rowFromStatement(Statement& statement, const Table& table,
 void SQLiteStore::decodeValues(Statement& statement, const Table& table, const EntityDescription* entity, std::vector<QVariant>& values) const
 {
     Q_UNUSED(table);
+    // Straight from the statement's columns into the value slots: one type probe per column,
+    // the column read as the slot's type (the values each type keeps are as valueFromColumn
+    // makes them; binary and transformable values go through it).
+    sqlite3_stmt* const handle = statement.handle();
     values.clear();
     values.resize(size_t(entity->valueCount()));
+    QVariant* const slotValues = values.data();
     for (const ValueRead& read : m_schema.layoutFor(entity).reads) {
-        if (statement.isNull(read.column))
+        // The column's value taken once (each sqlite3_column_* call looks the column up again);
+        // the connection is used by one thread at a time, so reading it unprotected is safe.
+        sqlite3_value* const cell = sqlite3_column_value(handle, read.column);
+        if (sqlite3_value_type(cell) == SQLITE_NULL)
             continue;
-        QVariant& value = values[size_t(read.valueIndex)];
-        if (read.attribute) {
+        QVariant& value = slotValues[read.valueIndex];
+        switch (read.decoding) {
+        case ValueDecoding::Integer:
+            value = QVariant(qlonglong(sqlite3_value_int64(cell)));
+            break;
+        case ValueDecoding::Boolean:
+            value = QVariant(sqlite3_value_int64(cell) != 0);
+            break;
+        case ValueDecoding::Real:
+            value = QVariant(sqlite3_value_double(cell));
+            break;
+        case ValueDecoding::Date:
+            value = QVariant::fromValue(Date(sqlite3_value_double(cell)));
+            break;
+        case ValueDecoding::Text:
+            value = QVariant(Statement::text(cell));
+            break;
+        case ValueDecoding::Decimal:
+            value = QVariant::fromValue(sqliteStoreDecimalFromText(Statement::utf8(cell)));
+            break;
+        case ValueDecoding::Other:
             value = valueFromColumn(statement, read.column, *read.attribute);
-            continue;
+            break;
+        case ValueDecoding::ToOne: {
+            const EntityDescription* destination = read.destination;
+            if (read.entityColumn >= 0)
+                if (const EntityDescription* concrete = m_schema.entityForNumber(int(sqlite3_column_int64(handle, read.entityColumn))))
+                    destination = concrete;
+            value = QVariant::fromValue(permanentID(destination, sqlite3_value_int64(cell)));
+            break;
         }
-        const EntityDescription* destination = read.destination;
-        if (read.entityColumn >= 0)
-            if (const EntityDescription* concrete = m_schema.entityForNumber(int(statement.int64(read.entityColumn))))
-                destination = concrete;
-        value = QVariant::fromValue(permanentID(destination, statement.int64(read.column)));
+        }
     }
 }
 

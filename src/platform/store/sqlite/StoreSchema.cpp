@@ -2,6 +2,8 @@
 
 #include "platform/store/StoreConstants.h"
 
+#include <algorithm>
+
 namespace orv::sqlite {
 
 namespace {
@@ -22,6 +24,31 @@ QString sqlType(const AttributeDescription& attribute)
     case AttributeType::Transformable: return QStringLiteral("BLOB");
     }
     return QStringLiteral("BLOB");
+}
+
+// How a row's column of the attribute type becomes its value (see the store's decoding).
+ValueDecoding storeSchemaDecodingOf(AttributeType type)
+{
+    switch (type) {
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64:
+        return ValueDecoding::Integer;
+    case AttributeType::Boolean:
+        return ValueDecoding::Boolean;
+    case AttributeType::Double:
+        return ValueDecoding::Real;
+    case AttributeType::Date:
+        return ValueDecoding::Date;
+    case AttributeType::String:
+        return ValueDecoding::Text;
+    case AttributeType::Decimal:
+        return ValueDecoding::Decimal;
+    case AttributeType::Binary:
+    case AttributeType::Transformable:
+        return ValueDecoding::Other;
+    }
+    return ValueDecoding::Other;
 }
 
 bool isUniqueIdName(const QString& name)
@@ -102,7 +129,8 @@ bool StoreSchema::build(const ManagedObjectModelRef& model, Error* error)
                         table->columnByName.value(slot.name() + QStringLiteral("_ent"), -1);
                 const int entityColumn = layout.entityColumnForValue[size_t(slot.valueIndex)];
                 layout.reads.push_back({slot.valueIndex, index + 3, slot.attribute, entityColumn >= 0 ? entityColumn + 3 : -1,
-                                        slot.relationship ? slot.relationship->destinationEntity() : nullptr});
+                                        slot.relationship ? slot.relationship->destinationEntity() : nullptr,
+                                        slot.attribute ? storeSchemaDecodingOf(slot.attribute->type()) : ValueDecoding::ToOne});
             }
         }
         for (const EntityDescription* member : entity->selfAndDescendants()) {
@@ -127,6 +155,7 @@ bool StoreSchema::build(const ManagedObjectModelRef& model, Error* error)
         m_tableByRoot.insert(entity, table.get());
         m_tables.push_back(std::move(table));
     }
+    listEntityNumbers();
     return true;
 }
 
@@ -222,6 +251,22 @@ void StoreSchema::setEntityNumbers(const QHash<QString, int>& numbers)
         it->number = numbers.value(it.key()->name(), it->number);
         m_entityByNumber.insert(it->number, it.key());
     }
+    listEntityNumbers();
+}
+
+void StoreSchema::listEntityNumbers()
+{
+    constexpr int kLargestListedNumber = 1 << 16;
+    m_entityListByNumber.clear();
+    int largest = 0;
+    for (auto it = m_entityByNumber.cbegin(); it != m_entityByNumber.cend(); ++it) {
+        if (it.key() < 0 || it.key() > kLargestListedNumber)
+            return; // the table answers
+        largest = std::max(largest, it.key());
+    }
+    m_entityListByNumber.assign(size_t(largest) + 1, nullptr);
+    for (auto it = m_entityByNumber.cbegin(); it != m_entityByNumber.cend(); ++it)
+        m_entityListByNumber[size_t(it.key())] = it.value();
 }
 
 QHash<QString, int> StoreSchema::entityNumbers() const

@@ -51,12 +51,24 @@ struct JoinTable {
 // How one value of an entity is read from a row selected with the table's select list:
 // its value index, its result column (after _pk, _ent and _opt) and, for a to-one, the result
 // column of the destination's entity number (or -1) and the declared destination.
+enum class ValueDecoding : quint8 {
+    Integer,
+    Boolean,
+    Real,
+    Date,
+    Text,
+    Decimal,
+    Other,
+    ToOne
+};
+
 struct ValueRead {
     int valueIndex = 0;
     int column = 0;
     const AttributeDescription* attribute = nullptr; // null for a to-one
     int entityColumn = -1;
     const EntityDescription* destination = nullptr;
+    ValueDecoding decoding = ValueDecoding::ToOne; // how the column becomes the value (Other: through the attribute)
 };
 
 // Per concrete entity: its table, number and where each value slot lives.
@@ -81,7 +93,14 @@ public:
 
     const Table& tableFor(const EntityDescription* entity) const;
     const EntityLayout& layoutFor(const EntityDescription* entity) const;
-    const EntityDescription* entityForNumber(int number) const { return m_entityByNumber.value(number); }
+    // Read for every row, so a list by number answers where the numbers are small (always, as
+    // the store hands them out), the table otherwise.
+    const EntityDescription* entityForNumber(int number) const
+    {
+        if (!m_entityListByNumber.empty())
+            return number >= 0 && size_t(number) < m_entityListByNumber.size() ? m_entityListByNumber[size_t(number)] : nullptr;
+        return m_entityByNumber.value(number);
+    }
     // The join table holding a relationship's rows (from either side), or null.
     const JoinTable* joinTableFor(const RelationshipDescription* relationship) const;
     bool ownsJoinRows(const RelationshipDescription* relationship) const;
@@ -101,11 +120,14 @@ private:
     QStringList creationStatements(const std::function<bool(const Table&)>& includeTable,
                                    const std::function<bool(const JoinTable&)>& includeJoin) const;
 
+    void listEntityNumbers();
+
     ManagedObjectModelRef m_model;
     std::vector<std::unique_ptr<Table>> m_tables;
     QHash<const EntityDescription*, const Table*> m_tableByRoot;
     QHash<const EntityDescription*, EntityLayout> m_layouts;
     QHash<int, const EntityDescription*> m_entityByNumber;
+    std::vector<const EntityDescription*> m_entityListByNumber; // empty when a number is too large for a list
     std::vector<JoinTable> m_joinTables;
 };
 
