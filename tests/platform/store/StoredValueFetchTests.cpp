@@ -5,6 +5,9 @@
 #include "platform/store/StoredValueFetch.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 using namespace orv;
 using storetest::StoreStack;
@@ -204,4 +207,171 @@ TEST(StoredValueFetch, LeavesToObjectsWhatTheStoreCannotDecide)
     EXPECT_EQ(childStatus(), StoredValueFetch::Status::Answered);
     changeFirstMemo(child);
     EXPECT_EQ(childStatus(), StoredValueFetch::Status::NotAnswerable) << "the child's own unsaved change";
+}
+
+namespace {
+
+// The ledger with its statements traced, and one more account that has no line items.
+struct StoredValueLastLedger {
+    StoredValueLastLedger() { storetest::traceNewConnections(); }
+    std::unique_ptr<ValueLedger> ledger = std::make_unique<ValueLedger>();
+    QList<ManagedObjectID> owners;
+
+    void addOwners()
+    {
+        const auto& context = ledger->stack.context;
+        context->performAndWait([&] {
+            const auto empty = context->insertNewObject(QStringLiteral("PrimaryAccount"));
+            empty->setValueForKey(QStringLiteral("Empty"), QStringLiteral("pName"));
+            Error error;
+            ASSERT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
+            const auto accounts = context->executeFetchRequest(FetchRequest(QStringLiteral("Account")));
+            ASSERT_TRUE(accounts);
+            QHash<QString, ManagedObjectID> byName;
+            for (const ManagedObjectRef& account : *accounts)
+                byName.insert(account->valueForKey(QStringLiteral("pName")).toString(), account->objectID());
+            // Listed twice: answered twice.
+            owners = {byName.value(QStringLiteral("Food")), byName.value(QStringLiteral("Cash")), byName.value(QStringLiteral("Empty")),
+                      byName.value(QStringLiteral("Cash"))};
+        });
+    }
+
+    // What objects answer: the key and values of the last object of the request narrowed to each owner.
+    QList<QVariantList> lastObjectValues(const FetchRequest& request, const QStringList& keyPaths)
+    {
+        QList<QVariantList> rows;
+        const auto& context = ledger->stack.context;
+        context->performAndWait([&] {
+            for (const ManagedObjectID& owner : owners) {
+                FetchRequest narrowed = request;
+                const auto account = context->objectWithID(owner);
+                Predicate ownRows = *Predicate::predicateWithFormat(QStringLiteral("pAccount == %@"), {variantFromObject(account)});
+                narrowed.setPredicate(request.predicate() ? Predicate::andPredicateWithSubpredicates({ownRows, *request.predicate()})
+                                                          : ownRows);
+                const auto objects = context->executeFetchRequest(narrowed);
+                EXPECT_TRUE(objects);
+                QVariantList row;
+                if (!objects || objects->isEmpty()) {
+                    for (qsizetype column = 0; column <= keyPaths.size(); ++column)
+                        row.append(QVariant());
+                } else {
+                    row.append(qlonglong(objects->last()->objectID().primaryKey()));
+                    for (const QString& keyPath : keyPaths)
+                        row.append(objects->last()->valueForKeyPath(keyPath));
+                }
+                rows.append(row);
+            }
+        });
+        return rows;
+    }
+};
+
+} // namespace
+
+// The last row of each owner is the last object each owner's own fetch answers, in the owners'
+// order: ties of the order in key order, nil sort keys first (so last when the order is turned
+// round), an owner without rows (nil throughout), an owner listed twice, values through a join;
+// one statement for every owner, which finds each owner's rows through the owner's index.
+TEST(StoredValueFetch, LastRowOfEachOwnerIsTheLastObjectOfItsFetch)
+{
+    StoredValueLastLedger fixture;
+    ASSERT_NO_FATAL_FAILURE(fixture.addOwners());
+    const SortDescriptor byDate(QStringLiteral("pTransaction.pDate"), true);
+    const SortDescriptor bySequence(QStringLiteral("pSequence"), true);
+    const QStringList keyPaths{QStringLiteral("pSequence"), QStringLiteral("pAmount"), QStringLiteral("pMemo"),
+                               QStringLiteral("pTransaction.pDate"), QStringLiteral("pAccount.pName")};
+    struct Case {
+        const char* name;
+        FetchRequest request;
+        const char* cashLast; // the memo of Cash's last row, the fixture's own expectation
+    };
+    const QList<Case> cases{
+        {"by date, ties by key", lineItemRequest({}, {}, {byDate}), "b"},
+        {"before the later day: two on one day, the later key last",
+         lineItemRequest(QStringLiteral("pTransaction.pDate < %@"), {QVariant::fromValue(Date(1500.0))}, {byDate}), "same day"},
+        {"by date descending: nil dates last, then by sequence",
+         lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("pTransaction.pDate"), false), bySequence}), "none"},
+        {"by a descending decimal",
+         lineItemRequest(QStringLiteral("pAmount != nil"), {}, {SortDescriptor(QStringLiteral("pAmount"), false)}), nullptr},
+        {"with a limit, which does not apply", lineItemRequest({}, {}, {bySequence}, 1), "same day"},
+        {"nothing matches", lineItemRequest(QStringLiteral("pSequence > 100"), {}, {byDate}), ""},
+    };
+    for (const Case& c : cases) {
+        QStringList statements;
+        StoredValueFetch stored;
+        statements = storetest::statementsRun(QStringLiteral("json_each"), [&] {
+            Error error;
+            stored = fetchLastStoredValuesOfOwners(*fixture.ledger->stack.context, c.request, QStringLiteral("pAccount"), fixture.owners,
+                                                   keyPaths, &error);
+            EXPECT_NE(stored.status, StoredValueFetch::Status::Failed) << c.name << error.debugDescription().toStdString();
+        });
+        ASSERT_EQ(stored.status, StoredValueFetch::Status::Answered) << c.name;
+        EXPECT_EQ(statements.size(), 1) << c.name;
+        FetchRequest unlimited = c.request;
+        unlimited.setFetchLimit(0);
+        const QList<QVariantList> expected = fixture.lastObjectValues(unlimited, keyPaths);
+        EXPECT_EQ(describe(rowsOf(stored.rows)), describe(expected)) << c.name;
+        ASSERT_EQ(expected.size(), 4);
+        if (c.cashLast)
+            EXPECT_EQ(expected[1].value(3).toString(), QString::fromUtf8(c.cashLast)) << c.name;
+        EXPECT_FALSE(expected[2].first().isValid()) << c.name << ": the account without line items";
+        EXPECT_EQ(expected[1], expected[3]) << c.name;
+    }
+
+    // The statement searches the line items by the owner's index, whatever the number of owners.
+    QStringList statements = storetest::statementsRun(QStringLiteral("json_each"), [&] {
+        EXPECT_EQ(fetchLastStoredValuesOfOwners(*fixture.ledger->stack.context, cases[1].request, QStringLiteral("pAccount"),
+                                                fixture.owners, keyPaths)
+                      .status,
+                  StoredValueFetch::Status::Answered);
+    });
+    ASSERT_EQ(statements.size(), 1);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(fixture.ledger->stack.storeUrl().toLocalFile().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* explain = nullptr;
+    const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN ") + statements.first()).toUtf8();
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &explain, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    QStringList plan;
+    while (sqlite3_step(explain) == SQLITE_ROW)
+        plan.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(explain, 3))));
+    sqlite3_finalize(explain);
+    sqlite3_close(db);
+    EXPECT_TRUE(std::any_of(plan.begin(), plan.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("SEARCH t0 USING INDEX")) && line.contains(QStringLiteral("pAccount=?"));
+    })) << plan.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(std::any_of(plan.begin(), plan.end(), [](const QString& line) { return line.startsWith(QStringLiteral("SCAN t0")); }))
+        << plan.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Only the store's rows answer, so unsaved changes leave the read to objects, as do owners not
+// saved in the store and owners named through anything but a to-one relationship.
+TEST(StoredValueFetch, LastRowOfEachOwnerLeavesToObjectsWhatTheStoreCannotDecide)
+{
+    StoredValueLastLedger fixture;
+    ASSERT_NO_FATAL_FAILURE(fixture.addOwners());
+    const auto& context = fixture.ledger->stack.context;
+    const QStringList memo{QStringLiteral("pMemo")};
+    const FetchRequest request = lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("pSequence"), true)});
+    const auto status = [&](const QString& relationship, const QList<ManagedObjectID>& owners) {
+        return fetchLastStoredValuesOfOwners(*context, request, relationship, owners, memo).status;
+    };
+    EXPECT_EQ(status(QStringLiteral("pAccount"), fixture.owners), StoredValueFetch::Status::Answered);
+    EXPECT_EQ(status(QStringLiteral("pAccount"), {}), StoredValueFetch::Status::Answered);
+    EXPECT_EQ(status(QStringLiteral("pTags"), fixture.owners), StoredValueFetch::Status::NotAnswerable) << "a to-many";
+    EXPECT_EQ(status(QStringLiteral("pMemo"), fixture.owners), StoredValueFetch::Status::NotAnswerable) << "an attribute";
+    EXPECT_EQ(status(QStringLiteral("pTransaction"), fixture.owners), StoredValueFetch::Status::NotAnswerable) << "owners of another table";
+
+    // An account made elsewhere and not saved.
+    const auto other = fixture.ledger->stack.makeRootContext();
+    ManagedObjectID unsaved;
+    other->performAndWait([&] { unsaved = other->insertNewObject(QStringLiteral("PrimaryAccount"))->objectID(); });
+    EXPECT_EQ(status(QStringLiteral("pAccount"), {fixture.owners.first(), unsaved}), StoredValueFetch::Status::NotAnswerable);
+
+    context->performAndWait([&] {
+        const auto objects = context->executeFetchRequest(request);
+        ASSERT_TRUE(objects && !objects->isEmpty());
+        objects->last()->setValueForKey(QStringLiteral("changed"), QStringLiteral("pMemo"));
+    });
+    EXPECT_EQ(status(QStringLiteral("pAccount"), fixture.owners), StoredValueFetch::Status::NotAnswerable) << "an unsaved change";
 }

@@ -16,26 +16,31 @@ namespace orv::sqlite {
 namespace {
 
 // The joins a values read needs: one LEFT JOIN per to-one relationship read through, shared by
-// the value columns and the sort keys, aliased apart from the predicate's own (t0, t1, ...).
+// the value columns and the sort keys, aliased apart from the predicate's own (t0, j1, s2, ...).
+// The rows are those of `base` (the predicate's t0 unless told otherwise).
 class SQLiteStoreValueJoins {
 public:
-    SQLiteStoreValueJoins(const StoreSchema& schema, const EntityDescription* entity) : m_schema(schema), m_entity(entity) {}
+    SQLiteStoreValueJoins(const StoreSchema& schema, const EntityDescription* entity, QString base = QStringLiteral("t0"),
+                          QString prefix = QStringLiteral("val"))
+        : m_schema(schema), m_entity(entity), m_base(std::move(base)), m_prefix(std::move(prefix))
+    {
+    }
 
     // The alias whose table holds the attribute; empty when the relationship is not a to-one.
     QString aliasFor(const QString& throughRelationship)
     {
         if (throughRelationship.isEmpty())
-            return QStringLiteral("t0");
+            return m_base;
         if (const auto found = m_aliases.constFind(throughRelationship); found != m_aliases.constEnd())
             return *found;
         const PropertySlot* slot = m_entity->slotNamed(throughRelationship);
         if (!slot || slot->kind != PropertySlot::Kind::ToOne)
             return {};
-        const QString alias = QStringLiteral("val%1").arg(m_aliases.size() + 1);
+        const QString alias = m_prefix + QString::number(m_aliases.size() + 1);
         m_aliases.insert(throughRelationship, alias);
         m_destinations.insert(alias, slot->relationship->destinationEntity());
-        m_joins += QStringLiteral(" LEFT JOIN %1 %2 ON %2._pk = t0.%3")
-                       .arg(StoreSchema::quoted(m_schema.tableFor(slot->relationship->destinationEntity()).name), alias,
+        m_joins += QStringLiteral(" LEFT JOIN %1 %2 ON %2._pk = %3.%4")
+                       .arg(StoreSchema::quoted(m_schema.tableFor(slot->relationship->destinationEntity()).name), alias, m_base,
                             StoreSchema::quoted(throughRelationship));
         return alias;
     }
@@ -46,6 +51,8 @@ public:
 private:
     const StoreSchema& m_schema;
     const EntityDescription* m_entity;
+    QString m_base;
+    QString m_prefix;
     QHash<QString, QString> m_aliases;
     QHash<QString, const EntityDescription*> m_destinations;
     QString m_joins;
@@ -55,6 +62,8 @@ private:
 
 StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* error)
 {
+    if (!plan.ownerRelationship.isEmpty())
+        return fetchLastValuesOfOwners(plan, error);
     StoredValueFetch result;
     const FetchPlan& fetch = plan.fetch;
     const Table& table = m_schema.tableFor(fetch.entity);
@@ -132,6 +141,120 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
         while (statement->step(error, &failed))
             for (int column = 0; column < rows.columnCount(); ++column)
                 rows.appendValue(valueFromColumn(*statement, column, *columnInfo[size_t(column)]));
+        return !failed;
+    });
+    if (!wasRead) {
+        result.status = StoredValueFetch::Status::Failed;
+        return result;
+    }
+    result.status = StoredValueFetch::Status::Answered;
+    result.rows = std::move(rows);
+    return result;
+}
+
+// The last row of each owner. The owners' keys are bound as one JSON array, so the statement
+// is the same whatever their number; each owner's rows are found by the owner's key (the
+// relationship's column is indexed) and ordered newest first, and only the first of them is kept:
+//
+//   SELECT owner0.key, last0._pk, <values of last0>
+//   FROM json_each(?) owner0
+//   LEFT JOIN <table> last0 ON last0._pk = (SELECT t0._pk FROM <predicate's tables> <sort joins>
+//       WHERE t0.<owner> = owner0.value AND <predicate> ORDER BY <the order reversed>, t0._pk DESC LIMIT 1)
+//   <joins of the values>
+//
+// The order reversed is the order's own last row first: each key turned round, NULLs (first
+// when ascending) then last, and ties by key descending.
+StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& plan, Error* error)
+{
+    StoredValueFetch result;
+    const FetchPlan& fetch = plan.fetch;
+    const Table& table = m_schema.tableFor(fetch.entity);
+    const PropertySlot* owner = fetch.entity->slotNamed(plan.ownerRelationship);
+    if (!owner || owner->kind != PropertySlot::Kind::ToOne || !table.columnByName.contains(plan.ownerRelationship))
+        return result;
+    const Table& ownerTable = m_schema.tableFor(owner->relationship->destinationEntity());
+    QByteArray ownerKeys("[");
+    for (const ManagedObjectID& id : plan.owners) {
+        // Only keys of this store's rows of the destination's table name owners here.
+        if (id.isNull() || id.isTemporaryID() || id.storeNumber() != m_storeNumber || &m_schema.tableFor(id.entity()) != &ownerTable)
+            return result;
+        if (ownerKeys.size() > 1)
+            ownerKeys += ',';
+        ownerKeys += QByteArray::number(id.primaryKey());
+    }
+    ownerKeys += ']';
+
+    QString from = StoreSchema::quoted(table.name) + QStringLiteral(" t0");
+    QStringList conditions{QStringLiteral("t0.%1 = owner0.value").arg(StoreSchema::quoted(plan.ownerRelationship))};
+    QVariantList bindings{QString::fromLatin1(ownerKeys)};
+    if (fetch.predicate) {
+        const StorePredicateSchema predicateSchema(m_schema, m_storeNumber);
+        const auto compiled = PredicateSqlCompiler(predicateSchema).compile(*fetch.predicate, fetch.entity->name(), error);
+        if (!compiled) {
+            result.status = StoredValueFetch::Status::Failed;
+            return result;
+        }
+        if (compiled->residual)
+            return result; // part of it must be judged on objects
+        from = compiled->from;
+        conditions.append(QLatin1Char('(') + compiled->where + QLatin1Char(')'));
+        bindings += compiled->bindings;
+    }
+    if (table.root != fetch.entity || !table.root->subentities().isEmpty())
+        conditions.append(QStringLiteral("+t0._ent IN ") + m_schema.entityNumberList(fetch.entity, fetch.includesSubentities));
+
+    // The order, reversed, over the rows of the subquery.
+    SQLiteStoreValueJoins sortJoins(m_schema, fetch.entity);
+    QStringList order;
+    for (const SortKey& key : fetch.sort) {
+        const QString alias = sortJoins.aliasFor(key.throughRelationship);
+        const Table& holder = m_schema.tableFor(sortJoins.entityOf(alias));
+        const int index = alias.isEmpty() ? -1 : holder.columnByName.value(key.attributeName, -1);
+        if (index < 0 || !holder.columns[size_t(index)].attribute)
+            return result;
+        order.append(alias + QLatin1Char('.') + StoreSchema::quoted(key.attributeName)
+                     + (key.ascending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    }
+    order.append(QStringLiteral("t0._pk DESC"));
+
+    // The values of the last row, read through joins of their own.
+    SQLiteStoreValueJoins valueJoins(m_schema, fetch.entity, QStringLiteral("last0"), QStringLiteral("lastval"));
+    QStringList selected{QStringLiteral("owner0.key"), QStringLiteral("last0._pk")};
+    std::vector<const Column*> columnInfo;
+    for (const StoredValueColumn& column : plan.columns) {
+        const QString alias = valueJoins.aliasFor(column.throughRelationship);
+        if (alias.isEmpty())
+            return result;
+        const Table& holder = m_schema.tableFor(valueJoins.entityOf(alias));
+        const int index = holder.columnByName.value(column.attributeName, -1);
+        if (index < 0 || !holder.columns[size_t(index)].attribute)
+            return result;
+        columnInfo.push_back(&holder.columns[size_t(index)]);
+        selected.append(alias + QLatin1Char('.') + StoreSchema::quoted(column.attributeName));
+    }
+
+    const QString sql = QStringLiteral("SELECT %1 FROM json_each(?) owner0 LEFT JOIN %2 last0 ON last0._pk = "
+                                       "(SELECT t0._pk FROM %3%4 WHERE %5 ORDER BY %6 LIMIT 1)%7")
+                            .arg(selected.join(QStringLiteral(", ")), StoreSchema::quoted(table.name), from, sortJoins.joins(),
+                                 conditions.join(QStringLiteral(" AND ")), order.join(QStringLiteral(", ")), valueJoins.joins());
+
+    StoredValueRows rows(int(plan.columns.size()) + 1);
+    rows.resizeRows(plan.owners.size());
+    const bool wasRead = read(error, false, [&](Connection& connection) {
+        Statement* statement = connection.prepare(sql, error);
+        if (!statement)
+            return false;
+        for (qsizetype i = 0; i < bindings.size(); ++i)
+            statement->bindVariant(int(i) + 1, bindings[i]);
+        bool failed = false;
+        while (statement->step(error, &failed)) {
+            const qint64 position = statement->int64(0);
+            if (position < 0 || position >= rows.size() || statement->isNull(1))
+                continue; // no row: nil throughout
+            rows.setValue(position, 0, QVariant(qlonglong(statement->int64(1))));
+            for (int column = 1; column < rows.columnCount(); ++column)
+                rows.setValue(position, column, valueFromColumn(*statement, column + 1, *columnInfo[size_t(column - 1)]));
+        }
         return !failed;
     });
     if (!wasRead) {
