@@ -312,8 +312,9 @@ TEST(StoredValueFetch, LastRowOfEachOwnerIsTheLastObjectOfItsFetch)
         const QList<QVariantList> expected = fixture.lastObjectValues(unlimited, keyPaths);
         EXPECT_EQ(describe(rowsOf(stored.rows)), describe(expected)) << c.name;
         ASSERT_EQ(expected.size(), 4);
-        if (c.cashLast)
+        if (c.cashLast) {
             EXPECT_EQ(expected[1].value(3).toString(), QString::fromUtf8(c.cashLast)) << c.name;
+        }
         EXPECT_FALSE(expected[2].first().isValid()) << c.name << ": the account without line items";
         EXPECT_EQ(expected[1], expected[3]) << c.name;
     }

@@ -220,8 +220,9 @@ TEST_F(AccountRegisterFixture, StoredLastBalancesAnswerWhatTheRegisterShows)
                 for (qsizetype index = 0; index < accounts.size(); ++index) {
                     const orv::Decimal expected = accounts[index] ? registerShows(*accounts[index], instant) : orv::Decimal();
                     EXPECT_EQ(balances->at(index), expected) << at << ", account " << index;
-                    if (stored)
+                    if (stored) {
                         EXPECT_EQ(stored->at(index), expected) << at << ", account " << index << " (stored)";
+                    }
                 }
             }
         });
