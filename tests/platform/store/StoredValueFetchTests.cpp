@@ -3,6 +3,7 @@
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/store/StoredValueFetch.h"
+#include "platform/store/sqlite/SQLiteConnection.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -284,6 +285,7 @@ TEST(StoredValueFetch, LastRowOfEachOwnerIsTheLastObjectOfItsFetch)
         const char* name;
         FetchRequest request;
         const char* cashLast; // the memo of Cash's last row, the fixture's own expectation
+        bool numberKeys = true; // kept row by row (orv_last_row), else the first of the order turned round
     };
     const QList<Case> cases{
         {"by date, ties by key", lineItemRequest({}, {}, {byDate}), "b"},
@@ -292,7 +294,7 @@ TEST(StoredValueFetch, LastRowOfEachOwnerIsTheLastObjectOfItsFetch)
         {"by date descending: nil dates last, then by sequence",
          lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("pTransaction.pDate"), false), bySequence}), "none"},
         {"by a descending decimal",
-         lineItemRequest(QStringLiteral("pAmount != nil"), {}, {SortDescriptor(QStringLiteral("pAmount"), false)}), nullptr},
+         lineItemRequest(QStringLiteral("pAmount != nil"), {}, {SortDescriptor(QStringLiteral("pAmount"), false)}), nullptr, false},
         {"with a limit, which does not apply", lineItemRequest({}, {}, {bySequence}, 1), "same day"},
         {"nothing matches", lineItemRequest(QStringLiteral("pSequence > 100"), {}, {byDate}), ""},
     };
@@ -306,7 +308,8 @@ TEST(StoredValueFetch, LastRowOfEachOwnerIsTheLastObjectOfItsFetch)
             EXPECT_NE(stored.status, StoredValueFetch::Status::Failed) << c.name << error.debugDescription().toStdString();
         });
         ASSERT_EQ(stored.status, StoredValueFetch::Status::Answered) << c.name;
-        EXPECT_EQ(statements.size(), 1) << c.name;
+        ASSERT_EQ(statements.size(), 1) << c.name;
+        EXPECT_EQ(statements.first().contains(QStringLiteral("orv_last_row(")), c.numberKeys) << c.name;
         FetchRequest unlimited = c.request;
         unlimited.setFetchLimit(0);
         const QList<QVariantList> expected = fixture.lastObjectValues(unlimited, keyPaths);
@@ -327,9 +330,12 @@ TEST(StoredValueFetch, LastRowOfEachOwnerIsTheLastObjectOfItsFetch)
                   StoredValueFetch::Status::Answered);
     });
     ASSERT_EQ(statements.size(), 1);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(fixture.ledger->stack.storeUrl().toLocalFile().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
+    // On a connection of the store's own kind, which knows the store's SQL functions.
+    sqlite::Connection connection;
+    Error error;
+    ASSERT_TRUE(connection.open(fixture.ledger->stack.storeUrl().toLocalFile(), true, false, &error))
+        << error.debugDescription().toStdString();
+    sqlite3* db = connection.handle();
     sqlite3_stmt* explain = nullptr;
     const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN ") + statements.first()).toUtf8();
     ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &explain, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
@@ -337,7 +343,6 @@ TEST(StoredValueFetch, LastRowOfEachOwnerIsTheLastObjectOfItsFetch)
     while (sqlite3_step(explain) == SQLITE_ROW)
         plan.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(explain, 3))));
     sqlite3_finalize(explain);
-    sqlite3_close(db);
     EXPECT_TRUE(std::any_of(plan.begin(), plan.end(), [](const QString& line) {
         return line.startsWith(QStringLiteral("SEARCH t0 USING INDEX")) && line.contains(QStringLiteral("pAccount=?"));
     })) << plan.join(QStringLiteral(" | ")).toStdString();
@@ -375,4 +380,67 @@ TEST(StoredValueFetch, LastRowOfEachOwnerLeavesToObjectsWhatTheStoreCannotDecide
         objects->last()->setValueForKey(QStringLiteral("changed"), QStringLiteral("pMemo"));
     });
     EXPECT_EQ(status(QStringLiteral("pAccount"), fixture.owners), StoredValueFetch::Status::NotAnswerable) << "an unsaved change";
+}
+
+// The last-row aggregate agrees with SQLite's own order on the values a number column can hold:
+// NULLs, integers and reals compared exactly (also beyond the range reals hold integers exactly),
+// ties broken by the row key, either direction, two keys.
+TEST(StoredValueFetch, LastRowAggregateFollowsSQLiteOrder)
+{
+    QTemporaryDir folder;
+    sqlite::Connection connection;
+    Error error;
+    ASSERT_TRUE(connection.open(folder.filePath(QStringLiteral("order.sql")), false, true, &error))
+        << error.debugDescription().toStdString();
+    ASSERT_TRUE(connection.execute(QStringLiteral("CREATE TABLE r (k INTEGER PRIMARY KEY, g INTEGER, a, b)"), &error));
+    // Groups of rows, each a list of (a, b) values as SQL literals.
+    const QList<QStringList> groups{
+        {"NULL", "NULL"},
+        {"1", "2", "1.0", "0.5"},
+        {"NULL", "-1.5", "-1", "-2"},
+        {"9223372036854775807", "9223372036854775807.0", "9.3e18", "-9.3e18", "-9223372036854775808"},
+        {"1.5", "1", "2", "1.5", "1.5"},
+        {"0", "0.0", "-0.0", "NULL"},
+        {"9007199254740993", "9007199254740992.0"}, // 2^53 + 1 against 2^53: one apart, equal as reals
+        {"9223372036854775807", "9223372036854775807.0"}, // the largest integer against 2^63
+    };
+    int key = 0;
+    for (qsizetype group = 0; group < groups.size(); ++group)
+        for (qsizetype row = 0; row < groups[group].size(); ++row) {
+            // b: a second key that ties on some rows and differs on others.
+            const QString b = row % 2 ? QStringLiteral("NULL") : QString::number(row % 3);
+            ASSERT_TRUE(connection.execute(
+                QStringLiteral("INSERT INTO r VALUES (%1, %2, %3, %4)").arg(++key * 7 % 53).arg(group).arg(groups[group][row], b), &error))
+                << error.debugDescription().toStdString();
+        }
+    struct Order {
+        const char* directions;
+        const char* keys;
+        const char* reversed;
+    };
+    const Order orders[] = {
+        {"A", "a", "a DESC"},
+        {"D", "a", "a ASC"},
+        {"AA", "a, b", "a DESC, b DESC"},
+        {"DA", "a, b", "a ASC, b DESC"},
+        {"AD", "b, a", "b DESC, a ASC"},
+    };
+    for (const Order& order : orders) {
+        for (qsizetype group = 0; group < groups.size(); ++group) {
+            const QVariant kept = connection.queryValue(QStringLiteral("SELECT orv_last_row('%1', %2, k) FROM r WHERE g = %3")
+                                                            .arg(QString::fromLatin1(order.directions), QString::fromLatin1(order.keys))
+                                                            .arg(group),
+                                                        &error);
+            const QVariant sorted = connection.queryValue(QStringLiteral("SELECT k FROM r WHERE g = %1 ORDER BY %2, k DESC LIMIT 1")
+                                                              .arg(group)
+                                                              .arg(QString::fromLatin1(order.reversed)),
+                                                          &error);
+            ASSERT_TRUE(sorted.isValid()) << error.debugDescription().toStdString();
+            EXPECT_EQ(kept.toLongLong(), sorted.toLongLong()) << order.directions << " " << order.keys << ", group " << group;
+        }
+    }
+    EXPECT_TRUE(connection.queryValue(QStringLiteral("SELECT orv_last_row('A', a, k) FROM r WHERE g = 100"), &error).isNull()) << "no rows";
+    Error refused;
+    EXPECT_FALSE(connection.queryValue(QStringLiteral("SELECT orv_last_row('A', 'text', k) FROM r"), &refused).isValid());
+    EXPECT_FALSE(refused.isNull()) << "a key of text is refused";
 }

@@ -2,6 +2,7 @@
 // order, without making rows of whole objects.
 
 #include "platform/predicate/PredicateSqlCompiler.h"
+#include "platform/store/AttributeDescription.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/RelationshipDescription.h"
 #include "platform/store/StoreConstants.h"
@@ -10,6 +11,10 @@
 #include "platform/store/sqlite/StorePredicateSchema.h"
 
 #include <QHash>
+
+#include <sqlite3.h>
+
+#include <cstring>
 
 namespace orv::sqlite {
 
@@ -58,7 +63,130 @@ private:
     QString m_joins;
 };
 
+// orv_last_row(order, key1, …, keyN, rowKey): of the rows an aggregate is given, the row key of
+// the one that comes last in the order of the keys, each ascending ('A') or descending ('D') as
+// the order text says, ties by row key; NULL without rows. Values compare as SQLite compares them
+// in ORDER BY with the binary collation: NULL first, then numbers by value (integers and reals
+// exactly), then text and blobs by their bytes. Only numbers and NULLs are kept between rows: a key
+// of text or bytes fails the statement (the plan uses the function only on number columns).
+constexpr int storedValueLastRowMaxKeys = 8;
+
+struct StoredValueLastRow {
+    bool seen = false;
+    int types[storedValueLastRowMaxKeys] = {};
+    sqlite3_int64 integers[storedValueLastRowMaxKeys] = {};
+    double reals[storedValueLastRowMaxKeys] = {};
+    sqlite3_int64 rowKey = 0;
+};
+
+// −1, 0 or 1: an integer against a real, exactly.
+int storedValueCompareIntegerReal(sqlite3_int64 integer, double real)
+{
+    if (real < -9223372036854775808.0)
+        return 1;
+    if (real >= 9223372036854775808.0)
+        return -1;
+    const auto truncated = sqlite3_int64(real);
+    if (integer != truncated)
+        return integer < truncated ? -1 : 1;
+    const double whole = double(truncated);
+    return real > whole ? -1 : (real < whole ? 1 : 0);
+}
+
+// −1, 0 or 1: the kept value against another number or NULL.
+int storedValueCompareKept(int type, sqlite3_int64 integer, double real, int otherType, sqlite3_int64 otherInteger, double otherReal)
+{
+    if (type == SQLITE_NULL || otherType == SQLITE_NULL)
+        return (type != SQLITE_NULL) - (otherType != SQLITE_NULL);
+    if (type == SQLITE_INTEGER && otherType == SQLITE_INTEGER)
+        return (integer > otherInteger) - (integer < otherInteger);
+    if (type == SQLITE_FLOAT && otherType == SQLITE_FLOAT)
+        return (real > otherReal) - (real < otherReal);
+    return type == SQLITE_INTEGER ? storedValueCompareIntegerReal(integer, otherReal) : -storedValueCompareIntegerReal(otherInteger, real);
+}
+
+void storedValueLastRowStep(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    const int keys = count - 2;
+    auto* kept = static_cast<StoredValueLastRow*>(sqlite3_aggregate_context(context, int(sizeof(StoredValueLastRow))));
+    if (!kept)
+        return sqlite3_result_error_nomem(context);
+    const auto* order = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    if (keys < 0 || keys > storedValueLastRowMaxKeys || !order || int(std::strlen(order)) != keys)
+        return sqlite3_result_error(context, "orv_last_row: bad arguments", -1);
+    int types[storedValueLastRowMaxKeys];
+    sqlite3_int64 integers[storedValueLastRowMaxKeys];
+    double reals[storedValueLastRowMaxKeys];
+    for (int key = 0; key < keys; ++key) {
+        sqlite3_value* value = values[key + 1];
+        types[key] = sqlite3_value_type(value);
+        if (types[key] != SQLITE_NULL && types[key] != SQLITE_INTEGER && types[key] != SQLITE_FLOAT)
+            return sqlite3_result_error(context, "orv_last_row: a key that is not a number", -1);
+        integers[key] = types[key] == SQLITE_INTEGER ? sqlite3_value_int64(value) : 0;
+        reals[key] = types[key] == SQLITE_FLOAT ? sqlite3_value_double(value) : 0;
+    }
+    const sqlite3_int64 rowKey = sqlite3_value_int64(values[count - 1]);
+    bool later = !kept->seen;
+    if (!later) {
+        int comparison = 0; // this row against the kept one, in the order
+        for (int key = 0; key < keys && comparison == 0; ++key) {
+            comparison =
+                storedValueCompareKept(types[key], integers[key], reals[key], kept->types[key], kept->integers[key], kept->reals[key]);
+            if (order[key] == 'D')
+                comparison = -comparison;
+        }
+        later = comparison > 0 || (comparison == 0 && rowKey > kept->rowKey);
+    }
+    if (!later)
+        return;
+    kept->seen = true;
+    for (int key = 0; key < keys; ++key) {
+        kept->types[key] = types[key];
+        kept->integers[key] = integers[key];
+        kept->reals[key] = reals[key];
+    }
+    kept->rowKey = rowKey;
+}
+
+void storedValueLastRowFinal(sqlite3_context* context)
+{
+    const auto* kept = static_cast<const StoredValueLastRow*>(sqlite3_aggregate_context(context, 0));
+    if (kept && kept->seen)
+        sqlite3_result_int64(context, kept->rowKey);
+    else
+        sqlite3_result_null(context);
+}
+
+// Whether orv_last_row can order by the attribute: a number column (dates are reals).
+bool storedValueSortsAsNumber(const AttributeDescription& attribute)
+{
+    switch (attribute.type()) {
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64:
+    case AttributeType::Boolean:
+    case AttributeType::Double:
+    case AttributeType::Date:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+bool registerStoredValueSqlFunctions(sqlite3* database, Error* error)
+{
+    if (sqlite3_create_function_v2(database, "orv_last_row", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, nullptr,
+                                   storedValueLastRowStep, storedValueLastRowFinal, nullptr)
+        == SQLITE_OK)
+        return true;
+    return setError(
+        error,
+        Error::make(
+            NSCocoaErrorDomain, NSPersistentStoreOpenError,
+            QStringLiteral("Could not register the SQL function orv_last_row: %1").arg(QString::fromUtf8(sqlite3_errmsg(database)))));
+}
 
 StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* error)
 {
@@ -154,16 +282,18 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
 
 // The last row of each owner. The owners' keys are bound as one JSON array, so the statement
 // is the same whatever their number; each owner's rows are found by the owner's key (the
-// relationship's column is indexed) and ordered newest first, and only the first of them is kept:
+// relationship's column is indexed) and only the last of them is kept:
 //
 //   SELECT owner0.key, last0._pk, <values of last0>
 //   FROM json_each(?) owner0
-//   LEFT JOIN <table> last0 ON last0._pk = (SELECT t0._pk FROM <predicate's tables> <sort joins>
-//       WHERE t0.<owner> = owner0.value AND <predicate> ORDER BY <the order reversed>, t0._pk DESC LIMIT 1)
+//   LEFT JOIN <table> last0 ON last0._pk = (<the last row's key among the owner's rows>)
 //   <joins of the values>
 //
-// The order reversed is the order's own last row first: each key turned round, NULLs (first
-// when ascending) then last, and ties by key descending.
+// With number keys the last row's key is orv_last_row('A…', <keys>, t0._pk) over
+// "FROM <predicate's tables> <sort joins> WHERE t0.<owner> = owner0.value AND <predicate>", which
+// keeps it as the rows go by. Otherwise the same rows are ordered by the order reversed and the
+// first is taken (ORDER BY … LIMIT 1): each key turned round, NULLs (first when ascending) then
+// last, and ties by key descending, so the first row is the order's own last.
 StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& plan, Error* error)
 {
     StoredValueFetch result;
@@ -203,19 +333,34 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
     if (table.root != fetch.entity || !table.root->subentities().isEmpty())
         conditions.append(QStringLiteral("+t0._ent IN ") + m_schema.entityNumberList(fetch.entity, fetch.includesSubentities));
 
-    // The order, reversed, over the rows of the subquery.
+    // Which row is last: with number keys the aggregate orv_last_row keeps it as the rows go by;
+    // otherwise the rows are ordered by the order turned round and the first is kept.
     SQLiteStoreValueJoins sortJoins(m_schema, fetch.entity);
-    QStringList order;
+    QStringList keys;
+    QStringList reversed;
+    QString directions;
+    bool numbers = fetch.sort.size() <= storedValueLastRowMaxKeys;
     for (const SortKey& key : fetch.sort) {
         const QString alias = sortJoins.aliasFor(key.throughRelationship);
+        if (alias.isEmpty())
+            return result;
         const Table& holder = m_schema.tableFor(sortJoins.entityOf(alias));
-        const int index = alias.isEmpty() ? -1 : holder.columnByName.value(key.attributeName, -1);
+        const int index = holder.columnByName.value(key.attributeName, -1);
         if (index < 0 || !holder.columns[size_t(index)].attribute)
             return result;
-        order.append(alias + QLatin1Char('.') + StoreSchema::quoted(key.attributeName)
-                     + (key.ascending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+        numbers = numbers && storedValueSortsAsNumber(*holder.columns[size_t(index)].attribute);
+        const QString column = alias + QLatin1Char('.') + StoreSchema::quoted(key.attributeName);
+        keys.append(column);
+        reversed.append(column + (key.ascending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+        directions += key.ascending ? QLatin1Char('A') : QLatin1Char('D');
     }
-    order.append(QStringLiteral("t0._pk DESC"));
+    reversed.append(QStringLiteral("t0._pk DESC"));
+    keys.append(QStringLiteral("t0._pk"));
+    const QString where = conditions.join(QStringLiteral(" AND "));
+    const QString lastRow = numbers ? QStringLiteral("SELECT orv_last_row('%1', %2) FROM %3%4 WHERE %5")
+                                          .arg(directions, keys.join(QStringLiteral(", ")), from, sortJoins.joins(), where)
+                                    : QStringLiteral("SELECT t0._pk FROM %1%2 WHERE %3 ORDER BY %4 LIMIT 1")
+                                          .arg(from, sortJoins.joins(), where, reversed.join(QStringLiteral(", ")));
 
     // The values of the last row, read through joins of their own.
     SQLiteStoreValueJoins valueJoins(m_schema, fetch.entity, QStringLiteral("last0"), QStringLiteral("lastval"));
@@ -233,10 +378,8 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
         selected.append(alias + QLatin1Char('.') + StoreSchema::quoted(column.attributeName));
     }
 
-    const QString sql = QStringLiteral("SELECT %1 FROM json_each(?) owner0 LEFT JOIN %2 last0 ON last0._pk = "
-                                       "(SELECT t0._pk FROM %3%4 WHERE %5 ORDER BY %6 LIMIT 1)%7")
-                            .arg(selected.join(QStringLiteral(", ")), StoreSchema::quoted(table.name), from, sortJoins.joins(),
-                                 conditions.join(QStringLiteral(" AND ")), order.join(QStringLiteral(", ")), valueJoins.joins());
+    const QString sql = QStringLiteral("SELECT %1 FROM json_each(?) owner0 LEFT JOIN %2 last0 ON last0._pk = (%3)%4")
+                            .arg(selected.join(QStringLiteral(", ")), StoreSchema::quoted(table.name), lastRow, valueJoins.joins());
 
     StoredValueRows rows(int(plan.columns.size()) + 1);
     rows.resizeRows(plan.owners.size());
