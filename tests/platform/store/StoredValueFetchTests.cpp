@@ -330,6 +330,10 @@ TEST(StoredValueFetch, LastRowOfEachOwnerIsTheLastObjectOfItsFetch)
                   StoredValueFetch::Status::Answered);
     });
     ASSERT_EQ(statements.size(), 1);
+    // Among the owner's rows the date bound and the date order read one join of the transaction
+    // (the predicate's); the sort makes none of its own.
+    EXPECT_EQ(statements.first().count(QStringLiteral("JOIN \"E_Transaction\"")), 2) << statements.first().toStdString();
+    EXPECT_FALSE(statements.first().contains(QStringLiteral("JOIN \"E_Transaction\" val"))) << statements.first().toStdString();
     // On a connection of the store's own kind, which knows the store's SQL functions.
     sqlite::Connection connection;
     Error error;

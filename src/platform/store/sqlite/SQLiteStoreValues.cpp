@@ -49,6 +49,15 @@ public:
                             StoreSchema::quoted(throughRelationship));
         return alias;
     }
+    // Reads the relationship's destination through a join the predicate already made.
+    void adoptJoin(const QString& throughRelationship, const QString& alias)
+    {
+        const PropertySlot* slot = m_entity->slotNamed(throughRelationship);
+        if (!slot || slot->kind != PropertySlot::Kind::ToOne || m_aliases.contains(throughRelationship))
+            return;
+        m_aliases.insert(throughRelationship, alias);
+        m_destinations.insert(alias, slot->relationship->destinationEntity());
+    }
     const EntityDescription* entityOf(const QString& alias) const { return m_destinations.value(alias, m_entity); }
     const QString& joins() const { return m_joins; }
     bool joined() const { return !m_aliases.isEmpty(); }
@@ -317,6 +326,7 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
     QString from = StoreSchema::quoted(table.name) + QStringLiteral(" t0");
     QStringList conditions{QStringLiteral("t0.%1 = owner0.value").arg(StoreSchema::quoted(plan.ownerRelationship))};
     QVariantList bindings{QString::fromLatin1(ownerKeys)};
+    QHash<QString, QString> predicateJoins; // to-one destinations the predicate joins already
     if (fetch.predicate) {
         const StorePredicateSchema predicateSchema(m_schema, m_storeNumber);
         const auto compiled = PredicateSqlCompiler(predicateSchema).compile(*fetch.predicate, fetch.entity->name(), error);
@@ -329,13 +339,18 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
         from = compiled->from;
         conditions.append(QLatin1Char('(') + compiled->where + QLatin1Char(')'));
         bindings += compiled->bindings;
+        predicateJoins = compiled->toOneJoins;
     }
     if (table.root != fetch.entity || !table.root->subentities().isEmpty())
         conditions.append(QStringLiteral("+t0._ent IN ") + m_schema.entityNumberList(fetch.entity, fetch.includesSubentities));
 
     // Which row is last: with number keys the aggregate orv_last_row keeps it as the rows go by;
     // otherwise the rows are ordered by the order turned round and the first is kept.
+    // A sort key through a relationship the predicate joins reads that join (a date bound and the
+    // date order through the transaction: one look-up a row, not two).
     SQLiteStoreValueJoins sortJoins(m_schema, fetch.entity);
+    for (auto it = predicateJoins.cbegin(); it != predicateJoins.cend(); ++it)
+        sortJoins.adoptJoin(it.key(), it.value());
     QStringList keys;
     QStringList reversed;
     QString directions;
