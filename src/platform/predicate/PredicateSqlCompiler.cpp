@@ -375,6 +375,10 @@ std::optional<CompiledPredicate> Compilation::run(const Predicate& predicate, co
     result.from = withPlainParameters(m_root->from(), m_bindings, &result.bindings);
     result.where = withPlainParameters(conjunction(conditions), m_bindings, &result.bindings);
     result.primaryKey = column(m_root->alias, m_root->mapping.primaryKeyColumn);
+    const QString rootPrefix = m_root->alias + QLatin1Char('.');
+    for (auto it = m_root->joinAliases.cbegin(); it != m_root->joinAliases.cend(); ++it)
+        if (it.key().startsWith(rootPrefix))
+            result.toOneJoins.insert(it.key().mid(rootPrefix.size()), it.value());
     if (residual.size() == 1)
         result.residual = residual.first();
     else if (!residual.isEmpty())

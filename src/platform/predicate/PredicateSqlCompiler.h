@@ -15,6 +15,8 @@
 #include "platform/predicate/Predicate.h"
 #include "platform/predicate/PredicateSqlSchema.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace orv {
@@ -25,6 +27,9 @@ struct CompiledPredicate {
     QVariantList bindings; // the values of the "?" parameters of from, then where, in order
     std::optional<Predicate> residual; // what the rows must still satisfy, evaluated in memory
     QString primaryKey;    // t0's primary-key column, quoted
+    // The to-one relationships of t0 that `from` joins (LEFT JOIN on the destination's key), by
+    // key, with their aliases: a caller that needs the same destination may read it from there.
+    QHash<QString, QString> toOneJoins;
 
     QString selectPrimaryKeysSql() const
     {

@@ -72,23 +72,29 @@ std::optional<StoredValuePlan> storedValuePlan(const EntityDescription* entity, 
     return plan;
 }
 
+// The coordinator whose one store alone decides reads of the context: none where unsaved changes
+// here or in a parent would have to be laid over the rows (objects only). A child whose
+// ancestors have none sees what the store holds, as the root does. On the context's queue.
+std::shared_ptr<PersistentStoreCoordinator> storedValueCoordinator(ManagedObjectContext& context)
+{
+    if (context.hasChanges())
+        return nullptr;
+    std::shared_ptr<ManagedObjectContext> root;
+    for (auto parent = context.parentContext(); parent; parent = parent->parentContext()) {
+        if (parent->hasChanges()) // runs on the parent's queue
+            return nullptr;
+        root = parent;
+    }
+    return root ? root->persistentStoreCoordinator() : context.persistentStoreCoordinator();
+}
+
 } // namespace
 
 StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths, Error* error)
 {
     StoredValueFetch result;
     context.performAndWait([&] {
-        // Unsaved changes here or in a parent would have to be laid over the rows: objects only.
-        // A child whose ancestors have none sees what the store holds, as the root does.
-        if (context.hasChanges())
-            return;
-        std::shared_ptr<ManagedObjectContext> root;
-        for (auto parent = context.parentContext(); parent; parent = parent->parentContext()) {
-            if (parent->hasChanges()) // runs on the parent's queue
-                return;
-            root = parent;
-        }
-        const auto coordinator = root ? root->persistentStoreCoordinator() : context.persistentStoreCoordinator();
+        const auto coordinator = storedValueCoordinator(context);
         if (!coordinator)
             return;
         const EntityDescription* entity = context.entityNamed(request.entityName());
@@ -96,6 +102,35 @@ StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchReq
             return; // the object fetch tells the error
         if (const auto plan = storedValuePlan(entity, request, keyPaths))
             result = coordinator->fetchStoredValues(*plan, error);
+    });
+    return result;
+}
+
+StoredValueFetch fetchLastStoredValuesOfOwners(ManagedObjectContext& context, const FetchRequest& request, const QString& ownerRelationship,
+                                               const QList<ManagedObjectID>& owners, const QStringList& keyPaths, Error* error)
+{
+    StoredValueFetch result;
+    context.performAndWait([&] {
+        const auto coordinator = storedValueCoordinator(context);
+        if (!coordinator)
+            return;
+        const EntityDescription* entity = context.entityNamed(request.entityName());
+        if (!entity)
+            return;
+        const PropertySlot* owner = entity->slotNamed(ownerRelationship);
+        if (!owner || owner->kind != PropertySlot::Kind::ToOne)
+            return;
+        // An owner not saved yet has no rows in the store; its rows are unsaved changes.
+        for (const ManagedObjectID& id : owners)
+            if (id.isNull() || id.isTemporaryID())
+                return;
+        auto plan = storedValuePlan(entity, request, keyPaths);
+        if (!plan)
+            return;
+        plan->fetch.limit = 0;
+        plan->ownerRelationship = ownerRelationship;
+        plan->owners = owners;
+        result = coordinator->fetchStoredValues(*plan, error);
     });
     return result;
 }

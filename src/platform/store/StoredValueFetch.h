@@ -13,6 +13,7 @@
 
 #include "platform/Error.h"
 #include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObjectID.h"
 #include "platform/store/StoreRow.h"
 
 #include <QList>
@@ -36,6 +37,9 @@ public:
     const QVariant& value(qsizetype row, int column) const { return m_values[size_t(row * m_columnCount + column)]; }
     void appendValue(QVariant value) { m_values.push_back(std::move(value)); }
     void reserveRows(qsizetype rows) { m_values.reserve(size_t(rows * m_columnCount)); }
+    // Grows to `rows` rows, the new ones nil throughout.
+    void resizeRows(qsizetype rows) { m_values.resize(size_t(rows * m_columnCount)); }
+    void setValue(qsizetype row, int column, QVariant value) { m_values[size_t(row * m_columnCount + column)] = std::move(value); }
 
 private:
     int m_columnCount = 0;
@@ -52,6 +56,19 @@ struct StoredValueFetch {
 [[nodiscard]] StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths,
                                                  Error* error = nullptr);
 
+// The last row of each owner, read as above: `ownerRelationship` is a to-one relationship of the
+// request's entity and `owners` are objects of its destination. For each owner, of the rows the
+// request selects whose relationship names that owner, the last one in the request's order (ties
+// in key order, as there). One statement for all owners: each owner's rows are found through the
+// relationship's index and only its last row's values are read, so the cost follows the rows the
+// owners have, not the rows the whole order would sort. One row per owner, in the owners' order:
+// column 0 the last row's key (nil when the owner has no such row, the other columns then nil
+// too), then the values of the key paths. The request's limit does not apply. Answered only where
+// fetchStoredValues would answer, and only for owners saved in that store.
+[[nodiscard]] StoredValueFetch fetchLastStoredValuesOfOwners(ManagedObjectContext& context, const FetchRequest& request,
+                                                             const QString& ownerRelationship, const QList<ManagedObjectID>& owners,
+                                                             const QStringList& keyPaths, Error* error = nullptr);
+
 // What the store reads: the rows of `fetch` (whose sort keys and limit the store applies) and
 // the values of `columns`. A column with `throughRelationship` reads the destination's attribute
 // through a join. Internal to the store.
@@ -63,6 +80,9 @@ struct StoredValueColumn {
 struct StoredValuePlan {
     FetchPlan fetch;
     QList<StoredValueColumn> columns;
+    // Set: the last row of each owner (fetchLastStoredValuesOfOwners) rather than every row.
+    QString ownerRelationship;
+    QList<ManagedObjectID> owners;
 };
 
 } // namespace orv

@@ -3,8 +3,12 @@
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/store/StoredValueFetch.h"
+#include "platform/store/sqlite/SQLiteConnection.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 using namespace orv;
 using storetest::StoreStack;
@@ -204,4 +208,243 @@ TEST(StoredValueFetch, LeavesToObjectsWhatTheStoreCannotDecide)
     EXPECT_EQ(childStatus(), StoredValueFetch::Status::Answered);
     changeFirstMemo(child);
     EXPECT_EQ(childStatus(), StoredValueFetch::Status::NotAnswerable) << "the child's own unsaved change";
+}
+
+namespace {
+
+// The ledger with its statements traced, and one more account that has no line items.
+struct StoredValueLastLedger {
+    StoredValueLastLedger() { storetest::traceNewConnections(); }
+    std::unique_ptr<ValueLedger> ledger = std::make_unique<ValueLedger>();
+    QList<ManagedObjectID> owners;
+
+    void addOwners()
+    {
+        const auto& context = ledger->stack.context;
+        context->performAndWait([&] {
+            const auto empty = context->insertNewObject(QStringLiteral("PrimaryAccount"));
+            empty->setValueForKey(QStringLiteral("Empty"), QStringLiteral("pName"));
+            Error error;
+            ASSERT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
+            const auto accounts = context->executeFetchRequest(FetchRequest(QStringLiteral("Account")));
+            ASSERT_TRUE(accounts);
+            QHash<QString, ManagedObjectID> byName;
+            for (const ManagedObjectRef& account : *accounts)
+                byName.insert(account->valueForKey(QStringLiteral("pName")).toString(), account->objectID());
+            // Listed twice: answered twice.
+            owners = {byName.value(QStringLiteral("Food")), byName.value(QStringLiteral("Cash")), byName.value(QStringLiteral("Empty")),
+                      byName.value(QStringLiteral("Cash"))};
+        });
+    }
+
+    // What objects answer: the key and values of the last object of the request narrowed to each owner.
+    QList<QVariantList> lastObjectValues(const FetchRequest& request, const QStringList& keyPaths)
+    {
+        QList<QVariantList> rows;
+        const auto& context = ledger->stack.context;
+        context->performAndWait([&] {
+            for (const ManagedObjectID& owner : owners) {
+                FetchRequest narrowed = request;
+                const auto account = context->objectWithID(owner);
+                Predicate ownRows = *Predicate::predicateWithFormat(QStringLiteral("pAccount == %@"), {variantFromObject(account)});
+                narrowed.setPredicate(request.predicate() ? Predicate::andPredicateWithSubpredicates({ownRows, *request.predicate()})
+                                                          : ownRows);
+                const auto objects = context->executeFetchRequest(narrowed);
+                EXPECT_TRUE(objects);
+                QVariantList row;
+                if (!objects || objects->isEmpty()) {
+                    for (qsizetype column = 0; column <= keyPaths.size(); ++column)
+                        row.append(QVariant());
+                } else {
+                    row.append(qlonglong(objects->last()->objectID().primaryKey()));
+                    for (const QString& keyPath : keyPaths)
+                        row.append(objects->last()->valueForKeyPath(keyPath));
+                }
+                rows.append(row);
+            }
+        });
+        return rows;
+    }
+};
+
+} // namespace
+
+// The last row of each owner is the last object each owner's own fetch answers, in the owners'
+// order: ties of the order in key order, nil sort keys first (so last when the order is turned
+// round), an owner without rows (nil throughout), an owner listed twice, values through a join;
+// one statement for every owner, which finds each owner's rows through the owner's index.
+TEST(StoredValueFetch, LastRowOfEachOwnerIsTheLastObjectOfItsFetch)
+{
+    StoredValueLastLedger fixture;
+    ASSERT_NO_FATAL_FAILURE(fixture.addOwners());
+    const SortDescriptor byDate(QStringLiteral("pTransaction.pDate"), true);
+    const SortDescriptor bySequence(QStringLiteral("pSequence"), true);
+    const QStringList keyPaths{QStringLiteral("pSequence"), QStringLiteral("pAmount"), QStringLiteral("pMemo"),
+                               QStringLiteral("pTransaction.pDate"), QStringLiteral("pAccount.pName")};
+    struct Case {
+        const char* name;
+        FetchRequest request;
+        const char* cashLast; // the memo of Cash's last row, the fixture's own expectation
+        bool numberKeys = true; // kept row by row (orv_last_row), else the first of the order turned round
+    };
+    const QList<Case> cases{
+        {"by date, ties by key", lineItemRequest({}, {}, {byDate}), "b"},
+        {"before the later day: two on one day, the later key last",
+         lineItemRequest(QStringLiteral("pTransaction.pDate < %@"), {QVariant::fromValue(Date(1500.0))}, {byDate}), "same day"},
+        {"by date descending: nil dates last, then by sequence",
+         lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("pTransaction.pDate"), false), bySequence}), "none"},
+        {"by a descending decimal",
+         lineItemRequest(QStringLiteral("pAmount != nil"), {}, {SortDescriptor(QStringLiteral("pAmount"), false)}), nullptr, false},
+        {"with a limit, which does not apply", lineItemRequest({}, {}, {bySequence}, 1), "same day"},
+        {"nothing matches", lineItemRequest(QStringLiteral("pSequence > 100"), {}, {byDate}), ""},
+    };
+    for (const Case& c : cases) {
+        QStringList statements;
+        StoredValueFetch stored;
+        statements = storetest::statementsRun(QStringLiteral("json_each"), [&] {
+            Error error;
+            stored = fetchLastStoredValuesOfOwners(*fixture.ledger->stack.context, c.request, QStringLiteral("pAccount"), fixture.owners,
+                                                   keyPaths, &error);
+            EXPECT_NE(stored.status, StoredValueFetch::Status::Failed) << c.name << error.debugDescription().toStdString();
+        });
+        ASSERT_EQ(stored.status, StoredValueFetch::Status::Answered) << c.name;
+        ASSERT_EQ(statements.size(), 1) << c.name;
+        EXPECT_EQ(statements.first().contains(QStringLiteral("orv_last_row(")), c.numberKeys) << c.name;
+        FetchRequest unlimited = c.request;
+        unlimited.setFetchLimit(0);
+        const QList<QVariantList> expected = fixture.lastObjectValues(unlimited, keyPaths);
+        EXPECT_EQ(describe(rowsOf(stored.rows)), describe(expected)) << c.name;
+        ASSERT_EQ(expected.size(), 4);
+        if (c.cashLast) {
+            EXPECT_EQ(expected[1].value(3).toString(), QString::fromUtf8(c.cashLast)) << c.name;
+        }
+        EXPECT_FALSE(expected[2].first().isValid()) << c.name << ": the account without line items";
+        EXPECT_EQ(expected[1], expected[3]) << c.name;
+    }
+
+    // The statement searches the line items by the owner's index, whatever the number of owners.
+    QStringList statements = storetest::statementsRun(QStringLiteral("json_each"), [&] {
+        EXPECT_EQ(fetchLastStoredValuesOfOwners(*fixture.ledger->stack.context, cases[1].request, QStringLiteral("pAccount"),
+                                                fixture.owners, keyPaths)
+                      .status,
+                  StoredValueFetch::Status::Answered);
+    });
+    ASSERT_EQ(statements.size(), 1);
+    // Among the owner's rows the date bound and the date order read one join of the transaction
+    // (the predicate's); the sort makes none of its own.
+    EXPECT_EQ(statements.first().count(QStringLiteral("JOIN \"E_Transaction\"")), 2) << statements.first().toStdString();
+    EXPECT_FALSE(statements.first().contains(QStringLiteral("JOIN \"E_Transaction\" val"))) << statements.first().toStdString();
+    // On a connection of the store's own kind, which knows the store's SQL functions.
+    sqlite::Connection connection;
+    Error error;
+    ASSERT_TRUE(connection.open(fixture.ledger->stack.storeUrl().toLocalFile(), true, false, &error))
+        << error.debugDescription().toStdString();
+    sqlite3* db = connection.handle();
+    sqlite3_stmt* explain = nullptr;
+    const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN ") + statements.first()).toUtf8();
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &explain, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    QStringList plan;
+    while (sqlite3_step(explain) == SQLITE_ROW)
+        plan.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(explain, 3))));
+    sqlite3_finalize(explain);
+    EXPECT_TRUE(std::any_of(plan.begin(), plan.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("SEARCH t0 USING INDEX")) && line.contains(QStringLiteral("pAccount=?"));
+    })) << plan.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(std::any_of(plan.begin(), plan.end(), [](const QString& line) { return line.startsWith(QStringLiteral("SCAN t0")); }))
+        << plan.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Only the store's rows answer, so unsaved changes leave the read to objects, as do owners not
+// saved in the store and owners named through anything but a to-one relationship.
+TEST(StoredValueFetch, LastRowOfEachOwnerLeavesToObjectsWhatTheStoreCannotDecide)
+{
+    StoredValueLastLedger fixture;
+    ASSERT_NO_FATAL_FAILURE(fixture.addOwners());
+    const auto& context = fixture.ledger->stack.context;
+    const QStringList memo{QStringLiteral("pMemo")};
+    const FetchRequest request = lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("pSequence"), true)});
+    const auto status = [&](const QString& relationship, const QList<ManagedObjectID>& owners) {
+        return fetchLastStoredValuesOfOwners(*context, request, relationship, owners, memo).status;
+    };
+    EXPECT_EQ(status(QStringLiteral("pAccount"), fixture.owners), StoredValueFetch::Status::Answered);
+    EXPECT_EQ(status(QStringLiteral("pAccount"), {}), StoredValueFetch::Status::Answered);
+    EXPECT_EQ(status(QStringLiteral("pTags"), fixture.owners), StoredValueFetch::Status::NotAnswerable) << "a to-many";
+    EXPECT_EQ(status(QStringLiteral("pMemo"), fixture.owners), StoredValueFetch::Status::NotAnswerable) << "an attribute";
+    EXPECT_EQ(status(QStringLiteral("pTransaction"), fixture.owners), StoredValueFetch::Status::NotAnswerable) << "owners of another table";
+
+    // An account made elsewhere and not saved.
+    const auto other = fixture.ledger->stack.makeRootContext();
+    ManagedObjectID unsaved;
+    other->performAndWait([&] { unsaved = other->insertNewObject(QStringLiteral("PrimaryAccount"))->objectID(); });
+    EXPECT_EQ(status(QStringLiteral("pAccount"), {fixture.owners.first(), unsaved}), StoredValueFetch::Status::NotAnswerable);
+
+    context->performAndWait([&] {
+        const auto objects = context->executeFetchRequest(request);
+        ASSERT_TRUE(objects && !objects->isEmpty());
+        objects->last()->setValueForKey(QStringLiteral("changed"), QStringLiteral("pMemo"));
+    });
+    EXPECT_EQ(status(QStringLiteral("pAccount"), fixture.owners), StoredValueFetch::Status::NotAnswerable) << "an unsaved change";
+}
+
+// The last-row aggregate agrees with SQLite's own order on the values a number column can hold:
+// NULLs, integers and reals compared exactly (also beyond the range reals hold integers exactly),
+// ties broken by the row key, either direction, two keys.
+TEST(StoredValueFetch, LastRowAggregateFollowsSQLiteOrder)
+{
+    QTemporaryDir folder;
+    sqlite::Connection connection;
+    Error error;
+    ASSERT_TRUE(connection.open(folder.filePath(QStringLiteral("order.sql")), false, true, &error))
+        << error.debugDescription().toStdString();
+    ASSERT_TRUE(connection.execute(QStringLiteral("CREATE TABLE r (k INTEGER PRIMARY KEY, g INTEGER, a, b)"), &error));
+    // Groups of rows, each a list of (a, b) values as SQL literals.
+    const QList<QStringList> groups{
+        {"NULL", "NULL"},
+        {"1", "2", "1.0", "0.5"},
+        {"NULL", "-1.5", "-1", "-2"},
+        {"9223372036854775807", "9223372036854775807.0", "9.3e18", "-9.3e18", "-9223372036854775808"},
+        {"1.5", "1", "2", "1.5", "1.5"},
+        {"0", "0.0", "-0.0", "NULL"},
+        {"9007199254740993", "9007199254740992.0"}, // 2^53 + 1 against 2^53: one apart, equal as reals
+        {"9223372036854775807", "9223372036854775807.0"}, // the largest integer against 2^63
+    };
+    int key = 0;
+    for (qsizetype group = 0; group < groups.size(); ++group)
+        for (qsizetype row = 0; row < groups[group].size(); ++row) {
+            // b: a second key that ties on some rows and differs on others.
+            const QString b = row % 2 ? QStringLiteral("NULL") : QString::number(row % 3);
+            ASSERT_TRUE(connection.execute(
+                QStringLiteral("INSERT INTO r VALUES (%1, %2, %3, %4)").arg(++key * 7 % 53).arg(group).arg(groups[group][row], b), &error))
+                << error.debugDescription().toStdString();
+        }
+    struct Order {
+        const char* directions;
+        const char* keys;
+        const char* reversed;
+    };
+    const Order orders[] = {
+        {"A", "a", "a DESC"},
+        {"D", "a", "a ASC"},
+        {"AA", "a, b", "a DESC, b DESC"},
+        {"DA", "a, b", "a ASC, b DESC"},
+        {"AD", "b, a", "b DESC, a ASC"},
+    };
+    for (const Order& order : orders) {
+        for (qsizetype group = 0; group < groups.size(); ++group) {
+            const QVariant kept = connection.queryValue(QStringLiteral("SELECT orv_last_row('%1', %2, k) FROM r WHERE g = %3")
+                                                            .arg(QString::fromLatin1(order.directions), QString::fromLatin1(order.keys))
+                                                            .arg(group),
+                                                        &error);
+            const QVariant sorted = connection.queryValue(QStringLiteral("SELECT k FROM r WHERE g = %1 ORDER BY %2, k DESC LIMIT 1")
+                                                              .arg(group)
+                                                              .arg(QString::fromLatin1(order.reversed)),
+                                                          &error);
+            ASSERT_TRUE(sorted.isValid()) << error.debugDescription().toStdString();
+            EXPECT_EQ(kept.toLongLong(), sorted.toLongLong()) << order.directions << " " << order.keys << ", group " << group;
+        }
+    }
+    EXPECT_TRUE(connection.queryValue(QStringLiteral("SELECT orv_last_row('A', a, k) FROM r WHERE g = 100"), &error).isNull()) << "no rows";
+    Error refused;
+    EXPECT_FALSE(connection.queryValue(QStringLiteral("SELECT orv_last_row('A', 'text', k) FROM r"), &refused).isValid());
+    EXPECT_FALSE(refused.isNull()) << "a key of text is refused";
 }

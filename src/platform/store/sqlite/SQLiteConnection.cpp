@@ -204,7 +204,7 @@ bool Connection::open(const QString& path, bool readOnly, bool create, Error* er
     sqlite3_busy_timeout(m_db, 5000);
     // The decimal collation of decimal columns, and what compiled predicates call (folding,
     // string operators).
-    if (!registerPredicateSqlFunctions(m_db, error)) {
+    if (!registerPredicateSqlFunctions(m_db, error) || !registerStoredValueSqlFunctions(m_db, error)) {
         close();
         return false;
     }

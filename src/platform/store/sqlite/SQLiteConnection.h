@@ -20,6 +20,10 @@ struct sqlite3_value;
 
 namespace orv::sqlite {
 
+// The SQL functions the store's reads of plain values call (SQLiteStoreValues.cpp), registered
+// on every connection: orv_last_row(order, key…, rowKey), see there.
+[[nodiscard]] bool registerStoredValueSqlFunctions(sqlite3* database, Error* error);
+
 // What Statement::bindVariant binds for a value: its storage class and value.
 struct BoundValue {
     enum class Type {

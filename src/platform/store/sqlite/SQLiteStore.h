@@ -152,6 +152,8 @@ public:
     }
 
 private:
+    // The plan's last row of each owner (SQLiteStoreValues.cpp).
+    [[nodiscard]] StoredValueFetch fetchLastValuesOfOwners(const StoredValuePlan& plan, Error* error);
     // Runs `body` on a reader connection (the thread's pinned one if any), inside one read
     // transaction when `transaction` is set.
     [[nodiscard]] bool read(Error* error, bool transaction, const std::function<bool(Connection&)>& body);

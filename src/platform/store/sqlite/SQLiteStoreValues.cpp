@@ -2,6 +2,7 @@
 // order, without making rows of whole objects.
 
 #include "platform/predicate/PredicateSqlCompiler.h"
+#include "platform/store/AttributeDescription.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/RelationshipDescription.h"
 #include "platform/store/StoreConstants.h"
@@ -11,33 +12,51 @@
 
 #include <QHash>
 
+#include <sqlite3.h>
+
+#include <cstring>
+
 namespace orv::sqlite {
 
 namespace {
 
 // The joins a values read needs: one LEFT JOIN per to-one relationship read through, shared by
-// the value columns and the sort keys, aliased apart from the predicate's own (t0, t1, ...).
+// the value columns and the sort keys, aliased apart from the predicate's own (t0, j1, s2, ...).
+// The rows are those of `base` (the predicate's t0 unless told otherwise).
 class SQLiteStoreValueJoins {
 public:
-    SQLiteStoreValueJoins(const StoreSchema& schema, const EntityDescription* entity) : m_schema(schema), m_entity(entity) {}
+    SQLiteStoreValueJoins(const StoreSchema& schema, const EntityDescription* entity, QString base = QStringLiteral("t0"),
+                          QString prefix = QStringLiteral("val"))
+        : m_schema(schema), m_entity(entity), m_base(std::move(base)), m_prefix(std::move(prefix))
+    {
+    }
 
     // The alias whose table holds the attribute; empty when the relationship is not a to-one.
     QString aliasFor(const QString& throughRelationship)
     {
         if (throughRelationship.isEmpty())
-            return QStringLiteral("t0");
+            return m_base;
         if (const auto found = m_aliases.constFind(throughRelationship); found != m_aliases.constEnd())
             return *found;
         const PropertySlot* slot = m_entity->slotNamed(throughRelationship);
         if (!slot || slot->kind != PropertySlot::Kind::ToOne)
             return {};
-        const QString alias = QStringLiteral("val%1").arg(m_aliases.size() + 1);
+        const QString alias = m_prefix + QString::number(m_aliases.size() + 1);
         m_aliases.insert(throughRelationship, alias);
         m_destinations.insert(alias, slot->relationship->destinationEntity());
-        m_joins += QStringLiteral(" LEFT JOIN %1 %2 ON %2._pk = t0.%3")
-                       .arg(StoreSchema::quoted(m_schema.tableFor(slot->relationship->destinationEntity()).name), alias,
+        m_joins += QStringLiteral(" LEFT JOIN %1 %2 ON %2._pk = %3.%4")
+                       .arg(StoreSchema::quoted(m_schema.tableFor(slot->relationship->destinationEntity()).name), alias, m_base,
                             StoreSchema::quoted(throughRelationship));
         return alias;
+    }
+    // Reads the relationship's destination through a join the predicate already made.
+    void adoptJoin(const QString& throughRelationship, const QString& alias)
+    {
+        const PropertySlot* slot = m_entity->slotNamed(throughRelationship);
+        if (!slot || slot->kind != PropertySlot::Kind::ToOne || m_aliases.contains(throughRelationship))
+            return;
+        m_aliases.insert(throughRelationship, alias);
+        m_destinations.insert(alias, slot->relationship->destinationEntity());
     }
     const EntityDescription* entityOf(const QString& alias) const { return m_destinations.value(alias, m_entity); }
     const QString& joins() const { return m_joins; }
@@ -46,15 +65,142 @@ public:
 private:
     const StoreSchema& m_schema;
     const EntityDescription* m_entity;
+    QString m_base;
+    QString m_prefix;
     QHash<QString, QString> m_aliases;
     QHash<QString, const EntityDescription*> m_destinations;
     QString m_joins;
 };
 
+// orv_last_row(order, key1, …, keyN, rowKey): of the rows an aggregate is given, the row key of
+// the one that comes last in the order of the keys, each ascending ('A') or descending ('D') as
+// the order text says, ties by row key; NULL without rows. Values compare as SQLite compares them
+// in ORDER BY with the binary collation: NULL first, then numbers by value (integers and reals
+// exactly), then text and blobs by their bytes. Only numbers and NULLs are kept between rows: a key
+// of text or bytes fails the statement (the plan uses the function only on number columns).
+constexpr int storedValueLastRowMaxKeys = 8;
+
+struct StoredValueLastRow {
+    bool seen = false;
+    int types[storedValueLastRowMaxKeys] = {};
+    sqlite3_int64 integers[storedValueLastRowMaxKeys] = {};
+    double reals[storedValueLastRowMaxKeys] = {};
+    sqlite3_int64 rowKey = 0;
+};
+
+// −1, 0 or 1: an integer against a real, exactly.
+int storedValueCompareIntegerReal(sqlite3_int64 integer, double real)
+{
+    if (real < -9223372036854775808.0)
+        return 1;
+    if (real >= 9223372036854775808.0)
+        return -1;
+    const auto truncated = sqlite3_int64(real);
+    if (integer != truncated)
+        return integer < truncated ? -1 : 1;
+    const double whole = double(truncated);
+    return real > whole ? -1 : (real < whole ? 1 : 0);
+}
+
+// −1, 0 or 1: the kept value against another number or NULL.
+int storedValueCompareKept(int type, sqlite3_int64 integer, double real, int otherType, sqlite3_int64 otherInteger, double otherReal)
+{
+    if (type == SQLITE_NULL || otherType == SQLITE_NULL)
+        return (type != SQLITE_NULL) - (otherType != SQLITE_NULL);
+    if (type == SQLITE_INTEGER && otherType == SQLITE_INTEGER)
+        return (integer > otherInteger) - (integer < otherInteger);
+    if (type == SQLITE_FLOAT && otherType == SQLITE_FLOAT)
+        return (real > otherReal) - (real < otherReal);
+    return type == SQLITE_INTEGER ? storedValueCompareIntegerReal(integer, otherReal) : -storedValueCompareIntegerReal(otherInteger, real);
+}
+
+void storedValueLastRowStep(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    const int keys = count - 2;
+    auto* kept = static_cast<StoredValueLastRow*>(sqlite3_aggregate_context(context, int(sizeof(StoredValueLastRow))));
+    if (!kept)
+        return sqlite3_result_error_nomem(context);
+    const auto* order = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    if (keys < 0 || keys > storedValueLastRowMaxKeys || !order || int(std::strlen(order)) != keys)
+        return sqlite3_result_error(context, "orv_last_row: bad arguments", -1);
+    int types[storedValueLastRowMaxKeys];
+    sqlite3_int64 integers[storedValueLastRowMaxKeys];
+    double reals[storedValueLastRowMaxKeys];
+    for (int key = 0; key < keys; ++key) {
+        sqlite3_value* value = values[key + 1];
+        types[key] = sqlite3_value_type(value);
+        if (types[key] != SQLITE_NULL && types[key] != SQLITE_INTEGER && types[key] != SQLITE_FLOAT)
+            return sqlite3_result_error(context, "orv_last_row: a key that is not a number", -1);
+        integers[key] = types[key] == SQLITE_INTEGER ? sqlite3_value_int64(value) : 0;
+        reals[key] = types[key] == SQLITE_FLOAT ? sqlite3_value_double(value) : 0;
+    }
+    const sqlite3_int64 rowKey = sqlite3_value_int64(values[count - 1]);
+    bool later = !kept->seen;
+    if (!later) {
+        int comparison = 0; // this row against the kept one, in the order
+        for (int key = 0; key < keys && comparison == 0; ++key) {
+            comparison =
+                storedValueCompareKept(types[key], integers[key], reals[key], kept->types[key], kept->integers[key], kept->reals[key]);
+            if (order[key] == 'D')
+                comparison = -comparison;
+        }
+        later = comparison > 0 || (comparison == 0 && rowKey > kept->rowKey);
+    }
+    if (!later)
+        return;
+    kept->seen = true;
+    for (int key = 0; key < keys; ++key) {
+        kept->types[key] = types[key];
+        kept->integers[key] = integers[key];
+        kept->reals[key] = reals[key];
+    }
+    kept->rowKey = rowKey;
+}
+
+void storedValueLastRowFinal(sqlite3_context* context)
+{
+    const auto* kept = static_cast<const StoredValueLastRow*>(sqlite3_aggregate_context(context, 0));
+    if (kept && kept->seen)
+        sqlite3_result_int64(context, kept->rowKey);
+    else
+        sqlite3_result_null(context);
+}
+
+// Whether orv_last_row can order by the attribute: a number column (dates are reals).
+bool storedValueSortsAsNumber(const AttributeDescription& attribute)
+{
+    switch (attribute.type()) {
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64:
+    case AttributeType::Boolean:
+    case AttributeType::Double:
+    case AttributeType::Date:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+bool registerStoredValueSqlFunctions(sqlite3* database, Error* error)
+{
+    if (sqlite3_create_function_v2(database, "orv_last_row", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, nullptr,
+                                   storedValueLastRowStep, storedValueLastRowFinal, nullptr)
+        == SQLITE_OK)
+        return true;
+    return setError(
+        error,
+        Error::make(
+            NSCocoaErrorDomain, NSPersistentStoreOpenError,
+            QStringLiteral("Could not register the SQL function orv_last_row: %1").arg(QString::fromUtf8(sqlite3_errmsg(database)))));
+}
 
 StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* error)
 {
+    if (!plan.ownerRelationship.isEmpty())
+        return fetchLastValuesOfOwners(plan, error);
     StoredValueFetch result;
     const FetchPlan& fetch = plan.fetch;
     const Table& table = m_schema.tableFor(fetch.entity);
@@ -132,6 +278,141 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
         while (statement->step(error, &failed))
             for (int column = 0; column < rows.columnCount(); ++column)
                 rows.appendValue(valueFromColumn(*statement, column, *columnInfo[size_t(column)]));
+        return !failed;
+    });
+    if (!wasRead) {
+        result.status = StoredValueFetch::Status::Failed;
+        return result;
+    }
+    result.status = StoredValueFetch::Status::Answered;
+    result.rows = std::move(rows);
+    return result;
+}
+
+// The last row of each owner. The owners' keys are bound as one JSON array, so the statement
+// is the same whatever their number; each owner's rows are found by the owner's key (the
+// relationship's column is indexed) and only the last of them is kept:
+//
+//   SELECT owner0.key, last0._pk, <values of last0>
+//   FROM json_each(?) owner0
+//   LEFT JOIN <table> last0 ON last0._pk = (<the last row's key among the owner's rows>)
+//   <joins of the values>
+//
+// With number keys the last row's key is orv_last_row('A…', <keys>, t0._pk) over
+// "FROM <predicate's tables> <sort joins> WHERE t0.<owner> = owner0.value AND <predicate>", which
+// keeps it as the rows go by. Otherwise the same rows are ordered by the order reversed and the
+// first is taken (ORDER BY … LIMIT 1): each key turned round, NULLs (first when ascending) then
+// last, and ties by key descending, so the first row is the order's own last.
+StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& plan, Error* error)
+{
+    StoredValueFetch result;
+    const FetchPlan& fetch = plan.fetch;
+    const Table& table = m_schema.tableFor(fetch.entity);
+    const PropertySlot* owner = fetch.entity->slotNamed(plan.ownerRelationship);
+    if (!owner || owner->kind != PropertySlot::Kind::ToOne || !table.columnByName.contains(plan.ownerRelationship))
+        return result;
+    const Table& ownerTable = m_schema.tableFor(owner->relationship->destinationEntity());
+    QByteArray ownerKeys("[");
+    for (const ManagedObjectID& id : plan.owners) {
+        // Only keys of this store's rows of the destination's table name owners here.
+        if (id.isNull() || id.isTemporaryID() || id.storeNumber() != m_storeNumber || &m_schema.tableFor(id.entity()) != &ownerTable)
+            return result;
+        if (ownerKeys.size() > 1)
+            ownerKeys += ',';
+        ownerKeys += QByteArray::number(id.primaryKey());
+    }
+    ownerKeys += ']';
+
+    QString from = StoreSchema::quoted(table.name) + QStringLiteral(" t0");
+    QStringList conditions{QStringLiteral("t0.%1 = owner0.value").arg(StoreSchema::quoted(plan.ownerRelationship))};
+    QVariantList bindings{QString::fromLatin1(ownerKeys)};
+    QHash<QString, QString> predicateJoins; // to-one destinations the predicate joins already
+    if (fetch.predicate) {
+        const StorePredicateSchema predicateSchema(m_schema, m_storeNumber);
+        const auto compiled = PredicateSqlCompiler(predicateSchema).compile(*fetch.predicate, fetch.entity->name(), error);
+        if (!compiled) {
+            result.status = StoredValueFetch::Status::Failed;
+            return result;
+        }
+        if (compiled->residual)
+            return result; // part of it must be judged on objects
+        from = compiled->from;
+        conditions.append(QLatin1Char('(') + compiled->where + QLatin1Char(')'));
+        bindings += compiled->bindings;
+        predicateJoins = compiled->toOneJoins;
+    }
+    if (table.root != fetch.entity || !table.root->subentities().isEmpty())
+        conditions.append(QStringLiteral("+t0._ent IN ") + m_schema.entityNumberList(fetch.entity, fetch.includesSubentities));
+
+    // Which row is last: with number keys the aggregate orv_last_row keeps it as the rows go by;
+    // otherwise the rows are ordered by the order turned round and the first is kept.
+    // A sort key through a relationship the predicate joins reads that join (a date bound and the
+    // date order through the transaction: one look-up a row, not two).
+    SQLiteStoreValueJoins sortJoins(m_schema, fetch.entity);
+    for (auto it = predicateJoins.cbegin(); it != predicateJoins.cend(); ++it)
+        sortJoins.adoptJoin(it.key(), it.value());
+    QStringList keys;
+    QStringList reversed;
+    QString directions;
+    bool numbers = fetch.sort.size() <= storedValueLastRowMaxKeys;
+    for (const SortKey& key : fetch.sort) {
+        const QString alias = sortJoins.aliasFor(key.throughRelationship);
+        if (alias.isEmpty())
+            return result;
+        const Table& holder = m_schema.tableFor(sortJoins.entityOf(alias));
+        const int index = holder.columnByName.value(key.attributeName, -1);
+        if (index < 0 || !holder.columns[size_t(index)].attribute)
+            return result;
+        numbers = numbers && storedValueSortsAsNumber(*holder.columns[size_t(index)].attribute);
+        const QString column = alias + QLatin1Char('.') + StoreSchema::quoted(key.attributeName);
+        keys.append(column);
+        reversed.append(column + (key.ascending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+        directions += key.ascending ? QLatin1Char('A') : QLatin1Char('D');
+    }
+    reversed.append(QStringLiteral("t0._pk DESC"));
+    keys.append(QStringLiteral("t0._pk"));
+    const QString where = conditions.join(QStringLiteral(" AND "));
+    const QString lastRow = numbers ? QStringLiteral("SELECT orv_last_row('%1', %2) FROM %3%4 WHERE %5")
+                                          .arg(directions, keys.join(QStringLiteral(", ")), from, sortJoins.joins(), where)
+                                    : QStringLiteral("SELECT t0._pk FROM %1%2 WHERE %3 ORDER BY %4 LIMIT 1")
+                                          .arg(from, sortJoins.joins(), where, reversed.join(QStringLiteral(", ")));
+
+    // The values of the last row, read through joins of their own.
+    SQLiteStoreValueJoins valueJoins(m_schema, fetch.entity, QStringLiteral("last0"), QStringLiteral("lastval"));
+    QStringList selected{QStringLiteral("owner0.key"), QStringLiteral("last0._pk")};
+    std::vector<const Column*> columnInfo;
+    for (const StoredValueColumn& column : plan.columns) {
+        const QString alias = valueJoins.aliasFor(column.throughRelationship);
+        if (alias.isEmpty())
+            return result;
+        const Table& holder = m_schema.tableFor(valueJoins.entityOf(alias));
+        const int index = holder.columnByName.value(column.attributeName, -1);
+        if (index < 0 || !holder.columns[size_t(index)].attribute)
+            return result;
+        columnInfo.push_back(&holder.columns[size_t(index)]);
+        selected.append(alias + QLatin1Char('.') + StoreSchema::quoted(column.attributeName));
+    }
+
+    const QString sql = QStringLiteral("SELECT %1 FROM json_each(?) owner0 LEFT JOIN %2 last0 ON last0._pk = (%3)%4")
+                            .arg(selected.join(QStringLiteral(", ")), StoreSchema::quoted(table.name), lastRow, valueJoins.joins());
+
+    StoredValueRows rows(int(plan.columns.size()) + 1);
+    rows.resizeRows(plan.owners.size());
+    const bool wasRead = read(error, false, [&](Connection& connection) {
+        Statement* statement = connection.prepare(sql, error);
+        if (!statement)
+            return false;
+        for (qsizetype i = 0; i < bindings.size(); ++i)
+            statement->bindVariant(int(i) + 1, bindings[i]);
+        bool failed = false;
+        while (statement->step(error, &failed)) {
+            const qint64 position = statement->int64(0);
+            if (position < 0 || position >= rows.size() || statement->isNull(1))
+                continue; // no row: nil throughout
+            rows.setValue(position, 0, QVariant(qlonglong(statement->int64(1))));
+            for (int column = 1; column < rows.columnCount(); ++column)
+                rows.setValue(position, column, valueFromColumn(*statement, column + 1, *columnInfo[size_t(column - 1)]));
+        }
         return !failed;
     });
     if (!wasRead) {

@@ -19,41 +19,55 @@ namespace {
 constexpr qsizetype registerFetchKeyBatch = 500; // the store's own chunk of keys per read
 
 // The account register query (the reconciled states as the line item defines them).
-// The account condition is "pAccount == %@" with one account or "pAccount IN %@" with a list.
-orv::Predicate registerFetchLineItemPredicate(const QString& accountCondition, const QVariant& accounts, const ORVCAccountingRegisterQuery& query)
+// The account condition is "pAccount == %@" with one account or "pAccount IN %@" with a list, or
+// empty for the rows of every account (none: no condition at all).
+std::optional<orv::Predicate> registerFetchLineItemConditions(const QString& accountCondition, const QVariant& accounts,
+                                                              const ORVCAccountingRegisterQuery& query)
 {
-    QString format = accountCondition;
-    QVariantList arguments{accounts};
+    QStringList clauses;
+    QVariantList arguments;
+    if (!accountCondition.isEmpty()) {
+        clauses.append(accountCondition);
+        arguments.append(accounts);
+    }
     if (query.startDate) {
-        format += QStringLiteral(" AND pTransaction.pDate >= %@");
+        clauses.append(QStringLiteral("pTransaction.pDate >= %@"));
         arguments.append(QVariant::fromValue(*query.startDate));
     }
     if (query.endDate) {
-        format += QStringLiteral(" AND pTransaction.pDate < %@");
+        clauses.append(QStringLiteral("pTransaction.pDate < %@"));
         arguments.append(QVariant::fromValue(*query.endDate));
     }
     if (query.reconciledState) {
         switch (*query.reconciledState) {
         case ORVCAccountingLineItem::NotCleared:
-            format += QStringLiteral(" AND (pCleared == nil OR pCleared == NO) AND pStatement == nil");
+            clauses.append(QStringLiteral("(pCleared == nil OR pCleared == NO) AND pStatement == nil"));
             break;
         case ORVCAccountingLineItem::Cleared:
-            format += QStringLiteral(" AND pStatement == nil AND pCleared == YES");
+            clauses.append(QStringLiteral("pStatement == nil AND pCleared == YES"));
             break;
         case ORVCAccountingLineItem::Reconciled:
-            format += QStringLiteral(" AND pStatement != nil");
+            clauses.append(QStringLiteral("pStatement != nil"));
             break;
         default: // any other state filters nothing
             break;
         }
     }
     if (query.excludingAdjustments)
-        format += QStringLiteral(" AND (pTransaction.pAdjustment == nil OR pTransaction.pAdjustment == NO)");
+        clauses.append(QStringLiteral("(pTransaction.pAdjustment == nil OR pTransaction.pAdjustment == NO)"));
     if (!query.condition.isEmpty()) {
-        format += QStringLiteral(" AND (%1)").arg(query.condition);
+        clauses.append(QStringLiteral("(%1)").arg(query.condition));
         arguments += query.conditionArguments;
     }
-    return *orv::Predicate::predicateWithFormat(format, arguments);
+    if (clauses.isEmpty())
+        return std::nullopt;
+    return orv::Predicate::predicateWithFormat(clauses.join(QStringLiteral(" AND ")), arguments);
+}
+
+orv::Predicate registerFetchLineItemPredicate(const QString& accountCondition, const QVariant& accounts,
+                                              const ORVCAccountingRegisterQuery& query)
+{
+    return *registerFetchLineItemConditions(accountCondition, accounts, query);
 }
 
 QList<orv::SortDescriptor> registerFetchSortDescriptors(bool newestFirst)
@@ -186,49 +200,36 @@ std::optional<QList<orv::Decimal>> orvcFetchStoredLastRunningBalances(const QLis
                                                                       orv::ManagedObjectContext& context,
                                                                       const ORVCAccountingRegisterQuery& query)
 {
-    // The rows name their account by its unique id, so each account needs one of its own.
-    QHash<QString, QList<qsizetype>> positions;
-    QHash<QString, const ORVCAccountingAccountBase*> owners;
-    QVariantList keys;
+    // An account may be listed more than once; each is read once.
+    QHash<orv::ManagedObjectID, QList<qsizetype>> positions;
+    QList<orv::ManagedObjectID> owners;
     for (qsizetype index = 0; index < accounts.size(); ++index) {
-        const auto& account = accounts[index];
-        if (!account)
+        if (!accounts[index])
             continue;
-        const QString uniqueID = account->uniqueId();
-        if (uniqueID.isEmpty())
-            return std::nullopt;
-        const auto owner = owners.constFind(uniqueID);
-        if (owner == owners.cend()) {
-            owners.insert(uniqueID, account.get());
-            keys.append(orv::variantFromObject(account));
-        } else if (*owner != account.get()) {
-            return std::nullopt;
-        }
-        positions[uniqueID].append(index);
+        QList<qsizetype>& listed = positions[accounts[index]->objectID()];
+        if (listed.isEmpty())
+            owners.append(accounts[index]->objectID());
+        listed.append(index);
     }
     QList<orv::Decimal> balances(accounts.size());
-    for (qsizetype first = 0; first < keys.size(); first += registerFetchKeyBatch) {
-        ORVCAccountingRegisterQuery batchQuery = query;
-        batchQuery.newestFirst = false;
-        batchQuery.fetchLimit = 0;
-        orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
-        request.setPredicate(
-            registerFetchLineItemPredicate(QStringLiteral("pAccount IN %@"), QVariant(keys.mid(first, registerFetchKeyBatch)), batchQuery));
-        request.setSortDescriptors(registerFetchSortDescriptors(false));
-        const orv::StoredValueFetch fetched =
-            orv::fetchStoredValues(context, request, {QStringLiteral("pAccount.pUniqueID"), QStringLiteral("pRunningBalance")});
-        if (fetched.status != orv::StoredValueFetch::Status::Answered)
-            return std::nullopt;
-        // In register order, so each account's last row is the last one seen.
-        for (qsizetype row = 0; row < fetched.rows.size(); ++row) {
-            const auto position = positions.constFind(fetched.rows.value(row, 0).toString());
-            if (position == positions.cend())
-                continue;
-            const QVariant& balance = fetched.rows.value(row, 1);
-            const orv::Decimal value = balance.isValid() ? balance.value<orv::Decimal>() : orv::Decimal();
-            for (const qsizetype index : *position)
-                balances[index] = value;
-        }
+    if (owners.isEmpty())
+        return balances;
+    // The last line item of each account in register order, read in one statement that visits
+    // only the accounts' own line items and makes no objects.
+    orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+    if (auto predicate = registerFetchLineItemConditions(QString(), QVariant(), query))
+        request.setPredicate(std::move(*predicate));
+    request.setSortDescriptors(registerFetchSortDescriptors(false));
+    const orv::StoredValueFetch fetched =
+        orv::fetchLastStoredValuesOfOwners(context, request, QStringLiteral("pAccount"), owners, {QStringLiteral("pRunningBalance")});
+    if (fetched.status != orv::StoredValueFetch::Status::Answered || fetched.rows.size() != owners.size())
+        return std::nullopt;
+    for (qsizetype row = 0; row < owners.size(); ++row) {
+        // No line item, or a last one without a balance: zero, as the register's balance reads it.
+        const QVariant& balance = fetched.rows.value(row, 1);
+        const orv::Decimal value = balance.isValid() ? balance.value<orv::Decimal>() : orv::Decimal();
+        for (const qsizetype index : positions.value(owners[row]))
+            balances[index] = value;
     }
     return balances;
 }

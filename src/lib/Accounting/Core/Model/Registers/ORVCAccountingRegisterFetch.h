@@ -63,9 +63,10 @@ public:
 
 // The stored running balance of each account's last line item in register order among those the
 // query selects (0 for an account without one, or whose last row has none), in the accounts'
-// order, read as plain values in one read per batch of accounts, making no objects. Null where
-// the store alone cannot answer (see orv::fetchStoredValues) or an account has no unique id of
-// its own; the caller then reads the line items (orvcFetchLastRegisterLineItems).
+// order: one statement for all the accounts that reads only each account's last line item,
+// making no objects (orv::fetchLastStoredValuesOfOwners). The query's order and limit do not
+// apply. Null where the store alone cannot answer (unsaved changes: see orv::fetchStoredValues);
+// the caller then reads the line items (orvcFetchLastRegisterLineItems).
 [[nodiscard]] std::optional<QList<orv::Decimal>>
 orvcFetchStoredLastRunningBalances(const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, orv::ManagedObjectContext& context,
                                    const ORVCAccountingRegisterQuery& query);

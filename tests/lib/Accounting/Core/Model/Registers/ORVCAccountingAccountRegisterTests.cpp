@@ -175,6 +175,112 @@ TEST_F(AccountRegisterFixture, BalancesOfAccountsByDateAnswerAsBalanceByDate)
     });
 }
 
+// The stored balances read for many accounts at once (one statement, no line items made) answer
+// what the register shows before each instant: the stored balance of its last row there, zero
+// without one. Same-instant rows told apart by the intra-day index and then by creation order
+// (their stored balances set apart by hand so that only the right row gives the right figure),
+// an account without line items, a last row whose balance was cleared, a cleared balance earlier
+// on, other currencies, an investment account, a category, an account listed twice. With unsaved
+// edits the store cannot answer and the line items are read instead.
+TEST_F(AccountRegisterFixture, StoredLastBalancesAnswerWhatTheRegisterShows)
+{
+    ORVCAccountingAccountBaseRef brokerage;
+    ORVCAccountingAccountBaseRef cleared;
+    book.perform([&] {
+        brokerage = book.accountIn(ORVCAccountClassInvestment, "Brokerage", book.a.usd);
+        cleared = book.accountIn(ORVCAccountClassChecking, "Cleared", book.a.usd);
+    });
+    ASSERT_TRUE(brokerage && cleared);
+    const QList<ORVCAccountingAccountBaseRef> accounts{
+        book.a.checking, book.a.savings, book.a.euroAccount, book.a.poundAccount, brokerage, book.a.groceries,
+        cleared,         nullptr,        book.a.checking};
+    const QList<orv::Date> instants{day(1), day(4), day(6), day(6, 12.5), day(8), day(40), orv::Date::distantFuture()};
+    // The register's own figure: its last row before the instant, and its balance by date.
+    const auto registerShows = [](const ORVCAccountingAccountBase& account, const orv::Date& instant) {
+        const auto rows = orderedLineItemsBetweenStartDate(account, std::nullopt, instant, std::nullopt, false);
+        const orv::Decimal shown = rows.isEmpty() ? orv::Decimal() : rows.last()->runningBalance().value_or(orv::Decimal());
+        EXPECT_EQ(shown, balanceByDate(account, instant));
+        return shown;
+    };
+    // Whether the stored read answered; both reads are checked against the register either way.
+    const auto compare = [&](const char* state) {
+        bool answered = false;
+        book.perform([&] {
+            for (const orv::Date& instant : instants) {
+                const std::string at = std::string(state) + " at " + instant.toQDateTime().toString(Qt::ISODate).toStdString();
+                ORVCAccountingRegisterQuery query;
+                query.endDate = instant;
+                const auto stored = orvcFetchStoredLastRunningBalances(accounts, *book.moc(), query);
+                answered = stored.has_value();
+                orv::Error error;
+                const auto balances = balancesOfAccountsByDate(accounts, instant, &error);
+                ASSERT_TRUE(balances) << at << error.debugDescription().toStdString();
+                ASSERT_EQ(balances->size(), accounts.size()) << at;
+                ASSERT_EQ(stored.value_or(*balances).size(), accounts.size()) << at;
+                for (qsizetype index = 0; index < accounts.size(); ++index) {
+                    const orv::Decimal expected = accounts[index] ? registerShows(*accounts[index], instant) : orv::Decimal();
+                    EXPECT_EQ(balances->at(index), expected) << at << ", account " << index;
+                    if (stored) {
+                        EXPECT_EQ(stored->at(index), expected) << at << ", account " << index << " (stored)";
+                    }
+                }
+            }
+        });
+        return answered;
+    };
+
+    book.perform([&] {
+        orv::Error error;
+        registertest::book(book, book.a.checking, day(2), "10");
+        registertest::book(book, book.a.checking, day(4), "5");
+        // Three at one instant: b has the lowest intra-day index; a and c tie on index and
+        // creation time, so the store's key decides, as in the register's own read.
+        const auto a = registertest::book(book, book.a.checking, day(6), "1");
+        const auto b = registertest::book(book, book.a.checking, day(6), "2");
+        const auto c = registertest::book(book, book.a.checking, day(6), "4");
+        ASSERT_TRUE(a->setIntraDaySortIndex(1, &error) && b->setIntraDaySortIndex(0, &error) && c->setIntraDaySortIndex(1, &error));
+        a->setValueForKey(c->valueForKey(QStringLiteral("pCreationTime")), QStringLiteral("pCreationTime"));
+        registertest::book(book, book.a.checking, day(30), "100"); // postdated
+        // Balances no recomputation would give, one per row, so a wrong row shows.
+        ASSERT_TRUE(a->setRunningBalance(dec("101"), &error) && b->setRunningBalance(dec("102"), &error)
+                    && c->setRunningBalance(dec("103"), &error));
+        registertest::book(book, book.a.euroAccount, day(3), "7.5");
+        registertest::book(book, book.a.euroAccount, day(5), "-2.25");
+        const auto poundFirst = registertest::book(book, book.a.poundAccount, day(3), "3");
+        registertest::book(book, book.a.poundAccount, day(5), "4");
+        ASSERT_TRUE(poundFirst->setRunningBalance(std::nullopt, &error)); // a cleared balance before the last row
+        registertest::book(book, brokerage, day(1, 13), "250");
+        registertest::book(book, brokerage, day(6, 11), "-50");
+        registertest::book(book, book.a.groceries, day(5), "12");
+        registertest::book(book, cleared, day(3), "5");
+        const auto clearedLast = registertest::book(book, cleared, day(5), "6");
+        ASSERT_TRUE(clearedLast->setRunningBalance(std::nullopt, &error)); // the last row has none
+        ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+        // The fixture's own expectations: c is the register's last row of the day.
+        EXPECT_EQ(balanceByDate(*book.a.checking, day(6, 12.5)), dec("103"));
+        EXPECT_EQ(balanceByDate(*book.a.poundAccount, day(4)), dec("0"));
+        EXPECT_EQ(balanceByDate(*cleared, day(4)), dec("5"));
+        EXPECT_EQ(balanceByDate(*cleared, day(40)), dec("0"));
+    });
+    EXPECT_TRUE(compare("saved"));
+
+    // Unsaved edits: a new row, a changed balance; the store's balances are not the register's.
+    book.perform([&] {
+        orv::Error error;
+        registertest::book(book, book.a.savings, day(7), "70");
+        const auto rows = orderedLineItems(*book.a.euroAccount);
+        ASSERT_FALSE(rows.isEmpty());
+        ASSERT_TRUE(rows.last()->setRunningBalance(dec("999"), &error));
+        EXPECT_EQ(balanceByDate(*book.a.savings, day(8)), dec("70"));
+    });
+    EXPECT_FALSE(compare("unsaved"));
+    book.perform([&] {
+        orv::Error error;
+        ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    EXPECT_TRUE(compare("saved again"));
+}
+
 TEST_F(AccountRegisterFixture, DateRangesAndStates)
 {
     book.perform([&] {
