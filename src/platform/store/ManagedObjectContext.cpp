@@ -14,6 +14,8 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -139,6 +141,38 @@ void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& ne
     m_sizeAfterSweep = m_objects.size();
 }
 
+void RegisteredObjects::renameEntries(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming,
+                                      qsizetype objectsRenamed)
+{
+    m_recent = {};
+    // One new table, the entries moved over (a copy of each would be two atomic writes to the
+    // objects' control blocks, far apart in a large save); the renamed ones are not looked at.
+    QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> renamed;
+    renamed.reserve(m_objects.size());
+    qsizetype entriesRenamed = 0;
+    for (auto it = m_objects.begin(); it != m_objects.end(); ++it) {
+        if (const ManagedObjectID* newID = renaming.find(it.key())) {
+            renamed.emplace(*newID, std::move(it.value()));
+            ++entriesRenamed;
+        } else if (!it->expired()) {
+            renamed.emplace(it.key(), std::move(it.value()));
+        }
+    }
+    m_objects = std::move(renamed);
+    m_sizeAfterSweep = m_objects.size();
+    if (entriesRenamed == objectsRenamed)
+        return;
+    // Some registered object was not renamed by the caller (or is gone): each renamed entry's
+    // object takes its new id here, as rename gives it.
+    for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it) {
+        const auto entry = m_objects.constFind(it.value());
+        if (entry == m_objects.cend())
+            continue;
+        if (const ManagedObjectRef object = entry->lock(); object && object->m_id == it.key())
+            object->m_id = it.value();
+    }
+}
+
 QList<ManagedObjectRef> RegisteredObjects::values() const
 {
     QList<ManagedObjectRef> alive;
@@ -184,6 +218,13 @@ void ChangedObjects::clear()
     m_objects.clear();
     m_countByEntity.clear();
     m_byEntity.clear();
+}
+
+QList<ManagedObjectRef> ChangedObjects::takeAll()
+{
+    QList<ManagedObjectRef> objects = std::exchange(m_objects, {});
+    clear();
+    return objects;
 }
 
 std::shared_ptr<ManagedObjectContext> ManagedObjectContext::create(ConcurrencyType type)
@@ -684,7 +725,11 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
     if (newIDs.isEmpty())
         return;
     const TemporaryIDRenaming renaming(newIDs);
-    m_objects.rename(newIDs, renaming);
+    // A large save walks its change lists as they stand, without taking a reference to each
+    // object (every one an atomic write to memory far apart).
+    const bool walks = walksChangedObjects(newIDs);
+    if (!walks)
+        m_objects.rename(newIDs, renaming);
     dropValueIndexes(/*toOnesOnly*/ true); // they file objects by the ids their to-ones name
     if (m_undoManager) {
         // With no step left anywhere no record names an old id any more.
@@ -695,37 +740,63 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
     }
     // Relationships of objects here that name an old id now name the new one (one pass). Only
     // temporary ids are renamed (obtaining ids, a save, assigning a store), so the permanent ids
-    // new objects name (their accounts, currencies, types) need no look-up.
+    // new objects name (their accounts, currencies, types) need no look-up. Only to-one values
+    // and values of arbitrary type can hold an id: the other attributes hold their own type.
     const auto renamed = [&](const ManagedObjectID& id) { return renaming.find(id); };
     const int idType = qMetaTypeId<ManagedObjectID>();
     const auto rewrite = [&](ManagedObject* other) {
-        for (QVariant& value : other->m_values)
-            if (value.typeId() == idType)
-                if (const ManagedObjectID* newID = renamed(value.value<ManagedObjectID>()))
-                    value = QVariant::fromValue(*newID);
-        for (auto& set : other->m_toMany) {
-            if (!set)
+        for (const PropertySlot& slot : other->m_entity->propertySlots()) {
+            if (slot.kind == PropertySlot::Kind::ToMany) {
+                auto& set = other->m_toMany[size_t(slot.toManyIndex)];
+                if (!set)
+                    continue;
+                // One walk of the set (a small set's table is mostly empty buckets to step over),
+                // keeping the members as they are to be.
+                const QSet<ManagedObjectID>& current = *set;
+                QVarLengthArray<ManagedObjectID, 16> members;
+                members.reserve(current.size());
+                bool anyRenamed = false;
+                for (const ManagedObjectID& id : current) {
+                    const ManagedObjectID* newID = renamed(id);
+                    anyRenamed = anyRenamed || newID;
+                    members.append(newID ? *newID : id);
+                }
+                if (!anyRenamed)
+                    continue;
+                // Built anew: erasing and inserting in place is slow for the large sets of an
+                // account whose new line items were all renamed.
+                QSet<ManagedObjectID> rebuilt;
+                rebuilt.reserve(members.size());
+                for (const ManagedObjectID& id : std::as_const(members))
+                    rebuilt.insert(id);
+                *set = std::move(rebuilt);
                 continue;
-            const QSet<ManagedObjectID>& current = *set;
-            if (std::none_of(current.cbegin(), current.cend(), [&](const ManagedObjectID& id) { return renamed(id) != nullptr; }))
-                continue;
-            // Built anew: erasing and inserting in place is slow for the large sets of an
-            // account whose new line items were all renamed.
-            QSet<ManagedObjectID> rebuilt;
-            rebuilt.reserve(current.size());
-            for (const ManagedObjectID& id : current) {
-                const ManagedObjectID* newID = renamed(id);
-                rebuilt.insert(newID ? *newID : id);
             }
-            *set = std::move(rebuilt);
+            if (slot.kind == PropertySlot::Kind::Attribute && slot.attribute->type() != AttributeType::Transformable)
+                continue;
+            if (size_t(slot.valueIndex) >= other->m_values.size()) // a fault holds no values
+                continue;
+            QVariant& value = other->m_values[size_t(slot.valueIndex)];
+            if (value.typeId() == idType)
+                if (const ManagedObjectID* newID = renamed(*static_cast<const ManagedObjectID*>(value.constData())))
+                    value = QVariant::fromValue(*newID);
         }
     };
-    // A large save walks its change lists as they stand, without taking a reference to each
-    // object (every one an atomic write to memory far apart).
-    if (walksChangedObjects(newIDs)) {
+    if (walks) {
+        // Every object renamed here is new, so it is in the inserted list (and with it every
+        // object that can name one): each takes its new id in the list's order, near the
+        // rewriting of its references, and the registry then moves its entries over without
+        // visiting the objects again.
+        qsizetype objectsRenamed = 0;
         for (const ChangedObjects* list : {&m_inserted, &m_updated, &m_deleted})
-            for (const ManagedObjectRef& other : *list)
+            for (const ManagedObjectRef& other : *list) {
+                if (const ManagedObjectID* newID = renamed(other->m_id)) {
+                    other->m_id = *newID;
+                    ++objectsRenamed;
+                }
                 rewrite(other.get());
+            }
+        m_objects.renameEntries(newIDs, renaming, objectsRenamed);
         return;
     }
     for (const ManagedObjectRef& other : objectsThatMayName(newIDs))

@@ -103,6 +103,10 @@ public:
     }
     // Registers each object under its new id and gives it that id.
     void rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming);
+    // Registers each entry under its new id, for a caller that gave `objectsRenamed` of the
+    // objects their new ids itself; when that is not the number of entries renamed, each renamed
+    // entry's object is given its new id here.
+    void renameEntries(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming, qsizetype objectsRenamed);
     void clear();
     qsizetype size() const { return m_objects.size(); } // entries, some maybe of objects gone
     // Room for that many more entries, so that registering a large fetch does not grow the
@@ -155,6 +159,8 @@ public:
     void append(const ManagedObjectRef& object);
     bool removeOne(const ManagedObjectRef& object);
     void clear();
+    // Empties the list, handing its references over instead of copying and then dropping them.
+    QList<ManagedObjectRef> takeAll();
     bool isEmpty() const { return m_objects.isEmpty(); }
     qsizetype size() const { return m_objects.size(); }
     bool contains(const ManagedObjectRef& object) const { return m_objects.contains(object); }

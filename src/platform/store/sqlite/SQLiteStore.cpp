@@ -1496,9 +1496,9 @@ bool SQLiteStore::writeJoinRows(const ObjectChange& change, bool insert, const A
 {
     const EntityDescription* entity = change.id.entity();
     for (const PropertySlot& slot : entity->propertySlots()) {
-        if (slot.kind != PropertySlot::Kind::ToMany || !change.toMany[size_t(slot.toManyIndex)] || !m_schema.ownsJoinRows(slot.relationship))
+        if (slot.kind != PropertySlot::Kind::ToMany || !change.toMany[slot.toManyIndex] || !m_schema.ownsJoinRows(slot.relationship))
             continue;
-        const QList<ManagedObjectID>& destinations = *change.toMany[size_t(slot.toManyIndex)];
+        const QSet<ManagedObjectID>& destinations = *change.toMany[slot.toManyIndex];
         // A new row has no join rows to clear: its key was never used before (keys only grow,
         // and deleting a row deletes its join rows). Most new rows have none to write either,
         // and a statement per row to find nothing cost a tenth of a bulk insert's writing.
