@@ -106,7 +106,8 @@ public:
     // Registers each entry under its new id, for a caller that gave `objectsRenamed` of the
     // objects their new ids itself; when that is not the number of entries renamed, each renamed
     // entry's object is given its new id here.
-    void renameEntries(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming, qsizetype objectsRenamed);
+    void renameEntries(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming,
+                       qsizetype objectsRenamed);
     void clear();
     qsizetype size() const { return m_objects.size(); } // entries, some maybe of objects gone
     // Room for that many more entries, so that registering a large fetch does not grow the
