@@ -1275,29 +1275,89 @@ private:
     std::vector<Entry> m_byKey;
 };
 
-void SQLiteStore::bindWrittenText(Statement& statement, int parameter, QStringView text)
+// The canonical text of a decimal as Decimal::toString prints it (the stored form), written into
+// `out` (ASCII) instead of a string made and freed per value.
+void sqliteStoreWriteDecimalText(const Decimal& value, std::string& out)
+{
+    if (value.isNaN()) {
+        out.assign("NaN");
+        return;
+    }
+    constexpr quint64 TenTo19 = 10000000000000000000ULL;
+    const auto writeBackward = [](char* end, quint64 word, int width) {
+        char* cursor = end;
+        do {
+            *--cursor = char('0' + int(word % 10));
+            word /= 10;
+        } while (word != 0);
+        while (end - cursor < width)
+            *--cursor = '0';
+        return cursor;
+    };
+    // At most 38 digits: below 10^19 one group, else two (the high group is below 10^19).
+    const unsigned __int128 magnitude = (static_cast<unsigned __int128>(value.mantissaHigh()) << 64) | value.mantissaLow();
+    char buffer[40];
+    char* const end = buffer + sizeof(buffer);
+    const char* digits;
+    if (magnitude < TenTo19)
+        digits = writeBackward(end, quint64(magnitude), 0);
+    else
+        digits = writeBackward(writeBackward(end, quint64(magnitude % TenTo19), 19), quint64(magnitude / TenTo19), 0);
+    const int digitCount = int(end - digits);
+    const int exponent = value.exponent();
+    out.clear();
+    if (value.isNegative())
+        out += '-';
+    if (exponent >= 0) {
+        out.append(digits, size_t(digitCount));
+        if (magnitude != 0)
+            out.append(size_t(exponent), '0');
+    } else if (digitCount > -exponent) {
+        const int integerDigits = digitCount + exponent;
+        out.append(digits, size_t(integerDigits));
+        out += '.';
+        out.append(digits + integerDigits, size_t(-exponent));
+    } else {
+        out += "0.";
+        out.append(size_t(-exponent - digitCount), '0');
+        out.append(digits, size_t(digitCount));
+    }
+}
+
+std::string& SQLiteStore::writtenTextBuffer(int parameter)
 {
     // Each parameter has a buffer of its own that keeps its room from row to row: the text is
-    // written there as UTF-8 (ASCII byte by byte) and SQLite reads it in place when it steps,
-    // instead of a string made and freed per value and SQLite's copy of it. A buffer never moves
-    // once made: the parameters bound before this one point into theirs until the step, and a
-    // short text lives inside its string, so strings held by value in a table that grows here
-    // would leave them pointing into freed memory.
+    // written there as UTF-8 and SQLite reads it in place when it steps, instead of a string
+    // made and freed per value and SQLite's copy of it. A buffer never moves once made: the
+    // parameters bound before this one point into theirs until the step, and a short text lives
+    // inside its string, so strings held by value in a table that grows here would leave them
+    // pointing into freed memory.
     if (size_t(parameter) >= m_writtenText.size())
         m_writtenText.resize(size_t(parameter) + 1);
     std::unique_ptr<std::string>& slot = m_writtenText[size_t(parameter)];
     if (!slot)
         slot = std::make_unique<std::string>();
-    std::string& buffer = *slot;
-    buffer.resize(size_t(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit >= 0x80) {
-            const QByteArray utf8 = text.toUtf8();
-            buffer.assign(utf8.constData(), size_t(utf8.size()));
-            break;
-        }
-        buffer[size_t(i)] = char(unit);
+    return *slot;
+}
+
+void SQLiteStore::bindWrittenText(Statement& statement, int parameter, QStringView text)
+{
+    std::string& buffer = writtenTextBuffer(parameter);
+    // ASCII (almost every stored text) byte by byte, decided over the whole text first so that
+    // both loops run without a branch per character.
+    const char16_t* units = text.utf16();
+    const size_t length = size_t(text.size());
+    char16_t high = 0;
+    for (size_t i = 0; i < length; ++i)
+        high |= units[i];
+    if (high < 0x80) {
+        buffer.resize(length);
+        char* out = buffer.data();
+        for (size_t i = 0; i < length; ++i)
+            out[i] = char(units[i]);
+    } else {
+        const QByteArray utf8 = text.toUtf8();
+        buffer.assign(utf8.constData(), size_t(utf8.size()));
     }
     statement.bindUtf8InPlace(parameter, buffer.data(), int(buffer.size()));
 }
@@ -1320,9 +1380,16 @@ bool SQLiteStore::bindValue(Statement& statement, int parameter, const Attribute
         else
             bindWrittenText(statement, parameter, value.toString());
         break;
-    case AttributeType::Decimal:
-        bindWrittenText(statement, parameter, value.value<Decimal>().toString());
+    case AttributeType::Decimal: {
+        // Printed straight into the parameter's buffer, as Decimal::toString prints it.
+        std::string& buffer = writtenTextBuffer(parameter);
+        if (value.metaType() == QMetaType::fromType<Decimal>())
+            sqliteStoreWriteDecimalText(*static_cast<const Decimal*>(value.constData()), buffer);
+        else
+            sqliteStoreWriteDecimalText(value.value<Decimal>(), buffer);
+        statement.bindUtf8InPlace(parameter, buffer.data(), int(buffer.size()));
         break;
+    }
     case AttributeType::Date: statement.bindDouble(parameter, value.value<Date>().timeIntervalSinceReferenceDate()); break;
     case AttributeType::Binary: statement.bindBlob(parameter, value.toByteArray()); break;
     case AttributeType::Transformable: {
