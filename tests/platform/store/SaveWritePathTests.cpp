@@ -94,26 +94,37 @@ QString saveWritePathColumnText(const QString& path, const QString& sql)
     return text;
 }
 
-const QStringList kSaveWritePathAttributes = {QStringLiteral("pShort"), QStringLiteral("pInt"),    QStringLiteral("pLong"),
-                                              QStringLiteral("pDouble"), QStringLiteral("pFlag"),  QStringLiteral("pText"),
-                                              QStringLiteral("pAmount"), QStringLiteral("pDate"),  QStringLiteral("pData"),
-                                              QStringLiteral("pInfo")};
+const QStringList kSaveWritePathAttributes = {
+    QStringLiteral("pShort"), QStringLiteral("pInt"),    QStringLiteral("pLong"), QStringLiteral("pDouble"), QStringLiteral("pFlag"),
+    QStringLiteral("pText"),  QStringLiteral("pAmount"), QStringLiteral("pDate"), QStringLiteral("pData"),   QStringLiteral("pInfo")};
 
 // Rows of values, one per sample: every type with ordinary, edge and nil values.
 QList<QVariantMap> saveWritePathRows()
 {
     const auto decimal = [](const char* text) { return QVariant::fromValue(Decimal::fromString(QString::fromLatin1(text))); };
     return {
-        {{QStringLiteral("pShort"), 7}, {QStringLiteral("pInt"), -123456}, {QStringLiteral("pLong"), qint64(1) << 50},
-         {QStringLiteral("pDouble"), 0.1}, {QStringLiteral("pFlag"), true}, {QStringLiteral("pText"), QStringLiteral("plain ascii")},
-         {QStringLiteral("pAmount"), decimal("12.34")}, {QStringLiteral("pDate"), QVariant::fromValue(Date(700000000.5))},
-         {QStringLiteral("pData"), QByteArray("\x00\x01\xff", 3)}, {QStringLiteral("pInfo"), QStringLiteral("{\"a\":1}")}},
-        {{QStringLiteral("pShort"), -32768}, {QStringLiteral("pInt"), 2147483647}, {QStringLiteral("pLong"), std::numeric_limits<qint64>::min()},
-         {QStringLiteral("pDouble"), -1e300}, {QStringLiteral("pFlag"), false}, {QStringLiteral("pText"), QStringLiteral("Café – Zürich ✓ 𝄞")},
+        {{QStringLiteral("pShort"), 7},
+         {QStringLiteral("pInt"), -123456},
+         {QStringLiteral("pLong"), qint64(1) << 50},
+         {QStringLiteral("pDouble"), 0.1},
+         {QStringLiteral("pFlag"), true},
+         {QStringLiteral("pText"), QStringLiteral("plain ascii")},
+         {QStringLiteral("pAmount"), decimal("12.34")},
+         {QStringLiteral("pDate"), QVariant::fromValue(Date(700000000.5))},
+         {QStringLiteral("pData"), QByteArray("\x00\x01\xff", 3)},
+         {QStringLiteral("pInfo"), QStringLiteral("{\"a\":1}")}},
+        {{QStringLiteral("pShort"), -32768},
+         {QStringLiteral("pInt"), 2147483647},
+         {QStringLiteral("pLong"), std::numeric_limits<qint64>::min()},
+         {QStringLiteral("pDouble"), -1e300},
+         {QStringLiteral("pFlag"), false},
+         {QStringLiteral("pText"), QStringLiteral("Café – Zürich ✓ 𝄞")},
          {QStringLiteral("pAmount"), decimal("-0.000000000000000000000000000000000001")},
-         {QStringLiteral("pDate"), QVariant::fromValue(Date(-1e9))}, {QStringLiteral("pData"), QByteArray()},
+         {QStringLiteral("pDate"), QVariant::fromValue(Date(-1e9))},
+         {QStringLiteral("pData"), QByteArray()},
          {QStringLiteral("pInfo"), QStringLiteral("ünïcödé")}},
-        {{QStringLiteral("pText"), QStringLiteral("tab\tand\nnewline")}, {QStringLiteral("pAmount"), decimal("99999999999999999999999999999999999999")}},
+        {{QStringLiteral("pText"), QStringLiteral("tab\tand\nnewline")},
+         {QStringLiteral("pAmount"), decimal("99999999999999999999999999999999999999")}},
         {{QStringLiteral("pText"), QStringLiteral("")}, {QStringLiteral("pAmount"), decimal("0")}},
         {{QStringLiteral("pAmount"), decimal("1.5e30")}, {QStringLiteral("pText"), QString(300, QChar(u'x'))}},
         {}, // every value nil
@@ -141,7 +152,8 @@ void expectSaveWritePathRows(const SaveWritePathStore& store, const QList<Manage
                 if (key == QLatin1String("pAmount"))
                     EXPECT_EQ(stored.value<Decimal>(), expected.value<Decimal>()) << "row " << i;
                 else if (key == QLatin1String("pDate"))
-                    EXPECT_EQ(stored.value<Date>().timeIntervalSinceReferenceDate(), expected.value<Date>().timeIntervalSinceReferenceDate());
+                    EXPECT_EQ(stored.value<Date>().timeIntervalSinceReferenceDate(),
+                              expected.value<Date>().timeIntervalSinceReferenceDate());
                 else if (key == QLatin1String("pData"))
                     EXPECT_EQ(stored.toByteArray(), expected.toByteArray()) << "row " << i;
                 else if (key == QLatin1String("pFlag"))
@@ -195,10 +207,18 @@ TEST(SaveWritePath, EveryAttributeTypeAndNilReadsBackAsSaved)
 
 TEST(SaveWritePath, DecimalTextIsTheCanonicalText)
 {
-    QList<Decimal> values = {Decimal(), Decimal(1), Decimal(-1), Decimal::notANumber(), Decimal::fromString(u"0.001"),
-                             Decimal::fromString(u"-123.4500"), Decimal::fromString(u"1e5"), Decimal::fromString(u"-7e-40"),
-                             Decimal::fromParts(false, 0, 10000000000000000000ULL, -3), Decimal::fromParts(true, 0, 9999999999999999999ULL, 2),
-                             Decimal::fromParts(false, 1, 0, -19), Decimal::fromParts(false, 0x4B3B4CA85A86C47AULL, 0x098A223FFFFFFFFFULL, -38)};
+    QList<Decimal> values = {Decimal(),
+                             Decimal(1),
+                             Decimal(-1),
+                             Decimal::notANumber(),
+                             Decimal::fromString(u"0.001"),
+                             Decimal::fromString(u"-123.4500"),
+                             Decimal::fromString(u"1e5"),
+                             Decimal::fromString(u"-7e-40"),
+                             Decimal::fromParts(false, 0, 10000000000000000000ULL, -3),
+                             Decimal::fromParts(true, 0, 9999999999999999999ULL, 2),
+                             Decimal::fromParts(false, 1, 0, -19),
+                             Decimal::fromParts(false, 0x4B3B4CA85A86C47AULL, 0x098A223FFFFFFFFFULL, -38)};
     QRandomGenerator random(0x5A7E);
     for (int i = 0; i < 2000; ++i) {
         const quint64 high = i % 3 == 0 ? 0 : random.generate64() >> (2 + i % 60);
@@ -217,7 +237,8 @@ TEST(SaveWritePath, ToOneKeysAndJoinRowsNameTheSavedRows)
 {
     const SaveWritePathStore store;
     const auto context = store.open();
-    const ManagedObjectRef savedOwner = storetest::insert(context, QStringLiteral("Owner"), {{QStringLiteral("pName"), QStringLiteral("saved")}});
+    const ManagedObjectRef savedOwner =
+        storetest::insert(context, QStringLiteral("Owner"), {{QStringLiteral("pName"), QStringLiteral("saved")}});
     ASSERT_TRUE(saveWritePathSave(context));
     QList<ManagedObjectRef> samples;
     QList<ManagedObjectRef> labels;
@@ -249,7 +270,8 @@ TEST(SaveWritePath, ToOneKeysAndJoinRowsNameTheSavedRows)
             if (i % 3 == 0)
                 EXPECT_FALSE(owner) << i;
             else
-                EXPECT_EQ(owner ? owner->valueForKey(QStringLiteral("pName")).toString() : QString(), i % 3 == 1 ? QStringLiteral("saved") : QStringLiteral("new"))
+                EXPECT_EQ(owner ? owner->valueForKey(QStringLiteral("pName")).toString() : QString(),
+                          i % 3 == 1 ? QStringLiteral("saved") : QStringLiteral("new"))
                     << i;
             QStringList names;
             for (const ManagedObjectRef& label : sample->objectsForKey(QStringLiteral("pLabels")))
@@ -275,7 +297,8 @@ TEST(SaveWritePath, SaveAfterARefusedSaveWritesEveryRow)
 {
     const SaveWritePathStore store;
     const auto context = store.open();
-    const ManagedObjectRef owner = storetest::insert(context, QStringLiteral("Owner"), {{QStringLiteral("pName"), QStringLiteral("owner")}});
+    const ManagedObjectRef owner =
+        storetest::insert(context, QStringLiteral("Owner"), {{QStringLiteral("pName"), QStringLiteral("owner")}});
     QList<ManagedObjectRef> samples;
     context->performAndWait([&] {
         for (int i = 0; i < 6; ++i) {
@@ -305,7 +328,8 @@ TEST(SaveWritePath, SaveAfterARefusedSaveWritesEveryRow)
         EXPECT_FALSE(owner->objectID().isTemporaryID());
         EXPECT_EQ(context->objectRegisteredForID(owner->objectID()), owner);
     });
-    EXPECT_EQ(saveWritePathColumnText(store.path(), QStringLiteral("SELECT count(*) FROM E_Sample WHERE pOwner = %1").arg(owner->objectID().primaryKey())),
+    EXPECT_EQ(saveWritePathColumnText(
+                  store.path(), QStringLiteral("SELECT count(*) FROM E_Sample WHERE pOwner = %1").arg(owner->objectID().primaryKey())),
               QStringLiteral("6"));
     const auto reopened = store.open();
     reopened->performAndWait([&] {
@@ -359,9 +383,10 @@ TEST(SaveWritePath, LargeFirstSaveRenamesEveryObjectAndReference)
             }
         }
     });
-    EXPECT_EQ(saveWritePathColumnText(store.path(), QStringLiteral("SELECT count(*) FROM E_Sample s JOIN E_Owner o ON o._pk = s.pOwner "
-                                                                   "WHERE o.pName = 'O' || (s.pLong % %1)")
-                                                        .arg(kOwners)),
+    EXPECT_EQ(saveWritePathColumnText(store.path(),
+                                      QStringLiteral("SELECT count(*) FROM E_Sample s JOIN E_Owner o ON o._pk = s.pOwner "
+                                                     "WHERE o.pName = 'O' || (s.pLong % %1)")
+                                          .arg(kOwners)),
               QString::number(kOwners * kSamplesPerOwner));
 }
 
