@@ -51,11 +51,11 @@ void RegisteredObjects::forgetRecent(const ManagedObjectID& id)
         recent = {};
 }
 
-void RegisteredObjects::insert(const ManagedObjectID& id, const ManagedObjectRef& object)
+void RegisteredObjects::insert(const ManagedObjectID& id, const ManagedObjectRef& object, qsizetype heldAlive)
 {
     forgetRecent(id);
     m_objects.insert(id, object);
-    sweepWhenGrown();
+    sweepWhenGrown(heldAlive);
 }
 
 void RegisteredObjects::reserveMore(qsizetype count)
@@ -65,9 +65,14 @@ void RegisteredObjects::reserveMore(qsizetype count)
     m_sizeAfterSweep = std::max(m_sizeAfterSweep, (m_objects.size() + count + 1) / 2);
 }
 
-void RegisteredObjects::sweepWhenGrown()
+void RegisteredObjects::sweepWhenGrown(qsizetype heldAlive)
 {
     if (m_objects.size() <= std::max<qsizetype>(2 * m_sizeAfterSweep, 1024))
+        return;
+    // While the objects the caller holds are half of the entries a sweep cannot halve the table:
+    // a bulk insert would look at every entry (each a read of an object's control block, far
+    // apart) at every doubling and find nothing to drop.
+    if (2 * heldAlive >= m_objects.size())
         return;
     // A recent entry of an object gone answers null as the table did.
     m_objects.removeIf([](const auto& entry) { return entry.value().expired(); });
@@ -389,15 +394,20 @@ ManagedObjectRef ManagedObjectContext::insertNewObject(const QString& entityName
     ManagedObjectRef object = makeObject(entity, ManagedObjectID::makeTemporary(entity));
     object->m_values.resize(size_t(entity->valueCount()));
     for (const PropertySlot& slot : entity->propertySlots()) {
-        if (slot.attribute)
-            object->m_values[size_t(slot.valueIndex)] = slot.attribute->defaultValue();
-        else if (slot.kind == PropertySlot::Kind::ToMany)
+        if (slot.attribute) {
+            if (const QVariant& value = slot.attribute->defaultValue(); value.isValid()) // the new values are nil already
+                object->m_values[size_t(slot.valueIndex)] = value;
+        } else if (slot.kind == PropertySlot::Kind::ToMany) {
             object->m_toMany[size_t(slot.toManyIndex)].emplace();
+        }
     }
     object->m_inserted = true;
-    registerObject(object);
+    m_objects.insert(object->objectID(), object, m_inserted.size()); // the inserted list holds its objects
     m_inserted.append(object);
-    noteInsertedOrDeleted(*object);
+    // Noted as noteInsertedOrDeleted notes it, with the reference at hand instead of a look-up.
+    m_pending.inserted.append(object);
+    markPending(*object);
+    indexUniqueIDsLater(object);
     if (m_undoManager)
         registerUndo([object](ManagedObjectContext& context) { context.setExistence(object, false); });
     object->awakeFromInsert();

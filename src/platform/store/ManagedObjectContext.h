@@ -94,7 +94,9 @@ class RegisteredObjects {
 public:
     ManagedObjectRef value(const ManagedObjectID& id) const;
     bool contains(const ManagedObjectID& id) const { return value(id) != nullptr; }
-    void insert(const ManagedObjectID& id, const ManagedObjectRef& object);
+    // `heldAlive`: how many of the registered objects the caller knows to be held (none known:
+    // 0), so that a table of objects all alive is not swept in vain as it grows.
+    void insert(const ManagedObjectID& id, const ManagedObjectRef& object, qsizetype heldAlive = 0);
     ManagedObjectRef take(const ManagedObjectID& id);
     void remove(const ManagedObjectID& id)
     {
@@ -142,7 +144,7 @@ private:
     static constexpr size_t kRecentEntries = 64;
     static size_t recentIndex(const ManagedObjectID& id) { return size_t(qHash(id)) % kRecentEntries; }
     void forgetRecent(const ManagedObjectID& id);
-    void sweepWhenGrown();
+    void sweepWhenGrown(qsizetype heldAlive = 0);
 
     QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> m_objects;
     qsizetype m_sizeAfterSweep = 0; // entries of objects gone are swept when the table doubles
