@@ -1680,17 +1680,29 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
     if (!(m_writingInPlace ? m_connection.begin(error) : beginWrite(error)))
         return false;
     m_insertStatements.clear();
-    // Keys for new objects, one reservation per table.
-    QHash<const EntityDescription*, QList<const ObjectChange*>> newByRoot;
-    for (const ObjectChange& change : changes.inserted)
-        if (change.id.isTemporaryID())
-            newByRoot[change.id.entity()->rootEntity()].append(&change);
-    for (auto it = newByRoot.cbegin(); it != newByRoot.cend(); ++it) {
-        const auto first = allocateKeys(it.key(), it->size(), error);
+    // Keys for new objects, one reservation per table (a model has few tables: a short list,
+    // searched from the table of the previous object, beats a hash probe per object).
+    std::vector<std::pair<const EntityDescription*, std::vector<const ObjectChange*>>> newByRoot;
+    size_t lastRoot = 0;
+    for (const ObjectChange& change : changes.inserted) {
+        if (!change.id.isTemporaryID())
+            continue;
+        const EntityDescription* root = change.id.entity()->rootEntity();
+        if (lastRoot >= newByRoot.size() || newByRoot[lastRoot].first != root) {
+            lastRoot = 0;
+            while (lastRoot < newByRoot.size() && newByRoot[lastRoot].first != root)
+                ++lastRoot;
+            if (lastRoot == newByRoot.size())
+                newByRoot.emplace_back(root, std::vector<const ObjectChange*>());
+        }
+        newByRoot[lastRoot].second.push_back(&change);
+    }
+    for (const auto& [root, newChanges] : newByRoot) {
+        const auto first = allocateKeys(root, qint64(newChanges.size()), error);
         if (!first)
             return fail();
         qint64 next = *first;
-        for (const ObjectChange* change : *it)
+        for (const ObjectChange* change : newChanges)
             keys.insert(change->id, permanentID(change->id.entity(), next++));
     }
     {
