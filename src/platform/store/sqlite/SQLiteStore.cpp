@@ -1235,21 +1235,24 @@ std::optional<qint64> SQLiteStore::allocateKeys(const EntityDescription* entity,
 // hash.
 class AssignedKeys {
 public:
-    explicit AssignedKeys(const QHash<ManagedObjectID, ManagedObjectID>& assigned) : m_assigned(assigned)
+    // `inOrder`: the same assignments as `assigned`, in the order they were made (the table is
+    // filled from it front to back instead of in the hash's order, which is none).
+    AssignedKeys(const QHash<ManagedObjectID, ManagedObjectID>& assigned, const std::vector<std::pair<ManagedObjectID, qint64>>& inOrder)
+        : m_assigned(assigned)
     {
         quint64 lowest = std::numeric_limits<quint64>::max();
         quint64 highest = 0;
-        for (auto it = assigned.cbegin(); it != assigned.cend(); ++it) {
-            const quint64 key = quint64(-it.key().primaryKey());
-            lowest = std::min(lowest, key);
-            highest = std::max(highest, key);
+        for (const auto& [temporary, key] : inOrder) {
+            const quint64 place = quint64(-temporary.primaryKey());
+            lowest = std::min(lowest, place);
+            highest = std::max(highest, place);
         }
-        if (assigned.isEmpty() || highest - lowest >= 4 * quint64(assigned.size()) + 64)
+        if (inOrder.empty() || highest - lowest >= 4 * quint64(inOrder.size()) + 64)
             return;
         m_lowest = lowest;
         m_byKey.resize(size_t(highest - lowest + 1));
-        for (auto it = assigned.cbegin(); it != assigned.cend(); ++it)
-            m_byKey[size_t(quint64(-it.key().primaryKey()) - lowest)] = {it.key(), it->primaryKey()};
+        for (const auto& [temporary, key] : inOrder)
+            m_byKey[size_t(quint64(-temporary.primaryKey()) - lowest)] = {temporary, key};
     }
     // The key of an id in the file: its own, or the one the save assigned (0 for none).
     qint64 keyOf(const ManagedObjectID& id) const
@@ -1683,6 +1686,8 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
     // Keys for new objects, one reservation per table (a model has few tables: a short list,
     // searched from the table of the previous object, beats a hash probe per object).
     std::vector<std::pair<const EntityDescription*, std::vector<const ObjectChange*>>> newByRoot;
+    std::vector<std::pair<ManagedObjectID, qint64>> keysInOrder;
+    keysInOrder.reserve(changes.inserted.size());
     size_t lastRoot = 0;
     for (const ObjectChange& change : changes.inserted) {
         if (!change.id.isTemporaryID())
@@ -1702,11 +1707,13 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
         if (!first)
             return fail();
         qint64 next = *first;
-        for (const ObjectChange* change : newChanges)
-            keys.insert(change->id, permanentID(change->id.entity(), next++));
+        for (const ObjectChange* change : newChanges) {
+            keys.insert(change->id, permanentID(change->id.entity(), next));
+            keysInOrder.emplace_back(change->id, next++);
+        }
     }
     {
-        const AssignedKeys assignedKeys(keys);
+        const AssignedKeys assignedKeys(keys, keysInOrder);
         for (const ObjectChange& change : changes.inserted)
             if (!writeObject(change, true, true, assignedKeys, error))
                 return fail();
