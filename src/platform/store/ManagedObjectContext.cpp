@@ -37,11 +37,43 @@ ManagedObjectRef RegisteredObjects::value(const ManagedObjectID& id) const
     RecentEntry& recent = m_recent[recentIndex(id)];
     if (!recent.id.isNull() && recent.id == id)
         return recent.object.lock();
+    if (const NewEntry* entry = newEntry(id)) {
+        recent = {id, entry->object};
+        return entry->object.lock();
+    }
     const auto found = m_objects.constFind(id);
     if (found == m_objects.cend())
         return nullptr;
     recent = {id, *found};
     return found->lock();
+}
+
+void RegisteredObjects::insertNew(const ManagedObjectID& id, const ManagedObjectRef& object, qsizetype heldAlive)
+{
+    // Places within a short gap after the table's end extend it (other contexts draw from the
+    // same counter meanwhile); any other id goes to the hash.
+    constexpr quint64 kGap = 64;
+    const quint64 place = quint64(-id.primaryKey());
+    if (!id.isTemporaryID() || (!m_new.empty() && (place < m_newBase || place - m_newBase >= m_new.size() + kGap))) {
+        insert(id, object, heldAlive);
+        return;
+    }
+    forgetRecent(id);
+    if (m_new.empty())
+        m_newBase = place;
+    const size_t index = size_t(place - m_newBase);
+    if (index >= m_new.size())
+        m_new.resize(index + 1);
+    m_new[index] = {id, object};
+    ++m_newCount;
+    sweepWhenGrown(heldAlive);
+}
+
+void RegisteredObjects::clearNew()
+{
+    m_new = {};
+    m_newBase = 0;
+    m_newCount = 0;
 }
 
 void RegisteredObjects::forgetRecent(const ManagedObjectID& id)
@@ -54,6 +86,8 @@ void RegisteredObjects::forgetRecent(const ManagedObjectID& id)
 void RegisteredObjects::insert(const ManagedObjectID& id, const ManagedObjectRef& object, qsizetype heldAlive)
 {
     forgetRecent(id);
+    if (newEntry(id))
+        take(id); // an id is registered in one table only
     m_objects.insert(id, object);
     sweepWhenGrown(heldAlive);
 }
@@ -67,21 +101,36 @@ void RegisteredObjects::reserveMore(qsizetype count)
 
 void RegisteredObjects::sweepWhenGrown(qsizetype heldAlive)
 {
-    if (m_objects.size() <= std::max<qsizetype>(2 * m_sizeAfterSweep, 1024))
+    if (size() <= std::max<qsizetype>(2 * m_sizeAfterSweep, 1024))
         return;
     // While the objects the caller holds are half of the entries a sweep cannot halve the table:
     // a bulk insert would look at every entry (each a read of an object's control block, far
     // apart) at every doubling and find nothing to drop.
-    if (2 * heldAlive >= m_objects.size())
+    if (2 * heldAlive >= size())
         return;
     // A recent entry of an object gone answers null as the table did.
     m_objects.removeIf([](const auto& entry) { return entry.value().expired(); });
-    m_sizeAfterSweep = m_objects.size();
+    for (NewEntry& entry : m_new)
+        if (!entry.id.isNull() && entry.object.expired()) {
+            entry = {};
+            --m_newCount;
+        }
+    if (m_newCount == 0)
+        clearNew();
+    m_sizeAfterSweep = size();
 }
 
 ManagedObjectRef RegisteredObjects::take(const ManagedObjectID& id)
 {
     forgetRecent(id);
+    if (const NewEntry* found = newEntry(id)) {
+        NewEntry& entry = m_new[size_t(found - m_new.data())];
+        const std::weak_ptr<ManagedObject> object = std::move(entry.object);
+        entry = {};
+        if (--m_newCount == 0)
+            clearNew();
+        return object.lock();
+    }
     const std::weak_ptr<ManagedObject> object = m_objects.take(id);
     return object.lock();
 }
@@ -90,6 +139,7 @@ void RegisteredObjects::clear()
 {
     m_recent = {};
     m_objects.clear();
+    clearNew();
     m_sizeAfterSweep = 0;
 }
 
@@ -118,7 +168,7 @@ TemporaryIDRenaming::TemporaryIDRenaming(const QHash<ManagedObjectID, ManagedObj
 void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming)
 {
     m_recent = {};
-    if (newIDs.size() * 2 < m_objects.size()) {
+    if (newIDs.size() * 2 < size()) {
         for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it) {
             const ManagedObjectRef object = take(it.key());
             if (!object)
@@ -131,18 +181,24 @@ void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& ne
     // Renaming most of the table (a large save) is cheaper as one new table than as a removal
     // and an insertion per object; entries of objects gone are dropped on the way.
     QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> renamed;
-    renamed.reserve(m_objects.size());
-    for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it) {
-        const ManagedObjectID* newID = renaming.find(it.key());
+    renamed.reserve(size());
+    const auto moveOver = [&](const ManagedObjectID& id, const std::weak_ptr<ManagedObject>& entry) {
+        const ManagedObjectID* newID = renaming.find(id);
         if (!newID) {
-            if (!it->expired())
-                renamed.insert(it.key(), *it);
-        } else if (const ManagedObjectRef object = it->lock()) {
+            if (!entry.expired())
+                renamed.insert(id, entry);
+        } else if (const ManagedObjectRef object = entry.lock()) {
             object->m_id = *newID;
-            renamed.insert(*newID, *it);
+            renamed.insert(*newID, entry);
         }
-    }
+    };
+    for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
+        moveOver(it.key(), *it);
+    for (const NewEntry& entry : m_new)
+        if (!entry.id.isNull())
+            moveOver(entry.id, entry.object);
     m_objects = std::move(renamed);
+    clearNew();
     m_sizeAfterSweep = m_objects.size();
 }
 
@@ -153,17 +209,25 @@ void RegisteredObjects::renameEntries(const QHash<ManagedObjectID, ManagedObject
     // One new table, the entries moved over (a copy of each would be two atomic writes to the
     // objects' control blocks, far apart in a large save); the renamed ones are not looked at.
     QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> renamed;
-    renamed.reserve(m_objects.size());
+    renamed.reserve(size());
     qsizetype entriesRenamed = 0;
-    for (auto it = m_objects.begin(); it != m_objects.end(); ++it) {
-        if (const ManagedObjectID* newID = renaming.find(it.key())) {
-            renamed.emplace(*newID, std::move(it.value()));
+    const auto moveOver = [&](const ManagedObjectID& id, std::weak_ptr<ManagedObject>& entry) {
+        if (const ManagedObjectID* newID = renaming.find(id)) {
+            renamed.emplace(*newID, std::move(entry));
             ++entriesRenamed;
-        } else if (!it->expired()) {
-            renamed.emplace(it.key(), std::move(it.value()));
+        } else if (!entry.expired()) {
+            renamed.emplace(id, std::move(entry));
         }
-    }
+    };
+    for (auto it = m_objects.begin(); it != m_objects.end(); ++it)
+        moveOver(it.key(), it.value());
+    // New objects' entries in their order, each looked up in the renaming by its place (the
+    // renaming's table is in the same order).
+    for (NewEntry& entry : m_new)
+        if (!entry.id.isNull())
+            moveOver(entry.id, entry.object);
     m_objects = std::move(renamed);
+    clearNew();
     m_sizeAfterSweep = m_objects.size();
     if (entriesRenamed == objectsRenamed)
         return;
@@ -181,10 +245,14 @@ void RegisteredObjects::renameEntries(const QHash<ManagedObjectID, ManagedObject
 QList<ManagedObjectRef> RegisteredObjects::values() const
 {
     QList<ManagedObjectRef> alive;
-    alive.reserve(m_objects.size());
+    alive.reserve(size());
     for (const std::weak_ptr<ManagedObject>& weak : m_objects)
         if (ManagedObjectRef object = weak.lock())
             alive.append(std::move(object));
+    for (const NewEntry& entry : m_new)
+        if (!entry.id.isNull())
+            if (ManagedObjectRef object = entry.object.lock())
+                alive.append(std::move(object));
     return alive;
 }
 
@@ -402,7 +470,7 @@ ManagedObjectRef ManagedObjectContext::insertNewObject(const QString& entityName
         }
     }
     object->m_inserted = true;
-    m_objects.insert(object->objectID(), object, m_inserted.size()); // the inserted list holds its objects
+    m_objects.insertNew(object->objectID(), object, m_inserted.size()); // the inserted list holds its objects
     m_inserted.append(object);
     // Noted as noteInsertedOrDeleted notes it, with the reference at hand instead of a look-up.
     m_pending.inserted.append(object);

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 using namespace orv;
 
 namespace {
@@ -388,6 +390,65 @@ TEST(SaveWritePath, LargeFirstSaveRenamesEveryObjectAndReference)
                                                      "WHERE o.pName = 'O' || (s.pLong % %1)")
                                           .arg(kOwners)),
               QString::number(kOwners * kSamplesPerOwner));
+}
+
+// New objects are registered in a table by their temporary keys' places while they are made in a
+// run: each is found under its id through deletions, inserts of another context drawing from the
+// same counter, ids obtained for a few of them, and the save that renames the rest.
+TEST(SaveWritePath, NewObjectsAreFoundUnderTheirIdsThroughDeletesAndRenames)
+{
+    const SaveWritePathStore store;
+    const auto context = store.open();
+    const auto other = store.open();
+    QList<ManagedObjectRef> kept;
+    QList<ManagedObjectRef> deleted;
+    context->performAndWait([&] {
+        for (int i = 0; i < 3000; ++i) {
+            // Another context's run in between leaves a gap in this one's keys: short ones, and
+            // one longer than the table bridges.
+            if (i % 500 == 250)
+                other->performAndWait([&] {
+                    for (int j = 0; j < (i == 1750 ? 200 : 10); ++j)
+                        ASSERT_TRUE(other->insertNewObject(QStringLiteral("Label")));
+                });
+            const ManagedObjectRef sample = context->insertNewObject(QStringLiteral("Sample"));
+            ASSERT_TRUE(sample->setValueForKey(qint64(i), QStringLiteral("pLong")));
+            if (i % 7 == 3) {
+                deleted.append(sample);
+                context->deleteObject(sample);
+            } else {
+                kept.append(sample);
+            }
+        }
+        for (const ManagedObjectRef& sample : kept)
+            ASSERT_EQ(context->objectRegisteredForID(sample->objectID()), sample);
+        // A new object deleted is no change any more; while it is held it is still the one its
+        // id names.
+        for (const ManagedObjectRef& sample : deleted) {
+            const ManagedObjectRef found = context->objectRegisteredForID(sample->objectID());
+            EXPECT_TRUE(!found || found == sample);
+            EXPECT_TRUE(sample->isDeleted());
+        }
+        // Ids for a few objects first: they move out of the table one by one.
+        const QList<ManagedObjectID> before = {kept[5]->objectID(), kept[1000]->objectID()};
+        ASSERT_TRUE(context->obtainPermanentIDsForObjects({kept[5], kept[1000]}));
+        for (const ManagedObjectID& id : before)
+            EXPECT_FALSE(context->objectRegisteredForID(id));
+        EXPECT_EQ(context->objectRegisteredForID(kept[5]->objectID()), kept[5]);
+        EXPECT_EQ(context->objectRegisteredForID(kept[1000]->objectID()), kept[1000]);
+        EXPECT_EQ(context->objectRegisteredForID(kept[6]->objectID()), kept[6]);
+    });
+    ASSERT_TRUE(saveWritePathSave(context));
+    context->performAndWait([&] {
+        for (const ManagedObjectRef& sample : kept) {
+            ASSERT_FALSE(sample->objectID().isTemporaryID());
+            ASSERT_EQ(context->objectRegisteredForID(sample->objectID()), sample);
+        }
+        const QList<ManagedObjectRef> registered = context->registeredObjects();
+        for (const ManagedObjectRef& sample : kept)
+            ASSERT_TRUE(std::find(registered.cbegin(), registered.cend(), sample) != registered.cend());
+    });
+    EXPECT_EQ(saveWritePathColumnText(store.path(), QStringLiteral("SELECT count(*) FROM E_Sample")), QString::number(kept.size()));
 }
 
 } // namespace
