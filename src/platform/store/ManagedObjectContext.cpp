@@ -205,6 +205,13 @@ void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& ne
 void RegisteredObjects::renameEntries(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming,
                                       qsizetype objectsRenamed)
 {
+    // A few renamed among many registered (a small save in a context holding a large fetch):
+    // an entry each taken out and put back, as rename does (giving an object its id again is
+    // harmless), instead of a new table.
+    if (newIDs.size() * 2 < size()) {
+        rename(newIDs, renaming);
+        return;
+    }
     m_recent = {};
     // One new table, the entries moved over (a copy of each would be two atomic writes to the
     // objects' control blocks, far apart in a large save); the renamed ones are not looked at.

@@ -451,4 +451,44 @@ TEST(SaveWritePath, NewObjectsAreFoundUnderTheirIdsThroughDeletesAndRenames)
     EXPECT_EQ(saveWritePathColumnText(store.path(), QStringLiteral("SELECT count(*) FROM E_Sample")), QString::number(kept.size()));
 }
 
+// A small save in a context that holds many fetched objects: only the new objects are renamed,
+// each found under its new id, and the fetched ones stay found under theirs.
+TEST(SaveWritePath, ASmallSaveAmongManyFetchedObjectsRenamesOnlyTheNewOnes)
+{
+    const SaveWritePathStore store;
+    {
+        const auto context = store.open();
+        context->performAndWait([&] {
+            for (int i = 0; i < 400; ++i)
+                ASSERT_TRUE(context->insertNewObject(QStringLiteral("Sample"))->setValueForKey(qint64(i), QStringLiteral("pLong")));
+        });
+        ASSERT_TRUE(saveWritePathSave(context));
+    }
+    const auto context = store.open();
+    QList<ManagedObjectRef> fetched;
+    QList<ManagedObjectRef> added;
+    context->performAndWait([&] {
+        fetched = storetest::fetchAll(context, QStringLiteral("Sample"));
+        ASSERT_EQ(fetched.size(), 400);
+        const ManagedObjectRef owner = context->insertNewObject(QStringLiteral("Owner"));
+        for (int i = 0; i < 3; ++i) {
+            added.append(context->insertNewObject(QStringLiteral("Sample")));
+            ASSERT_TRUE(added.last()->setObjectForKey(owner, QStringLiteral("pOwner")));
+        }
+        added.append(owner);
+    });
+    ASSERT_TRUE(saveWritePathSave(context));
+    context->performAndWait([&] {
+        for (const ManagedObjectRef& object : std::as_const(added)) {
+            ASSERT_FALSE(object->objectID().isTemporaryID());
+            EXPECT_EQ(context->objectRegisteredForID(object->objectID()), object);
+        }
+        EXPECT_EQ(added.last()->objectsForKey(QStringLiteral("pSamples")).size(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(added[i]->objectForKey(QStringLiteral("pOwner")), added.last());
+        for (const ManagedObjectRef& object : std::as_const(fetched))
+            ASSERT_EQ(context->objectRegisteredForID(object->objectID()), object);
+    });
+}
+
 } // namespace
