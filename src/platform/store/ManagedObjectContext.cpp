@@ -14,6 +14,8 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -35,11 +37,43 @@ ManagedObjectRef RegisteredObjects::value(const ManagedObjectID& id) const
     RecentEntry& recent = m_recent[recentIndex(id)];
     if (!recent.id.isNull() && recent.id == id)
         return recent.object.lock();
+    if (const NewEntry* entry = newEntry(id)) {
+        recent = {id, entry->object};
+        return entry->object.lock();
+    }
     const auto found = m_objects.constFind(id);
     if (found == m_objects.cend())
         return nullptr;
     recent = {id, *found};
     return found->lock();
+}
+
+void RegisteredObjects::insertNew(const ManagedObjectID& id, const ManagedObjectRef& object, qsizetype heldAlive)
+{
+    // Places within a short gap after the table's end extend it (other contexts draw from the
+    // same counter meanwhile); any other id goes to the hash.
+    constexpr quint64 kGap = 64;
+    const quint64 place = quint64(-id.primaryKey());
+    if (!id.isTemporaryID() || (!m_new.empty() && (place < m_newBase || place - m_newBase >= m_new.size() + kGap))) {
+        insert(id, object, heldAlive);
+        return;
+    }
+    forgetRecent(id);
+    if (m_new.empty())
+        m_newBase = place;
+    const size_t index = size_t(place - m_newBase);
+    if (index >= m_new.size())
+        m_new.resize(index + 1);
+    m_new[index] = {id, object};
+    ++m_newCount;
+    sweepWhenGrown(heldAlive);
+}
+
+void RegisteredObjects::clearNew()
+{
+    m_new = {};
+    m_newBase = 0;
+    m_newCount = 0;
 }
 
 void RegisteredObjects::forgetRecent(const ManagedObjectID& id)
@@ -49,11 +83,13 @@ void RegisteredObjects::forgetRecent(const ManagedObjectID& id)
         recent = {};
 }
 
-void RegisteredObjects::insert(const ManagedObjectID& id, const ManagedObjectRef& object)
+void RegisteredObjects::insert(const ManagedObjectID& id, const ManagedObjectRef& object, qsizetype heldAlive)
 {
     forgetRecent(id);
+    if (newEntry(id))
+        take(id); // an id is registered in one table only
     m_objects.insert(id, object);
-    sweepWhenGrown();
+    sweepWhenGrown(heldAlive);
 }
 
 void RegisteredObjects::reserveMore(qsizetype count)
@@ -63,18 +99,38 @@ void RegisteredObjects::reserveMore(qsizetype count)
     m_sizeAfterSweep = std::max(m_sizeAfterSweep, (m_objects.size() + count + 1) / 2);
 }
 
-void RegisteredObjects::sweepWhenGrown()
+void RegisteredObjects::sweepWhenGrown(qsizetype heldAlive)
 {
-    if (m_objects.size() <= std::max<qsizetype>(2 * m_sizeAfterSweep, 1024))
+    if (size() <= std::max<qsizetype>(2 * m_sizeAfterSweep, 1024))
+        return;
+    // While the objects the caller holds are half of the entries a sweep cannot halve the table:
+    // a bulk insert would look at every entry (each a read of an object's control block, far
+    // apart) at every doubling and find nothing to drop.
+    if (2 * heldAlive >= size())
         return;
     // A recent entry of an object gone answers null as the table did.
     m_objects.removeIf([](const auto& entry) { return entry.value().expired(); });
-    m_sizeAfterSweep = m_objects.size();
+    for (NewEntry& entry : m_new)
+        if (!entry.id.isNull() && entry.object.expired()) {
+            entry = {};
+            --m_newCount;
+        }
+    if (m_newCount == 0)
+        clearNew();
+    m_sizeAfterSweep = size();
 }
 
 ManagedObjectRef RegisteredObjects::take(const ManagedObjectID& id)
 {
     forgetRecent(id);
+    if (const NewEntry* found = newEntry(id)) {
+        NewEntry& entry = m_new[size_t(found - m_new.data())];
+        const std::weak_ptr<ManagedObject> object = std::move(entry.object);
+        entry = {};
+        if (--m_newCount == 0)
+            clearNew();
+        return object.lock();
+    }
     const std::weak_ptr<ManagedObject> object = m_objects.take(id);
     return object.lock();
 }
@@ -83,6 +139,7 @@ void RegisteredObjects::clear()
 {
     m_recent = {};
     m_objects.clear();
+    clearNew();
     m_sizeAfterSweep = 0;
 }
 
@@ -111,7 +168,7 @@ TemporaryIDRenaming::TemporaryIDRenaming(const QHash<ManagedObjectID, ManagedObj
 void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming)
 {
     m_recent = {};
-    if (newIDs.size() * 2 < m_objects.size()) {
+    if (newIDs.size() * 2 < size()) {
         for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it) {
             const ManagedObjectRef object = take(it.key());
             if (!object)
@@ -124,28 +181,85 @@ void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& ne
     // Renaming most of the table (a large save) is cheaper as one new table than as a removal
     // and an insertion per object; entries of objects gone are dropped on the way.
     QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> renamed;
-    renamed.reserve(m_objects.size());
-    for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it) {
-        const ManagedObjectID* newID = renaming.find(it.key());
+    renamed.reserve(size());
+    const auto moveOver = [&](const ManagedObjectID& id, const std::weak_ptr<ManagedObject>& entry) {
+        const ManagedObjectID* newID = renaming.find(id);
         if (!newID) {
-            if (!it->expired())
-                renamed.insert(it.key(), *it);
-        } else if (const ManagedObjectRef object = it->lock()) {
+            if (!entry.expired())
+                renamed.insert(id, entry);
+        } else if (const ManagedObjectRef object = entry.lock()) {
             object->m_id = *newID;
-            renamed.insert(*newID, *it);
+            renamed.insert(*newID, entry);
         }
-    }
+    };
+    for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
+        moveOver(it.key(), *it);
+    for (const NewEntry& entry : m_new)
+        if (!entry.id.isNull())
+            moveOver(entry.id, entry.object);
     m_objects = std::move(renamed);
+    clearNew();
     m_sizeAfterSweep = m_objects.size();
+}
+
+void RegisteredObjects::renameEntries(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming,
+                                      qsizetype objectsRenamed)
+{
+    // A few renamed among many registered (a small save in a context holding a large fetch):
+    // an entry each taken out and put back, as rename does (giving an object its id again is
+    // harmless), instead of a new table.
+    if (newIDs.size() * 2 < size()) {
+        rename(newIDs, renaming);
+        return;
+    }
+    m_recent = {};
+    // One new table, the entries moved over (a copy of each would be two atomic writes to the
+    // objects' control blocks, far apart in a large save); the renamed ones are not looked at.
+    QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> renamed;
+    renamed.reserve(size());
+    qsizetype entriesRenamed = 0;
+    const auto moveOver = [&](const ManagedObjectID& id, std::weak_ptr<ManagedObject>& entry) {
+        if (const ManagedObjectID* newID = renaming.find(id)) {
+            renamed.emplace(*newID, std::move(entry));
+            ++entriesRenamed;
+        } else if (!entry.expired()) {
+            renamed.emplace(id, std::move(entry));
+        }
+    };
+    for (auto it = m_objects.begin(); it != m_objects.end(); ++it)
+        moveOver(it.key(), it.value());
+    // New objects' entries in their order, each looked up in the renaming by its place (the
+    // renaming's table is in the same order).
+    for (NewEntry& entry : m_new)
+        if (!entry.id.isNull())
+            moveOver(entry.id, entry.object);
+    m_objects = std::move(renamed);
+    clearNew();
+    m_sizeAfterSweep = m_objects.size();
+    if (entriesRenamed == objectsRenamed)
+        return;
+    // Some registered object was not renamed by the caller (or is gone): each renamed entry's
+    // object takes its new id here, as rename gives it.
+    for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it) {
+        const auto entry = m_objects.constFind(it.value());
+        if (entry == m_objects.cend())
+            continue;
+        if (const ManagedObjectRef object = entry->lock(); object && object->m_id == it.key())
+            object->m_id = it.value();
+    }
 }
 
 QList<ManagedObjectRef> RegisteredObjects::values() const
 {
     QList<ManagedObjectRef> alive;
-    alive.reserve(m_objects.size());
+    alive.reserve(size());
     for (const std::weak_ptr<ManagedObject>& weak : m_objects)
         if (ManagedObjectRef object = weak.lock())
             alive.append(std::move(object));
+    for (const NewEntry& entry : m_new)
+        if (!entry.id.isNull())
+            if (ManagedObjectRef object = entry.object.lock())
+                alive.append(std::move(object));
     return alive;
 }
 
@@ -184,6 +298,13 @@ void ChangedObjects::clear()
     m_objects.clear();
     m_countByEntity.clear();
     m_byEntity.clear();
+}
+
+QList<ManagedObjectRef> ChangedObjects::takeAll()
+{
+    QList<ManagedObjectRef> objects = std::exchange(m_objects, {});
+    clear();
+    return objects;
 }
 
 std::shared_ptr<ManagedObjectContext> ManagedObjectContext::create(ConcurrencyType type)
@@ -348,15 +469,20 @@ ManagedObjectRef ManagedObjectContext::insertNewObject(const QString& entityName
     ManagedObjectRef object = makeObject(entity, ManagedObjectID::makeTemporary(entity));
     object->m_values.resize(size_t(entity->valueCount()));
     for (const PropertySlot& slot : entity->propertySlots()) {
-        if (slot.attribute)
-            object->m_values[size_t(slot.valueIndex)] = slot.attribute->defaultValue();
-        else if (slot.kind == PropertySlot::Kind::ToMany)
+        if (slot.attribute) {
+            if (const QVariant& value = slot.attribute->defaultValue(); value.isValid()) // the new values are nil already
+                object->m_values[size_t(slot.valueIndex)] = value;
+        } else if (slot.kind == PropertySlot::Kind::ToMany) {
             object->m_toMany[size_t(slot.toManyIndex)].emplace();
+        }
     }
     object->m_inserted = true;
-    registerObject(object);
+    m_objects.insertNew(object->objectID(), object, m_inserted.size()); // the inserted list holds its objects
     m_inserted.append(object);
-    noteInsertedOrDeleted(*object);
+    // Noted as noteInsertedOrDeleted notes it, with the reference at hand instead of a look-up.
+    m_pending.inserted.append(object);
+    markPending(*object);
+    indexUniqueIDsLater(object);
     if (m_undoManager)
         registerUndo([object](ManagedObjectContext& context) { context.setExistence(object, false); });
     object->awakeFromInsert();
@@ -684,7 +810,11 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
     if (newIDs.isEmpty())
         return;
     const TemporaryIDRenaming renaming(newIDs);
-    m_objects.rename(newIDs, renaming);
+    // A large save walks its change lists as they stand, without taking a reference to each
+    // object (every one an atomic write to memory far apart).
+    const bool walks = walksChangedObjects(newIDs);
+    if (!walks)
+        m_objects.rename(newIDs, renaming);
     dropValueIndexes(/*toOnesOnly*/ true); // they file objects by the ids their to-ones name
     if (m_undoManager) {
         // With no step left anywhere no record names an old id any more.
@@ -695,29 +825,46 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
     }
     // Relationships of objects here that name an old id now name the new one (one pass). Only
     // temporary ids are renamed (obtaining ids, a save, assigning a store), so the permanent ids
-    // new objects name (their accounts, currencies, types) need no look-up.
+    // new objects name (their accounts, currencies, types) need no look-up. Only to-one values
+    // and values of arbitrary type can hold an id: the other attributes hold their own type.
     const auto renamed = [&](const ManagedObjectID& id) { return renaming.find(id); };
     const int idType = qMetaTypeId<ManagedObjectID>();
     const auto rewrite = [&](ManagedObject* other) {
-        for (QVariant& value : other->m_values)
-            if (value.typeId() == idType)
-                if (const ManagedObjectID* newID = renamed(value.value<ManagedObjectID>()))
-                    value = QVariant::fromValue(*newID);
-        for (auto& set : other->m_toMany) {
-            if (!set)
+        for (const PropertySlot& slot : other->m_entity->propertySlots()) {
+            if (slot.kind == PropertySlot::Kind::ToMany) {
+                auto& set = other->m_toMany[size_t(slot.toManyIndex)];
+                if (!set)
+                    continue;
+                // One walk of the set (a small set's table is mostly empty buckets to step over),
+                // keeping the members as they are to be.
+                const QSet<ManagedObjectID>& current = *set;
+                QVarLengthArray<ManagedObjectID, 16> members;
+                members.reserve(current.size());
+                bool anyRenamed = false;
+                for (const ManagedObjectID& id : current) {
+                    const ManagedObjectID* newID = renamed(id);
+                    anyRenamed = anyRenamed || newID;
+                    members.append(newID ? *newID : id);
+                }
+                if (!anyRenamed)
+                    continue;
+                // Built anew: erasing and inserting in place is slow for the large sets of an
+                // account whose new line items were all renamed.
+                QSet<ManagedObjectID> rebuilt;
+                rebuilt.reserve(members.size());
+                for (const ManagedObjectID& id : std::as_const(members))
+                    rebuilt.insert(id);
+                *set = std::move(rebuilt);
                 continue;
-            const QSet<ManagedObjectID>& current = *set;
-            if (std::none_of(current.cbegin(), current.cend(), [&](const ManagedObjectID& id) { return renamed(id) != nullptr; }))
-                continue;
-            // Built anew: erasing and inserting in place is slow for the large sets of an
-            // account whose new line items were all renamed.
-            QSet<ManagedObjectID> rebuilt;
-            rebuilt.reserve(current.size());
-            for (const ManagedObjectID& id : current) {
-                const ManagedObjectID* newID = renamed(id);
-                rebuilt.insert(newID ? *newID : id);
             }
-            *set = std::move(rebuilt);
+            if (slot.kind == PropertySlot::Kind::Attribute && slot.attribute->type() != AttributeType::Transformable)
+                continue;
+            if (size_t(slot.valueIndex) >= other->m_values.size()) // a fault holds no values
+                continue;
+            QVariant& value = other->m_values[size_t(slot.valueIndex)];
+            if (value.typeId() == idType)
+                if (const ManagedObjectID* newID = renamed(*static_cast<const ManagedObjectID*>(value.constData())))
+                    value = QVariant::fromValue(*newID);
         }
         if (other->m_committed)
             for (PendingMembers& members : other->m_committed->pendingToMany)
@@ -733,12 +880,21 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
                     *ids = std::move(rebuilt);
                 }
     };
-    // A large save walks its change lists as they stand, without taking a reference to each
-    // object (every one an atomic write to memory far apart).
-    if (walksChangedObjects(newIDs)) {
+    if (walks) {
+        // Every object renamed here is new, so it is in the inserted list (and with it every
+        // object that can name one): each takes its new id in the list's order, near the
+        // rewriting of its references, and the registry then moves its entries over without
+        // visiting the objects again.
+        qsizetype objectsRenamed = 0;
         for (const ChangedObjects* list : {&m_inserted, &m_updated, &m_deleted})
-            for (const ManagedObjectRef& other : *list)
+            for (const ManagedObjectRef& other : *list) {
+                if (const ManagedObjectID* newID = renamed(other->m_id)) {
+                    other->m_id = *newID;
+                    ++objectsRenamed;
+                }
                 rewrite(other.get());
+            }
+        m_objects.renameEntries(newIDs, renaming, objectsRenamed);
         return;
     }
     for (const ManagedObjectRef& other : objectsThatMayName(newIDs))

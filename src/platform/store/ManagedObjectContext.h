@@ -94,17 +94,24 @@ class RegisteredObjects {
 public:
     ManagedObjectRef value(const ManagedObjectID& id) const;
     bool contains(const ManagedObjectID& id) const { return value(id) != nullptr; }
-    void insert(const ManagedObjectID& id, const ManagedObjectRef& object);
+    // `heldAlive`: how many of the registered objects the caller knows to be held (none known:
+    // 0), so that a table of objects all alive is not swept in vain as it grows.
+    void insert(const ManagedObjectID& id, const ManagedObjectRef& object, qsizetype heldAlive = 0);
+    // The same for an object just made with a new temporary id: a run of inserts registers its
+    // objects front to back in a table by the keys' places (temporary keys come from one counter)
+    // instead of a probe of the large table each, and a save moves them out of it in one pass.
+    void insertNew(const ManagedObjectID& id, const ManagedObjectRef& object, qsizetype heldAlive);
     ManagedObjectRef take(const ManagedObjectID& id);
-    void remove(const ManagedObjectID& id)
-    {
-        forgetRecent(id);
-        m_objects.remove(id);
-    }
+    void remove(const ManagedObjectID& id) { take(id); }
     // Registers each object under its new id and gives it that id.
     void rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming);
+    // Registers each entry under its new id, for a caller that gave `objectsRenamed` of the
+    // objects their new ids itself; when that is not the number of entries renamed, each renamed
+    // entry's object is given its new id here.
+    void renameEntries(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming,
+                       qsizetype objectsRenamed);
     void clear();
-    qsizetype size() const { return m_objects.size(); } // entries, some maybe of objects gone
+    qsizetype size() const { return m_objects.size() + m_newCount; } // entries, some maybe of objects gone
     // Room for that many more entries, so that registering a large fetch does not grow the
     // table step by step (nor sweep it at each doubling while it fills the room).
     void reserveMore(qsizetype count);
@@ -113,6 +120,11 @@ public:
     template <typename Make>
     ManagedObjectRef valueOrInsert(const ManagedObjectID& id, Make make)
     {
+        if (const NewEntry* found = newEntry(id)) {
+            if (ManagedObjectRef object = found->object.lock())
+                return object;
+            take(id); // of an object gone: registered afresh in the hash below
+        }
         std::weak_ptr<ManagedObject>& entry = m_objects[id];
         if (ManagedObjectRef object = entry.lock())
             return object;
@@ -137,9 +149,27 @@ private:
     static constexpr size_t kRecentEntries = 64;
     static size_t recentIndex(const ManagedObjectID& id) { return size_t(qHash(id)) % kRecentEntries; }
     void forgetRecent(const ManagedObjectID& id);
-    void sweepWhenGrown();
+    void sweepWhenGrown(qsizetype heldAlive = 0);
+
+    // New objects' entries by their temporary key's place (see insertNew); an id is in this table
+    // or in the hash, never in both.
+    struct NewEntry {
+        ManagedObjectID id; // null: an empty place
+        std::weak_ptr<ManagedObject> object;
+    };
+    const NewEntry* newEntry(const ManagedObjectID& id) const
+    {
+        if (!id.isTemporaryID() || m_new.empty())
+            return nullptr;
+        const quint64 place = quint64(-id.primaryKey()) - m_newBase;
+        return place < m_new.size() && m_new[size_t(place)].id == id ? &m_new[size_t(place)] : nullptr;
+    }
+    void clearNew();
 
     QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> m_objects;
+    std::vector<NewEntry> m_new;
+    quint64 m_newBase = 0; // the place of m_new's first entry (a negated temporary key)
+    qsizetype m_newCount = 0; // entries held in m_new
     qsizetype m_sizeAfterSweep = 0; // entries of objects gone are swept when the table doubles
     mutable std::array<RecentEntry, kRecentEntries> m_recent;
 };
@@ -155,6 +185,8 @@ public:
     void append(const ManagedObjectRef& object);
     bool removeOne(const ManagedObjectRef& object);
     void clear();
+    // Empties the list, handing its references over instead of copying and then dropping them.
+    QList<ManagedObjectRef> takeAll();
     bool isEmpty() const { return m_objects.isEmpty(); }
     qsizetype size() const { return m_objects.size(); }
     bool contains(const ManagedObjectRef& object) const { return m_objects.contains(object); }

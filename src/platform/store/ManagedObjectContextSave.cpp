@@ -10,6 +10,16 @@
 
 namespace orv {
 
+namespace {
+// A change list as it stands, for a walk whose hooks may change the list. Const, so that the
+// walk shares the list's storage instead of detaching it: a copy of each reference is an
+// atomic write to memory far apart per object, twice, in a large save.
+const QList<ManagedObjectRef> savingSnapshotOf(const QList<ManagedObjectRef>& objects)
+{
+    return objects;
+}
+} // namespace
+
 // ---- Saving ----
 
 bool ManagedObjectContext::validateChanges(Error* error)
@@ -21,7 +31,7 @@ bool ManagedObjectContext::validateChanges(Error* error)
         else
             errors.append(e);
     };
-    for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_inserted)) {
+    for (const ManagedObjectRef& object : savingSnapshotOf(m_inserted)) {
         Error e;
         if (!object->validateForInsert(&e))
             collect(e);
@@ -31,7 +41,7 @@ bool ManagedObjectContext::validateChanges(Error* error)
         if (!object->validateForUpdate(&e))
             collect(e);
     }
-    for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_deleted)) {
+    for (const ManagedObjectRef& object : savingSnapshotOf(m_deleted)) {
         Error e;
         if (!object->validateForDelete(&e))
             collect(e);
@@ -55,12 +65,13 @@ ObjectChange ManagedObjectContext::changeForObject(const ManagedObject& object, 
     change.values = &object.m_values;
     change.storedValues = object.m_committed ? &object.m_committed->values : nullptr;
     change.version = object.m_version;
-    change.toMany.resize(object.m_toMany.size());
+    // The sets themselves, not copies: copying every new object's sets into lists cost more
+    // than binding its values, and a store writes join rows for few of them.
+    change.toMany.resize(qsizetype(object.m_toMany.size()));
     for (size_t i = 0; i < object.m_toMany.size(); ++i) {
         const auto& set = object.m_toMany[i];
         const bool changed = set && (allToMany || (object.m_committed && object.m_committed->toMany[i] && *object.m_committed->toMany[i] != *set));
-        if (changed)
-            change.toMany[i] = QList<ManagedObjectID>(set->begin(), set->end());
+        change.toMany[qsizetype(i)] = changed ? &*set : nullptr;
     }
     if (object.m_committed && !object.m_committed->pendingToMany.empty())
         change.pendingToMany = &object.m_committed->pendingToMany;
@@ -78,11 +89,11 @@ bool ManagedObjectContext::save(Error* error)
         willSave.name = NSManagedObjectContextWillSaveNotification;
         willSave.context = this;
         post(willSave);
-        for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_inserted))
+        for (const ManagedObjectRef& object : savingSnapshotOf(m_inserted))
             object->willSave();
         for (const ManagedObjectRef& object : updatedObjects())
             object->willSave();
-        for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_deleted))
+        for (const ManagedObjectRef& object : savingSnapshotOf(m_deleted))
             object->willSave();
         processPendingChanges();
         if (m_validatesOnSave && !validateChanges(error)) {
@@ -126,13 +137,13 @@ void ManagedObjectContext::acceptSavedChanges(const QHash<ManagedObjectID, Manag
 {
     didSave.name = NSManagedObjectContextDidSaveNotification;
     didSave.context = this;
-    didSave.inserted.reserve(m_inserted.size());
-    didSave.insertedIDs.reserve(m_inserted.size());
     rekey(assigned);
-    for (const ManagedObjectRef& object : std::as_const(m_inserted)) {
+    // The notice takes the list's references over (the list is emptied below anyway).
+    didSave.inserted = m_inserted.takeAll();
+    didSave.insertedIDs.reserve(didSave.inserted.size());
+    for (const ManagedObjectRef& object : std::as_const(didSave.inserted)) {
         object->m_inserted = false;
         object->m_committed.reset();
-        didSave.inserted.append(object);
         didSave.insertedIDs.append(object->m_id);
     }
     for (const ManagedObjectRef& object : updatedObjects()) {
@@ -147,7 +158,7 @@ void ManagedObjectContext::acceptSavedChanges(const QHash<ManagedObjectID, Manag
         didSave.deleted.append(object);
         didSave.deletedIDs.append(object->m_id);
     }
-    for (const ManagedObjectRef& object : QList<ManagedObjectRef>(m_deleted)) {
+    for (const ManagedObjectRef& object : savingSnapshotOf(m_deleted)) {
         forgetObject(object);
         object->m_deleted = false;
     }
@@ -177,9 +188,8 @@ bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*o
             }
             object->m_values = *change.values;
             object->m_fault = false;
-            for (size_t i = 0; i < change.toMany.size(); ++i)
-                object->m_toMany[i] = change.toMany[i] ? std::optional(QSet<ManagedObjectID>(change.toMany[i]->begin(), change.toMany[i]->end()))
-                                                       : std::optional(QSet<ManagedObjectID>());
+            for (qsizetype i = 0; i < change.toMany.size(); ++i)
+                object->m_toMany[size_t(i)] = change.toMany[i] ? *change.toMany[i] : QSet<ManagedObjectID>();
             if (!object->m_inserted) {
                 object->m_inserted = true;
                 m_inserted.append(object);
@@ -193,13 +203,13 @@ bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*o
             fireFault(*object);
             object->rememberCommittedState();
             object->m_values = *change.values;
-            for (size_t i = 0; i < change.toMany.size(); ++i)
+            for (qsizetype i = 0; i < change.toMany.size(); ++i)
                 if (change.toMany[i]) {
                     const PropertySlot* slot = nullptr;
                     for (const PropertySlot& candidate : object->entity()->propertySlots())
                         if (candidate.toManyIndex == int(i))
                             slot = &candidate;
-                    object->mutableSet(*slot) = QSet<ManagedObjectID>(change.toMany[i]->begin(), change.toMany[i]->end());
+                    object->mutableSet(*slot) = *change.toMany[i];
                 }
             // Members that joined or left sets the child never loaded join or leave them here,
             // without loading them either when they are not loaded here.

@@ -504,8 +504,8 @@ bool PersistentStoreCoordinator::checkRelationshipsStayInTheirStores(const Chang
                     const QVariant& value = (*change.values)[size_t(slot.valueIndex)];
                     if (value.isValid() && storeOf(value.value<ManagedObjectID>()) != owner)
                         return crossing(change, slot);
-                } else if (slot.kind == PropertySlot::Kind::ToMany && change.toMany[size_t(slot.toManyIndex)]) {
-                    for (const ManagedObjectID& member : *change.toMany[size_t(slot.toManyIndex)])
+                } else if (slot.kind == PropertySlot::Kind::ToMany && change.toMany[slot.toManyIndex]) {
+                    for (const ManagedObjectID& member : *change.toMany[slot.toManyIndex])
                         if (storeOf(member) != owner)
                             return crossing(change, slot);
                 }

@@ -6,6 +6,8 @@
 #include "platform/store/ManagedObjectID.h"
 
 #include <QList>
+#include <QSet>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <optional>
@@ -59,8 +61,9 @@ struct FetchedRows {
 };
 
 // One object's state in a save: all its values, and the full contents of its to-many
-// relationships that changed (by to-many index; nullopt when unchanged). The values are the
-// saving object's own; they stay put while the save runs, since the saving context waits for it.
+// relationships that changed (by to-many index; null when unchanged). The values and sets are
+// the saving object's own, not copies; they stay put while the save runs, since the saving
+// context waits for it.
 struct ObjectChange {
     ManagedObjectID id;
     const std::vector<QVariant>* values = nullptr;
@@ -68,7 +71,7 @@ struct ObjectChange {
     // that differ from them.
     const std::vector<QVariant>* storedValues = nullptr;
     qint64 version = 0;
-    std::vector<std::optional<QList<ManagedObjectID>>> toMany;
+    QVarLengthArray<const QSet<ManagedObjectID>*, 4> toMany;
     // Members added to and taken from to-many sets the saving context never loaded (by to-many
     // index; nullptr when none). Only sets whose inverse is a to-one have them, so a store (which
     // keeps those as the members' foreign keys) ignores them; a parent applies them as edits.

@@ -1269,21 +1269,24 @@ std::optional<qint64> SQLiteStore::allocateKeys(const EntityDescription* entity,
 // hash.
 class AssignedKeys {
 public:
-    explicit AssignedKeys(const QHash<ManagedObjectID, ManagedObjectID>& assigned) : m_assigned(assigned)
+    // `inOrder`: the same assignments as `assigned`, in the order they were made (the table is
+    // filled from it front to back instead of in the hash's order, which is none).
+    AssignedKeys(const QHash<ManagedObjectID, ManagedObjectID>& assigned, const std::vector<std::pair<ManagedObjectID, qint64>>& inOrder)
+        : m_assigned(assigned)
     {
         quint64 lowest = std::numeric_limits<quint64>::max();
         quint64 highest = 0;
-        for (auto it = assigned.cbegin(); it != assigned.cend(); ++it) {
-            const quint64 key = quint64(-it.key().primaryKey());
-            lowest = std::min(lowest, key);
-            highest = std::max(highest, key);
+        for (const auto& [temporary, key] : inOrder) {
+            const quint64 place = quint64(-temporary.primaryKey());
+            lowest = std::min(lowest, place);
+            highest = std::max(highest, place);
         }
-        if (assigned.isEmpty() || highest - lowest >= 4 * quint64(assigned.size()) + 64)
+        if (inOrder.empty() || highest - lowest >= 4 * quint64(inOrder.size()) + 64)
             return;
         m_lowest = lowest;
         m_byKey.resize(size_t(highest - lowest + 1));
-        for (auto it = assigned.cbegin(); it != assigned.cend(); ++it)
-            m_byKey[size_t(quint64(-it.key().primaryKey()) - lowest)] = {it.key(), it->primaryKey()};
+        for (const auto& [temporary, key] : inOrder)
+            m_byKey[size_t(quint64(-temporary.primaryKey()) - lowest)] = {temporary, key};
     }
     // The key of an id in the file: its own, or the one the save assigned (0 for none).
     qint64 keyOf(const ManagedObjectID& id) const
@@ -1309,29 +1312,89 @@ private:
     std::vector<Entry> m_byKey;
 };
 
-void SQLiteStore::bindWrittenText(Statement& statement, int parameter, QStringView text)
+// The canonical text of a decimal as Decimal::toString prints it (the stored form), written into
+// `out` (ASCII) instead of a string made and freed per value.
+void sqliteStoreWriteDecimalText(const Decimal& value, std::string& out)
+{
+    if (value.isNaN()) {
+        out.assign("NaN");
+        return;
+    }
+    constexpr quint64 TenTo19 = 10000000000000000000ULL;
+    const auto writeBackward = [](char* end, quint64 word, int width) {
+        char* cursor = end;
+        do {
+            *--cursor = char('0' + int(word % 10));
+            word /= 10;
+        } while (word != 0);
+        while (end - cursor < width)
+            *--cursor = '0';
+        return cursor;
+    };
+    // At most 38 digits: below 10^19 one group, else two (the high group is below 10^19).
+    const unsigned __int128 magnitude = (static_cast<unsigned __int128>(value.mantissaHigh()) << 64) | value.mantissaLow();
+    char buffer[40];
+    char* const end = buffer + sizeof(buffer);
+    const char* digits;
+    if (magnitude < TenTo19)
+        digits = writeBackward(end, quint64(magnitude), 0);
+    else
+        digits = writeBackward(writeBackward(end, quint64(magnitude % TenTo19), 19), quint64(magnitude / TenTo19), 0);
+    const int digitCount = int(end - digits);
+    const int exponent = value.exponent();
+    out.clear();
+    if (value.isNegative())
+        out += '-';
+    if (exponent >= 0) {
+        out.append(digits, size_t(digitCount));
+        if (magnitude != 0)
+            out.append(size_t(exponent), '0');
+    } else if (digitCount > -exponent) {
+        const int integerDigits = digitCount + exponent;
+        out.append(digits, size_t(integerDigits));
+        out += '.';
+        out.append(digits + integerDigits, size_t(-exponent));
+    } else {
+        out += "0.";
+        out.append(size_t(-exponent - digitCount), '0');
+        out.append(digits, size_t(digitCount));
+    }
+}
+
+std::string& SQLiteStore::writtenTextBuffer(int parameter)
 {
     // Each parameter has a buffer of its own that keeps its room from row to row: the text is
-    // written there as UTF-8 (ASCII byte by byte) and SQLite reads it in place when it steps,
-    // instead of a string made and freed per value and SQLite's copy of it. A buffer never moves
-    // once made: the parameters bound before this one point into theirs until the step, and a
-    // short text lives inside its string, so strings held by value in a table that grows here
-    // would leave them pointing into freed memory.
+    // written there as UTF-8 and SQLite reads it in place when it steps, instead of a string
+    // made and freed per value and SQLite's copy of it. A buffer never moves once made: the
+    // parameters bound before this one point into theirs until the step, and a short text lives
+    // inside its string, so strings held by value in a table that grows here would leave them
+    // pointing into freed memory.
     if (size_t(parameter) >= m_writtenText.size())
         m_writtenText.resize(size_t(parameter) + 1);
     std::unique_ptr<std::string>& slot = m_writtenText[size_t(parameter)];
     if (!slot)
         slot = std::make_unique<std::string>();
-    std::string& buffer = *slot;
-    buffer.resize(size_t(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit >= 0x80) {
-            const QByteArray utf8 = text.toUtf8();
-            buffer.assign(utf8.constData(), size_t(utf8.size()));
-            break;
-        }
-        buffer[size_t(i)] = char(unit);
+    return *slot;
+}
+
+void SQLiteStore::bindWrittenText(Statement& statement, int parameter, QStringView text)
+{
+    std::string& buffer = writtenTextBuffer(parameter);
+    // ASCII (almost every stored text) byte by byte, decided over the whole text first so that
+    // both loops run without a branch per character.
+    const char16_t* units = text.utf16();
+    const size_t length = size_t(text.size());
+    char16_t high = 0;
+    for (size_t i = 0; i < length; ++i)
+        high |= units[i];
+    if (high < 0x80) {
+        buffer.resize(length);
+        char* out = buffer.data();
+        for (size_t i = 0; i < length; ++i)
+            out[i] = char(units[i]);
+    } else {
+        const QByteArray utf8 = text.toUtf8();
+        buffer.assign(utf8.constData(), size_t(utf8.size()));
     }
     statement.bindUtf8InPlace(parameter, buffer.data(), int(buffer.size()));
 }
@@ -1354,9 +1417,16 @@ bool SQLiteStore::bindValue(Statement& statement, int parameter, const Attribute
         else
             bindWrittenText(statement, parameter, value.toString());
         break;
-    case AttributeType::Decimal:
-        bindWrittenText(statement, parameter, value.value<Decimal>().toString());
+    case AttributeType::Decimal: {
+        // Printed straight into the parameter's buffer, as Decimal::toString prints it.
+        std::string& buffer = writtenTextBuffer(parameter);
+        if (value.metaType() == QMetaType::fromType<Decimal>())
+            sqliteStoreWriteDecimalText(*static_cast<const Decimal*>(value.constData()), buffer);
+        else
+            sqliteStoreWriteDecimalText(value.value<Decimal>(), buffer);
+        statement.bindUtf8InPlace(parameter, buffer.data(), int(buffer.size()));
         break;
+    }
     case AttributeType::Date: statement.bindDouble(parameter, value.value<Date>().timeIntervalSinceReferenceDate()); break;
     case AttributeType::Binary: statement.bindBlob(parameter, value.toByteArray()); break;
     case AttributeType::Transformable: {
@@ -1530,9 +1600,9 @@ bool SQLiteStore::writeJoinRows(const ObjectChange& change, bool insert, const A
 {
     const EntityDescription* entity = change.id.entity();
     for (const PropertySlot& slot : entity->propertySlots()) {
-        if (slot.kind != PropertySlot::Kind::ToMany || !change.toMany[size_t(slot.toManyIndex)] || !m_schema.ownsJoinRows(slot.relationship))
+        if (slot.kind != PropertySlot::Kind::ToMany || !change.toMany[slot.toManyIndex] || !m_schema.ownsJoinRows(slot.relationship))
             continue;
-        const QList<ManagedObjectID>& destinations = *change.toMany[size_t(slot.toManyIndex)];
+        const QSet<ManagedObjectID>& destinations = *change.toMany[slot.toManyIndex];
         // A new row has no join rows to clear: its key was never used before (keys only grow,
         // and deleting a row deletes its join rows). Most new rows have none to write either,
         // and a statement per row to find nothing cost a tenth of a bulk insert's writing.
@@ -1647,21 +1717,37 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
     if (!(m_writingInPlace ? m_connection.begin(error) : beginWrite(error)))
         return false;
     m_insertStatements.clear();
-    // Keys for new objects, one reservation per table.
-    QHash<const EntityDescription*, QList<const ObjectChange*>> newByRoot;
-    for (const ObjectChange& change : changes.inserted)
-        if (change.id.isTemporaryID())
-            newByRoot[change.id.entity()->rootEntity()].append(&change);
-    for (auto it = newByRoot.cbegin(); it != newByRoot.cend(); ++it) {
-        const auto first = allocateKeys(it.key(), it->size(), error);
+    // Keys for new objects, one reservation per table (a model has few tables: a short list,
+    // searched from the table of the previous object, beats a hash probe per object).
+    std::vector<std::pair<const EntityDescription*, std::vector<const ObjectChange*>>> newByRoot;
+    std::vector<std::pair<ManagedObjectID, qint64>> keysInOrder;
+    keysInOrder.reserve(changes.inserted.size());
+    size_t lastRoot = 0;
+    for (const ObjectChange& change : changes.inserted) {
+        if (!change.id.isTemporaryID())
+            continue;
+        const EntityDescription* root = change.id.entity()->rootEntity();
+        if (lastRoot >= newByRoot.size() || newByRoot[lastRoot].first != root) {
+            lastRoot = 0;
+            while (lastRoot < newByRoot.size() && newByRoot[lastRoot].first != root)
+                ++lastRoot;
+            if (lastRoot == newByRoot.size())
+                newByRoot.emplace_back(root, std::vector<const ObjectChange*>());
+        }
+        newByRoot[lastRoot].second.push_back(&change);
+    }
+    for (const auto& [root, newChanges] : newByRoot) {
+        const auto first = allocateKeys(root, qint64(newChanges.size()), error);
         if (!first)
             return fail();
         qint64 next = *first;
-        for (const ObjectChange* change : *it)
-            keys.insert(change->id, permanentID(change->id.entity(), next++));
+        for (const ObjectChange* change : newChanges) {
+            keys.insert(change->id, permanentID(change->id.entity(), next));
+            keysInOrder.emplace_back(change->id, next++);
+        }
     }
     {
-        const AssignedKeys assignedKeys(keys);
+        const AssignedKeys assignedKeys(keys, keysInOrder);
         for (const ObjectChange& change : changes.inserted)
             if (!writeObject(change, true, true, assignedKeys, error))
                 return fail();

@@ -27,6 +27,7 @@
 #include <vector>
 
 namespace orv {
+class Decimal;
 struct StoredValueFetch;
 struct StoredValuePlan;
 } // namespace orv
@@ -34,6 +35,9 @@ struct StoredValuePlan;
 namespace orv::sqlite {
 
 class AssignedKeys; // the keys a save hands its new objects (SQLiteStore.cpp)
+
+// The text a decimal is stored as (Decimal::toString's), written into `out`.
+void sqliteStoreWriteDecimalText(const Decimal& value, std::string& out);
 
 class SQLiteStore : public PersistentStore {
 public:
@@ -224,6 +228,7 @@ private:
     [[nodiscard]] bool bindValue(Statement& statement, int parameter, const AttributeDescription& attribute, const QVariant& value,
                                  Error* error);
     void bindWrittenText(Statement& statement, int parameter, QStringView text);
+    std::string& writtenTextBuffer(int parameter);
     std::vector<bool> columnsToWrite(const ObjectChange& change, bool everyValue) const;
     const QString& writeStatement(const Table& table, int kind, const std::vector<bool>& written);
     [[nodiscard]] Statement* insertStatementFor(const Table& table, Error* error);
