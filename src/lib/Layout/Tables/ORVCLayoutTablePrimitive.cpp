@@ -586,8 +586,10 @@ void ORVCLayoutTablePrimitive::rebuildReusingRows(const QList<ORVCLayoutRowIndex
     m_laidoutIndexPaths = wanted;
     m_rowReuseKinds = std::move(reuseKinds); // the band's rows only
     for (qsizetype i = 0; i < reused.size(); ++i) {
-        if (source)
-            reused[i]->setRepresentedObject(source->tablePrimitiveRepresentedObjectForRowAtIndexPath(this, reusedPaths[i]));
+        if (source) {
+            const QVariant shown = reused[i]->hasOwnRepresentedObject() ? reused[i]->representedObject() : QVariant();
+            reused[i]->setRepresentedObject(source->tablePrimitiveRepresentedObjectForReusedRowAtIndexPath(this, reusedPaths[i], shown));
+        }
         reused[i]->setHighlightStyle(highlightFor(reusedPaths[i]));
     }
     insertPrimitivesAtIndexes(made, madePositions);
