@@ -142,12 +142,22 @@ TEST(RegisterScrolling, AReusedRowFollowsItsNewLineItemAndNoLongerTheOldOne)
     source->sections = {rows};
     registertest::View view(ORVLineItemStyleRegister, source, QSize(900, 400));
     const auto table = view.layoutTable();
-    // The first screen's rows and the row objects they showed, held so that they stay.
-    std::map<const ORVCLayoutPrimitive*, ORVLineItemTableRepresentedObjectRef> before;
+    // The first screen's rows with the line items and row objects they showed, held so that they
+    // stay. Every other line item further down has a row object held as well: a row reused for
+    // it takes that one, a row reused for any other line item points its own at it.
+    struct Shown {
+        ORVLineItemRef lineItem;
+        ORVLineItemTableRepresentedObjectRef rowObject;
+    };
+    std::map<const ORVCLayoutPrimitive*, Shown> before;
     for (const auto& row : table->primitives())
         if (auto object = std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(row->representedObject())))
-            before.emplace(row.get(), std::move(object));
+            before.emplace(row.get(), Shown{object->lineItem(), std::move(object)});
     ASSERT_GT(before.size(), 6u);
+    QList<ORVLineItemTableRepresentedObjectRef> heldAhead;
+    for (qsizetype n = 0; n < rows.size(); n += 2)
+        if (!ORVLineItemTableRepresentedObject::lineItemTableRepresentedObject(*rows[n]))
+            heldAhead.append(ORVLineItemTableRepresentedObject::representedObjectForLineItem(rows[n]));
 
     QScrollBar* bar = view.area->verticalScrollBar();
     bar->setValue(bar->pageStep() * 3);
@@ -155,13 +165,15 @@ TEST(RegisterScrolling, AReusedRowFollowsItsNewLineItemAndNoLongerTheOldOne)
 
     int checked = 0;
     int acrossKinds = 0;
+    int pointedAgain = 0;
     orv::Error error;
     const auto kindOf = [](const ORVLineItemRef& lineItem) {
         return lineItem->transaction()->isSplit() ? 1 : lineItem->orderedSiblingLineItems().value(0)->account()->accountKind() == 1 ? 2 : 0;
     };
     struct Reused {
         ORVCLayoutPrimitive* row;
-        ORVLineItemTableRepresentedObjectRef old;
+        ORVLineItemRef oldItem;
+        ORVLineItemTableRepresentedObjectRef old; // none when the row object was pointed at the new line item
         ORVLineItemTableRepresentedObjectRef now;
         ORVCLayoutPrimitivePtr fresh; // a row made for the new row object: what the reused one must show
     };
@@ -172,9 +184,17 @@ TEST(RegisterScrolling, AReusedRowFollowsItsNewLineItemAndNoLongerTheOldOne)
             continue;
         const auto now = std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(row->representedObject()));
         ASSERT_TRUE(now);
-        ASSERT_NE(now, found->second) << "a reused row shows another line item";
-        acrossKinds += kindOf(found->second->lineItem()) != kindOf(now->lineItem());
-        Reused entry{row.get(), found->second, now, table->templatePrimitive()->copy()};
+        ASSERT_NE(now->lineItem(), found->second.lineItem) << "a reused row shows another line item";
+        EXPECT_EQ(ORVLineItemTableRepresentedObject::lineItemTableRepresentedObject(*now->lineItem()), now);
+        const bool sameObject = now == found->second.rowObject;
+        pointedAgain += sameObject;
+        if (sameObject) {
+            EXPECT_FALSE(ORVLineItemTableRepresentedObject::lineItemTableRepresentedObject(*found->second.lineItem))
+                << "the old line item has no row object left";
+        }
+        acrossKinds += kindOf(found->second.lineItem) != kindOf(now->lineItem());
+        Reused entry{row.get(), found->second.lineItem, sameObject ? nullptr : found->second.rowObject, now,
+                     table->templatePrimitive()->copy()};
         entry.fresh->setRepresentedObject(orv::variantFromObject(now));
         EXPECT_EQ(ScrollingTestsShownBy(*row), ScrollingTestsShownBy(*entry.fresh))
             << now->lineItem()->transaction()->title().toStdString();
@@ -186,21 +206,23 @@ TEST(RegisterScrolling, AReusedRowFollowsItsNewLineItemAndNoLongerTheOldOne)
         const auto& old = entry.old;
         const auto& now = entry.now;
         const auto& fresh = entry.fresh;
-        const ORVLineItemRef oldItem = old->lineItem();
+        const ORVLineItemRef& oldItem = entry.oldItem;
         const ORVLineItemRef newItem = now->lineItem();
         const QString where = QStringLiteral("row of %1 (before %2)").arg(newItem->transaction()->title(), oldItem->transaction()->title());
 
-        // Changes of the old line item, its transaction and its row object reach the row no longer.
+        // Changes of the old line item, its transaction and the row object it had reach the row no longer.
         const ScrollingTestsRowShown shown = ScrollingTestsShownBy(*row);
         ASSERT_TRUE(oldItem->transaction()->setTitle(QStringLiteral("Old changed"), &error));
         ASSERT_TRUE(oldItem->transaction()->setCheckNumber(777, &error));
         ASSERT_TRUE(oldItem->transaction()->setDate(day(oldItem->transaction()->date() > day(20) ? 2 : 28), &error));
         ASSERT_TRUE(oldItem->setCleared(!oldItem->cleared(), &error));
         ASSERT_TRUE(oldItem->transaction()->setAdjustment(true, &error));
-        old->setTagString(QStringLiteral("old tag"));
-        old->setStatusKind(ORVLineItemStatusMatch);
-        old->setImage(ScrollingTestsPicture(qRgb(200, 0, 0)));
-        ScrollingTestsAnnounceTexts(*old);
+        if (old) {
+            old->setTagString(QStringLiteral("old tag"));
+            old->setStatusKind(ORVLineItemStatusMatch);
+            old->setImage(ScrollingTestsPicture(qRgb(200, 0, 0)));
+            ScrollingTestsAnnounceTexts(*old);
+        }
         EXPECT_EQ(ScrollingTestsShownBy(*row), shown) << where.toStdString() << ": the old line item no longer shows";
 
         // Changes of the new one do, each column: the texts (announced), the fill through the
@@ -232,6 +254,8 @@ TEST(RegisterScrolling, AReusedRowFollowsItsNewLineItemAndNoLongerTheOldOne)
     }
     EXPECT_GT(checked, 6) << "the rows built for the first screen show others";
     EXPECT_GT(acrossKinds, 0) << "some rows were reused for a line item of another kind";
+    EXPECT_GT(pointedAgain, 0) << "some rows kept their row object, pointed at the new line item";
+    EXPECT_LT(pointedAgain, checked) << "some rows took the row object their new line item had";
 }
 
 TEST(RegisterScrolling, RowsTakenOutOfTheTableFollowNoRowObject)

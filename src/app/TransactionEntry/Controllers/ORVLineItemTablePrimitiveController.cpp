@@ -569,6 +569,26 @@ QVariant ORVLineItemTablePrimitiveController::tablePrimitiveRepresentedObjectFor
     return orv::variantFromObject(rowObjectForLineItem(lineItem));
 }
 
+QVariant ORVLineItemTablePrimitiveController::tablePrimitiveRepresentedObjectForReusedRowAtIndexPath(ORVCLayoutTablePrimitive* table,
+                                                                                                     const ORVCLayoutRowIndexPath& path,
+                                                                                                     const QVariant& shown)
+{
+    // A row leaving the rows in view for another line item takes its row object along: pointed at
+    // the new line item, it announces its keys once, and the row's fifteen bindings keep their
+    // observations instead of each leaving the old object and joining a new one. Only a row
+    // object whose line item has left the rows in view, for a line item that has none of its own
+    // (a line item keeps the one it has: one row object a line item).
+    const auto rowObject = std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(shown));
+    const bool placeholder = m_editingInsertedLineItem && path == insertedLineItemEditingPath();
+    const auto lineItem = placeholder ? nullptr : lineItemForIndexPath(path);
+    if (!rowObject || !lineItem || !rowObject->lineItem() || m_laidOutLineItems.contains(rowObject->lineItem().get())
+        || ORVLineItemTableRepresentedObject::lineItemTableRepresentedObject(*lineItem))
+        return tablePrimitiveRepresentedObjectForRowAtIndexPath(table, path);
+    prefetchRowBandAround(path, lineItem);
+    rowObject->showLineItem(lineItem, [this](ORVLineItemTableRepresentedObject& row) { refreshRowObject(row); });
+    return shown;
+}
+
 QVariant ORVLineItemTablePrimitiveController::tablePrimitiveRepresentedObjectForSectionHeader(ORVCLayoutTablePrimitive*, quint64 section)
 {
     return m_dataSource ? m_dataSource->lineItemTableControllerRepresentedObjectForSectionHeader(this, qint64(section)) : QVariant();
