@@ -31,9 +31,10 @@ public:
     // can read what those rows show together instead of row by row.
     virtual void tablePrimitiveWillLayOutRowsAtIndexPaths(ORVCLayoutTablePrimitive*, const QList<ORVCLayoutRowIndexPath>&) {}
     // The represented object of a reused row, which showed `shown` until now and is to show the
-    // row at `path`. A data source may answer `shown` itself, pointed at the row's new item (an
-    // object that announces its keys when it is), so that the row's bindings keep their
-    // observations; by default the row gets the object any row at `path` gets.
+    // row at `path` (`shown` is the row's own value, not a copy). A data source may answer `shown`
+    // itself, pointed at the row's new item (an object that announces its keys when it is), so
+    // that the row's bindings keep their observations; by default the row gets the object any row
+    // at `path` gets.
     virtual QVariant tablePrimitiveRepresentedObjectForReusedRowAtIndexPath(ORVCLayoutTablePrimitive* table,
                                                                             const ORVCLayoutRowIndexPath& path, const QVariant& shown)
     {
