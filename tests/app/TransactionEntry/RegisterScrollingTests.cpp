@@ -142,17 +142,22 @@ TEST(RegisterScrolling, AReusedRowFollowsItsNewLineItemAndNoLongerTheOldOne)
     source->sections = {rows};
     registertest::View view(ORVLineItemStyleRegister, source, QSize(900, 400));
     const auto table = view.layoutTable();
-    // The first screen's rows with the line items and row objects they showed, held so that they
-    // stay. Every other line item further down has a row object held as well: a row reused for
-    // it takes that one, a row reused for any other line item points its own at it.
+    // The first screen's rows with the line items they showed (held, so that they stay) and their
+    // row objects: every other one held as well (such a row object stays with its line item), the
+    // others only watched (the row may point them at its new line item). Every other line item
+    // further down has a row object held too: a row reused for it takes that one.
     struct Shown {
         ORVLineItemRef lineItem;
-        ORVLineItemTableRepresentedObjectRef rowObject;
+        std::weak_ptr<ORVLineItemTableRepresentedObject> rowObject;
     };
     std::map<const ORVCLayoutPrimitive*, Shown> before;
+    QList<ORVLineItemTableRepresentedObjectRef> heldBefore;
     for (const auto& row : table->primitives())
-        if (auto object = std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(row->representedObject())))
-            before.emplace(row.get(), Shown{object->lineItem(), std::move(object)});
+        if (auto object = std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(row->representedObject()))) {
+            if (before.size() % 2 == 0)
+                heldBefore.append(object);
+            before.emplace(row.get(), Shown{object->lineItem(), object});
+        }
     ASSERT_GT(before.size(), 6u);
     QList<ORVLineItemTableRepresentedObjectRef> heldAhead;
     for (qsizetype n = 0; n < rows.size(); n += 2)
@@ -186,15 +191,18 @@ TEST(RegisterScrolling, AReusedRowFollowsItsNewLineItemAndNoLongerTheOldOne)
         ASSERT_TRUE(now);
         ASSERT_NE(now->lineItem(), found->second.lineItem) << "a reused row shows another line item";
         EXPECT_EQ(ORVLineItemTableRepresentedObject::lineItemTableRepresentedObject(*now->lineItem()), now);
-        const bool sameObject = now == found->second.rowObject;
+        const auto oldObject = found->second.rowObject.lock();
+        const bool sameObject = now == oldObject;
         pointedAgain += sameObject;
         if (sameObject) {
             EXPECT_FALSE(ORVLineItemTableRepresentedObject::lineItemTableRepresentedObject(*found->second.lineItem))
                 << "the old line item has no row object left";
         }
         acrossKinds += kindOf(found->second.lineItem) != kindOf(now->lineItem());
-        Reused entry{row.get(), found->second.lineItem, sameObject ? nullptr : found->second.rowObject, now,
-                     table->templatePrimitive()->copy()};
+        if (heldBefore.contains(oldObject)) {
+            EXPECT_FALSE(sameObject) << "a row object held elsewhere stays with its line item";
+        }
+        Reused entry{row.get(), found->second.lineItem, sameObject ? nullptr : oldObject, now, table->templatePrimitive()->copy()};
         entry.fresh->setRepresentedObject(orv::variantFromObject(now));
         EXPECT_EQ(ScrollingTestsShownBy(*row), ScrollingTestsShownBy(*entry.fresh))
             << now->lineItem()->transaction()->title().toStdString();
@@ -256,6 +264,46 @@ TEST(RegisterScrolling, AReusedRowFollowsItsNewLineItemAndNoLongerTheOldOne)
     EXPECT_GT(acrossKinds, 0) << "some rows were reused for a line item of another kind";
     EXPECT_GT(pointedAgain, 0) << "some rows kept their row object, pointed at the new line item";
     EXPECT_LT(pointedAgain, checked) << "some rows took the row object their new line item had";
+}
+
+TEST(RegisterScrolling, TwoRegistersOfTheSameRowsKeepShowingTheirOwnWhenOneScrolls)
+{
+    // Row objects are one a line item: both registers' rows show the same ones.
+    registertest::Book book;
+    ScrollingTestsClock clock;
+    const ORVLineItemTableLineItems rows = ScrollingTestsRows(book, 60);
+    auto source = std::make_shared<registertest::Source>();
+    source->sections = {rows};
+    registertest::View scrolled(ORVLineItemStyleRegister, source, QSize(900, 400));
+    auto otherSource = std::make_shared<registertest::Source>();
+    otherSource->sections = {rows};
+    registertest::View still(ORVLineItemStyleRegister, otherSource, QSize(900, 400));
+    const auto stillTable = still.layoutTable();
+    const auto shownStill = [&] {
+        QList<ScrollingTestsRowShown> shown;
+        for (qsizetype i = 0; i < stillTable->laidoutIndexPaths().size(); ++i) {
+            ORVCLayoutPrimitive& row = *stillTable->primitives()[i];
+            const auto object =
+                std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(row.representedObject()));
+            EXPECT_TRUE(object && object->lineItem() == still.controller().lineItemForIndexPath(stillTable->laidoutIndexPaths()[i]));
+            shown.append(ScrollingTestsShownBy(row));
+        }
+        return shown;
+    };
+    const QList<ScrollingTestsRowShown> before = shownStill();
+    ASSERT_GT(before.size(), 6);
+    const auto scrolledTable = scrolled.layoutTable();
+    ASSERT_EQ(orv::objectFromVariant(scrolledTable->primitives().first()->representedObject()),
+              orv::objectFromVariant(stillTable->primitives().first()->representedObject()))
+        << "the registers' first rows show one row object";
+    QScrollBar* bar = scrolled.area->verticalScrollBar();
+    for (const int value : {bar->pageStep() * 3, bar->pageStep(), bar->maximum()}) {
+        // Laid out at once, before the other register has a layout pass of its own.
+        bar->setValue(value);
+        scrolled.rootView->setNeedsPrimitiveLayout();
+        scrolled.rootView->updatePrimitiveLayoutIfNeeded();
+        EXPECT_EQ(shownStill(), before) << "after scrolling the other register to " << value;
+    }
 }
 
 TEST(RegisterScrolling, RowsTakenOutOfTheTableFollowNoRowObject)
