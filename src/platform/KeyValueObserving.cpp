@@ -112,8 +112,42 @@ public:
     {
         m_target = target;
         ObservationInfo::of(target).addListener(m_key, shared_from_this());
-        attachDependents();
+        attachDependents(m_target->keyPathsForValuesAffectingValueForKey(m_key));
         attachChild();
+    }
+
+    // Moves the link, its dependents and the links below it onto `target` (or onto the objects
+    // now reached from it), keeping the link objects: when an object along a path is replaced,
+    // which is what a reused row does to every path through its represented object, the chain
+    // is re-pointed instead of being taken down and made again. The listeners end up where a
+    // fresh attach would put them, last in each key's list.
+    void retarget(KeyValueCoding* target)
+    {
+        if (m_target)
+            ObservationInfo::of(m_target).removeListener(m_key, this);
+        m_target = target;
+        ObservationInfo::of(target).addListener(m_key, shared_from_this());
+        retargetDependents();
+        reattachChild();
+    }
+
+    bool hasTarget() const { return m_target != nullptr; }
+
+    // The value of the rest of the observed path from this link's object. The objects are read
+    // key by key as a key path is read, but without splitting the path again: as long as each
+    // key answers the object the link below already follows, the walk goes on along the links;
+    // anywhere else the rest is read as a key path from the value found.
+    QVariant valueAlongPath() const
+    {
+        if (m_rest.isEmpty())
+            return m_target->valueForKey(m_key);
+        const QVariant value = m_target->valueForKey(m_key);
+        if (m_child && m_child->m_target) {
+            const ObjectRef next = objectFromVariant(value);
+            if (next.get() == m_child->m_target)
+                return m_child->valueAlongPath();
+        }
+        return valueForKeyPath(value, m_rest);
     }
 
     void detach()
@@ -169,9 +203,9 @@ public:
 private:
     bool isTerminal() const { return !m_dependent && m_rest.isEmpty(); }
 
-    void attachDependents()
+    void attachDependents(const QStringList& paths)
     {
-        const QStringList paths = m_target->keyPathsForValuesAffectingValueForKey(m_key);
+        m_dependentPaths = paths;
         if (paths.isEmpty())
             return;
         if (m_depth >= kMaximumDependencyDepth) {
@@ -197,11 +231,36 @@ private:
         m_child->attach(next.get());
     }
 
+    // The dependents on the new object: the same paths keep their links (re-pointed), other
+    // paths get new ones.
+    void retargetDependents()
+    {
+        const QStringList paths = m_target->keyPathsForValuesAffectingValueForKey(m_key);
+        if (!paths.isEmpty() && m_dependents.size() == paths.size() && paths == m_dependentPaths) {
+            for (const auto& dependent : std::as_const(m_dependents))
+                dependent->retarget(m_target);
+            return;
+        }
+        for (const auto& dependent : std::exchange(m_dependents, {}))
+            dependent->detach();
+        attachDependents(paths);
+    }
+
+    // After the value of the key changed: the link below follows the object it answers now.
     void reattachChild()
     {
-        if (m_child)
-            std::exchange(m_child, nullptr)->detach();
-        attachChild();
+        const ObjectRef next = m_rest.isEmpty() ? nullptr : objectFromVariant(m_target->valueForKey(m_key));
+        if (!next) {
+            if (m_child)
+                std::exchange(m_child, nullptr)->detach();
+            return;
+        }
+        if (m_child) {
+            m_child->retarget(next.get());
+            return;
+        }
+        m_child = std::make_shared<KeyPathLink>(this, firstKey(m_rest), restOfPath(m_rest), m_dependent, m_depth);
+        m_child->attach(next.get());
     }
 
     void detachBelow()
@@ -220,6 +279,7 @@ private:
     KeyValueCoding* m_target = nullptr;
     std::shared_ptr<KeyPathLink> m_child;
     QList<std::shared_ptr<KeyPathLink>> m_dependents;
+    QStringList m_dependentPaths; // what m_dependents were made for
 };
 
 QVariantList elementsAt(const QVariant& list, const QList<qsizetype>& indexes)
@@ -262,7 +322,7 @@ public:
         if (m_options & KeyValueObservingOptionInitial) {
             KeyValueChange change;
             if (m_options & KeyValueObservingOptionNew)
-                change.newValue = m_target->valueForKeyPath(m_keyPath);
+                change.newValue = currentValue();
             deliver(change);
         }
     }
@@ -301,7 +361,7 @@ public:
             return;
         QVariant old;
         if (m_options & KeyValueObservingOptionOld) {
-            old = m_target->valueForKeyPath(m_keyPath);
+            old = currentValue();
             if (isToManyChange(change, terminal))
                 old = change.kind == KeyValueChangeKind::Insertion ? QVariant() : QVariant(elementsAt(old, change.indexes));
         }
@@ -322,7 +382,7 @@ public:
         if (!m_pendingOldValues.isEmpty())
             notice.oldValue = m_pendingOldValues.takeLast();
         if (m_options & KeyValueObservingOptionNew) {
-            notice.newValue = m_target->valueForKeyPath(m_keyPath);
+            notice.newValue = currentValue();
             if (isToManyChange(change, terminal))
                 notice.newValue = change.kind == KeyValueChangeKind::Removal
                     ? QVariant()
@@ -332,6 +392,12 @@ public:
     }
 
 private:
+    // The value at the observed path, read along the links (the same reads as valueForKeyPath).
+    QVariant currentValue() const
+    {
+        return m_root && m_root->hasTarget() ? m_root->valueAlongPath() : m_target->valueForKeyPath(m_keyPath);
+    }
+
     static KeyValueChange describe(const KeyChange& change, bool terminal)
     {
         KeyValueChange notice;

@@ -406,3 +406,210 @@ TEST(KeyValueObserving, CopiesStartUnobserved)
     EXPECT_TRUE(original.setValueForKeyPath(QStringLiteral("original"), QStringLiteral("name"), orvtest::callError())) << orvtest::callErrorText();
     EXPECT_EQ(recorder.notices.size(), 1);
 }
+
+namespace {
+
+// Holds one object under "item", announced when replaced through setValueForKeyPath.
+class KeyValueObservingHolder : public KeyValueCoding {
+public:
+    ObjectRef item;
+    QVariant valueForKey(const QString& key) const override
+    {
+        if (key == QLatin1String("item"))
+            return variantFromObject(item);
+        return KeyValueCoding::valueForKey(key);
+    }
+    bool setValueForKey(const QVariant& value, const QString& key, Error* error) override
+    {
+        if (key == QLatin1String("item")) {
+            item = objectFromVariant(value);
+            return true;
+        }
+        return KeyValueCoding::setValueForKey(value, key, error);
+    }
+};
+
+// Another class with a "title": it depends on "text", where an account's depends on its name and currency.
+class KeyValueObservingBadge : public KeyValueCoding {
+public:
+    QString text = QStringLiteral("badge");
+    QVariant valueForKey(const QString& key) const override
+    {
+        if (key == QLatin1String("text"))
+            return text;
+        if (key == QLatin1String("title"))
+            return QStringLiteral("[%1]").arg(text);
+        return KeyValueCoding::valueForKey(key);
+    }
+    bool setValueForKey(const QVariant& value, const QString& key, Error* error) override
+    {
+        if (key == QLatin1String("text")) {
+            text = value.toString();
+            return true;
+        }
+        return KeyValueCoding::setValueForKey(value, key, error);
+    }
+    QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override
+    {
+        if (key == QLatin1String("title"))
+            return {QStringLiteral("text")};
+        return {};
+    }
+};
+
+std::shared_ptr<Account> KeyValueObservingAccount(const QString& name, const QString& ownerName)
+{
+    auto account = std::make_shared<Account>();
+    account->name = name;
+    account->owner = std::make_shared<ObservedPerson>();
+    account->owner->name = ownerName;
+    return account;
+}
+
+bool KeyValueObservingSet(KeyValueCoding& object, const QVariant& value, const char* keyPath)
+{
+    return object.setValueForKeyPath(value, QString::fromLatin1(keyPath));
+}
+
+} // namespace
+
+TEST(KeyValueObserving, AReplacedObjectTakesItsDependentPathsAlongAndTheOldOneFallsSilent)
+{
+    // Paths through "item" with dependents (a title on two keys, an owner's name two objects on),
+    // the item replaced by accounts and by an object whose title depends on other keys.
+    const auto first = KeyValueObservingAccount(QStringLiteral("Cash"), QStringLiteral("Ann"));
+    const auto second = KeyValueObservingAccount(QStringLiteral("Bank"), QStringLiteral("Bob"));
+    const auto badge = std::make_shared<KeyValueObservingBadge>();
+    KeyValueObservingHolder holder;
+    holder.item = first;
+    Recorder title;
+    Recorder ownerName;
+    holder.addObserver(&title, QStringLiteral("item.title"), KeyValueObservingOptionNew);
+    holder.addObserver(&ownerName, QStringLiteral("item.ownerName"), KeyValueObservingOptionNew);
+
+    struct Step {
+        const char* what;
+        std::function<bool()> change;
+        int titleNotices;
+        int ownerNotices;
+        QVariant titleValue; // the last title notice's value
+        QVariant ownerValue;
+    };
+    const auto ownerOf = [](const std::shared_ptr<Account>& account) -> KeyValueCoding& { return *account->owner; };
+    const QList<Step> steps{
+        {"first's currency",
+         [&] { return KeyValueObservingSet(*first, QStringLiteral("USD"), "currency"); },
+         1,
+         0,
+         QStringLiteral("Cash (USD)"),
+         {}},
+        {"replaced by the second", [&] { return KeyValueObservingSet(holder, variantFromObject(second), "item"); }, 2, 1,
+         QStringLiteral("Bank (EUR)"), QStringLiteral("Bob")},
+        {"first's name, no longer shown", [&] { return KeyValueObservingSet(*first, QStringLiteral("Old"), "name"); }, 2, 1,
+         QStringLiteral("Bank (EUR)"), QStringLiteral("Bob")},
+        {"first's owner, no longer shown", [&] { return KeyValueObservingSet(ownerOf(first), QStringLiteral("Ann2"), "name"); }, 2, 1,
+         QStringLiteral("Bank (EUR)"), QStringLiteral("Bob")},
+        {"second's name", [&] { return KeyValueObservingSet(*second, QStringLiteral("Bank 2"), "name"); }, 3, 1,
+         QStringLiteral("Bank 2 (EUR)"), QStringLiteral("Bob")},
+        {"second's owner's name", [&] { return KeyValueObservingSet(ownerOf(second), QStringLiteral("Robert"), "name"); }, 3, 2,
+         QStringLiteral("Bank 2 (EUR)"), QStringLiteral("Robert")},
+        {"replaced by the badge",
+         [&] { return KeyValueObservingSet(holder, variantFromObject(badge), "item"); },
+         4,
+         3,
+         QStringLiteral("[badge]"),
+         {}},
+        {"the badge's text",
+         [&] { return KeyValueObservingSet(*badge, QStringLiteral("new"), "text"); },
+         5,
+         3,
+         QStringLiteral("[new]"),
+         {}},
+        {"second's currency, no longer shown",
+         [&] { return KeyValueObservingSet(*second, QStringLiteral("CHF"), "currency"); },
+         5,
+         3,
+         QStringLiteral("[new]"),
+         {}},
+        {"back to the first", [&] { return KeyValueObservingSet(holder, variantFromObject(first), "item"); }, 6, 4,
+         QStringLiteral("Old (USD)"), QStringLiteral("Ann2")},
+        {"the badge's text, no longer shown", [&] { return KeyValueObservingSet(*badge, QStringLiteral("gone"), "text"); }, 6, 4,
+         QStringLiteral("Old (USD)"), QStringLiteral("Ann2")},
+        {"first's owner replaced", [&] { return KeyValueObservingSet(*first, variantFromObject(second->owner), "owner"); }, 6, 5,
+         QStringLiteral("Old (USD)"), QStringLiteral("Robert")},
+        {"the owner it had, no longer shown", [&] { return KeyValueObservingSet(ownerOf(second), QStringLiteral("Rob"), "name"); }, 6, 6,
+         QStringLiteral("Old (USD)"), QStringLiteral("Rob")},
+        {"no item", [&] { return KeyValueObservingSet(holder, QVariant(), "item"); }, 7, 7, QVariant(), QVariant()},
+        {"first's name, no longer shown", [&] { return KeyValueObservingSet(*first, QStringLiteral("Last"), "name"); }, 7, 7, QVariant(),
+         QVariant()},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(step.change()) << step.what;
+        ASSERT_EQ(title.notices.size(), step.titleNotices) << step.what;
+        ASSERT_EQ(ownerName.notices.size(), step.ownerNotices) << step.what;
+        EXPECT_EQ(title.notices.last().change.newValue, step.titleValue) << step.what;
+        if (step.ownerNotices > 0) {
+            EXPECT_EQ(ownerName.notices.last().change.newValue, step.ownerValue) << step.what;
+        }
+    }
+}
+
+TEST(KeyValueObserving, NoticesCarryWhatTheKeyPathAnswersAtThatMoment)
+{
+    // The value a notice carries is the key path's value then, also where the objects along the
+    // path changed without a notice or the path goes on through a list.
+    auto account = KeyValueObservingAccount(QStringLiteral("Cash"), QStringLiteral("Ann"));
+    const auto ann = account->owner;
+    const auto bob = std::make_shared<ObservedPerson>();
+    bob->name = QStringLiteral("Bob");
+    KeyValueObservingHolder holder;
+    holder.item = account;
+    Recorder recorder;
+    holder.addObserver(&recorder, QStringLiteral("item.owner.name"), kNewAndOld);
+    Recorder count;
+    holder.addObserver(&count, QStringLiteral("item.items.@count"), KeyValueObservingOptionNew | KeyValueObservingOptionInitial);
+
+    // The owner changes without a notice: the observation still follows Ann, but what a notice
+    // from her carries is what the path answers, Bob's name.
+    account->owner = bob;
+    ASSERT_TRUE(KeyValueObservingSet(*ann, QStringLiteral("Anna"), "name"));
+    ASSERT_EQ(recorder.notices.size(), 1);
+    EXPECT_EQ(recorder.notices[0].change.newValue, QVariant(QStringLiteral("Bob")));
+    EXPECT_EQ(recorder.notices[0].change.oldValue, QVariant(QStringLiteral("Bob")));
+    EXPECT_EQ(recorder.notices[0].change.newValue, recorder.notices[0].valueWhenNoticed);
+
+    ASSERT_EQ(count.notices.size(), 1);
+    EXPECT_EQ(count.notices[0].change.newValue, QVariant(qint64(0)));
+    ASSERT_TRUE(KeyValueObservingSet(*account, QVariantList{1, 2, 3}, "items"));
+    ASSERT_EQ(count.notices.size(), 2);
+    EXPECT_EQ(count.notices[1].change.newValue, QVariant(qint64(3)));
+    const auto other = KeyValueObservingAccount(QStringLiteral("Other"), QStringLiteral("Cy"));
+    other->items = {1};
+    ASSERT_TRUE(KeyValueObservingSet(holder, variantFromObject(other), "item"));
+    ASSERT_EQ(count.notices.size(), 3);
+    EXPECT_EQ(count.notices[2].change.newValue, QVariant(qint64(1)));
+    ASSERT_EQ(recorder.notices.size(), 2);
+    EXPECT_EQ(recorder.notices[1].change.oldValue, QVariant(QStringLiteral("Bob")));
+    EXPECT_EQ(recorder.notices[1].change.newValue, QVariant(QStringLiteral("Cy")));
+}
+
+TEST(KeyValueObserving, AnObjectLetGoAsItIsReplacedTakesNothingWithIt)
+{
+    // The holder has the only reference: the old item goes while its replacement is announced.
+    KeyValueObservingHolder holder;
+    holder.item = KeyValueObservingAccount(QStringLiteral("Cash"), QStringLiteral("Ann"));
+    std::weak_ptr<KeyValueCoding> weakFirst = holder.item;
+    Recorder recorder;
+    holder.addObserver(&recorder, QStringLiteral("item.ownerName"), KeyValueObservingOptionNew);
+    const auto second = KeyValueObservingAccount(QStringLiteral("Bank"), QStringLiteral("Bob"));
+    ASSERT_TRUE(KeyValueObservingSet(holder, variantFromObject(second), "item"));
+    EXPECT_TRUE(weakFirst.expired());
+    ASSERT_EQ(recorder.notices.size(), 1);
+    EXPECT_EQ(recorder.notices[0].change.newValue, QVariant(QStringLiteral("Bob")));
+    ASSERT_TRUE(KeyValueObservingSet(*second->owner, QStringLiteral("Robert"), "name"));
+    ASSERT_EQ(recorder.notices.size(), 2);
+    EXPECT_EQ(recorder.notices[1].change.newValue, QVariant(QStringLiteral("Robert")));
+    EXPECT_TRUE(holder.removeObserver(&recorder, QStringLiteral("item.ownerName")));
+    ASSERT_TRUE(KeyValueObservingSet(*second->owner, QStringLiteral("Rob"), "name"));
+    EXPECT_EQ(recorder.notices.size(), 2);
+}

@@ -209,6 +209,49 @@ TEST(LineItemRowObjects, ASecondLineItemDetachesTheFirstAndTheCacheHoldsNeitherS
     EXPECT_EQ(again->lineItem(), second);
 }
 
+TEST(LineItemRowObjects, ShowingAnotherLineItemAnnouncesEveryKeyOnceWithTheNewValues)
+{
+    registertest::Book book;
+    RowObjectTestsClock clock(registertest::day(10));
+    const auto first = book.book(book.checking, book.groceries, "-5", registertest::day(1), QStringLiteral("One"));
+    const auto second = book.book(book.checking, book.rent, "7", registertest::day(12), QStringLiteral("Two"));
+    const auto row = ORVLineItemTableRepresentedObject::representedObjectForLineItem(first);
+    row->setTagString(QStringLiteral("first tag"));
+    const QStringList keys{QStringLiteral("payee"),     QStringLiteral("categoryText"), QStringLiteral("depositText"),
+                           QStringLiteral("tagString"), QStringLiteral("statusKind"),   QStringLiteral("postdatedFillColor")};
+    std::vector<RowObjectTestsObserver> observers(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        row->addObserver(&observers[size_t(i)], keys[i], orv::KeyValueObservingOptionNew);
+
+    row->showLineItem(second, [&](ORVLineItemTableRepresentedObject& shown) {
+        EXPECT_EQ(shown.lineItem(), second);
+        shown.setFirstSiblingLineItem(second->orderedSiblingLineItems().value(0));
+        shown.setTagString(QStringLiteral("second tag"));
+        shown.setStatusKind(ORVLineItemStatusNew);
+    });
+    const QVariantList expected{QStringLiteral("Two"),
+                                QStringLiteral("Rent"),
+                                QStringLiteral("7.00"),
+                                QStringLiteral("second tag"),
+                                QVariant::fromValue<quint64>(ORVLineItemStatusNew),
+                                QVariant(row->postdatedFillColor())};
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(observers[size_t(i)].notices, 1) << keys[i].toStdString();
+        EXPECT_EQ(observers[size_t(i)].last, expected[i]) << keys[i].toStdString();
+    }
+    EXPECT_NE(row->postdatedFillColor(), QColor(Qt::white)) << "the second is dated after the clock";
+    EXPECT_FALSE(ORVLineItemTableRepresentedObject::lineItemTableRepresentedObject(*first));
+    EXPECT_EQ(ORVLineItemTableRepresentedObject::lineItemTableRepresentedObject(*second), row);
+    orv::Error error;
+    ASSERT_TRUE(first->transaction()->setDate(registertest::day(15), &error));
+    EXPECT_EQ(observers[5].notices, 1) << "the first line item's date no longer reaches the fill";
+    ASSERT_TRUE(second->transaction()->setDate(registertest::day(2), &error));
+    EXPECT_EQ(observers[5].notices, 2);
+    EXPECT_EQ(observers[5].last.value<QColor>(), QColor(Qt::white));
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        EXPECT_TRUE(row->removeObserver(&observers[size_t(i)], keys[i]));
+}
+
 TEST(LineItemRowObjects, StatusKindsFollowTheAttributeBits)
 {
     const struct {

@@ -569,6 +569,29 @@ QVariant ORVLineItemTablePrimitiveController::tablePrimitiveRepresentedObjectFor
     return orv::variantFromObject(rowObjectForLineItem(lineItem));
 }
 
+QVariant ORVLineItemTablePrimitiveController::tablePrimitiveRepresentedObjectForReusedRowAtIndexPath(ORVCLayoutTablePrimitive* table,
+                                                                                                     const ORVCLayoutRowIndexPath& path,
+                                                                                                     const QVariant& shown)
+{
+    // A row leaving the rows in view for another line item takes its row object along: pointed at
+    // the new line item, it announces its keys once, and the row's fifteen bindings keep their
+    // observations instead of each leaving the old object and joining a new one. Only a row
+    // object that nothing but this row holds (row objects are shared by every register showing
+    // the line item, and whoever holds one expects it to stay with its line item), whose line item
+    // has left the rows in view, for a line item that has none of its own (one row object a line
+    // item).
+    const auto rowObject = std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(shown));
+    const bool heldByTheRowOnly = rowObject.use_count() == 2; // the row's value and `rowObject`
+    const bool placeholder = m_editingInsertedLineItem && path == insertedLineItemEditingPath();
+    const auto lineItem = placeholder ? nullptr : lineItemForIndexPath(path);
+    if (!rowObject || !heldByTheRowOnly || !lineItem || !rowObject->lineItem() || m_laidOutLineItems.contains(rowObject->lineItem().get())
+        || ORVLineItemTableRepresentedObject::lineItemTableRepresentedObject(*lineItem))
+        return tablePrimitiveRepresentedObjectForRowAtIndexPath(table, path);
+    prefetchRowBandAround(path, lineItem);
+    rowObject->showLineItem(lineItem, [this](ORVLineItemTableRepresentedObject& row) { refreshRowObject(row); });
+    return shown;
+}
+
 QVariant ORVLineItemTablePrimitiveController::tablePrimitiveRepresentedObjectForSectionHeader(ORVCLayoutTablePrimitive*, quint64 section)
 {
     return m_dataSource ? m_dataSource->lineItemTableControllerRepresentedObjectForSectionHeader(this, qint64(section)) : QVariant();

@@ -50,6 +50,40 @@ ORVLineItemTableClock::Clock& ORVLineItemTableClockStorage()
 
 const QString ORVLineItemTableRowKeyLineItem = QStringLiteral("lineItem");
 
+// Every key the row object answers itself ("lineItem" first): what changes when it shows another line item.
+const QStringList& ORVLineItemTableRowKeyNames()
+{
+    static const QStringList names{QStringLiteral("lineItem"),
+                                   QStringLiteral("firstSiblingLineItem"),
+                                   QStringLiteral("transferToAccountLineItem"),
+                                   QStringLiteral("statusKind"),
+                                   QStringLiteral("image"),
+                                   QStringLiteral("tagString"),
+                                   QStringLiteral("splitLineItems"),
+                                   QStringLiteral("postdated"),
+                                   QStringLiteral("postdatedFillColor"),
+                                   QStringLiteral("reconciledFlag"),
+                                   QStringLiteral("clearedFlag"),
+                                   QStringLiteral("displayAsCleared"),
+                                   QStringLiteral("showCategoryFlag"),
+                                   QStringLiteral("date"),
+                                   QStringLiteral("dateText"),
+                                   QStringLiteral("splitSummaryText"),
+                                   QStringLiteral("isSplit"),
+                                   QStringLiteral("transferIsAccount"),
+                                   QStringLiteral("payee"),
+                                   QStringLiteral("note"),
+                                   QStringLiteral("memo"),
+                                   QStringLiteral("typeText"),
+                                   QStringLiteral("checkNumberText"),
+                                   QStringLiteral("categoryText"),
+                                   QStringLiteral("withdrawalText"),
+                                   QStringLiteral("depositText"),
+                                   QStringLiteral("balanceText"),
+                                   QStringLiteral("clearedText")};
+    return names;
+}
+
 // The rows' date texts by date: a register shows the same dates again and again (many
 // transactions a day, rows scrolled back into view), and the formatter, made once, writes a
 // date the same way every time. Kept to a few years of days.
@@ -205,8 +239,48 @@ void ORVLineItemTableRepresentedObject::setLineItem(const ORVLineItemRef& lineIt
     didChangeValueForKey(ORVLineItemTableRowKeyLineItem);
 }
 
+void ORVLineItemTableRepresentedObject::showLineItem(const ORVLineItemRef& lineItem,
+                                                     const std::function<void(ORVLineItemTableRepresentedObject&)>& prepare)
+{
+    // Keys that depend on paths through the line item only are announced through those paths
+    // (by the line item's own announcement), so that each key is announced once.
+    static const QStringList keys = [this] {
+        QStringList announced;
+        for (const QString& key : ORVLineItemTableRowKeyNames()) {
+            const QStringList paths = keyPathsForValuesAffectingValueForKey(key);
+            const bool throughLineItem = !paths.isEmpty() && std::all_of(paths.begin(), paths.end(), [](const QString& path) {
+                return path.startsWith(ORVLineItemTableRowKeyLineItem + QLatin1Char('.'));
+            });
+            if (!throughLineItem)
+                announced.append(key);
+        }
+        return announced;
+    }();
+    for (const QString& key : keys)
+        willChangeValueForKey(key);
+    m_showingLineItem = true;
+    if (lineItem != m_lineItem) {
+        if (m_lineItem)
+            ORVLineItemTableRowCacheForget(m_lineItem.get(), this);
+        m_lineItem = lineItem;
+        if (m_lineItem) {
+            auto self = std::static_pointer_cast<ORVLineItemTableRepresentedObject>(shared_from_this());
+            ORVLineItemTableRowCache()[m_lineItem.get()] = {m_lineItem, self};
+        }
+    }
+    if (prepare)
+        prepare(*this);
+    m_showingLineItem = false;
+    for (auto key = keys.crbegin(); key != keys.crend(); ++key)
+        didChangeValueForKey(*key);
+}
+
 void ORVLineItemTableRepresentedObject::setAndAnnounce(const QString& key, const std::function<void()>& change)
 {
+    if (m_showingLineItem) {
+        change();
+        return;
+    }
     willChangeValueForKey(key);
     change();
     didChangeValueForKey(key);

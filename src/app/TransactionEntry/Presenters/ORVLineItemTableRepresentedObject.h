@@ -83,6 +83,12 @@ public:
     const ORVLineItemRef& lineItem() const { return m_lineItem; }
     // Detaches the row object from its current line item and attaches it to the new one.
     void setLineItem(const ORVLineItemRef& lineItem);
+    // Shows another line item: attaches to it as setLineItem does, lets `prepare` set the derived
+    // fields, and announces every key of the row object around the whole change (once each, the
+    // fields' own announcements held back meanwhile), so that a row bound to it shows the new
+    // line item through the observations it has. What a reused row's object does instead of
+    // being replaced.
+    void showLineItem(const ORVLineItemRef& lineItem, const std::function<void(ORVLineItemTableRepresentedObject&)>& prepare);
     const ORVLineItemRef& firstSiblingLineItem() const { return m_firstSiblingLineItem; }
     void setFirstSiblingLineItem(ORVLineItemRef lineItem);
     quint64 statusKind() const { return m_statusKind; }
@@ -117,6 +123,7 @@ private:
     QString m_tagString;
     QList<ORVLineItemTableSplitItemRef> m_splitLineItems;
     bool m_storedDisplayAsCleared = false; // stored by its setter, never read
+    bool m_showingLineItem = false; // inside showLineItem: the setters announce nothing
 };
 using ORVLineItemTableRepresentedObjectRef = std::shared_ptr<ORVLineItemTableRepresentedObject>;
 

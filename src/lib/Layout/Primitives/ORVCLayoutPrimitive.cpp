@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 ORVCLayoutPrimitive::ORVCLayoutPrimitive() = default;
 
@@ -89,7 +90,10 @@ void ORVCLayoutPrimitive::setRepresentedObject(const QVariant& object)
     if (isSameObject(object, m_representedObject))
         return;
     containerWillChangeRepresentedObject();
-    m_representedObject = object;
+    // The old object is let go only after the change is announced: a row shown for another
+    // object re-points its observations from the old object to the new one, which needs the
+    // old one still there (going first, it would take every path through it down with it).
+    const QVariant previous = std::exchange(m_representedObject, object);
     containerDidChangeRepresentedObject();
 }
 

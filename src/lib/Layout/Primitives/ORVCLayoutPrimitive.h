@@ -61,6 +61,8 @@ public:
     // Its own represented object when set, else what the container chain supplies.
     QVariant representedObject();
     bool hasOwnRepresentedObject() const { return m_representedObject.isValid(); }
+    // The primitive's own represented object (invalid when it shows its container's).
+    const QVariant& ownRepresentedObject() const { return m_representedObject; }
     void setRepresentedObject(const QVariant& object);
     virtual bool containerWillChangeRepresentedObject();
     virtual bool containerDidChangeRepresentedObject();

@@ -586,8 +586,11 @@ void ORVCLayoutTablePrimitive::rebuildReusingRows(const QList<ORVCLayoutRowIndex
     m_laidoutIndexPaths = wanted;
     m_rowReuseKinds = std::move(reuseKinds); // the band's rows only
     for (qsizetype i = 0; i < reused.size(); ++i) {
-        if (source)
-            reused[i]->setRepresentedObject(source->tablePrimitiveRepresentedObjectForRowAtIndexPath(this, reusedPaths[i]));
+        if (source) {
+            // The row's own object itself, not a copy: a source can tell whether anything but the row holds it.
+            const QVariant& shown = reused[i]->ownRepresentedObject();
+            reused[i]->setRepresentedObject(source->tablePrimitiveRepresentedObjectForReusedRowAtIndexPath(this, reusedPaths[i], shown));
+        }
         reused[i]->setHighlightStyle(highlightFor(reusedPaths[i]));
     }
     insertPrimitivesAtIndexes(made, madePositions);

@@ -30,6 +30,17 @@ public:
     // object of any of them (and again whenever the rows in view change), so that a data source
     // can read what those rows show together instead of row by row.
     virtual void tablePrimitiveWillLayOutRowsAtIndexPaths(ORVCLayoutTablePrimitive*, const QList<ORVCLayoutRowIndexPath>&) {}
+    // The represented object of a reused row, which showed `shown` until now and is to show the
+    // row at `path` (`shown` is the row's own value, not a copy). A data source may answer `shown`
+    // itself, pointed at the row's new item (an object that announces its keys when it is), so
+    // that the row's bindings keep their observations; by default the row gets the object any row
+    // at `path` gets.
+    virtual QVariant tablePrimitiveRepresentedObjectForReusedRowAtIndexPath(ORVCLayoutTablePrimitive* table,
+                                                                            const ORVCLayoutRowIndexPath& path, const QVariant& shown)
+    {
+        (void)shown;
+        return tablePrimitiveRepresentedObjectForRowAtIndexPath(table, path);
+    }
 };
 
 // Every operation is optional: a delegate that does not answer one returns an empty value, and the
