@@ -320,10 +320,11 @@ TEST(SyncStoreLookups, MarkedRowsAreThoseOfTheTypeAndDocumentAndComeFromTheState
             const char* id;
             bool marked;
         };
-        const Row rows[] = {{document, "Tag", "T1", true},     {document, "Tag", "T2", false},  {document, "Tag", "T3", true},
-                            {document, "Account", "A1", true}, {other, "Tag", "OT", true},      {document, "Currency", "C1", false}};
+        const Row rows[] = {{document, "Tag", "T1", true},     {document, "Tag", "T2", false}, {document, "Tag", "T3", true},
+                            {document, "Account", "A1", true}, {other, "Tag", "OT", true},     {document, "Currency", "C1", false}};
         for (const Row& r : rows) {
-            auto row = r.owner->insertNewSyncedHostedEntity(QString::fromLatin1(r.type), QString::fromLatin1(r.id), QString::fromLatin1(r.id));
+            auto row =
+                r.owner->insertNewSyncedHostedEntity(QString::fromLatin1(r.type), QString::fromLatin1(r.id), QString::fromLatin1(r.id));
             ASSERT_TRUE(row);
             if (r.marked)
                 row->setSyncedStateModificationDate(ORVCAccountingSyncedStateDeleted, orv::Date::now());
@@ -331,7 +332,8 @@ TEST(SyncStoreLookups, MarkedRowsAreThoseOfTheTypeAndDocumentAndComeFromTheState
         ASSERT_TRUE(book.context->commitChanges());
         const auto ids = [&](const QString& type) {
             QStringList found;
-            for (const auto& row : document->syncedHostedEntitiesMarkedForDeletionOfType(type).value_or(QList<ORVCAccountingSyncedHostedEntityRef>()))
+            for (const auto& row :
+                 document->syncedHostedEntitiesMarkedForDeletionOfType(type).value_or(QList<ORVCAccountingSyncedHostedEntityRef>()))
                 found.append(row->remoteID());
             found.sort();
             return found.join(u' ');
