@@ -97,7 +97,8 @@ TEST_F(SyncTransactionRecordsOut, CurrencyPairsAreLookedUpAgainByTheNextFetch)
                                                                QStringLiteral("Transaction"), nullptr);
         QStringList ids;
         for (const char* id : {"ONE", "TWO"}) {
-            const auto record = records ? std::dynamic_pointer_cast<ORVCSyncAccountingTransaction>(records->value(QString::fromUtf8(id))) : nullptr;
+            const auto record =
+                records ? std::dynamic_pointer_cast<ORVCSyncAccountingTransaction>(records->value(QString::fromUtf8(id))) : nullptr;
             ids.append(record && record->currency() ? record->currency()->uniqueID() : QStringLiteral("-"));
         }
         return ids.join(u' ');
