@@ -162,7 +162,9 @@ inline void writeTransactions(const AccountingBenchDocument& document)
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     qint64 lineItemKey = 0;
     std::vector<orv::Decimal> balances(banks.size());
-    const double created = orv::Date::now().timeIntervalSinceReferenceDate();
+    // Creation times one millisecond apart, the last one now: a document whose objects were made
+    // after its first sync began would count them as added at every later sync.
+    const double created = orv::Date::now().timeIntervalSinceReferenceDate() - document.transactions * 0.001;
     const auto addLineItem = [&](qint64 transactionKey, qint64 account, qint64 accountEntity, const orv::Decimal& amount,
                                  const orv::Decimal* balance, double creation) {
         sqlite3_bind_int64(insertLineItem, 1, ++lineItemKey);

@@ -151,6 +151,17 @@ public:
         QMutexLocker locker(&m_mutex);
         return m_appliedBatchSizes;
     }
+    // The ids handed to storeData, in order, since the last clear.
+    QStringList storedRecordIDs() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_storedRecordIDs;
+    }
+    void clearStoredRecordIDs()
+    {
+        QMutexLocker locker(&m_mutex);
+        m_storedRecordIDs.clear();
+    }
     // The entities re-applied by reprocessing, per batch.
     QList<qsizetype> reprocessedBatchSizes() const
     {
@@ -348,8 +359,10 @@ public:
         QMutexLocker locker(&m_mutex);
         if (interrupted(QStringLiteral("storeData"), error))
             return false;
-        for (auto it = records.cbegin(); it != records.cend(); ++it)
+        for (auto it = records.cbegin(); it != records.cend(); ++it) {
             changedRecord(type, it.key()) = it.value();
+            m_storedRecordIDs.append(it.key());
+        }
         return true;
     }
     bool removeDataForSyncEntityIDs(ORVCSyncEngine&, const QStringList& entityIDs, const QString& type, orv::Error* error) override
@@ -500,6 +513,7 @@ private:
     QStringList m_refusedDeletions;
     QStringList m_calls;
     QList<qsizetype> m_appliedBatchSizes;
+    QStringList m_storedRecordIDs;
     QList<qsizetype> m_reprocessedBatchSizes;
     orv::Date m_lastDate;
 };

@@ -1,9 +1,12 @@
 #include "Foundation/Dates/NSDate_ORVFISO8601.h"
 
-#include "platform/Calendar.h"
 #include "platform/format/DateFormatter.h"
 
+#include <unicode/timezone.h>
+
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -25,11 +28,32 @@ const orv::DateFormatter& reader()
     return formatter;
 }
 
-// Writing follows the system's time zone as it is at each call.
-orv::DateFormatter& writer()
+// Writing follows the system's time zone as it is at each call. The system's zone is the zone
+// library's default, which the process reads once from its environment and which changes only when
+// code adopts another; nothing tells of such a change. Its id is cheap to read, a calendar made to
+// learn it was not (a quarter of writing a sync record), so the writer is kept with the id it was
+// made for and made again when the id differs.
+struct ISO8601Writer {
+    std::mutex mutex;
+    icu::UnicodeString zoneId;
+    std::shared_ptr<const orv::DateFormatter> formatter;
+};
+
+std::shared_ptr<const orv::DateFormatter> writerForSystemZone()
 {
-    static orv::DateFormatter formatter = iso8601Formatter(orv::Calendar().timeZoneId());
-    return formatter;
+    static ISO8601Writer writer;
+    const std::unique_ptr<icu::TimeZone> system(icu::TimeZone::createDefault());
+    icu::UnicodeString zoneId;
+    system->getID(zoneId);
+    std::lock_guard lock(writer.mutex);
+    if (!writer.formatter || writer.zoneId != zoneId) {
+        // A new formatter's calendar starts in the default zone, so an id the zone database does
+        // not know (a zone from the environment) still writes that zone's offsets.
+        writer.formatter = std::make_shared<const orv::DateFormatter>(
+            iso8601Formatter(QString::fromUtf16(reinterpret_cast<const char16_t*>(zoneId.getBuffer()), zoneId.length())));
+        writer.zoneId = zoneId;
+    }
+    return writer.formatter;
 }
 
 } // namespace
@@ -51,10 +75,7 @@ std::optional<orv::Date> orvfDateFromISO8601String(const QString& text)
 
 QString orvfISO8601StringFromDate(orv::Date date)
 {
-    orv::DateFormatter& formatter = writer();
-    const QString systemZone = orv::Calendar().timeZoneId();
-    if (formatter.timeZoneId() != systemZone)
-        formatter.setTimeZoneId(systemZone);
+    const std::shared_ptr<const orv::DateFormatter> formatter = writerForSystemZone();
     // Whole seconds, rounded down: a date a moment before midnight is still written on its own day.
-    return formatter.stringFromDate(orv::Date::fromSecondsSince1970(std::floor(date.timeIntervalSince1970())));
+    return formatter->stringFromDate(orv::Date::fromSecondsSince1970(std::floor(date.timeIntervalSince1970())));
 }

@@ -572,7 +572,7 @@ ORVCSyncCipher* ORVCSyncEngine::unlockCipher(orv::Error* error)
     return m_unlockedCipher.get();
 }
 
-ORVCSyncEntityRef ORVCSyncEngine::decryptEntityData(const QByteArray& data, orv::Error* error)
+ORVCSyncEntityRef ORVCSyncEngine::decryptEntityData(const QByteArray& data, orv::Error* error, QByteArray* record)
 {
     ORVCSyncCipher* cipher = unlockCipher(error);
     if (!cipher)
@@ -588,6 +588,8 @@ ORVCSyncEntityRef ORVCSyncEngine::decryptEntityData(const QByteArray& data, orv:
         orv::setError(error, readError ? readError : engineUnreadableRecordError(QStringLiteral("The record holds no entity.")));
         return nullptr;
     }
+    if (record)
+        *record = *plain;
     return entity;
 }
 

@@ -104,8 +104,9 @@ public:
 
     // ---- Records ----
     // Deciphers and reads an entity. A record that does not decipher or read is an error of
-    // NSXMLParserErrorDomain; a missing or locked cipher is error 101.
-    ORVCSyncEntityRef decryptEntityData(const QByteArray& data, orv::Error* error);
+    // NSXMLParserErrorDomain; a missing or locked cipher is error 101. `record` takes the
+    // deciphered record the entity was read from.
+    ORVCSyncEntityRef decryptEntityData(const QByteArray& data, orv::Error* error, QByteArray* record = nullptr);
     std::optional<QByteArray> encryptSyncEntity(const ORVCSyncEntity& entity, orv::Error* error);
     // The same for a record already written.
     std::optional<QByteArray> encryptSyncRecord(const QByteArray& record, orv::Error* error);
@@ -171,13 +172,19 @@ private:
     std::optional<QList<ORVCSyncServiceEntityInfoRef>> syncServiceEntityInfos(const QList<ORVCSyncEntityRef>& entities,
                                                                               ORVCSyncEngineDataSource::RecordMap* records, orv::Error* error);
 
-    // Applying entity changes.
+    // Applying entity changes. `received` holds the records the incoming entities were read from
+    // (by id); they become the stored records as they came.
     bool updateModel(ORVCSyncEngineState& state, const QList<ORVCSyncEntityRef>& toAdd, const QList<ORVCSyncEntityRef>& toModify,
-                     const QStringList& toDelete, const QString& type, bool mergeData, orv::Error* error);
-    bool updateModelWithSyncEntities(ORVCSyncEngineState& state, const QList<ORVCSyncEntityRef>& entities, const QString& type,
-                                     bool mergeData, bool create, orv::Error* error);
+                     const QStringList& toDelete, const ORVCSyncEngineDataSource::RecordMap& received, const QString& type, bool mergeData,
+                     orv::Error* error);
+    bool updateModelWithSyncEntities(ORVCSyncEngineState& state, const QList<ORVCSyncEntityRef>& entities,
+                                     const ORVCSyncEngineDataSource::RecordMap& received, const QString& type, bool mergeData, bool create,
+                                     orv::Error* error);
     bool deleteFromModelSyncEntitiesWithIDs(const QStringList& entityIDs, const QString& type, QStringList* rejected, orv::Error* error);
-    bool storeEntities(const QList<ORVCSyncEntityRef>& entities, const QString& type, orv::Error* error);
+    // Stores the entities' records: the received one where there is one, else one written now.
+    // A record equal to the stored one already in `stored` (when loaded) is not stored again.
+    bool storeEntities(const QList<ORVCSyncEntityRef>& entities, const ORVCSyncEngineDataSource::RecordMap& received,
+                       const ORVCSyncEngineDataSource::RecordMap* stored, const QString& type, orv::Error* error);
     std::optional<QList<ORVCSyncEntityRef>> postProcessEntities(const ORVCSyncEngineState& state, const QString& type, orv::Error* error);
 
     const QString m_documentType;

@@ -12,8 +12,10 @@ orv::Error applyUserCancelledError() { return orv::Error(orv::NSCocoaErrorDomain
 
 } // namespace
 
-bool ORVCSyncEngine::updateModel(ORVCSyncEngineState& state, const QList<ORVCSyncEntityRef>& toAdd, const QList<ORVCSyncEntityRef>& toModify,
-                                 const QStringList& toDelete, const QString& type, bool mergeData, orv::Error* error)
+bool ORVCSyncEngine::updateModel(ORVCSyncEngineState& state, const QList<ORVCSyncEntityRef>& toAdd,
+                                 const QList<ORVCSyncEntityRef>& toModify, const QStringList& toDelete,
+                                 const ORVCSyncEngineDataSource::RecordMap& received, const QString& type, bool mergeData,
+                                 orv::Error* error)
 {
     if (!checkContinue(error) || !m_dataSource->beginSyncChanges(*this, error) || !checkContinue(error))
         return false;
@@ -21,17 +23,19 @@ bool ORVCSyncEngine::updateModel(ORVCSyncEngineState& state, const QList<ORVCSyn
     if (!deleteFromModelSyncEntitiesWithIDs(toDelete, type, &rejected, error))
         return false;
     state.addDeleteRejectedEntityIDs(rejected, type);
-    return checkContinue(error) && updateModelWithSyncEntities(state, toAdd, type, mergeData, true, error) && checkContinue(error) &&
-           updateModelWithSyncEntities(state, toModify, type, mergeData, false, error) && checkContinue(error) &&
-           m_dataSource->commitSyncChanges(*this, error) && checkContinue(error);
+    return checkContinue(error) && updateModelWithSyncEntities(state, toAdd, received, type, mergeData, true, error) && checkContinue(error)
+        && updateModelWithSyncEntities(state, toModify, received, type, mergeData, false, error) && checkContinue(error)
+        && m_dataSource->commitSyncChanges(*this, error) && checkContinue(error);
 }
 
-bool ORVCSyncEngine::updateModelWithSyncEntities(ORVCSyncEngineState& state, const QList<ORVCSyncEntityRef>& entities, const QString& type,
-                                                 bool mergeData, bool create, orv::Error* error)
+bool ORVCSyncEngine::updateModelWithSyncEntities(ORVCSyncEngineState& state, const QList<ORVCSyncEntityRef>& entities,
+                                                 const ORVCSyncEngineDataSource::RecordMap& received, const QString& type, bool mergeData,
+                                                 bool create, orv::Error* error)
 {
     if (entities.isEmpty())
         return true;
     QList<ORVCSyncEntityRef> toApply;
+    std::optional<ORVCSyncEngineDataSource::RecordMap> stored;
     if (!mergeData) {
         toApply = entities;
     } else {
@@ -41,7 +45,7 @@ bool ORVCSyncEngine::updateModelWithSyncEntities(ORVCSyncEngineState& state, con
         const auto local = m_dataSource->fetchSyncEntitiesWithIDs(*this, ids, type, error);
         if (!local)
             return false;
-        const auto stored = m_dataSource->loadDataForSyncEntityIDs(*this, ids, type, error);
+        stored = m_dataSource->loadDataForSyncEntityIDs(*this, ids, type, error);
         if (!stored)
             return false;
         const bool preferRemote = state.syncType != ORVCSyncEngineSyncTypeResetServerFromLocal;
@@ -94,7 +98,7 @@ bool ORVCSyncEngine::updateModelWithSyncEntities(ORVCSyncEngineState& state, con
     // The stored record is the version received from the service, not the merged one: a batch
     // applied again after an interruption then merges against the same base and keeps every
     // field only this device changed.
-    return storeEntities(entities, type, error);
+    return storeEntities(entities, received, stored ? &*stored : nullptr, type, error);
 }
 
 bool ORVCSyncEngine::deleteFromModelSyncEntitiesWithIDs(const QStringList& entityIDs, const QString& type, QStringList* rejected,
@@ -115,18 +119,29 @@ bool ORVCSyncEngine::deleteFromModelSyncEntitiesWithIDs(const QStringList& entit
     return forgotten.isEmpty() || m_dataSource->removeDataForSyncEntityIDs(*this, forgotten, type, error);
 }
 
-bool ORVCSyncEngine::storeEntities(const QList<ORVCSyncEntityRef>& entities, const QString& type, orv::Error* error)
+bool ORVCSyncEngine::storeEntities(const QList<ORVCSyncEntityRef>& entities, const ORVCSyncEngineDataSource::RecordMap& received,
+                                   const ORVCSyncEngineDataSource::RecordMap* stored, const QString& type, orv::Error* error)
 {
     if (entities.isEmpty())
         return true;
     ORVCSyncEngineDataSource::RecordMap records;
     for (const ORVCSyncEntityRef& entity : entities) {
-        const QByteArray record = entity->writeXMLDataPretty(false, true, error);
+        const QString& entityID = entity->uniqueID();
+        // The record as it came is the version received; writing the entity again would only
+        // make the same record once more (a tenth of a pull).
+        const auto found = received.constFind(entityID);
+        const QByteArray record = found != received.constEnd() ? found.value() : entity->writeXMLDataPretty(false, true, error);
         if (record.isNull())
             return false;
-        records.insert(entity->uniqueID(), record);
+        // Already stored as it is (the service lists an entry again, or this device's own push).
+        if (stored) {
+            const auto previous = stored->constFind(entityID);
+            if (previous != stored->constEnd() && previous.value() == record)
+                continue;
+        }
+        records.insert(entityID, record);
     }
-    return m_dataSource->storeData(*this, records, type, error);
+    return records.isEmpty() || m_dataSource->storeData(*this, records, type, error);
 }
 
 std::optional<QList<ORVCSyncEntityRef>> ORVCSyncEngine::postProcessEntities(const ORVCSyncEngineState& state, const QString& type,

@@ -54,11 +54,14 @@ struct PullBatch {
     QList<ORVCSyncEntityRef> toAdd;
     QList<ORVCSyncEntityRef> toModify;
     QStringList toDelete;
+    // The deciphered records the entities were read from, by id.
+    ORVCSyncEngineDataSource::RecordMap received;
     void clear()
     {
         toAdd.clear();
         toModify.clear();
         toDelete.clear();
+        received.clear();
     }
 };
 
@@ -300,7 +303,7 @@ bool ORVCSyncEngine::processChangeFile(ORVCSyncEngineState& state, const QString
     const auto flush = [&]() {
         if (currentType.isEmpty() || (batch.toAdd.isEmpty() && batch.toModify.isEmpty() && batch.toDelete.isEmpty()))
             return true;
-        if (!updateModel(state, batch.toAdd, batch.toModify, batch.toDelete, currentType, mergeData, &stopError))
+        if (!updateModel(state, batch.toAdd, batch.toModify, batch.toDelete, batch.received, currentType, mergeData, &stopError))
             return false;
         return true;
     };
@@ -335,7 +338,8 @@ bool ORVCSyncEngine::processChangeFile(ORVCSyncEngineState& state, const QString
                 if (locallyDeleted.value(type).contains(entityID))
                     return;
                 orv::Error decodeError;
-                ORVCSyncEntityRef entity = entry->entityData() ? decryptEntityData(*entry->entityData(), &decodeError) : nullptr;
+                QByteArray record;
+                ORVCSyncEntityRef entity = entry->entityData() ? decryptEntityData(*entry->entityData(), &decodeError, &record) : nullptr;
                 // A record without an id, or naming another entity than its entry, would make the
                 // model create a stranger: it is set aside like an unreadable one.
                 if (entity && entity->uniqueID() != entityID) {
@@ -355,6 +359,7 @@ bool ORVCSyncEngine::processChangeFile(ORVCSyncEngineState& state, const QString
                     return;
                 }
                 (change == ORVCSyncServiceEntityStateModified ? batch.toModify : batch.toAdd).append(entity);
+                batch.received.insert(entityID, record);
             } else {
                 batch.toDelete.append(entityID);
             }

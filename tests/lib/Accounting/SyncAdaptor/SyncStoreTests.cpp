@@ -6,6 +6,7 @@
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 #include "lib/Accounting/SyncAdaptor/SyncStoreTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/SqlStatementTrace.h"
 
 #include "platform/store/ManagedObjectContext.h"
 
@@ -297,6 +298,62 @@ TEST_F(SyncStore, DeletionHooksMarkTheRowOfTheirType)
             EXPECT_EQ(marked->size(), 1);
         }
     });
+}
+
+// The rows marked for deletion of one type and one document, among marked rows of other types
+// and of another binding and unmarked rows of the type; the store is asked for the marked rows
+// alone, from the index of the state, not by walking the rows of the document.
+TEST(SyncStoreLookups, MarkedRowsAreThoseOfTheTypeAndDocumentAndComeFromTheStateIndex)
+{
+    // Traced from the store's opening on.
+    ASSERT_TRUE(orvtest::traceNewSqlConnections());
+    SyncBook book;
+    QStringList statements;
+    book.perform([&] {
+        auto document = book.bound();
+        auto other = book.sync->syncedDocumentWithIDCreateType(QStringLiteral("OTHER"), true, 0);
+        ASSERT_TRUE(document && other);
+        ASSERT_NE(other, document);
+        struct Row {
+            ORVCAccountingSyncedDocumentRef owner;
+            const char* type;
+            const char* id;
+            bool marked;
+        };
+        const Row rows[] = {{document, "Tag", "T1", true},     {document, "Tag", "T2", false}, {document, "Tag", "T3", true},
+                            {document, "Account", "A1", true}, {other, "Tag", "OT", true},     {document, "Currency", "C1", false}};
+        for (const Row& r : rows) {
+            auto row =
+                r.owner->insertNewSyncedHostedEntity(QString::fromLatin1(r.type), QString::fromLatin1(r.id), QString::fromLatin1(r.id));
+            ASSERT_TRUE(row);
+            if (r.marked)
+                row->setSyncedStateModificationDate(ORVCAccountingSyncedStateDeleted, orv::Date::now());
+        }
+        ASSERT_TRUE(book.context->commitChanges());
+        const auto ids = [&](const QString& type) {
+            QStringList found;
+            for (const auto& row :
+                 document->syncedHostedEntitiesMarkedForDeletionOfType(type).value_or(QList<ORVCAccountingSyncedHostedEntityRef>()))
+                found.append(row->remoteID());
+            found.sort();
+            return found.join(u' ');
+        };
+        EXPECT_EQ(ids(QStringLiteral("Tag")), QStringLiteral("T1 T3"));
+        EXPECT_EQ(ids(QStringLiteral("Account")), QStringLiteral("A1"));
+        EXPECT_EQ(ids(QStringLiteral("Currency")), QString());
+        EXPECT_EQ(ids(QStringLiteral("Budget")), QString());
+        statements = orvtest::sqlStatementsRun([&] { (void)document->syncedHostedEntitiesMarkedForDeletionOfType(QStringLiteral("Tag")); });
+    });
+    QString fetch;
+    for (const QString& sql : std::as_const(statements))
+        if (sql.startsWith(QLatin1String("SELECT")) && sql.contains(QLatin1String("pSyncedState")))
+            fetch = sql;
+    ASSERT_FALSE(fetch.isEmpty()) << statements.join(u'\n').toStdString();
+    // The state term alone (its column is indexed): with the type and the document beside it the
+    // planner walked the index of the document.
+    const QString where = fetch.section(QStringLiteral(" WHERE "), 1);
+    EXPECT_TRUE(where.contains(QLatin1String("pSyncedState"))) << fetch.toStdString();
+    EXPECT_FALSE(where.contains(QLatin1String("pHostedEntityType")) || where.contains(QLatin1String("pDocument"))) << fetch.toStdString();
 }
 
 TEST_F(SyncStore, ModelDeletionsReachTheHooks)

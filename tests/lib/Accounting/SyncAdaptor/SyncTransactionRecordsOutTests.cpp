@@ -86,6 +86,37 @@ TEST_F(SyncTransactionRecordsOut, OnlyTransactionsWithAPrimaryAccountLineTravel)
     EXPECT_EQ(record->date(), book.day("2026-03-02"));
 }
 
+// The references to the currency's pair are kept for the records of one fetch only: a pair
+// changed between two fetches is named by the second.
+TEST_F(SyncTransactionRecordsOut, CurrencyPairsAreLookedUpAgainByTheNextFetch)
+{
+    transaction("ONE", {checking, food});
+    transaction("TWO", {checking, rent});
+    const auto currencies = [&] {
+        const auto records = adaptor->fetchSyncEntitiesWithIDs(book.engine, {QStringLiteral("ONE"), QStringLiteral("TWO")},
+                                                               QStringLiteral("Transaction"), nullptr);
+        QStringList ids;
+        for (const char* id : {"ONE", "TWO"}) {
+            const auto record =
+                records ? std::dynamic_pointer_cast<ORVCSyncAccountingTransaction>(records->value(QString::fromUtf8(id))) : nullptr;
+            ids.append(record && record->currency() ? record->currency()->uniqueID() : QStringLiteral("-"));
+        }
+        return ids.join(u' ');
+    };
+    QString usdID;
+    book.perform([&] {
+        usdID = book.usd->uniqueID();
+        ASSERT_TRUE(adaptor->syncDocument()->insertNewSyncedHostedEntity(QStringLiteral("Currency"), usdID, QStringLiteral("R-FIRST")));
+    });
+    EXPECT_EQ(currencies(), QStringLiteral("R-FIRST R-FIRST"));
+    book.perform([&] {
+        const auto row = adaptor->syncDocument()->syncedHostedEntityOfTypeWithLocalID(QStringLiteral("Currency"), usdID);
+        ASSERT_TRUE(row);
+        row->setRemoteIDLocalID(QStringLiteral("R-SECOND"), usdID);
+    });
+    EXPECT_EQ(currencies(), QStringLiteral("R-SECOND R-SECOND"));
+}
+
 TEST_F(SyncTransactionRecordsOut, AOneLineTransactionIsPaddedInTheModelToo)
 {
     const auto single = transaction("ONE", {checking, food});

@@ -3,8 +3,12 @@
 #include "lib/Foundation/FoundationTestPrinting.h"
 #include "platform/Calendar.h"
 
+#include <unicode/simpletz.h>
+#include <unicode/timezone.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -103,5 +107,64 @@ INSTANTIATE_TEST_SUITE_P(Instants, ISO8601Writing,
                          testing::Values(0.0, 1.5, 1552000000.25, 1552000000.9999, -0.5, -1.0, -978307200.5,
                                          978307199.75, 978307200.0, -2208988800.0, -12219292801.0, 1711846800.0,
                                          1698541200.0));
+
+// Writing in a given system zone: the zone is the process's default while the case runs, and the
+// one from before comes back afterwards. Consecutive cases change the zone, so the writer must
+// follow each change rather than keep the zone it met first.
+struct ZoneWriteCase {
+    const char* zone;
+    double secondsSince1970;
+    const char16_t* text;
+};
+
+void PrintTo(const ZoneWriteCase& c, std::ostream* out)
+{
+    *out << c.zone << ' ' << std::fixed << c.secondsSince1970;
+}
+
+class ISO8601WritingInZone : public testing::TestWithParam<ZoneWriteCase> {
+protected:
+    void SetUp() override { m_saved.reset(icu::TimeZone::createDefault()); }
+    void TearDown() override { icu::TimeZone::adoptDefault(m_saved.release()); }
+
+private:
+    std::unique_ptr<icu::TimeZone> m_saved;
+};
+
+TEST_P(ISO8601WritingInZone, FollowsTheSystemZoneAcrossDaylightSaving)
+{
+    const ZoneWriteCase c = GetParam();
+    const QString zone = QString::fromLatin1(c.zone);
+    if (zone == QLatin1String("XYZ-3"))
+        icu::TimeZone::adoptDefault(new icu::SimpleTimeZone(3 * 3600 * 1000, icu::UnicodeString(u"XYZ-3")));
+    else
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(c.zone)));
+    EXPECT_EQ(orvfISO8601StringFromDate(orv::Date::fromSecondsSince1970(c.secondsSince1970)), QString::fromUtf16(c.text));
+    // A second date in the same zone comes from the same writer.
+    EXPECT_EQ(orvfISO8601StringFromDate(orv::Date::fromSecondsSince1970(c.secondsSince1970)), QString::fromUtf16(c.text));
+}
+
+// The last second before and the first after each change of the clock, both ways, north and
+// south, with a half-hour shift; a zone without daylight saving, UTC, and a zone from the
+// environment whose id names no zone in the database.
+INSTANTIATE_TEST_SUITE_P(Edges, ISO8601WritingInZone,
+                         testing::Values(ZoneWriteCase{"America/New_York", 1710053999, u"2024-03-10T01:59:59-0500"},
+                                         ZoneWriteCase{"America/New_York", 1710054000, u"2024-03-10T03:00:00-0400"},
+                                         ZoneWriteCase{"America/New_York", 1710053999.75, u"2024-03-10T01:59:59-0500"},
+                                         ZoneWriteCase{"America/New_York", 1730613599, u"2024-11-03T01:59:59-0400"},
+                                         ZoneWriteCase{"America/New_York", 1730613600, u"2024-11-03T01:00:00-0500"},
+                                         ZoneWriteCase{"Europe/Berlin", 1711846799, u"2024-03-31T01:59:59+0100"},
+                                         ZoneWriteCase{"Europe/Berlin", 1711846800, u"2024-03-31T03:00:00+0200"},
+                                         ZoneWriteCase{"Europe/Berlin", 1729990799, u"2024-10-27T02:59:59+0200"},
+                                         ZoneWriteCase{"Europe/Berlin", 1729990800, u"2024-10-27T02:00:00+0100"},
+                                         ZoneWriteCase{"Australia/Sydney", 1712419199, u"2024-04-07T02:59:59+1100"},
+                                         ZoneWriteCase{"Australia/Sydney", 1712419200, u"2024-04-07T02:00:00+1000"},
+                                         ZoneWriteCase{"Australia/Lord_Howe", 1728142199, u"2024-10-06T01:59:59+1030"},
+                                         ZoneWriteCase{"Australia/Lord_Howe", 1728142200, u"2024-10-06T02:30:00+1100"},
+                                         ZoneWriteCase{"Asia/Kolkata", 1710054000, u"2024-03-10T12:30:00+0530"},
+                                         ZoneWriteCase{"UTC", 1710054000, u"2024-03-10T07:00:00+0000"},
+                                         ZoneWriteCase{"America/New_York", -1, u"1969-12-31T18:59:59-0500"},
+                                         ZoneWriteCase{"XYZ-3", 0, u"1970-01-01T03:00:00+0300"},
+                                         ZoneWriteCase{"Europe/Berlin", 0, u"1970-01-01T01:00:00+0100"}));
 
 } // namespace

@@ -187,6 +187,46 @@ TEST_F(SyncEnginePullPushTest, OneTypeIsAppliedInBatchesOfFiftyFiftyOneAndTheRes
     EXPECT_EQ(processed, std::optional<quint64>(120));
 }
 
+// A pulled entity's stored record is the record as the service handed it (here byte for byte
+// what the writer sent); an entry listed again with the record already stored is not stored
+// again, while a changed one is.
+TEST_F(SyncEnginePullPushTest, PulledRecordsAreStoredAsReceivedAndAgainOnlyWhenChanged)
+{
+    auto writer = seed(3);
+    auto reader = makeDevice();
+    // Joining the document as a new device does (a type-0 first run would push everything back).
+    ASSERT_TRUE(runSync(*reader, ORVCSyncEngineSyncTypeResetLocalFromServer, session, {ppTxType}).error.isNull());
+    QStringList first = reader->model->storedRecordIDs();
+    first.sort();
+    EXPECT_EQ(first.join(u' '), (QStringList{ppID("T", 0), ppID("T", 1), ppID("T", 2)}).join(u' '));
+    for (int i = 0; i < 3; ++i) {
+        const auto sent = writer->model->storedRecord(ppTxType, ppID("T", i));
+        ASSERT_TRUE(sent.has_value());
+        EXPECT_EQ(reader->model->storedRecord(ppTxType, ppID("T", i)), sent);
+    }
+
+    writer->model->putLocal(*namedTransaction(ppID("T", 1), QStringLiteral("changed"), 1));
+    ASSERT_TRUE(runSync(*writer, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    service.relistEveryEntityInNextCatalogues(1);
+    reader->model->clearStoredRecordIDs();
+    reader->model->clearCalls();
+    ASSERT_TRUE(runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType}).error.isNull());
+    // All three came again and were applied; only the changed one was stored.
+    qsizetype applied = 0;
+    for (const QString& call : reader->model->calls())
+        if (call.startsWith(QLatin1String("update ")))
+            applied += call.section(u' ', -1).toLongLong();
+    EXPECT_EQ(applied, 3) << reader->model->calls().join(u'\n').toStdString();
+    EXPECT_EQ(reader->model->storedRecordIDs().join(u' '), ppID("T", 1));
+    const auto stored = reader->model->storedRecord(ppTxType, ppID("T", 1));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored, writer->model->storedRecord(ppTxType, ppID("T", 1)));
+    const ORVCSyncEntityRef base = ORVCSyncEntity::syncEntityFromData(*stored, nullptr);
+    ASSERT_TRUE(base);
+    EXPECT_EQ(base->dataValueForKey(QStringLiteral("name")), QVariant(QStringLiteral("changed")));
+    EXPECT_EQ(reader->model->entity(ppTxType, ppID("T", 1))->dataValueForKey(QStringLiteral("name")), QVariant(QStringLiteral("changed")));
+}
+
 TEST_F(SyncEnginePullPushTest, ProcessingBracketsItsBatchesAlsoWhenResumed)
 {
     seed(120);

@@ -316,9 +316,11 @@ std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceA
         const auto invocator = invocatorForEntityType(type);
         if (!invocator)
             return;
+        const auto mapping = invocator->isEntityMapped() ? mappingForEntityType(type, entityIDs, true) : IDMap();
+        m_pairReferencesOfFetch.emplace();
+        const std::unique_ptr<void, std::function<void(void*)>> endOfFetch(this, [this](void*) { m_pairReferencesOfFetch.reset(); });
         if (invocator->isEntityMapped())
-            answer = invocator->fetchSyncEntitiesWithMappedIDs(mappingForEntityType(type, entityIDs, true), syncDocument(),
-                                                               *m_accountingContext, &kept);
+            answer = invocator->fetchSyncEntitiesWithMappedIDs(mapping, syncDocument(), *m_accountingContext, &kept);
         else
             answer = invocator->fetchSyncEntitiesWithIDs(entityIDs, syncDocument(), *m_accountingContext, &kept);
     });
@@ -347,6 +349,14 @@ bool ORVCAccountingSyncDataSourceAdaptor::updateModelWithSyncEntities(ORVCSyncEn
         for (const auto& entity : entities)
             remoteIDs.append(entity->uniqueID());
         const auto document = syncDocument();
+        // Records of other types never change the pairs of currencies and transaction types, so
+        // the references a batch looks up again (a transaction's record is built before its
+        // change) are kept for the batch.
+        const bool keepsPairReferences =
+            type != ORVCSyncAccountingCurrency::EntityTypeName && type != ORVCSyncAccountingTransactionType::EntityTypeName;
+        if (keepsPairReferences)
+            m_pairReferencesOfFetch.emplace();
+        const std::unique_ptr<void, std::function<void(void*)>> endOfBatch(this, [this](void*) { m_pairReferencesOfFetch.reset(); });
         if (invocator->isEntityMapped()) {
             ok = invocator->updateModelWithSyncEntitiesUsingMap(entities, mappingForEntityType(type, remoteIDs, false), document, create,
                                                                 modelDateForSyncDate(effectiveSyncDate), *m_accountingContext, &updated, &postProcess, &kept);

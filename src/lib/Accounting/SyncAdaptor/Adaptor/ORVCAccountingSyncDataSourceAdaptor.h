@@ -225,6 +225,9 @@ public:
     static qint64 accountingTransactionBaseTypeFromSyncTransactionBaseType(quint64 baseType);
     std::optional<ORVCSyncEntityReference> transactionTypeEntityReferenceForTransactionTypeID(const QString& localID,
                                                                                               const Document& document) const;
+    // The reference to the local object of a pair of the type: the pair's remote id, the local id
+    // itself without a pair. Kept for the rest of a fetch while one is being built.
+    ORVCSyncEntityReference pairedEntityReference(const QString& type, const QString& localID, const Document& document) const;
     QString transactionTypeIDForTransactionTypeEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
                                                                const Document& document) const;
     std::shared_ptr<ORVCAccountingTransactionType> transactionTypeForEntityReference(const std::optional<ORVCSyncEntityReference>& reference,
@@ -617,6 +620,12 @@ private:
     QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> m_accountsEditingLineItems;
     QHash<ORVCSyncEntityReference, orv::ManagedObjectRef> m_cachedManagedObjects;
     QSet<QString> m_forienCreatedRecuringTransactionIDs;
+    // While the records of one fetch are built, or a batch of another type than currencies and
+    // transaction types is applied: the references of the currencies' and transaction types'
+    // pairs already looked up (type and local id, joined by a new line). A transaction record
+    // names its currency and its type, and every lookup was a store fetch; those pairs do not
+    // change meanwhile.
+    mutable std::optional<QHash<QString, ORVCSyncEntityReference>> m_pairReferencesOfFetch;
     // Between the engine's beginSyncChanges and commitSyncChanges (a batch of model changes).
     bool m_changesOpen = false;
     // Between willApplySyncChanges and willFinishSyncChanges: commits keep the registered

@@ -181,8 +181,7 @@ std::optional<ORVCSyncEntityReference> ORVCAccountingSyncDataSourceAdaptor::curr
 {
     if (localID.isNull())
         return std::nullopt;
-    const auto row = document ? document->syncedHostedEntityOfTypeWithLocalID(currencyType(), localID) : nullptr;
-    return ORVCSyncEntityReference(currencyType(), row && !row->remoteID().isNull() ? row->remoteID() : localID);
+    return pairedEntityReference(currencyType(), localID, document);
 }
 
 QString ORVCAccountingSyncDataSourceAdaptor::currencyIDForCurrencyEntityReference(const std::optional<ORVCSyncEntityReference>& reference,

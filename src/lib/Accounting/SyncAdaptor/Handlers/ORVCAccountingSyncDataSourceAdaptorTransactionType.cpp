@@ -178,8 +178,21 @@ std::optional<ORVCSyncEntityReference> ORVCAccountingSyncDataSourceAdaptor::tran
 {
     if (localID.isNull())
         return std::nullopt;
-    const auto row = document ? document->syncedHostedEntityOfTypeWithLocalID(transactionTypeType(), localID) : nullptr;
-    return ORVCSyncEntityReference(transactionTypeType(), row && !row->remoteID().isNull() ? row->remoteID() : localID);
+    return pairedEntityReference(transactionTypeType(), localID, document);
+}
+
+ORVCSyncEntityReference ORVCAccountingSyncDataSourceAdaptor::pairedEntityReference(const QString& type, const QString& localID,
+                                                                                   const Document& document) const
+{
+    const QString key = m_pairReferencesOfFetch ? type + u'\n' + localID : QString();
+    if (m_pairReferencesOfFetch)
+        if (const auto found = m_pairReferencesOfFetch->constFind(key); found != m_pairReferencesOfFetch->constEnd())
+            return found.value();
+    const auto row = document ? document->syncedHostedEntityOfTypeWithLocalID(type, localID) : nullptr;
+    ORVCSyncEntityReference reference(type, row && !row->remoteID().isNull() ? row->remoteID() : localID);
+    if (m_pairReferencesOfFetch)
+        m_pairReferencesOfFetch->insert(key, reference);
+    return reference;
 }
 
 QString ORVCAccountingSyncDataSourceAdaptor::transactionTypeIDForTransactionTypeEntityReference(

@@ -150,6 +150,9 @@ std::optional<QList<ORVCAccountingSyncedHostedEntityRef>> ORVCAccountingSyncedHo
 {
     if (type.isEmpty() || !document)
         return std::nullopt;
-    return hostedFetch(context, QStringLiteral("pSyncedState == %d AND pHostedEntityType == %@ AND pDocument == %@"),
-                       {qlonglong(ORVCAccountingSyncedStateDeleted), type, hostedDocumentArgument(document)});
+    // The state term alone, answered from its index (few rows are ever marked); with the type and
+    // the document as well the planner walked the document's index, reading every hosted row of
+    // the document with its stored record for each type asked, four times a sync.
+    return hostedFetchByID(context, QStringLiteral("pSyncedState == %@"), QVariant(qlonglong(ORVCAccountingSyncedStateDeleted)), type,
+                           document);
 }
