@@ -443,11 +443,13 @@ bool sourceListValueUpdateVisit(ORVCAccountingOperation& operation, ORVCAccounti
     }
     if (operation.isCancelled())
         return false;
-    if (!object || !ORVSourceListModelObjects::hasSourceListValue(object))
+    if (!object)
         return true;
     std::shared_ptr<ORVCAccountingCurrency> currency;
     if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
-        currency = ORVSourceListModelObjects::holdCurrency(cache, account->currency());
+        currency = ORVSourceListModelObjects::heldCurrencyOfAccount(cache, account);
+    else if (!std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
+        return true;
     else if (const QString currencyID = item.property(ORVSourceListNodeValueCurrencyIDKey).toString(); !currencyID.isEmpty())
         currency = ORVSourceListModelObjects::currencyForID(cache, currencyID, context);
     const auto info = currency ? currency->currencyInfo() : nullptr;
@@ -456,8 +458,8 @@ bool sourceListValueUpdateVisit(ORVCAccountingOperation& operation, ORVCAccounti
     const auto value = ORVSourceListModelObjects::valueOfSourceListNodeInCurrency(object, *info, context, &cache);
     const auto collapsed = ORVSourceListModelObjects::collapsedValueOfSourceListNodeInCurrency(object, *info, context, &cache);
     const auto formatter = info->formatter();
-    const QString expandedText = value && formatter ? formatter->stringFromNumber(*value) : QString();
-    const QString collapsedText = collapsed && formatter ? formatter->stringFromNumber(*collapsed) : QString();
+    const QString expandedText = value ? ORVSourceListModelObjects::formattedValue(cache, formatter, *value) : QString();
+    const QString collapsedText = collapsed ? ORVSourceListModelObjects::formattedValue(cache, formatter, *collapsed) : QString();
     if (handler) {
         handler(node, expandedText, collapsedText);
     } else {

@@ -17,6 +17,7 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 #include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
 #include "platform/Calendar.h"
@@ -73,14 +74,34 @@ ModelObjectsValue modelObjectsConvert(const orv::Decimal& amount, const QString&
 
 using ValueCache = ORVSourceListModelObjects::ValueCache;
 
-// The account's balance plus its holdings, in its own currency.
-orv::Decimal modelObjectsAccountOwnValue(const AccountRef& account, ORVCAccountingContext& context, const ValueCache* cache)
+// The pass's entry of the account, made at its first use.
+ValueCache::Account& modelObjectsAccountEntry(ValueCache& cache, const AccountRef& account)
+{
+    auto found = cache.accounts.find(account.get());
+    if (found != cache.accounts.end())
+        return *found;
+    ValueCache::Account entry;
+    entry.object = account;
+    entry.uniqueID = account->uniqueId();
+    entry.currency = account->currency();
+    if (entry.currency) {
+        entry.currencyID = entry.currency->uniqueId();
+        const auto held = cache.currencies.constFind(entry.currencyID);
+        entry.heldCurrency = held != cache.currencies.cend() ? *held : entry.currency;
+        if (held == cache.currencies.cend())
+            cache.currencies.insert(entry.currencyID, entry.currency);
+    }
+    return *cache.accounts.insert(account.get(), std::move(entry));
+}
+
+// The account's balance plus its holdings, in its own currency (of that id).
+orv::Decimal modelObjectsAccountOwnValue(const AccountRef& account, const QString& identifier,
+                                         const std::shared_ptr<ORVCAccountingCurrency>& accountCurrency, ORVCAccountingContext& context,
+                                         const ValueCache* cache)
 {
     // The balance after the last line item, whatever its date.
-    const QString identifier = account->uniqueId();
-    orv::Decimal value = cache && cache->balances.contains(identifier) ? cache->balances.value(identifier)
-                                                                       : balanceByDate(*account, orv::Date::distantFuture());
-    const auto accountCurrency = account->currency();
+    const auto stored = cache ? cache->balances.constFind(identifier) : QHash<QString, orv::Decimal>::const_iterator();
+    orv::Decimal value = cache && stored != cache->balances.cend() ? *stored : balanceByDate(*account, orv::Date::distantFuture());
     if (account->supportsSecurityLineItems()) {
         auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
         const orv::Calendar calendar = context.contextCalendar();
@@ -99,17 +120,19 @@ orv::Decimal modelObjectsAccountOwnValue(const AccountRef& account, ORVCAccounti
 ModelObjectsValue modelObjectsAccountValue(const AccountRef& account, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
                                            ValueCache* cache)
 {
-    const QString identifier = account->uniqueId();
-    orv::Decimal value;
-    if (cache && cache->accountValues.contains(identifier)) {
-        value = cache->accountValues.value(identifier);
-    } else {
-        value = modelObjectsAccountOwnValue(account, context, cache);
-        if (cache)
-            cache->accountValues.insert(identifier, value);
+    if (!cache) {
+        const auto accountCurrency = account->currency();
+        const orv::Decimal value = modelObjectsAccountOwnValue(account, account->uniqueId(), accountCurrency, context, nullptr);
+        return modelObjectsConvert(value, accountCurrency ? accountCurrency->uniqueId() : QString(), currency, context);
     }
-    const auto accountCurrency = account->currency();
-    return modelObjectsConvert(value, accountCurrency ? accountCurrency->uniqueId() : QString(), currency, context);
+    const ValueCache::Account& entry = modelObjectsAccountEntry(*cache, account);
+    if (!entry.ownValue) {
+        const orv::Decimal value = modelObjectsAccountOwnValue(account, entry.uniqueID, entry.currency, context, cache);
+        // Found again: the computation may have added entries.
+        cache->accounts[account.get()].ownValue = value;
+    }
+    const ValueCache::Account& computed = *cache->accounts.constFind(account.get());
+    return modelObjectsConvert(*computed.ownValue, computed.currencyID, currency, context);
 }
 
 ModelObjectsValue modelObjectsAccountCollapsedValue(const AccountRef& account, const ORVCAccountingCurrencyInfo& currency,
@@ -117,9 +140,11 @@ ModelObjectsValue modelObjectsAccountCollapsedValue(const AccountRef& account, c
 {
     QList<ORVCAccountingLoanCollateralRef> collaterals;
     if (cache && cache->collateralsByAsset) {
-        collaterals = cache->collateralsByAsset->value(account->uniqueId());
+        if (cache->collateralsByAsset->isEmpty())
+            return {};
+        collaterals = cache->collateralsByAsset->value(modelObjectsAccountEntry(*cache, account).uniqueID);
     } else if (const auto loans = loanContextExtension(context)) {
-        collaterals = loans->findLoanCollateralsForAssetAccountID(account->uniqueId());
+        collaterals = loans->findLoanCollateralsForAssetAccountID(cache ? modelObjectsAccountEntry(*cache, account).uniqueID : account->uniqueId());
     }
     if (collaterals.isEmpty())
         return {};
@@ -148,13 +173,13 @@ ModelObjectsValue modelObjectsCollapsedValue(const orv::ManagedObjectRef& object
     return {};
 }
 
-ModelObjectsValue modelObjectsGroupValue(const ORVCAccountingGroup& group, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
+ModelObjectsValue modelObjectsGroupTotal(const ORVCAccountingGroup& group, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
                                          ValueCache* cache)
 {
     ModelObjectsValue total;
     const QString identifier = group.uniqueID();
-    const QList<orv::ManagedObjectRef> members = cache && cache->groupMembers.contains(identifier) ? cache->groupMembers.value(identifier)
-                                                                                                  : group.arrangedGroupableObjects();
+    const auto read = cache ? cache->groupMembers.constFind(identifier) : QHash<QString, QList<orv::ManagedObjectRef>>::const_iterator();
+    const QList<orv::ManagedObjectRef> members = cache && read != cache->groupMembers.cend() ? *read : group.arrangedGroupableObjects();
     // Hidden members count although they have no rows.
     for (const orv::ManagedObjectRef& member : members) {
         ModelObjectsValue value = modelObjectsCollapsedValue(member, currency, context, cache);
@@ -165,13 +190,27 @@ ModelObjectsValue modelObjectsGroupValue(const ORVCAccountingGroup& group, const
     return total;
 }
 
+// A group's total, computed once a pass for each currency.
+ModelObjectsValue modelObjectsGroupValue(const std::shared_ptr<ORVCAccountingGroup>& group, const ORVCAccountingCurrencyInfo& currency,
+                                         ORVCAccountingContext& context, ValueCache* cache)
+{
+    if (!cache)
+        return modelObjectsGroupTotal(*group, currency, context, nullptr);
+    const std::pair<const orv::ManagedObject*, QString> key(group.get(), currency.currencyId());
+    if (const auto known = cache->groupTotals.constFind(key); known != cache->groupTotals.cend())
+        return {ModelObjectsValue::State(known->state), known->amount};
+    const ModelObjectsValue total = modelObjectsGroupTotal(*group, currency, context, cache);
+    cache->groupTotals.insert(key, {group, int(total.state), total.amount});
+    return total;
+}
+
 ModelObjectsValue modelObjectsValue(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
                                     ValueCache* cache)
 {
     if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
         return modelObjectsAccountValue(account, currency, context, cache);
     if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
-        return modelObjectsGroupValue(*group, currency, context, cache);
+        return modelObjectsGroupValue(group, currency, context, cache);
     return {};
 }
 
@@ -397,6 +436,29 @@ std::shared_ptr<ORVCAccountingCurrency> currencyForID(ValueCache& cache, const Q
     if (const auto held = cache.currencies.constFind(uniqueID); held != cache.currencies.cend())
         return *held;
     return holdCurrency(cache, context.currencyForId(uniqueID));
+}
+
+std::shared_ptr<ORVCAccountingCurrency> heldCurrencyOfAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account)
+{
+    return account ? modelObjectsAccountEntry(cache, account).heldCurrency : nullptr;
+}
+
+QString formattedValue(ValueCache& cache, const std::shared_ptr<ORVFNumberFormatter>& formatter, const orv::Decimal& value)
+{
+    if (!formatter)
+        return {};
+    // Not-a-number equals no value, itself included: formatted each time.
+    if (value.isNaN())
+        return formatter->stringFromNumber(value);
+    auto held = cache.formatted.find(formatter.get());
+    if (held == cache.formatted.end())
+        held = cache.formatted.insert(formatter.get(), {formatter, {}});
+    QHash<orv::Decimal, QString>& texts = held->texts;
+    if (const auto known = texts.constFind(value); known != texts.cend())
+        return *known;
+    const QString text = formatter->stringFromNumber(value);
+    texts.insert(value, text);
+    return text;
 }
 
 void prepareValueCache(ValueCache& cache, const QList<orv::ManagedObjectRef>& objects, ORVCAccountingContext& context)
