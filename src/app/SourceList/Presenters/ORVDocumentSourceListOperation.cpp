@@ -252,6 +252,8 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
     if (topLevel)
         sourceListOperationResolveGroups(topLevel, known);
     const QList<orv::ManagedObjectRef> arranged = topLevel ? topLevel->arrangedGroupableObjects() : QList<orv::ManagedObjectRef>();
+    // Icons and items the rows share, each made once.
+    ORVSourceListModelObjects::NodeCache made;
     for (const orv::ManagedObjectRef& object : arranged) {
         ORVDisplayableItem item;
         if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object)) {
@@ -262,9 +264,9 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
                 item.setProperties(properties);
             }
         } else {
-            item = ORVSourceListModelObjects::makeNewDisplayableItem(object);
+            item = ORVSourceListModelObjects::displayableItemForObject(made, object);
         }
-        if (auto node = ORVSourceListModelObjects::makeNewSourceListNode(object, style, item, context))
+        if (auto node = ORVSourceListModelObjects::makeNewSourceListNode(object, style, item, context, &made))
             nodes.push_back(std::move(node));
         if (isCancelled())
             return nullptr;
@@ -274,9 +276,10 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
     const QList<ORVDisplayableItem> placedItems = findDisplayableItemsForNodes(nodes);
     const QSet<ORVDisplayableItem> placed(placedItems.cbegin(), placedItems.cend());
     for (const orv::ManagedObjectRef& object : candidates) {
-        const ORVDisplayableItem item = ORVSourceListModelObjects::makeNewDisplayableItem(object);
+        // The item the object made inside a group, if it made one there.
+        const ORVDisplayableItem item = ORVSourceListModelObjects::displayableItemForObject(made, object);
         if (!item.isNull() && !placed.contains(item)) {
-            if (auto node = ORVSourceListModelObjects::makeNewSourceListNode(object, style, item, context)) {
+            if (auto node = ORVSourceListModelObjects::makeNewSourceListNode(object, style, item, context, &made)) {
                 if (grouped.orphanLog)
                     ORVFLog(grouped.orphanLog, node->title());
                 nodes.push_back(std::move(node));

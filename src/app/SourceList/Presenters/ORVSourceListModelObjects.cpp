@@ -219,45 +219,63 @@ qint64 modelObjectsIconKind(quint64 style)
     return ORVDocumentSourceListNode::iconKindForSourceListStyle(style);
 }
 
+using NodeCache = ORVSourceListModelObjects::NodeCache;
+
+// The icon of the kind and base name, made once a build.
+QIcon modelObjectsIcon(NodeCache* cache, qint64 kind, const QString& baseName)
+{
+    // A null base name (the fallback image) is told from an empty one only by the factory.
+    if (!cache || baseName.isNull())
+        return ORVDisplayableItemPresenterFactory::iconOfKind(kind, baseName);
+    const std::pair<qint64, QString> key(kind, baseName);
+    if (const auto made = cache->icons.constFind(key); made != cache->icons.cend())
+        return *made;
+    const QIcon icon = ORVDisplayableItemPresenterFactory::iconOfKind(kind, baseName);
+    cache->icons.insert(key, icon);
+    return icon;
+}
+
 // An account's own row of the kind (Account or Mortgage). The import state that gives accounts
 // their badges is not part of the document model yet, so accounts carry none.
 ORVDocumentSourceListNodeRef modelObjectsAccountRow(const ORVCAccountingPrimaryAccount& account, NodeType kind, quint64 style,
-                                                    const ORVDisplayableItem& item)
+                                                    const ORVDisplayableItem& item, NodeCache* cache)
 {
     auto node = ORVDocumentSourceListNode::make(kind, item);
     node->setTitle(account.name());
-    node->setImage(ORVPrimaryAccountPresenterFactory::iconOfKindForAccountClass(modelObjectsIconKind(style), account.accountClass()));
+    node->setImage(modelObjectsIcon(cache, modelObjectsIconKind(style), ORVPrimaryAccountPresenterFactory::iconBaseNameForAccountClass(account.accountClass())));
     return node;
 }
 
 ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ORVCAccountingPrimaryAccount& account, quint64 style, const ORVDisplayableItem& item,
-                                                     const std::shared_ptr<ORVCAccountingContext>& context)
+                                                     const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache)
 {
     if (account.hidden() || item.identifier() != account.uniqueId())
         return nullptr;
-    const auto loans = context ? loanContextExtension(*context) : nullptr;
+    const auto loans = [&] { return context ? loanContextExtension(*context) : nullptr; };
     switch (orvDisplayableItemSourceListNodeType(item)) {
     case NodeType::Account:
-        return modelObjectsAccountRow(account, NodeType::Account, style, item);
+        return modelObjectsAccountRow(account, NodeType::Account, style, item, cache);
     case NodeType::Mortgage:
         // The loan of a real-estate asset is shown under its asset.
-        if (loans && loans->findLoanCollateralForLiabilityAccountID(account.uniqueId()))
+        if (const auto extension = loans(); extension && extension->findLoanCollateralForLiabilityAccountID(account.uniqueId()))
             return nullptr;
-        return modelObjectsAccountRow(account, NodeType::Mortgage, style, item);
+        return modelObjectsAccountRow(account, NodeType::Mortgage, style, item, cache);
     case NodeType::RealEstateAsset: {
+        const auto extension = loans();
         auto node = ORVDocumentSourceListNode::make(NodeType::RealEstateAsset, item);
         node->setTitle(account.name());
         node->setSupportedChildTypes({ORVDisplayableItemMortgageAccountType});
-        node->setImage(ORVDisplayableItemPresenterFactory::iconOfKind(modelObjectsIconKind(style), QStringLiteral("account-real-estate")));
+        node->setImage(modelObjectsIcon(cache, modelObjectsIconKind(style), QStringLiteral("account-real-estate")));
         ORVDocumentSourceListNodes children;
-        const auto collaterals = loans ? loans->findLoanCollateralsForAssetAccountID(account.uniqueId()) : QList<ORVCAccountingLoanCollateralRef>();
+        const auto collaterals =
+            extension ? extension->findLoanCollateralsForAssetAccountID(account.uniqueId()) : QList<ORVCAccountingLoanCollateralRef>();
         for (const auto& collateral : collaterals) {
             // Hidden loans are listed too; a loan whose account is gone gets no row.
             const auto liability = context->primaryAccountForId(collateral->liabilityAccountID());
             const ORVDisplayableItem liabilityItem = liability ? ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(liability.get())
                                                                : ORVDisplayableItem();
             if (!liabilityItem.isNull())
-                children.push_back(modelObjectsAccountRow(*liability, NodeType::Account, style, liabilityItem));
+                children.push_back(modelObjectsAccountRow(*liability, NodeType::Account, style, liabilityItem, cache));
         }
         node->setChildren(children);
         return node;
@@ -268,7 +286,7 @@ ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ORVCAccountingPrimary
 }
 
 ORVDocumentSourceListNodeRef modelObjectsGroupNode(const ORVCAccountingGroup& group, quint64 style, const ORVDisplayableItem& item,
-                                                   const std::shared_ptr<ORVCAccountingContext>& context)
+                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache)
 {
     if (!orvDisplayableItemIsGroupType(item) || item.identifier() != group.uniqueID())
         return nullptr;
@@ -278,7 +296,8 @@ ORVDocumentSourceListNodeRef modelObjectsGroupNode(const ORVCAccountingGroup& gr
     const auto handler = registry.handlerForDisplayableItemType(item.type());
     const std::optional<QString> name = handler ? orvFeatureGroupItemDisplayName(*handler, item, group.name()) : std::nullopt;
     node->setTitle(name ? *name : registry.displayNameForDisplayableItem(item, context));
-    node->setImage(registry.iconOfKind(modelObjectsIconKind(style), item, context));
+    node->setImage(cache ? modelObjectsIcon(cache, modelObjectsIconKind(style), handler ? handler->iconBaseNameForDisplayableItem(item, context) : QString())
+                         : registry.iconOfKind(modelObjectsIconKind(style), item, context));
     const NodeType kind = orvDisplayableItemSourceListNodeType(item);
     switch (kind) {
     case NodeType::Report:
@@ -307,9 +326,10 @@ ORVDocumentSourceListNodeRef modelObjectsGroupNode(const ORVCAccountingGroup& gr
                 properties.insert(it.key(), it.value());
             memberItem.setProperties(properties);
         } else {
-            memberItem = ORVSourceListModelObjects::makeNewDisplayableItem(member);
+            memberItem = cache ? ORVSourceListModelObjects::displayableItemForObject(*cache, member)
+                               : ORVSourceListModelObjects::makeNewDisplayableItem(member);
         }
-        if (auto memberNode = ORVSourceListModelObjects::makeNewSourceListNode(member, style, memberItem, context))
+        if (auto memberNode = ORVSourceListModelObjects::makeNewSourceListNode(member, style, memberItem, context, cache))
             children.push_back(std::move(memberNode));
     }
     // A group whose members all have no row (hidden accounts) has none itself; an empty group has one.
@@ -342,15 +362,26 @@ ORVDisplayableItem makeNewDisplayableItemForGroup(const ORVCAccountingGroup& gro
     return ORVDocumentSourceListNode::makeDisplayableItemGroupWithID(group.uniqueID(), kind);
 }
 
+ORVDisplayableItem displayableItemForObject(NodeCache& cache, const orv::ManagedObjectRef& object)
+{
+    if (!object)
+        return {};
+    if (const auto made = cache.items.constFind(object.get()); made != cache.items.cend())
+        return made->second;
+    ORVDisplayableItem item = makeNewDisplayableItem(object);
+    cache.items.insert(object.get(), {object, item});
+    return item;
+}
+
 ORVDocumentSourceListNodeRef makeNewSourceListNode(const orv::ManagedObjectRef& object, quint64 style, const ORVDisplayableItem& item,
-                                                   const std::shared_ptr<ORVCAccountingContext>& context)
+                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache)
 {
     if (item.isNull())
         return nullptr;
     if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
-        return modelObjectsGroupNode(*group, style, item, context);
+        return modelObjectsGroupNode(*group, style, item, context, cache);
     if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
-        return modelObjectsAccountNode(*account, style, item, context);
+        return modelObjectsAccountNode(*account, style, item, context, cache);
     if (const auto budget = std::dynamic_pointer_cast<ORVCAccountingBudget>(object)) {
         if (orvDisplayableItemSourceListNodeType(item) != NodeType::Budget || item.identifier() != budget->uniqueID())
             return nullptr;

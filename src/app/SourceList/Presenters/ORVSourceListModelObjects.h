@@ -28,10 +28,23 @@ namespace ORVSourceListModelObjects {
 ORVDisplayableItem makeNewDisplayableItem(const orv::ManagedObjectRef& object);
 // A group's item for members of the kind (Account, Budget or Report).
 ORVDisplayableItem makeNewDisplayableItemForGroup(const ORVCAccountingGroup& group, ORVDocumentSourceListNodeType kind);
+
+// What one build has already made, so that each is made once a build: the row icons by icon kind
+// and base name (rows of one kind share one icon), and the objects' items as makeNewDisplayableItem
+// makes them (the entry holds its object, so that the address stays its key). Only for one build
+// on one context: nothing here is kept up to date.
+struct NodeCache {
+    QHash<std::pair<qint64, QString>, QIcon> icons;
+    QHash<const orv::ManagedObject*, std::pair<orv::ManagedObjectRef, ORVDisplayableItem>> items;
+};
+// makeNewDisplayableItem, made once a build for each object.
+ORVDisplayableItem displayableItemForObject(NodeCache& cache, const orv::ManagedObjectRef& object);
+
 // The row of the object for the item, or none: only for an item of the object's kind whose
-// identifier is the object's unique id. Hidden accounts have no row.
+// identifier is the object's unique id. Hidden accounts have no row. With a cache, what the rows
+// of one build share is made once.
 ORVDocumentSourceListNodeRef makeNewSourceListNode(const orv::ManagedObjectRef& object, quint64 style, const ORVDisplayableItem& item,
-                                                   const std::shared_ptr<ORVCAccountingContext>& context);
+                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache = nullptr);
 
 // Folds the members' badges into a group's: any update, else any error, else the sum of new items.
 void applyGroupBadge(ORVDocumentSourceListNode& group, const ORVDocumentSourceListNodes& members);
