@@ -74,15 +74,15 @@ ModelObjectsValue modelObjectsConvert(const orv::Decimal& amount, const QString&
 
 using ValueCache = ORVSourceListModelObjects::ValueCache;
 
-// The pass's entry of the account, made at its first use.
-ValueCache::Account& modelObjectsAccountEntry(ValueCache& cache, const AccountRef& account)
+// The pass's entry of the account, made at its first use (with its unique id when it is known).
+ValueCache::Account& modelObjectsAccountEntry(ValueCache& cache, const AccountRef& account, const QString* uniqueID = nullptr)
 {
     auto found = cache.accounts.find(account.get());
     if (found != cache.accounts.end())
         return *found;
     ValueCache::Account entry;
     entry.object = account;
-    entry.uniqueID = account->uniqueId();
+    entry.uniqueID = uniqueID ? *uniqueID : account->uniqueId();
     entry.currency = account->currency();
     if (entry.currency) {
         entry.currencyID = entry.currency->uniqueId();
@@ -469,6 +469,12 @@ std::shared_ptr<ORVCAccountingCurrency> currencyForID(ValueCache& cache, const Q
     return holdCurrency(cache, context.currencyForId(uniqueID));
 }
 
+void noteAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const QString& uniqueID)
+{
+    if (account)
+        modelObjectsAccountEntry(cache, account, &uniqueID);
+}
+
 std::shared_ptr<ORVCAccountingCurrency> heldCurrencyOfAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account)
 {
     return account ? modelObjectsAccountEntry(cache, account).heldCurrency : nullptr;
@@ -498,7 +504,7 @@ void prepareValueCache(ValueCache& cache, const QList<orv::ManagedObjectRef>& ob
     QList<ORVCAccountingGroupRef> pending;
     for (const orv::ManagedObjectRef& object : objects) {
         if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
-            cache.accountsByID.insert(account->uniqueId(), account);
+            cache.accountsByID.insert(modelObjectsAccountEntry(cache, account).uniqueID, account);
         else if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object); group && !groups.contains(group->uniqueID()))
             groups.insert(group->uniqueID(), group), pending.append(group);
     }

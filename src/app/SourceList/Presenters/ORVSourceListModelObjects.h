@@ -98,6 +98,8 @@ struct ValueCache {
 std::shared_ptr<ORVCAccountingCurrency> holdCurrency(ValueCache& cache, const std::shared_ptr<ORVCAccountingCurrency>& currency);
 // The currency of the unique id, read once a pass.
 std::shared_ptr<ORVCAccountingCurrency> currencyForID(ValueCache& cache, const QString& uniqueID, ORVCAccountingContext& context);
+// Tells the cache the account's unique id, just read, so that the pass does not read it again.
+void noteAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const QString& uniqueID);
 // The account's currency as holdCurrency answers it, read once a pass.
 std::shared_ptr<ORVCAccountingCurrency> heldCurrencyOfAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account);
 // The value as the formatter writes it, formatted once a pass for equal values.
