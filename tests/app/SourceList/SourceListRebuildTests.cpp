@@ -28,6 +28,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -128,33 +130,46 @@ TEST_F(SourceListRebuildTests, ValuesFollowBalancesAndCurrenciesBetweenPasses)
         // Title, currency code, expanded value; a title that has no row is listed with no code.
         std::vector<std::tuple<QString, const char*, const char*>> rows;
     } steps[] = {
-        {"the book as filled", {}, false,
-         {{RebuildBook::checking, "USD", "1000"}, {RebuildBook::euroSavings, "EUR", "100"}, {RebuildBook::travelFund, "USD", "110"},
+        {"the book as filled",
+         {},
+         false,
+         {{RebuildBook::checking, "USD", "1000"},
+          {RebuildBook::euroSavings, "EUR", "100"},
+          {RebuildBook::travelFund, "USD", "110"},
           {RebuildBook::household, "USD", "3650"}}},
         // 1,000 euros beside 1,000 dollars in one pass: each amount in its own currency's form.
-        {"a booking in euros", [](ORVCAccountingContext& context, orv::Error* error) {
+        {"a booking in euros",
+         [](ORVCAccountingContext& context, orv::Error* error) {
              sourceListRebuildBook(context, RebuildBook::euroSavings, "900.00", error);
-         }, false,
-         {{RebuildBook::checking, "USD", "1000"}, {RebuildBook::euroSavings, "EUR", "1000"}, {RebuildBook::travelFund, "USD", "1100"},
-          {RebuildBook::savingsGoals, "USD", "3640"}, {RebuildBook::household, "USD", "4640"}}},
-        {"a booking in dollars", [](ORVCAccountingContext& context, orv::Error* error) {
-             sourceListRebuildBook(context, RebuildBook::checking, "-250.00", error);
-         }, false,
+         },
+         false,
+         {{RebuildBook::checking, "USD", "1000"},
+          {RebuildBook::euroSavings, "EUR", "1000"},
+          {RebuildBook::travelFund, "USD", "1100"},
+          {RebuildBook::savingsGoals, "USD", "3640"},
+          {RebuildBook::household, "USD", "4640"}}},
+        {"a booking in dollars",
+         [](ORVCAccountingContext& context, orv::Error* error) { sourceListRebuildBook(context, RebuildBook::checking, "-250.00", error); },
+         false,
          {{RebuildBook::checking, "USD", "750"}, {RebuildBook::household, "USD", "4390"}}},
         // Savings turns to euros: its row in euros, its groups convert it at 1.1.
-        {"a changed currency", [](ORVCAccountingContext& context, orv::Error* error) {
+        {"a changed currency",
+         [](ORVCAccountingContext& context, orv::Error* error) {
              const auto savings = context.primaryAccountForName(RebuildBook::savings);
              const auto euro = context.currencyForCurrencyCode(QStringLiteral("EUR"), false);
              ASSERT_TRUE(savings && euro);
              ASSERT_TRUE(savings->setCurrency(euro, error));
-         }, false,
+         },
+         false,
          {{RebuildBook::savings, "EUR", "2500"}, {RebuildBook::savingsGoals, "USD", "3890"}, {RebuildBook::household, "USD", "4640"}}},
         // Hidden accounts leave their rows at the next build and still count in their groups.
-        {"a hidden account", [](ORVCAccountingContext& context, orv::Error* error) {
+        {"a hidden account",
+         [](ORVCAccountingContext& context, orv::Error* error) {
              const auto checking = context.primaryAccountForName(RebuildBook::checking);
              ASSERT_TRUE(checking);
              ASSERT_TRUE(checking->setHidden(true, error));
-         }, true,
+         },
+         true,
          {{RebuildBook::checking, nullptr, nullptr}, {RebuildBook::household, "USD", "4640"}}},
     };
     for (const Step& step : steps) {
@@ -213,8 +228,8 @@ TEST_F(SourceListRebuildTests, RowsShowTheirAccountsClassAndNameAtEachBuild)
         ASSERT_TRUE(node) << row.title.toStdString();
         EXPECT_EQ(node->type(), row.kind) << row.title.toStdString();
         const QIcon expected = row.kind == ORVDocumentSourceListNodeType::RealEstateAsset
-                                   ? ORVDisplayableItemPresenterFactory::iconOfKind(iconKind, QStringLiteral("account-real-estate"))
-                                   : ORVPrimaryAccountPresenterFactory::iconOfKindForAccountClass(iconKind, row.accountClass);
+            ? ORVDisplayableItemPresenterFactory::iconOfKind(iconKind, QStringLiteral("account-real-estate"))
+            : ORVPrimaryAccountPresenterFactory::iconOfKindForAccountClass(iconKind, row.accountClass);
         EXPECT_EQ(sourceListRebuildPicture(node->image()), sourceListRebuildPicture(expected)) << row.title.toStdString();
     }
     // The pictures told apart are different pictures.

@@ -395,7 +395,11 @@ namespace {
 // rather than one read a row, and the nodes in the order of the visit: depth first, children
 // before their parent, each with its item and its object (none for rows without values).
 struct SourceListValueObjects {
-    enum class Kind { None, Account, Group };
+    enum class Kind {
+        None,
+        Account,
+        Group
+    };
     struct Visit {
         ORVDocumentSourceListNodeRef node;
         ORVDisplayableItem item;
@@ -407,7 +411,8 @@ struct SourceListValueObjects {
     QHash<QString, orv::ManagedObjectRef> accounts;
     QHash<QString, orv::ManagedObjectRef> groups;
 
-    SourceListValueObjects(const ORVDocumentSourceListNodes& nodes, ORVCAccountingContext& context, ORVSourceListModelObjects::ValueCache& cache)
+    SourceListValueObjects(const ORVDocumentSourceListNodes& nodes, ORVCAccountingContext& context,
+                           ORVSourceListModelObjects::ValueCache& cache)
     {
         QStringList accountIDs;
         QStringList groupIDs;

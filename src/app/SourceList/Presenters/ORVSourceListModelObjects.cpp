@@ -144,7 +144,8 @@ ModelObjectsValue modelObjectsAccountCollapsedValue(const AccountRef& account, c
             return {};
         collaterals = cache->collateralsByAsset->value(modelObjectsAccountEntry(*cache, account).uniqueID);
     } else if (const auto loans = loanContextExtension(context)) {
-        collaterals = loans->findLoanCollateralsForAssetAccountID(cache ? modelObjectsAccountEntry(*cache, account).uniqueID : account->uniqueId());
+        collaterals =
+            loans->findLoanCollateralsForAssetAccountID(cache ? modelObjectsAccountEntry(*cache, account).uniqueID : account->uniqueId());
     }
     if (collaterals.isEmpty())
         return {};
@@ -173,8 +174,8 @@ ModelObjectsValue modelObjectsCollapsedValue(const orv::ManagedObjectRef& object
     return {};
 }
 
-ModelObjectsValue modelObjectsGroupTotal(const ORVCAccountingGroup& group, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
-                                         ValueCache* cache)
+ModelObjectsValue modelObjectsGroupTotal(const ORVCAccountingGroup& group, const ORVCAccountingCurrencyInfo& currency,
+                                         ORVCAccountingContext& context, ValueCache* cache)
 {
     ModelObjectsValue total;
     const QString identifier = group.uniqueID();
@@ -242,12 +243,14 @@ ORVDocumentSourceListNodeRef modelObjectsAccountRow(const ORVCAccountingPrimaryA
 {
     auto node = ORVDocumentSourceListNode::make(kind, item);
     node->setTitle(account.name());
-    node->setImage(modelObjectsIcon(cache, modelObjectsIconKind(style), ORVPrimaryAccountPresenterFactory::iconBaseNameForAccountClass(account.accountClass())));
+    node->setImage(modelObjectsIcon(cache, modelObjectsIconKind(style),
+                                    ORVPrimaryAccountPresenterFactory::iconBaseNameForAccountClass(account.accountClass())));
     return node;
 }
 
-ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ORVCAccountingPrimaryAccount& account, quint64 style, const ORVDisplayableItem& item,
-                                                     const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache)
+ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ORVCAccountingPrimaryAccount& account, quint64 style,
+                                                     const ORVDisplayableItem& item, const std::shared_ptr<ORVCAccountingContext>& context,
+                                                     NodeCache* cache)
 {
     if (account.hidden() || item.identifier() != account.uniqueId())
         return nullptr;
@@ -296,7 +299,8 @@ ORVDocumentSourceListNodeRef modelObjectsGroupNode(const ORVCAccountingGroup& gr
     const auto handler = registry.handlerForDisplayableItemType(item.type());
     const std::optional<QString> name = handler ? orvFeatureGroupItemDisplayName(*handler, item, group.name()) : std::nullopt;
     node->setTitle(name ? *name : registry.displayNameForDisplayableItem(item, context));
-    node->setImage(cache ? modelObjectsIcon(cache, modelObjectsIconKind(style), handler ? handler->iconBaseNameForDisplayableItem(item, context) : QString())
+    node->setImage(cache ? modelObjectsIcon(cache, modelObjectsIconKind(style),
+                                            handler ? handler->iconBaseNameForDisplayableItem(item, context) : QString())
                          : registry.iconOfKind(modelObjectsIconKind(style), item, context));
     const NodeType kind = orvDisplayableItemSourceListNodeType(item);
     switch (kind) {
@@ -475,7 +479,8 @@ void noteAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryA
         modelObjectsAccountEntry(cache, account, &uniqueID);
 }
 
-std::shared_ptr<ORVCAccountingCurrency> heldCurrencyOfAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account)
+std::shared_ptr<ORVCAccountingCurrency> heldCurrencyOfAccount(ValueCache& cache,
+                                                              const std::shared_ptr<ORVCAccountingPrimaryAccount>& account)
 {
     return account ? modelObjectsAccountEntry(cache, account).heldCurrency : nullptr;
 }

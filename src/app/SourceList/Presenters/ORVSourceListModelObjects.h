@@ -101,7 +101,8 @@ std::shared_ptr<ORVCAccountingCurrency> currencyForID(ValueCache& cache, const Q
 // Tells the cache the account's unique id, just read, so that the pass does not read it again.
 void noteAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const QString& uniqueID);
 // The account's currency as holdCurrency answers it, read once a pass.
-std::shared_ptr<ORVCAccountingCurrency> heldCurrencyOfAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account);
+std::shared_ptr<ORVCAccountingCurrency> heldCurrencyOfAccount(ValueCache& cache,
+                                                              const std::shared_ptr<ORVCAccountingPrimaryAccount>& account);
 // The value as the formatter writes it, formatted once a pass for equal values.
 QString formattedValue(ValueCache& cache, const std::shared_ptr<ORVFNumberFormatter>& formatter, const orv::Decimal& value);
 
