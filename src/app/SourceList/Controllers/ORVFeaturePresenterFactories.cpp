@@ -356,6 +356,14 @@ ORVDisplayableItem ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrim
     if (identifier.isEmpty())
         return ORVDisplayableItem(type, identifier);
 
+    // The sidebar's items (remembered mode, no line items, not editing) share their properties,
+    // made once.
+    if (!selectLineItemIDs && !expandLineItemIDs && mode == RememberedMode && !startEditing) {
+        static const QVariantMap withMode{{ORVPrimaryAccountDisplayableItemModeKey, qint64(RememberedMode)},
+                                          {ORVPrimaryAccountDisplayableItemEditingKey, false}};
+        static const QVariantMap withoutMode{{ORVPrimaryAccountDisplayableItemEditingKey, false}};
+        return ORVDisplayableItem(type, identifier, carriesMode ? withMode : withoutMode);
+    }
     QVariantMap properties;
     if (carriesMode)
         properties.insert(ORVPrimaryAccountDisplayableItemModeKey, mode);

@@ -252,6 +252,8 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
     if (topLevel)
         sourceListOperationResolveGroups(topLevel, known);
     const QList<orv::ManagedObjectRef> arranged = topLevel ? topLevel->arrangedGroupableObjects() : QList<orv::ManagedObjectRef>();
+    // Icons and items the rows share, each made once.
+    ORVSourceListModelObjects::NodeCache made;
     for (const orv::ManagedObjectRef& object : arranged) {
         ORVDisplayableItem item;
         if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object)) {
@@ -262,9 +264,9 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
                 item.setProperties(properties);
             }
         } else {
-            item = ORVSourceListModelObjects::makeNewDisplayableItem(object);
+            item = ORVSourceListModelObjects::displayableItemForObject(made, object);
         }
-        if (auto node = ORVSourceListModelObjects::makeNewSourceListNode(object, style, item, context))
+        if (auto node = ORVSourceListModelObjects::makeNewSourceListNode(object, style, item, context, &made))
             nodes.push_back(std::move(node));
         if (isCancelled())
             return nullptr;
@@ -274,9 +276,10 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
     const QList<ORVDisplayableItem> placedItems = findDisplayableItemsForNodes(nodes);
     const QSet<ORVDisplayableItem> placed(placedItems.cbegin(), placedItems.cend());
     for (const orv::ManagedObjectRef& object : candidates) {
-        const ORVDisplayableItem item = ORVSourceListModelObjects::makeNewDisplayableItem(object);
+        // The item the object made inside a group, if it made one there.
+        const ORVDisplayableItem item = ORVSourceListModelObjects::displayableItemForObject(made, object);
         if (!item.isNull() && !placed.contains(item)) {
-            if (auto node = ORVSourceListModelObjects::makeNewSourceListNode(object, style, item, context)) {
+            if (auto node = ORVSourceListModelObjects::makeNewSourceListNode(object, style, item, context, &made)) {
                 if (grouped.orphanLog)
                     ORVFLog(grouped.orphanLog, node->title());
                 nodes.push_back(std::move(node));
@@ -353,23 +356,29 @@ void ORVDocumentSourceListOperation::updateValuesForSourceListNodes(const ORVDoc
             if (!node)
                 continue;
             const ORVDisplayableItem item = node->displayableItem();
-            if (!item.isNull() && !item.type().isNull() && !item.identifier().isNull() && !previousByItem.contains(item))
-                previousByItem.insert(item, node);
+            if (item.isNull() || item.type().isNull() || item.identifier().isNull())
+                continue;
+            // The first node of an item keeps its place.
+            ORVDocumentSourceListNodeRef& slot = previousByItem[item];
+            if (!slot)
+                slot = node;
         }
         for (const auto& node : level) {
-            if (node && node->hasChildren())
-                index(node->children());
+            if (!node)
+                continue;
+            if (const ORVDocumentSourceListNodes children = node->children(); !children.empty())
+                index(children);
         }
     };
     index(previous);
     const std::function<void(const ORVDocumentSourceListNodes&)> carryOver = [&](const ORVDocumentSourceListNodes& level) {
         for (const auto& node : level) {
-            const auto found = previousByItem.value(node->displayableItem());
-            if (node->hasChildren())
-                carryOver(node->children());
-            if (found) {
-                node->setCollapsedValue(found->collapsedValue());
-                node->setExpandedValue(found->expandedValue());
+            const auto found = previousByItem.constFind(node->displayableItem());
+            if (const ORVDocumentSourceListNodes children = node->children(); !children.empty())
+                carryOver(children);
+            if (found != previousByItem.cend()) {
+                node->setCollapsedValue((*found)->collapsedValue());
+                node->setExpandedValue((*found)->expandedValue());
             }
         }
     };
@@ -383,23 +392,46 @@ namespace ORVDocumentSourceListOperations {
 namespace {
 
 // The accounts and groups of a tree's rows (the only objects with values), read in one batch each
-// rather than one read a row.
+// rather than one read a row, and the nodes in the order of the visit: depth first, children
+// before their parent, each with its item and its object (none for rows without values).
 struct SourceListValueObjects {
+    enum class Kind {
+        None,
+        Account,
+        Group
+    };
+    struct Visit {
+        ORVDocumentSourceListNodeRef node;
+        ORVDisplayableItem item;
+        Kind kind = Kind::None;
+        QString identifier;
+        orv::ManagedObjectRef object;
+    };
+    QList<Visit> visits;
     QHash<QString, orv::ManagedObjectRef> accounts;
     QHash<QString, orv::ManagedObjectRef> groups;
 
-    SourceListValueObjects(const ORVDocumentSourceListNodes& nodes, ORVCAccountingContext& context)
+    SourceListValueObjects(const ORVDocumentSourceListNodes& nodes, ORVCAccountingContext& context,
+                           ORVSourceListModelObjects::ValueCache& cache)
     {
         QStringList accountIDs;
         QStringList groupIDs;
         const std::function<void(const ORVDocumentSourceListNodes&)> collect = [&](const ORVDocumentSourceListNodes& level) {
             for (const auto& node : level) {
-                const ORVDisplayableItem item = node->displayableItem();
-                if (item.conformsToType(ORVDisplayableItemAccountType))
-                    accountIDs.append(ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(item));
-                else if (item.conformsToType(ORVDisplayableItemAccountGroupType))
-                    groupIDs.append(item.identifier());
+                Visit visit;
+                visit.node = node;
+                visit.item = node->displayableItem();
+                if (visit.item.conformsToType(ORVDisplayableItemAccountType)) {
+                    visit.kind = Kind::Account;
+                    visit.identifier = ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(visit.item);
+                    accountIDs.append(visit.identifier);
+                } else if (visit.item.conformsToType(ORVDisplayableItemAccountGroupType)) {
+                    visit.kind = Kind::Group;
+                    visit.identifier = visit.item.identifier();
+                    groupIDs.append(visit.identifier);
+                }
                 collect(node->children());
+                visits.append(std::move(visit));
             }
         };
         collect(nodes);
@@ -408,8 +440,10 @@ struct SourceListValueObjects {
         const QSet<QString> wanted(accountIDs.cbegin(), accountIDs.cend());
         for (const auto& account : context.orderedActiveSourceAccounts()) {
             const QString identifier = account->uniqueId();
-            if (wanted.contains(identifier) && !accounts.contains(identifier))
+            if (wanted.contains(identifier) && !accounts.contains(identifier)) {
                 accounts.insert(identifier, account);
+                ORVSourceListModelObjects::noteAccount(cache, account, identifier);
+            }
         }
         QStringList unread;
         for (const QString& identifier : std::as_const(accountIDs))
@@ -419,52 +453,43 @@ struct SourceListValueObjects {
         if (!unread.isEmpty())
             accounts.insert(context.managedObjectsForIds(unread, ORVCAccountingPrimaryAccount::EntityName));
         groups = context.managedObjectsForIds(groupIDs, ORVCAccountingGroup::EntityName);
-    }
-
-    orv::ManagedObjectRef objectFor(const ORVDisplayableItem& item) const
-    {
-        if (item.conformsToType(ORVDisplayableItemAccountType))
-            return accounts.value(ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(item));
-        if (item.conformsToType(ORVDisplayableItemAccountGroupType))
-            return groups.value(item.identifier());
-        return nullptr;
+        for (Visit& visit : visits) {
+            if (visit.kind == Kind::Account)
+                visit.object = accounts.value(visit.identifier);
+            else if (visit.kind == Kind::Group)
+                visit.object = groups.value(visit.identifier);
+        }
     }
 };
 
-// One node's values, children first; false when the operation was cancelled.
-bool sourceListValueUpdateVisit(ORVCAccountingOperation& operation, ORVCAccountingContext& context, const ORVDocumentSourceListNodeRef& node,
-                                const ValueHandler& handler, ORVSourceListModelObjects::ValueCache& cache, const SourceListValueObjects& objects)
+// One node's values, handed out (its children have had theirs).
+void sourceListValueUpdateNode(ORVCAccountingContext& context, const SourceListValueObjects::Visit& visit, const ValueHandler& handler,
+                               ORVSourceListModelObjects::ValueCache& cache)
 {
-    const ORVDisplayableItem item = node->displayableItem();
-    const orv::ManagedObjectRef object = objects.objectFor(item);
-    for (const auto& child : node->children()) {
-        if (operation.isCancelled() || !sourceListValueUpdateVisit(operation, context, child, handler, cache, objects))
-            return false;
-    }
-    if (operation.isCancelled())
-        return false;
-    if (!object || !ORVSourceListModelObjects::hasSourceListValue(object))
-        return true;
+    const orv::ManagedObjectRef& object = visit.object;
+    if (!object)
+        return;
     std::shared_ptr<ORVCAccountingCurrency> currency;
     if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
-        currency = ORVSourceListModelObjects::holdCurrency(cache, account->currency());
-    else if (const QString currencyID = item.property(ORVSourceListNodeValueCurrencyIDKey).toString(); !currencyID.isEmpty())
+        currency = ORVSourceListModelObjects::heldCurrencyOfAccount(cache, account);
+    else if (!std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
+        return;
+    else if (const QString currencyID = visit.item.property(ORVSourceListNodeValueCurrencyIDKey).toString(); !currencyID.isEmpty())
         currency = ORVSourceListModelObjects::currencyForID(cache, currencyID, context);
     const auto info = currency ? currency->currencyInfo() : nullptr;
     if (!info)
-        return true;
+        return;
     const auto value = ORVSourceListModelObjects::valueOfSourceListNodeInCurrency(object, *info, context, &cache);
     const auto collapsed = ORVSourceListModelObjects::collapsedValueOfSourceListNodeInCurrency(object, *info, context, &cache);
     const auto formatter = info->formatter();
-    const QString expandedText = value && formatter ? formatter->stringFromNumber(*value) : QString();
-    const QString collapsedText = collapsed && formatter ? formatter->stringFromNumber(*collapsed) : QString();
+    const QString expandedText = value ? ORVSourceListModelObjects::formattedValue(cache, formatter, *value) : QString();
+    const QString collapsedText = collapsed ? ORVSourceListModelObjects::formattedValue(cache, formatter, *collapsed) : QString();
     if (handler) {
-        handler(node, expandedText, collapsedText);
+        handler(visit.node, expandedText, collapsedText);
     } else {
-        node->setExpandedValue(expandedText);
-        node->setCollapsedValue(collapsedText);
+        visit.node->setExpandedValue(expandedText);
+        visit.node->setCollapsedValue(collapsedText);
     }
-    return true;
 }
 
 // Every object of the list that no group holds, in the list's order.
@@ -497,14 +522,16 @@ std::shared_ptr<ORVCAccountingOperation> makeNewValueUpdateOperationForItems(con
             bool finished = true;
             // Children come first, so each group's total reuses the values its members just got.
             ORVSourceListModelObjects::ValueCache cache;
-            const SourceListValueObjects objects(nodes, *context);
+            const SourceListValueObjects objects(nodes, *context, cache);
             // What the values need (group members, loans, balances) in a few reads for the whole tree.
             ORVSourceListModelObjects::prepareValueCache(cache, objects.accounts.values() + objects.groups.values(), *context);
-            for (const auto& node : nodes) {
-                if (!sourceListValueUpdateVisit(operation, *context, node, handler, cache, objects)) {
+            for (const SourceListValueObjects::Visit& visit : objects.visits) {
+                // A cancelled update stops before the next node.
+                if (operation.isCancelled()) {
                     finished = false;
                     break;
                 }
+                sourceListValueUpdateNode(*context, visit, handler, cache);
             }
             if (!finished && error)
                 *error = orv::Error(orv::NSCocoaErrorDomain, orv::NSUserCancelledError);

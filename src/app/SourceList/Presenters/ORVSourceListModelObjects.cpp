@@ -17,6 +17,7 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 #include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
 #include "platform/Calendar.h"
@@ -73,14 +74,34 @@ ModelObjectsValue modelObjectsConvert(const orv::Decimal& amount, const QString&
 
 using ValueCache = ORVSourceListModelObjects::ValueCache;
 
-// The account's balance plus its holdings, in its own currency.
-orv::Decimal modelObjectsAccountOwnValue(const AccountRef& account, ORVCAccountingContext& context, const ValueCache* cache)
+// The pass's entry of the account, made at its first use (with its unique id when it is known).
+ValueCache::Account& modelObjectsAccountEntry(ValueCache& cache, const AccountRef& account, const QString* uniqueID = nullptr)
+{
+    auto found = cache.accounts.find(account.get());
+    if (found != cache.accounts.end())
+        return *found;
+    ValueCache::Account entry;
+    entry.object = account;
+    entry.uniqueID = uniqueID ? *uniqueID : account->uniqueId();
+    entry.currency = account->currency();
+    if (entry.currency) {
+        entry.currencyID = entry.currency->uniqueId();
+        const auto held = cache.currencies.constFind(entry.currencyID);
+        entry.heldCurrency = held != cache.currencies.cend() ? *held : entry.currency;
+        if (held == cache.currencies.cend())
+            cache.currencies.insert(entry.currencyID, entry.currency);
+    }
+    return *cache.accounts.insert(account.get(), std::move(entry));
+}
+
+// The account's balance plus its holdings, in its own currency (of that id).
+orv::Decimal modelObjectsAccountOwnValue(const AccountRef& account, const QString& identifier,
+                                         const std::shared_ptr<ORVCAccountingCurrency>& accountCurrency, ORVCAccountingContext& context,
+                                         const ValueCache* cache)
 {
     // The balance after the last line item, whatever its date.
-    const QString identifier = account->uniqueId();
-    orv::Decimal value = cache && cache->balances.contains(identifier) ? cache->balances.value(identifier)
-                                                                       : balanceByDate(*account, orv::Date::distantFuture());
-    const auto accountCurrency = account->currency();
+    const auto stored = cache ? cache->balances.constFind(identifier) : QHash<QString, orv::Decimal>::const_iterator();
+    orv::Decimal value = cache && stored != cache->balances.cend() ? *stored : balanceByDate(*account, orv::Date::distantFuture());
     if (account->supportsSecurityLineItems()) {
         auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
         const orv::Calendar calendar = context.contextCalendar();
@@ -99,17 +120,19 @@ orv::Decimal modelObjectsAccountOwnValue(const AccountRef& account, ORVCAccounti
 ModelObjectsValue modelObjectsAccountValue(const AccountRef& account, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
                                            ValueCache* cache)
 {
-    const QString identifier = account->uniqueId();
-    orv::Decimal value;
-    if (cache && cache->accountValues.contains(identifier)) {
-        value = cache->accountValues.value(identifier);
-    } else {
-        value = modelObjectsAccountOwnValue(account, context, cache);
-        if (cache)
-            cache->accountValues.insert(identifier, value);
+    if (!cache) {
+        const auto accountCurrency = account->currency();
+        const orv::Decimal value = modelObjectsAccountOwnValue(account, account->uniqueId(), accountCurrency, context, nullptr);
+        return modelObjectsConvert(value, accountCurrency ? accountCurrency->uniqueId() : QString(), currency, context);
     }
-    const auto accountCurrency = account->currency();
-    return modelObjectsConvert(value, accountCurrency ? accountCurrency->uniqueId() : QString(), currency, context);
+    const ValueCache::Account& entry = modelObjectsAccountEntry(*cache, account);
+    if (!entry.ownValue) {
+        const orv::Decimal value = modelObjectsAccountOwnValue(account, entry.uniqueID, entry.currency, context, cache);
+        // Found again: the computation may have added entries.
+        cache->accounts[account.get()].ownValue = value;
+    }
+    const ValueCache::Account& computed = *cache->accounts.constFind(account.get());
+    return modelObjectsConvert(*computed.ownValue, computed.currencyID, currency, context);
 }
 
 ModelObjectsValue modelObjectsAccountCollapsedValue(const AccountRef& account, const ORVCAccountingCurrencyInfo& currency,
@@ -117,9 +140,12 @@ ModelObjectsValue modelObjectsAccountCollapsedValue(const AccountRef& account, c
 {
     QList<ORVCAccountingLoanCollateralRef> collaterals;
     if (cache && cache->collateralsByAsset) {
-        collaterals = cache->collateralsByAsset->value(account->uniqueId());
+        if (cache->collateralsByAsset->isEmpty())
+            return {};
+        collaterals = cache->collateralsByAsset->value(modelObjectsAccountEntry(*cache, account).uniqueID);
     } else if (const auto loans = loanContextExtension(context)) {
-        collaterals = loans->findLoanCollateralsForAssetAccountID(account->uniqueId());
+        collaterals =
+            loans->findLoanCollateralsForAssetAccountID(cache ? modelObjectsAccountEntry(*cache, account).uniqueID : account->uniqueId());
     }
     if (collaterals.isEmpty())
         return {};
@@ -148,13 +174,13 @@ ModelObjectsValue modelObjectsCollapsedValue(const orv::ManagedObjectRef& object
     return {};
 }
 
-ModelObjectsValue modelObjectsGroupValue(const ORVCAccountingGroup& group, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
-                                         ValueCache* cache)
+ModelObjectsValue modelObjectsGroupTotal(const ORVCAccountingGroup& group, const ORVCAccountingCurrencyInfo& currency,
+                                         ORVCAccountingContext& context, ValueCache* cache)
 {
     ModelObjectsValue total;
     const QString identifier = group.uniqueID();
-    const QList<orv::ManagedObjectRef> members = cache && cache->groupMembers.contains(identifier) ? cache->groupMembers.value(identifier)
-                                                                                                  : group.arrangedGroupableObjects();
+    const auto read = cache ? cache->groupMembers.constFind(identifier) : QHash<QString, QList<orv::ManagedObjectRef>>::const_iterator();
+    const QList<orv::ManagedObjectRef> members = cache && read != cache->groupMembers.cend() ? *read : group.arrangedGroupableObjects();
     // Hidden members count although they have no rows.
     for (const orv::ManagedObjectRef& member : members) {
         ModelObjectsValue value = modelObjectsCollapsedValue(member, currency, context, cache);
@@ -165,13 +191,27 @@ ModelObjectsValue modelObjectsGroupValue(const ORVCAccountingGroup& group, const
     return total;
 }
 
+// A group's total, computed once a pass for each currency.
+ModelObjectsValue modelObjectsGroupValue(const std::shared_ptr<ORVCAccountingGroup>& group, const ORVCAccountingCurrencyInfo& currency,
+                                         ORVCAccountingContext& context, ValueCache* cache)
+{
+    if (!cache)
+        return modelObjectsGroupTotal(*group, currency, context, nullptr);
+    const std::pair<const orv::ManagedObject*, QString> key(group.get(), currency.currencyId());
+    if (const auto known = cache->groupTotals.constFind(key); known != cache->groupTotals.cend())
+        return {ModelObjectsValue::State(known->state), known->amount};
+    const ModelObjectsValue total = modelObjectsGroupTotal(*group, currency, context, cache);
+    cache->groupTotals.insert(key, {group, int(total.state), total.amount});
+    return total;
+}
+
 ModelObjectsValue modelObjectsValue(const orv::ManagedObjectRef& object, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
                                     ValueCache* cache)
 {
     if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
         return modelObjectsAccountValue(account, currency, context, cache);
     if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
-        return modelObjectsGroupValue(*group, currency, context, cache);
+        return modelObjectsGroupValue(group, currency, context, cache);
     return {};
 }
 
@@ -180,45 +220,65 @@ qint64 modelObjectsIconKind(quint64 style)
     return ORVDocumentSourceListNode::iconKindForSourceListStyle(style);
 }
 
+using NodeCache = ORVSourceListModelObjects::NodeCache;
+
+// The icon of the kind and base name, made once a build.
+QIcon modelObjectsIcon(NodeCache* cache, qint64 kind, const QString& baseName)
+{
+    // A null base name (the fallback image) is told from an empty one only by the factory.
+    if (!cache || baseName.isNull())
+        return ORVDisplayableItemPresenterFactory::iconOfKind(kind, baseName);
+    const std::pair<qint64, QString> key(kind, baseName);
+    if (const auto made = cache->icons.constFind(key); made != cache->icons.cend())
+        return *made;
+    const QIcon icon = ORVDisplayableItemPresenterFactory::iconOfKind(kind, baseName);
+    cache->icons.insert(key, icon);
+    return icon;
+}
+
 // An account's own row of the kind (Account or Mortgage). The import state that gives accounts
 // their badges is not part of the document model yet, so accounts carry none.
 ORVDocumentSourceListNodeRef modelObjectsAccountRow(const ORVCAccountingPrimaryAccount& account, NodeType kind, quint64 style,
-                                                    const ORVDisplayableItem& item)
+                                                    const ORVDisplayableItem& item, NodeCache* cache)
 {
     auto node = ORVDocumentSourceListNode::make(kind, item);
     node->setTitle(account.name());
-    node->setImage(ORVPrimaryAccountPresenterFactory::iconOfKindForAccountClass(modelObjectsIconKind(style), account.accountClass()));
+    node->setImage(modelObjectsIcon(cache, modelObjectsIconKind(style),
+                                    ORVPrimaryAccountPresenterFactory::iconBaseNameForAccountClass(account.accountClass())));
     return node;
 }
 
-ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ORVCAccountingPrimaryAccount& account, quint64 style, const ORVDisplayableItem& item,
-                                                     const std::shared_ptr<ORVCAccountingContext>& context)
+ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ORVCAccountingPrimaryAccount& account, quint64 style,
+                                                     const ORVDisplayableItem& item, const std::shared_ptr<ORVCAccountingContext>& context,
+                                                     NodeCache* cache)
 {
     if (account.hidden() || item.identifier() != account.uniqueId())
         return nullptr;
-    const auto loans = context ? loanContextExtension(*context) : nullptr;
+    const auto loans = [&] { return context ? loanContextExtension(*context) : nullptr; };
     switch (orvDisplayableItemSourceListNodeType(item)) {
     case NodeType::Account:
-        return modelObjectsAccountRow(account, NodeType::Account, style, item);
+        return modelObjectsAccountRow(account, NodeType::Account, style, item, cache);
     case NodeType::Mortgage:
         // The loan of a real-estate asset is shown under its asset.
-        if (loans && loans->findLoanCollateralForLiabilityAccountID(account.uniqueId()))
+        if (const auto extension = loans(); extension && extension->findLoanCollateralForLiabilityAccountID(account.uniqueId()))
             return nullptr;
-        return modelObjectsAccountRow(account, NodeType::Mortgage, style, item);
+        return modelObjectsAccountRow(account, NodeType::Mortgage, style, item, cache);
     case NodeType::RealEstateAsset: {
+        const auto extension = loans();
         auto node = ORVDocumentSourceListNode::make(NodeType::RealEstateAsset, item);
         node->setTitle(account.name());
         node->setSupportedChildTypes({ORVDisplayableItemMortgageAccountType});
-        node->setImage(ORVDisplayableItemPresenterFactory::iconOfKind(modelObjectsIconKind(style), QStringLiteral("account-real-estate")));
+        node->setImage(modelObjectsIcon(cache, modelObjectsIconKind(style), QStringLiteral("account-real-estate")));
         ORVDocumentSourceListNodes children;
-        const auto collaterals = loans ? loans->findLoanCollateralsForAssetAccountID(account.uniqueId()) : QList<ORVCAccountingLoanCollateralRef>();
+        const auto collaterals =
+            extension ? extension->findLoanCollateralsForAssetAccountID(account.uniqueId()) : QList<ORVCAccountingLoanCollateralRef>();
         for (const auto& collateral : collaterals) {
             // Hidden loans are listed too; a loan whose account is gone gets no row.
             const auto liability = context->primaryAccountForId(collateral->liabilityAccountID());
             const ORVDisplayableItem liabilityItem = liability ? ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(liability.get())
                                                                : ORVDisplayableItem();
             if (!liabilityItem.isNull())
-                children.push_back(modelObjectsAccountRow(*liability, NodeType::Account, style, liabilityItem));
+                children.push_back(modelObjectsAccountRow(*liability, NodeType::Account, style, liabilityItem, cache));
         }
         node->setChildren(children);
         return node;
@@ -229,7 +289,7 @@ ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ORVCAccountingPrimary
 }
 
 ORVDocumentSourceListNodeRef modelObjectsGroupNode(const ORVCAccountingGroup& group, quint64 style, const ORVDisplayableItem& item,
-                                                   const std::shared_ptr<ORVCAccountingContext>& context)
+                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache)
 {
     if (!orvDisplayableItemIsGroupType(item) || item.identifier() != group.uniqueID())
         return nullptr;
@@ -239,7 +299,9 @@ ORVDocumentSourceListNodeRef modelObjectsGroupNode(const ORVCAccountingGroup& gr
     const auto handler = registry.handlerForDisplayableItemType(item.type());
     const std::optional<QString> name = handler ? orvFeatureGroupItemDisplayName(*handler, item, group.name()) : std::nullopt;
     node->setTitle(name ? *name : registry.displayNameForDisplayableItem(item, context));
-    node->setImage(registry.iconOfKind(modelObjectsIconKind(style), item, context));
+    node->setImage(cache ? modelObjectsIcon(cache, modelObjectsIconKind(style),
+                                            handler ? handler->iconBaseNameForDisplayableItem(item, context) : QString())
+                         : registry.iconOfKind(modelObjectsIconKind(style), item, context));
     const NodeType kind = orvDisplayableItemSourceListNodeType(item);
     switch (kind) {
     case NodeType::Report:
@@ -268,9 +330,10 @@ ORVDocumentSourceListNodeRef modelObjectsGroupNode(const ORVCAccountingGroup& gr
                 properties.insert(it.key(), it.value());
             memberItem.setProperties(properties);
         } else {
-            memberItem = ORVSourceListModelObjects::makeNewDisplayableItem(member);
+            memberItem = cache ? ORVSourceListModelObjects::displayableItemForObject(*cache, member)
+                               : ORVSourceListModelObjects::makeNewDisplayableItem(member);
         }
-        if (auto memberNode = ORVSourceListModelObjects::makeNewSourceListNode(member, style, memberItem, context))
+        if (auto memberNode = ORVSourceListModelObjects::makeNewSourceListNode(member, style, memberItem, context, cache))
             children.push_back(std::move(memberNode));
     }
     // A group whose members all have no row (hidden accounts) has none itself; an empty group has one.
@@ -303,15 +366,26 @@ ORVDisplayableItem makeNewDisplayableItemForGroup(const ORVCAccountingGroup& gro
     return ORVDocumentSourceListNode::makeDisplayableItemGroupWithID(group.uniqueID(), kind);
 }
 
+ORVDisplayableItem displayableItemForObject(NodeCache& cache, const orv::ManagedObjectRef& object)
+{
+    if (!object)
+        return {};
+    if (const auto made = cache.items.constFind(object.get()); made != cache.items.cend())
+        return made->second;
+    ORVDisplayableItem item = makeNewDisplayableItem(object);
+    cache.items.insert(object.get(), {object, item});
+    return item;
+}
+
 ORVDocumentSourceListNodeRef makeNewSourceListNode(const orv::ManagedObjectRef& object, quint64 style, const ORVDisplayableItem& item,
-                                                   const std::shared_ptr<ORVCAccountingContext>& context)
+                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache)
 {
     if (item.isNull())
         return nullptr;
     if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
-        return modelObjectsGroupNode(*group, style, item, context);
+        return modelObjectsGroupNode(*group, style, item, context, cache);
     if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
-        return modelObjectsAccountNode(*account, style, item, context);
+        return modelObjectsAccountNode(*account, style, item, context, cache);
     if (const auto budget = std::dynamic_pointer_cast<ORVCAccountingBudget>(object)) {
         if (orvDisplayableItemSourceListNodeType(item) != NodeType::Budget || item.identifier() != budget->uniqueID())
             return nullptr;
@@ -399,13 +473,43 @@ std::shared_ptr<ORVCAccountingCurrency> currencyForID(ValueCache& cache, const Q
     return holdCurrency(cache, context.currencyForId(uniqueID));
 }
 
+void noteAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const QString& uniqueID)
+{
+    if (account)
+        modelObjectsAccountEntry(cache, account, &uniqueID);
+}
+
+std::shared_ptr<ORVCAccountingCurrency> heldCurrencyOfAccount(ValueCache& cache,
+                                                              const std::shared_ptr<ORVCAccountingPrimaryAccount>& account)
+{
+    return account ? modelObjectsAccountEntry(cache, account).heldCurrency : nullptr;
+}
+
+QString formattedValue(ValueCache& cache, const std::shared_ptr<ORVFNumberFormatter>& formatter, const orv::Decimal& value)
+{
+    if (!formatter)
+        return {};
+    // Not-a-number equals no value, itself included: formatted each time.
+    if (value.isNaN())
+        return formatter->stringFromNumber(value);
+    auto held = cache.formatted.find(formatter.get());
+    if (held == cache.formatted.end())
+        held = cache.formatted.insert(formatter.get(), {formatter, {}});
+    QHash<orv::Decimal, QString>& texts = held->texts;
+    if (const auto known = texts.constFind(value); known != texts.cend())
+        return *known;
+    const QString text = formatter->stringFromNumber(value);
+    texts.insert(value, text);
+    return text;
+}
+
 void prepareValueCache(ValueCache& cache, const QList<orv::ManagedObjectRef>& objects, ORVCAccountingContext& context)
 {
     QHash<QString, orv::ManagedObjectRef> groups;
     QList<ORVCAccountingGroupRef> pending;
     for (const orv::ManagedObjectRef& object : objects) {
         if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
-            cache.accountsByID.insert(account->uniqueId(), account);
+            cache.accountsByID.insert(modelObjectsAccountEntry(cache, account).uniqueID, account);
         else if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object); group && !groups.contains(group->uniqueID()))
             groups.insert(group->uniqueID(), group), pending.append(group);
     }

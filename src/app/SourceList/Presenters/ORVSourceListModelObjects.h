@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class ORVCAccountingContext;
 class ORVCAccountingCurrency;
@@ -18,6 +19,7 @@ class ORVCAccountingCurrencyInfo;
 class ORVCAccountingGroup;
 class ORVCAccountingLoanCollateral;
 class ORVCAccountingPrimaryAccount;
+class ORVFNumberFormatter;
 
 namespace ORVSourceListModelObjects {
 
@@ -26,19 +28,31 @@ namespace ORVSourceListModelObjects {
 ORVDisplayableItem makeNewDisplayableItem(const orv::ManagedObjectRef& object);
 // A group's item for members of the kind (Account, Budget or Report).
 ORVDisplayableItem makeNewDisplayableItemForGroup(const ORVCAccountingGroup& group, ORVDocumentSourceListNodeType kind);
+
+// What one build has already made, so that each is made once a build: the row icons by icon kind
+// and base name (rows of one kind share one icon), and the objects' items as makeNewDisplayableItem
+// makes them (the entry holds its object, so that the address stays its key). Only for one build
+// on one context: nothing here is kept up to date.
+struct NodeCache {
+    QHash<std::pair<qint64, QString>, QIcon> icons;
+    QHash<const orv::ManagedObject*, std::pair<orv::ManagedObjectRef, ORVDisplayableItem>> items;
+};
+// makeNewDisplayableItem, made once a build for each object.
+ORVDisplayableItem displayableItemForObject(NodeCache& cache, const orv::ManagedObjectRef& object);
+
 // The row of the object for the item, or none: only for an item of the object's kind whose
-// identifier is the object's unique id. Hidden accounts have no row.
+// identifier is the object's unique id. Hidden accounts have no row. With a cache, what the rows
+// of one build share is made once.
 ORVDocumentSourceListNodeRef makeNewSourceListNode(const orv::ManagedObjectRef& object, quint64 style, const ORVDisplayableItem& item,
-                                                   const std::shared_ptr<ORVCAccountingContext>& context);
+                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache = nullptr);
 
 // Folds the members' badges into a group's: any update, else any error, else the sum of new items.
 void applyGroupBadge(ORVDocumentSourceListNode& group, const ORVDocumentSourceListNodes& members);
 
-// Account values (balance plus holdings, in the account's own currency) already computed during one
-// pass over a tree, by account unique id: a group's total then reuses its members' values. Only for
-// one pass on one context: the values are not kept up to date.
+// What one pass over a tree has already computed and read, so that nothing is computed twice: a
+// group's total reuses its members' values and its parents reuse its total. Only for one pass on
+// one context: nothing here is kept up to date.
 struct ValueCache {
-    QHash<QString, orv::Decimal> accountValues;
     // Read ahead by prepareValueCache (absent entries are read one at a time): each account's
     // balance after its last line item, each group's members that have values (accounts and
     // groups, in the group's order, hidden ones included), the loans on each asset by position.
@@ -50,6 +64,33 @@ struct ValueCache {
     // someone holds it; held here, each currency keeps its description and the description its
     // formatter for the whole pass instead of being read and made again for every row.
     QHash<QString, std::shared_ptr<ORVCAccountingCurrency>> currencies;
+
+    // What the pass has read of an account, at its first use: its unique id, its currency (and
+    // the currency of that id the pass holds), and its own value (balance plus holdings, in its
+    // own currency) once computed. The entry holds the account, so that its address stays its key.
+    struct Account {
+        orv::ManagedObjectRef object;
+        QString uniqueID;
+        std::shared_ptr<ORVCAccountingCurrency> currency;
+        QString currencyID;
+        std::shared_ptr<ORVCAccountingCurrency> heldCurrency;
+        std::optional<orv::Decimal> ownValue;
+    };
+    QHash<const orv::ManagedObject*, Account> accounts;
+    // A group's total in a currency (by the currency's id), computed once a pass. The entry holds
+    // the group. `state`: 0 no value, 1 an amount, 2 no rate for a member.
+    struct GroupTotal {
+        orv::ManagedObjectRef group;
+        int state = 0;
+        orv::Decimal amount;
+    };
+    QHash<std::pair<const orv::ManagedObject*, QString>, GroupTotal> groupTotals;
+    // Texts already formatted, by formatter (held) and value: equal values format alike.
+    struct Texts {
+        std::shared_ptr<ORVFNumberFormatter> formatter;
+        QHash<orv::Decimal, QString> texts;
+    };
+    QHash<const ORVFNumberFormatter*, Texts> formatted;
 };
 
 // The currency, held by the cache for the rest of its pass (the one already held when another
@@ -57,6 +98,13 @@ struct ValueCache {
 std::shared_ptr<ORVCAccountingCurrency> holdCurrency(ValueCache& cache, const std::shared_ptr<ORVCAccountingCurrency>& currency);
 // The currency of the unique id, read once a pass.
 std::shared_ptr<ORVCAccountingCurrency> currencyForID(ValueCache& cache, const QString& uniqueID, ORVCAccountingContext& context);
+// Tells the cache the account's unique id, just read, so that the pass does not read it again.
+void noteAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const QString& uniqueID);
+// The account's currency as holdCurrency answers it, read once a pass.
+std::shared_ptr<ORVCAccountingCurrency> heldCurrencyOfAccount(ValueCache& cache,
+                                                              const std::shared_ptr<ORVCAccountingPrimaryAccount>& account);
+// The value as the formatter writes it, formatted once a pass for equal values.
+QString formattedValue(ValueCache& cache, const std::shared_ptr<ORVFNumberFormatter>& formatter, const orv::Decimal& value);
 
 // Reads what the values of the accounts and groups (and of every group and account inside them)
 // need in a few batched reads: the members of all the groups level by level, the loans of all

@@ -13,6 +13,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 struct ORVDisplayableItem::Record {
@@ -20,6 +21,10 @@ struct ORVDisplayableItem::Record {
     QString identifier;
     mutable std::mutex mutex;
     std::optional<QVariantMap> properties;
+    // The hash of the type and identifier, which never change once the record is made: worked out
+    // at its first use (the sidebar hashes every row's item when it carries values over).
+    mutable std::atomic<size_t> hash{0};
+    mutable std::atomic<bool> hashed{false};
 };
 
 namespace {
@@ -209,14 +214,25 @@ bool ORVDisplayableItem::operator==(const ORVDisplayableItem& other) const
 
 size_t ORVDisplayableItem::hash() const
 {
-    return m_record ? qHash(m_record->type) + qHash(m_record->identifier) : 0;
+    if (!m_record)
+        return 0;
+    if (m_record->hashed.load(std::memory_order_acquire))
+        return m_record->hash.load(std::memory_order_relaxed);
+    const size_t value = qHash(m_record->type) + qHash(m_record->identifier);
+    m_record->hash.store(value, std::memory_order_relaxed);
+    m_record->hashed.store(true, std::memory_order_release);
+    return value;
 }
 
 ORVDisplayableItem ORVDisplayableItem::copy() const
 {
     if (!m_record)
         return {};
-    ORVDisplayableItem copied(type(), identifier(), QVariantMap());
+    // The properties were checked when they were given to this item.
+    ORVDisplayableItem copied;
+    copied.m_record = std::make_shared<Record>();
+    copied.m_record->type = m_record->type;
+    copied.m_record->identifier = m_record->identifier;
     copied.m_record->properties = properties();
     return copied;
 }
