@@ -229,6 +229,12 @@ void ORVLineItemTableRepresentedObject::setLineItem(const ORVLineItemRef& lineIt
     if (lineItem == m_lineItem)
         return;
     willChangeValueForKey(ORVLineItemTableRowKeyLineItem);
+    attachToLineItem(lineItem);
+    didChangeValueForKey(ORVLineItemTableRowKeyLineItem);
+}
+
+void ORVLineItemTableRepresentedObject::attachToLineItem(const ORVLineItemRef& lineItem)
+{
     if (m_lineItem)
         ORVLineItemTableRowCacheForget(m_lineItem.get(), this);
     m_lineItem = lineItem;
@@ -236,7 +242,6 @@ void ORVLineItemTableRepresentedObject::setLineItem(const ORVLineItemRef& lineIt
         auto self = std::static_pointer_cast<ORVLineItemTableRepresentedObject>(shared_from_this());
         ORVLineItemTableRowCache()[m_lineItem.get()] = {m_lineItem, self};
     }
-    didChangeValueForKey(ORVLineItemTableRowKeyLineItem);
 }
 
 void ORVLineItemTableRepresentedObject::showLineItem(const ORVLineItemRef& lineItem,
@@ -259,15 +264,8 @@ void ORVLineItemTableRepresentedObject::showLineItem(const ORVLineItemRef& lineI
     for (const QString& key : keys)
         willChangeValueForKey(key);
     m_showingLineItem = true;
-    if (lineItem != m_lineItem) {
-        if (m_lineItem)
-            ORVLineItemTableRowCacheForget(m_lineItem.get(), this);
-        m_lineItem = lineItem;
-        if (m_lineItem) {
-            auto self = std::static_pointer_cast<ORVLineItemTableRepresentedObject>(shared_from_this());
-            ORVLineItemTableRowCache()[m_lineItem.get()] = {m_lineItem, self};
-        }
-    }
+    if (lineItem != m_lineItem)
+        attachToLineItem(lineItem);
     if (prepare)
         prepare(*this);
     m_showingLineItem = false;

@@ -115,6 +115,9 @@ public:
 
 private:
     void setAndAnnounce(const QString& key, const std::function<void()>& change);
+    // Takes the line item and files this row object under it in the rows' cache (out from under
+    // the old one), announcing nothing.
+    void attachToLineItem(const ORVLineItemRef& lineItem);
 
     ORVLineItemRef m_lineItem;
     ORVLineItemRef m_firstSiblingLineItem;

@@ -182,6 +182,30 @@ bool storedValueSortsAsNumber(const AttributeDescription& attribute)
     }
 }
 
+// Puts a read's predicate into its SQL: the tables it joins become `from`, its condition and
+// bindings are added. False when the store cannot answer the read: the predicate does not compile
+// (`result` says the read failed) or part of it must be judged on objects (`result` declines).
+bool storedValueApplyPredicate(const StoreSchema& schema, quint32 storeNumber, const FetchPlan& fetch, QString& from, QStringList& conditions,
+                               QVariantList& bindings, QHash<QString, QString>* joins, StoredValueFetch& result, Error* error)
+{
+    if (!fetch.predicate)
+        return true;
+    const StorePredicateSchema predicateSchema(schema, storeNumber);
+    const auto compiled = PredicateSqlCompiler(predicateSchema).compile(*fetch.predicate, fetch.entity->name(), error);
+    if (!compiled) {
+        result.status = StoredValueFetch::Status::Failed;
+        return false;
+    }
+    if (compiled->residual)
+        return false;
+    from = compiled->from;
+    conditions.append(QLatin1Char('(') + compiled->where + QLatin1Char(')'));
+    bindings += compiled->bindings;
+    if (joins)
+        *joins = compiled->toOneJoins;
+    return true;
+}
+
 } // namespace
 
 bool registerStoredValueSqlFunctions(sqlite3* database, Error* error)
@@ -207,19 +231,8 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
     QString from = StoreSchema::quoted(table.name) + QStringLiteral(" t0");
     QStringList conditions;
     QVariantList bindings;
-    if (fetch.predicate) {
-        const StorePredicateSchema predicateSchema(m_schema, m_storeNumber);
-        const auto compiled = PredicateSqlCompiler(predicateSchema).compile(*fetch.predicate, fetch.entity->name(), error);
-        if (!compiled) {
-            result.status = StoredValueFetch::Status::Failed;
-            return result;
-        }
-        if (compiled->residual)
-            return result; // part of it must be judged on objects
-        from = compiled->from;
-        conditions.append(QLatin1Char('(') + compiled->where + QLatin1Char(')'));
-        bindings = compiled->bindings;
-    }
+    if (!storedValueApplyPredicate(m_schema, m_storeNumber, fetch, from, conditions, bindings, nullptr, result, error))
+        return result;
     if (table.root != fetch.entity || !table.root->subentities().isEmpty())
         conditions.append((fetch.predicate ? QStringLiteral("+t0._ent IN ") : QStringLiteral("t0._ent IN "))
                           + m_schema.entityNumberList(fetch.entity, fetch.includesSubentities));
@@ -327,20 +340,8 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
     QStringList conditions{QStringLiteral("t0.%1 = owner0.value").arg(StoreSchema::quoted(plan.ownerRelationship))};
     QVariantList bindings{QString::fromLatin1(ownerKeys)};
     QHash<QString, QString> predicateJoins; // to-one destinations the predicate joins already
-    if (fetch.predicate) {
-        const StorePredicateSchema predicateSchema(m_schema, m_storeNumber);
-        const auto compiled = PredicateSqlCompiler(predicateSchema).compile(*fetch.predicate, fetch.entity->name(), error);
-        if (!compiled) {
-            result.status = StoredValueFetch::Status::Failed;
-            return result;
-        }
-        if (compiled->residual)
-            return result; // part of it must be judged on objects
-        from = compiled->from;
-        conditions.append(QLatin1Char('(') + compiled->where + QLatin1Char(')'));
-        bindings += compiled->bindings;
-        predicateJoins = compiled->toOneJoins;
-    }
+    if (!storedValueApplyPredicate(m_schema, m_storeNumber, fetch, from, conditions, bindings, &predicateJoins, result, error))
+        return result;
     if (table.root != fetch.entity || !table.root->subentities().isEmpty())
         conditions.append(QStringLiteral("+t0._ent IN ") + m_schema.entityNumberList(fetch.entity, fetch.includesSubentities));
 
