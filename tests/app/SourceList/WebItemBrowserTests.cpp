@@ -14,6 +14,7 @@
 
 #include "SourceList/Controllers/ORVDisplayableItemPresenterContainerViewController.h"
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
+#include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 
@@ -187,6 +188,11 @@ TEST(WebItemBrowserTests, AWebsiteShowsInTheWindowAndItsStatementGoesToTheImport
         EXPECT_EQ(page->url(), site.resolved(QUrl(QStringLiteral("accounts"))));
         EXPECT_FALSE(pane->canNavigateForward());
         windowController->window()->resize(800, 560);
+        // The picture shows the sidebar as it stands once its background build has shown its rows.
+        ORVDocumentSourceListViewController* sidebar = main->sourceListController();
+        ASSERT_TRUE(apptest::processEventsUntil([&] {
+            return sidebar->model()->rowCount() > 0 && sidebar->outlineView()->visualRect(sidebar->model()->index(0, 0)).height() > 0;
+        }));
         QApplication::processEvents();
         apptest::renderWidget(windowController->window(), QStringLiteral("SourceList/main-window-website"));
 
