@@ -10,6 +10,9 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReport.h"
 #include "platform/Date.h"
 
+#include "AccountingBenchDocument.h"
+#include "OpenLargeDocument.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,6 +52,28 @@ inline BudgetReportYearResult runBudgetReportYear(const std::shared_ptr<ORVCAcco
     BudgetReportYearResult result;
     result.yearTotal = report.totalActualExpensesFromStartDate(start, end, nullptr).toString().toStdString();
     result.nodes = report.deepDestinationAccountReports().size();
+    return result;
+}
+
+// The timed loop of the budget benchmarks: each iteration reports the year from the document's
+// first date over a fresh context of `document` (letting go of its objects is not timed), and the
+// run fails unless the report holds every category.
+inline BudgetReportYearResult timeBudgetReportYear(benchmark::State& state, OpenLargeDocument& document)
+{
+    const orv::Date start(AccountingBenchDocument::kFirstDate);
+    BudgetReportYearResult result;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto context = document.newContext();
+        state.ResumeTiming();
+        context->performBlockAndWait([&] { result = runBudgetReportYear(context, start); });
+        state.PauseTiming();
+        context->performBlockAndWait([&] { context->managedObjectContext()->reset(); });
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = double(result.nodes);
+    if (result.nodes != AccountingBenchDocument::kCategories)
+        state.SkipWithError("the report does not hold every category");
     return result;
 }
 

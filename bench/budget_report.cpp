@@ -29,20 +29,7 @@ using orvbench::accountingBenchDocument;
 
 void BudgetReportYear(benchmark::State& state)
 {
-    const orv::Date start(AccountingBenchDocument::kFirstDate);
-    orvbench::BudgetReportYearResult result;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const auto context = orvbench::openLargeDocument().newContext();
-        state.ResumeTiming();
-        context->performBlockAndWait([&] { result = orvbench::runBudgetReportYear(context, start); });
-        state.PauseTiming();
-        context->performBlockAndWait([&] { context->managedObjectContext()->reset(); });
-        state.ResumeTiming();
-    }
-    state.counters["nodes"] = double(result.nodes);
-    if (result.nodes != AccountingBenchDocument::kCategories)
-        state.SkipWithError("the report does not hold every category");
+    const orvbench::BudgetReportYearResult result = orvbench::timeBudgetReportYear(state, orvbench::openLargeDocument());
     orvbench::notePath("BudgetReportYear", "year's expenses " + result.yearTotal);
 }
 

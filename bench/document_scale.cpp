@@ -279,21 +279,8 @@ std::map<int, std::string>& documentScaleYearTotals()
 
 void documentScaleBudgetReport(benchmark::State& state, int transactions)
 {
-    const orv::Date start(AccountingBenchDocument::kFirstDate);
-    orvbench::BudgetReportYearResult result;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const auto context = orvbench::openLargeDocumentOfSize(transactions).newContext();
-        state.ResumeTiming();
-        context->performBlockAndWait([&] { result = orvbench::runBudgetReportYear(context, start); });
-        state.PauseTiming();
-        context->performBlockAndWait([&] { context->managedObjectContext()->reset(); });
-        state.ResumeTiming();
-    }
-    state.counters["nodes"] = double(result.nodes);
+    const orvbench::BudgetReportYearResult result = orvbench::timeBudgetReportYear(state, orvbench::openLargeDocumentOfSize(transactions));
     documentScaleYearTotals()[transactions] = result.yearTotal;
-    if (result.nodes != AccountingBenchDocument::kCategories)
-        state.SkipWithError("the report does not hold every category");
 }
 
 class DocumentScaleReporter : public orvbench::RatioReporter {
