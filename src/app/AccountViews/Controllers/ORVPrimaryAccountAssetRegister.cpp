@@ -77,11 +77,7 @@ public:
     std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*,
                                                                                         const QString& id) override
     {
-        const auto context = m_owner && m_owner->m_page ? m_owner->m_page->mainContext() : nullptr;
-        std::shared_ptr<ORVCAccountingLineItem> found;
-        if (context)
-            context->performBlockAndWait([&] { found = lineItemForId(*context, id); });
-        return found;
+        return ORVPrimaryAccountTableAnswers::lineItemWithID(m_owner && m_owner->m_page ? m_owner->m_page->mainContext() : nullptr, id);
     }
     std::shared_ptr<ORVCAccountingContext>
     lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&) override
@@ -330,23 +326,7 @@ void ORVPrimaryAccountAssetRegister::finishEditing(const std::shared_ptr<ORVCAcc
 
 void ORVPrimaryAccountAssetRegister::requestDeletion(const LineItems& lineItems, const ORVLineItemTableCompletion& completion)
 {
-    QSet<QString> ids;
-    const auto context = m_page ? m_page->mainContext() : nullptr;
-    const auto read = [&] {
-        for (const auto& lineItem : lineItems)
-            if (lineItem)
-                ids.insert(lineItem->uniqueID());
-    };
-    if (context)
-        context->performBlockAndWait(read);
-    else
-        read();
-    if (ids.isEmpty()) {
-        if (completion)
-            completion(false);
-        return;
-    }
-    m_answers->requestDeletion(ids, context, completion);
+    m_answers->requestDeletion(lineItems, m_page ? m_page->mainContext() : nullptr, completion);
 }
 
 void ORVPrimaryAccountAssetRegister::paste(const QList<std::shared_ptr<ORVLineItemDescriptor>>& descriptors,

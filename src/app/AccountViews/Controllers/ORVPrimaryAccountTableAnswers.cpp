@@ -70,6 +70,31 @@ void ORVPrimaryAccountTableAnswers::finishEditing(const std::shared_ptr<ORVCAcco
     });
 }
 
+void ORVPrimaryAccountTableAnswers::requestDeletion(const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems,
+                                                    const std::shared_ptr<ORVCAccountingContext>& readContext, const Completion& completion)
+{
+    QSet<QString> ids;
+    const auto read = [&] {
+        for (const auto& lineItem : lineItems)
+            if (lineItem)
+                ids.insert(lineItem->uniqueID());
+    };
+    if (readContext)
+        readContext->performBlockAndWait(read);
+    else
+        read();
+    requestDeletion(ids, readContext, completion);
+}
+
+std::shared_ptr<ORVCAccountingLineItem> ORVPrimaryAccountTableAnswers::lineItemWithID(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                                      const QString& id)
+{
+    std::shared_ptr<ORVCAccountingLineItem> found;
+    if (context)
+        context->performBlockAndWait([&] { found = lineItemForId(*context, id); });
+    return found;
+}
+
 void ORVPrimaryAccountTableAnswers::requestDeletion(const QSet<QString>& lineItemIDs, const std::shared_ptr<ORVCAccountingContext>& readContext,
                                                     const Completion& completion)
 {

@@ -9,6 +9,7 @@
 // Main thread only.
 #include "platform/Error.h"
 
+#include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -18,6 +19,7 @@
 #include <memory>
 
 class ORVCAccountingContext;
+class ORVCAccountingLineItem;
 class ORVViewController;
 class QWidget;
 
@@ -51,6 +53,9 @@ public:
     // Confirmation first; Cancel answers no; a choice deletes with that mode; the completion hears
     // whether the deletion worked (its error is shown, a user cancel never is).
     void requestDeletion(const QSet<QString>& lineItemIDs, const std::shared_ptr<ORVCAccountingContext>& readContext, const Completion& completion);
+    // The same for the table's line items (their ids read on the context's queue).
+    void requestDeletion(const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems,
+                         const std::shared_ptr<ORVCAccountingContext>& readContext, const Completion& completion);
     // Moves the line items before or after the anchor within its day, in one commit with the
     // account's running balances held (the table sorted descending inverts "before"). Moved items
     // go in the given order before the anchor and in reverse order after it. False (error shown
@@ -59,6 +64,9 @@ public:
     // Merges the source line item into the target (its import sources moved, the source deleted),
     // raises the target's sources of match type 0 and 1 to 2 and commits. False with the error shown.
     bool merge(const QString& targetID, const QString& sourceID);
+
+    // The line item with the id in the context, looked up on its queue; nothing without a context.
+    static std::shared_ptr<ORVCAccountingLineItem> lineItemWithID(const std::shared_ptr<ORVCAccountingContext>& context, const QString& id);
 
 private:
     bool commit(const std::shared_ptr<ORVCAccountingContext>& context);

@@ -120,11 +120,7 @@ public:
     }
     std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*, const QString& id) override
     {
-        const auto context = m_aspect ? m_aspect->m_accountingContext : nullptr;
-        std::shared_ptr<ORVCAccountingLineItem> found;
-        if (context)
-            context->performBlockAndWait([&] { found = lineItemForId(*context, id); });
-        return found;
+        return ORVPrimaryAccountTableAnswers::lineItemWithID(m_aspect ? m_aspect->m_accountingContext : nullptr, id);
     }
     QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*, qint64 section) override
     {

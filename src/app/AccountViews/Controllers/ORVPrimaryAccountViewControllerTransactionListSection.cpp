@@ -177,11 +177,7 @@ public:
     }
     std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*, const QString& id) override
     {
-        const auto context = m_aspect ? m_aspect->m_accountingContext : nullptr;
-        std::shared_ptr<ORVCAccountingLineItem> found;
-        if (context)
-            context->performBlockAndWait([&] { found = lineItemForId(*context, id); });
-        return found;
+        return ORVPrimaryAccountTableAnswers::lineItemWithID(m_aspect ? m_aspect->m_accountingContext : nullptr, id);
     }
     QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*, qint64 section) override
     {
@@ -216,16 +212,10 @@ public:
     void lineItemTablePrimitiveRequestsDeletionOfLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems& lineItems,
                                                            const QString&, const ORVLineItemTableCompletion& completion) override
     {
-        QSet<QString> ids;
-        for (const auto& lineItem : lineItems)
-            if (lineItem)
-                ids.insert(lineItem->uniqueID());
-        if (!m_aspect || ids.isEmpty()) {
-            if (completion)
-                completion(false);
-            return;
-        }
-        m_aspect->m_answers->requestDeletion(ids, m_aspect->m_accountingContext, completion);
+        if (m_aspect)
+            m_aspect->m_answers->requestDeletion(lineItems, m_aspect->m_accountingContext, completion);
+        else if (completion)
+            completion(false);
     }
 
     // Paste and drops: copies of the described transactions go into this account, in one commit,
