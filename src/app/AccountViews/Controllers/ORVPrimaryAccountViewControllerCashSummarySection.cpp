@@ -108,12 +108,10 @@ private:
     ORVPrimaryAccountViewControllerCashSummaryAspect* m_aspect;
 };
 
-ORVPrimaryAccountViewControllerCashSummaryAspect::ORVPrimaryAccountViewControllerCashSummaryAspect(ORVPrimaryAccountCashSummaryChartKind kind,
-                                                                                                   QObject* parent)
-    : ORVPrimaryAccountViewControllerAspect(parent)
-    , m_answers(kind)
-    , m_accountData(std::make_shared<ORVPrimaryAccountCashSummaryAccountData>())
-    , m_sources(std::make_shared<ChartSources>(this))
+ORVPrimaryAccountViewControllerCashSummaryAspect::ORVPrimaryAccountViewControllerCashSummaryAspect(
+    ORVPrimaryAccountCashSummaryChartKind kind, QObject* parent)
+    : ORVPrimaryAccountViewControllerSummaryAspect(parent), m_answers(kind),
+      m_accountData(std::make_shared<ORVPrimaryAccountCashSummaryAccountData>()), m_sources(std::make_shared<ChartSources>(this))
 {
     addAction(QStringLiteral("showCategorySpendingDetails:"), [this](QObject*) { showCategorySpendingDetails(); });
     addAction(QStringLiteral("showTagSpendingDetails:"), [this](QObject*) { showTagSpendingDetails(); });

@@ -30,7 +30,7 @@ class ORVPrimaryAccountCashSummaryAspectOperationBase;
 class ORVReportItemsPickerViewController;
 class ORVSpendingSummaryConfigurationViewController;
 
-class ORVPrimaryAccountViewControllerCashSummaryAspect : public ORVPrimaryAccountViewControllerAspect, public ORVMPopoverDelegate {
+class ORVPrimaryAccountViewControllerCashSummaryAspect : public ORVPrimaryAccountViewControllerSummaryAspect, public ORVMPopoverDelegate {
     Q_OBJECT
 public:
     explicit ORVPrimaryAccountViewControllerCashSummaryAspect(ORVPrimaryAccountCashSummaryChartKind kind, QObject* parent = nullptr);
@@ -41,10 +41,6 @@ public:
     // The named colour of the tag chart, registered with the application's colours by the module.
     static void registerColors();
 
-    bool insertNewTransaction() override { return false; }
-    QString displayableItemAspectPropertiesKey() const override { return ORVPrimaryAccountDisplayableItemAspectSummaryPropertiesKey; }
-    void configureFromDisplayableItemAspectProperties(const std::optional<QVariantMap>&) override {}
-    std::optional<QVariantMap> displayableItemAspectProperties() override { return std::nullopt; }
     void refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override;
     std::shared_ptr<ORVCLayoutPrimitive> aspectPrimitive() override;
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;

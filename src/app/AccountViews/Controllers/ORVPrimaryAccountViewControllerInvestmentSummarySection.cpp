@@ -284,7 +284,8 @@ private:
 };
 
 ORVPrimaryAccountViewControllerInvestmentSummaryAspect::ORVPrimaryAccountViewControllerInvestmentSummaryAspect(QObject* parent)
-    : ORVPrimaryAccountViewControllerAspect(parent), m_accountData(std::make_shared<ORVPrimaryAccountInvestmentSummaryAccountData>()),
+    : ORVPrimaryAccountViewControllerSummaryAspect(parent),
+      m_accountData(std::make_shared<ORVPrimaryAccountInvestmentSummaryAccountData>()),
       m_source(std::make_shared<ChartSource>(this, m_accountData))
 {
     addAction(QStringLiteral("showInvestmentSummaryReport:"), [this](QObject*) { showInvestmentSummaryReport(); });

@@ -56,16 +56,12 @@ protected:
     const QStringList& summaryKeys() const override;
 };
 
-class ORVPrimaryAccountViewControllerInvestmentSummaryAspect : public ORVPrimaryAccountViewControllerAspect {
+class ORVPrimaryAccountViewControllerInvestmentSummaryAspect : public ORVPrimaryAccountViewControllerSummaryAspect {
     Q_OBJECT
 public:
     explicit ORVPrimaryAccountViewControllerInvestmentSummaryAspect(QObject* parent = nullptr);
     ~ORVPrimaryAccountViewControllerInvestmentSummaryAspect() override;
 
-    bool insertNewTransaction() override { return false; }
-    QString displayableItemAspectPropertiesKey() const override { return ORVPrimaryAccountDisplayableItemAspectSummaryPropertiesKey; }
-    void configureFromDisplayableItemAspectProperties(const std::optional<QVariantMap>&) override {}
-    std::optional<QVariantMap> displayableItemAspectProperties() override { return std::nullopt; }
     void refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override;
     std::shared_ptr<ORVCLayoutPrimitive> aspectPrimitive() override;
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;

@@ -136,9 +136,8 @@ private:
 // ---- The aspect ----
 
 ORVPrimaryAccountViewControllerLoanSummaryAspect::ORVPrimaryAccountViewControllerLoanSummaryAspect(QObject* parent)
-    : ORVPrimaryAccountViewControllerAspect(parent)
-    , m_accountData(std::make_shared<ORVPrimaryAccountLoanSummaryAccountData>())
-    , m_source(std::make_shared<ChartSource>(m_accountData))
+    : ORVPrimaryAccountViewControllerSummaryAspect(parent), m_accountData(std::make_shared<ORVPrimaryAccountLoanSummaryAccountData>()),
+      m_source(std::make_shared<ChartSource>(m_accountData))
 {
     addAction(QStringLiteral("showLoanReport:"), [this](QObject*) { showLoanReport(); });
 }

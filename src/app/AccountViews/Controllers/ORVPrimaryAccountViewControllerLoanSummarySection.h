@@ -34,16 +34,12 @@ protected:
     const QStringList& summaryKeys() const override;
 };
 
-class ORVPrimaryAccountViewControllerLoanSummaryAspect : public ORVPrimaryAccountViewControllerAspect {
+class ORVPrimaryAccountViewControllerLoanSummaryAspect : public ORVPrimaryAccountViewControllerSummaryAspect {
     Q_OBJECT
 public:
     explicit ORVPrimaryAccountViewControllerLoanSummaryAspect(QObject* parent = nullptr);
     ~ORVPrimaryAccountViewControllerLoanSummaryAspect() override;
 
-    bool insertNewTransaction() override { return false; }
-    QString displayableItemAspectPropertiesKey() const override { return ORVPrimaryAccountDisplayableItemAspectSummaryPropertiesKey; }
-    void configureFromDisplayableItemAspectProperties(const std::optional<QVariantMap>&) override {}
-    std::optional<QVariantMap> displayableItemAspectProperties() override { return std::nullopt; }
     void refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override;
     std::shared_ptr<ORVCLayoutPrimitive> aspectPrimitive() override;
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;

@@ -3,7 +3,7 @@
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 
 ORVPrimaryAccountViewControllerPlainSummaryAspect::ORVPrimaryAccountViewControllerPlainSummaryAspect(QObject* parent)
-    : ORVPrimaryAccountViewControllerAspect(parent)
+    : ORVPrimaryAccountViewControllerSummaryAspect(parent)
 {
 }
 

@@ -70,16 +70,24 @@ private:
     bool m_printing = false;
 };
 
-// The summary slot until the summaries arrive: an empty panel that stores nothing and inserts
-// nothing.
-class ORVPrimaryAccountViewControllerPlainSummaryAspect : public ORVPrimaryAccountViewControllerAspect {
+// What every summary above the register has in common: it inserts no transaction and keeps its
+// place in the displayable item under the summary key, with nothing stored there.
+class ORVPrimaryAccountViewControllerSummaryAspect : public ORVPrimaryAccountViewControllerAspect {
     Q_OBJECT
 public:
-    explicit ORVPrimaryAccountViewControllerPlainSummaryAspect(QObject* parent = nullptr);
+    using ORVPrimaryAccountViewControllerAspect::ORVPrimaryAccountViewControllerAspect;
     bool insertNewTransaction() override { return false; }
     QString displayableItemAspectPropertiesKey() const override { return ORVPrimaryAccountDisplayableItemAspectSummaryPropertiesKey; }
     void configureFromDisplayableItemAspectProperties(const std::optional<QVariantMap>&) override {}
     std::optional<QVariantMap> displayableItemAspectProperties() override { return std::nullopt; }
+};
+
+// The summary slot until the summaries arrive: an empty panel that stores nothing and inserts
+// nothing.
+class ORVPrimaryAccountViewControllerPlainSummaryAspect : public ORVPrimaryAccountViewControllerSummaryAspect {
+    Q_OBJECT
+public:
+    explicit ORVPrimaryAccountViewControllerPlainSummaryAspect(QObject* parent = nullptr);
     void refreshDataWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context) override;
     std::shared_ptr<ORVCLayoutPrimitive> aspectPrimitive() override;
     // How often it was refreshed with a context (tests).
