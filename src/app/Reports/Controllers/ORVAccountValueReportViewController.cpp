@@ -791,10 +791,5 @@ void ORVAccountValueReportViewController::fileExportControllerWriteSection(QObje
 
 ORVReportEditorViewController* ORVAccountValueReportViewController::makeReportEditorViewController()
 {
-    ORVViewController* made =
-        ORVReportPresenterFactory::makeReportEditorViewControllerForReportDefinition(reportDefinition(), mainQueueAccountingContext());
-    auto* editor = qobject_cast<ORVReportEditorViewController*>(made);
-    if (!editor)
-        delete made;
-    return editor;
+    return makeFactoryReportEditorViewController();
 }

@@ -637,12 +637,7 @@ void ORVDebtLiabilityReportViewController::fileExportControllerWriteSection(QObj
 
 ORVReportEditorViewController* ORVDebtLiabilityReportViewController::makeReportEditorViewController()
 {
-    ORVViewController* made =
-        ORVReportPresenterFactory::makeReportEditorViewControllerForReportDefinition(reportDefinition(), mainQueueAccountingContext());
-    auto* editor = qobject_cast<ORVReportEditorViewController*>(made);
-    if (!editor)
-        delete made;
-    return editor;
+    return makeFactoryReportEditorViewController();
 }
 
 // ---- Layout ----

@@ -524,12 +524,7 @@ void ORVForecastReportViewController::fileExportControllerWriteSection(QObject*,
 
 ORVReportEditorViewController* ORVForecastReportViewController::makeReportEditorViewController()
 {
-    ORVViewController* made =
-        ORVReportPresenterFactory::makeReportEditorViewControllerForReportDefinition(reportDefinition(), mainQueueAccountingContext());
-    auto* editor = qobject_cast<ORVReportEditorViewController*>(made);
-    if (!editor)
-        delete made;
-    return editor;
+    return makeFactoryReportEditorViewController();
 }
 
 // ---- Layout ----

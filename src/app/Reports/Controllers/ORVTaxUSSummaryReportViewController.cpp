@@ -687,12 +687,7 @@ void ORVTaxUSSummaryReportViewController::showAccountIncome(const ORVTaxUSAccoun
 
 ORVReportEditorViewController* ORVTaxUSSummaryReportViewController::makeReportEditorViewController()
 {
-    ORVViewController* made =
-        ORVReportPresenterFactory::makeReportEditorViewControllerForReportDefinition(reportDefinition(), mainQueueAccountingContext());
-    auto* editor = qobject_cast<ORVReportEditorViewController*>(made);
-    if (!editor)
-        delete made;
-    return editor;
+    return makeFactoryReportEditorViewController();
 }
 
 // ---- Export ----

@@ -231,12 +231,7 @@ void ORVTransactionReportViewController::fileExportControllerWriteSection(QObjec
 
 ORVReportEditorViewController* ORVTransactionReportViewController::makeReportEditorViewController()
 {
-    ORVViewController* made =
-        ORVReportPresenterFactory::makeReportEditorViewControllerForReportDefinition(reportDefinition(), mainQueueAccountingContext());
-    auto* editor = qobject_cast<ORVReportEditorViewController*>(made);
-    if (!editor)
-        delete made;
-    return editor;
+    return makeFactoryReportEditorViewController();
 }
 
 // ---- Layout configuration ----

@@ -372,6 +372,16 @@ void ORVReportViewController::saveReport(QObject*)
     setReportDefinition(saved);
 }
 
+ORVReportEditorViewController* ORVReportViewController::makeFactoryReportEditorViewController()
+{
+    ORVViewController* made =
+        ORVReportPresenterFactory::makeReportEditorViewControllerForReportDefinition(reportDefinition(), mainQueueAccountingContext());
+    auto* editor = qobject_cast<ORVReportEditorViewController*>(made);
+    if (!editor)
+        delete made;
+    return editor;
+}
+
 void ORVReportViewController::editReport(QObject* sender)
 {
     ORVReportEditorViewController* editor = makeReportEditorViewController();

@@ -92,6 +92,9 @@ public:
     ORVMPopoverViewController* editorPopover() const { return m_editorPopover; }
     // The editor of the shown definition; the base has none.
     virtual ORVReportEditorViewController* makeReportEditorViewController() { return nullptr; }
+    // The editor the report presenter factory makes for the shown definition (pages that have one
+    // answer the call above with it); none when the factory makes no report editor for it.
+    ORVReportEditorViewController* makeFactoryReportEditorViewController();
     // Told after an edit was taken into the definition (the base does nothing).
     virtual void reportEditorViewControllerDidUpdate(ORVReportEditorViewController*) {}
     virtual void reportEditorViewControllerDidCancel(ORVReportEditorViewController*) {}
