@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cstring>
 
 namespace orv::sqlite {
@@ -325,16 +326,20 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
     if (!owner || owner->kind != PropertySlot::Kind::ToOne || !table.columnByName.contains(plan.ownerRelationship))
         return result;
     const Table& ownerTable = m_schema.tableFor(owner->relationship->destinationEntity());
-    QByteArray ownerKeys("[");
+    // The keys' text written in place: at most 20 digits and a sign, and a comma, each.
+    QByteArray ownerKeys(plan.owners.size() * 22 + 2, Qt::Uninitialized);
+    char* written = ownerKeys.data();
+    *written++ = '[';
     for (const ManagedObjectID& id : plan.owners) {
         // Only keys of this store's rows of the destination's table name owners here.
         if (id.isNull() || id.isTemporaryID() || id.storeNumber() != m_storeNumber || &m_schema.tableFor(id.entity()) != &ownerTable)
             return result;
-        if (ownerKeys.size() > 1)
-            ownerKeys += ',';
-        ownerKeys += QByteArray::number(id.primaryKey());
+        if (written - ownerKeys.data() > 1)
+            *written++ = ',';
+        written = std::to_chars(written, written + 21, qint64(id.primaryKey())).ptr;
     }
-    ownerKeys += ']';
+    *written++ = ']';
+    ownerKeys.truncate(written - ownerKeys.data());
 
     QString from = StoreSchema::quoted(table.name) + QStringLiteral(" t0");
     QStringList conditions{QStringLiteral("t0.%1 = owner0.value").arg(StoreSchema::quoted(plan.ownerRelationship))};
