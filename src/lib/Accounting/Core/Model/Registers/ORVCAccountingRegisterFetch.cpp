@@ -200,16 +200,25 @@ std::optional<QList<orv::Decimal>> orvcFetchStoredLastRunningBalances(const QLis
                                                                       orv::ManagedObjectContext& context,
                                                                       const ORVCAccountingRegisterQuery& query)
 {
-    // An account may be listed more than once; each is read once.
-    QHash<orv::ManagedObjectID, QList<qsizetype>> positions;
+    // An account may be listed more than once; each is read once. The owner row of each listed
+    // account (−1 for none), without a list per account.
+    QHash<orv::ManagedObjectID, qsizetype> ownerRows;
+    ownerRows.reserve(accounts.size());
     QList<orv::ManagedObjectID> owners;
+    owners.reserve(accounts.size());
+    QList<qsizetype> rowOfAccount(accounts.size(), -1);
     for (qsizetype index = 0; index < accounts.size(); ++index) {
         if (!accounts[index])
             continue;
-        QList<qsizetype>& listed = positions[accounts[index]->objectID()];
-        if (listed.isEmpty())
-            owners.append(accounts[index]->objectID());
-        listed.append(index);
+        const orv::ManagedObjectID id = accounts[index]->objectID();
+        const auto known = ownerRows.constFind(id);
+        if (known != ownerRows.constEnd()) {
+            rowOfAccount[index] = *known;
+            continue;
+        }
+        rowOfAccount[index] = owners.size();
+        ownerRows.insert(id, owners.size());
+        owners.append(id);
     }
     QList<orv::Decimal> balances(accounts.size());
     if (owners.isEmpty())
@@ -224,12 +233,13 @@ std::optional<QList<orv::Decimal>> orvcFetchStoredLastRunningBalances(const QLis
         orv::fetchLastStoredValuesOfOwners(context, request, QStringLiteral("pAccount"), owners, {QStringLiteral("pRunningBalance")});
     if (fetched.status != orv::StoredValueFetch::Status::Answered || fetched.rows.size() != owners.size())
         return std::nullopt;
-    for (qsizetype row = 0; row < owners.size(); ++row) {
+    for (qsizetype index = 0; index < accounts.size(); ++index) {
         // No line item, or a last one without a balance: zero, as the register's balance reads it.
-        const QVariant& balance = fetched.rows.value(row, 1);
-        const orv::Decimal value = balance.isValid() ? balance.value<orv::Decimal>() : orv::Decimal();
-        for (const qsizetype index : positions.value(owners[row]))
-            balances[index] = value;
+        if (rowOfAccount[index] < 0)
+            continue;
+        const QVariant& balance = fetched.rows.value(rowOfAccount[index], 1);
+        if (balance.isValid())
+            balances[index] = balance.value<orv::Decimal>();
     }
     return balances;
 }

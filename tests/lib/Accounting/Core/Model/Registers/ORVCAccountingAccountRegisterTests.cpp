@@ -3,6 +3,11 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "platform/UndoManager.h"
+#include "platform/store/PersistentStore.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
 
 using namespace registertest;
 
@@ -279,6 +284,158 @@ TEST_F(AccountRegisterFixture, StoredLastBalancesAnswerWhatTheRegisterShows)
         ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
     });
     EXPECT_TRUE(compare("saved again"));
+}
+
+namespace {
+
+// Makes the book's store file as one made before line items had their index in register order:
+// that index dropped, the account's own index (which files of that time have) in its place. The
+// store's connections see the change at their next statement.
+void accountRegisterTestsDropRegisterIndex(const Book& book)
+{
+    for (const auto& store : book.coordinator->persistentStores()) {
+        sqlite3* database = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(store->url().toLocalFile()).constData(), &database), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(database, "SELECT count(*) FROM sqlite_master WHERE name = 'E_LineItem'", -1, &statement, nullptr);
+        const bool holdsLineItems = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0;
+        sqlite3_finalize(statement);
+        if (holdsLineItems) {
+            EXPECT_EQ(sqlite3_exec(database,
+                                   "DROP INDEX \"E_LineItem_pAccount_pTransaction_pIntraDaySortIndex_pCreationTime\";"
+                                   "CREATE INDEX \"E_LineItem_pAccount\" ON \"E_LineItem\" (\"pAccount\")",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK)
+                << sqlite3_errmsg(database);
+        }
+        sqlite3_close(database);
+    }
+}
+
+} // namespace
+
+// The stored read of every account's last balance answers what each register shows in its last
+// row before the instant, case by case, both through the store's index of each account's line
+// items in register order and without it (a file made before the index, until its first write):
+// the stored balance of that row, whatever it is, zero without one. With unsaved changes the store
+// declines and the line items answer.
+TEST_F(AccountRegisterFixture, StoredLastBalancesAnswerAsTheRegisterWithAndWithoutItsIndex)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const ORVCAccountingAccountBaseRef&, orv::Error&)> make;
+    };
+    // Balances no recomputation would give, so that only the right row gives the right figure.
+    const auto stamp = [](const QList<ORVCAccountingLineItemRef>& items, int first, orv::Error& error) {
+        for (const auto& item : items)
+            ASSERT_TRUE(item->setRunningBalance(orv::Decimal(first++), &error));
+    };
+    const QList<Case> cases{
+        {"no line items", [](const ORVCAccountingAccountBaseRef&, orv::Error&) {}},
+        {"one line item",
+         [&](const ORVCAccountingAccountBaseRef& account, orv::Error&) { registertest::book(book, account, day(2), "10"); }},
+        {"one day, the intra-day index decides",
+         [&](const ORVCAccountingAccountBaseRef& account, orv::Error& error) {
+             const auto a = registertest::book(book, account, day(3), "1");
+             const auto b = registertest::book(book, account, day(3), "2");
+             ASSERT_TRUE(a->setIntraDaySortIndex(1, &error) && b->setIntraDaySortIndex(0, &error));
+             stamp({a, b}, 101, error);
+         }},
+        {"one day and index, the creation time decides",
+         [&](const ORVCAccountingAccountBaseRef& account, orv::Error& error) {
+             const auto a = registertest::book(book, account, day(3), "1");
+             const auto b = registertest::book(book, account, day(3), "2");
+             ASSERT_TRUE(a->setIntraDaySortIndex(0, &error) && b->setIntraDaySortIndex(0, &error));
+             const auto created = b->creationTime();
+             ASSERT_TRUE(created);
+             a->setValueForKey(QVariant::fromValue(created->addingTimeInterval(1)), QStringLiteral("pCreationTime"));
+             stamp({a, b}, 201, error);
+         }},
+        {"one day, index and creation time, the row key decides",
+         [&](const ORVCAccountingAccountBaseRef& account, orv::Error& error) {
+             const auto a = registertest::book(book, account, day(3), "1");
+             const auto b = registertest::book(book, account, day(3), "2");
+             const auto c = registertest::book(book, account, day(3), "4");
+             for (const auto& item : {a, b, c}) {
+                 ASSERT_TRUE(item->setIntraDaySortIndex(0, &error));
+                 item->setValueForKey(a->valueForKey(QStringLiteral("pCreationTime")), QStringLiteral("pCreationTime"));
+             }
+             stamp({a, b, c}, 301, error);
+         }},
+        {"a stale balance on the last row",
+         [&](const ORVCAccountingAccountBaseRef& account, orv::Error& error) {
+             registertest::book(book, account, day(2), "5");
+             ASSERT_TRUE(registertest::book(book, account, day(4), "6")->setRunningBalance(dec("999"), &error));
+         }},
+        {"no balance on the last row",
+         [&](const ORVCAccountingAccountBaseRef& account, orv::Error& error) {
+             registertest::book(book, account, day(2), "5");
+             ASSERT_TRUE(registertest::book(book, account, day(4), "6")->setRunningBalance(std::nullopt, &error));
+         }},
+        {"a postdated row",
+         [&](const ORVCAccountingAccountBaseRef& account, orv::Error&) {
+             registertest::book(book, account, day(2), "5");
+             registertest::book(book, account, day(40), "7");
+         }},
+        {"the first row moved after the others",
+         [&](const ORVCAccountingAccountBaseRef& account, orv::Error& error) {
+             const auto moved = registertest::book(book, account, day(1), "5");
+             registertest::book(book, account, day(2), "6");
+             registertest::book(book, account, day(3), "7");
+             ASSERT_TRUE(moved->transaction()->setDate(day(5), &error));
+         }},
+    };
+    QList<ORVCAccountingAccountBaseRef> accounts;
+    book.perform([&] {
+        orv::Error error;
+        for (const Case& c : cases) {
+            accounts.append(book.accountIn(ORVCAccountClassChecking, c.name, book.a.usd));
+            c.make(accounts.last(), error);
+        }
+        ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    ASSERT_EQ(accounts.size(), cases.size());
+    // Whether the stored read answered; what it and the batched read answer is the register's.
+    const auto compare = [&](const char* state) {
+        bool answered = true;
+        book.perform([&] {
+            for (const orv::Date& instant : {day(3, 13), orv::Date::distantFuture()}) {
+                ORVCAccountingRegisterQuery query;
+                query.endDate = instant;
+                const auto stored = orvcFetchStoredLastRunningBalances(accounts, *book.moc(), query);
+                answered = answered && stored.has_value();
+                const auto batched = balancesOfAccountsByDate(accounts, instant);
+                ASSERT_TRUE(batched) << state;
+                for (qsizetype index = 0; index < accounts.size(); ++index) {
+                    const auto rows = orderedLineItemsBetweenStartDate(*accounts[index], std::nullopt, instant, std::nullopt, false);
+                    const orv::Decimal shown = rows.isEmpty() ? orv::Decimal() : rows.last()->runningBalance().value_or(orv::Decimal());
+                    const std::string at =
+                        std::string(state) + ", " + cases[index].name + " at " + instant.toQDateTime().toString(Qt::ISODate).toStdString();
+                    EXPECT_EQ(batched->at(index), shown) << at;
+                    if (stored) {
+                        EXPECT_EQ(stored->at(index), shown) << at << " (stored)";
+                    }
+                }
+            }
+        });
+        return answered;
+    };
+    // The fixture's own expectations: the intended row is the register's last.
+    book.perform([&] {
+        EXPECT_EQ(balanceByDate(*accounts[2], orv::Date::distantFuture()), dec("101"));
+        EXPECT_EQ(balanceByDate(*accounts[3], orv::Date::distantFuture()), dec("201"));
+        EXPECT_EQ(balanceByDate(*accounts[5], orv::Date::distantFuture()), dec("999"));
+        EXPECT_EQ(balanceByDate(*accounts[8], orv::Date::distantFuture()), dec("18"));
+    });
+    EXPECT_TRUE(compare("with the index"));
+    accountRegisterTestsDropRegisterIndex(book);
+    EXPECT_TRUE(compare("without the index"));
+    book.perform([&] {
+        orv::Error error;
+        registertest::book(book, accounts[1], day(6), "1"); // unsaved
+        ASSERT_TRUE(orderedLineItems(*accounts[5]).last()->setRunningBalance(dec("5"), &error));
+    });
+    EXPECT_FALSE(compare("unsaved"));
 }
 
 TEST_F(AccountRegisterFixture, DateRangesAndStates)
