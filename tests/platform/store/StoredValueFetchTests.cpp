@@ -9,9 +9,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <limits>
-#include <optional>
-#include <vector>
 
 using namespace orv;
 using storetest::StoreStack;
@@ -304,7 +301,7 @@ TEST(StoredValueFetch, LastRowOfEachOwnerIsTheLastObjectOfItsFetch)
     for (const Case& c : cases) {
         QStringList statements;
         StoredValueFetch stored;
-        statements = storetest::statementsRun(QStringLiteral("orv_keys("), [&] {
+        statements = storetest::statementsRun(QStringLiteral("json_each"), [&] {
             Error error;
             stored = fetchLastStoredValuesOfOwners(*fixture.ledger->stack.context, c.request, QStringLiteral("pAccount"), fixture.owners,
                                                    keyPaths, &error);
@@ -326,7 +323,7 @@ TEST(StoredValueFetch, LastRowOfEachOwnerIsTheLastObjectOfItsFetch)
     }
 
     // The statement searches the line items by the owner's index, whatever the number of owners.
-    QStringList statements = storetest::statementsRun(QStringLiteral("orv_keys("), [&] {
+    QStringList statements = storetest::statementsRun(QStringLiteral("json_each"), [&] {
         EXPECT_EQ(fetchLastStoredValuesOfOwners(*fixture.ledger->stack.context, cases[1].request, QStringLiteral("pAccount"),
                                                 fixture.owners, keyPaths)
                       .status,
@@ -450,50 +447,4 @@ TEST(StoredValueFetch, LastRowAggregateFollowsSQLiteOrder)
     Error refused;
     EXPECT_FALSE(connection.queryValue(QStringLiteral("SELECT orv_last_row('A', 'text', k) FROM r"), &refused).isValid());
     EXPECT_FALSE(refused.isNull()) << "a key of text is refused";
-}
-
-// The owners' list of the last-row read: orv_keys(?) gives each bound key with its position, as
-// json_each gives a JSON array's; an empty list, or anything but a bound list, gives no rows; a
-// join on its values finds the rows of each key.
-TEST(StoredValueFetch, KeyListTableGivesTheBoundKeysInOrder)
-{
-    QTemporaryDir folder;
-    sqlite::Connection connection;
-    Error error;
-    ASSERT_TRUE(connection.open(folder.filePath(QStringLiteral("keys.sql")), false, true, &error))
-        << error.debugDescription().toStdString();
-    ASSERT_TRUE(connection.execute(QStringLiteral("CREATE TABLE r (k INTEGER PRIMARY KEY, v TEXT)"), &error));
-    ASSERT_TRUE(connection.execute(QStringLiteral("INSERT INTO r VALUES (5, 'five'), (9, 'nine')"), &error));
-    // The rows "key:value[:v]" of the statement with the list (or, without one, a text) bound first.
-    const auto rowsOf = [&](const QString& sql, const std::optional<std::vector<qint64>>& keys) {
-        QStringList rows;
-        sqlite::Statement* statement = connection.prepare(sql, &error);
-        EXPECT_TRUE(statement) << error.debugDescription().toStdString();
-        if (!statement)
-            return rows;
-        const sqlite::StoredValueKeyList list{keys ? keys->data() : nullptr, keys ? qsizetype(keys->size()) : 0};
-        if (keys)
-            sqlite3_bind_pointer(statement->handle(), 1, const_cast<sqlite::StoredValueKeyList*>(&list), sqlite::storedValueKeyListType,
-                                 nullptr);
-        else
-            statement->bindText(1, QStringLiteral("[5, 9]"));
-        bool failed = false;
-        while (statement->step(&error, &failed)) {
-            QStringList columns;
-            for (int column = 0; column < sqlite3_column_count(statement->handle()); ++column)
-                columns.append(statement->isNull(column) ? QStringLiteral("nil") : statement->text(column));
-            rows.append(columns.join(QLatin1Char(':')));
-        }
-        EXPECT_FALSE(failed) << error.debugDescription().toStdString();
-        statement->reset();
-        return rows;
-    };
-    const QString plain = QStringLiteral("SELECT key, value FROM orv_keys(?)");
-    EXPECT_EQ(rowsOf(plain, std::vector<qint64>{9, -3, 9, std::numeric_limits<qint64>::max()}),
-              (QStringList{"0:9", "1:-3", "2:9", "3:9223372036854775807"}));
-    EXPECT_TRUE(rowsOf(plain, std::vector<qint64>{}).isEmpty());
-    EXPECT_TRUE(rowsOf(plain, std::nullopt).isEmpty()) << "a text is no list";
-    EXPECT_EQ(
-        rowsOf(QStringLiteral("SELECT o.key, o.value, r.v FROM orv_keys(?) o LEFT JOIN r ON r.k = o.value"), std::vector<qint64>{9, 7, 5}),
-        (QStringList{"0:9:nine", "1:7:nil", "2:5:five"}));
 }

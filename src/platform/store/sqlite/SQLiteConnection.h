@@ -21,16 +21,8 @@ struct sqlite3_value;
 namespace orv::sqlite {
 
 // The SQL functions the store's reads of plain values call (SQLiteStoreValues.cpp), registered
-// on every connection: orv_last_row(order, key…, rowKey) and the table orv_keys(list), see there.
+// on every connection: orv_last_row(order, key…, rowKey), see there.
 [[nodiscard]] bool registerStoredValueSqlFunctions(sqlite3* database, Error* error);
-
-// A list of integer keys for orv_keys(?), bound with sqlite3_bind_pointer under the type
-// storedValueKeyListType; the keys must outlive the statement's steps.
-struct StoredValueKeyList {
-    const qint64* keys = nullptr;
-    qsizetype count = 0;
-};
-inline constexpr const char* storedValueKeyListType = "orv_keys";
 
 // What Statement::bindVariant binds for a value: its storage class and value.
 struct BoundValue {

@@ -14,8 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cstring>
-#include <vector>
 
 namespace orv::sqlite {
 
@@ -207,153 +207,19 @@ bool storedValueApplyPredicate(const StoreSchema& schema, quint32 storeNumber, c
     return true;
 }
 
-// orv_keys(list): the rows (key, value) of a list of integer keys bound as a pointer of the type
-// "orv_keys" (sqlite3_bind_pointer to a StoredValueKeyList), key its position from 0: what
-// json_each gives for a JSON array of the keys, without writing and parsing the text. No rows
-// when no list is bound.
-
-struct StoredValueKeysCursor {
-    sqlite3_vtab_cursor base{};
-    const StoredValueKeyList* list = nullptr;
-    qsizetype position = 0;
-};
-
-int storedValueKeysConnect(sqlite3* database, void*, int, const char* const*, sqlite3_vtab** table, char**)
-{
-    const int declared = sqlite3_declare_vtab(database, "CREATE TABLE x(key INTEGER, value INTEGER, list HIDDEN)");
-    if (declared != SQLITE_OK)
-        return declared;
-    *table = static_cast<sqlite3_vtab*>(sqlite3_malloc(int(sizeof(sqlite3_vtab))));
-    if (!*table)
-        return SQLITE_NOMEM;
-    std::memset(*table, 0, sizeof(sqlite3_vtab));
-    sqlite3_vtab_config(database, SQLITE_VTAB_INNOCUOUS);
-    return SQLITE_OK;
-}
-
-int storedValueKeysDisconnect(sqlite3_vtab* table)
-{
-    sqlite3_free(table);
-    return SQLITE_OK;
-}
-
-// The list argument is an equality on the hidden column; without it the table is empty.
-int storedValueKeysBestIndex(sqlite3_vtab*, sqlite3_index_info* info)
-{
-    for (int index = 0; index < info->nConstraint; ++index) {
-        const auto& constraint = info->aConstraint[index];
-        if (constraint.iColumn == 2 && constraint.op == SQLITE_INDEX_CONSTRAINT_EQ) {
-            if (!constraint.usable)
-                return SQLITE_CONSTRAINT;
-            info->aConstraintUsage[index].argvIndex = 1;
-            info->aConstraintUsage[index].omit = 1;
-            info->idxNum = 1;
-            info->estimatedCost = 1000;
-            info->estimatedRows = 1000;
-            return SQLITE_OK;
-        }
-    }
-    info->idxNum = 0;
-    info->estimatedCost = 1;
-    info->estimatedRows = 1;
-    return SQLITE_OK;
-}
-
-int storedValueKeysOpen(sqlite3_vtab*, sqlite3_vtab_cursor** cursor)
-{
-    auto* made = static_cast<StoredValueKeysCursor*>(sqlite3_malloc(int(sizeof(StoredValueKeysCursor))));
-    if (!made)
-        return SQLITE_NOMEM;
-    *made = StoredValueKeysCursor{};
-    *cursor = &made->base;
-    return SQLITE_OK;
-}
-
-int storedValueKeysClose(sqlite3_vtab_cursor* cursor)
-{
-    sqlite3_free(cursor);
-    return SQLITE_OK;
-}
-
-int storedValueKeysFilter(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int argc, sqlite3_value** argv)
-{
-    auto* keys = reinterpret_cast<StoredValueKeysCursor*>(cursor);
-    keys->list =
-        idxNum == 1 && argc == 1 ? static_cast<const StoredValueKeyList*>(sqlite3_value_pointer(argv[0], storedValueKeyListType)) : nullptr;
-    keys->position = 0;
-    return SQLITE_OK;
-}
-
-int storedValueKeysNext(sqlite3_vtab_cursor* cursor)
-{
-    ++reinterpret_cast<StoredValueKeysCursor*>(cursor)->position;
-    return SQLITE_OK;
-}
-
-int storedValueKeysEof(sqlite3_vtab_cursor* cursor)
-{
-    const auto* keys = reinterpret_cast<const StoredValueKeysCursor*>(cursor);
-    return !keys->list || keys->position >= keys->list->count;
-}
-
-int storedValueKeysColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column)
-{
-    const auto* keys = reinterpret_cast<const StoredValueKeysCursor*>(cursor);
-    if (column == 0)
-        sqlite3_result_int64(context, keys->position);
-    else if (column == 1)
-        sqlite3_result_int64(context, keys->list->keys[keys->position]);
-    else
-        sqlite3_result_null(context);
-    return SQLITE_OK;
-}
-
-int storedValueKeysRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid)
-{
-    *rowid = reinterpret_cast<const StoredValueKeysCursor*>(cursor)->position;
-    return SQLITE_OK;
-}
-
-const sqlite3_module storedValueKeysModule = {
-    0, // iVersion
-    nullptr, // xCreate: eponymous only, as a table-valued function
-    storedValueKeysConnect, // xConnect
-    storedValueKeysBestIndex, // xBestIndex
-    storedValueKeysDisconnect, // xDisconnect
-    nullptr, // xDestroy
-    storedValueKeysOpen, // xOpen
-    storedValueKeysClose, // xClose
-    storedValueKeysFilter, // xFilter
-    storedValueKeysNext, // xNext
-    storedValueKeysEof, // xEof
-    storedValueKeysColumn, // xColumn
-    storedValueKeysRowid, // xRowid
-    nullptr, // xUpdate
-    nullptr, // xBegin
-    nullptr, // xSync
-    nullptr, // xCommit
-    nullptr, // xRollback
-    nullptr, // xFindFunction
-    nullptr, // xRename
-    nullptr, // xSavepoint
-    nullptr, // xRelease
-    nullptr, // xRollbackTo
-    nullptr, // xShadowName
-};
-
 } // namespace
 
 bool registerStoredValueSqlFunctions(sqlite3* database, Error* error)
 {
     if (sqlite3_create_function_v2(database, "orv_last_row", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, nullptr,
                                    storedValueLastRowStep, storedValueLastRowFinal, nullptr)
-            == SQLITE_OK
-        && sqlite3_create_module_v2(database, storedValueKeyListType, &storedValueKeysModule, nullptr, nullptr) == SQLITE_OK)
+        == SQLITE_OK)
         return true;
-    return setError(error,
-                    Error::make(NSCocoaErrorDomain, NSPersistentStoreOpenError,
-                                QStringLiteral("Could not register the SQL functions orv_last_row and orv_keys: %1")
-                                    .arg(QString::fromUtf8(sqlite3_errmsg(database)))));
+    return setError(
+        error,
+        Error::make(
+            NSCocoaErrorDomain, NSPersistentStoreOpenError,
+            QStringLiteral("Could not register the SQL function orv_last_row: %1").arg(QString::fromUtf8(sqlite3_errmsg(database)))));
 }
 
 StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* error)
@@ -437,12 +303,12 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
     return result;
 }
 
-// The last row of each owner. The owners' keys are bound as one list (orv_keys), so the statement
+// The last row of each owner. The owners' keys are bound as one JSON array, so the statement
 // is the same whatever their number; each owner's rows are found by the owner's key (the
 // relationship's column is indexed) and only the last of them is kept:
 //
 //   SELECT owner0.key, last0._pk, <values of last0>
-//   FROM orv_keys(?) owner0
+//   FROM json_each(?) owner0
 //   LEFT JOIN <table> last0 ON last0._pk = (<the last row's key among the owner's rows>)
 //   <joins of the values>
 //
@@ -460,19 +326,24 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
     if (!owner || owner->kind != PropertySlot::Kind::ToOne || !table.columnByName.contains(plan.ownerRelationship))
         return result;
     const Table& ownerTable = m_schema.tableFor(owner->relationship->destinationEntity());
-    std::vector<qint64> ownerKeys;
-    ownerKeys.reserve(size_t(plan.owners.size()));
+    // The keys' text written in place: at most 20 digits and a sign, and a comma, each.
+    QByteArray ownerKeys(plan.owners.size() * 22 + 2, Qt::Uninitialized);
+    char* written = ownerKeys.data();
+    *written++ = '[';
     for (const ManagedObjectID& id : plan.owners) {
         // Only keys of this store's rows of the destination's table name owners here.
         if (id.isNull() || id.isTemporaryID() || id.storeNumber() != m_storeNumber || &m_schema.tableFor(id.entity()) != &ownerTable)
             return result;
-        ownerKeys.push_back(id.primaryKey());
+        if (written - ownerKeys.data() > 1)
+            *written++ = ',';
+        written = std::to_chars(written, written + 21, qint64(id.primaryKey())).ptr;
     }
-    const StoredValueKeyList ownerList{ownerKeys.data(), qsizetype(ownerKeys.size())};
+    *written++ = ']';
+    ownerKeys.truncate(written - ownerKeys.data());
 
     QString from = StoreSchema::quoted(table.name) + QStringLiteral(" t0");
     QStringList conditions{QStringLiteral("t0.%1 = owner0.value").arg(StoreSchema::quoted(plan.ownerRelationship))};
-    QVariantList bindings{QVariant()}; // the owners' list, bound as a pointer
+    QVariantList bindings{QString::fromLatin1(ownerKeys)};
     QHash<QString, QString> predicateJoins; // to-one destinations the predicate joins already
     if (!storedValueApplyPredicate(m_schema, m_storeNumber, fetch, from, conditions, bindings, &predicateJoins, result, error))
         return result;
@@ -528,7 +399,7 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
         selected.append(alias + QLatin1Char('.') + StoreSchema::quoted(column.attributeName));
     }
 
-    const QString sql = QStringLiteral("SELECT %1 FROM orv_keys(?) owner0 LEFT JOIN %2 last0 ON last0._pk = (%3)%4")
+    const QString sql = QStringLiteral("SELECT %1 FROM json_each(?) owner0 LEFT JOIN %2 last0 ON last0._pk = (%3)%4")
                             .arg(selected.join(QStringLiteral(", ")), StoreSchema::quoted(table.name), lastRow, valueJoins.joins());
 
     StoredValueRows rows(int(plan.columns.size()) + 1);
@@ -537,9 +408,8 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
         Statement* statement = connection.prepare(sql, error);
         if (!statement)
             return false;
-        for (qsizetype i = 1; i < bindings.size(); ++i)
+        for (qsizetype i = 0; i < bindings.size(); ++i)
             statement->bindVariant(int(i) + 1, bindings[i]);
-        sqlite3_bind_pointer(statement->handle(), 1, const_cast<StoredValueKeyList*>(&ownerList), storedValueKeyListType, nullptr);
         bool failed = false;
         while (statement->step(error, &failed)) {
             const qint64 position = statement->int64(0);
@@ -549,7 +419,6 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
             for (int column = 1; column < rows.columnCount(); ++column)
                 rows.setValue(position, column, valueFromColumn(*statement, column + 1, *columnInfo[size_t(column - 1)]));
         }
-        statement->reset(); // lets go of the owners' list, which lives only as long as this read
         return !failed;
     });
     if (!wasRead) {
