@@ -18,8 +18,11 @@ std::optional<StoredValueColumn> storedValueColumn(const EntityDescription* enti
 {
     const QStringList keys = keyPath.split(QLatin1Char('.'));
     if (keys.size() == 1) {
+        if (keys[0] == storedValueObjectIDKey)
+            return sorted ? std::nullopt : std::optional(StoredValueColumn{keys[0], {}});
         const PropertySlot* slot = entity->slotNamed(keys[0]);
-        if (!slot || !slot->attribute)
+        // A to-one answers its destination's id (read, never sorted on).
+        if (!slot || !(slot->attribute || (!sorted && slot->kind == PropertySlot::Kind::ToOne)))
             return std::nullopt;
         return StoredValueColumn{keys[0], {}};
     }
@@ -29,7 +32,7 @@ std::optional<StoredValueColumn> storedValueColumn(const EntityDescription* enti
     if (!toOne || toOne->kind != PropertySlot::Kind::ToOne)
         return std::nullopt;
     const PropertySlot* slot = toOne->relationship->destinationEntity()->slotNamed(keys[1]);
-    if (!slot || !slot->attribute)
+    if (!slot || !(slot->attribute || (!sorted && slot->kind == PropertySlot::Kind::ToOne)))
         return std::nullopt;
     if (sorted) {
         switch (slot->attribute->type()) {

@@ -2,7 +2,9 @@
 // A read of plain stored values without making objects: for the rows a fetch request selects,
 // in its order, the values of a few key paths straight from the store's columns. A key path is
 // an attribute of the entity or an attribute of a to-one destination ("pTransaction.pDate";
-// nil when there is no destination).
+// nil when there is no destination). A to-one relationship there ("pAccount",
+// "pTransaction.pCurrency") reads as its destination's ManagedObjectID (nil when none), and
+// "objectID" as the row's own; neither can sort.
 //
 // Only the store's rows can answer it, so it answers only where they alone decide the result:
 // a context on one store without unsaved changes in it or its parents, a predicate the store decides whole, no
@@ -45,6 +47,9 @@ private:
     int m_columnCount = 0;
     std::vector<QVariant> m_values;
 };
+
+// The key path of a row's own id.
+inline const QString storedValueObjectIDKey = QStringLiteral("objectID");
 
 struct StoredValueFetch {
     enum class Status { Answered, NotAnswerable, Failed };
