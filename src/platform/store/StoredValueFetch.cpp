@@ -109,6 +109,28 @@ StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchReq
     return result;
 }
 
+StoredValueFetch visitStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths,
+                                   const StoredValueVisitor& visit, Error* error)
+{
+    StoredValueFetch result;
+    if (!visit)
+        return result;
+    context.performAndWait([&] {
+        const auto coordinator = storedValueCoordinator(context);
+        if (!coordinator)
+            return;
+        const EntityDescription* entity = context.entityNamed(request.entityName());
+        if (!entity)
+            return;
+        auto plan = storedValuePlan(entity, request, keyPaths);
+        if (!plan)
+            return;
+        plan->visit = visit;
+        result = coordinator->fetchStoredValues(*plan, error);
+    });
+    return result;
+}
+
 StoredValueFetch fetchLastStoredValuesOfOwners(ManagedObjectContext& context, const FetchRequest& request, const QString& ownerRelationship,
                                                const QList<ManagedObjectID>& owners, const QStringList& keyPaths, Error* error)
 {

@@ -210,6 +210,42 @@ TEST(StoredValueFetch, ReadsIdsOfRowsAndDestinations)
     }
 }
 
+// A visited read hands over the rows the kept read answers, in its order, each value when asked
+// for; it visits nothing where only objects can answer.
+TEST(StoredValueFetch, VisitedRowsAreTheRowsOfTheRead)
+{
+    ValueLedger ledger;
+    const QStringList keyPaths{QStringLiteral("objectID"), QStringLiteral("pAmount"), QStringLiteral("pMemo"), QStringLiteral("pAccount"),
+                               QStringLiteral("pTransaction.pDate")};
+    const auto request =
+        lineItemRequest(QStringLiteral("pTransaction.pDate >= %@ OR pMemo != nil"), {QVariant::fromValue(Date(1000.0))},
+                        {SortDescriptor(QStringLiteral("pTransaction.pDate"), false), SortDescriptor(QStringLiteral("pSequence"), true)});
+    const StoredValueFetch kept = ledger.storedValues(request, keyPaths);
+    ASSERT_EQ(kept.status, StoredValueFetch::Status::Answered);
+    ASSERT_GT(kept.rows.size(), 3);
+    QList<QVariantList> visited;
+    const auto visit = [&](const StoredValueRow& row) {
+        QVariantList values;
+        for (int column = int(keyPaths.size()) - 1; column >= 0; --column) // in any order
+            values.prepend(row.value(column));
+        visited.append(values);
+    };
+    Error error;
+    const StoredValueFetch answer = visitStoredValues(*ledger.stack.context, request, keyPaths, visit, &error);
+    ASSERT_EQ(answer.status, StoredValueFetch::Status::Answered) << error.debugDescription().toStdString();
+    EXPECT_TRUE(answer.rows.isEmpty());
+    EXPECT_EQ(describe(visited), describe(rowsOf(kept.rows)));
+    ASSERT_EQ(visited.size(), kept.rows.size());
+    for (qsizetype row = 0; row < visited.size(); ++row)
+        EXPECT_EQ(visited[row][0], kept.rows.value(row, 0)) << "row " << row;
+
+    visited.clear();
+    ledger.stack.context->performAndWait([&] { ASSERT_TRUE(ledger.stack.context->insertNewObject(QStringLiteral("LineItem"))); });
+    EXPECT_EQ(visitStoredValues(*ledger.stack.context, request, keyPaths, visit).status, StoredValueFetch::Status::NotAnswerable);
+    EXPECT_TRUE(visited.isEmpty());
+    ledger.stack.context->performAndWait([&] { ledger.stack.context->rollback(); });
+}
+
 // Whatever only objects can answer is left to them: unsaved changes, a child context, a filter
 // in code, an offset, a key path that is not a stored attribute, a sort on a destination's
 // decimal or with another comparison.

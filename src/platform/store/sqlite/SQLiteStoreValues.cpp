@@ -1,6 +1,7 @@
 // Reads of plain values: the columns a plan names for the rows its predicate selects, in its
 // order, without making rows of whole objects.
 
+#include "platform/Date.h"
 #include "platform/predicate/PredicateSqlCompiler.h"
 #include "platform/store/AttributeDescription.h"
 #include "platform/store/EntityDescription.h"
@@ -268,7 +269,7 @@ bool registerStoredValueSqlFunctions(sqlite3* database, Error* error)
 StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* error)
 {
     if (!plan.ownerRelationship.isEmpty())
-        return fetchLastValuesOfOwners(plan, error);
+        return plan.visit ? StoredValueFetch() : fetchLastValuesOfOwners(plan, error);
     StoredValueFetch result;
     const FetchPlan& fetch = plan.fetch;
     const Table& table = m_schema.tableFor(fetch.entity);
@@ -321,6 +322,32 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
     if (fetch.limit > 0)
         sql += QStringLiteral(" LIMIT %1").arg(fetch.limit);
 
+    // A row of a visited read: each value read from the statement's current row when asked for.
+    class VisitedRow final : public StoredValueRow {
+    public:
+        VisitedRow(const SQLiteStore& store, Statement& statement, const std::vector<SQLiteStoreValueRead>& reads)
+            : m_store(store), m_statement(statement), m_reads(reads)
+        {
+            int column = 0;
+            for (const SQLiteStoreValueRead& read : reads) {
+                m_columns.push_back(column);
+                column += read.entityColumn ? 2 : 1;
+            }
+        }
+        QVariant value(int column) const override
+        {
+            if (column < 0 || size_t(column) >= m_reads.size())
+                return {};
+            return m_store.storedValue(m_statement, m_columns[size_t(column)], m_reads[size_t(column)]);
+        }
+
+    private:
+        const SQLiteStore& m_store;
+        Statement& m_statement;
+        const std::vector<SQLiteStoreValueRead>& m_reads;
+        std::vector<int> m_columns;
+    };
+
     StoredValueRows rows(int(plan.columns.size()));
     const bool wasRead = read(error, false, [&](Connection& connection) {
         Statement* statement = connection.prepare(sql, error);
@@ -329,6 +356,12 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
         for (qsizetype i = 0; i < bindings.size(); ++i)
             statement->bindVariant(int(i) + 1, bindings[i]);
         bool failed = false;
+        if (plan.visit) {
+            const VisitedRow row(*this, *statement, reads);
+            while (statement->step(error, &failed))
+                plan.visit(row);
+            return !failed;
+        }
         while (statement->step(error, &failed)) {
             int column = 0;
             for (const SQLiteStoreValueRead& value : reads) {
@@ -349,15 +382,35 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
 
 QVariant SQLiteStore::storedValue(Statement& statement, int column, const SQLiteStoreValueRead& read) const
 {
-    if (read.attributeColumn)
-        return valueFromColumn(statement, column, *read.attributeColumn);
-    if (statement.isNull(column))
+    // The column's value taken once, as the rows of objects take theirs (each sqlite3_column_*
+    // call looks the column up again); values of the types a row of objects decodes itself are
+    // decoded the same way here.
+    sqlite3_value* const cell = sqlite3_column_value(statement.handle(), column);
+    if (sqlite3_value_type(cell) == SQLITE_NULL)
         return {};
+    if (const Column* info = read.attributeColumn) {
+        switch (info->attribute->type()) {
+        case AttributeType::Integer16:
+        case AttributeType::Integer32:
+        case AttributeType::Integer64:
+            return QVariant(qlonglong(sqlite3_value_int64(cell)));
+        case AttributeType::Boolean:
+            return QVariant(sqlite3_value_int64(cell) != 0);
+        case AttributeType::Double:
+            return QVariant(sqlite3_value_double(cell));
+        case AttributeType::Date:
+            return QVariant::fromValue(Date(sqlite3_value_double(cell)));
+        case AttributeType::String:
+            return QVariant(Statement::text(cell));
+        default:
+            return valueFromColumn(statement, column, *info->attribute);
+        }
+    }
     const EntityDescription* entity = read.entity;
     if (read.entityColumn)
         if (const EntityDescription* concrete = m_schema.entityForNumber(int(statement.int64(column + 1))))
             entity = concrete;
-    return QVariant::fromValue(permanentID(entity, statement.int64(column)));
+    return QVariant::fromValue(permanentID(entity, sqlite3_value_int64(cell)));
 }
 
 // The last row of each owner. The owners' keys are bound as one JSON array, so the statement
