@@ -262,29 +262,57 @@ std::optional<ORVCAccountingPayeeReport::LineList> ORVCAccountingPayeeReport::fe
         TypeColumn,
         CurrencyColumn
     };
-    const orv::StoredValueFetch fetched = orv::fetchStoredValues(
+    // Each row is looked at as the store reads it: a source's line gives only its transaction,
+    // the others their values; whether their transactions touch a source is known at the end.
+    struct Candidate {
+        Line line;
+        orv::ManagedObjectID type;
+        orv::ManagedObjectID currency;
+    };
+    std::vector<Candidate> candidates;
+    QSet<orv::ManagedObjectID> touching;
+    orv::ManagedObjectID lastTouching;
+    const auto idOf = [](const QVariant& value) { return value.isValid() ? value.value<orv::ManagedObjectID>() : orv::ManagedObjectID(); };
+    const auto decimalOf = [](const QVariant& value) {
+        return value.isValid() ? std::optional(value.value<orv::Decimal>()) : std::nullopt;
+    };
+    const auto visit = [&](const orv::StoredValueRow& row) {
+        const orv::ManagedObjectID transaction = idOf(row.value(TransactionColumn));
+        if (transaction.isNull())
+            return;
+        const orv::ManagedObjectID account = idOf(row.value(AccountColumn));
+        if (m_sourceAccounts && transaction != lastTouching && sources.contains(account)) {
+            touching.insert(transaction);
+            lastTouching = transaction;
+        }
+        Candidate candidate;
+        if (!account.isNull()) {
+            const auto destination = destinations.constFind(account);
+            if (destination == destinations.cend())
+                return; // a source's line
+            candidate.line.account = *destination;
+        }
+        Line& line = candidate.line;
+        line.transactionID = transaction;
+        line.lineItemID = idOf(row.value(LineItemColumn));
+        line.transactionAmount = decimalOf(row.value(AmountColumn));
+        line.exchangeRate = decimalOf(row.value(RateColumn));
+        line.security = row.value(SecurityColumn).isValid();
+        if (const QVariant date = row.value(DateColumn); date.isValid())
+            line.date = date.value<orv::Date>();
+        line.title = row.value(TitleColumn).toString();
+        candidate.type = idOf(row.value(TypeColumn));
+        candidate.currency = idOf(row.value(CurrencyColumn));
+        candidates.push_back(std::move(candidate));
+    };
+    const orv::StoredValueFetch fetched = orv::visitStoredValues(
         *context, request,
         {orv::storedValueObjectIDKey, QStringLiteral("pTransaction"), QStringLiteral("pAccount"), QStringLiteral("pTransactionAmount"),
          QStringLiteral("pExchangeRate"), QStringLiteral("pSecurityLineItem"), QStringLiteral("pTransaction.pDate"),
-         QStringLiteral("pTransaction.pTitle"), QStringLiteral("pTransaction.pTransactionType"), QStringLiteral("pTransaction.pCurrency")});
+         QStringLiteral("pTransaction.pTitle"), QStringLiteral("pTransaction.pTransactionType"), QStringLiteral("pTransaction.pCurrency")},
+        visit);
     if (fetched.status != orv::StoredValueFetch::Status::Answered)
         return std::nullopt;
-    const orv::StoredValueRows& rows = fetched.rows;
-    const auto idAt = [&](qsizetype row, int column) {
-        const QVariant& value = rows.value(row, column);
-        return value.isValid() ? value.value<orv::ManagedObjectID>() : orv::ManagedObjectID();
-    };
-    const auto decimalAt = [&](qsizetype row, int column) {
-        const QVariant& value = rows.value(row, column);
-        return value.isValid() ? std::optional(value.value<orv::Decimal>()) : std::nullopt;
-    };
-    std::optional<QSet<orv::ManagedObjectID>> touching;
-    if (m_sourceAccounts) {
-        touching.emplace();
-        for (qsizetype row = 0; row < rows.size(); ++row)
-            if (sources.contains(idAt(row, AccountColumn)))
-                touching->insert(idAt(row, TransactionColumn));
-    }
     // The few transaction types and currencies, each made once.
     QHash<orv::ManagedObjectID, std::shared_ptr<ORVCAccountingTransactionType>> types;
     QHash<orv::ManagedObjectID, std::shared_ptr<ORVCAccountingCurrency>> currencies;
@@ -298,27 +326,21 @@ std::optional<ORVCAccountingPayeeReport::LineList> ORVCAccountingPayeeReport::fe
         return *found;
     };
     LineList lines;
-    lines.reserve(rows.size());
-    for (qsizetype row = 0; row < rows.size(); ++row) {
-        Line line;
-        line.transactionID = idAt(row, TransactionColumn);
-        if (line.transactionID.isNull() || (touching && !touching->contains(line.transactionID)))
-            continue;
-        if (const orv::ManagedObjectID account = idAt(row, AccountColumn); !account.isNull()) {
-            const auto destination = destinations.constFind(account);
-            if (destination == destinations.cend())
-                continue; // a source's line
-            line.account = *destination;
+    lines.reserve(qsizetype(candidates.size()));
+    orv::ManagedObjectID lastTransaction;
+    bool lastTouches = false;
+    for (Candidate& candidate : candidates) {
+        Line& line = candidate.line;
+        if (m_sourceAccounts) {
+            if (line.transactionID != lastTransaction) {
+                lastTransaction = line.transactionID;
+                lastTouches = touching.contains(lastTransaction);
+            }
+            if (!lastTouches)
+                continue;
         }
-        line.lineItemID = idAt(row, LineItemColumn);
-        line.transactionAmount = decimalAt(row, AmountColumn);
-        line.exchangeRate = decimalAt(row, RateColumn);
-        line.security = rows.value(row, SecurityColumn).isValid();
-        if (const QVariant& date = rows.value(row, DateColumn); date.isValid())
-            line.date = date.value<orv::Date>();
-        line.title = rows.value(row, TitleColumn).toString();
-        line.transactionType = objectOf(types, idAt(row, TypeColumn));
-        line.currency = objectOf(currencies, idAt(row, CurrencyColumn));
+        line.transactionType = objectOf(types, candidate.type);
+        line.currency = objectOf(currencies, candidate.currency);
         lines.append(std::move(line));
     }
     return lines;
