@@ -83,18 +83,22 @@ void appendObjectsOfIDs(orv::ManagedObjectContext& context, std::vector<orv::Man
 void ORVCAccountingPayeeReportTransactionTitle::addTransactionID(const orv::ManagedObjectID& id,
                                                                  const std::shared_ptr<orv::ManagedObjectContext>& context)
 {
-    if (m_objectContext && m_objectContext != context)
-        makeObjectsFromIDs();
-    m_objectContext = context;
+    if (m_objectContext != context) {
+        if (m_objectContext)
+            makeObjectsFromIDs();
+        m_objectContext = context;
+    }
     m_transactionIDs.push_back(id);
 }
 
 void ORVCAccountingPayeeReportTransactionTitle::addLineItemID(const orv::ManagedObjectID& id,
                                                               const std::shared_ptr<orv::ManagedObjectContext>& context)
 {
-    if (m_objectContext && m_objectContext != context)
-        makeObjectsFromIDs();
-    m_objectContext = context;
+    if (m_objectContext != context) {
+        if (m_objectContext)
+            makeObjectsFromIDs();
+        m_objectContext = context;
+    }
     m_lineItemIDs.push_back(id);
 }
 
@@ -223,20 +227,35 @@ std::optional<ORVCAccountingPayeeReport::LineList> ORVCAccountingPayeeReport::fe
     // without one) with their transactions' values: a transaction touches a source account when
     // one of its lines read here is a source's. Two reads (the transactions touching a source,
     // then the destinations' line items) each walked the range's line items once.
-    QHash<orv::ManagedObjectID, std::shared_ptr<ORVCAccountingAccountBase>> destinations;
-    QSet<orv::ManagedObjectID> sources;
+    // The accounts read, each with its destination account (null for a source only) and whether
+    // it is a source: a short table, looked through for every line.
+    struct ReadAccount {
+        orv::ManagedObjectID id;
+        std::shared_ptr<ORVCAccountingAccountBase> destination;
+        bool source = false;
+    };
+    std::vector<ReadAccount> readAccounts;
+    const auto readAccount = [&](const orv::ManagedObjectID& id) -> ReadAccount* {
+        for (ReadAccount& account : readAccounts)
+            if (account.id == id)
+                return &account;
+        return nullptr;
+    };
     QVariantList accounts;
     for (const auto& account : m_destinationAccounts)
-        if (account && !destinations.contains(account->objectID())) {
-            destinations.insert(account->objectID(), account);
+        if (account && !readAccount(account->objectID())) {
+            readAccounts.push_back({account->objectID(), account, false});
             accounts.append(orv::variantFromObject(account));
         }
     if (m_sourceAccounts)
         for (const auto& account : *m_sourceAccounts)
-            if (account && !sources.contains(account->objectID())) {
-                sources.insert(account->objectID());
-                if (!destinations.contains(account->objectID()))
+            if (account) {
+                if (ReadAccount* known = readAccount(account->objectID())) {
+                    known->source = true;
+                } else {
+                    readAccounts.push_back({account->objectID(), nullptr, true});
                     accounts.append(orv::variantFromObject(account));
+                }
             }
     QStringList conditions;
     QVariantList arguments;
@@ -264,12 +283,8 @@ std::optional<ORVCAccountingPayeeReport::LineList> ORVCAccountingPayeeReport::fe
     };
     // Each row is looked at as the store reads it: a source's line gives only its transaction,
     // the others their values; whether their transactions touch a source is known at the end.
-    struct Candidate {
-        Line line;
-        orv::ManagedObjectID type;
-        orv::ManagedObjectID currency;
-    };
-    std::vector<Candidate> candidates;
+    LineList lines;
+    std::vector<std::pair<orv::ManagedObjectID, orv::ManagedObjectID>> typeAndCurrency; // of each line
     QSet<orv::ManagedObjectID> touching;
     orv::ManagedObjectID lastTouching;
     const auto idOf = [](const QVariant& value) { return value.isValid() ? value.value<orv::ManagedObjectID>() : orv::ManagedObjectID(); };
@@ -280,30 +295,35 @@ std::optional<ORVCAccountingPayeeReport::LineList> ORVCAccountingPayeeReport::fe
         const orv::ManagedObjectID transaction = idOf(row.value(TransactionColumn));
         if (transaction.isNull())
             return;
-        const orv::ManagedObjectID account = idOf(row.value(AccountColumn));
-        if (m_sourceAccounts && transaction != lastTouching && sources.contains(account)) {
+        const orv::ManagedObjectID accountID = idOf(row.value(AccountColumn));
+        const ReadAccount* account = accountID.isNull() ? nullptr : readAccount(accountID);
+        if (account && account->source && transaction != lastTouching) {
             touching.insert(transaction);
             lastTouching = transaction;
         }
-        Candidate candidate;
-        if (!account.isNull()) {
-            const auto destination = destinations.constFind(account);
-            if (destination == destinations.cend())
-                return; // a source's line
-            candidate.line.account = *destination;
-        }
-        Line& line = candidate.line;
+        if (!accountID.isNull() && (!account || !account->destination))
+            return; // a source's line
+        const bool sameTransaction = !lines.isEmpty() && lines.constLast().transactionID == transaction;
+        Line& line = lines.emplace_back();
+        if (account)
+            line.account = account->destination;
         line.transactionID = transaction;
         line.lineItemID = idOf(row.value(LineItemColumn));
         line.transactionAmount = decimalOf(row.value(AmountColumn));
         line.exchangeRate = decimalOf(row.value(RateColumn));
         line.security = row.value(SecurityColumn).isValid();
-        if (const QVariant date = row.value(DateColumn); date.isValid())
-            line.date = date.value<orv::Date>();
-        line.title = row.value(TitleColumn).toString();
-        candidate.type = idOf(row.value(TypeColumn));
-        candidate.currency = idOf(row.value(CurrencyColumn));
-        candidates.push_back(std::move(candidate));
+        // A transaction's lines come one after another: its values are read once for them.
+        if (sameTransaction) {
+            const Line& previous = lines.at(lines.size() - 2);
+            line.date = previous.date;
+            line.title = previous.title;
+            typeAndCurrency.push_back(typeAndCurrency.back());
+        } else {
+            if (const QVariant date = row.value(DateColumn); date.isValid())
+                line.date = date.value<orv::Date>();
+            line.title = row.value(TitleColumn).toString();
+            typeAndCurrency.emplace_back(idOf(row.value(TypeColumn)), idOf(row.value(CurrencyColumn)));
+        }
     };
     const orv::StoredValueFetch fetched = orv::visitStoredValues(
         *context, request,
@@ -313,7 +333,8 @@ std::optional<ORVCAccountingPayeeReport::LineList> ORVCAccountingPayeeReport::fe
         visit);
     if (fetched.status != orv::StoredValueFetch::Status::Answered)
         return std::nullopt;
-    // The few transaction types and currencies, each made once.
+    // The few transaction types and currencies, each made once; the lines of transactions that
+    // touch no source left out.
     QHash<orv::ManagedObjectID, std::shared_ptr<ORVCAccountingTransactionType>> types;
     QHash<orv::ManagedObjectID, std::shared_ptr<ORVCAccountingCurrency>> currencies;
     const auto objectOf = [&](auto& known, const orv::ManagedObjectID& id) {
@@ -325,12 +346,11 @@ std::optional<ORVCAccountingPayeeReport::LineList> ORVCAccountingPayeeReport::fe
             found = known.insert(id, std::dynamic_pointer_cast<Object>(context->objectWithID(id)));
         return *found;
     };
-    LineList lines;
-    lines.reserve(qsizetype(candidates.size()));
+    qsizetype kept = 0;
     orv::ManagedObjectID lastTransaction;
     bool lastTouches = false;
-    for (Candidate& candidate : candidates) {
-        Line& line = candidate.line;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        Line& line = lines[i];
         if (m_sourceAccounts) {
             if (line.transactionID != lastTransaction) {
                 lastTransaction = line.transactionID;
@@ -339,10 +359,13 @@ std::optional<ORVCAccountingPayeeReport::LineList> ORVCAccountingPayeeReport::fe
             if (!lastTouches)
                 continue;
         }
-        line.transactionType = objectOf(types, candidate.type);
-        line.currency = objectOf(currencies, candidate.currency);
-        lines.append(std::move(line));
+        line.transactionType = objectOf(types, typeAndCurrency[size_t(i)].first);
+        line.currency = objectOf(currencies, typeAndCurrency[size_t(i)].second);
+        if (kept != i)
+            lines[kept] = std::move(line);
+        ++kept;
     }
+    lines.resize(kept);
     return lines;
 }
 
@@ -366,12 +389,14 @@ ORVCAccountingPayeeReport::LineList ORVCAccountingPayeeReport::fetchLines(const 
         if (const auto& account = m_destinationAccounts.at(i); account && !ranks.contains(account.get()))
             ranks.insert(account.get(), i);
     }
-    LineList lines;
+    // The lines with a place kept where they are, the others taken out.
+    LineList& lines = fetched;
     QList<qsizetype> lineRanks;
     LineList withoutAccount;
-    lines.reserve(fetched.size());
     lineRanks.reserve(fetched.size());
-    for (Line& line : fetched) {
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        Line& line = lines[i];
         if (!line.account) {
             withoutAccount.append(std::move(line));
             continue;
@@ -380,8 +405,11 @@ ORVCAccountingPayeeReport::LineList ORVCAccountingPayeeReport::fetchLines(const 
         if (rank == ranks.cend())
             continue;
         lineRanks.append(*rank);
-        lines.append(std::move(line));
+        if (kept != i)
+            lines[kept] = std::move(line);
+        ++kept;
     }
+    lines.resize(kept);
     if (uncategorized) {
         payeereport::sortByDate(withoutAccount);
         // Their account amounts are the objects': the line items read as values are made here,
@@ -418,7 +446,7 @@ ORVCAccountingPayeeReport::LineList ORVCAccountingPayeeReport::fetchLines(const 
         dates.append(line.date);
     const std::vector<qsizetype> sorted = lineOrder(dates, lineRanks, order == LineOrder::ByDate);
     if (std::is_sorted(sorted.cbegin(), sorted.cend()))
-        return lines;
+        return std::move(lines);
     LineList ordered;
     ordered.reserve(lines.size());
     for (const qsizetype index : sorted)
@@ -575,6 +603,7 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
     QList<orv::ManagedObjectRef> heldObjects;
     const auto handler = payeereport::exchangeRateHandler();
     const auto reportingRounding = orvcRoundingBehavior(currency);
+    const orv::Decimal one = orv::Decimal::one();
     orv::Error failure;
     QSet<const orv::ManagedObject*> reportTags;
     if (payeeReport)
@@ -730,8 +759,9 @@ QList<ORVCAccountingPayeeReportTransactionTitleRef> ORVCAccountingPayeeReport::t
             own = *facts.currency;
         }
         orv::Decimal amount = line.transactionAmount.value_or(orv::Decimal());
-        // Without a rate of its own the rate is one, and the product the amount itself.
-        if (const std::optional<orv::Decimal>& rate = line.exchangeRate)
+        // Without a rate of its own the rate is one, and the product the amount itself (as with a
+        // rate of one: results are kept without trailing zeros, so the product is the amount).
+        if (const std::optional<orv::Decimal>& rate = line.exchangeRate; rate && *rate != one)
             amount = amount.multiplying(*rate, nullptr, &failure);
         amount = orvcRoundedByCurrency(amount, own.rounding.get());
         if (amount.isZero())
