@@ -285,7 +285,9 @@ std::optional<ORVCAccountingPayeeReport::LineList> ORVCAccountingPayeeReport::fe
     // the others their values; whether their transactions touch a source is known at the end.
     LineList lines;
     std::vector<std::pair<orv::ManagedObjectID, orv::ManagedObjectID>> typeAndCurrency; // of each line
-    QSet<orv::ManagedObjectID> touching;
+    // The keys of the transactions that touch a source (all of this store's one table: a key
+    // names a transaction), as met; sorted at the end.
+    std::vector<qint64> touching;
     orv::ManagedObjectID lastTouching;
     const auto idOf = [](const QVariant& value) { return value.isValid() ? value.value<orv::ManagedObjectID>() : orv::ManagedObjectID(); };
     const auto decimalOf = [](const QVariant& value) {
@@ -298,7 +300,7 @@ std::optional<ORVCAccountingPayeeReport::LineList> ORVCAccountingPayeeReport::fe
         const orv::ManagedObjectID accountID = idOf(row.value(AccountColumn));
         const ReadAccount* account = accountID.isNull() ? nullptr : readAccount(accountID);
         if (account && account->source && transaction != lastTouching) {
-            touching.insert(transaction);
+            touching.push_back(transaction.primaryKey());
             lastTouching = transaction;
         }
         if (!accountID.isNull() && (!account || !account->destination))
@@ -346,6 +348,8 @@ std::optional<ORVCAccountingPayeeReport::LineList> ORVCAccountingPayeeReport::fe
             found = known.insert(id, std::dynamic_pointer_cast<Object>(context->objectWithID(id)));
         return *found;
     };
+    if (!std::is_sorted(touching.cbegin(), touching.cend()))
+        std::sort(touching.begin(), touching.end());
     qsizetype kept = 0;
     orv::ManagedObjectID lastTransaction;
     bool lastTouches = false;
@@ -354,7 +358,7 @@ std::optional<ORVCAccountingPayeeReport::LineList> ORVCAccountingPayeeReport::fe
         if (m_sourceAccounts) {
             if (line.transactionID != lastTransaction) {
                 lastTransaction = line.transactionID;
-                lastTouches = touching.contains(lastTransaction);
+                lastTouches = std::binary_search(touching.cbegin(), touching.cend(), lastTransaction.primaryKey());
             }
             if (!lastTouches)
                 continue;

@@ -219,4 +219,7 @@ private:
     ORVCAccountingPayeeGroupLookup m_transactionTitleLookupDictionary;
 };
 
+// Its members move by their bytes (a large load grows its list of lines without moving each).
+Q_DECLARE_TYPEINFO(ORVCAccountingPayeeReport::Line, Q_RELOCATABLE_TYPE);
+
 using ORVCAccountingPayeeReportRef = std::shared_ptr<ORVCAccountingPayeeReport>;
