@@ -485,6 +485,29 @@ TEST_F(PayeeReports, StoredValuesGiveWhatObjectsGive)
             EXPECT_GT(stored.size(), 10);
         }
 
+        // A group still holding ids, extended by a later grouping: its objects come first, in order.
+        const auto extended = [&](bool storedValues) {
+            const Case& c = cases.first();
+            const auto payees =
+                std::make_shared<ORVCAccountingPayeeReport>(context, usd, c.sources, c.destinations, c.tags, c.income, c.expense);
+            payees->setReadsStoredValues(storedValues);
+            payees->loadPayeeDataFromDate(dayAt("2024-03-01"), dayAt("2024-03-11"));
+            ORVCAccountingLineItemList later;
+            for (const auto& lineItem : *payees->cachedLineItems())
+                if (lineItem->transaction()->date() >= dayAt("2024-03-10"))
+                    later.append(lineItem);
+            ORVCAccountingPayeeGroupLookup lookup;
+            for (const auto& group : payees->transactionTitlesFromStartDate(dayAt("2024-03-01"), dayAt("2024-03-02"), 1))
+                lookup.insert(group->payeeSpecifier(), group);
+            EXPECT_TRUE(ORVCAccountingPayeeReport::transactionTitlesForLineItems(later, 1, usd, nullptr, lookup).isEmpty());
+            return describeFully(lookup.values());
+        };
+        const QStringList extendedStored = extended(true);
+        EXPECT_EQ(extendedStored.join(QLatin1Char('\n')).toStdString(), extended(false).join(QLatin1Char('\n')).toStdString());
+        ASSERT_EQ(extendedStored.size(), 1);
+        EXPECT_TRUE(extendedStored.first().startsWith(QStringLiteral("Market [market 1] = 25.75: ")))
+            << extendedStored.first().toStdString();
+
         // An unsaved change: the report reads the objects and sees it.
         const auto before = answers(cases.first(), true, nullptr);
         const auto lineItems = [&] {

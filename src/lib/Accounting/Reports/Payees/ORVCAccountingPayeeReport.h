@@ -79,7 +79,6 @@ public:
     // the lists are first asked for, each list as one batch of faults (on the context's queue).
     void addTransactionID(const orv::ManagedObjectID& id, const std::shared_ptr<orv::ManagedObjectContext>& context);
     void addLineItemID(const orv::ManagedObjectID& id, const std::shared_ptr<orv::ManagedObjectContext>& context);
-    qsizetype lineItemCount() const { return m_lineItems.size() + qsizetype(m_lineItemIDs.size()); }
 
 private:
     void makeObjects() const
