@@ -74,8 +74,6 @@ void appendObjectsOfIDs(orv::ManagedObjectContext& context, std::vector<orv::Man
     for (const auto& object : made)
         if (auto typed = std::dynamic_pointer_cast<Object>(object))
             objects.append(std::move(typed));
-    ids.clear();
-    ids.shrink_to_fit();
 }
 
 } // namespace payeereport
@@ -83,9 +81,9 @@ void appendObjectsOfIDs(orv::ManagedObjectContext& context, std::vector<orv::Man
 void ORVCAccountingPayeeReportTransactionTitle::addTransactionID(const orv::ManagedObjectID& id,
                                                                  const std::shared_ptr<orv::ManagedObjectContext>& context)
 {
-    if (m_objectContext != context) {
-        if (m_objectContext)
-            makeObjectsFromIDs();
+    // Told apart by owner, without locking the one held.
+    if (m_objectContext.owner_before(context) || context.owner_before(m_objectContext)) {
+        makeObjects();
         m_objectContext = context;
     }
     m_transactionIDs.push_back(id);
@@ -94,9 +92,9 @@ void ORVCAccountingPayeeReportTransactionTitle::addTransactionID(const orv::Mana
 void ORVCAccountingPayeeReportTransactionTitle::addLineItemID(const orv::ManagedObjectID& id,
                                                               const std::shared_ptr<orv::ManagedObjectContext>& context)
 {
-    if (m_objectContext != context) {
-        if (m_objectContext)
-            makeObjectsFromIDs();
+    // Told apart by owner, without locking the one held.
+    if (m_objectContext.owner_before(context) || context.owner_before(m_objectContext)) {
+        makeObjects();
         m_objectContext = context;
     }
     m_lineItemIDs.push_back(id);
@@ -104,10 +102,12 @@ void ORVCAccountingPayeeReportTransactionTitle::addLineItemID(const orv::Managed
 
 void ORVCAccountingPayeeReportTransactionTitle::makeObjectsFromIDs() const
 {
-    const auto context = std::move(m_objectContext);
-    m_objectContext.reset();
-    payeereport::appendObjectsOfIDs(*context, m_transactionIDs, m_transactions);
-    payeereport::appendObjectsOfIDs(*context, m_lineItemIDs, m_lineItems);
+    if (const auto context = m_objectContext.lock()) {
+        payeereport::appendObjectsOfIDs(*context, m_transactionIDs, m_transactions);
+        payeereport::appendObjectsOfIDs(*context, m_lineItemIDs, m_lineItems);
+    }
+    m_transactionIDs = {};
+    m_lineItemIDs = {};
 }
 
 ORVCAccountingPayeeReport::Line ORVCAccountingPayeeReport::lineOfObjects(std::shared_ptr<ORVCAccountingLineItem> lineItem,

@@ -76,14 +76,15 @@ public:
         m_lineItems.append(lineItem);
     }
     // The same by id, for objects read as stored values: the objects are made in the context when
-    // the lists are first asked for, each list as one batch of faults (on the context's queue).
+    // the lists are first asked for, each list as one batch of faults (on the context's queue;
+    // none once the context is gone).
     void addTransactionID(const orv::ManagedObjectID& id, const std::shared_ptr<orv::ManagedObjectContext>& context);
     void addLineItemID(const orv::ManagedObjectID& id, const std::shared_ptr<orv::ManagedObjectContext>& context);
 
 private:
     void makeObjects() const
     {
-        if (m_objectContext)
+        if (!m_transactionIDs.empty() || !m_lineItemIDs.empty())
             makeObjectsFromIDs();
     }
     void makeObjectsFromIDs() const;
@@ -94,10 +95,10 @@ private:
     std::weak_ptr<ORVCAccountingPayeeReport> m_payeeReport;
     mutable QList<std::shared_ptr<ORVCAccountingTransaction>> m_transactions;
     mutable ORVCAccountingLineItemList m_lineItems;
-    // Added by id and not made yet, after the objects above; the context is held while there are.
+    // Added by id and not made yet, after the objects above, with the context they are made in.
     mutable std::vector<orv::ManagedObjectID> m_transactionIDs;
     mutable std::vector<orv::ManagedObjectID> m_lineItemIDs;
-    mutable std::shared_ptr<orv::ManagedObjectContext> m_objectContext;
+    mutable std::weak_ptr<orv::ManagedObjectContext> m_objectContext;
 };
 
 using ORVCAccountingPayeeReportTransactionTitleRef = std::shared_ptr<ORVCAccountingPayeeReportTransactionTitle>;
