@@ -233,6 +233,7 @@ std::optional<ORVCAccountingPayeeReport::LineList> ORVCAccountingPayeeReport::fe
         orv::ManagedObjectID id;
         std::shared_ptr<ORVCAccountingAccountBase> destination;
         bool source = false;
+        std::shared_ptr<ORVCAccountingCurrency> currency; // the destination's, once the lines are read
     };
     std::vector<ReadAccount> readAccounts;
     const auto readAccount = [&](const orv::ManagedObjectID& id) -> ReadAccount* {
@@ -370,6 +371,46 @@ std::optional<ORVCAccountingPayeeReport::LineList> ORVCAccountingPayeeReport::fe
         ++kept;
     }
     lines.resize(kept);
+    // A line item in another currency than the report's converts through its own rate or its
+    // siblings' (as their objects read them): those line items and their transactions are made
+    // here, as one batch each, rather than each faulted on its own while grouping. The report
+    // holds the transactions; the groups still take the lines by id.
+    if (m_reportingCurrency) {
+        for (ReadAccount& account : readAccounts)
+            if (account.destination)
+                account.currency = account.destination->currency();
+        std::vector<qsizetype> converted;
+        QList<orv::ManagedObjectID> lineItemIDs;
+        QList<orv::ManagedObjectID> transactionIDs;
+        const ORVCAccountingAccountBase* lastAccount = nullptr;
+        const ORVCAccountingCurrency* lastAccountCurrency = nullptr;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const Line& line = lines.at(i);
+            if (line.account && line.account.get() != lastAccount) {
+                lastAccount = line.account.get();
+                lastAccountCurrency = nullptr;
+                for (const ReadAccount& account : readAccounts)
+                    if (account.destination.get() == lastAccount)
+                        lastAccountCurrency = account.currency.get();
+            }
+            const ORVCAccountingCurrency* own = line.account ? lastAccountCurrency : nullptr;
+            if (!own)
+                own = line.currency.get();
+            if (own == m_reportingCurrency.get())
+                continue;
+            converted.push_back(i);
+            lineItemIDs.append(line.lineItemID);
+            transactionIDs.append(line.transactionID);
+        }
+        if (!converted.empty()) {
+            const auto lineItems = context->objectsWithIDs(lineItemIDs);
+            const auto transactions = context->objectsWithIDs(transactionIDs);
+            m_heldObjects += transactions;
+            if (lineItems.size() == qsizetype(converted.size()))
+                for (size_t i = 0; i < converted.size(); ++i)
+                    lines[converted[i]].lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(lineItems.at(qsizetype(i)));
+        }
+    }
     return lines;
 }
 
