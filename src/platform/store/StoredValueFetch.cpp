@@ -18,8 +18,11 @@ std::optional<StoredValueColumn> storedValueColumn(const EntityDescription* enti
 {
     const QStringList keys = keyPath.split(QLatin1Char('.'));
     if (keys.size() == 1) {
+        if (keys[0] == storedValueObjectIDKey)
+            return sorted ? std::nullopt : std::optional(StoredValueColumn{keys[0], {}});
         const PropertySlot* slot = entity->slotNamed(keys[0]);
-        if (!slot || !slot->attribute)
+        // A to-one answers its destination's id (read, never sorted on).
+        if (!slot || !(slot->attribute || (!sorted && slot->kind == PropertySlot::Kind::ToOne)))
             return std::nullopt;
         return StoredValueColumn{keys[0], {}};
     }
@@ -29,7 +32,7 @@ std::optional<StoredValueColumn> storedValueColumn(const EntityDescription* enti
     if (!toOne || toOne->kind != PropertySlot::Kind::ToOne)
         return std::nullopt;
     const PropertySlot* slot = toOne->relationship->destinationEntity()->slotNamed(keys[1]);
-    if (!slot || !slot->attribute)
+    if (!slot || !(slot->attribute || (!sorted && slot->kind == PropertySlot::Kind::ToOne)))
         return std::nullopt;
     if (sorted) {
         switch (slot->attribute->type()) {
@@ -102,6 +105,28 @@ StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchReq
             return; // the object fetch tells the error
         if (const auto plan = storedValuePlan(entity, request, keyPaths))
             result = coordinator->fetchStoredValues(*plan, error);
+    });
+    return result;
+}
+
+StoredValueFetch visitStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths,
+                                   const StoredValueVisitor& visit, Error* error)
+{
+    StoredValueFetch result;
+    if (!visit)
+        return result;
+    context.performAndWait([&] {
+        const auto coordinator = storedValueCoordinator(context);
+        if (!coordinator)
+            return;
+        const EntityDescription* entity = context.entityNamed(request.entityName());
+        if (!entity)
+            return;
+        auto plan = storedValuePlan(entity, request, keyPaths);
+        if (!plan)
+            return;
+        plan->visit = visit;
+        result = coordinator->fetchStoredValues(*plan, error);
     });
     return result;
 }

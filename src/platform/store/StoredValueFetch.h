@@ -2,7 +2,9 @@
 // A read of plain stored values without making objects: for the rows a fetch request selects,
 // in its order, the values of a few key paths straight from the store's columns. A key path is
 // an attribute of the entity or an attribute of a to-one destination ("pTransaction.pDate";
-// nil when there is no destination).
+// nil when there is no destination). A to-one relationship there ("pAccount",
+// "pTransaction.pCurrency") reads as its destination's ManagedObjectID (nil when none), and
+// "objectID" as the row's own; neither can sort.
 //
 // Only the store's rows can answer it, so it answers only where they alone decide the result:
 // a context on one store without unsaved changes in it or its parents, a predicate the store decides whole, no
@@ -20,6 +22,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace orv {
@@ -46,6 +49,9 @@ private:
     std::vector<QVariant> m_values;
 };
 
+// The key path of a row's own id.
+inline const QString storedValueObjectIDKey = QStringLiteral("objectID");
+
 struct StoredValueFetch {
     enum class Status { Answered, NotAnswerable, Failed };
     Status status = Status::NotAnswerable;
@@ -55,6 +61,25 @@ struct StoredValueFetch {
 // Runs on the context's queue (waits for it). Failed: the store's error is in `error`.
 [[nodiscard]] StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths,
                                                  Error* error = nullptr);
+
+// One row of a visited read (visitStoredValues): the value of each key path, by its place among
+// the read's key paths, read from the row's columns when asked for. Valid during the visit only.
+class StoredValueRow {
+public:
+    virtual QVariant value(int column) const = 0;
+
+protected:
+    ~StoredValueRow() = default;
+};
+using StoredValueVisitor = std::function<void(const StoredValueRow&)>;
+
+// The rows fetchStoredValues would answer, in its order, handed to `visit` one by one as the store
+// reads them instead of kept: a caller that needs some values of some rows reads only those.
+// `visit` runs inside the store's read and must not use the context or the store. Answered: every
+// row was visited; NotAnswerable: none was (objects must answer); Failed: the store's error is in
+// `error`, and the rows before it were visited. The answer's rows stay empty.
+[[nodiscard]] StoredValueFetch visitStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths,
+                                                 const StoredValueVisitor& visit, Error* error = nullptr);
 
 // The last row of each owner, read as above: `ownerRelationship` is a to-one relationship of the
 // request's entity and `owners` are objects of its destination. For each owner, of the rows the
@@ -83,6 +108,8 @@ struct StoredValuePlan {
     // Set: the last row of each owner (fetchLastStoredValuesOfOwners) rather than every row.
     QString ownerRelationship;
     QList<ManagedObjectID> owners;
+    // Set: every row is handed to it rather than kept (visitStoredValues; not with owners).
+    StoredValueVisitor visit;
 };
 
 } // namespace orv

@@ -163,6 +163,89 @@ TEST(StoredValueFetch, AnswersAsTheObjectsOfTheFetch)
     }
 }
 
+// Ids read as the objects of the same fetch name them: the row's own, a to-one's destination
+// (on a sub-entity; nil without one) and a destination's to-one (nil where the account has no
+// currency or the line item no account), also read through the predicate's join of the same
+// destination.
+TEST(StoredValueFetch, ReadsIdsOfRowsAndDestinations)
+{
+    ValueLedger ledger;
+    ledger.stack.context->performAndWait([&] {
+        const auto accounts = ledger.stack.context->executeFetchRequest(FetchRequest(QStringLiteral("PrimaryAccount")));
+        ASSERT_TRUE(accounts && accounts->size() == 1);
+        const auto dollar = ledger.stack.context->insertNewObject(QStringLiteral("Currency"));
+        dollar->setValueForKey(QStringLiteral("USD"), QStringLiteral("pCode"));
+        ASSERT_TRUE(accounts->first()->setObjectForKey(dollar, QStringLiteral("pCurrency")));
+        const auto loose = ledger.stack.context->insertNewObject(QStringLiteral("LineItem"));
+        loose->setValueForKey(7, QStringLiteral("pSequence"));
+        Error error;
+        ASSERT_TRUE(ledger.stack.context->save(&error)) << error.debugDescription().toStdString();
+    });
+    const auto idOf = [](const ManagedObjectRef& object) { return object ? QVariant::fromValue(object->objectID()) : QVariant(); };
+    const QStringList keyPaths{QStringLiteral("objectID"), QStringLiteral("pAccount"), QStringLiteral("pTransaction"),
+                               QStringLiteral("pAccount.pCurrency"), QStringLiteral("pMemo")};
+    const SortDescriptor bySequence(QStringLiteral("pSequence"), true);
+    const QList<std::pair<FetchRequest, qsizetype>> requests{
+        {lineItemRequest({}, {}, {bySequence}), 7},
+        {lineItemRequest(QStringLiteral("pAccount.pName == %@"), {QStringLiteral("Cash")}, {bySequence}), 5}};
+    for (const auto& [request, count] : requests) {
+        const StoredValueFetch stored = ledger.storedValues(request, keyPaths);
+        ASSERT_EQ(stored.status, StoredValueFetch::Status::Answered);
+        QList<QVariantList> expected;
+        ledger.stack.context->performAndWait([&] {
+            for (const ManagedObjectRef& object : ledger.stack.context->executeFetchRequest(request).value_or(QList<ManagedObjectRef>())) {
+                const auto account = object->objectForKey(QStringLiteral("pAccount"));
+                expected.append({idOf(object), idOf(account), idOf(object->objectForKey(QStringLiteral("pTransaction"))),
+                                 idOf(account ? account->objectForKey(QStringLiteral("pCurrency")) : nullptr),
+                                 object->valueForKey(QStringLiteral("pMemo"))});
+            }
+        });
+        ASSERT_EQ(expected.size(), count);
+        ASSERT_EQ(stored.rows.size(), expected.size());
+        for (qsizetype row = 0; row < expected.size(); ++row)
+            for (int column = 0; column < int(keyPaths.size()); ++column)
+                EXPECT_EQ(stored.rows.value(row, column), expected[row][column]) << "row " << row << ", " << keyPaths[column].toStdString();
+        EXPECT_EQ(stored.rows.value(0, 1).value<ManagedObjectID>().entity()->name(), QStringLiteral("PrimaryAccount"));
+        EXPECT_TRUE(stored.rows.value(0, 3).isValid());
+    }
+}
+
+// A visited read hands over the rows the kept read answers, in its order, each value when asked
+// for; it visits nothing where only objects can answer.
+TEST(StoredValueFetch, VisitedRowsAreTheRowsOfTheRead)
+{
+    ValueLedger ledger;
+    const QStringList keyPaths{QStringLiteral("objectID"), QStringLiteral("pAmount"), QStringLiteral("pMemo"), QStringLiteral("pAccount"),
+                               QStringLiteral("pTransaction.pDate")};
+    const auto request =
+        lineItemRequest(QStringLiteral("pTransaction.pDate >= %@ OR pMemo != nil"), {QVariant::fromValue(Date(1000.0))},
+                        {SortDescriptor(QStringLiteral("pTransaction.pDate"), false), SortDescriptor(QStringLiteral("pSequence"), true)});
+    const StoredValueFetch kept = ledger.storedValues(request, keyPaths);
+    ASSERT_EQ(kept.status, StoredValueFetch::Status::Answered);
+    ASSERT_GT(kept.rows.size(), 3);
+    QList<QVariantList> visited;
+    const auto visit = [&](const StoredValueRow& row) {
+        QVariantList values;
+        for (int column = int(keyPaths.size()) - 1; column >= 0; --column) // in any order
+            values.prepend(row.value(column));
+        visited.append(values);
+    };
+    Error error;
+    const StoredValueFetch answer = visitStoredValues(*ledger.stack.context, request, keyPaths, visit, &error);
+    ASSERT_EQ(answer.status, StoredValueFetch::Status::Answered) << error.debugDescription().toStdString();
+    EXPECT_TRUE(answer.rows.isEmpty());
+    EXPECT_EQ(describe(visited), describe(rowsOf(kept.rows)));
+    ASSERT_EQ(visited.size(), kept.rows.size());
+    for (qsizetype row = 0; row < visited.size(); ++row)
+        EXPECT_EQ(visited[row][0], kept.rows.value(row, 0)) << "row " << row;
+
+    visited.clear();
+    ledger.stack.context->performAndWait([&] { ASSERT_TRUE(ledger.stack.context->insertNewObject(QStringLiteral("LineItem"))); });
+    EXPECT_EQ(visitStoredValues(*ledger.stack.context, request, keyPaths, visit).status, StoredValueFetch::Status::NotAnswerable);
+    EXPECT_TRUE(visited.isEmpty());
+    ledger.stack.context->performAndWait([&] { ledger.stack.context->rollback(); });
+}
+
 // Whatever only objects can answer is left to them: unsaved changes, a child context, a filter
 // in code, an offset, a key path that is not a stored attribute, a sort on a destination's
 // decimal or with another comparison.
@@ -180,7 +263,8 @@ TEST(StoredValueFetch, LeavesToObjectsWhatTheStoreCannotDecide)
     offset.setFetchOffset(1);
     notAnswerable("offset", offset, memo);
     notAnswerable("to-many key path", FetchRequest(QStringLiteral("LineItem")), {QStringLiteral("pTags")});
-    notAnswerable("to-one itself", FetchRequest(QStringLiteral("LineItem")), {QStringLiteral("pAccount")});
+    notAnswerable("sort on a to-one", lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("pAccount"), true)}), memo);
+    notAnswerable("sort on the row's id", lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("objectID"), true)}), memo);
     notAnswerable("two steps", FetchRequest(QStringLiteral("LineItem")), {QStringLiteral("pAccount.pCurrency.pCode")});
     notAnswerable("unknown attribute", FetchRequest(QStringLiteral("LineItem")), {QStringLiteral("pNothing")});
     notAnswerable("sort on a destination's decimal",

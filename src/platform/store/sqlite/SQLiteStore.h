@@ -35,6 +35,7 @@ struct StoredValuePlan;
 namespace orv::sqlite {
 
 class AssignedKeys; // the keys a save hands its new objects (SQLiteStore.cpp)
+struct SQLiteStoreValueRead; // how a values read reads one value (SQLiteStoreValues.cpp)
 
 // The text a decimal is stored as (Decimal::toString's), written into `out`.
 void sqliteStoreWriteDecimalText(const Decimal& value, std::string& out);
@@ -223,6 +224,9 @@ private:
     // Hands the statement's row to the receiver; false when it passed the row by.
     bool handRow(Statement& statement, const Table& table, const EntityDescription* entity, StoreRowReceiver& receiver) const;
     QVariant valueFromColumn(Statement& statement, int column, const Column& info) const;
+    // A value of a values read from its column (and the entity number after it), as `read` says
+    // (SQLiteStoreValues.cpp).
+    QVariant storedValue(Statement& statement, int column, const SQLiteStoreValueRead& read) const;
     // A column known not to be NULL, as the attribute's value.
     QVariant valueFromColumn(Statement& statement, int column, const AttributeDescription& attribute) const;
     // Binds an attribute's value for a write (the writer's statements only: text is bound in place).

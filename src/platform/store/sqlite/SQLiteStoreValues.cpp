@@ -1,6 +1,7 @@
 // Reads of plain values: the columns a plan names for the rows its predicate selects, in its
 // order, without making rows of whole objects.
 
+#include "platform/Date.h"
 #include "platform/predicate/PredicateSqlCompiler.h"
 #include "platform/store/AttributeDescription.h"
 #include "platform/store/EntityDescription.h"
@@ -18,6 +19,15 @@
 #include <cstring>
 
 namespace orv::sqlite {
+
+// How one selected value becomes a value: an attribute's column through its description, or an
+// id (a to-one's destination or the row's own) from a key column and, where the entity has
+// sub-entities, the entity-number column selected right after it.
+struct SQLiteStoreValueRead {
+    const Column* attributeColumn = nullptr;
+    const EntityDescription* entity = nullptr; // of the id
+    bool entityColumn = false;
+};
 
 namespace {
 
@@ -72,6 +82,41 @@ private:
     QHash<QString, const EntityDescription*> m_destinations;
     QString m_joins;
 };
+
+// Selects the value of `attribute` (an attribute, a to-one, or the row's own id) of the rows of
+// `alias`, whose entity is `holder`; false when the table has no such value.
+bool storedValueSelect(const StoreSchema& schema, const QString& alias, const EntityDescription* holder, const QString& attribute,
+                       QStringList& selected, std::vector<SQLiteStoreValueRead>& reads)
+{
+    const Table& table = schema.tableFor(holder);
+    SQLiteStoreValueRead read;
+    if (attribute == storedValueObjectIDKey) {
+        read.entity = holder;
+        read.entityColumn = !table.root->subentities().isEmpty();
+        selected.append(alias + QStringLiteral("._pk"));
+        if (read.entityColumn)
+            selected.append(alias + QStringLiteral("._ent"));
+        reads.push_back(read);
+        return true;
+    }
+    const int index = table.columnByName.value(attribute, -1);
+    if (index < 0)
+        return false;
+    const Column& column = table.columns[size_t(index)];
+    if (column.attribute) {
+        read.attributeColumn = &column;
+    } else if (column.relationship && !column.isEntityColumn && !column.relationship->isToMany()) {
+        read.entity = column.relationship->destinationEntity();
+        read.entityColumn = size_t(index) + 1 < table.columns.size() && table.columns[size_t(index) + 1].isEntityColumn;
+    } else {
+        return false;
+    }
+    selected.append(alias + QLatin1Char('.') + StoreSchema::quoted(attribute));
+    if (read.entityColumn)
+        selected.append(alias + QLatin1Char('.') + StoreSchema::quoted(table.columns[size_t(index) + 1].name));
+    reads.push_back(read);
+    return true;
+}
 
 // orv_last_row(order, key1, …, keyN, rowKey): of the rows an aggregate is given, the row key of
 // the one that comes last in the order of the keys, each ascending ('A') or descending ('D') as
@@ -225,47 +270,44 @@ bool registerStoredValueSqlFunctions(sqlite3* database, Error* error)
 StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* error)
 {
     if (!plan.ownerRelationship.isEmpty())
-        return fetchLastValuesOfOwners(plan, error);
+        return plan.visit ? StoredValueFetch() : fetchLastValuesOfOwners(plan, error);
     StoredValueFetch result;
     const FetchPlan& fetch = plan.fetch;
     const Table& table = m_schema.tableFor(fetch.entity);
     QString from = StoreSchema::quoted(table.name) + QStringLiteral(" t0");
     QStringList conditions;
     QVariantList bindings;
-    if (!storedValueApplyPredicate(m_schema, m_storeNumber, fetch, from, conditions, bindings, nullptr, result, error))
+    QHash<QString, QString> predicateJoins; // to-one destinations the predicate joins already
+    if (!storedValueApplyPredicate(m_schema, m_storeNumber, fetch, from, conditions, bindings, &predicateJoins, result, error))
         return result;
     if (table.root != fetch.entity || !table.root->subentities().isEmpty())
         conditions.append((fetch.predicate ? QStringLiteral("+t0._ent IN ") : QStringLiteral("t0._ent IN "))
                           + m_schema.entityNumberList(fetch.entity, fetch.includesSubentities));
 
+    // A value or sort key through a relationship the predicate joins reads that join (a date
+    // bound and the transaction's values: one look-up a row, not two).
     SQLiteStoreValueJoins joins(m_schema, fetch.entity);
-    // Each selected column with the description that turns its stored form into a value.
+    for (auto it = predicateJoins.cbegin(); it != predicateJoins.cend(); ++it)
+        joins.adoptJoin(it.key(), it.value());
+    // The selected columns and how each value is read from them.
     QStringList selected;
-    std::vector<const Column*> columnInfo;
-    const auto columnFor = [&](const QString& attribute, const QString& through) -> std::optional<QString> {
-        const QString alias = joins.aliasFor(through);
-        if (alias.isEmpty())
-            return std::nullopt;
-        const Table& holder = m_schema.tableFor(joins.entityOf(alias));
-        const int index = holder.columnByName.value(attribute, -1);
-        if (index < 0 || !holder.columns[size_t(index)].attribute)
-            return std::nullopt;
-        columnInfo.push_back(&holder.columns[size_t(index)]);
-        return alias + QLatin1Char('.') + StoreSchema::quoted(attribute);
-    };
+    std::vector<SQLiteStoreValueRead> reads;
     for (const StoredValueColumn& column : plan.columns) {
-        const auto name = columnFor(column.attributeName, column.throughRelationship);
-        if (!name)
+        const QString alias = joins.aliasFor(column.throughRelationship);
+        if (alias.isEmpty() || !storedValueSelect(m_schema, alias, joins.entityOf(alias), column.attributeName, selected, reads))
             return result;
-        selected.append(*name);
     }
     QStringList order;
     for (const SortKey& key : fetch.sort) {
-        const auto name = columnFor(key.attributeName, key.throughRelationship);
-        if (!name)
+        const QString alias = joins.aliasFor(key.throughRelationship);
+        if (alias.isEmpty())
             return result;
-        columnInfo.pop_back(); // sort columns are not read
-        order.append(*name + (key.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+        const Table& holder = m_schema.tableFor(joins.entityOf(alias));
+        const int index = holder.columnByName.value(key.attributeName, -1);
+        if (index < 0 || !holder.columns[size_t(index)].attribute)
+            return result;
+        order.append(alias + QLatin1Char('.') + StoreSchema::quoted(key.attributeName)
+                     + (key.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
     }
     // Ties keep the order of the keys, as the object fetch does when it sorts through a join.
     if (!order.isEmpty())
@@ -281,6 +323,32 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
     if (fetch.limit > 0)
         sql += QStringLiteral(" LIMIT %1").arg(fetch.limit);
 
+    // A row of a visited read: each value read from the statement's current row when asked for.
+    class VisitedRow final : public StoredValueRow {
+    public:
+        VisitedRow(const SQLiteStore& store, Statement& statement, const std::vector<SQLiteStoreValueRead>& reads)
+            : m_store(store), m_statement(statement), m_reads(reads)
+        {
+            int column = 0;
+            for (const SQLiteStoreValueRead& read : reads) {
+                m_columns.push_back(column);
+                column += read.entityColumn ? 2 : 1;
+            }
+        }
+        QVariant value(int column) const override
+        {
+            if (column < 0 || size_t(column) >= m_reads.size())
+                return {};
+            return m_store.storedValue(m_statement, m_columns[size_t(column)], m_reads[size_t(column)]);
+        }
+
+    private:
+        const SQLiteStore& m_store;
+        Statement& m_statement;
+        const std::vector<SQLiteStoreValueRead>& m_reads;
+        std::vector<int> m_columns;
+    };
+
     StoredValueRows rows(int(plan.columns.size()));
     const bool wasRead = read(error, false, [&](Connection& connection) {
         Statement* statement = connection.prepare(sql, error);
@@ -289,9 +357,19 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
         for (qsizetype i = 0; i < bindings.size(); ++i)
             statement->bindVariant(int(i) + 1, bindings[i]);
         bool failed = false;
-        while (statement->step(error, &failed))
-            for (int column = 0; column < rows.columnCount(); ++column)
-                rows.appendValue(valueFromColumn(*statement, column, *columnInfo[size_t(column)]));
+        if (plan.visit) {
+            const VisitedRow row(*this, *statement, reads);
+            while (statement->step(error, &failed))
+                plan.visit(row);
+            return !failed;
+        }
+        while (statement->step(error, &failed)) {
+            int column = 0;
+            for (const SQLiteStoreValueRead& value : reads) {
+                rows.appendValue(storedValue(*statement, column, value));
+                column += value.entityColumn ? 2 : 1;
+            }
+        }
         return !failed;
     });
     if (!wasRead) {
@@ -301,6 +379,39 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
     result.status = StoredValueFetch::Status::Answered;
     result.rows = std::move(rows);
     return result;
+}
+
+QVariant SQLiteStore::storedValue(Statement& statement, int column, const SQLiteStoreValueRead& read) const
+{
+    // The column's value taken once, as the rows of objects take theirs (each sqlite3_column_*
+    // call looks the column up again); values of the types a row of objects decodes itself are
+    // decoded the same way here.
+    sqlite3_value* const cell = sqlite3_column_value(statement.handle(), column);
+    if (sqlite3_value_type(cell) == SQLITE_NULL)
+        return {};
+    if (const Column* info = read.attributeColumn) {
+        switch (info->attribute->type()) {
+        case AttributeType::Integer16:
+        case AttributeType::Integer32:
+        case AttributeType::Integer64:
+            return QVariant(qlonglong(sqlite3_value_int64(cell)));
+        case AttributeType::Boolean:
+            return QVariant(sqlite3_value_int64(cell) != 0);
+        case AttributeType::Double:
+            return QVariant(sqlite3_value_double(cell));
+        case AttributeType::Date:
+            return QVariant::fromValue(Date(sqlite3_value_double(cell)));
+        case AttributeType::String:
+            return QVariant(Statement::text(cell));
+        default:
+            return valueFromColumn(statement, column, *info->attribute);
+        }
+    }
+    const EntityDescription* entity = read.entity;
+    if (read.entityColumn)
+        if (const EntityDescription* concrete = m_schema.entityForNumber(int(statement.int64(column + 1))))
+            entity = concrete;
+    return QVariant::fromValue(permanentID(entity, sqlite3_value_int64(cell)));
 }
 
 // The last row of each owner. The owners' keys are bound as one JSON array, so the statement
@@ -386,17 +497,11 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
     // The values of the last row, read through joins of their own.
     SQLiteStoreValueJoins valueJoins(m_schema, fetch.entity, QStringLiteral("last0"), QStringLiteral("lastval"));
     QStringList selected{QStringLiteral("owner0.key"), QStringLiteral("last0._pk")};
-    std::vector<const Column*> columnInfo;
+    std::vector<SQLiteStoreValueRead> reads;
     for (const StoredValueColumn& column : plan.columns) {
         const QString alias = valueJoins.aliasFor(column.throughRelationship);
-        if (alias.isEmpty())
+        if (alias.isEmpty() || !storedValueSelect(m_schema, alias, valueJoins.entityOf(alias), column.attributeName, selected, reads))
             return result;
-        const Table& holder = m_schema.tableFor(valueJoins.entityOf(alias));
-        const int index = holder.columnByName.value(column.attributeName, -1);
-        if (index < 0 || !holder.columns[size_t(index)].attribute)
-            return result;
-        columnInfo.push_back(&holder.columns[size_t(index)]);
-        selected.append(alias + QLatin1Char('.') + StoreSchema::quoted(column.attributeName));
     }
 
     const QString sql = QStringLiteral("SELECT %1 FROM json_each(?) owner0 LEFT JOIN %2 last0 ON last0._pk = (%3)%4")
@@ -416,8 +521,11 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
             if (position < 0 || position >= rows.size() || statement->isNull(1))
                 continue; // no row: nil throughout
             rows.setValue(position, 0, QVariant(qlonglong(statement->int64(1))));
-            for (int column = 1; column < rows.columnCount(); ++column)
-                rows.setValue(position, column, valueFromColumn(*statement, column + 1, *columnInfo[size_t(column - 1)]));
+            int column = 2;
+            for (size_t value = 0; value < reads.size(); ++value) {
+                rows.setValue(position, int(value) + 1, storedValue(*statement, column, reads[value]));
+                column += reads[value].entityColumn ? 2 : 1;
+            }
         }
         return !failed;
     });

@@ -1,6 +1,8 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
+#include "Accounting/Core/Contexts/ORVCAccountingDataStore_ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Reports/Payees/ORVCAccountingPayeeReport.h"
 #include "lib/Accounting/Core/Model/Transactions/TransactionTestSupport.h"
 
@@ -339,6 +341,191 @@ TEST_F(PayeeReports, LinesComeInDateOrderWithTiesInAccountOrder)
                       (QStringList{"Epsilon=5 (1/1)", "Beta=2 (1/1)", "alpha=7 (2/2)", "Gamma=3 (1/1)", "Delta=4 (1/1)"}))
                 << "uncached";
         }
+    });
+}
+
+// Over a saved document the report reads stored values and makes its objects from their ids when
+// asked; it answers what reading objects answers, group by group (titles, specifiers, totals,
+// transactions and line items in order) and in the cache: for split transactions, a transfer, a
+// transaction touching no source, lines of another currency with and without a rate of their own,
+// an adjustment, a non-cash type, missing, empty and normalised titles, uncategorized lines, a
+// zero amount, lines of one moment, a destination that is also a source, payee and tag limits, and
+// periods inside and outside the cache. An unsaved change is read through the objects.
+TEST_F(PayeeReports, StoredValuesGiveWhatObjectsGive)
+{
+    ORVCAccountingAccountBaseRef travel;
+    ORVCAccountingTagRef tag;
+    book.perform([&] {
+        travel = book.accountIn(ORVCAccountClassExpenseCategory, "Travel", book.a.eur);
+        tag = insertNewTagWithName(*book.context, QStringLiteral("Trip"), QString());
+        ASSERT_TRUE(travel && tag);
+        const auto market = spend("2024-03-01", QStringLiteral("Market"), {book.a.groceries, dining, dining}, {"10", "2.5", "1.25"});
+        ASSERT_TRUE(market->orderedLineItems().last()->addTag(tag));
+        spend("2024-03-01", QStringLiteral("market!"), {dining}, {"4"}); // the same moment
+        spend("2024-03-02", QString(), {book.a.groceries}, {"7"});
+        spend("2024-03-02", QStringLiteral(""), {dining}, {"1"});
+        spend("2024-03-03", QStringLiteral("Move"), {book.a.savings}, {"50"});
+        const auto hotel = spend("2024-03-04", QStringLiteral("Hotel"), {book.a.euroAccount}, {"100"});
+        for (const auto& lineItem : hotel->orderedLineItems())
+            if (lineItem->account() == book.a.euroAccount) {
+                orv::Error refusal;
+                ASSERT_TRUE(lineItem->setExchangeRate(dec("0.9"), &refusal)) << refusal.debugDescription().toStdString();
+            }
+        const auto at = [&](const ORVCAccountingTransactionRef& transaction, const char* day, const char* title) {
+            ASSERT_TRUE(transaction);
+            ASSERT_TRUE(transaction->setDate(dayAt(day).addingTimeInterval(12 * 3600)));
+            ASSERT_TRUE(transaction->setTitle(QString::fromUtf8(title)));
+        };
+        at(book.transaction(book.a.eur, {book.a.euroAccount, travel}, {dec("-50"), dec("50")}), "2024-03-05", "Train");
+        at(book.transaction(book.a.usd, {book.a.savings, dining}, {dec("-6"), dec("6")}), "2024-03-05", "Elsewhere");
+        spend("2024-03-06", QStringLiteral("Out"), {nullptr}, {"12"});
+        spend("2024-03-06", QStringLiteral("In"), {nullptr}, {"-12"});
+        ASSERT_TRUE(spend("2024-03-07", QStringLiteral("Adjusted"), {dining}, {"9"})->setAdjustment(true));
+        ASSERT_TRUE(spend("2024-03-08", QStringLiteral("Broker"), {dining}, {"50"})->setTransactionType(book.a.buy));
+        spend("2024-03-09", QStringLiteral("Zero"), {dining, book.a.groceries}, {"3", "-3"});
+        spend("2024-03-10", QStringLiteral("Market"), {book.a.groceries}, {"8"});
+        orv::Error error;
+        ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+
+    // A fresh context on the document: what it reads as stored values is not loaded yet.
+    orv::Error error;
+    const auto moc = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+    moc->setPersistentStoreCoordinator(book.coordinator);
+    const auto context = makeNewAccountingContextForManagedObjectContext(book.dataStore, moc, &error);
+    ASSERT_TRUE(context) << error.debugDescription().toStdString();
+    context->performBlockAndWait([&] {
+        const auto here = [&](const auto& object) {
+            using Object = typename std::remove_reference_t<decltype(object)>::element_type;
+            return object ? std::dynamic_pointer_cast<Object>(moc->existingObjectWithID(object->objectID())) : nullptr;
+        };
+        const auto checking = here(book.a.checking);
+        const auto savings = here(book.a.savings);
+        const auto euros = here(book.a.euroAccount);
+        const auto groceries = here(book.a.groceries);
+        const auto food = here(dining);
+        const auto trips = here(travel);
+        const auto usd = here(book.a.usd);
+        const auto trip = here(tag);
+        using Accounts = ORVCAccountingPayeeReport::AccountList;
+        struct Case {
+            const char* name;
+            std::optional<Accounts> sources;
+            Accounts destinations;
+            ORVCAccountingPayeeReport::TagList tags;
+            bool income;
+            bool expense;
+            QSet<ORVCAccountingPayeeSpecifier> payees;
+        };
+        const QList<Case> cases{
+            {"categories", Accounts{checking}, {groceries, food}, {}, false, false, {}},
+            {"uncategorized too", Accounts{checking}, {food, groceries}, {}, true, true, {}},
+            {"no source limit, other currencies", std::nullopt, {euros, food, trips, savings}, {}, false, true, {}},
+            {"a destination that is a source", Accounts{checking, savings}, {savings, food, groceries}, {}, true, false, {}},
+            {"payees",
+             Accounts{checking},
+             {groceries, food},
+             {},
+             false,
+             false,
+             {ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("MARKET"), 1)}},
+            {"tags", Accounts{checking}, {groceries, food}, {trip}, false, false, {}},
+        };
+        const auto uri = [](const auto& object) {
+            return object ? object->objectID().uriRepresentation().toString() : QStringLiteral("null");
+        };
+        const auto describeFully = [&](const QList<ORVCAccountingPayeeReportTransactionTitleRef>& groups) {
+            QStringList texts;
+            for (const auto& group : groups) {
+                QStringList members;
+                for (const auto& transaction : group->transactions())
+                    members.append(uri(transaction));
+                members.append(QStringLiteral("|"));
+                for (const auto& lineItem : group->lineItems())
+                    members.append(uri(lineItem));
+                texts.append(
+                    QStringLiteral("%1 [%2 %3] = %4: %5")
+                        .arg(group->canonicalTitle().isNull() ? QStringLiteral("(null)") : group->canonicalTitle(),
+                             group->payeeSpecifier().matchTitle())
+                        .arg(group->payeeSpecifier().matchType())
+                        .arg(group->amount() ? group->amount()->toString() : QStringLiteral("none"), members.join(QLatin1Char(' '))));
+            }
+            return texts;
+        };
+        // The groups of each period and match type, and the cache.
+        const auto answers = [&](const Case& c, bool storedValues, bool* loadedLazily) {
+            const auto payees =
+                std::make_shared<ORVCAccountingPayeeReport>(context, usd, c.sources, c.destinations, c.tags, c.income, c.expense);
+            payees->setIncludedPayeeSpecifiers(c.payees);
+            payees->setReadsStoredValues(storedValues);
+            payees->loadPayeeDataFromDate(dayAt("2024-03-01"), dayAt("2024-03-11"));
+            QStringList texts;
+            for (const qint64 matchType : {0, 1}) {
+                for (const auto& [from, to] : {std::pair("2024-03-01", "2024-03-11"), std::pair("2024-03-02", "2024-03-06"),
+                                               std::pair("2024-02-01", "2024-03-11"), std::pair("2024-03-03", "2024-04-01")}) {
+                    const auto groups = payees->transactionTitlesFromStartDate(dayAt(from), dayAt(to), matchType);
+                    if (loadedLazily && !groups.isEmpty())
+                        *loadedLazily = *loadedLazily || groups.first()->lineItems().first()->isFault();
+                    texts.append(QStringLiteral("%1..%2 by %3:").arg(QString::fromUtf8(from), QString::fromUtf8(to)).arg(matchType));
+                    texts += describeFully(groups);
+                }
+            }
+            texts.append(QStringLiteral("cache:"));
+            for (const auto& lineItem : *payees->cachedLineItems())
+                texts.append(uri(lineItem));
+            return texts;
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            bool lazily = false;
+            const QStringList stored = answers(c, true, &lazily);
+            EXPECT_EQ(lazily, c.tags.isEmpty()) << "stored values are read unless the report is limited to tags";
+            const QStringList objects = answers(c, false, nullptr);
+            EXPECT_EQ(stored.join(QLatin1Char('\n')).toStdString(), objects.join(QLatin1Char('\n')).toStdString());
+            EXPECT_GT(stored.size(), 10);
+        }
+
+        // A group still holding ids, extended by a later grouping: its objects come first, in order.
+        const auto extended = [&](bool storedValues) {
+            const Case& c = cases.first();
+            const auto payees =
+                std::make_shared<ORVCAccountingPayeeReport>(context, usd, c.sources, c.destinations, c.tags, c.income, c.expense);
+            payees->setReadsStoredValues(storedValues);
+            payees->loadPayeeDataFromDate(dayAt("2024-03-01"), dayAt("2024-03-11"));
+            ORVCAccountingLineItemList later;
+            for (const auto& lineItem : *payees->cachedLineItems())
+                if (lineItem->transaction()->date() >= dayAt("2024-03-10"))
+                    later.append(lineItem);
+            ORVCAccountingPayeeGroupLookup lookup;
+            for (const auto& group : payees->transactionTitlesFromStartDate(dayAt("2024-03-01"), dayAt("2024-03-02"), 1))
+                lookup.insert(group->payeeSpecifier(), group);
+            EXPECT_TRUE(ORVCAccountingPayeeReport::transactionTitlesForLineItems(later, 1, usd, nullptr, lookup).isEmpty());
+            return describeFully(lookup.values());
+        };
+        const QStringList extendedStored = extended(true);
+        EXPECT_EQ(extendedStored.join(QLatin1Char('\n')).toStdString(), extended(false).join(QLatin1Char('\n')).toStdString());
+        ASSERT_EQ(extendedStored.size(), 1);
+        EXPECT_TRUE(extendedStored.first().startsWith(QStringLiteral("Market [market 1] = 25.75: ")))
+            << extendedStored.first().toStdString();
+
+        // An unsaved change: the report reads the objects and sees it.
+        const auto before = answers(cases.first(), true, nullptr);
+        const auto lineItems = [&] {
+            orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+            request.setPredicate(
+                orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@"), {orv::variantFromObject(groceries)}));
+            return moc->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>());
+        }();
+        ASSERT_FALSE(lineItems.isEmpty());
+        const auto changed = std::dynamic_pointer_cast<ORVCAccountingLineItem>(lineItems.first());
+        ASSERT_TRUE(changed);
+        ASSERT_TRUE(changed->transaction()->setTitle(QStringLiteral("Renamed")));
+        const auto after = answers(cases.first(), true, nullptr);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after.join(QLatin1Char('\n')).toStdString(),
+                  answers(cases.first(), false, nullptr).join(QLatin1Char('\n')).toStdString());
+        EXPECT_TRUE(after.join(QLatin1Char('\n')).contains(QStringLiteral("Renamed [Renamed 0]")));
+        moc->rollback();
     });
 }
 

@@ -9,15 +9,23 @@
 // as loading does, so a period gives the same totals whatever was loaded before. The cache is what
 // the load found: each line item with its transaction, date and account as they were then.
 //
+// Where the store alone decides what a read finds (no unsaved changes in the context or its
+// parents: see fetchStoredValues) and the report is not limited to tags, loading and the uncached
+// path read the line items' stored values instead of objects, and the groups and the cache make
+// their line items and transactions from the ids when first asked for them (each group's as one
+// batch of faults). The answer is the same either way.
+//
 // Not thread-safe: use it on the thread that runs the calculation, with the context's rules.
 
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+#include "platform/store/ManagedObjectID.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <functional>
+#include <span>
 #include <vector>
 
 class ORVCAccountingAccountBase;
@@ -26,6 +34,11 @@ class ORVCAccountingCurrency;
 class ORVCAccountingPayeeReport;
 class ORVCAccountingTag;
 class ORVCAccountingTransaction;
+class ORVCAccountingTransactionType;
+
+namespace orv {
+class ManagedObjectContext;
+}
 
 // One payee group: its title, transactions (each once, in the order met), line items and total.
 class ORVCAccountingPayeeReportTransactionTitle {
@@ -41,19 +54,51 @@ public:
     std::shared_ptr<ORVCAccountingPayeeReport> payeeReport() const { return m_payeeReport.lock(); }
     void setPayeeReport(const std::weak_ptr<ORVCAccountingPayeeReport>& report) { m_payeeReport = report; }
 
-    const QList<std::shared_ptr<ORVCAccountingTransaction>>& transactions() const { return m_transactions; }
-    const ORVCAccountingLineItemList& lineItems() const { return m_lineItems; }
+    const QList<std::shared_ptr<ORVCAccountingTransaction>>& transactions() const
+    {
+        makeObjects();
+        return m_transactions;
+    }
+    const ORVCAccountingLineItemList& lineItems() const
+    {
+        makeObjects();
+        return m_lineItems;
+    }
     // No check for duplicates; the report checks.
-    void addTransaction(const std::shared_ptr<ORVCAccountingTransaction>& transaction) { m_transactions.append(transaction); }
-    void addLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem) { m_lineItems.append(lineItem); }
+    void addTransaction(const std::shared_ptr<ORVCAccountingTransaction>& transaction)
+    {
+        makeObjects();
+        m_transactions.append(transaction);
+    }
+    void addLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
+    {
+        makeObjects();
+        m_lineItems.append(lineItem);
+    }
+    // The same by id, for objects read as stored values: the objects are made in the context when
+    // the lists are first asked for, each list as one batch of faults (on the context's queue;
+    // none once the context is gone).
+    void addTransactionID(const orv::ManagedObjectID& id, const std::shared_ptr<orv::ManagedObjectContext>& context);
+    void addLineItemID(const orv::ManagedObjectID& id, const std::shared_ptr<orv::ManagedObjectContext>& context);
 
 private:
+    void makeObjects() const
+    {
+        if (!m_transactionIDs.empty() || !m_lineItemIDs.empty())
+            makeObjectsFromIDs();
+    }
+    void makeObjectsFromIDs() const;
+
     QString m_canonicalTitle;
     std::optional<orv::Decimal> m_amount;
     ORVCAccountingPayeeSpecifier m_payeeSpecifier;
     std::weak_ptr<ORVCAccountingPayeeReport> m_payeeReport;
-    QList<std::shared_ptr<ORVCAccountingTransaction>> m_transactions;
-    ORVCAccountingLineItemList m_lineItems;
+    mutable QList<std::shared_ptr<ORVCAccountingTransaction>> m_transactions;
+    mutable ORVCAccountingLineItemList m_lineItems;
+    // Added by id and not made yet, after the objects above, with the context they are made in.
+    mutable std::vector<orv::ManagedObjectID> m_transactionIDs;
+    mutable std::vector<orv::ManagedObjectID> m_lineItemIDs;
+    mutable std::weak_ptr<orv::ManagedObjectContext> m_objectContext;
 };
 
 using ORVCAccountingPayeeReportTransactionTitleRef = std::shared_ptr<ORVCAccountingPayeeReportTransactionTitle>;
@@ -83,7 +128,12 @@ public:
     const std::optional<orv::Date>& cachedStartDate() const { return m_cachedStartDate; }
     const std::optional<orv::Date>& cachedEndDate() const { return m_cachedEndDate; }
     // Null before the first load.
-    const std::optional<ORVCAccountingLineItemList>& cachedLineItems() const { return m_cachedLineItems; }
+    const std::optional<ORVCAccountingLineItemList>& cachedLineItems() const;
+
+    // Whether loading and the uncached path may read stored values where the store alone can
+    // answer (the default); off, they read objects always (to check one against the other).
+    bool readsStoredValues() const { return m_readsStoredValues; }
+    void setReadsStoredValues(bool reads) { m_readsStoredValues = reads; }
 
     // Fills the cache for the range. The block is asked before each destination account and each
     // uncategorized line item; a cancelled load keeps what it gathered.
@@ -103,14 +153,29 @@ public:
     static QList<ORVCAccountingPayeeReportTransactionTitleRef> transactionTitlesForLineItems(
         const ORVCAccountingLineItemList& lineItems, qint64 matchType, const std::shared_ptr<ORVCAccountingCurrency>& currency);
 
-    // A line item with its transaction and account, as grouping reads them.
+    // A line item with its transaction and account and the values grouping reads of them, read
+    // from the objects or from the store's values (the objects then null, made from the ids when
+    // needed).
     struct Line {
+        orv::ManagedObjectID lineItemID;
+        orv::ManagedObjectID transactionID; // null: no transaction
         std::shared_ptr<ORVCAccountingLineItem> lineItem;
         std::shared_ptr<ORVCAccountingTransaction> transaction;
         std::shared_ptr<ORVCAccountingAccountBase> account;
-        std::optional<orv::Date> date; // the transaction's
+        // The transaction's.
+        std::optional<orv::Date> date;
+        QString title;
+        std::shared_ptr<ORVCAccountingTransactionType> transactionType;
+        std::shared_ptr<ORVCAccountingCurrency> currency;
+        // The line item's.
+        std::optional<orv::Decimal> transactionAmount;
+        std::optional<orv::Decimal> exchangeRate;
+        bool security = false; // it has a security line item
     };
     using LineList = QList<Line>;
+    // The line of objects (the transaction's date and values read from it).
+    static Line lineOfObjects(std::shared_ptr<ORVCAccountingLineItem> lineItem, std::shared_ptr<ORVCAccountingTransaction> transaction,
+                              std::shared_ptr<ORVCAccountingAccountBase> account);
 
     // The order of lines with these dates and ranks (a stable sort): by rank, then by date; with
     // `dateFirst`, by date, then by rank. Undated lines come first among their rank or date.
@@ -126,8 +191,13 @@ private:
     };
     LineList fetchLines(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
                         const ShouldCancel& shouldCancel, LineOrder order);
+    // The range's line items of the destination accounts (and those without one, when the flags
+    // take them), of transactions that touch a source account, in the order the store gives.
+    LineList fetchObjectLines(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate);
+    // The same from stored values; none where only objects can answer.
+    std::optional<LineList> fetchStoredLines(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate);
     static QList<ORVCAccountingPayeeReportTransactionTitleRef>
-    transactionTitlesForLines(const LineList& lines, qint64 matchType, const std::shared_ptr<ORVCAccountingCurrency>& currency,
+    transactionTitlesForLines(std::span<const Line> lines, qint64 matchType, const std::shared_ptr<ORVCAccountingCurrency>& currency,
                               const std::shared_ptr<ORVCAccountingPayeeReport>& payeeReport, ORVCAccountingPayeeGroupLookup& lookup);
     bool cacheCovers(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate) const;
 
@@ -141,10 +211,15 @@ private:
     QSet<ORVCAccountingPayeeSpecifier> m_includedPayeeSpecifiers;
     std::optional<orv::Date> m_cachedStartDate;
     std::optional<orv::Date> m_cachedEndDate;
-    std::optional<ORVCAccountingLineItemList> m_cachedLineItems;
+    bool m_loaded = false;
+    mutable std::optional<ORVCAccountingLineItemList> m_cachedLineItems; // made from m_cachedLines when first asked for
     LineList m_cachedLines; // the cached line items with their transactions, dates and accounts
+    bool m_readsStoredValues = true;
     QList<orv::ManagedObjectRef> m_heldObjects;     // the loaded transactions, kept from faulting again
     ORVCAccountingPayeeGroupLookup m_transactionTitleLookupDictionary;
 };
+
+// Its members move by their bytes (a large load grows its list of lines without moving each).
+Q_DECLARE_TYPEINFO(ORVCAccountingPayeeReport::Line, Q_RELOCATABLE_TYPE);
 
 using ORVCAccountingPayeeReportRef = std::shared_ptr<ORVCAccountingPayeeReport>;
