@@ -245,7 +245,7 @@ std::optional<ORVCAccountingPayeeReport::LineList> ORVCAccountingPayeeReport::fe
     QVariantList accounts;
     for (const auto& account : m_destinationAccounts)
         if (account && !readAccount(account->objectID())) {
-            readAccounts.push_back({account->objectID(), account, false});
+            readAccounts.push_back({account->objectID(), account, false, nullptr});
             accounts.append(orv::variantFromObject(account));
         }
     if (m_sourceAccounts)
@@ -254,7 +254,7 @@ std::optional<ORVCAccountingPayeeReport::LineList> ORVCAccountingPayeeReport::fe
                 if (ReadAccount* known = readAccount(account->objectID())) {
                     known->source = true;
                 } else {
-                    readAccounts.push_back({account->objectID(), nullptr, true});
+                    readAccounts.push_back({account->objectID(), nullptr, true, nullptr});
                     accounts.append(orv::variantFromObject(account));
                 }
             }
