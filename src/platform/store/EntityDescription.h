@@ -59,14 +59,6 @@ public:
     const std::vector<RelationshipDescription>& ownRelationships() const { return m_ownRelationships; }
     std::vector<RelationshipDescription>& ownRelationships() { return m_ownRelationships; }
 
-    // Indexes over several stored properties of the entity (attributes and to-one relationships,
-    // its own or inherited), each a list of property names in index order; the store keeps each
-    // as one index of the entity's table, and adds it to a file made before it was declared when
-    // the file is opened for writing. Not part of the version hash: an index changes how rows
-    // are found, never what is stored or read.
-    void addCompoundIndex(const QStringList& propertyNames) { m_compoundIndexes.append(propertyNames); }
-    const QList<QStringList>& compoundIndexes() const { return m_compoundIndexes; }
-
     // Resolved by the model.
     const EntityDescription* superentity() const { return m_superentity; }
     const QList<const EntityDescription*>& subentities() const { return m_subentities; }
@@ -112,7 +104,6 @@ private:
     bool m_abstract = false;
     std::vector<AttributeDescription> m_ownAttributes;
     std::vector<RelationshipDescription> m_ownRelationships;
-    QList<QStringList> m_compoundIndexes;
 
     const EntityDescription* m_superentity = nullptr;
     QList<const EntityDescription*> m_subentities;

@@ -10,7 +10,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSet>
 
 namespace orv {
 
@@ -112,12 +111,6 @@ QJsonObject entityToJson(const EntityDescription& entity)
     }
     json.insert(QStringLiteral("attributes"), attributes);
     json.insert(QStringLiteral("relationships"), relationships);
-    if (!entity.compoundIndexes().isEmpty()) {
-        QJsonArray indexes;
-        for (const QStringList& index : entity.compoundIndexes())
-            indexes.append(QJsonArray::fromStringList(index));
-        json.insert(QStringLiteral("indexes"), indexes);
-    }
     return json;
 }
 
@@ -136,21 +129,6 @@ bool ManagedObjectModel::finish(Error* error)
         return false;
     for (auto& entity : m_entities)
         entity->resolveLayout();
-    // A declared index names two or more stored properties of its entity, each once.
-    for (const auto& entity : m_entities) {
-        for (const QStringList& index : entity->compoundIndexes()) {
-            bool valid = index.size() >= 2 && QSet<QString>(index.cbegin(), index.cend()).size() == index.size();
-            for (const QString& name : index) {
-                const PropertySlot* slot = entity->slotNamed(name);
-                valid = valid && slot && slot->kind != PropertySlot::Kind::ToMany;
-            }
-            if (!valid)
-                return setError(
-                    error,
-                    modelError(QStringLiteral("The index (%1) of %2 does not name two or more of its attributes and to-one relationships.")
-                                   .arg(index.join(QStringLiteral(", ")), entity->name())));
-        }
-    }
     for (auto& entity : m_entities)
         entity->bindClass();
     m_finished = true;
@@ -253,12 +231,6 @@ ManagedObjectModelRef ManagedObjectModel::fromJson(const QByteArray& json, Error
         for (const QJsonValue& relationship : json.value(QStringLiteral("relationships")).toArray())
             if (!readRelationship(relationship.toObject(), entity, error))
                 return nullptr;
-        for (const QJsonValue& index : json.value(QStringLiteral("indexes")).toArray()) {
-            QStringList names;
-            for (const QJsonValue& name : index.toArray())
-                names.append(name.toString());
-            entity.addCompoundIndex(names);
-        }
         model->addEntity(entity);
     }
     if (!model->finish(error))
@@ -300,8 +272,6 @@ ManagedObjectModelRef ManagedObjectModel::merged(const QList<ManagedObjectModelR
                 copy.addAttribute(attribute);
             for (const auto& relationship : entity->ownRelationships())
                 copy.addRelationship(relationship);
-            for (const QStringList& index : entity->compoundIndexes())
-                copy.addCompoundIndex(index);
             result->addEntity(copy);
         }
     }

@@ -143,7 +143,6 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
 {
     const QString path = url().toLocalFile();
     m_inMemory = path == QLatin1String(":memory:");
-    m_declaredIndexesChecked = false;
     const bool exists = m_inMemory || QFileInfo::exists(path);
     if (!exists && isReadOnly())
         return setError(error, Error::make(NSCocoaErrorDomain, NSFileReadNoSuchFileError,
@@ -230,38 +229,7 @@ bool SQLiteStore::switchToWriteAheadLog()
 bool SQLiteStore::beginWrite(Error* error)
 {
     switchToWriteAheadLog();
-    addDeclaredIndexes();
     return m_connection.begin(error);
-}
-
-// The indexes the model declares over several columns that a file made before they were declared
-// lacks are added before the first write of a session, not on open, so that opening a store and
-// only reading it leaves the file untouched (as with the switch to the log). Reads answer the
-// same without them, only slower; so a failure (another process reading a file in rollback-
-// journal mode, a full disk) leaves the file as it was and the next session tries again.
-void SQLiteStore::addDeclaredIndexes()
-{
-    if (m_declaredIndexesChecked)
-        return;
-    m_declaredIndexesChecked = true;
-    for (const auto& [name, sql] : m_schema.declaredIndexStatements()) {
-        Statement* exists =
-            m_connection.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), nullptr);
-        if (!exists)
-            return;
-        exists->bindText(1, name);
-        bool failed = false;
-        const bool present = exists->step(nullptr, &failed) && exists->int64(0) > 0;
-        exists->reset();
-        if (failed || present)
-            continue;
-        Error error;
-        Connection::runWriteHook();
-        if (!m_connection.begin(&error) || !m_connection.execute(sql, &error) || !m_connection.commit(&error)) {
-            m_connection.rollback();
-            qWarning("The index %s could not be added to the store: %s", qPrintable(name), qPrintable(error.debugDescription()));
-        }
-    }
 }
 
 namespace {
@@ -396,7 +364,6 @@ bool SQLiteStore::createSchema(Error* error)
                            QStringLiteral("CREATE TABLE _entities (number INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)"),
                            QStringLiteral("CREATE TABLE _sequences (tbl TEXT PRIMARY KEY, max INTEGER NOT NULL)")};
     statements += m_schema.creationStatements();
-    m_declaredIndexesChecked = true; // made with them
     m_metadata = {{NSStoreTypeKey, NSSQLiteStoreType},
                   {NSStoreUUIDKey, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
                   {NSStoreModelVersionHashesKey, m_schema.model()->entityVersionHashes()},

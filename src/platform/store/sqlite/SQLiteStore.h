@@ -203,7 +203,6 @@ private:
     bool currentJournalModeIsWal();
     bool switchToWriteAheadLog();
     [[nodiscard]] bool beginWrite(Error* error);
-    void addDeclaredIndexes();
     // Whether a save is written with the rollback journal instead of switching to the
     // write-ahead log first (see the .cpp).
     bool writesInPlace(const ChangeSet& changes);
@@ -250,7 +249,6 @@ private:
     bool m_inMemory = false;
     bool m_usesWriteAheadLog = false;
     bool m_writingInPlace = false; // the save under way is written with the rollback journal
-    bool m_declaredIndexesChecked = false; // the file has (or was given) the model's declared indexes
     StoreSchema m_schema;
     // Read-only: empty tables of the model's entities the file lacks, made on every connection.
     QStringList m_emptyTableStatements;

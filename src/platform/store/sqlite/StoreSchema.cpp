@@ -67,15 +67,6 @@ bool ownsRows(const RelationshipDescription* relationship, const EntityDescripti
     return mine < theirs;
 }
 
-QString storeSchemaIndexStatement(const Table& table, const TableIndex& index)
-{
-    QStringList columns;
-    for (const QString& column : index.columns)
-        columns.append(StoreSchema::quoted(column));
-    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-        .arg(StoreSchema::quoted(index.name), StoreSchema::quoted(table.name), columns.join(QStringLiteral(", ")));
-}
-
 } // namespace
 
 bool StoreSchema::build(const ManagedObjectModelRef& model, Error* error)
@@ -143,14 +134,6 @@ bool StoreSchema::build(const ManagedObjectModelRef& model, Error* error)
             }
         }
         for (const EntityDescription* member : entity->selfAndDescendants()) {
-            for (const QStringList& properties : member->compoundIndexes()) {
-                const QString name = table->name + QLatin1Char('_') + properties.join(QLatin1Char('_'));
-                if (std::none_of(table->indexes.cbegin(), table->indexes.cend(),
-                                 [&](const TableIndex& index) { return index.name == name; }))
-                    table->indexes.push_back({name, properties});
-            }
-        }
-        for (const EntityDescription* member : entity->selfAndDescendants()) {
             EntityLayout& layout = m_layouts[member];
             std::vector<bool> used(table->columns.size(), false);
             for (const ValueRead& read : layout.reads) {
@@ -174,15 +157,6 @@ bool StoreSchema::build(const ManagedObjectModelRef& model, Error* error)
     }
     listEntityNumbers();
     return true;
-}
-
-QList<std::pair<QString, QString>> StoreSchema::declaredIndexStatements() const
-{
-    QList<std::pair<QString, QString>> statements;
-    for (const auto& table : m_tables)
-        for (const TableIndex& index : table->indexes)
-            statements.append({index.name, storeSchemaIndexStatement(*table, index)});
-    return statements;
 }
 
 QStringList StoreSchema::creationStatements() const
@@ -218,18 +192,12 @@ QStringList StoreSchema::creationStatements(const std::function<bool(const Table
         if (!table->root->subentities().isEmpty())
             statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (_ent)").arg(quoted(table->name + QStringLiteral("_ent")), quoted(table->name)));
         for (const Column& column : table->columns) {
-            // A to-one's own index is left out where a declared index begins with its column:
-            // that one finds the same rows, and each write keeps one index fewer.
-            const auto declaredFirst = [&](const TableIndex& index) { return index.columns.first() == column.name; };
-            const bool indexed = column.relationship
-                ? !column.isEntityColumn && std::none_of(table->indexes.cbegin(), table->indexes.cend(), declaredFirst)
-                : (column.attribute->isIndexed() || isUniqueIdName(column.name));
+            const bool indexed = column.relationship ? !column.isEntityColumn
+                                                     : (column.attribute->isIndexed() || isUniqueIdName(column.name));
             if (indexed)
                 statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                                       .arg(quoted(table->name + QLatin1Char('_') + column.name), quoted(table->name), quoted(column.name)));
         }
-        for (const TableIndex& index : table->indexes)
-            statements.append(storeSchemaIndexStatement(*table, index));
         for (const FoldedColumn& folded : table->foldedColumns)
             statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                                   .arg(quoted(table->name + QLatin1Char('_') + folded.name), quoted(table->name), quoted(folded.name)));

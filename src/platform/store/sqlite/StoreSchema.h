@@ -30,19 +30,12 @@ struct FoldedColumn {
     QString source;
 };
 
-// An index the model declares over several columns of a table (EntityDescription::compoundIndexes).
-struct TableIndex {
-    QString name;
-    QStringList columns;
-};
-
 struct Table {
     const EntityDescription* root = nullptr;
     QString name;
     std::vector<Column> columns;
     QHash<QString, int> columnByName;
     std::vector<FoldedColumn> foldedColumns;
-    std::vector<TableIndex> indexes;
     // What a read of whole rows selects: _pk, _ent, _opt and every column in order, bare and
     // qualified by the alias t0 (made once, since every read of rows names them).
     QString selectList;
@@ -97,9 +90,6 @@ public:
     // of their relationships (for entities added to a store whose other tables stay as they are).
     QStringList creationStatementsForEntities(const QSet<QString>& entityNames) const;
     const ManagedObjectModelRef& model() const { return m_model; }
-    // The indexes the model declares over several columns, each with the statement that makes it,
-    // for a file made before they were declared: (index name, CREATE INDEX statement).
-    QList<std::pair<QString, QString>> declaredIndexStatements() const;
 
     const Table& tableFor(const EntityDescription* entity) const;
     const EntityLayout& layoutFor(const EntityDescription* entity) const;

@@ -3,11 +3,6 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "platform/UndoManager.h"
-#include "platform/store/PersistentStore.h"
-
-#include <QFile>
-
-#include <sqlite3.h>
 
 using namespace registertest;
 
@@ -286,40 +281,11 @@ TEST_F(AccountRegisterFixture, StoredLastBalancesAnswerWhatTheRegisterShows)
     EXPECT_TRUE(compare("saved again"));
 }
 
-namespace {
-
-// Makes the book's store file as one made before line items had their index in register order:
-// that index dropped, the account's own index (which files of that time have) in its place. The
-// store's connections see the change at their next statement.
-void accountRegisterTestsDropRegisterIndex(const Book& book)
-{
-    for (const auto& store : book.coordinator->persistentStores()) {
-        sqlite3* database = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(store->url().toLocalFile()).constData(), &database), SQLITE_OK);
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(database, "SELECT count(*) FROM sqlite_master WHERE name = 'E_LineItem'", -1, &statement, nullptr);
-        const bool holdsLineItems = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0;
-        sqlite3_finalize(statement);
-        if (holdsLineItems) {
-            EXPECT_EQ(sqlite3_exec(database,
-                                   "DROP INDEX \"E_LineItem_pAccount_pTransaction_pIntraDaySortIndex_pCreationTime\";"
-                                   "CREATE INDEX \"E_LineItem_pAccount\" ON \"E_LineItem\" (\"pAccount\")",
-                                   nullptr, nullptr, nullptr),
-                      SQLITE_OK)
-                << sqlite3_errmsg(database);
-        }
-        sqlite3_close(database);
-    }
-}
-
-} // namespace
-
 // The stored read of every account's last balance answers what each register shows in its last
-// row before the instant, case by case, both through the store's index of each account's line
-// items in register order and without it (a file made before the index, until its first write):
+// row before the instant, case by case:
 // the stored balance of that row, whatever it is, zero without one. With unsaved changes the store
 // declines and the line items answer.
-TEST_F(AccountRegisterFixture, StoredLastBalancesAnswerAsTheRegisterWithAndWithoutItsIndex)
+TEST_F(AccountRegisterFixture, StoredLastBalancesAnswerAsTheRegister)
 {
     struct Case {
         const char* name;
@@ -427,9 +393,7 @@ TEST_F(AccountRegisterFixture, StoredLastBalancesAnswerAsTheRegisterWithAndWitho
         EXPECT_EQ(balanceByDate(*accounts[5], orv::Date::distantFuture()), dec("999"));
         EXPECT_EQ(balanceByDate(*accounts[8], orv::Date::distantFuture()), dec("18"));
     });
-    EXPECT_TRUE(compare("with the index"));
-    accountRegisterTestsDropRegisterIndex(book);
-    EXPECT_TRUE(compare("without the index"));
+    EXPECT_TRUE(compare("saved"));
     book.perform([&] {
         orv::Error error;
         registertest::book(book, accounts[1], day(6), "1"); // unsaved
