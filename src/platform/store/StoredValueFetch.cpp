@@ -90,7 +90,10 @@ std::shared_ptr<PersistentStoreCoordinator> storedValueCoordinator(ManagedObject
 
 } // namespace
 
-StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths, Error* error)
+namespace {
+
+StoredValueFetch storedValueFetch(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths, bool objectIDs,
+                                  Error* error)
 {
     StoredValueFetch result;
     context.performAndWait([&] {
@@ -100,10 +103,25 @@ StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchReq
         const EntityDescription* entity = context.entityNamed(request.entityName());
         if (!entity)
             return; // the object fetch tells the error
-        if (const auto plan = storedValuePlan(entity, request, keyPaths))
+        if (auto plan = storedValuePlan(entity, request, keyPaths)) {
+            plan->objectIDs = objectIDs;
             result = coordinator->fetchStoredValues(*plan, error);
+        }
     });
     return result;
+}
+
+} // namespace
+
+StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths, Error* error)
+{
+    return storedValueFetch(context, request, keyPaths, false, error);
+}
+
+StoredValueFetch fetchStoredValuesWithObjectIDs(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths,
+                                                Error* error)
+{
+    return storedValueFetch(context, request, keyPaths, true, error);
 }
 
 StoredValueFetch fetchLastStoredValuesOfOwners(ManagedObjectContext& context, const FetchRequest& request, const QString& ownerRelationship,

@@ -50,11 +50,18 @@ struct StoredValueFetch {
     enum class Status { Answered, NotAnswerable, Failed };
     Status status = Status::NotAnswerable;
     StoredValueRows rows; // when answered
+    // With fetchStoredValuesWithObjectIDs: the object id of each row, in the rows' order.
+    QList<ManagedObjectID> objectIDs;
 };
 
 // Runs on the context's queue (waits for it). Failed: the store's error is in `error`.
 [[nodiscard]] StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths,
                                                  Error* error = nullptr);
+
+// fetchStoredValues, with the object id of each row beside its values: for a reader that makes
+// objects of a few of the rows only (objectWithID), or hands the ids on to another read.
+[[nodiscard]] StoredValueFetch fetchStoredValuesWithObjectIDs(ManagedObjectContext& context, const FetchRequest& request,
+                                                              const QStringList& keyPaths, Error* error = nullptr);
 
 // The last row of each owner, read as above: `ownerRelationship` is a to-one relationship of the
 // request's entity and `owners` are objects of its destination. For each owner, of the rows the
@@ -83,6 +90,8 @@ struct StoredValuePlan {
     // Set: the last row of each owner (fetchLastStoredValuesOfOwners) rather than every row.
     QString ownerRelationship;
     QList<ManagedObjectID> owners;
+    // Set: each row's object id too (StoredValueFetch::objectIDs); not with an owner relationship.
+    bool objectIDs = false;
 };
 
 } // namespace orv

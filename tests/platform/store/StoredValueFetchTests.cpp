@@ -2,6 +2,7 @@
 
 #include "platform/Date.h"
 #include "platform/Decimal.h"
+#include "platform/store/EntityDescription.h"
 #include "platform/store/StoredValueFetch.h"
 #include "platform/store/sqlite/SQLiteConnection.h"
 
@@ -161,6 +162,53 @@ TEST(StoredValueFetch, AnswersAsTheObjectsOfTheFetch)
         EXPECT_EQ(expected.size(), c.rows) << c.name;
         EXPECT_EQ(describe(rowsOf(stored.rows)), describe(expected)) << c.name;
     }
+}
+
+// With the rows' object ids: each row's id is the id of the object of the same fetch in that
+// place, also for rows of sub-entities (the id names the row's own entity), and the values stay
+// as without ids.
+TEST(StoredValueFetch, AnswersEachRowsObjectID)
+{
+    ValueLedger ledger;
+    struct Case {
+        const char* name;
+        FetchRequest request;
+        QStringList keyPaths;
+        qsizetype rows;
+    };
+    FetchRequest accounts(QStringLiteral("Account"));
+    accounts.setSortDescriptors({SortDescriptor(QStringLiteral("pName"), false)});
+    const QList<Case> cases{
+        {"line items by date", lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("pTransaction.pDate"), true)}),
+         {QStringLiteral("pMemo"), QStringLiteral("pAccount.pName")}, 6},
+        {"accounts and categories by name", accounts, {QStringLiteral("pName")}, 2},
+        {"no key paths", lineItemRequest(QStringLiteral("pAmount != nil"), {}, {}), {}, 5},
+        {"nothing matches", lineItemRequest(QStringLiteral("pSequence > 100"), {}, {}), {QStringLiteral("pMemo")}, 0},
+    };
+    for (const Case& c : cases) {
+        Error error;
+        const StoredValueFetch stored = fetchStoredValuesWithObjectIDs(*ledger.stack.context, c.request, c.keyPaths, &error);
+        ASSERT_EQ(stored.status, StoredValueFetch::Status::Answered) << c.name << error.debugDescription().toStdString();
+        QList<ManagedObjectID> expectedIDs;
+        QStringList expectedEntities;
+        ledger.stack.context->performAndWait([&] {
+            for (const ManagedObjectRef& object : ledger.stack.context->executeFetchRequest(c.request).value_or(QList<ManagedObjectRef>())) {
+                expectedIDs.append(object->objectID());
+                expectedEntities.append(object->entity()->name());
+            }
+        });
+        EXPECT_EQ(expectedIDs.size(), c.rows) << c.name;
+        EXPECT_EQ(stored.objectIDs, expectedIDs) << c.name;
+        QStringList entities;
+        for (const ManagedObjectID& id : stored.objectIDs)
+            entities.append(id.entity() ? id.entity()->name() : QString());
+        EXPECT_EQ(entities, expectedEntities) << c.name;
+        if (!c.keyPaths.isEmpty()) {
+            EXPECT_EQ(describe(rowsOf(stored.rows)), describe(ledger.objectValues(c.request, c.keyPaths))) << c.name;
+        }
+    }
+    // Without ids the fetch answers none.
+    EXPECT_TRUE(ledger.storedValues(accounts, {QStringLiteral("pName")}).objectIDs.isEmpty());
 }
 
 // Whatever only objects can answer is left to them: unsaved changes, a child context, a filter

@@ -269,6 +269,10 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
     // Ties keep the order of the keys, as the object fetch does when it sorts through a join.
     if (!order.isEmpty())
         order.append(QStringLiteral("t0._pk"));
+    // The rows' keys and entities come first when their ids are asked for.
+    const int valuesColumn = plan.objectIDs ? 2 : 0;
+    if (plan.objectIDs)
+        selected = QStringList{QStringLiteral("t0._pk"), QStringLiteral("t0._ent")} + selected;
     if (selected.isEmpty())
         selected.append(QStringLiteral("t0._pk"));
 
@@ -281,6 +285,7 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
         sql += QStringLiteral(" LIMIT %1").arg(fetch.limit);
 
     StoredValueRows rows(int(plan.columns.size()));
+    QList<ManagedObjectID> objectIDs;
     const bool wasRead = read(error, false, [&](Connection& connection) {
         Statement* statement = connection.prepare(sql, error);
         if (!statement)
@@ -288,9 +293,14 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
         for (qsizetype i = 0; i < bindings.size(); ++i)
             statement->bindVariant(int(i) + 1, bindings[i]);
         bool failed = false;
-        while (statement->step(error, &failed))
+        while (statement->step(error, &failed)) {
+            if (plan.objectIDs) {
+                const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1)));
+                objectIDs.append(permanentID(entity ? entity : fetch.entity, statement->int64(0)));
+            }
             for (int column = 0; column < rows.columnCount(); ++column)
-                rows.appendValue(valueFromColumn(*statement, column, *columnInfo[size_t(column)]));
+                rows.appendValue(valueFromColumn(*statement, valuesColumn + column, *columnInfo[size_t(column)]));
+        }
         return !failed;
     });
     if (!wasRead) {
@@ -299,6 +309,7 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
     }
     result.status = StoredValueFetch::Status::Answered;
     result.rows = std::move(rows);
+    result.objectIDs = std::move(objectIDs);
     return result;
 }
 
