@@ -232,6 +232,62 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
     const quint64 style = sourceListStyle();
     const QString currencyID = grouped.accounts ? displayCurrencyID() : QString();
     ORVDocumentSourceListNodes nodes;
+    const auto groupItemOf = [&](const ORVCAccountingGroup& group) {
+        ORVDisplayableItem item = ORVSourceListModelObjects::makeNewDisplayableItemForGroup(group, grouped.kind);
+        if (!currencyID.isEmpty()) {
+            QVariantMap properties = item.properties().value_or(QVariantMap());
+            properties.insert(ORVSourceListNodeValueCurrencyIDKey, currencyID);
+            item.setProperties(properties);
+        }
+        return item;
+    };
+    const auto finish = [&] {
+        section->setChildren(nodes);
+        if (grouped.accounts)
+            updateValuesForSourceListNodes(nodes);
+        return section;
+    };
+
+    // Where the store alone answers, the accounts section is made from the accounts' stored
+    // values (no account objects); the same rows as from the objects below.
+    if (grouped.accounts) {
+        const auto groups = orvcGroupContextExtension(*context);
+        const ORVCAccountingGroupRef topLevel = groups ? grouped.topLevelGroup(*groups) : nullptr;
+        if (const auto stored = ORVSourceListModelObjects::readStoredAccountGroups(topLevel, *context)) {
+            ORVSourceListModelObjects::NodeCache made;
+            const auto members = topLevel ? stored->members.value(topLevel.get()) : QList<ORVSourceListModelObjects::StoredAccountGroups::Member>();
+            for (const auto& member : members) {
+                ORVDocumentSourceListNodeRef node;
+                if (member.group) {
+                    node = ORVSourceListModelObjects::makeNewSourceListNodeForStoredGroup(member.group, style, groupItemOf(*member.group),
+                                                                                          context, &made, *stored);
+                } else {
+                    const auto& account = stored->accounts[member.account];
+                    node = ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(
+                        account, style, ORVSourceListModelObjects::displayableItemForStoredAccount(made, account), context, &made);
+                }
+                if (node)
+                    nodes.push_back(std::move(node));
+                if (isCancelled())
+                    return nullptr;
+            }
+            // The active accounts that no group holds follow, in name order.
+            const QList<ORVDisplayableItem> placedItems = findDisplayableItemsForNodes(nodes);
+            const QSet<ORVDisplayableItem> placed(placedItems.cbegin(), placedItems.cend());
+            for (const auto& account : stored->accounts) {
+                if (account.hidden)
+                    continue;
+                const ORVDisplayableItem item = ORVSourceListModelObjects::displayableItemForStoredAccount(made, account);
+                if (!item.isNull() && !placed.contains(item)) {
+                    if (auto node = ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(account, style, item, context, &made))
+                        nodes.push_back(std::move(node));
+                }
+                if (isCancelled())
+                    return nullptr;
+            }
+            return finish();
+        }
+    }
 
     // What no group holds is looked for among these; read first, so that the groups' members among
     // them are not read a second time.
@@ -257,12 +313,7 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
     for (const orv::ManagedObjectRef& object : arranged) {
         ORVDisplayableItem item;
         if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object)) {
-            item = ORVSourceListModelObjects::makeNewDisplayableItemForGroup(*group, grouped.kind);
-            if (!currencyID.isEmpty()) {
-                QVariantMap properties = item.properties().value_or(QVariantMap());
-                properties.insert(ORVSourceListNodeValueCurrencyIDKey, currencyID);
-                item.setProperties(properties);
-            }
+            item = groupItemOf(*group);
         } else {
             item = ORVSourceListModelObjects::displayableItemForObject(made, object);
         }
@@ -289,10 +340,7 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
             return nullptr;
     }
 
-    section->setChildren(nodes);
-    if (grouped.accounts)
-        updateValuesForSourceListNodes(nodes);
-    return section;
+    return finish();
 }
 
 ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeWebsitesSection(const ContextRef& context)
@@ -435,6 +483,48 @@ struct SourceListValueObjects {
             }
         };
         collect(nodes);
+        if (!readStoredAccounts(context, cache))
+            readAccountObjects(context, cache, accountIDs);
+        groups = context.managedObjectsForIds(groupIDs, ORVCAccountingGroup::EntityName);
+        for (Visit& visit : visits) {
+            if (visit.kind == Kind::Account)
+                visit.object = accounts.value(visit.identifier);
+            else if (visit.kind == Kind::Group)
+                visit.object = groups.value(visit.identifier);
+        }
+    }
+
+    // Where the store alone answers, every primary account (those of the rows, the groups'
+    // hidden members, the loans) comes from one read of the store's values, each as an object
+    // left unloaded: the pass takes its unique id, currency and class from the values and asks
+    // the object only for its object id (the balances' read). Accounts without a unique id of
+    // their own, or sharing one, are left to the read of objects.
+    bool readStoredAccounts(ORVCAccountingContext& context, ORVSourceListModelObjects::ValueCache& cache)
+    {
+        const auto stored = ORVSourceListModelObjects::readStoredAccounts(context, false);
+        if (!stored)
+            return false;
+        QSet<QString> identifiers;
+        identifiers.reserve(stored->size());
+        for (const ORVSourceListModelObjects::StoredAccount& account : *stored) {
+            if (account.uniqueID.isEmpty() || identifiers.contains(account.uniqueID))
+                return false;
+            identifiers.insert(account.uniqueID);
+        }
+        const auto& objectContext = context.managedObjectContext();
+        for (const ORVSourceListModelObjects::StoredAccount& account : *stored) {
+            auto object = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(objectContext->objectWithID(account.objectID));
+            if (!object)
+                continue;
+            ORVSourceListModelObjects::noteStoredAccount(cache, object, account, context);
+            cache.accountsByID.insert(account.uniqueID, object);
+            accounts.insert(account.uniqueID, std::move(object));
+        }
+        return true;
+    }
+
+    void readAccountObjects(ORVCAccountingContext& context, ORVSourceListModelObjects::ValueCache& cache, const QStringList& accountIDs)
+    {
         // The rows hold every active account (grouped or not): those come in one read of the
         // active accounts instead of a lookup of each id, the others (hidden loans) by their ids.
         const QSet<QString> wanted(accountIDs.cbegin(), accountIDs.cend());
@@ -452,13 +542,6 @@ struct SourceListValueObjects {
         unread.removeDuplicates();
         if (!unread.isEmpty())
             accounts.insert(context.managedObjectsForIds(unread, ORVCAccountingPrimaryAccount::EntityName));
-        groups = context.managedObjectsForIds(groupIDs, ORVCAccountingGroup::EntityName);
-        for (Visit& visit : visits) {
-            if (visit.kind == Kind::Account)
-                visit.object = accounts.value(visit.identifier);
-            else if (visit.kind == Kind::Group)
-                visit.object = groups.value(visit.identifier);
-        }
     }
 };
 
