@@ -104,7 +104,7 @@ protected:
     {
         bool answered = false;
         const auto context = document.accountingContext();
-        context->performBlockAndWait([&] { answered = ORVSourceListModelObjects::readStoredAccounts(*context, false).has_value(); });
+        context->performBlockAndWait([&] { answered = ORVSourceListModelObjects::readStoredAccounts(*context, ORVSourceListModelObjects::StoredAccountRead::Values).has_value(); });
         return answered;
     }
 

@@ -501,7 +501,7 @@ struct SourceListValueObjects {
     // their own, or sharing one, are left to the read of objects.
     bool readStoredAccounts(ORVCAccountingContext& context, ORVSourceListModelObjects::ValueCache& cache)
     {
-        const auto stored = ORVSourceListModelObjects::readStoredAccounts(context, false);
+        const auto stored = ORVSourceListModelObjects::readStoredAccounts(context, ORVSourceListModelObjects::StoredAccountRead::Values);
         if (!stored)
             return false;
         QSet<QString> identifiers;

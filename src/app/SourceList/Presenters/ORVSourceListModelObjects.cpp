@@ -458,7 +458,7 @@ ORVDocumentSourceListNodeRef makeNewSourceListNode(const orv::ManagedObjectRef& 
 
 std::optional<StoredAccountGroups> readStoredAccountGroups(const ORVCAccountingGroupRef& topLevel, ORVCAccountingContext& context)
 {
-    auto accounts = readStoredAccounts(context, true);
+    auto accounts = readStoredAccounts(context, StoredAccountRead::Rows);
     if (!accounts)
         return std::nullopt;
     StoredAccountGroups stored;
@@ -619,16 +619,17 @@ void noteAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryA
         modelObjectsAccountEntry(cache, account, &uniqueID);
 }
 
-std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& context, bool inNameOrder)
+std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& context, StoredAccountRead read)
 {
     orv::FetchRequest request(ORVCAccountingPrimaryAccount::EntityName);
     request.setIncludesSubentities(false);
-    if (inNameOrder)
+    const bool rows = read == StoredAccountRead::Rows;
+    if (rows)
         request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pName"), true)});
-    const orv::StoredValueFetch fetched = orv::fetchStoredValuesWithObjectIDs(
-        *context.managedObjectContext(), request,
-        {QStringLiteral("pUniqueID"), QStringLiteral("pName"), QStringLiteral("pAccountClass"), QStringLiteral("pHidden"),
-         QStringLiteral("currency.pUniqueID")});
+    const QStringList keyPaths = rows ? QStringList{QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"), QStringLiteral("pName"),
+                                                    QStringLiteral("pHidden")}
+                                      : QStringList{QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"), QStringLiteral("currency.pUniqueID")};
+    const orv::StoredValueFetch fetched = orv::fetchStoredValuesWithObjectIDs(*context.managedObjectContext(), request, keyPaths);
     if (fetched.status != orv::StoredValueFetch::Status::Answered || fetched.objectIDs.size() != fetched.rows.size())
         return std::nullopt;
     QList<StoredAccount> accounts;
@@ -637,10 +638,13 @@ std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& co
         StoredAccount account;
         account.objectID = fetched.objectIDs[row];
         account.uniqueID = fetched.rows.value(row, 0).toString();
-        account.name = fetched.rows.value(row, 1).toString();
-        account.accountClass = fetched.rows.value(row, 2).toLongLong();
-        account.hidden = fetched.rows.value(row, 3).toBool();
-        account.currencyID = fetched.rows.value(row, 4).toString();
+        account.accountClass = fetched.rows.value(row, 1).toLongLong();
+        if (rows) {
+            account.name = fetched.rows.value(row, 2).toString();
+            account.hidden = fetched.rows.value(row, 3).toBool();
+        } else {
+            account.currencyID = fetched.rows.value(row, 2).toString();
+        }
         accounts.append(std::move(account));
     }
     return accounts;

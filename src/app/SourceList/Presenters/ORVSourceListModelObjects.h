@@ -34,16 +34,20 @@ ORVDisplayableItem makeNewDisplayableItemForGroup(const ORVCAccountingGroup& gro
 struct StoredAccount {
     orv::ManagedObjectID objectID;
     QString uniqueID;
-    QString name;
     qint64 accountClass = 0;
+    // Read for the rows.
+    QString name;
     bool hidden = false;
-    // The unique id of its currency; empty without one.
+    // Read for the values: the unique id of its currency; empty without one.
     QString currencyID;
 };
-// Every primary account in one read of the store's values, in name order (ties in the store's
-// key order) or in the store's order; none where only objects can answer (unsaved changes in the
-// context or its parents), and the caller then reads objects.
-std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& context, bool inNameOrder);
+// What a read of the stored accounts is for: the rows (in name order, ties in the store's key
+// order, with names and hidden flags; no currency) or the values (in the store's order, with the
+// currency; no name, not hidden).
+enum class StoredAccountRead { Rows, Values };
+// Every primary account in one read of the store's values; none where only objects can answer
+// (unsaved changes in the context or its parents), and the caller then reads objects.
+std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& context, StoredAccountRead read);
 
 // What one build has already made, so that each is made once a build: the row icons by icon kind
 // and base name (rows of one kind share one icon), and the objects' items as makeNewDisplayableItem
