@@ -179,8 +179,10 @@ TEST(StoredValueFetch, AnswersEachRowsObjectID)
     FetchRequest accounts(QStringLiteral("Account"));
     accounts.setSortDescriptors({SortDescriptor(QStringLiteral("pName"), false)});
     const QList<Case> cases{
-        {"line items by date", lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("pTransaction.pDate"), true)}),
-         {QStringLiteral("pMemo"), QStringLiteral("pAccount.pName")}, 6},
+        {"line items by date",
+         lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("pTransaction.pDate"), true)}),
+         {QStringLiteral("pMemo"), QStringLiteral("pAccount.pName")},
+         6},
         {"accounts and categories by name", accounts, {QStringLiteral("pName")}, 2},
         {"no key paths", lineItemRequest(QStringLiteral("pAmount != nil"), {}, {}), {}, 5},
         {"nothing matches", lineItemRequest(QStringLiteral("pSequence > 100"), {}, {}), {QStringLiteral("pMemo")}, 0},
@@ -192,7 +194,8 @@ TEST(StoredValueFetch, AnswersEachRowsObjectID)
         QList<ManagedObjectID> expectedIDs;
         QStringList expectedEntities;
         ledger.stack.context->performAndWait([&] {
-            for (const ManagedObjectRef& object : ledger.stack.context->executeFetchRequest(c.request).value_or(QList<ManagedObjectRef>())) {
+            for (const ManagedObjectRef& object :
+                 ledger.stack.context->executeFetchRequest(c.request).value_or(QList<ManagedObjectRef>())) {
                 expectedIDs.append(object->objectID());
                 expectedEntities.append(object->entity()->name());
             }
