@@ -43,7 +43,8 @@ QStringList sourceListStoredDump(const ORVDocumentSourceListNodes& nodes, int de
             properties.append(it.key() + QLatin1Char('=') + it.value().toString());
         const QImage picture = node->image().pixmap(24, 24).toImage();
         const QByteArray pictureHash =
-            QCryptographicHash::hash(QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()), QCryptographicHash::Md5)
+            QCryptographicHash::hash(QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()),
+                                     QCryptographicHash::Md5)
                 .toHex()
                 .left(8);
         lines.append(QString(depth * 2, QLatin1Char(' '))
@@ -104,13 +105,17 @@ protected:
     {
         bool answered = false;
         const auto context = document.accountingContext();
-        context->performBlockAndWait([&] { answered = ORVSourceListModelObjects::readStoredAccounts(*context, ORVSourceListModelObjects::StoredAccountRead::Values).has_value(); });
+        context->performBlockAndWait([&] {
+            answered =
+                ORVSourceListModelObjects::readStoredAccounts(*context, ORVSourceListModelObjects::StoredAccountRead::Values).has_value();
+        });
         return answered;
     }
 
     // The tree from the store's values, and the tree from objects: the same build while an edit
     // nothing in the sidebar shows (a note) is left unsaved, which leaves the reads to objects.
-    std::pair<ORVDocumentSourceListNodes, ORVDocumentSourceListNodes> buildBothWays(const ORVDocumentSourceListNodes& previous, quint64 style)
+    std::pair<ORVDocumentSourceListNodes, ORVDocumentSourceListNodes> buildBothWays(const ORVDocumentSourceListNodes& previous,
+                                                                                    quint64 style)
     {
         EXPECT_TRUE(readsStoredValues());
         const ORVDocumentSourceListNodes stored = buildAndUpdate(previous, style);
@@ -179,7 +184,9 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
         std::function<void(const ORVDocumentSourceListNodes&)> shows;
     };
     const QList<Step> steps{
-        {"as filled", {}, [&](const ORVDocumentSourceListNodes& tree) {
+        {"as filled",
+         {},
+         [&](const ORVDocumentSourceListNodes& tree) {
              ASSERT_TRUE(sourceListStoredNode(tree, Book::checking));
              EXPECT_EQ(sourceListStoredNode(tree, Book::checking)->expandedValue(), formatted(QStringLiteral("USD"), "1000.00"));
              EXPECT_FALSE(sourceListStoredNode(tree, Book::oldSavings)) << "hidden";
@@ -192,7 +199,8 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
                  ORVCAccountClassSavings, nullptr, QStringLiteral("Fresh"), false, checking->currency(), QString(),
                  context.managedObjectContext(), &error));
              ASSERT_TRUE(fresh) << error.localizedDescription().toStdString();
-             ASSERT_TRUE(insertNewTransactionOfType(*fresh, nullptr, orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 3), QTime(12, 0), Qt::UTC)),
+             ASSERT_TRUE(insertNewTransactionOfType(*fresh, nullptr,
+                                                    orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 3), QTime(12, 0), Qt::UTC)),
                                                     orv::Decimal::fromString(QStringLiteral("75.00")), &error));
              ASSERT_TRUE(sourceListStoredGroup(context, Book::travelFund)->insertGroupableObject(fresh, 0));
          },
@@ -295,7 +303,8 @@ TEST_F(SourceListStoredValuesTests, StoredGroupsHoldWhatTheirObjectsResolve)
         for (const auto& account : stored->accounts)
             names.append(account.name);
         QStringList expectedNames;
-        for (const auto& account : ORVCAccountingPrimaryAccount::orderedSourceAccountsLimitToActive(false, *context->managedObjectContext()))
+        for (const auto& account :
+             ORVCAccountingPrimaryAccount::orderedSourceAccountsLimitToActive(false, *context->managedObjectContext()))
             expectedNames.append(account->name());
         EXPECT_EQ(names, expectedNames) << "every account in name order";
         int groupsCompared = 0;

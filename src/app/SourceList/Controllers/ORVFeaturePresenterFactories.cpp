@@ -341,11 +341,9 @@ ORVDisplayableItem ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrim
                                                 startEditing);
 }
 
-ORVDisplayableItem ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(const QString& uniqueID, quint64 accountClass,
-                                                                                          qint64 mode,
-                                                                                          const std::optional<QStringList>& selectLineItemIDs,
-                                                                                          const std::optional<QStringList>& expandLineItemIDs,
-                                                                                          bool startEditing)
+ORVDisplayableItem ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
+    const QString& uniqueID, quint64 accountClass, qint64 mode, const std::optional<QStringList>& selectLineItemIDs,
+    const std::optional<QStringList>& expandLineItemIDs, bool startEditing)
 {
     const quint64 subType = ORVCAccountingAccountBase::accountSubTypeForClass(ORVCAccountClass(accountClass));
     QString type = featureAccountType;

@@ -255,7 +255,8 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
         const ORVCAccountingGroupRef topLevel = groups ? grouped.topLevelGroup(*groups) : nullptr;
         if (const auto stored = ORVSourceListModelObjects::readStoredAccountGroups(topLevel, *context)) {
             ORVSourceListModelObjects::NodeCache made;
-            const auto members = topLevel ? stored->members.value(topLevel.get()) : QList<ORVSourceListModelObjects::StoredAccountGroups::Member>();
+            const auto members =
+                topLevel ? stored->members.value(topLevel.get()) : QList<ORVSourceListModelObjects::StoredAccountGroups::Member>();
             for (const auto& member : members) {
                 ORVDocumentSourceListNodeRef node;
                 if (member.group) {

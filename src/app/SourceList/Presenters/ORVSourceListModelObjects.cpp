@@ -125,8 +125,8 @@ ModelObjectsValue modelObjectsAccountValue(const AccountRef& account, const ORVC
 {
     if (!cache) {
         const auto accountCurrency = account->currency();
-        const orv::Decimal value =
-            modelObjectsAccountOwnValue(account, account->uniqueId(), accountCurrency, account->supportsSecurityLineItems(), context, nullptr);
+        const orv::Decimal value = modelObjectsAccountOwnValue(account, account->uniqueId(), accountCurrency,
+                                                               account->supportsSecurityLineItems(), context, nullptr);
         return modelObjectsConvert(value, accountCurrency ? accountCurrency->uniqueId() : QString(), currency, context);
     }
     const ValueCache::Account& entry = modelObjectsAccountEntry(*cache, account);
@@ -299,7 +299,8 @@ ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ModelObjectsAccountFa
             const ORVDisplayableItem liabilityItem = liability ? ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(liability.get())
                                                                : ORVDisplayableItem();
             if (!liabilityItem.isNull())
-                children.push_back(modelObjectsAccountRow(ModelObjectsAccountFacts::of(*liability), NodeType::Account, style, liabilityItem, cache));
+                children.push_back(
+                    modelObjectsAccountRow(ModelObjectsAccountFacts::of(*liability), NodeType::Account, style, liabilityItem, cache));
         }
         node->setChildren(children);
         return node;
@@ -526,12 +527,14 @@ ORVDisplayableItem displayableItemForStoredAccount(NodeCache& cache, const Store
 {
     if (const auto made = cache.storedAccountItems.constFind(account.uniqueID); made != cache.storedAccountItems.cend())
         return *made;
-    ORVDisplayableItem item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(account.uniqueID, quint64(account.accountClass));
+    ORVDisplayableItem item =
+        ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(account.uniqueID, quint64(account.accountClass));
     cache.storedAccountItems.insert(account.uniqueID, item);
     return item;
 }
 
-ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredAccount(const StoredAccount& account, quint64 style, const ORVDisplayableItem& item,
+ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredAccount(const StoredAccount& account, quint64 style,
+                                                                   const ORVDisplayableItem& item,
                                                                    const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache)
 {
     if (item.isNull())
@@ -539,7 +542,8 @@ ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredAccount(const StoredA
     return modelObjectsAccountNode(ModelObjectsAccountFacts::of(account), style, item, context, cache);
 }
 
-ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredGroup(const ORVCAccountingGroupRef& group, quint64 style, const ORVDisplayableItem& item,
+ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredGroup(const ORVCAccountingGroupRef& group, quint64 style,
+                                                                 const ORVDisplayableItem& item,
                                                                  const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache,
                                                                  const StoredAccountGroups& stored)
 {
@@ -626,9 +630,9 @@ std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& co
     const bool rows = read == StoredAccountRead::Rows;
     if (rows)
         request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pName"), true)});
-    const QStringList keyPaths = rows ? QStringList{QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"), QStringLiteral("pName"),
-                                                    QStringLiteral("pHidden")}
-                                      : QStringList{QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"), QStringLiteral("currency.pUniqueID")};
+    const QStringList keyPaths = rows
+        ? QStringList{QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"), QStringLiteral("pName"), QStringLiteral("pHidden")}
+        : QStringList{QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"), QStringLiteral("currency.pUniqueID")};
     const orv::StoredValueFetch fetched = orv::fetchStoredValuesWithObjectIDs(*context.managedObjectContext(), request, keyPaths);
     if (fetched.status != orv::StoredValueFetch::Status::Answered || fetched.objectIDs.size() != fetched.rows.size())
         return std::nullopt;

@@ -44,7 +44,10 @@ struct StoredAccount {
 // What a read of the stored accounts is for: the rows (in name order, ties in the store's key
 // order, with names and hidden flags; no currency) or the values (in the store's order, with the
 // currency; no name, not hidden).
-enum class StoredAccountRead { Rows, Values };
+enum class StoredAccountRead {
+    Rows,
+    Values
+};
 // Every primary account in one read of the store's values; none where only objects can answer
 // (unsaved changes in the context or its parents), and the caller then reads objects.
 std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& context, StoredAccountRead read);
@@ -84,16 +87,19 @@ struct StoredAccountGroups {
 };
 // None where only objects can answer (unsaved changes), where an account has no unique id or
 // shares it, or where a group holds members of other kinds: the caller then reads objects.
-std::optional<StoredAccountGroups> readStoredAccountGroups(const std::shared_ptr<ORVCAccountingGroup>& topLevel, ORVCAccountingContext& context);
+std::optional<StoredAccountGroups> readStoredAccountGroups(const std::shared_ptr<ORVCAccountingGroup>& topLevel,
+                                                           ORVCAccountingContext& context);
 // The account's item as makeNewDisplayableItem makes it for its object, made once a build.
 ORVDisplayableItem displayableItemForStoredAccount(NodeCache& cache, const StoredAccount& account);
 // makeNewSourceListNode for an account read as stored values, and for a group whose members
 // come from what the store holds.
-ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredAccount(const StoredAccount& account, quint64 style, const ORVDisplayableItem& item,
+ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredAccount(const StoredAccount& account, quint64 style,
+                                                                   const ORVDisplayableItem& item,
                                                                    const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache);
 ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredGroup(const std::shared_ptr<ORVCAccountingGroup>& group, quint64 style,
-                                                                 const ORVDisplayableItem& item, const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                 NodeCache* cache, const StoredAccountGroups& stored);
+                                                                 const ORVDisplayableItem& item,
+                                                                 const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache,
+                                                                 const StoredAccountGroups& stored);
 
 // Folds the members' badges into a group's: any update, else any error, else the sum of new items.
 void applyGroupBadge(ORVDocumentSourceListNode& group, const ORVDocumentSourceListNodes& members);

@@ -162,7 +162,8 @@ public:
                                                                    bool startEditing = false);
     // The same from the account's unique id and class (what the item is made of), for an account
     // read as stored values.
-    static ORVDisplayableItem makeDisplayableItemForPrimaryAccount(const QString& uniqueID, quint64 accountClass, qint64 mode = RememberedMode,
+    static ORVDisplayableItem makeDisplayableItemForPrimaryAccount(const QString& uniqueID, quint64 accountClass,
+                                                                   qint64 mode = RememberedMode,
                                                                    const std::optional<QStringList>& selectLineItemIDs = std::nullopt,
                                                                    const std::optional<QStringList>& expandLineItemIDs = std::nullopt,
                                                                    bool startEditing = false);
