@@ -266,20 +266,22 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
                     const auto& account = stored->accounts[member.account];
                     node = ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(
                         account, style, ORVSourceListModelObjects::displayableItemForStoredAccount(made, account), context, &made);
+                    if (node)
+                        made.placedStoredAccounts.insert(account.uniqueID);
                 }
                 if (node)
                     nodes.push_back(std::move(node));
                 if (isCancelled())
                     return nullptr;
             }
-            // The active accounts that no group holds follow, in name order.
-            const QList<ORVDisplayableItem> placedItems = findDisplayableItemsForNodes(nodes);
-            const QSet<ORVDisplayableItem> placed(placedItems.cbegin(), placedItems.cend());
+            // The active accounts that no group holds follow, in name order. The rows made above
+            // noted their accounts: every account row's item is its account's, so an account is
+            // placed exactly when its item is among the placed rows' items.
             for (const auto& account : stored->accounts) {
-                if (account.hidden)
+                if (account.hidden || made.placedStoredAccounts.contains(account.uniqueID))
                     continue;
                 const ORVDisplayableItem item = ORVSourceListModelObjects::displayableItemForStoredAccount(made, account);
-                if (!item.isNull() && !placed.contains(item)) {
+                if (!item.isNull()) {
                     if (auto node = ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(account, style, item, context, &made))
                         nodes.push_back(std::move(node));
                 }
@@ -484,12 +486,15 @@ struct SourceListValueObjects {
             }
         };
         collect(nodes);
-        if (!readStoredAccounts(context, cache))
+        // Read as stored values, the accounts are in the cache (and not in `accounts`).
+        const bool stored = readStoredAccounts(context, cache);
+        if (!stored)
             readAccountObjects(context, cache, accountIDs);
+        const QHash<QString, orv::ManagedObjectRef>& accountsByID = stored ? cache.accountsByID : accounts;
         groups = context.managedObjectsForIds(groupIDs, ORVCAccountingGroup::EntityName);
         for (Visit& visit : visits) {
             if (visit.kind == Kind::Account)
-                visit.object = accounts.value(visit.identifier);
+                visit.object = accountsByID.value(visit.identifier);
             else if (visit.kind == Kind::Group)
                 visit.object = groups.value(visit.identifier);
         }
@@ -505,21 +510,20 @@ struct SourceListValueObjects {
         const auto stored = ORVSourceListModelObjects::readStoredAccounts(context, ORVSourceListModelObjects::StoredAccountRead::Values);
         if (!stored)
             return false;
-        QSet<QString> identifiers;
-        identifiers.reserve(stored->size());
-        for (const ORVSourceListModelObjects::StoredAccount& account : *stored) {
-            if (account.uniqueID.isEmpty() || identifiers.contains(account.uniqueID))
-                return false;
-            identifiers.insert(account.uniqueID);
-        }
         const auto& objectContext = context.managedObjectContext();
+        cache.accountsByID.reserve(stored->size());
         for (const ORVSourceListModelObjects::StoredAccount& account : *stored) {
             auto object = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(objectContext->objectWithID(account.objectID));
             if (!object)
                 continue;
+            if (account.uniqueID.isEmpty() || cache.accountsByID.contains(account.uniqueID)) {
+                // Nothing of this read stays for the read of objects.
+                cache.accountsByID.clear();
+                cache.accounts.clear();
+                return false;
+            }
             ORVSourceListModelObjects::noteStoredAccount(cache, object, account, context);
-            cache.accountsByID.insert(account.uniqueID, object);
-            accounts.insert(account.uniqueID, std::move(object));
+            cache.accountsByID.insert(account.uniqueID, std::move(object));
         }
         return true;
     }

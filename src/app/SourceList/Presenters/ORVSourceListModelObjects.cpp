@@ -366,6 +366,8 @@ ORVDocumentSourceListNodeRef modelObjectsGroupNode(const ORVCAccountingGroup& gr
                 const ORVSourceListModelObjects::StoredAccount& account = stored->accounts[member.account];
                 memberNode = ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(
                     account, style, ORVSourceListModelObjects::displayableItemForStoredAccount(*cache, account), context, cache);
+                if (memberNode)
+                    cache->placedStoredAccounts.insert(account.uniqueID);
             }
             if (memberNode)
                 children.push_back(std::move(memberNode));

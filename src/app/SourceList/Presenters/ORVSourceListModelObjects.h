@@ -9,6 +9,7 @@
 #include "platform/store/ManagedObjectID.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -59,8 +60,10 @@ std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& co
 struct NodeCache {
     QHash<std::pair<qint64, QString>, QIcon> icons;
     QHash<const orv::ManagedObject*, std::pair<orv::ManagedObjectRef, ORVDisplayableItem>> items;
-    // The items of accounts read as stored values, by unique id.
+    // The items of accounts read as stored values, by unique id, and the unique ids of those
+    // whose rows a group holds (or the section itself): the items the section's groups place.
     QHash<QString, ORVDisplayableItem> storedAccountItems;
+    QSet<QString> placedStoredAccounts;
 };
 // makeNewDisplayableItem, made once a build for each object.
 ORVDisplayableItem displayableItemForObject(NodeCache& cache, const orv::ManagedObjectRef& object);
