@@ -504,7 +504,8 @@ struct SourceListValueObjects {
     // hidden members, the loans) comes from one read of the store's values, each as an object
     // left unloaded: the pass takes its unique id, currency and class from the values and asks
     // the object only for its object id (the balances' read). Accounts without a unique id of
-    // their own, or sharing one, are left to the read of objects.
+    // their own, sharing one, or without a currency the values name, leave the whole pass to the
+    // read of objects.
     bool readStoredAccounts(ORVCAccountingContext& context, ORVSourceListModelObjects::ValueCache& cache)
     {
         const auto stored = ORVSourceListModelObjects::readStoredAccounts(context, ORVSourceListModelObjects::StoredAccountRead::Values);
@@ -516,8 +517,11 @@ struct SourceListValueObjects {
             auto object = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(objectContext->objectWithID(account.objectID));
             if (!object)
                 continue;
-            if (account.uniqueID.isEmpty() || cache.accountsByID.contains(account.uniqueID)) {
-                // Nothing of this read stays for the read of objects.
+            // An account whose currency the values do not name (none, or one without a unique id
+            // of its own) is left to the read of objects too, with everything this read noted.
+            const bool readable = !account.uniqueID.isEmpty() && !cache.accountsByID.contains(account.uniqueID) && !account.currencyID.isEmpty()
+                && ORVSourceListModelObjects::currencyForID(cache, account.currencyID, context);
+            if (!readable) {
                 cache.accountsByID.clear();
                 cache.accounts.clear();
                 return false;
