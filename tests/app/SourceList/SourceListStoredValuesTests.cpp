@@ -288,8 +288,9 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
     }
 }
 
-// What the store holds of the accounts section: every account once, and each group's members in
-// the order of its objects' resolution, hidden accounts included.
+// What the store holds of the accounts section: every account once (the active ones in the name
+// order of the read of objects), and each group's members in the order of its objects'
+// resolution, hidden accounts included.
 TEST_F(SourceListStoredValuesTests, StoredGroupsHoldWhatTheirObjectsResolve)
 {
     const auto context = document.accountingContext();
@@ -306,7 +307,23 @@ TEST_F(SourceListStoredValuesTests, StoredGroupsHoldWhatTheirObjectsResolve)
         for (const auto& account :
              ORVCAccountingPrimaryAccount::orderedSourceAccountsLimitToActive(false, *context->managedObjectContext()))
             expectedNames.append(account->name());
-        EXPECT_EQ(names, expectedNames) << "every account in name order";
+        names.sort();
+        expectedNames.sort();
+        EXPECT_EQ(names, expectedNames) << "every account once";
+        // The active ones in name order, as the read of objects orders them.
+        QList<qsizetype> active;
+        for (qsizetype index = 0; index < stored->accounts.size(); ++index)
+            if (!stored->accounts[index].hidden)
+                active.append(index);
+        const auto ordered = ORVSourceListModelObjects::orderStoredAccountsByName(*stored, active, *context);
+        ASSERT_TRUE(ordered);
+        QStringList orderedNames;
+        for (const qsizetype index : *ordered)
+            orderedNames.append(stored->accounts[index].name);
+        QStringList activeNames;
+        for (const auto& account : context->orderedActiveSourceAccounts())
+            activeNames.append(account->name());
+        EXPECT_EQ(orderedNames, activeNames);
         int groupsCompared = 0;
         const std::function<void(const ORVCAccountingGroupRef&)> compare = [&](const ORVCAccountingGroupRef& group) {
             QStringList members;

@@ -277,18 +277,28 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
             // The active accounts that no group holds follow, in name order. The rows made above
             // noted their accounts: every account row's item is its account's, so an account is
             // placed exactly when its item is among the placed rows' items.
-            for (const auto& account : stored->accounts) {
-                if (account.hidden || made.placedStoredAccounts.contains(account.uniqueID))
-                    continue;
-                const ORVDisplayableItem item = ORVSourceListModelObjects::displayableItemForStoredAccount(made, account);
-                if (!item.isNull()) {
-                    if (auto node = ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(account, style, item, context, &made))
-                        nodes.push_back(std::move(node));
-                }
-                if (isCancelled())
-                    return nullptr;
+            QList<qsizetype> unplaced;
+            for (qsizetype index = 0; index < stored->accounts.size(); ++index) {
+                const auto& account = stored->accounts[index];
+                if (!account.hidden && !made.placedStoredAccounts.contains(account.uniqueID))
+                    unplaced.append(index);
             }
-            return finish();
+            if (const auto ordered = ORVSourceListModelObjects::orderStoredAccountsByName(*stored, unplaced, *context)) {
+                for (const qsizetype index : *ordered) {
+                    const auto& account = stored->accounts[index];
+                    const ORVDisplayableItem item = ORVSourceListModelObjects::displayableItemForStoredAccount(made, account);
+                    if (!item.isNull()) {
+                        if (auto node =
+                                ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(account, style, item, context, &made))
+                            nodes.push_back(std::move(node));
+                    }
+                    if (isCancelled())
+                        return nullptr;
+                }
+                return finish();
+            }
+            // The store could not order them: the section is made from objects below.
+            nodes.clear();
         }
     }
 

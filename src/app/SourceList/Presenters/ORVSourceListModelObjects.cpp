@@ -525,6 +525,35 @@ std::optional<StoredAccountGroups> readStoredAccountGroups(const ORVCAccountingG
     return stored;
 }
 
+std::optional<QList<qsizetype>> orderStoredAccountsByName(const StoredAccountGroups& stored, const QList<qsizetype>& accounts,
+                                                          ORVCAccountingContext& context)
+{
+    if (accounts.size() < 2)
+        return accounts;
+    QHash<QString, qsizetype> byID;
+    QVariantList identifiers;
+    for (const qsizetype account : accounts) {
+        byID.insert(stored.accounts[account].uniqueID, account);
+        identifiers.append(stored.accounts[account].uniqueID);
+    }
+    orv::FetchRequest request(ORVCAccountingPrimaryAccount::EntityName);
+    request.setIncludesSubentities(false);
+    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pUniqueID IN %@"), {QVariant(identifiers)}));
+    request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pName"), true)});
+    const orv::StoredValueFetch fetched = orv::fetchStoredValues(*context.managedObjectContext(), request, {QStringLiteral("pUniqueID")});
+    if (fetched.status != orv::StoredValueFetch::Status::Answered || fetched.rows.size() != accounts.size())
+        return std::nullopt;
+    QList<qsizetype> ordered;
+    ordered.reserve(accounts.size());
+    for (qsizetype row = 0; row < fetched.rows.size(); ++row) {
+        const auto found = byID.constFind(fetched.rows.value(row, 0).toString());
+        if (found == byID.cend())
+            return std::nullopt;
+        ordered.append(*found);
+    }
+    return ordered;
+}
+
 ORVDisplayableItem displayableItemForStoredAccount(NodeCache& cache, const StoredAccount& account)
 {
     if (const auto made = cache.storedAccountItems.constFind(account.uniqueID); made != cache.storedAccountItems.cend())
@@ -630,8 +659,6 @@ std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& co
     orv::FetchRequest request(ORVCAccountingPrimaryAccount::EntityName);
     request.setIncludesSubentities(false);
     const bool rows = read == StoredAccountRead::Rows;
-    if (rows)
-        request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pName"), true)});
     const QStringList keyPaths = rows
         ? QStringList{QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"), QStringLiteral("pName"), QStringLiteral("pHidden")}
         : QStringList{QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"), QStringLiteral("currency.pUniqueID")};

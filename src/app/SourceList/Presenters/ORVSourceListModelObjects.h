@@ -42,9 +42,8 @@ struct StoredAccount {
     // Read for the values: the unique id of its currency; empty without one.
     QString currencyID;
 };
-// What a read of the stored accounts is for: the rows (in name order, ties in the store's key
-// order, with names and hidden flags; no currency) or the values (in the store's order, with the
-// currency; no name, not hidden).
+// What a read of the stored accounts is for: the rows (with names and hidden flags; no currency)
+// or the values (with the currency; no name, not hidden). Both in the store's order.
 enum class StoredAccountRead {
     Rows,
     Values
@@ -92,6 +91,11 @@ struct StoredAccountGroups {
 // shares it, or where a group holds members of other kinds: the caller then reads objects.
 std::optional<StoredAccountGroups> readStoredAccountGroups(const std::shared_ptr<ORVCAccountingGroup>& topLevel,
                                                            ORVCAccountingContext& context);
+// The accounts (places in `stored.accounts`) in name order, as the store orders them (ties by
+// key): one read of the few the sidebar lists outside groups, rather than ordering every account.
+// None when the store cannot answer.
+std::optional<QList<qsizetype>> orderStoredAccountsByName(const StoredAccountGroups& stored, const QList<qsizetype>& accounts,
+                                                          ORVCAccountingContext& context);
 // The account's item as makeNewDisplayableItem makes it for its object, made once a build.
 ORVDisplayableItem displayableItemForStoredAccount(NodeCache& cache, const StoredAccount& account);
 // makeNewSourceListNode for an account read as stored values, and for a group whose members
