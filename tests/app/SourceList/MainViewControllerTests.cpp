@@ -239,13 +239,12 @@ TEST(MainWindowPictureTests, TheBookWithTheSidebarOpenCollapsedAndInItsPopover)
         return sidebar->model()->rowCount() > 0 && sidebar->outlineView()->visualRect(sidebar->model()->index(0, 0)).height() > 0;
     }));
     // The picture shows the rows' values, which the list fills in after its first tree.
-    const auto walletValue = [&] {
-        const QModelIndexList found = sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole,
-                                                              apptest::SourceListBook::walletCash, 1,
-                                                              Qt::MatchExactly | Qt::MatchRecursive);
+    const auto walletValue = [&](ORVDocumentSourceListViewController* list) {
+        const QModelIndexList found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, apptest::SourceListBook::walletCash,
+                                                           1, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? QString() : found.first().data(ORVDocumentSourceListRowRoles::Value).toString();
     };
-    ASSERT_TRUE(apptest::processEventsUntil([&] { return !walletValue().isEmpty(); }));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !walletValue(sidebar).isEmpty(); }));
     QApplication::processEvents();
     apptest::renderWidget(window, QStringLiteral("SourceList/main-window-sidebar"));
 
@@ -258,6 +257,8 @@ TEST(MainWindowPictureTests, TheBookWithTheSidebarOpenCollapsedAndInItsPopover)
     ASSERT_TRUE(main->isSourceListPopoverActive());
     ASSERT_TRUE(apptest::processEventsUntil([&] { return main->popoverSourceList()->model()->rowCount() > 0; }))
         << "the popover's list builds its own tree";
+    // Its values too, as a person sees them a moment later.
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !walletValue(main->popoverSourceList()).isEmpty(); }));
     QApplication::processEvents();
     apptest::renderWidget(window, QStringLiteral("SourceList/main-window-popover"));
     // With no room on the button's leading side the list opens beside the button, not over it.

@@ -12,11 +12,12 @@
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestSourceListDocument.h"
 
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "SourceList/Controllers/ORVDisplayableItemPresenterContainerViewController.h"
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
-#include "Shell/Controllers/ORVDocumentMainWindowController.h"
-#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "SourceList/Views/ORVDocumentSourceListRowRoles.h"
 
 #include "Shell/Presenters/ORVWebPreferredAccount.h"
 #include "Shell/Public/ORVDocument.h"
@@ -188,10 +189,17 @@ TEST(WebItemBrowserTests, AWebsiteShowsInTheWindowAndItsStatementGoesToTheImport
         EXPECT_EQ(page->url(), site.resolved(QUrl(QStringLiteral("accounts"))));
         EXPECT_FALSE(pane->canNavigateForward());
         windowController->window()->resize(800, 560);
-        // The picture shows the sidebar as it stands once its background build has shown its rows.
+        // The picture shows the sidebar as it stands once its background build has shown its rows
+        // and the value update their values.
         ORVDocumentSourceListViewController* sidebar = main->sourceListController();
         ASSERT_TRUE(apptest::processEventsUntil([&] {
             return sidebar->model()->rowCount() > 0 && sidebar->outlineView()->visualRect(sidebar->model()->index(0, 0)).height() > 0;
+        }));
+        ASSERT_TRUE(apptest::processEventsUntil([&] {
+            const QModelIndexList found =
+                sidebar->model()->match(sidebar->model()->index(0, 0), Qt::DisplayRole, apptest::SourceListBook::walletCash, 1,
+                                        Qt::MatchExactly | Qt::MatchRecursive);
+            return !found.isEmpty() && !found.first().data(ORVDocumentSourceListRowRoles::Value).toString().isEmpty();
         }));
         QApplication::processEvents();
         apptest::renderWidget(windowController->window(), QStringLiteral("SourceList/main-window-website"));

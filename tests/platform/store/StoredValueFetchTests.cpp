@@ -2,6 +2,7 @@
 
 #include "platform/Date.h"
 #include "platform/Decimal.h"
+#include "platform/store/EntityDescription.h"
 #include "platform/store/StoredValueFetch.h"
 #include "platform/store/sqlite/SQLiteConnection.h"
 
@@ -244,6 +245,57 @@ TEST(StoredValueFetch, VisitedRowsAreTheRowsOfTheRead)
     EXPECT_EQ(visitStoredValues(*ledger.stack.context, request, keyPaths, visit).status, StoredValueFetch::Status::NotAnswerable);
     EXPECT_TRUE(visited.isEmpty());
     ledger.stack.context->performAndWait([&] { ledger.stack.context->rollback(); });
+}
+
+// The row's own id ("objectID") is the id of the object of the same fetch in that place, also for
+// rows of sub-entities (the id names the row's own entity), and the other values stay as without it.
+TEST(StoredValueFetch, AnswersEachRowsObjectID)
+{
+    ValueLedger ledger;
+    struct Case {
+        const char* name;
+        FetchRequest request;
+        QStringList keyPaths;
+        qsizetype rows;
+    };
+    FetchRequest accounts(QStringLiteral("Account"));
+    accounts.setSortDescriptors({SortDescriptor(QStringLiteral("pName"), false)});
+    const QList<Case> cases{
+        {"line items by date",
+         lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("pTransaction.pDate"), true)}),
+         {QStringLiteral("pMemo"), QStringLiteral("pAccount.pName")},
+         6},
+        {"accounts and categories by name", accounts, {QStringLiteral("pName")}, 2},
+        {"the id alone", lineItemRequest(QStringLiteral("pAmount != nil"), {}, {}), {}, 5},
+        {"nothing matches", lineItemRequest(QStringLiteral("pSequence > 100"), {}, {}), {QStringLiteral("pMemo")}, 0},
+    };
+    for (const Case& c : cases) {
+        const StoredValueFetch stored = ledger.storedValues(c.request, QStringList{storedValueObjectIDKey} + c.keyPaths);
+        ASSERT_EQ(stored.status, StoredValueFetch::Status::Answered) << c.name;
+        QList<ManagedObjectID> expectedIDs;
+        QStringList expectedEntities;
+        ledger.stack.context->performAndWait([&] {
+            for (const ManagedObjectRef& object :
+                 ledger.stack.context->executeFetchRequest(c.request).value_or(QList<ManagedObjectRef>())) {
+                expectedIDs.append(object->objectID());
+                expectedEntities.append(object->entity()->name());
+            }
+        });
+        EXPECT_EQ(expectedIDs.size(), c.rows) << c.name;
+        QList<ManagedObjectID> ids;
+        QStringList entities;
+        for (qsizetype row = 0; row < stored.rows.size(); ++row) {
+            const auto id = stored.rows.value(row, 0).value<ManagedObjectID>();
+            ids.append(id);
+            entities.append(id.entity() ? id.entity()->name() : QString());
+        }
+        EXPECT_EQ(ids, expectedIDs) << c.name;
+        EXPECT_EQ(entities, expectedEntities) << c.name;
+        if (!c.keyPaths.isEmpty()) {
+            EXPECT_EQ(describe(rowsOf(ledger.storedValues(c.request, c.keyPaths).rows)), describe(ledger.objectValues(c.request, c.keyPaths)))
+                << c.name;
+        }
+    }
 }
 
 // Whatever only objects can answer is left to them: unsaved changes, a child context, a filter

@@ -337,8 +337,15 @@ ORVDisplayableItem ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrim
 {
     if (!account)
         return {};
-    const quint64 subType = account->accountSubType();
-    const quint64 accountClass = account->accountClass();
+    return makeDisplayableItemForPrimaryAccount(account->uniqueId(), account->accountClass(), mode, selectLineItemIDs, expandLineItemIDs,
+                                                startEditing);
+}
+
+ORVDisplayableItem ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
+    const QString& uniqueID, quint64 accountClass, qint64 mode, const std::optional<QStringList>& selectLineItemIDs,
+    const std::optional<QStringList>& expandLineItemIDs, bool startEditing)
+{
+    const quint64 subType = ORVCAccountingAccountBase::accountSubTypeForClass(ORVCAccountClass(accountClass));
     QString type = featureAccountType;
     bool carriesMode = true;
     if (subType == ORVCAccountSubTypeOtherAsset && accountClass == ORVCAccountClassRealEstate) {
@@ -352,7 +359,7 @@ ORVDisplayableItem ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrim
         type = featureMortgageType;
     }
     const qint64 effectiveMode = carriesMode ? mode : RegisterMode;
-    const QString identifier = account->uniqueId();
+    const QString& identifier = uniqueID;
     if (identifier.isEmpty())
         return ORVDisplayableItem(type, identifier);
 

@@ -232,6 +232,75 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
     const quint64 style = sourceListStyle();
     const QString currencyID = grouped.accounts ? displayCurrencyID() : QString();
     ORVDocumentSourceListNodes nodes;
+    const auto groupItemOf = [&](const ORVCAccountingGroup& group) {
+        ORVDisplayableItem item = ORVSourceListModelObjects::makeNewDisplayableItemForGroup(group, grouped.kind);
+        if (!currencyID.isEmpty()) {
+            QVariantMap properties = item.properties().value_or(QVariantMap());
+            properties.insert(ORVSourceListNodeValueCurrencyIDKey, currencyID);
+            item.setProperties(properties);
+        }
+        return item;
+    };
+    const auto finish = [&] {
+        section->setChildren(nodes);
+        if (grouped.accounts)
+            updateValuesForSourceListNodes(nodes);
+        return section;
+    };
+
+    // Where the store alone answers, the accounts section is made from the accounts' stored
+    // values (no account objects); the same rows as from the objects below.
+    if (grouped.accounts) {
+        const auto groups = orvcGroupContextExtension(*context);
+        const ORVCAccountingGroupRef topLevel = groups ? grouped.topLevelGroup(*groups) : nullptr;
+        if (const auto stored = ORVSourceListModelObjects::readStoredAccountGroups(topLevel, *context)) {
+            ORVSourceListModelObjects::NodeCache made;
+            const auto members =
+                topLevel ? stored->members.value(topLevel.get()) : QList<ORVSourceListModelObjects::StoredAccountGroups::Member>();
+            for (const auto& member : members) {
+                ORVDocumentSourceListNodeRef node;
+                if (member.group) {
+                    node = ORVSourceListModelObjects::makeNewSourceListNodeForStoredGroup(member.group, style, groupItemOf(*member.group),
+                                                                                          context, &made, *stored);
+                } else {
+                    const auto& account = stored->accounts[member.account];
+                    node = ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(
+                        account, style, ORVSourceListModelObjects::displayableItemForStoredAccount(made, account), context, &made);
+                    if (node)
+                        made.placedStoredAccounts.insert(account.uniqueID);
+                }
+                if (node)
+                    nodes.push_back(std::move(node));
+                if (isCancelled())
+                    return nullptr;
+            }
+            // The active accounts that no group holds follow, in name order. The rows made above
+            // noted their accounts: every account row's item is its account's, so an account is
+            // placed exactly when its item is among the placed rows' items.
+            QList<qsizetype> unplaced;
+            for (qsizetype index = 0; index < stored->accounts.size(); ++index) {
+                const auto& account = stored->accounts[index];
+                if (!account.hidden && !made.placedStoredAccounts.contains(account.uniqueID))
+                    unplaced.append(index);
+            }
+            if (const auto ordered = ORVSourceListModelObjects::orderStoredAccountsByName(*stored, unplaced, *context)) {
+                for (const qsizetype index : *ordered) {
+                    const auto& account = stored->accounts[index];
+                    const ORVDisplayableItem item = ORVSourceListModelObjects::displayableItemForStoredAccount(made, account);
+                    if (!item.isNull()) {
+                        if (auto node =
+                                ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(account, style, item, context, &made))
+                            nodes.push_back(std::move(node));
+                    }
+                    if (isCancelled())
+                        return nullptr;
+                }
+                return finish();
+            }
+            // The store could not order them: the section is made from objects below.
+            nodes.clear();
+        }
+    }
 
     // What no group holds is looked for among these; read first, so that the groups' members among
     // them are not read a second time.
@@ -257,12 +326,7 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
     for (const orv::ManagedObjectRef& object : arranged) {
         ORVDisplayableItem item;
         if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object)) {
-            item = ORVSourceListModelObjects::makeNewDisplayableItemForGroup(*group, grouped.kind);
-            if (!currencyID.isEmpty()) {
-                QVariantMap properties = item.properties().value_or(QVariantMap());
-                properties.insert(ORVSourceListNodeValueCurrencyIDKey, currencyID);
-                item.setProperties(properties);
-            }
+            item = groupItemOf(*group);
         } else {
             item = ORVSourceListModelObjects::displayableItemForObject(made, object);
         }
@@ -289,10 +353,7 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
             return nullptr;
     }
 
-    section->setChildren(nodes);
-    if (grouped.accounts)
-        updateValuesForSourceListNodes(nodes);
-    return section;
+    return finish();
 }
 
 ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeWebsitesSection(const ContextRef& context)
@@ -435,6 +496,54 @@ struct SourceListValueObjects {
             }
         };
         collect(nodes);
+        // Read as stored values, the accounts are in the cache (and not in `accounts`).
+        const bool stored = readStoredAccounts(context, cache);
+        if (!stored)
+            readAccountObjects(context, cache, accountIDs);
+        const QHash<QString, orv::ManagedObjectRef>& accountsByID = stored ? cache.accountsByID : accounts;
+        groups = context.managedObjectsForIds(groupIDs, ORVCAccountingGroup::EntityName);
+        for (Visit& visit : visits) {
+            if (visit.kind == Kind::Account)
+                visit.object = accountsByID.value(visit.identifier);
+            else if (visit.kind == Kind::Group)
+                visit.object = groups.value(visit.identifier);
+        }
+    }
+
+    // Where the store alone answers, every primary account (those of the rows, the groups'
+    // hidden members, the loans) comes from one read of the store's values, each as an object
+    // left unloaded: the pass takes its unique id, currency and class from the values and asks
+    // the object only for its object id (the balances' read). Accounts without a unique id of
+    // their own, sharing one, or without a currency the values name, leave the whole pass to the
+    // read of objects.
+    bool readStoredAccounts(ORVCAccountingContext& context, ORVSourceListModelObjects::ValueCache& cache)
+    {
+        const auto stored = ORVSourceListModelObjects::readStoredAccounts(context, ORVSourceListModelObjects::StoredAccountRead::Values);
+        if (!stored)
+            return false;
+        const auto& objectContext = context.managedObjectContext();
+        cache.accountsByID.reserve(stored->size());
+        for (const ORVSourceListModelObjects::StoredAccount& account : *stored) {
+            auto object = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(objectContext->objectWithID(account.objectID));
+            if (!object)
+                continue;
+            // An account whose currency the values do not name (none, or one without a unique id
+            // of its own) is left to the read of objects too, with everything this read noted.
+            const bool readable = !account.uniqueID.isEmpty() && !cache.accountsByID.contains(account.uniqueID) && !account.currencyID.isEmpty()
+                && ORVSourceListModelObjects::currencyForID(cache, account.currencyID, context);
+            if (!readable) {
+                cache.accountsByID.clear();
+                cache.accounts.clear();
+                return false;
+            }
+            ORVSourceListModelObjects::noteStoredAccount(cache, object, account, context);
+            cache.accountsByID.insert(account.uniqueID, std::move(object));
+        }
+        return true;
+    }
+
+    void readAccountObjects(ORVCAccountingContext& context, ORVSourceListModelObjects::ValueCache& cache, const QStringList& accountIDs)
+    {
         // The rows hold every active account (grouped or not): those come in one read of the
         // active accounts instead of a lookup of each id, the others (hidden loans) by their ids.
         const QSet<QString> wanted(accountIDs.cbegin(), accountIDs.cend());
@@ -452,13 +561,6 @@ struct SourceListValueObjects {
         unread.removeDuplicates();
         if (!unread.isEmpty())
             accounts.insert(context.managedObjectsForIds(unread, ORVCAccountingPrimaryAccount::EntityName));
-        groups = context.managedObjectsForIds(groupIDs, ORVCAccountingGroup::EntityName);
-        for (Visit& visit : visits) {
-            if (visit.kind == Kind::Account)
-                visit.object = accounts.value(visit.identifier);
-            else if (visit.kind == Kind::Group)
-                visit.object = groups.value(visit.identifier);
-        }
     }
 };
 

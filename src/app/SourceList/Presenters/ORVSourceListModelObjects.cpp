@@ -21,6 +21,9 @@
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 #include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
 #include "platform/Calendar.h"
+#include "platform/store/StoredValueFetch.h"
+
+#include <QSet>
 
 namespace {
 
@@ -96,13 +99,13 @@ ValueCache::Account& modelObjectsAccountEntry(ValueCache& cache, const AccountRe
 
 // The account's balance plus its holdings, in its own currency (of that id).
 orv::Decimal modelObjectsAccountOwnValue(const AccountRef& account, const QString& identifier,
-                                         const std::shared_ptr<ORVCAccountingCurrency>& accountCurrency, ORVCAccountingContext& context,
-                                         const ValueCache* cache)
+                                         const std::shared_ptr<ORVCAccountingCurrency>& accountCurrency, bool holdsSecurities,
+                                         ORVCAccountingContext& context, const ValueCache* cache)
 {
     // The balance after the last line item, whatever its date.
     const auto stored = cache ? cache->balances.constFind(identifier) : QHash<QString, orv::Decimal>::const_iterator();
     orv::Decimal value = cache && stored != cache->balances.cend() ? *stored : balanceByDate(*account, orv::Date::distantFuture());
-    if (account->supportsSecurityLineItems()) {
+    if (holdsSecurities) {
         auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
         const orv::Calendar calendar = context.contextCalendar();
         const orv::Date today = calendar.startOfDay(calendar.now());
@@ -122,12 +125,14 @@ ModelObjectsValue modelObjectsAccountValue(const AccountRef& account, const ORVC
 {
     if (!cache) {
         const auto accountCurrency = account->currency();
-        const orv::Decimal value = modelObjectsAccountOwnValue(account, account->uniqueId(), accountCurrency, context, nullptr);
+        const orv::Decimal value = modelObjectsAccountOwnValue(account, account->uniqueId(), accountCurrency,
+                                                               account->supportsSecurityLineItems(), context, nullptr);
         return modelObjectsConvert(value, accountCurrency ? accountCurrency->uniqueId() : QString(), currency, context);
     }
     const ValueCache::Account& entry = modelObjectsAccountEntry(*cache, account);
     if (!entry.ownValue) {
-        const orv::Decimal value = modelObjectsAccountOwnValue(account, entry.uniqueID, entry.currency, context, cache);
+        const bool holdsSecurities = entry.holdsSecurities ? *entry.holdsSecurities : account->supportsSecurityLineItems();
+        const orv::Decimal value = modelObjectsAccountOwnValue(account, entry.uniqueID, entry.currency, holdsSecurities, context, cache);
         // Found again: the computation may have added entries.
         cache->accounts[account.get()].ownValue = value;
     }
@@ -236,23 +241,39 @@ QIcon modelObjectsIcon(NodeCache* cache, qint64 kind, const QString& baseName)
     return icon;
 }
 
+// What an account's row shows of it, read from its object or from the store's values.
+struct ModelObjectsAccountFacts {
+    QString uniqueID;
+    QString name;
+    ORVCAccountClass accountClass = ORVCAccountClass(0);
+    bool hidden = false;
+
+    static ModelObjectsAccountFacts of(const ORVCAccountingPrimaryAccount& account)
+    {
+        return {account.uniqueId(), account.name(), account.accountClass(), account.hidden()};
+    }
+    static ModelObjectsAccountFacts of(const ORVSourceListModelObjects::StoredAccount& account)
+    {
+        return {account.uniqueID, account.name, ORVCAccountClass(account.accountClass), account.hidden};
+    }
+};
+
 // An account's own row of the kind (Account or Mortgage). The import state that gives accounts
 // their badges is not part of the document model yet, so accounts carry none.
-ORVDocumentSourceListNodeRef modelObjectsAccountRow(const ORVCAccountingPrimaryAccount& account, NodeType kind, quint64 style,
+ORVDocumentSourceListNodeRef modelObjectsAccountRow(const ModelObjectsAccountFacts& account, NodeType kind, quint64 style,
                                                     const ORVDisplayableItem& item, NodeCache* cache)
 {
     auto node = ORVDocumentSourceListNode::make(kind, item);
-    node->setTitle(account.name());
+    node->setTitle(account.name);
     node->setImage(modelObjectsIcon(cache, modelObjectsIconKind(style),
-                                    ORVPrimaryAccountPresenterFactory::iconBaseNameForAccountClass(account.accountClass())));
+                                    ORVPrimaryAccountPresenterFactory::iconBaseNameForAccountClass(account.accountClass)));
     return node;
 }
 
-ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ORVCAccountingPrimaryAccount& account, quint64 style,
-                                                     const ORVDisplayableItem& item, const std::shared_ptr<ORVCAccountingContext>& context,
-                                                     NodeCache* cache)
+ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ModelObjectsAccountFacts& account, quint64 style, const ORVDisplayableItem& item,
+                                                     const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache)
 {
-    if (account.hidden() || item.identifier() != account.uniqueId())
+    if (account.hidden || item.identifier() != account.uniqueID)
         return nullptr;
     const auto loans = [&] { return context ? loanContextExtension(*context) : nullptr; };
     switch (orvDisplayableItemSourceListNodeType(item)) {
@@ -260,25 +281,26 @@ ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ORVCAccountingPrimary
         return modelObjectsAccountRow(account, NodeType::Account, style, item, cache);
     case NodeType::Mortgage:
         // The loan of a real-estate asset is shown under its asset.
-        if (const auto extension = loans(); extension && extension->findLoanCollateralForLiabilityAccountID(account.uniqueId()))
+        if (const auto extension = loans(); extension && extension->findLoanCollateralForLiabilityAccountID(account.uniqueID))
             return nullptr;
         return modelObjectsAccountRow(account, NodeType::Mortgage, style, item, cache);
     case NodeType::RealEstateAsset: {
         const auto extension = loans();
         auto node = ORVDocumentSourceListNode::make(NodeType::RealEstateAsset, item);
-        node->setTitle(account.name());
+        node->setTitle(account.name);
         node->setSupportedChildTypes({ORVDisplayableItemMortgageAccountType});
         node->setImage(modelObjectsIcon(cache, modelObjectsIconKind(style), QStringLiteral("account-real-estate")));
         ORVDocumentSourceListNodes children;
         const auto collaterals =
-            extension ? extension->findLoanCollateralsForAssetAccountID(account.uniqueId()) : QList<ORVCAccountingLoanCollateralRef>();
+            extension ? extension->findLoanCollateralsForAssetAccountID(account.uniqueID) : QList<ORVCAccountingLoanCollateralRef>();
         for (const auto& collateral : collaterals) {
             // Hidden loans are listed too; a loan whose account is gone gets no row.
             const auto liability = context->primaryAccountForId(collateral->liabilityAccountID());
             const ORVDisplayableItem liabilityItem = liability ? ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(liability.get())
                                                                : ORVDisplayableItem();
             if (!liabilityItem.isNull())
-                children.push_back(modelObjectsAccountRow(*liability, NodeType::Account, style, liabilityItem, cache));
+                children.push_back(
+                    modelObjectsAccountRow(ModelObjectsAccountFacts::of(*liability), NodeType::Account, style, liabilityItem, cache));
         }
         node->setChildren(children);
         return node;
@@ -288,8 +310,11 @@ ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ORVCAccountingPrimary
     }
 }
 
+using StoredAccountGroups = ORVSourceListModelObjects::StoredAccountGroups;
+
 ORVDocumentSourceListNodeRef modelObjectsGroupNode(const ORVCAccountingGroup& group, quint64 style, const ORVDisplayableItem& item,
-                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache)
+                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache,
+                                                   const StoredAccountGroups* stored = nullptr)
 {
     if (!orvDisplayableItemIsGroupType(item) || item.identifier() != group.uniqueID())
         return nullptr;
@@ -317,27 +342,53 @@ ORVDocumentSourceListNodeRef modelObjectsGroupNode(const ORVCAccountingGroup& gr
     default:
         break;
     }
-    const QList<orv::ManagedObjectRef> members = group.arrangedGroupableObjects();
+    // Nested groups inherit this group's properties (the currency of account totals).
+    const auto memberGroupItem = [&](const ORVCAccountingGroup& memberGroup) {
+        ORVDisplayableItem memberItem = ORVSourceListModelObjects::makeNewDisplayableItemForGroup(memberGroup, kind);
+        QVariantMap properties = memberItem.properties().value_or(QVariantMap());
+        const QVariantMap inherited = item.properties().value_or(QVariantMap());
+        for (auto it = inherited.cbegin(); it != inherited.cend(); ++it)
+            properties.insert(it.key(), it.value());
+        memberItem.setProperties(properties);
+        return memberItem;
+    };
     ORVDocumentSourceListNodes children;
-    for (const orv::ManagedObjectRef& member : members) {
-        ORVDisplayableItem memberItem;
-        if (const auto memberGroup = std::dynamic_pointer_cast<ORVCAccountingGroup>(member)) {
-            memberItem = ORVSourceListModelObjects::makeNewDisplayableItemForGroup(*memberGroup, kind);
-            // Nested groups inherit this group's properties (the currency of account totals).
-            QVariantMap properties = memberItem.properties().value_or(QVariantMap());
-            const QVariantMap inherited = item.properties().value_or(QVariantMap());
-            for (auto it = inherited.cbegin(); it != inherited.cend(); ++it)
-                properties.insert(it.key(), it.value());
-            memberItem.setProperties(properties);
-        } else {
-            memberItem = cache ? ORVSourceListModelObjects::displayableItemForObject(*cache, member)
-                               : ORVSourceListModelObjects::makeNewDisplayableItem(member);
+    qsizetype memberCount = 0;
+    if (stored) {
+        // The members as the store holds them: groups, and accounts read as values.
+        const QList<StoredAccountGroups::Member> members = stored->members.value(&group);
+        memberCount = members.size();
+        for (const StoredAccountGroups::Member& member : members) {
+            ORVDocumentSourceListNodeRef memberNode;
+            if (member.group) {
+                memberNode = modelObjectsGroupNode(*member.group, style, memberGroupItem(*member.group), context, cache, stored);
+            } else {
+                const ORVSourceListModelObjects::StoredAccount& account = stored->accounts[member.account];
+                memberNode = ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(
+                    account, style, ORVSourceListModelObjects::displayableItemForStoredAccount(*cache, account), context, cache);
+                if (memberNode)
+                    cache->placedStoredAccounts.insert(account.uniqueID);
+            }
+            if (memberNode)
+                children.push_back(std::move(memberNode));
         }
-        if (auto memberNode = ORVSourceListModelObjects::makeNewSourceListNode(member, style, memberItem, context, cache))
-            children.push_back(std::move(memberNode));
+    } else {
+        const QList<orv::ManagedObjectRef> members = group.arrangedGroupableObjects();
+        memberCount = members.size();
+        for (const orv::ManagedObjectRef& member : members) {
+            ORVDisplayableItem memberItem;
+            if (const auto memberGroup = std::dynamic_pointer_cast<ORVCAccountingGroup>(member)) {
+                memberItem = memberGroupItem(*memberGroup);
+            } else {
+                memberItem = cache ? ORVSourceListModelObjects::displayableItemForObject(*cache, member)
+                                   : ORVSourceListModelObjects::makeNewDisplayableItem(member);
+            }
+            if (auto memberNode = ORVSourceListModelObjects::makeNewSourceListNode(member, style, memberItem, context, cache))
+                children.push_back(std::move(memberNode));
+        }
     }
     // A group whose members all have no row (hidden accounts) has none itself; an empty group has one.
-    if (children.empty() && !members.isEmpty())
+    if (children.empty() && memberCount > 0)
         return nullptr;
     node->setChildren(children);
     ORVSourceListModelObjects::applyGroupBadge(*node, children);
@@ -385,7 +436,7 @@ ORVDocumentSourceListNodeRef makeNewSourceListNode(const orv::ManagedObjectRef& 
     if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
         return modelObjectsGroupNode(*group, style, item, context, cache);
     if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
-        return modelObjectsAccountNode(*account, style, item, context, cache);
+        return modelObjectsAccountNode(ModelObjectsAccountFacts::of(*account), style, item, context, cache);
     if (const auto budget = std::dynamic_pointer_cast<ORVCAccountingBudget>(object)) {
         if (orvDisplayableItemSourceListNodeType(item) != NodeType::Budget || item.identifier() != budget->uniqueID())
             return nullptr;
@@ -406,6 +457,130 @@ ORVDocumentSourceListNodeRef makeNewSourceListNode(const orv::ManagedObjectRef& 
         return node;
     }
     return nullptr;
+}
+
+std::optional<StoredAccountGroups> readStoredAccountGroups(const ORVCAccountingGroupRef& topLevel, ORVCAccountingContext& context)
+{
+    auto accounts = readStoredAccounts(context, StoredAccountRead::Rows);
+    if (!accounts)
+        return std::nullopt;
+    StoredAccountGroups stored;
+    stored.accounts = std::move(*accounts);
+    QHash<QString, qsizetype> byID;
+    byID.reserve(stored.accounts.size());
+    for (qsizetype index = 0; index < stored.accounts.size(); ++index) {
+        const QString& identifier = stored.accounts[index].uniqueID;
+        if (identifier.isEmpty() || byID.contains(identifier))
+            return std::nullopt;
+        byID.insert(identifier, index);
+    }
+    if (!topLevel)
+        return stored;
+    // Groups are read as the groups' own resolution reads them (a level in one read).
+    const auto service = orvcGroupContextExtension(context);
+    const auto extension = service ? std::dynamic_pointer_cast<ORVCAccountingGroupExtension>(service->dataStoreExtension()) : nullptr;
+    const auto readGroups = extension ? extension->batchFactoryForItemType(ORVCAccountingGroupGroupingType) : nullptr;
+    if (!readGroups || !extension->batchFactoryForItemType(ORVCAccountingPrimaryAccountGroupingType))
+        return std::nullopt;
+    QSet<const ORVCAccountingGroup*> seen{topLevel.get()};
+    stored.groups.append(topLevel);
+    QList<ORVCAccountingGroupRef> level{topLevel};
+    while (!level.isEmpty()) {
+        QList<QList<ORVCAccountingGroupItem>> itemsOfLevel;
+        QStringList groupIDs;
+        for (const auto& group : std::as_const(level)) {
+            itemsOfLevel.append(group->orderedItems());
+            for (const ORVCAccountingGroupItem& item : std::as_const(itemsOfLevel.last())) {
+                if (item.isGroupType())
+                    groupIDs.append(item.itemID);
+                else if (item.itemType != ORVCAccountingPrimaryAccountGroupingType)
+                    return std::nullopt; // members of other kinds are left to the objects' resolution
+            }
+        }
+        groupIDs.removeDuplicates();
+        const QHash<QString, orv::ManagedObjectRef> groups =
+            groupIDs.isEmpty() ? QHash<QString, orv::ManagedObjectRef>() : readGroups(context, ORVCAccountingGroupGroupingType, groupIDs);
+        QList<ORVCAccountingGroupRef> next;
+        for (qsizetype position = 0; position < level.size(); ++position) {
+            QList<StoredAccountGroups::Member> members;
+            for (const ORVCAccountingGroupItem& item : std::as_const(itemsOfLevel[position])) {
+                if (item.isGroupType()) {
+                    auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(groups.value(item.itemID));
+                    if (!group)
+                        continue;
+                    if (!seen.contains(group.get())) {
+                        seen.insert(group.get());
+                        stored.groups.append(group);
+                        next.append(group);
+                    }
+                    members.append({std::move(group), -1});
+                } else if (const auto found = byID.constFind(item.itemID); found != byID.cend()) {
+                    members.append({nullptr, *found});
+                }
+            }
+            stored.members.insert(level[position].get(), members);
+        }
+        level = std::move(next);
+    }
+    return stored;
+}
+
+std::optional<QList<qsizetype>> orderStoredAccountsByName(const StoredAccountGroups& stored, const QList<qsizetype>& accounts,
+                                                          ORVCAccountingContext& context)
+{
+    if (accounts.size() < 2)
+        return accounts;
+    QHash<QString, qsizetype> byID;
+    QVariantList identifiers;
+    for (const qsizetype account : accounts) {
+        byID.insert(stored.accounts[account].uniqueID, account);
+        identifiers.append(stored.accounts[account].uniqueID);
+    }
+    orv::FetchRequest request(ORVCAccountingPrimaryAccount::EntityName);
+    request.setIncludesSubentities(false);
+    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pUniqueID IN %@"), {QVariant(identifiers)}));
+    request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pName"), true)});
+    const orv::StoredValueFetch fetched = orv::fetchStoredValues(*context.managedObjectContext(), request, {QStringLiteral("pUniqueID")});
+    if (fetched.status != orv::StoredValueFetch::Status::Answered || fetched.rows.size() != accounts.size())
+        return std::nullopt;
+    QList<qsizetype> ordered;
+    ordered.reserve(accounts.size());
+    for (qsizetype row = 0; row < fetched.rows.size(); ++row) {
+        const auto found = byID.constFind(fetched.rows.value(row, 0).toString());
+        if (found == byID.cend())
+            return std::nullopt;
+        ordered.append(*found);
+    }
+    return ordered;
+}
+
+ORVDisplayableItem displayableItemForStoredAccount(NodeCache& cache, const StoredAccount& account)
+{
+    if (const auto made = cache.storedAccountItems.constFind(account.uniqueID); made != cache.storedAccountItems.cend())
+        return *made;
+    ORVDisplayableItem item =
+        ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(account.uniqueID, quint64(account.accountClass));
+    cache.storedAccountItems.insert(account.uniqueID, item);
+    return item;
+}
+
+ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredAccount(const StoredAccount& account, quint64 style,
+                                                                   const ORVDisplayableItem& item,
+                                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache)
+{
+    if (item.isNull())
+        return nullptr;
+    return modelObjectsAccountNode(ModelObjectsAccountFacts::of(account), style, item, context, cache);
+}
+
+ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredGroup(const ORVCAccountingGroupRef& group, quint64 style,
+                                                                 const ORVDisplayableItem& item,
+                                                                 const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache,
+                                                                 const StoredAccountGroups& stored)
+{
+    if (item.isNull() || !group)
+        return nullptr;
+    return modelObjectsGroupNode(*group, style, item, context, cache, &stored);
 }
 
 void applyGroupBadge(ORVDocumentSourceListNode& group, const ORVDocumentSourceListNodes& members)
@@ -477,6 +652,55 @@ void noteAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryA
 {
     if (account)
         modelObjectsAccountEntry(cache, account, &uniqueID);
+}
+
+std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& context, StoredAccountRead read)
+{
+    orv::FetchRequest request(ORVCAccountingPrimaryAccount::EntityName);
+    request.setIncludesSubentities(false);
+    const bool rows = read == StoredAccountRead::Rows;
+    // The row's own id first, then the values.
+    const QStringList keyPaths = rows ? QStringList{orv::storedValueObjectIDKey, QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"),
+                                                    QStringLiteral("pName"), QStringLiteral("pHidden")}
+                                      : QStringList{orv::storedValueObjectIDKey, QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"),
+                                                    QStringLiteral("currency.pUniqueID")};
+    const orv::StoredValueFetch fetched = orv::fetchStoredValues(*context.managedObjectContext(), request, keyPaths);
+    if (fetched.status != orv::StoredValueFetch::Status::Answered)
+        return std::nullopt;
+    QList<StoredAccount> accounts;
+    accounts.reserve(fetched.rows.size());
+    for (qsizetype row = 0; row < fetched.rows.size(); ++row) {
+        StoredAccount account;
+        account.objectID = fetched.rows.value(row, 0).value<orv::ManagedObjectID>();
+        account.uniqueID = fetched.rows.value(row, 1).toString();
+        account.accountClass = fetched.rows.value(row, 2).toLongLong();
+        if (rows) {
+            account.name = fetched.rows.value(row, 3).toString();
+            account.hidden = fetched.rows.value(row, 4).toBool();
+        } else {
+            account.currencyID = fetched.rows.value(row, 3).toString();
+        }
+        accounts.append(std::move(account));
+    }
+    return accounts;
+}
+
+void noteStoredAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const StoredAccount& stored,
+                       ORVCAccountingContext& context)
+{
+    if (!account || cache.accounts.contains(account.get()))
+        return;
+    ValueCache::Account entry;
+    entry.object = account;
+    entry.uniqueID = stored.uniqueID;
+    if (!stored.currencyID.isEmpty()) {
+        entry.currency = currencyForID(cache, stored.currencyID, context);
+        entry.currencyID = entry.currency ? entry.currency->uniqueId() : QString();
+        entry.heldCurrency = entry.currency;
+    }
+    entry.holdsSecurities =
+        ORVCAccountingAccountBase::accountSubTypeForClass(ORVCAccountClass(stored.accountClass)) == ORVCAccountSubTypeInvestment;
+    cache.accounts.insert(account.get(), std::move(entry));
 }
 
 std::shared_ptr<ORVCAccountingCurrency> heldCurrencyOfAccount(ValueCache& cache,

@@ -6,8 +6,10 @@
 
 #include "platform/Decimal.h"
 #include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectID.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -29,6 +31,27 @@ ORVDisplayableItem makeNewDisplayableItem(const orv::ManagedObjectRef& object);
 // A group's item for members of the kind (Account, Budget or Report).
 ORVDisplayableItem makeNewDisplayableItemForGroup(const ORVCAccountingGroup& group, ORVDocumentSourceListNodeType kind);
 
+// A primary account as the store holds it, read as plain values without making its object.
+struct StoredAccount {
+    orv::ManagedObjectID objectID;
+    QString uniqueID;
+    qint64 accountClass = 0;
+    // Read for the rows.
+    QString name;
+    bool hidden = false;
+    // Read for the values: the unique id of its currency; empty without one.
+    QString currencyID;
+};
+// What a read of the stored accounts is for: the rows (with names and hidden flags; no currency)
+// or the values (with the currency; no name, not hidden). Both in the store's order.
+enum class StoredAccountRead {
+    Rows,
+    Values
+};
+// Every primary account in one read of the store's values; none where only objects can answer
+// (unsaved changes in the context or its parents), and the caller then reads objects.
+std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& context, StoredAccountRead read);
+
 // What one build has already made, so that each is made once a build: the row icons by icon kind
 // and base name (rows of one kind share one icon), and the objects' items as makeNewDisplayableItem
 // makes them (the entry holds its object, so that the address stays its key). Only for one build
@@ -36,6 +59,10 @@ ORVDisplayableItem makeNewDisplayableItemForGroup(const ORVCAccountingGroup& gro
 struct NodeCache {
     QHash<std::pair<qint64, QString>, QIcon> icons;
     QHash<const orv::ManagedObject*, std::pair<orv::ManagedObjectRef, ORVDisplayableItem>> items;
+    // The items of accounts read as stored values, by unique id, and the unique ids of those
+    // whose rows a group holds (or the section itself): the items the section's groups place.
+    QHash<QString, ORVDisplayableItem> storedAccountItems;
+    QSet<QString> placedStoredAccounts;
 };
 // makeNewDisplayableItem, made once a build for each object.
 ORVDisplayableItem displayableItemForObject(NodeCache& cache, const orv::ManagedObjectRef& object);
@@ -45,6 +72,41 @@ ORVDisplayableItem displayableItemForObject(NodeCache& cache, const orv::Managed
 // of one build share is made once.
 ORVDocumentSourceListNodeRef makeNewSourceListNode(const orv::ManagedObjectRef& object, quint64 style, const ORVDisplayableItem& item,
                                                    const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache = nullptr);
+
+// The accounts section as the store holds it, read without making account objects: every
+// primary account (readStoredAccounts) and the members of the top-level group and of every group
+// inside it, in their order, as the groups resolve them (arrangedGroupableObjects): groups (as
+// objects) and accounts (as their place in `accounts`); items that name nothing are left out.
+struct StoredAccountGroups {
+    struct Member {
+        std::shared_ptr<ORVCAccountingGroup> group;
+        qsizetype account = -1;
+    };
+    QList<StoredAccount> accounts;
+    QHash<const ORVCAccountingGroup*, QList<Member>> members;
+    // Holds the groups of `members`.
+    QList<std::shared_ptr<ORVCAccountingGroup>> groups;
+};
+// None where only objects can answer (unsaved changes), where an account has no unique id or
+// shares it, or where a group holds members of other kinds: the caller then reads objects.
+std::optional<StoredAccountGroups> readStoredAccountGroups(const std::shared_ptr<ORVCAccountingGroup>& topLevel,
+                                                           ORVCAccountingContext& context);
+// The accounts (places in `stored.accounts`) in name order, as the store orders them (ties by
+// key): one read of the few the sidebar lists outside groups, rather than ordering every account.
+// None when the store cannot answer.
+std::optional<QList<qsizetype>> orderStoredAccountsByName(const StoredAccountGroups& stored, const QList<qsizetype>& accounts,
+                                                          ORVCAccountingContext& context);
+// The account's item as makeNewDisplayableItem makes it for its object, made once a build.
+ORVDisplayableItem displayableItemForStoredAccount(NodeCache& cache, const StoredAccount& account);
+// makeNewSourceListNode for an account read as stored values, and for a group whose members
+// come from what the store holds.
+ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredAccount(const StoredAccount& account, quint64 style,
+                                                                   const ORVDisplayableItem& item,
+                                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache);
+ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredGroup(const std::shared_ptr<ORVCAccountingGroup>& group, quint64 style,
+                                                                 const ORVDisplayableItem& item,
+                                                                 const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache,
+                                                                 const StoredAccountGroups& stored);
 
 // Folds the members' badges into a group's: any update, else any error, else the sum of new items.
 void applyGroupBadge(ORVDocumentSourceListNode& group, const ORVDocumentSourceListNodes& members);
@@ -75,6 +137,9 @@ struct ValueCache {
         QString currencyID;
         std::shared_ptr<ORVCAccountingCurrency> heldCurrency;
         std::optional<orv::Decimal> ownValue;
+        // Whether the account holds securities, when it was read from the store's values (the
+        // object is then a fault that is not loaded for it); otherwise the object is asked.
+        std::optional<bool> holdsSecurities;
     };
     QHash<const orv::ManagedObject*, Account> accounts;
     // A group's total in a currency (by the currency's id), computed once a pass. The entry holds
@@ -100,6 +165,11 @@ std::shared_ptr<ORVCAccountingCurrency> holdCurrency(ValueCache& cache, const st
 std::shared_ptr<ORVCAccountingCurrency> currencyForID(ValueCache& cache, const QString& uniqueID, ORVCAccountingContext& context);
 // Tells the cache the account's unique id, just read, so that the pass does not read it again.
 void noteAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const QString& uniqueID);
+
+// Tells the cache what the store holds of the account, whose object may be a fault that stays
+// unloaded: the pass takes its unique id, currency and whether it holds securities from here.
+void noteStoredAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const StoredAccount& stored,
+                       ORVCAccountingContext& context);
 // The account's currency as holdCurrency answers it, read once a pass.
 std::shared_ptr<ORVCAccountingCurrency> heldCurrencyOfAccount(ValueCache& cache,
                                                               const std::shared_ptr<ORVCAccountingPrimaryAccount>& account);

@@ -91,7 +91,16 @@ bool ORVDisplayableItemIsPropertyList(const std::optional<QVariantMap>& properti
 
 void ORVDisplayableItemCheckProperties(const std::optional<QVariantMap>& properties)
 {
-    ORVFSoftAssert(ORVDisplayableItemIsPropertyList(properties), "Properties must be valid property list objects");
+    // The properties last found valid on this thread: a map sharing their data holds the same
+    // values (maps copy on write), so the many items made with one shared map (the sidebar's
+    // account rows) are checked once.
+    thread_local QVariantMap checked;
+    if (properties && properties->isSharedWith(checked))
+        return;
+    const bool valid = ORVDisplayableItemIsPropertyList(properties);
+    ORVFSoftAssert(valid, "Properties must be valid property list objects");
+    if (valid && properties)
+        checked = *properties;
 }
 
 // What the archiver writes for an item.

@@ -160,6 +160,13 @@ public:
                                                                    const std::optional<QStringList>& selectLineItemIDs = std::nullopt,
                                                                    const std::optional<QStringList>& expandLineItemIDs = std::nullopt,
                                                                    bool startEditing = false);
+    // The same from the account's unique id and class (what the item is made of), for an account
+    // read as stored values.
+    static ORVDisplayableItem makeDisplayableItemForPrimaryAccount(const QString& uniqueID, quint64 accountClass,
+                                                                   qint64 mode = RememberedMode,
+                                                                   const std::optional<QStringList>& selectLineItemIDs = std::nullopt,
+                                                                   const std::optional<QStringList>& expandLineItemIDs = std::nullopt,
+                                                                   bool startEditing = false);
     // The same for the account found in the context (on its queue); a null item when there is none.
     static ORVDisplayableItem makeDisplayableItemForPrimaryAccountID(const QString& accountID, qint64 mode,
                                                                      const std::optional<QStringList>& selectLineItemIDs,

@@ -1,0 +1,348 @@
+// The sidebar's build and value update read the accounts as the store's values when the document
+// has no unsaved changes, and as objects otherwise. Both reads make the same rows with the same
+// values, and the read of the store's values follows each committed change between builds.
+#include "SourceList/ORVSourceListModule.h"
+#include "SourceList/Presenters/ORVDocumentSourceListOperation.h"
+#include "SourceList/Presenters/ORVSourceListModelObjects.h"
+#include "SourceList/Views/ORVSourceListImages.h"
+
+#include "app/Support/AppTestSourceListDocument.h"
+
+#include "Shell/Public/ORVDocument.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "platform/format/NumberFormatter.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QImage>
+#include <QPixmap>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Book = apptest::SourceListBook;
+
+// Everything a row shows or is found by, a line a row, two spaces of indent per level.
+QStringList sourceListStoredDump(const ORVDocumentSourceListNodes& nodes, int depth = 0)
+{
+    QStringList lines;
+    for (const auto& node : nodes) {
+        const ORVDisplayableItem item = node->displayableItem();
+        QStringList properties;
+        const QVariantMap map = item.properties().value_or(QVariantMap());
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            properties.append(it.key() + QLatin1Char('=') + it.value().toString());
+        const QImage picture = node->image().pixmap(24, 24).toImage();
+        const QByteArray pictureHash =
+            QCryptographicHash::hash(QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()),
+                                     QCryptographicHash::Md5)
+                .toHex()
+                .left(8);
+        lines.append(QString(depth * 2, QLatin1Char(' '))
+                     + QStringList{node->title(), QString::number(int(node->type())), node->subtitle(), node->expandedValue(),
+                                   node->collapsedValue(), item.type(), item.identifier(), properties.join(QLatin1Char(',')),
+                                   node->supportedChildTypes().join(QLatin1Char(',')), QString::number(int(node->badge())),
+                                   node->isLocked() ? QStringLiteral("locked") : QString(), QString::fromLatin1(pictureHash)}
+                           .join(QStringLiteral(" | ")));
+        lines.append(sourceListStoredDump(node->children(), depth + 1));
+    }
+    return lines;
+}
+
+ORVDocumentSourceListNodeRef sourceListStoredNode(const ORVDocumentSourceListNodes& nodes, const QString& title)
+{
+    for (const auto& node : nodes) {
+        if (node->title() == title)
+            return node;
+        if (auto found = sourceListStoredNode(node->children(), title))
+            return found;
+    }
+    return nullptr;
+}
+
+class SourceListStoredValuesTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ORVSourceListModule::registerPresenterFactories();
+        // The row pictures as the application registers them, so that rows of different kinds differ.
+        ORVSourceListImages::registerImages();
+        orv::Error error;
+        ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
+        ASSERT_TRUE(Book::fill(document, &error)) << error.localizedDescription().toStdString();
+    }
+    void TearDown() override { document.close(); }
+
+    // A build and its value update, handed the previous tree as the sidebar does.
+    ORVDocumentSourceListNodes buildAndUpdate(const ORVDocumentSourceListNodes& previous, quint64 style)
+    {
+        auto build = std::make_shared<ORVDocumentSourceListOperation>();
+        build->setParentContext(document.accountingContext());
+        build->setDisplayCurrencyID(document.displayCurrencyID());
+        build->setSourceListNodes(previous);
+        build->setSourceListStyle(style);
+        build->start();
+        const auto sections = build->sections();
+        EXPECT_TRUE(sections.has_value());
+        auto update = ORVDocumentSourceListOperations::makeNewValueUpdateOperationForItems(sections.value_or(ORVDocumentSourceListNodes()));
+        update->setParentContext(document.accountingContext());
+        update->start();
+        EXPECT_TRUE(update->operationResult().toBool());
+        return sections.value_or(ORVDocumentSourceListNodes());
+    }
+
+    // Whether the document's context reads the accounts as the store's values.
+    bool readsStoredValues()
+    {
+        bool answered = false;
+        const auto context = document.accountingContext();
+        context->performBlockAndWait([&] {
+            answered =
+                ORVSourceListModelObjects::readStoredAccounts(*context, ORVSourceListModelObjects::StoredAccountRead::Values).has_value();
+        });
+        return answered;
+    }
+
+    // The tree from the store's values, and the tree from objects: the same build while an edit
+    // nothing in the sidebar shows (a note) is left unsaved, which leaves the reads to objects.
+    std::pair<ORVDocumentSourceListNodes, ORVDocumentSourceListNodes> buildBothWays(const ORVDocumentSourceListNodes& previous,
+                                                                                    quint64 style)
+    {
+        EXPECT_TRUE(readsStoredValues());
+        const ORVDocumentSourceListNodes stored = buildAndUpdate(previous, style);
+        const auto context = document.accountingContext();
+        context->performBlockAndWait([&] {
+            const auto wallet = ORVCAccountingPrimaryAccount::primaryAccountForName(Book::walletCash, *context->managedObjectContext());
+            ASSERT_TRUE(wallet);
+            ASSERT_TRUE(wallet->setNote(QStringLiteral("unsaved")));
+        });
+        EXPECT_FALSE(readsStoredValues());
+        const ORVDocumentSourceListNodes objects = buildAndUpdate(previous, style);
+        context->performBlockAndWait([&] { context->discardChanges(); });
+        return {stored, objects};
+    }
+
+    // Runs the edit in the document's context and commits it.
+    void commitEdit(const std::function<void(ORVCAccountingContext&, orv::ManagedObjectContext&)>& edit)
+    {
+        const auto context = document.accountingContext();
+        context->performBlockAndWait([&] { edit(*context, *context->managedObjectContext()); });
+        orv::Error error;
+        ASSERT_TRUE(context->commitChanges(&error)) << error.localizedDescription().toStdString();
+    }
+
+    QString formatted(const QString& code, const char* amount)
+    {
+        QString text;
+        const auto context = document.accountingContext();
+        context->performBlockAndWait([&] {
+            const auto currency = context->currencyForCurrencyCode(code, false);
+            ASSERT_TRUE(currency);
+            text = currency->currencyInfo()->formatter()->stringFromNumber(orv::Decimal::fromString(QString::fromLatin1(amount)));
+        });
+        return text;
+    }
+
+    ORVDocument document;
+};
+
+std::shared_ptr<ORVCAccountingPrimaryAccount> sourceListStoredAccount(orv::ManagedObjectContext& context, const QString& name)
+{
+    auto account = ORVCAccountingPrimaryAccount::primaryAccountForName(name, context);
+    EXPECT_TRUE(account) << name.toStdString();
+    return account;
+}
+
+ORVCAccountingGroupRef sourceListStoredGroup(ORVCAccountingContext& context, const QString& name)
+{
+    const auto groups = orvcGroupContextExtension(context);
+    auto group = groups ? groups->groupForID(Book::groupID(name)) : nullptr;
+    EXPECT_TRUE(group) << name.toStdString();
+    return group;
+}
+
+} // namespace
+
+// After each committed change the tree read from the store's values is the tree read from
+// objects, row for row (titles, kinds, values, items, pictures), in both row styles, and it
+// shows the change.
+TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
+{
+    struct Step {
+        const char* name;
+        std::function<void(ORVCAccountingContext&, orv::ManagedObjectContext&)> edit;
+        // What the tree read from the store's values shows afterwards.
+        std::function<void(const ORVDocumentSourceListNodes&)> shows;
+    };
+    const QList<Step> steps{
+        {"as filled",
+         {},
+         [&](const ORVDocumentSourceListNodes& tree) {
+             ASSERT_TRUE(sourceListStoredNode(tree, Book::checking));
+             EXPECT_EQ(sourceListStoredNode(tree, Book::checking)->expandedValue(), formatted(QStringLiteral("USD"), "1000.00"));
+             EXPECT_FALSE(sourceListStoredNode(tree, Book::oldSavings)) << "hidden";
+         }},
+        {"new account in a group",
+         [&](ORVCAccountingContext& context, orv::ManagedObjectContext& objects) {
+             orv::Error error;
+             const auto checking = sourceListStoredAccount(objects, Book::checking);
+             const auto fresh = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
+                 ORVCAccountClassSavings, nullptr, QStringLiteral("Fresh"), false, checking->currency(), QString(),
+                 context.managedObjectContext(), &error));
+             ASSERT_TRUE(fresh) << error.localizedDescription().toStdString();
+             ASSERT_TRUE(insertNewTransactionOfType(*fresh, nullptr,
+                                                    orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 3), QTime(12, 0), Qt::UTC)),
+                                                    orv::Decimal::fromString(QStringLiteral("75.00")), &error));
+             ASSERT_TRUE(sourceListStoredGroup(context, Book::travelFund)->insertGroupableObject(fresh, 0));
+         },
+         [&](const ORVDocumentSourceListNodes& tree) {
+             const auto travel = sourceListStoredNode(tree, Book::travelFund);
+             ASSERT_TRUE(travel && !travel->children().empty());
+             EXPECT_EQ(travel->children().front()->title(), QStringLiteral("Fresh"));
+             EXPECT_EQ(travel->children().front()->expandedValue(), formatted(QStringLiteral("USD"), "75.00"));
+         }},
+        {"renamed account",
+         [&](ORVCAccountingContext&, orv::ManagedObjectContext& objects) {
+             ASSERT_TRUE(sourceListStoredAccount(objects, Book::checking)->setName(QStringLiteral("Everyday")));
+         },
+         [&](const ORVDocumentSourceListNodes& tree) {
+             EXPECT_FALSE(sourceListStoredNode(tree, Book::checking));
+             ASSERT_TRUE(sourceListStoredNode(tree, QStringLiteral("Everyday")));
+         }},
+        {"hidden and shown again",
+         [&](ORVCAccountingContext&, orv::ManagedObjectContext& objects) {
+             ASSERT_TRUE(sourceListStoredAccount(objects, Book::savings)->setHidden(true));
+             ASSERT_TRUE(sourceListStoredAccount(objects, Book::oldSavings)->setHidden(false));
+         },
+         [&](const ORVDocumentSourceListNodes& tree) {
+             EXPECT_FALSE(sourceListStoredNode(tree, Book::savings));
+             ASSERT_TRUE(sourceListStoredNode(tree, Book::oldSavings));
+         }},
+        {"account moved to another group",
+         [&](ORVCAccountingContext& context, orv::ManagedObjectContext& objects) {
+             const auto groups = orvcGroupContextExtension(context);
+             ASSERT_TRUE(groups->moveObject(sourceListStoredAccount(objects, Book::pettyCash), sourceListStoredGroup(context, Book::abroad),
+                                            sourceListStoredGroup(context, Book::household), 0));
+         },
+         [&](const ORVDocumentSourceListNodes& tree) {
+             const auto household = sourceListStoredNode(tree, Book::household);
+             ASSERT_TRUE(household && !household->children().empty());
+             EXPECT_EQ(household->children().front()->title(), Book::pettyCash);
+         }},
+        {"group moved into another group",
+         [&](ORVCAccountingContext& context, orv::ManagedObjectContext&) {
+             const auto groups = orvcGroupContextExtension(context);
+             const auto property = sourceListStoredGroup(context, Book::property);
+             ASSERT_TRUE(groups->moveObject(sourceListStoredGroup(context, Book::abroad), nullptr, property,
+                                            property->arrangedGroupableObjects().size()));
+         },
+         [&](const ORVDocumentSourceListNodes& tree) {
+             const auto property = sourceListStoredNode(tree, Book::property);
+             ASSERT_TRUE(property && !property->children().empty());
+             EXPECT_EQ(property->children().back()->title(), Book::abroad);
+         }},
+        {"currency changed",
+         [&](ORVCAccountingContext& context, orv::ManagedObjectContext& objects) {
+             const auto euro = context.currencyForCurrencyCode(QStringLiteral("EUR"), false);
+             ASSERT_TRUE(euro);
+             ASSERT_TRUE(sourceListStoredAccount(objects, Book::walletCash)->setCurrency(euro));
+         },
+         [&](const ORVDocumentSourceListNodes& tree) {
+             ASSERT_TRUE(sourceListStoredNode(tree, Book::walletCash));
+             EXPECT_EQ(sourceListStoredNode(tree, Book::walletCash)->expandedValue(), formatted(QStringLiteral("EUR"), "12.50"));
+         }},
+        {"balance changed",
+         [&](ORVCAccountingContext&, orv::ManagedObjectContext& objects) {
+             orv::Error error;
+             ASSERT_TRUE(insertNewTransactionOfType(*sourceListStoredAccount(objects, Book::pettyCash), nullptr,
+                                                    orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 4), QTime(12, 0), Qt::UTC)),
+                                                    orv::Decimal::fromString(QStringLiteral("5.00")), &error));
+         },
+         [&](const ORVDocumentSourceListNodes& tree) {
+             ASSERT_TRUE(sourceListStoredNode(tree, Book::pettyCash));
+             EXPECT_EQ(sourceListStoredNode(tree, Book::pettyCash)->expandedValue(), formatted(QStringLiteral("USD"), "25.00"));
+         }},
+    };
+    ORVDocumentSourceListNodes previous;
+    for (const Step& step : steps) {
+        if (step.edit)
+            commitEdit(step.edit);
+        for (const quint64 style : {quint64(0), quint64(1)}) {
+            const auto [stored, objects] = buildBothWays(previous, style);
+            EXPECT_EQ(sourceListStoredDump(stored).join(QLatin1Char('\n')).toStdString(),
+                      sourceListStoredDump(objects).join(QLatin1Char('\n')).toStdString())
+                << step.name << ", style " << style;
+            step.shows(stored);
+            if (style == 0)
+                previous = stored;
+        }
+    }
+}
+
+// What the store holds of the accounts section: every account once (the active ones in the name
+// order of the read of objects), and each group's members in the order of its objects'
+// resolution, hidden accounts included.
+TEST_F(SourceListStoredValuesTests, StoredGroupsHoldWhatTheirObjectsResolve)
+{
+    const auto context = document.accountingContext();
+    context->performBlockAndWait([&] {
+        const auto groups = orvcGroupContextExtension(*context);
+        const auto topLevel = groups->topLevelAccountsGroupCreate(false);
+        ASSERT_TRUE(topLevel);
+        const auto stored = ORVSourceListModelObjects::readStoredAccountGroups(topLevel, *context);
+        ASSERT_TRUE(stored);
+        QStringList names;
+        for (const auto& account : stored->accounts)
+            names.append(account.name);
+        QStringList expectedNames;
+        for (const auto& account :
+             ORVCAccountingPrimaryAccount::orderedSourceAccountsLimitToActive(false, *context->managedObjectContext()))
+            expectedNames.append(account->name());
+        names.sort();
+        expectedNames.sort();
+        EXPECT_EQ(names, expectedNames) << "every account once";
+        // The active ones in name order, as the read of objects orders them.
+        QList<qsizetype> active;
+        for (qsizetype index = 0; index < stored->accounts.size(); ++index)
+            if (!stored->accounts[index].hidden)
+                active.append(index);
+        const auto ordered = ORVSourceListModelObjects::orderStoredAccountsByName(*stored, active, *context);
+        ASSERT_TRUE(ordered);
+        QStringList orderedNames;
+        for (const qsizetype index : *ordered)
+            orderedNames.append(stored->accounts[index].name);
+        QStringList activeNames;
+        for (const auto& account : context->orderedActiveSourceAccounts())
+            activeNames.append(account->name());
+        EXPECT_EQ(orderedNames, activeNames);
+        int groupsCompared = 0;
+        const std::function<void(const ORVCAccountingGroupRef&)> compare = [&](const ORVCAccountingGroupRef& group) {
+            QStringList members;
+            for (const auto& member : stored->members.value(group.get()))
+                members.append(member.group ? member.group->name() : stored->accounts[member.account].name);
+            QStringList expected;
+            for (const auto& member : group->arrangedGroupableObjects()) {
+                if (const auto inner = std::dynamic_pointer_cast<ORVCAccountingGroup>(member))
+                    expected.append(inner->name());
+                else if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(member))
+                    expected.append(account->name());
+            }
+            EXPECT_EQ(members, expected) << group->name().toStdString();
+            ++groupsCompared;
+            for (const auto& member : group->arrangedGroupableObjects())
+                if (const auto inner = std::dynamic_pointer_cast<ORVCAccountingGroup>(member))
+                    compare(inner);
+        };
+        compare(topLevel);
+        EXPECT_GE(groupsCompared, 8) << "the top-level group and the book's seven groups";
+    });
+}
