@@ -11,6 +11,7 @@
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObjectContextPrivate.h"
 #include "platform/store/ManagedObjectModel.h"
+#include "platform/store/ObjectBlocks.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 
@@ -432,9 +433,9 @@ void ManagedObjectContext::performAndWait(const std::function<void()>& block)
 
 // ---- Objects ----
 
-ManagedObjectRef ManagedObjectContext::makeObject(const EntityDescription* entity, const ManagedObjectID& id)
+ManagedObjectRef ManagedObjectContext::makeObject(const EntityDescription* entity, const ManagedObjectID& id, ObjectBlockMaker* blocks)
 {
-    ManagedObjectRef object = entity->makeObjectOfClass();
+    ManagedObjectRef object = blocks ? blocks->make(entity) : entity->makeObjectOfClass();
     object->m_entity = entity;
     object->m_id = id;
     object->m_context = weak_from_this();

@@ -36,6 +36,7 @@ namespace orv {
 
 class EntityDescription;
 class ManagedObjectModel;
+class ObjectBlockMaker;
 class PersistentStore;
 class PersistentStoreCoordinator;
 class UndoManager;
@@ -385,7 +386,8 @@ private:
     // load together (in `_pk IN (…)` reads) when the first of them is used, as a register row or
     // a split list reads every member's values right after the relationship.
     QList<ManagedObjectRef> membersOfSet(const QSet<ManagedObjectID>& ids, const ManagedObject& owner, const PropertySlot& slot);
-    ManagedObjectRef makeObject(const EntityDescription* entity, const ManagedObjectID& id);
+    // `blocks`: where a run of objects takes its memory from (null: each object on its own).
+    ManagedObjectRef makeObject(const EntityDescription* entity, const ManagedObjectID& id, ObjectBlockMaker* blocks = nullptr);
     void registerObject(const ManagedObjectRef& object);
     void fillObject(ManagedObject& object, const StoreRow& row);
     // Loads a fault; false when its row is gone.

@@ -4,10 +4,12 @@
 
 #include "platform/store/ManagedObjectContextPrivate.h"
 #include "platform/store/EntityDescription.h"
+#include "platform/store/ObjectBlocks.h"
 
 #include <QDebug>
 
 #include <algorithm>
+#include <optional>
 
 namespace orv {
 
@@ -184,13 +186,19 @@ QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObj
     objects.reserve(ids.size());
     // A large set met for the first time mostly registers new objects: the registry grows once.
     constexpr qsizetype kMembersWorthReserving = 256;
-    if (ids.size() >= kMembersWorthReserving && !m_objects.value(*ids.cbegin()))
+    const bool mostlyNew = ids.size() >= kMembersWorthReserving && !m_objects.value(*ids.cbegin());
+    if (mostlyNew)
         m_objects.reserveMore(ids.size());
+    // Members made in a run share blocks of memory (see ObjectBlocks.h).
+    constexpr qsizetype kMembersWorthBlocks = 16;
+    std::optional<ObjectBlockMaker> blocks;
+    if (ids.size() >= kMembersWorthBlocks)
+        blocks.emplace(size_t(ids.size()));
     std::shared_ptr<FaultBatch> batch;
     ManagedObject* onlyMemberOfBatch = nullptr;
     for (const ManagedObjectID& id : ids) {
         ManagedObjectRef object = m_objects.valueOrInsert(id, [&] {
-            ManagedObjectRef made = makeObject(id.entity(), id);
+            ManagedObjectRef made = makeObject(id.entity(), id, blocks ? &*blocks : nullptr);
             made->m_fault = true;
             return made;
         });
