@@ -385,7 +385,10 @@ private:
     // The objects of a to-many set, made as faults where not registered. The members still faults
     // load together (in `_pk IN (…)` reads) when the first of them is used, as a register row or
     // a split list reads every member's values right after the relationship.
-    QList<ManagedObjectRef> membersOfSet(const QSet<ManagedObjectID>& ids, const ManagedObject& owner, const PropertySlot& slot);
+    // `inOrder`: the same ids as a list (as the set was just read: in key order, the order the
+    // members' rows come in), walked instead of the set; null: the set is walked.
+    QList<ManagedObjectRef> membersOfSet(const QSet<ManagedObjectID>& ids, const ManagedObject& owner, const PropertySlot& slot,
+                                         const QList<ManagedObjectID>* inOrder = nullptr);
     // `blocks`: where a run of objects takes its memory from (null: each object on its own).
     ManagedObjectRef makeObject(const EntityDescription* entity, const ManagedObjectID& id, ObjectBlockMaker* blocks = nullptr);
     void registerObject(const ManagedObjectRef& object);
@@ -397,7 +400,9 @@ private:
     // The objects of one batch of a batched result, from `first` on: registered ones as they
     // are, the others made as faults tied to load together (at once with `loadNow`).
     QList<ManagedObjectRef> makeResultBatch(const BatchedFetchResult& result, qsizetype first, bool loadNow);
-    void loadToMany(ManagedObject& object, const PropertySlot& slot) const;
+    // `inOrder`, when given, receives the ids as read when they are exactly the set loaded (no
+    // pending edits went over them); it stays empty otherwise.
+    void loadToMany(ManagedObject& object, const PropertySlot& slot, QList<ManagedObjectID>* inOrder = nullptr) const;
     // Loads the faults among the objects in as few reads as the source allows; objects whose
     // rows are gone stay faults.
     void loadFaults(const QList<ManagedObjectRef>& objects) const;
@@ -423,7 +428,8 @@ private:
     bool setBelowHolds(const ManagedObject& owner, const PropertySlot& slot, const ManagedObjectID& member);
     // After a set was read from below: the pending edits applied to it (the set read becomes the
     // committed one, as a first edit of a loaded set makes it).
-    void applyPendingMembers(ManagedObject& owner, const PropertySlot& slot) const;
+    // Answers whether there were edits to apply.
+    bool applyPendingMembers(ManagedObject& owner, const PropertySlot& slot) const;
     // An object deleted elsewhere leaves the sets here that hold it through its to-ones (loaded
     // ones and pending additions), as the sets below no longer hold it.
     void leaveInverseSets(const ManagedObject& object);
