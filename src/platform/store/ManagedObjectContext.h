@@ -151,6 +151,7 @@ private:
     static size_t recentIndex(const ManagedObjectID& id) { return size_t(qHash(id)) % kRecentEntries; }
     void forgetRecent(const ManagedObjectID& id);
     void sweepWhenGrown(qsizetype heldAlive = 0);
+    void sweep(); // drops the entries of objects gone
 
     // New objects' entries by their temporary key's place (see insertNew); an id is in this table
     // or in the hash, never in both.

@@ -2,8 +2,8 @@
 
 #include "platform/store/ManagedObjectContext.h"
 
-#include "platform/store/ManagedObjectContextPrivate.h"
 #include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObjectContextPrivate.h"
 #include "platform/store/ObjectBlocks.h"
 
 #include <QDebug>
@@ -197,8 +197,8 @@ QList<ManagedObjectRef> ManagedObjectContext::objectsWithIDs(const QList<Managed
     return objects;
 }
 
-QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObjectID>& ids, const ManagedObject& owner, const PropertySlot& slot,
-                                                          const QList<ManagedObjectID>* inOrder)
+QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObjectID>& ids, const ManagedObject& owner,
+                                                           const PropertySlot& slot, const QList<ManagedObjectID>* inOrder)
 {
     Q_ASSERT(!inOrder || inOrder->size() == ids.size());
     QList<ManagedObjectRef> objects;

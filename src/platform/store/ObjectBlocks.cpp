@@ -17,7 +17,7 @@ namespace orv {
 struct ObjectBlockMaker::Block {
     std::atomic<size_t> holds;
     size_t carved = 0; // by the maker, on its own thread
-    size_t used = 0;   // bytes of the storage carved
+    size_t used = 0; // bytes of the storage carved
     size_t capacity = 0;
 };
 
@@ -104,7 +104,10 @@ struct BlockControlAllocator {
     }
 };
 
-ManagedObject* constructPlainObject(void* at) { return new (at) ManagedObject; }
+ManagedObject* constructPlainObject(void* at)
+{
+    return new (at) ManagedObject;
+}
 
 } // namespace
 

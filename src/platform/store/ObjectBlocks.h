@@ -42,7 +42,7 @@ private:
     bool reserveControl();
 
     size_t m_expected = 0;
-    Block* m_objects = nullptr;  // the block objects are carved from now
+    Block* m_objects = nullptr; // the block objects are carved from now
     Block* m_controls = nullptr; // the block control blocks are carved from now
 };
 
