@@ -60,7 +60,10 @@ const QString kIndex = QStringLiteral("pIndex");
 const QString kText = QStringLiteral("pText");
 const QString kFolder = QStringLiteral("pFolder");
 
-QString noteText(qint64 index) { return QStringLiteral("note %1").arg(index); }
+QString noteText(qint64 index)
+{
+    return QStringLiteral("note %1").arg(index);
+}
 
 // A store with folders of notes (every third note flagged, a sub-entity of another size).
 struct ObjectBlocksStore {
@@ -68,8 +71,8 @@ struct ObjectBlocksStore {
     {
         coordinator = PersistentStoreCoordinator::create(objectBlocksModel());
         Error error;
-        EXPECT_TRUE(coordinator->addPersistentStore(NSSQLiteStoreType, {}, QUrl::fromLocalFile(folder.filePath(QStringLiteral("notes.sqlite"))), {},
-                                                    &error))
+        EXPECT_TRUE(coordinator->addPersistentStore(NSSQLiteStoreType, {},
+                                                    QUrl::fromLocalFile(folder.filePath(QStringLiteral("notes.sqlite"))), {}, &error))
             << error.debugDescription().toStdString();
         const auto context = makeContext();
         context->performAndWait([&] {
@@ -113,10 +116,13 @@ QHash<ManagedObjectID, QString> readMembers(ManagedObjectContext& context, const
     QHash<ManagedObjectID, QString> read;
     context.performAndWait([&] {
         for (const ManagedObjectRef& member : context.objectWithID(owner)->objectsForKey(kNotes)) {
-            const QString flag = member->entity()->name() == QStringLiteral("FlaggedNote") ? member->valueForKey(QStringLiteral("pFlag")).toString() : QString();
-            read.insert(member->objectID(), QStringLiteral("%1|%2|%3|%4")
-                                                .arg(member->valueForKey(kIndex).toLongLong())
-                                                .arg(member->valueForKey(kText).toString(), flag, member->isDeleted() ? QStringLiteral("deleted") : QString()));
+            const QString flag = member->entity()->name() == QStringLiteral("FlaggedNote")
+                ? member->valueForKey(QStringLiteral("pFlag")).toString()
+                : QString();
+            read.insert(member->objectID(),
+                        QStringLiteral("%1|%2|%3|%4")
+                            .arg(member->valueForKey(kIndex).toLongLong())
+                            .arg(member->valueForKey(kText).toString(), flag, member->isDeleted() ? QStringLiteral("deleted") : QString()));
         }
     });
     return read;
@@ -134,17 +140,23 @@ QHash<ManagedObjectID, QString> readMembersOneByOne(const ObjectBlocksStore& sto
         context->reset();
         for (const ManagedObjectID& id : ids) {
             const ManagedObjectRef member = context->objectWithID(id);
-            const QString flag = member->entity()->name() == QStringLiteral("FlaggedNote") ? member->valueForKey(QStringLiteral("pFlag")).toString() : QString();
-            read.insert(id, QStringLiteral("%1|%2|%3|%4")
-                                .arg(member->valueForKey(kIndex).toLongLong())
-                                .arg(member->valueForKey(kText).toString(), flag, member->isDeleted() ? QStringLiteral("deleted") : QString()));
+            const QString flag = member->entity()->name() == QStringLiteral("FlaggedNote")
+                ? member->valueForKey(QStringLiteral("pFlag")).toString()
+                : QString();
+            read.insert(id,
+                        QStringLiteral("%1|%2|%3|%4")
+                            .arg(member->valueForKey(kIndex).toLongLong())
+                            .arg(member->valueForKey(kText).toString(), flag, member->isDeleted() ? QStringLiteral("deleted") : QString()));
             context->reset();
         }
     });
     return read;
 }
 
-size_t objectBlocksHeapInUse() { return mallinfo2().uordblks; }
+size_t objectBlocksHeapInUse()
+{
+    return mallinfo2().uordblks;
+}
 
 } // namespace
 
@@ -182,7 +194,8 @@ TEST(ObjectBlocks, MembersReadTheirRowsAndAreDestroyedOnce)
     });
     ASSERT_EQ(ownClass, 200);
     ASSERT_TRUE(kept);
-    EXPECT_EQ(std::count_if(watched.cbegin(), watched.cend(), [](const std::weak_ptr<ManagedObject>& member) { return !member.expired(); }), 1);
+    EXPECT_EQ(std::count_if(watched.cbegin(), watched.cend(), [](const std::weak_ptr<ManagedObject>& member) { return !member.expired(); }),
+              1);
     EXPECT_EQ(objectBlocksNotesDestroyed - destroyedBefore, ownClass - 1);
     context->performAndWait([&] {
         EXPECT_EQ(kept->valueForKey(kText).toString(), noteText(kept->valueForKey(kIndex).toLongLong()));
