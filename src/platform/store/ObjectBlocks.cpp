@@ -143,7 +143,7 @@ ManagedObjectRef ObjectBlockMaker::make(const EntityDescription* entity)
     size_t alignment = alignof(ManagedObject);
     ManagedObject* (*construct)(void*) = constructPlainObject;
     if (const ManagedObjectClassInfo* info = entity->classInfo()) {
-        if (!info->constructAt)
+        if (!info->constructAt || info->objectSize < sizeof(ManagedObject))
             return entity->makeObjectOfClass();
         size = info->objectSize;
         alignment = info->objectAlignment;
