@@ -347,6 +347,16 @@ QList<ManagedObjectRef> ManagedObject::objectsInSlot(const PropertySlot& slot) c
 {
     if (slot.kind != PropertySlot::Kind::ToMany || !m_contextPointer)
         return {};
+    auto& set = m_toMany[size_t(slot.toManyIndex)];
+    if (!set) {
+        // Loaded here: the members are made in the order their keys were read, which is the
+        // order their rows come in when they load together.
+        m_contextPointer->checkQueue("ManagedObject relationship");
+        QList<ManagedObjectID> inOrder;
+        m_contextPointer->loadToMany(const_cast<ManagedObject&>(*this), slot, &inOrder);
+        if (set && !inOrder.isEmpty())
+            return m_contextPointer->membersOfSet(*set, *this, slot, &inOrder);
+    }
     return m_contextPointer->membersOfSet(storedSet(slot), *this, slot);
 }
 

@@ -47,9 +47,15 @@ bool propertySlotFitsBoundKey(const PropertySlot& slot, BoundKeyKind kind)
 
 void ManagedObjectClassRegistry::registerClass(const QString& className, Maker maker, std::vector<BoundKey> keys, bool validatesValues)
 {
-    auto info = std::make_shared<ClassInfo>(ClassInfo{className, std::move(maker), std::move(keys), validatesValues});
+    registerClass(ClassInfo{className, std::move(maker), std::move(keys), validatesValues});
+}
+
+void ManagedObjectClassRegistry::registerClass(ClassInfo info)
+{
+    const QString className = info.className;
+    auto shared = std::make_shared<ClassInfo>(std::move(info));
     std::lock_guard lock(registryMutex());
-    classInfos().insert(className, std::move(info));
+    classInfos().insert(className, std::move(shared));
 }
 
 bool ManagedObjectClassRegistry::isRegistered(const QString& className)

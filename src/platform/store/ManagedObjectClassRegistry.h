@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct ManagedObjectClassInfo {
     // Whether the class has a validateValueForKey of its own; without one, validating its
     // objects skips the per-key hook (and the copy of each value it is handed).
     bool validatesValues = true;
+    // Making an object in memory given to it (ObjectBlocks.h); null for a class registered by its
+    // maker alone, whose objects are always made by the maker.
+    ManagedObject* (*constructAt)(void*) = nullptr;
+    size_t objectSize = 0;
+    size_t objectAlignment = 0;
 };
 
 class ManagedObjectClassRegistry {
@@ -45,6 +51,7 @@ public:
 
     // A maker alone cannot tell whether its class validates values: it is taken to.
     static void registerClass(const QString& className, Maker maker, std::vector<BoundKey> keys = {}, bool validatesValues = true);
+    static void registerClass(ClassInfo info);
     static bool isRegistered(const QString& className);
     static std::shared_ptr<const ClassInfo> classInfo(const QString& className);
     // An object of the registered class, or a plain managed object.
@@ -59,8 +66,11 @@ public:
         // overrides it.
         constexpr bool validatesValues =
             !std::is_same_v<decltype(&T::validateValueForKey), bool (ManagedObject::*)(QVariant&, const QString&, Error*)>;
-        registerClass(
-            className, [] { return ManagedObjectRef(new T); }, std::move(keys), validatesValues);
+        ClassInfo info{className, [] { return ManagedObjectRef(new T); }, std::move(keys), validatesValues};
+        info.constructAt = [](void* at) -> ManagedObject* { return new (at) T; };
+        info.objectSize = sizeof(T);
+        info.objectAlignment = alignof(T);
+        registerClass(std::move(info));
     }
 };
 

@@ -11,6 +11,7 @@
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObjectContextPrivate.h"
 #include "platform/store/ManagedObjectModel.h"
+#include "platform/store/ObjectBlocks.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 
@@ -94,8 +95,13 @@ void RegisteredObjects::insert(const ManagedObjectID& id, const ManagedObjectRef
 
 void RegisteredObjects::reserveMore(qsizetype count)
 {
+    // Entries of objects gone are swept before the room is made when filling it would take the
+    // table past the size that calls for a sweep: the room is for live objects about to be
+    // registered, so there is no sweep until they fill it, and without this one a context that
+    // faults large sets one after another would keep every entry it ever made.
+    if (size() + count > std::max<qsizetype>(2 * m_sizeAfterSweep, 1024))
+        sweep();
     m_objects.reserve(m_objects.size() + count);
-    // The room is for live objects about to be registered: no sweep until they fill it.
     m_sizeAfterSweep = std::max(m_sizeAfterSweep, (m_objects.size() + count + 1) / 2);
 }
 
@@ -108,6 +114,11 @@ void RegisteredObjects::sweepWhenGrown(qsizetype heldAlive)
     // apart) at every doubling and find nothing to drop.
     if (2 * heldAlive >= size())
         return;
+    sweep();
+}
+
+void RegisteredObjects::sweep()
+{
     // A recent entry of an object gone answers null as the table did.
     m_objects.removeIf([](const auto& entry) { return entry.value().expired(); });
     for (NewEntry& entry : m_new)
@@ -432,9 +443,9 @@ void ManagedObjectContext::performAndWait(const std::function<void()>& block)
 
 // ---- Objects ----
 
-ManagedObjectRef ManagedObjectContext::makeObject(const EntityDescription* entity, const ManagedObjectID& id)
+ManagedObjectRef ManagedObjectContext::makeObject(const EntityDescription* entity, const ManagedObjectID& id, ObjectBlockMaker* blocks)
 {
-    ManagedObjectRef object = entity->makeObjectOfClass();
+    ManagedObjectRef object = blocks ? blocks->make(entity) : entity->makeObjectOfClass();
     object->m_entity = entity;
     object->m_id = id;
     object->m_context = weak_from_this();

@@ -36,6 +36,7 @@ namespace orv {
 
 class EntityDescription;
 class ManagedObjectModel;
+class ObjectBlockMaker;
 class PersistentStore;
 class PersistentStoreCoordinator;
 class UndoManager;
@@ -150,6 +151,7 @@ private:
     static size_t recentIndex(const ManagedObjectID& id) { return size_t(qHash(id)) % kRecentEntries; }
     void forgetRecent(const ManagedObjectID& id);
     void sweepWhenGrown(qsizetype heldAlive = 0);
+    void sweep(); // drops the entries of objects gone
 
     // New objects' entries by their temporary key's place (see insertNew); an id is in this table
     // or in the hash, never in both.
@@ -384,8 +386,12 @@ private:
     // The objects of a to-many set, made as faults where not registered. The members still faults
     // load together (in `_pk IN (…)` reads) when the first of them is used, as a register row or
     // a split list reads every member's values right after the relationship.
-    QList<ManagedObjectRef> membersOfSet(const QSet<ManagedObjectID>& ids, const ManagedObject& owner, const PropertySlot& slot);
-    ManagedObjectRef makeObject(const EntityDescription* entity, const ManagedObjectID& id);
+    // `inOrder`: the same ids as a list (as the set was just read: in key order, the order the
+    // members' rows come in), walked instead of the set; null: the set is walked.
+    QList<ManagedObjectRef> membersOfSet(const QSet<ManagedObjectID>& ids, const ManagedObject& owner, const PropertySlot& slot,
+                                         const QList<ManagedObjectID>* inOrder = nullptr);
+    // `blocks`: where a run of objects takes its memory from (null: each object on its own).
+    ManagedObjectRef makeObject(const EntityDescription* entity, const ManagedObjectID& id, ObjectBlockMaker* blocks = nullptr);
     void registerObject(const ManagedObjectRef& object);
     void fillObject(ManagedObject& object, const StoreRow& row);
     // Loads a fault; false when its row is gone.
@@ -395,7 +401,9 @@ private:
     // The objects of one batch of a batched result, from `first` on: registered ones as they
     // are, the others made as faults tied to load together (at once with `loadNow`).
     QList<ManagedObjectRef> makeResultBatch(const BatchedFetchResult& result, qsizetype first, bool loadNow);
-    void loadToMany(ManagedObject& object, const PropertySlot& slot) const;
+    // `inOrder`, when given, receives the ids as read when they are exactly the set loaded (no
+    // pending edits went over them); it stays empty otherwise.
+    void loadToMany(ManagedObject& object, const PropertySlot& slot, QList<ManagedObjectID>* inOrder = nullptr) const;
     // Loads the faults among the objects in as few reads as the source allows; objects whose
     // rows are gone stay faults.
     void loadFaults(const QList<ManagedObjectRef>& objects) const;
@@ -421,7 +429,8 @@ private:
     bool setBelowHolds(const ManagedObject& owner, const PropertySlot& slot, const ManagedObjectID& member);
     // After a set was read from below: the pending edits applied to it (the set read becomes the
     // committed one, as a first edit of a loaded set makes it).
-    void applyPendingMembers(ManagedObject& owner, const PropertySlot& slot) const;
+    // Answers whether there were edits to apply.
+    bool applyPendingMembers(ManagedObject& owner, const PropertySlot& slot) const;
     // An object deleted elsewhere leaves the sets here that hold it through its to-ones (loaded
     // ones and pending additions), as the sets below no longer hold it.
     void leaveInverseSets(const ManagedObject& object);

@@ -2,12 +2,14 @@
 
 #include "platform/store/ManagedObjectContext.h"
 
-#include "platform/store/ManagedObjectContextPrivate.h"
 #include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObjectContextPrivate.h"
+#include "platform/store/ObjectBlocks.h"
 
 #include <QDebug>
 
 #include <algorithm>
+#include <optional>
 
 namespace orv {
 
@@ -69,8 +71,11 @@ void ManagedObjectContext::loadBatch(std::shared_ptr<FaultBatch> batch) const
 
 bool ManagedObjectContext::fillFaultsFromRows(std::vector<ManagedObjectRef>& wanted, const std::function<bool(StoreRowReceiver&)>& reader) const
 {
-    // The wanted objects by table and key in a small open-addressed table of their own, so a
-    // row finds its object without a probe of the registry. A row of another registered fault
+    // Rows mostly come in the order the objects are wanted (a set's members are made in the
+    // order their keys were read, and the relationship's read returns them in that order): each
+    // row is first matched against the next wanted object. At the first row out of that order
+    // the wanted objects go into a small open-addressed table of their own, by table and key, so
+    // a row finds its object without a probe of the registry. A row of another registered fault
     // fills it too, as a read of those rows would.
     struct Wanted {
         qint64 key = 0;
@@ -78,29 +83,43 @@ bool ManagedObjectContext::fillFaultsFromRows(std::vector<ManagedObjectRef>& wan
         quint32 store = 0;
         ManagedObject* object = nullptr;
     };
-    size_t places = 16;
-    while (places < 2 * wanted.size())
-        places *= 2;
-    std::vector<Wanted> table(places);
-    const size_t mask = places - 1;
-    const auto placeOf = [mask](qint64 key) { return size_t((quint64(key) * 0x9E3779B97F4A7C15ULL) >> 32) & mask; };
-    for (const ManagedObjectRef& object : wanted) {
-        const Wanted entry{object->m_id.primaryKey(), object->m_id.entity()->rootEntity(), object->m_id.storeNumber(), object.get()};
-        size_t at = placeOf(entry.key);
-        while (table[at].root && !(table[at].key == entry.key && table[at].root == entry.root && table[at].store == entry.store))
-            at = (at + 1) & mask;
-        table[at] = entry;
-    }
+    std::vector<Wanted> table;
+    size_t mask = 0;
+    const auto placeOf = [&mask](qint64 key) { return size_t((quint64(key) * 0x9E3779B97F4A7C15ULL) >> 32) & mask; };
+    const auto fillTable = [&] {
+        size_t places = 16;
+        while (places < 2 * wanted.size())
+            places *= 2;
+        table.resize(places);
+        mask = places - 1;
+        for (const ManagedObjectRef& object : wanted) {
+            const Wanted entry{object->m_id.primaryKey(), object->m_id.entity()->rootEntity(), object->m_id.storeNumber(), object.get()};
+            size_t at = placeOf(entry.key);
+            while (table[at].root && !(table[at].key == entry.key && table[at].root == entry.root && table[at].store == entry.store))
+                at = (at + 1) & mask;
+            table[at] = entry;
+        }
+    };
+    size_t next = 0; // the wanted object the next row is expected to be of, while rows come in order
+    bool inOrder = true;
     std::vector<ManagedObject*> filled;
     filled.reserve(wanted.size());
     QList<ManagedObjectRef> othersFilled; // held until they are finished
     ContextRowReceiver receiver([&](const ManagedObjectID& id, qint64 version) -> std::vector<QVariant>* {
         ManagedObject* object = nullptr;
-        const EntityDescription* root = id.entity()->rootEntity();
-        for (size_t at = placeOf(id.primaryKey()); table[at].root; at = (at + 1) & mask) {
-            if (table[at].key == id.primaryKey() && table[at].root == root && table[at].store == id.storeNumber()) {
-                object = table[at].object;
-                break;
+        if (inOrder && next < wanted.size() && wanted[next]->m_id == id) {
+            object = wanted[next++].get();
+        } else {
+            if (inOrder) {
+                inOrder = false;
+                fillTable();
+            }
+            const EntityDescription* root = id.entity()->rootEntity();
+            for (size_t at = placeOf(id.primaryKey()); table[at].root; at = (at + 1) & mask) {
+                if (table[at].key == id.primaryKey() && table[at].root == root && table[at].store == id.storeNumber()) {
+                    object = table[at].object;
+                    break;
+                }
             }
         }
         if (!object) {
@@ -178,19 +197,27 @@ QList<ManagedObjectRef> ManagedObjectContext::objectsWithIDs(const QList<Managed
     return objects;
 }
 
-QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObjectID>& ids, const ManagedObject& owner, const PropertySlot& slot)
+QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObjectID>& ids, const ManagedObject& owner,
+                                                           const PropertySlot& slot, const QList<ManagedObjectID>* inOrder)
 {
+    Q_ASSERT(!inOrder || inOrder->size() == ids.size());
     QList<ManagedObjectRef> objects;
     objects.reserve(ids.size());
     // A large set met for the first time mostly registers new objects: the registry grows once.
     constexpr qsizetype kMembersWorthReserving = 256;
-    if (ids.size() >= kMembersWorthReserving && !m_objects.value(*ids.cbegin()))
+    const bool mostlyNew = ids.size() >= kMembersWorthReserving && !m_objects.value(*ids.cbegin());
+    if (mostlyNew)
         m_objects.reserveMore(ids.size());
+    // Members made in a run share blocks of memory (see ObjectBlocks.h).
+    constexpr qsizetype kMembersWorthBlocks = 16;
+    std::optional<ObjectBlockMaker> blocks;
+    if (ids.size() >= kMembersWorthBlocks)
+        blocks.emplace(size_t(ids.size()));
     std::shared_ptr<FaultBatch> batch;
     ManagedObject* onlyMemberOfBatch = nullptr;
-    for (const ManagedObjectID& id : ids) {
+    const auto member = [&](const ManagedObjectID& id) {
         ManagedObjectRef object = m_objects.valueOrInsert(id, [&] {
-            ManagedObjectRef made = makeObject(id.entity(), id);
+            ManagedObjectRef made = makeObject(id.entity(), id, blocks ? &*blocks : nullptr);
             made->m_fault = true;
             return made;
         });
@@ -209,7 +236,11 @@ QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObj
             batch->members.push_back(object);
         }
         objects.append(std::move(object));
-    }
+    };
+    if (inOrder)
+        std::for_each(inOrder->cbegin(), inOrder->cend(), member);
+    else
+        std::for_each(ids.cbegin(), ids.cend(), member);
     if (batch && batch->members.size() == 1)
         onlyMemberOfBatch->m_batch.reset(); // one fault loads on its own
     // The relationship's read brings every member's row: worth it when most members are faults,
@@ -250,13 +281,13 @@ QList<ManagedObjectRef> ManagedObjectContext::toManyPeers(const ManagedObject& o
     return peers;
 }
 
-void ManagedObjectContext::applyPendingMembers(ManagedObject& owner, const PropertySlot& slot) const
+bool ManagedObjectContext::applyPendingMembers(ManagedObject& owner, const PropertySlot& slot) const
 {
     if (!owner.m_committed || owner.m_committed->pendingToMany.empty())
-        return;
+        return false;
     PendingMembers& pending = owner.m_committed->pendingToMany[size_t(slot.toManyIndex)];
     if (pending.isEmpty())
-        return;
+        return false;
     QSet<ManagedObjectID>& set = *owner.m_toMany[size_t(slot.toManyIndex)];
     auto& committed = owner.m_committed->toMany[size_t(slot.toManyIndex)];
     if (!committed)
@@ -266,10 +297,17 @@ void ManagedObjectContext::applyPendingMembers(ManagedObject& owner, const Prope
     for (const ManagedObjectID& id : std::as_const(pending.added))
         set.insert(id);
     pending = {};
+    return true;
 }
 
-void ManagedObjectContext::loadToMany(ManagedObject& object, const PropertySlot& slot) const
+void ManagedObjectContext::loadToMany(ManagedObject& object, const PropertySlot& slot, QList<ManagedObjectID>* inOrder) const
 {
+    // The ids as read are handed out only when they are exactly the set (no edits over them).
+    const auto handOut = [&](const QList<ManagedObjectID>& read, ManagedObject& owner, const PropertySlot& ownerSlot) {
+        const bool edited = applyPendingMembers(owner, ownerSlot);
+        if (inOrder && !edited && owner.m_toMany[size_t(ownerSlot.toManyIndex)]->size() == read.size())
+            *inOrder = read;
+    };
     object.m_toMany[size_t(slot.toManyIndex)].emplace();
     if (object.m_inserted || !source()) {
         applyPendingMembers(object, slot);
@@ -291,7 +329,7 @@ void ManagedObjectContext::loadToMany(ManagedObject& object, const PropertySlot&
         set.reserve(ids->size());
         for (const ManagedObjectID& id : *ids)
             set.insert(id);
-        applyPendingMembers(object, slot);
+        handOut(*ids, object, slot);
         return;
     }
     QList<ManagedObjectID> owners{object.m_id};
@@ -318,7 +356,10 @@ void ManagedObjectContext::loadToMany(ManagedObject& object, const PropertySlot&
             for (const ManagedObjectID& id : *found)
                 set.insert(id);
         }
-        applyPendingMembers(owner, ownerSlot);
+        if (&owner == &object && found != related->cend())
+            handOut(*found, owner, ownerSlot);
+        else
+            applyPendingMembers(owner, ownerSlot);
     };
     fill(object, slot);
     for (const ManagedObjectRef& peer : peers)

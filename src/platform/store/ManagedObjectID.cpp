@@ -50,13 +50,4 @@ bool ManagedObjectID::sharesTableWith(const ManagedObjectID& other) const
     return m_entity && other.m_entity && m_entity->rootEntity() == other.m_entity->rootEntity();
 }
 
-size_t qHash(const ManagedObjectID& id, size_t seed) noexcept
-{
-    // Every registry probe and set entry hashes an id. Keys are mostly consecutive: a multiply
-    // by an odd constant spreads them over the low bits a table's bucket is taken from, and
-    // the shift folds the high bits in (a few instructions instead of combining two hashes).
-    const quint64 mixed = (quint64(id.m_key) ^ (quint64(id.m_store) << 40) ^ quint64(seed)) * 0x9E3779B97F4A7C15ULL;
-    return size_t(mixed ^ (mixed >> 29));
-}
-
 } // namespace orv

@@ -55,7 +55,15 @@ private:
     friend size_t qHash(const ManagedObjectID& id, size_t seed) noexcept;
 };
 
-size_t qHash(const ManagedObjectID& id, size_t seed = 0) noexcept;
+// Every registry probe and set entry hashes an id (inline: a call through the library's symbol
+// table costs as much as the hash). Keys are mostly consecutive: a multiply by an odd constant
+// spreads them over the low bits a table's bucket is taken from, and the shift folds the high
+// bits in (a few instructions instead of combining two hashes).
+inline size_t qHash(const ManagedObjectID& id, size_t seed = 0) noexcept
+{
+    const quint64 mixed = (quint64(id.m_key) ^ (quint64(id.m_store) << 40) ^ quint64(seed)) * 0x9E3779B97F4A7C15ULL;
+    return size_t(mixed ^ (mixed >> 29));
+}
 
 } // namespace orv
 
