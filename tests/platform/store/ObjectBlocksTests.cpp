@@ -85,8 +85,9 @@ struct ObjectBlocksStore {
                     const auto note = context->insertNewObject(flagged ? QStringLiteral("FlaggedNote") : QStringLiteral("Note"));
                     EXPECT_TRUE(note->setValueForKey(index, kIndex));
                     EXPECT_TRUE(note->setValueForKey(noteText(index), kText));
-                    if (flagged)
+                    if (flagged) {
                         EXPECT_TRUE(note->setValueForKey(QStringLiteral("flag %1").arg(index), QStringLiteral("pFlag")));
+                    }
                     EXPECT_TRUE(note->setObjectForKey(owner, kFolder));
                 }
                 owners.append(owner);
