@@ -490,7 +490,7 @@ QImage ORVLineItemTablePrimitiveController::attachmentThumbnailForRowObject(ORVL
 void ORVLineItemTablePrimitiveController::refreshRowObject(ORVLineItemTableRepresentedObject& rowObject)
 {
     const auto& lineItem = rowObject.lineItem();
-    const auto transaction = lineItem->transaction();
+    const auto transaction = rowObject.lineItemTransaction();
     const quint64 kind = ORVLineItemTableStatus::statusKindForLineItem(*lineItem, ORVLineItemTableClock::now());
     const QList<LineItemRef> siblings = lineItem->orderedSiblingLineItems();
 
@@ -530,7 +530,7 @@ void ORVLineItemTablePrimitiveController::refreshRowObject(ORVLineItemTableRepre
     }
     if (const QImage security = ORVLineItemTableImages::securityImageForLineItem(*lineItem); !security.isNull()) {
         rowObject.setImage(security);
-    } else if (transaction && transaction->isSplit()) {
+    } else if (rowObject.transactionIsSplit()) {
         QList<QImage> images;
         for (const auto& sibling : siblings.mid(0, 4))
             images.append(imageForLineItem(sibling));
