@@ -422,11 +422,13 @@ TEST(LineItemRowObjects, TextsFollowEditsBetweenShowingsAndAReusedRowObjectShows
         {"amount", [&] { ASSERT_TRUE(plain->setTransactionAmount(registertest::dec("40.25"), &error)); }, plain},
         {"payee", [&] { ASSERT_TRUE(plain->transaction()->setTitle(QStringLiteral("Corner shop"), &error)); }, plain},
         {"date", [&] { ASSERT_TRUE(plain->transaction()->setDate(registertest::day(9), &error)); }, plain},
-        {"a third line", [&] {
+        {"a third line",
+         [&] {
              const auto line = plain->transaction()->insertNewLineItem();
              ASSERT_TRUE(line);
              line->setAccount(book.dining);
-         }, plain},
+         },
+         plain},
         {"the split again", [] {}, split},
         {"locale", [] { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }, split},
         {"the plain one in German", [] {}, plain},

@@ -198,8 +198,8 @@ TEST(ToggleButtonBase, TheSameTitleAgainLeavesTheSizeAloneAndAnotherTitleStillRe
         const char* shown;
         bool measured;
     } steps[] = {
-        {QStringLiteral("R"), "R", true},  {QStringLiteral("R"), "R", false}, {QVariant(), "", true},
-        {QVariant(), "", false},           {QStringLiteral(""), "", true},    {QStringLiteral("C"), "C", true},
+        {QStringLiteral("R"), "R", true}, {QStringLiteral("R"), "R", false}, {QVariant(), "", true},
+        {QVariant(), "", false},          {QStringLiteral(""), "", true},    {QStringLiteral("C"), "C", true},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.shown);
