@@ -114,6 +114,12 @@ public:
     std::shared_ptr<ORVCAccountingTransaction> lineItemTransaction() const;
     orv::Decimal lineItemAccountAmount() const;
     bool transactionIsSplit() const;
+    // Inside showLineItem: the split flag read already for the new line item, kept as if read here.
+    void keepTransactionIsSplit(bool split)
+    {
+        if (m_keepingReads)
+            m_keptIsSplit = split;
+    }
 
     QVariant valueForKey(const QString& key) const override;
     // The settable flags take any value and change nothing.
