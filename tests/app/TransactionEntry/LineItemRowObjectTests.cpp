@@ -35,6 +35,19 @@ public:
     }
 };
 
+// Sets the default locale for a test and puts the one before it back after it.
+struct RowObjectTestsLocale {
+    explicit RowObjectTestsLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~RowObjectTestsLocale() { QLocale::setDefault(saved); }
+    QLocale saved;
+};
+
+// The amount as the locale writes it, without the row texts' kept amounts.
+QString RowObjectTestsLocaleText(const char* amount)
+{
+    return QLocale().toString(registertest::dec(amount).toDouble(), 'f', 2);
+}
+
 QString RowObjectTestsText(const std::optional<orv::Decimal>& amount)
 {
     return amount ? amount->toString() : QStringLiteral("none");
@@ -317,4 +330,119 @@ TEST(TransactionDateGenerator, ANewTransactionWithinTheHourTakesThePreviousDate)
     EXPECT_FALSE(generator.dateLookupCache().contains(QStringLiteral("C")));
     EXPECT_EQ(generator.dateLookupCache().size(), 1);
     EXPECT_EQ(generator.generateTransactionDateForAccountID(QString()).timeIntervalSinceReferenceDate(), clock);
+}
+
+// Amount texts are kept by value for the locale they were written in: the same value written in
+// another locale, or with other number options, is written anew.
+TEST(LineItemRowObjects, AmountTextsFollowTheDefaultLocaleAndItsNumberOptions)
+{
+    RowObjectTestsLocale restore(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QList<const char*> amounts{"1234.5", "-1234.5", "0", "1000000", "0.125", "12.345", "1234.5"};
+    QLocale omitting(QLocale::English, QLocale::UnitedStates);
+    omitting.setNumberOptions(QLocale::OmitGroupSeparator);
+    const struct {
+        QLocale locale;
+        const char* shown; // 1234.5 as that locale writes it
+    } locales[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,234.50"},
+        {QLocale(QLocale::German, QLocale::Germany), "1.234,50"},
+        {omitting, "1234.50"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,234.50"},
+    };
+    for (const auto& entry : locales) {
+        QLocale::setDefault(entry.locale);
+        SCOPED_TRACE(qPrintable(entry.locale.name()));
+        EXPECT_EQ(ORVLineItemTableText::amountText(registertest::dec("1234.5")), QString::fromUtf8(entry.shown));
+        for (const char* amount : amounts)
+            EXPECT_EQ(ORVLineItemTableText::amountText(registertest::dec(amount)), RowObjectTestsLocaleText(amount)) << amount;
+    }
+    EXPECT_EQ(ORVLineItemTableText::amountText(std::nullopt), QString());
+}
+
+// While a row object shows another line item it reads the line item's transaction, amount and
+// split flag once; between showings (and for the next line item) they are read again, so texts
+// follow edits of the amount, the payee, the date and the lines, and a reused row object shows
+// its new line item's values, never the last one's.
+TEST(LineItemRowObjects, TextsFollowEditsBetweenShowingsAndAReusedRowObjectShowsItsNewLineItem)
+{
+    registertest::Book book;
+    RowObjectTestsClock clock(registertest::day(20));
+    RowObjectTestsLocale restore(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto plain = book.book(book.checking, book.groceries, "-12.5", registertest::day(1), QStringLiteral("Market"));
+    const auto split = book.book(book.checking, {book.groceries, book.dining}, {"-4", "-6"}, registertest::day(2), QStringLiteral("Both"));
+    const auto row = ORVLineItemTableRepresentedObject::representedObjectForLineItem(plain);
+    const QStringList keys{QStringLiteral("withdrawalText"), QStringLiteral("depositText"), QStringLiteral("payee"),
+                           QStringLiteral("dateText"),       QStringLiteral("isSplit"),     QStringLiteral("categoryText"),
+                           QStringLiteral("balanceText")};
+    std::vector<RowObjectTestsObserver> observers(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        row->addObserver(&observers[size_t(i)], keys[i], orv::KeyValueObservingOptionNew);
+    ORVFDateFormatter shortDates;
+    shortDates.setDateStyle(orv::DateFormatter::Style::Short);
+    shortDates.setTimeStyle(orv::DateFormatter::Style::None);
+    // What the row shows of a line item, read from the model itself.
+    const auto expected = [&](const ORVCAccountingLineItemRef& lineItem) {
+        const orv::Decimal amount = lineItem->accountAmount();
+        const auto transaction = lineItem->transaction();
+        const bool isSplit = transaction->isSplit();
+        const auto other = lineItem->orderedSiblingLineItems().value(0);
+        return QVariantList{amount.sign() < 0 ? QLocale().toString(amount.absolute().toDouble(), 'f', 2) : QString(),
+                            amount.sign() > 0 ? QLocale().toString(amount.toDouble(), 'f', 2) : QString(),
+                            transaction->title(),
+                            shortDates.stringFromDate(*transaction->date()),
+                            isSplit,
+                            isSplit ? QStringLiteral("Split (2 lines)") : other->account()->name(),
+                            lineItem->runningBalance() ? QLocale().toString(lineItem->runningBalance()->toDouble(), 'f', 2) : QString()};
+    };
+    const auto show = [&](const ORVCAccountingLineItemRef& lineItem) {
+        row->showLineItem(lineItem, [&](ORVLineItemTableRepresentedObject& shown) {
+            EXPECT_EQ(shown.lineItemTransaction(), lineItem->transaction()) << "the new line item's transaction";
+            EXPECT_EQ(shown.transactionIsSplit(), lineItem->transaction()->isSplit());
+            EXPECT_EQ(shown.lineItemAccountAmount(), lineItem->accountAmount());
+            QList<ORVLineItemTableSplitItemRef> items;
+            for (const auto& sibling : lineItem->orderedSiblingLineItems()) {
+                items.append(std::make_shared<ORVLineItemTableSplitItemRepresentedObject>());
+                items.last()->setLineItem(sibling);
+            }
+            shown.setFirstSiblingLineItem(lineItem->orderedSiblingLineItems().value(0));
+            shown.setSplitLineItems(items);
+        });
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(observers[size_t(i)].last, expected(lineItem)[i]) << keys[i].toStdString();
+    };
+    orv::Error error;
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+        ORVCAccountingLineItemRef shown;
+    } steps[] = {
+        {"first showing", [] {}, plain},
+        {"another line item", [] {}, split},
+        {"back", [] {}, plain},
+        {"amount", [&] { ASSERT_TRUE(plain->setTransactionAmount(registertest::dec("40.25"), &error)); }, plain},
+        {"payee", [&] { ASSERT_TRUE(plain->transaction()->setTitle(QStringLiteral("Corner shop"), &error)); }, plain},
+        {"date", [&] { ASSERT_TRUE(plain->transaction()->setDate(registertest::day(9), &error)); }, plain},
+        {"a third line",
+         [&] {
+             const auto line = plain->transaction()->insertNewLineItem();
+             ASSERT_TRUE(line);
+             line->setAccount(book.dining);
+         },
+         plain},
+        {"the split again", [] {}, split},
+        {"locale", [] { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }, split},
+        {"the plain one in German", [] {}, plain},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit();
+        show(step.shown);
+        // Between showings each key is read afresh.
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(row->valueForKey(keys[i]), expected(step.shown)[i]) << keys[i].toStdString();
+    }
+    EXPECT_EQ(row->valueForKey(QStringLiteral("depositText")).toString(), QStringLiteral("40,25")) << "the edited amount, in German";
+    EXPECT_TRUE(row->valueForKey(QStringLiteral("isSplit")).toBool()) << "the plain transaction took a third line";
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        EXPECT_TRUE(row->removeObserver(&observers[size_t(i)], keys[i]));
 }

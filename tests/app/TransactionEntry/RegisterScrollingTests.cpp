@@ -416,3 +416,67 @@ TEST(RegisterScrolling, ReusedRowsShowTheirOwnLineItemsAndTheirButtonsActOnThem)
         }
     }
 }
+
+// What a reused row's kind read of its line item serves that row's refresh in the same rebuild
+// only: line items edited while out of view (a plain one made a split, a split's lines and payee
+// changed) show as they are now when rows are reused for them again, as a row made for them shows.
+TEST(RegisterScrolling, LineItemsEditedOutOfViewShowTheirEditsInTheRowsReusedForThem)
+{
+    registertest::Book book;
+    ScrollingTestsClock clock;
+    const ORVLineItemTableLineItems rows = ScrollingTestsRows(book, 60);
+    auto source = std::make_shared<registertest::Source>();
+    source->sections = {rows};
+    registertest::View view(ORVLineItemStyleRegister, source, QSize(900, 400));
+    const auto table = view.layoutTable();
+    const auto lineItemOf = [](const ORVCLayoutPrimitivePtr& row) {
+        const auto object = std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(row->representedObject()));
+        return object ? object->lineItem() : nullptr;
+    };
+    QList<ORVLineItemRef> firstScreen;
+    for (const auto& row : table->primitives())
+        if (const auto lineItem = lineItemOf(row))
+            firstScreen.append(lineItem);
+    ASSERT_GT(firstScreen.size(), 6);
+    QScrollBar* bar = view.area->verticalScrollBar();
+    orv::Error error;
+    int edited = 0;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        bar->setValue(bar->pageStep() * 3);
+        view.layOut();
+        for (const auto& row : table->primitives())
+            ASSERT_FALSE(firstScreen.contains(lineItemOf(row))) << "the first screen's line items are out of view";
+        // Out of view: every plain line item of the first screen takes a third line (a split), and
+        // every split a new payee and one line's amount changed.
+        for (const auto& lineItem : std::as_const(firstScreen)) {
+            const auto transaction = lineItem->transaction();
+            if (transaction->isSplit()) {
+                ASSERT_TRUE(transaction->setTitle(QStringLiteral("Edited split %1").arg(edited++), &error));
+                const auto line = lineItem->orderedSiblingLineItems().value(0);
+                ASSERT_TRUE(line->setTransactionAmount(registertest::dec("1.25"), &error));
+            } else if (round == 0) {
+                const auto line = transaction->insertNewLineItem();
+                ASSERT_TRUE(line);
+                line->setAccount(book.dining);
+                ASSERT_TRUE(line->setTransactionAmount(registertest::dec("2"), &error));
+            }
+        }
+        bar->setValue(0);
+        view.layOut();
+        int compared = 0;
+        for (const auto& row : table->primitives()) {
+            const auto lineItem = lineItemOf(row);
+            if (!lineItem)
+                continue;
+            ASSERT_TRUE(lineItem->transaction()->isSplit()) << "every first-screen line item is a split now";
+            const ORVCLayoutPrimitivePtr fresh = table->templatePrimitive()->copy();
+            fresh->setRepresentedObject(row->representedObject());
+            EXPECT_EQ(ScrollingTestsShownBy(*row), ScrollingTestsShownBy(*fresh)) << lineItem->transaction()->title().toStdString();
+            EXPECT_TRUE(ScrollingTestsShownBy(*row).split);
+            ++compared;
+        }
+        EXPECT_GT(compared, 6);
+    }
+    EXPECT_GT(edited, 2);
+}

@@ -135,6 +135,7 @@ void ORVLineItemTablePrimitiveController::reloadTable()
     m_laidOutObjects.clear();
     m_prefetchedLineItems.clear();
     m_prefetchedObjects.clear();
+    m_enteringRowReads.clear();
     if (m_table)
         m_table->reloadData();
 }
@@ -410,6 +411,7 @@ void ORVLineItemTablePrimitiveController::tablePrimitiveWillLayOutRowsAtIndexPat
 {
     // The rows in view, the staying ones with the entering ones: the staying rows' objects are
     // loaded and held, so only the entering rows are read from the store.
+    m_enteringRowReads.clear();
     std::shared_ptr<orv::ManagedObjectContext> context;
     QList<orv::ManagedObjectRef> band;
     QSet<const void*> members;
@@ -487,12 +489,16 @@ QImage ORVLineItemTablePrimitiveController::attachmentThumbnailForRowObject(ORVL
     return ORVLineItemTableThumbnails::thumbnailForFile(file, attachmentThumbnailSize, &rowObject, ready).value_or(QImage());
 }
 
-void ORVLineItemTablePrimitiveController::refreshRowObject(ORVLineItemTableRepresentedObject& rowObject)
+void ORVLineItemTablePrimitiveController::refreshRowObject(ORVLineItemTableRepresentedObject& rowObject, const EnteringRowReads* reads)
 {
     const auto& lineItem = rowObject.lineItem();
-    const auto transaction = lineItem->transaction();
+    if (reads && reads->lineItem != lineItem)
+        reads = nullptr;
+    const auto transaction = rowObject.lineItemTransaction();
     const quint64 kind = ORVLineItemTableStatus::statusKindForLineItem(*lineItem, ORVLineItemTableClock::now());
-    const QList<LineItemRef> siblings = lineItem->orderedSiblingLineItems();
+    const QList<LineItemRef> siblings = reads ? reads->siblings : lineItem->orderedSiblingLineItems();
+    if (reads)
+        rowObject.keepTransactionIsSplit(reads->isSplit);
 
     LineItemRef firstSibling = siblings.value(0);
     const auto type = transaction ? transaction->transactionType() : nullptr;
@@ -530,7 +536,7 @@ void ORVLineItemTablePrimitiveController::refreshRowObject(ORVLineItemTableRepre
     }
     if (const QImage security = ORVLineItemTableImages::securityImageForLineItem(*lineItem); !security.isNull()) {
         rowObject.setImage(security);
-    } else if (transaction && transaction->isSplit()) {
+    } else if (rowObject.transactionIsSplit()) {
         QList<QImage> images;
         for (const auto& sibling : siblings.mid(0, 4))
             images.append(imageForLineItem(sibling));
@@ -588,7 +594,8 @@ QVariant ORVLineItemTablePrimitiveController::tablePrimitiveRepresentedObjectFor
         || ORVLineItemTableRepresentedObject::lineItemTableRepresentedObject(*lineItem))
         return tablePrimitiveRepresentedObjectForRowAtIndexPath(table, path);
     prefetchRowBandAround(path, lineItem);
-    rowObject->showLineItem(lineItem, [this](ORVLineItemTableRepresentedObject& row) { refreshRowObject(row); });
+    const EnteringRowReads reads = m_enteringRowReads.take(lineItem.get());
+    rowObject->showLineItem(lineItem, [this, &reads](ORVLineItemTableRepresentedObject& row) { refreshRowObject(row, &reads); });
     return shown;
 }
 
@@ -684,13 +691,16 @@ qint64 ORVLineItemTablePrimitiveController::tablePrimitiveReuseKindForRowAtIndex
     // and their accounts are loaded. A split row shows the split button, a transfer to a bank
     // account the transfer button; a reused row that showed the same buttons keeps their widgets
     // (they would go out of one row and into another).
+    // What it reads is what the refresh of the row shown for it reads too: kept for that refresh.
     const auto lineItem = lineItemForIndexPath(path);
     const auto transaction = lineItem ? lineItem->transaction() : nullptr;
     if (!transaction)
         return 0;
-    if (transaction->isSplit())
+    EnteringRowReads& reads = m_enteringRowReads[lineItem.get()];
+    reads = EnteringRowReads{lineItem, transaction->isSplit(), lineItem->orderedSiblingLineItems()};
+    if (reads.isSplit)
         return 1;
-    const auto other = lineItem->orderedSiblingLineItems().value(0);
+    const auto other = reads.siblings.value(0);
     const auto account = other ? other->account() : nullptr;
     return account && account->accountKind() == 1 ? 2 : 0;
 }

@@ -195,7 +195,14 @@ private:
     RowKind rowKindForIndexPath(const ORVCLayoutRowIndexPath& path);
     ORVCLayoutPrimitivePtr specialPrimitiveForRow(RowKind kind);
     LineItemRef lineItemOfRowPrimitive(ORVCLayoutPrimitive* sender);
-    void refreshRowObject(ORVLineItemTableRepresentedObject& rowObject);
+    // What the kind of an entering row read of its line item (in the rebuild that asked for the
+    // kind), which the refresh of the row reused for it takes instead of reading it again.
+    struct EnteringRowReads {
+        LineItemRef lineItem;
+        bool isSplit = false;
+        QList<LineItemRef> siblings;
+    };
+    void refreshRowObject(ORVLineItemTableRepresentedObject& rowObject, const EnteringRowReads* reads = nullptr);
     // The thumbnail of the row's attachment if made already; else none, and the row gets it later.
     QImage attachmentThumbnailForRowObject(ORVLineItemTableRepresentedObject& rowObject);
     void prefetchRowBandAround(const ORVCLayoutRowIndexPath& path, const LineItemRef& lineItem);
@@ -253,6 +260,11 @@ private:
     // around it are read the same way, and held until the next such row.
     QSet<const void*> m_prefetchedLineItems;
     QList<orv::ManagedObjectRef> m_prefetchedObjects;
+    // The entering rows' reads of the rebuild under way, by line item: made when the table asks
+    // for their kinds, each taken by the reused row that shows its line item, and all dropped
+    // when the table tells the next rows it lays out (a rebuild always starts with that), so none
+    // outlives the rebuild it was read in.
+    QHash<const void*, EnteringRowReads> m_enteringRowReads;
     quint64 m_heightRequests = 0;
     quint64 m_measuredHeights = 0;
 };

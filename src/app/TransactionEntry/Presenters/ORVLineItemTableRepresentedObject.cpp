@@ -150,7 +150,34 @@ QString ORVLineItemTableText::amountText(const std::optional<orv::Decimal>& amou
 {
     if (!amount)
         return {};
-    return QLocale().toString(amount->toDouble(), 'f', 2);
+    // A register writes the same amounts again and again (rows scrolled back into view, the same
+    // payments every month), and formatting a number in the locale costs more than the rest of a
+    // row's texts. The texts are kept by value for the locale they were written in: another
+    // default locale (or other number options) starts afresh. Kept to a few screens of rows.
+    constexpr qsizetype kept = 8192;
+    static std::mutex mutex;
+    static QLocale textsLocale;
+    static QHash<orv::Decimal, QString> texts;
+    const QLocale locale;
+    if (amount->isNaN())
+        return locale.toString(amount->toDouble(), 'f', 2);
+    {
+        std::lock_guard lock(mutex);
+        if (locale != textsLocale || locale.numberOptions() != textsLocale.numberOptions()) {
+            texts.clear();
+            textsLocale = locale;
+        } else if (const auto found = texts.constFind(*amount); found != texts.constEnd()) {
+            return *found;
+        }
+    }
+    const QString text = locale.toString(amount->toDouble(), 'f', 2);
+    std::lock_guard lock(mutex);
+    if (locale == textsLocale && locale.numberOptions() == textsLocale.numberOptions()) {
+        if (texts.size() >= kept)
+            texts.clear();
+        texts.insert(*amount, text);
+    }
+    return text;
 }
 
 QString ORVLineItemTableText::accountName(const ORVLineItemRef& lineItem)
@@ -266,11 +293,46 @@ void ORVLineItemTableRepresentedObject::showLineItem(const ORVLineItemRef& lineI
     m_showingLineItem = true;
     if (lineItem != m_lineItem)
         attachToLineItem(lineItem);
+    // From here to the end the new line item stands still: what several keys read of it is read once.
+    m_keepingReads = true;
     if (prepare)
         prepare(*this);
     m_showingLineItem = false;
     for (auto key = keys.crbegin(); key != keys.crend(); ++key)
         didChangeValueForKey(*key);
+    m_keepingReads = false;
+    m_keptTransaction.reset();
+    m_keptAccountAmount.reset();
+    m_keptIsSplit.reset();
+}
+
+std::shared_ptr<ORVCAccountingTransaction> ORVLineItemTableRepresentedObject::lineItemTransaction() const
+{
+    if (!m_keepingReads)
+        return m_lineItem ? m_lineItem->transaction() : nullptr;
+    if (!m_keptTransaction)
+        m_keptTransaction = m_lineItem ? m_lineItem->transaction() : nullptr;
+    return *m_keptTransaction;
+}
+
+orv::Decimal ORVLineItemTableRepresentedObject::lineItemAccountAmount() const
+{
+    if (!m_keepingReads)
+        return m_lineItem ? m_lineItem->accountAmount() : orv::Decimal();
+    if (!m_keptAccountAmount)
+        m_keptAccountAmount = m_lineItem ? m_lineItem->accountAmount() : orv::Decimal();
+    return *m_keptAccountAmount;
+}
+
+bool ORVLineItemTableRepresentedObject::transactionIsSplit() const
+{
+    if (m_keepingReads && m_keptIsSplit)
+        return *m_keptIsSplit;
+    const auto transaction = lineItemTransaction();
+    const bool split = transaction && transaction->isSplit();
+    if (m_keepingReads)
+        m_keptIsSplit = split;
+    return split;
 }
 
 void ORVLineItemTableRepresentedObject::setAndAnnounce(const QString& key, const std::function<void()>& change)
@@ -322,7 +384,7 @@ void ORVLineItemTableRepresentedObject::setSplitLineItems(const QList<ORVLineIte
 
 bool ORVLineItemTableRepresentedObject::postdated() const
 {
-    const auto transaction = m_lineItem ? m_lineItem->transaction() : nullptr;
+    const auto transaction = lineItemTransaction();
     const auto date = transaction ? transaction->date() : std::nullopt;
     return date && date->timeIntervalSinceReferenceDate() > ORVLineItemTableClock::now().timeIntervalSinceReferenceDate();
 }
@@ -344,13 +406,13 @@ bool ORVLineItemTableRepresentedObject::clearedFlag() const
 
 bool ORVLineItemTableRepresentedObject::displayAsCleared() const
 {
-    const auto transaction = m_lineItem ? m_lineItem->transaction() : nullptr;
+    const auto transaction = lineItemTransaction();
     return (transaction && transaction->adjustment()) || clearedFlag();
 }
 
 bool ORVLineItemTableRepresentedObject::showCategoryFlag() const
 {
-    const auto transaction = m_lineItem ? m_lineItem->transaction() : nullptr;
+    const auto transaction = lineItemTransaction();
     if (!transaction)
         return true;
     const auto type = transaction->transactionType();
@@ -454,7 +516,7 @@ QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) cons
     case K::TypeText:
     case K::CheckNumberText:
     case K::CategoryText:
-        transaction = m_lineItem ? m_lineItem->transaction() : nullptr;
+        transaction = lineItemTransaction();
         break;
     default:
         break;
@@ -528,7 +590,7 @@ QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) cons
         return lines.join(QChar(QChar::LineSeparator));
     }
     case K::IsSplit:
-        return transaction && transaction->isSplit();
+        return transactionIsSplit();
     case K::TransferIsAccount: {
         const auto account = m_firstSiblingLineItem ? m_firstSiblingLineItem->account() : nullptr;
         return account && account->accountKind() == 1;
@@ -548,14 +610,14 @@ QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) cons
         return number ? QString::number(*number) : QString();
     }
     case K::CategoryText: {
-        if (transaction && transaction->isSplit())
+        if (transactionIsSplit())
             return QObject::tr("Split (%n lines)", nullptr, int(m_splitLineItems.size()));
         const QString name = ORVLineItemTableText::accountName(m_firstSiblingLineItem);
         return name.isEmpty() ? QObject::tr("Uncategorized") : name;
     }
     case K::WithdrawalText:
     case K::DepositText: {
-        const orv::Decimal amount = m_lineItem ? m_lineItem->accountAmount() : orv::Decimal();
+        const orv::Decimal amount = lineItemAccountAmount();
         const bool wantsWithdrawal = *named == K::WithdrawalText;
         if ((wantsWithdrawal && amount.sign() < 0) || (!wantsWithdrawal && amount.sign() > 0))
             return ORVLineItemTableText::amountText(amount.absolute());

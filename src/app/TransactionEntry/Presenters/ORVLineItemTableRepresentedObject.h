@@ -25,6 +25,7 @@
 #include <memory>
 
 class ORVCAccountingLineItem;
+class ORVCAccountingTransaction;
 using ORVLineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
 
 // Status badge kinds.
@@ -107,6 +108,18 @@ public:
     bool clearedFlag() const;
     bool displayAsCleared() const;
     bool showCategoryFlag() const;
+    // What several keys read of the line item: its transaction, its amount in the account and
+    // whether its transaction is split. Read once while the row object shows another line item
+    // (inside showLineItem, the model standing still meanwhile), else each time they are asked.
+    std::shared_ptr<ORVCAccountingTransaction> lineItemTransaction() const;
+    orv::Decimal lineItemAccountAmount() const;
+    bool transactionIsSplit() const;
+    // Inside showLineItem: the split flag read already for the new line item, kept as if read here.
+    void keepTransactionIsSplit(bool split)
+    {
+        if (m_keepingReads)
+            m_keptIsSplit = split;
+    }
 
     QVariant valueForKey(const QString& key) const override;
     // The settable flags take any value and change nothing.
@@ -127,6 +140,11 @@ private:
     QList<ORVLineItemTableSplitItemRef> m_splitLineItems;
     bool m_storedDisplayAsCleared = false; // stored by its setter, never read
     bool m_showingLineItem = false; // inside showLineItem: the setters announce nothing
+    // Inside showLineItem once the new line item is attached: the reads above, kept until it ends.
+    bool m_keepingReads = false;
+    mutable std::optional<std::shared_ptr<ORVCAccountingTransaction>> m_keptTransaction;
+    mutable std::optional<orv::Decimal> m_keptAccountAmount;
+    mutable std::optional<bool> m_keptIsSplit;
 };
 using ORVLineItemTableRepresentedObjectRef = std::shared_ptr<ORVLineItemTableRepresentedObject>;
 

@@ -52,6 +52,7 @@ void ORVCLayoutTablePrimitive::setTemplatePrimitive(const ORVCLayoutPrimitivePtr
     m_templatePrimitive = primitive ? primitive->copy() : nullptr;
     if (m_templatePrimitive)
         m_templatePrimitive->setContainer(asContainer());
+    m_spareRows.clear(); // copies of the old template
 }
 
 void ORVCLayoutTablePrimitive::setDataSource(const std::shared_ptr<ORVCLayoutTablePrimitiveDataSource>& dataSource)
@@ -61,6 +62,7 @@ void ORVCLayoutTablePrimitive::setDataSource(const std::shared_ptr<ORVCLayoutTab
     m_dataSource = dataSource;
     setPrimitives({});
     m_rowReuseKinds.clear();
+    m_spareRows.clear();
     m_laidoutIndexPaths.clear();
     m_visibleSecionIndexes.clear();
     reloadData();
@@ -529,9 +531,17 @@ void ORVCLayoutTablePrimitive::rebuildReusingRows(const QList<ORVCLayoutRowIndex
         used[size_t(c)] = true;
         --unmatched;
     }
+    // Leaving template rows nobody takes go, and a few of them are kept aside (out of the table,
+    // showing nothing once removed) for a longer band to come: a band a row longer than the last
+    // one (the first screen under the header, a short last screen) then takes one of them instead
+    // of copying the template again.
+    QList<ORVCLayoutPrimitivePtr> spares;
     for (qsizetype c = 0; c < candidates.size(); ++c)
-        if (!used[size_t(c)])
+        if (!used[size_t(c)]) {
             dropped.append(rows.indexOf(candidates[c]));
+            if (m_spareRows.size() + spares.size() < kSpareRowCount)
+                spares.append(candidates[c]);
+        }
     std::sort(dropped.begin(), dropped.end());
     // The rows in the band's order: the staying ones as they were, the reused ones where entering
     // template rows go; rows made anew are inserted after.
@@ -562,7 +572,11 @@ void ORVCLayoutTablePrimitive::rebuildReusingRows(const QList<ORVCLayoutRowIndex
                     reuseKinds.insert(spare.get(), kinds[e]);
                     continue;
                 }
-                row = m_templatePrimitive ? m_templatePrimitive->copy() : std::make_shared<ORVCLayoutPrimitive>();
+                // A row kept from an earlier, longer band before a new copy of the template.
+                if (!m_spareRows.isEmpty())
+                    row = m_spareRows.takeLast();
+                else
+                    row = m_templatePrimitive ? m_templatePrimitive->copy() : std::make_shared<ORVCLayoutPrimitive>();
                 reuseKinds.insert(row.get(), kinds[e]);
             }
             if (source)
@@ -582,6 +596,7 @@ void ORVCLayoutTablePrimitive::rebuildReusingRows(const QList<ORVCLayoutRowIndex
         }
     }
     removePrimitivesAtIndexes(dropped);
+    m_spareRows += spares;
     setPrimitivesPrivate(ordered);
     m_laidoutIndexPaths = wanted;
     m_rowReuseKinds = std::move(reuseKinds); // the band's rows only

@@ -101,7 +101,14 @@ public:
     // whose template rows keep nothing of their own but what their bindings show (no text being
     // typed, for one), as a kept row then shows another object.
     bool reusesRowPrimitives() const { return m_reusesRowPrimitives; }
-    void setReusesRowPrimitives(bool flag) { m_reusesRowPrimitives = flag; }
+    void setReusesRowPrimitives(bool flag)
+    {
+        m_reusesRowPrimitives = flag;
+        if (!flag)
+            m_spareRows.clear();
+    }
+    // The template rows kept aside for a longer band (for tests).
+    qsizetype spareRowCount() const { return m_spareRows.size(); }
 
     // ---- Tracker ----
     // Built at first use from the data source (and the delegate's heights); empty without one.
@@ -205,5 +212,9 @@ private:
     // With reused rows: the kind each template row in the band was last given a row of.
     QHash<const ORVCLayoutPrimitive*, qint64> m_rowReuseKinds;
     qint64 reuseKindFor(const ORVCLayoutRowIndexPath& path);
+    // With reused rows: template rows that left a longer band, out of the table and showing
+    // nothing, taken before the template is copied again.
+    static constexpr qsizetype kSpareRowCount = 4;
+    QList<ORVCLayoutPrimitivePtr> m_spareRows;
 };
 using ORVCLayoutTablePrimitivePtr = std::shared_ptr<ORVCLayoutTablePrimitive>;

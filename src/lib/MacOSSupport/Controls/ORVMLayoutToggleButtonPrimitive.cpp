@@ -144,7 +144,11 @@ void ORVMLayoutToggleButtonPrimitive::setEnabled(bool enabled)
 
 void ORVMLayoutToggleButtonPrimitive::setText(const std::optional<QString>& text)
 {
-    if (text != m_text && m_replacementEngine)
+    // The same title again (a bound row shows another line item with the same mark) leaves the
+    // widget and the size as they are: configuring the widget again would repaint it for nothing.
+    if (text == m_text)
+        return;
+    if (m_replacementEngine)
         m_replacementEngine->markNeedsUpdate();
     m_text = text;
     updateNativeView();

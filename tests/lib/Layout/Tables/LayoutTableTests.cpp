@@ -315,6 +315,56 @@ TEST(LayoutTable, ReusedTemplateRowsShowTheRowsComingIntoTheBand)
     EXPECT_EQ(f.table->primitives()[0]->representedObject().toString(), QStringLiteral("0:70"));
 }
 
+// Rows a shorter band leaves over are kept aside, showing nothing, and a longer band takes them
+// before it copies the template again; a reload of another data source or template drops them.
+TEST(LayoutTable, RowsLeftOverByAShorterBandShowTheNextLongerOne)
+{
+    TableFixture f({100});
+    auto row = Box::make(QStringLiteral("row"), QSizeF(200, 20), true);
+    row->bindLayoutProperty(QStringLiteral("text"), QStringLiteral("representedObject"));
+    f.table->setTemplatePrimitive(row);
+    f.table->setReusesRowPrimitives(true);
+    f.showBand(0);
+    const QList<ORVCLayoutPrimitivePtr> first = f.table->primitives();
+    ASSERT_EQ(first.size(), 5);
+
+    // Each step: the band's top row and height, how many rows it shows, how many are kept aside.
+    const struct {
+        quint64 top;
+        double height;
+        qsizetype rows;
+        qsizetype spares;
+    } steps[] = {{30, 40, 2, 3}, {60, 100, 5, 0}, {80, 20, 1, 4}, {10, 100, 5, 0}, {40, 100, 5, 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.top);
+        f.showBand(double(step.top) * 21, step.height);
+        const QList<ORVCLayoutPrimitivePtr> rows = f.table->primitives();
+        ASSERT_EQ(rows.size(), step.rows);
+        EXPECT_EQ(f.table->spareRowCount(), step.spares);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            EXPECT_TRUE(first.contains(rows[i])) << "no row is copied from the template again";
+            EXPECT_EQ(std::static_pointer_cast<Box>(rows[i])->text(), QStringLiteral("0:%1").arg(step.top + quint64(i)));
+            EXPECT_EQ(rows[i]->container(), f.table->asContainer());
+        }
+        for (const ORVCLayoutPrimitivePtr& aside : first) {
+            if (rows.contains(aside))
+                continue;
+            EXPECT_FALSE(aside->container()) << "a row kept aside is out of the table";
+            EXPECT_FALSE(aside->representedObject().isValid()) << "and shows nothing";
+        }
+    }
+
+    f.showBand(90 * 21, 20);
+    EXPECT_EQ(f.table->spareRowCount(), 4);
+    f.table->setTemplatePrimitive(Box::make(QStringLiteral("other"), QSizeF(200, 20), true));
+    EXPECT_EQ(f.table->spareRowCount(), 0) << "copies of the old template are not kept";
+    f.showBand(0);
+    f.showBand(90 * 21, 20);
+    EXPECT_EQ(f.table->spareRowCount(), 4);
+    f.table->setReusesRowPrimitives(false);
+    EXPECT_EQ(f.table->spareRowCount(), 0);
+}
+
 TEST(LayoutTable, AReusedRowShowsAnEnteringRowOfItsOwnKindWhereThereIsOne)
 {
     TableFixture f({100});

@@ -171,3 +171,51 @@ TEST(ToggleButtonBase, TheThreeButtonsShareTheirSettingsKeysAndCopies)
         EXPECT_TRUE(copy->textReplacementEnabled());
     }
 }
+
+TEST(ToggleButtonBase, TheSameTitleAgainLeavesTheSizeAloneAndAnotherTitleStillReachesTheWidget)
+{
+    auto button = std::make_shared<ORVMLayoutButtonPrimitive>();
+    ORVMLayoutRootView view;
+    auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
+    stack->setPrimitives({button});
+    view.setRootPrimitive(stack);
+    view.resize(240, 80);
+    view.show();
+    ASSERT_TRUE(button->setValueForKey(QStringLiteral("C"), QStringLiteral("text")));
+    view.updatePrimitiveLayoutIfNeeded();
+    auto* widget = view.findChild<QAbstractButton*>();
+    ASSERT_TRUE(widget);
+    ASSERT_EQ(widget->text(), QStringLiteral("C"));
+    ASSERT_FALSE(button->needsContentSizeMetricsCalculated());
+
+    ASSERT_TRUE(button->setValueForKey(QStringLiteral("C"), QStringLiteral("text")));
+    EXPECT_FALSE(button->needsContentSizeMetricsCalculated()) << "the same title is not measured again";
+    EXPECT_EQ(widget->text(), QStringLiteral("C"));
+
+    // Each step: the title set, what the widget shows after it, whether the button is measured again.
+    const struct {
+        QVariant title;
+        const char* shown;
+        bool measured;
+    } steps[] = {
+        {QStringLiteral("R"), "R", true}, {QStringLiteral("R"), "R", false}, {QVariant(), "", true},
+        {QVariant(), "", false},          {QStringLiteral(""), "", true},    {QStringLiteral("C"), "C", true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shown);
+        view.updatePrimitiveLayoutIfNeeded();
+        ASSERT_FALSE(button->needsContentSizeMetricsCalculated());
+        ASSERT_TRUE(button->setValueForKey(step.title, QStringLiteral("text")));
+        EXPECT_EQ(widget->text(), QString::fromLatin1(step.shown));
+        EXPECT_EQ(button->needsContentSizeMetricsCalculated(), step.measured);
+    }
+
+    // With text replacement the title stays "$[name]" while the name it shows changes.
+    button->setTextReplacementEnabled(true);
+    ASSERT_TRUE(button->setValueForKey(QStringLiteral("Pay $[name]"), QStringLiteral("text")));
+    ASSERT_TRUE(button->setValueForKey(QStringLiteral("Ann"), QStringLiteral("$[name]")));
+    EXPECT_EQ(widget->text(), QStringLiteral("Pay Ann"));
+    ASSERT_TRUE(button->setValueForKey(QStringLiteral("Pay $[name]"), QStringLiteral("text")));
+    ASSERT_TRUE(button->setValueForKey(QStringLiteral("Bo"), QStringLiteral("$[name]")));
+    EXPECT_EQ(widget->text(), QStringLiteral("Pay Bo"));
+}
