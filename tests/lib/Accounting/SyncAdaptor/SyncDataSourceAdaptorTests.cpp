@@ -325,7 +325,8 @@ TEST_F(SyncDataSourceAdaptor, StoredRowsOfOneCallTakeTheirKeysTogether)
     bool temporary = true;
     bool deferred = true;
     book.perform([&] {
-        const auto stored = book.document->syncedHostedEntitiesOfType(Plain, records.keys()).value_or(QList<ORVCAccountingSyncedHostedEntityRef>());
+        const auto stored =
+            book.document->syncedHostedEntitiesOfType(Plain, records.keys()).value_or(QList<ORVCAccountingSyncedHostedEntityRef>());
         temporary = std::any_of(stored.cbegin(), stored.cend(), [](const auto& row) { return row->objectID().isTemporaryID(); });
         deferred = book.context->deferObtainingPermanentIDs();
     });

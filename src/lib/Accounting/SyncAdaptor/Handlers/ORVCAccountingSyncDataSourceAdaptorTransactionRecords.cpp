@@ -59,17 +59,19 @@ std::shared_ptr<ORVCSyncAccountingLineItemSource> transactionSourceRecord(const 
 
 // Reads the objects the transactions' records name besides their line items, one read per
 // relationship, and returns them (to be held while the records are built).
-QList<orv::ManagedObjectRef> transactionRecordsPrefetchNamedObjects(orv::ManagedObjectContext& context,
-                                                                     const QHash<QString, std::shared_ptr<ORVCAccountingTransaction>>& transactions)
+QList<orv::ManagedObjectRef>
+transactionRecordsPrefetchNamedObjects(orv::ManagedObjectContext& context,
+                                       const QHash<QString, std::shared_ptr<ORVCAccountingTransaction>>& transactions)
 {
     QList<orv::ManagedObjectRef> objects;
     objects.reserve(transactions.size());
     for (const auto& transaction : transactions)
         if (transaction)
             objects.append(transaction);
-    return context.prefetchRelationships(objects, {QStringLiteral("pCurrency"), QStringLiteral("pTransactionType"),
-                                                   QStringLiteral("lineItems.pAccount"), QStringLiteral("lineItems.pStatement"),
-                                                   QStringLiteral("lineItems.pSecurityLineItem")});
+    return context.prefetchRelationships(objects,
+                                         {QStringLiteral("pCurrency"), QStringLiteral("pTransactionType"),
+                                          QStringLiteral("lineItems.pAccount"), QStringLiteral("lineItems.pStatement"),
+                                          QStringLiteral("lineItems.pSecurityLineItem")});
 }
 
 } // namespace
