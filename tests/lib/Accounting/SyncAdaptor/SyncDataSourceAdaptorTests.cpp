@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -43,6 +44,8 @@ protected:
         });
     }
 
+    // Before the book: its store's connections report their statements.
+    const bool traced = orvtest::traceNewSqlConnections();
     AdaptorBook book;
 };
 
@@ -301,6 +304,48 @@ TEST_F(SyncDataSourceAdaptor, StoredDataReachesTheStoreAtOnceOutsideABatchOnly)
     EXPECT_FALSE(adaptor.storeData(book.engine, {{QStringLiteral("R"), QByteArray("refused")}}, Plain, &error));
     EXPECT_EQ(error.code(), 513);
     book.context->setReadonly(false);
+}
+
+TEST_F(SyncDataSourceAdaptor, StoredRowsOfOneCallTakeTheirKeysTogether)
+{
+    ASSERT_TRUE(traced);
+    auto& adaptor = *book.adaptor;
+    const auto keyAllocations = [](const QStringList& statements) {
+        return std::count_if(statements.cbegin(), statements.cend(),
+                             [](const QString& sql) { return sql.contains(QLatin1String("INTO _sequences")); });
+    };
+    ORVCSyncEngineDataSource::RecordMap records;
+    for (int i = 0; i < 30; ++i)
+        records.insert(QStringLiteral("K%1").arg(i), QByteArray::number(i));
+    // Outside a batch (a push's accepted records): thirty new rows, one allocation of keys.
+    const QStringList statements = orvtest::sqlStatementsRun([&] { ASSERT_TRUE(adaptor.storeData(book.engine, records, Plain, nullptr)); });
+    EXPECT_EQ(keyAllocations(statements), 1);
+    ASSERT_EQ(rows(Plain).size(), 30);
+    ASSERT_EQ(adaptor.loadDataForSyncEntityIDs(book.engine, records.keys(), Plain, nullptr), records);
+    bool temporary = true;
+    bool deferred = true;
+    book.perform([&] {
+        const auto stored =
+            book.document->syncedHostedEntitiesOfType(Plain, records.keys()).value_or(QList<ORVCAccountingSyncedHostedEntityRef>());
+        temporary = std::any_of(stored.cbegin(), stored.cend(), [](const auto& row) { return row->objectID().isTemporaryID(); });
+        deferred = book.context->deferObtainingPermanentIDs();
+    });
+    EXPECT_FALSE(temporary);
+    EXPECT_FALSE(deferred) << "objects made after the call get their ids at once again";
+
+    // A commit the store refuses leaves no deferral behind either.
+    book.context->setReadonly(true);
+    EXPECT_FALSE(adaptor.storeData(book.engine, {{QStringLiteral("R"), QByteArray("refused")}}, Plain, nullptr));
+    book.context->setReadonly(false);
+    book.perform([&] { deferred = book.context->deferObtainingPermanentIDs(); });
+    EXPECT_FALSE(deferred);
+
+    // Inside a batch the ids wait for the batch's commit, as before.
+    ASSERT_TRUE(adaptor.beginSyncChanges(book.engine, nullptr));
+    ASSERT_TRUE(adaptor.storeData(book.engine, {{QStringLiteral("Q"), QByteArray("pulled")}}, Plain, nullptr));
+    book.perform([&] { deferred = book.context->deferObtainingPermanentIDs(); });
+    EXPECT_TRUE(deferred);
+    ASSERT_TRUE(adaptor.commitSyncChanges(book.engine, nullptr));
 }
 
 TEST_F(SyncDataSourceAdaptor, StoredDataIsLoadedInBatches)

@@ -10,6 +10,9 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "SyncServices/Records/ORVCSyncValue.h"
 #include "lib/Accounting/SyncAdaptor/SyncAdaptorTestSupport.h"
+#include "support/SqlStatementTrace.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +64,8 @@ protected:
         return std::dynamic_pointer_cast<ORVCSyncAccountingLineItem>(ORVCSyncValue::object(record->lineItems().at(index)));
     }
 
+    // Before the book: its store's connections report their statements.
+    const bool traced = orvtest::traceNewSqlConnections();
     syncadaptortest::AdaptorBook book;
     ORVCAccountingSyncDataSourceAdaptorRef adaptor;
     ORVCAccountingAccountBaseRef checking;
@@ -115,6 +120,54 @@ TEST_F(SyncTransactionRecordsOut, CurrencyPairsAreLookedUpAgainByTheNextFetch)
         row->setRemoteIDLocalID(QStringLiteral("R-SECOND"), usdID);
     });
     EXPECT_EQ(currencies(), QStringLiteral("R-SECOND R-SECOND"));
+}
+
+// The objects the records name (accounts, currency, type, statements) are read together for the
+// whole fetch: records built from saved objects that are faults are the records built from the
+// same objects in memory, and reading them takes no statement per transaction or line.
+TEST_F(SyncTransactionRecordsOut, RecordsOfSavedObjectsReadTheNamedObjectsOncePerFetch)
+{
+    QStringList ids;
+    for (int i = 0; i < 12; ++i) {
+        const QByteArray id = QByteArray("T") + QByteArray::number(i);
+        const auto made = transaction(id.constData(), {checking, i % 2 ? food : rent});
+        if (i % 3 == 0)
+            book.perform([&] {
+                const auto statement = insertNewStatementWithStartDate(*checking, book.day("2026-03-01"), book.day("2026-04-01"),
+                                                                       QStringLiteral("S%1").arg(i));
+                ASSERT_TRUE(statement);
+                ASSERT_TRUE(made->orderedLineItems().at(0)->setStatement(statement));
+            });
+        ids.append(QString::fromLatin1(id));
+    }
+    std::optional<ORVCSyncEngineDataSource::EntityMap> inMemory;
+    book.perform([&] { inMemory = adaptor->fetchSyncTransactionEntitiesWithIDs(ids, adaptor->syncDocument(), *book.context, nullptr); });
+    ASSERT_TRUE(inMemory);
+    ASSERT_EQ(inMemory->size(), ids.size());
+
+    ASSERT_TRUE(traced);
+    book.perform([&] {
+        ASSERT_TRUE(book.context->commitChanges());
+        for (const auto& object : book.moc()->registeredObjects())
+            book.moc()->refreshObject(object, false);
+    });
+    std::optional<ORVCSyncEngineDataSource::EntityMap> saved;
+    const QStringList statements = orvtest::sqlStatementsRun([&] {
+        book.perform([&] { saved = adaptor->fetchSyncTransactionEntitiesWithIDs(ids, adaptor->syncDocument(), *book.context, nullptr); });
+    });
+    ASSERT_TRUE(saved);
+    ASSERT_FALSE(statements.isEmpty()) << "the fetch reads the saved transactions";
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        ASSERT_TRUE(saved->value(id) && inMemory->value(id));
+        EXPECT_TRUE(*saved->value(id) == *inMemory->value(id));
+    }
+    for (const char* table : {"E_Account", "E_Currency", "E_TransactionType", "E_Statement"}) {
+        const auto reads = std::count_if(statements.cbegin(), statements.cend(), [&](const QString& sql) {
+            return sql.startsWith(QLatin1String("SELECT")) && sql.contains(QLatin1String(table));
+        });
+        EXPECT_LE(reads, 2) << table << " read per transaction or line: " << statements.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(SyncTransactionRecordsOut, AOneLineTransactionIsPaddedInTheModelToo)

@@ -596,6 +596,11 @@ bool ORVCAccountingSyncDataSourceAdaptor::storeData(ORVCSyncEngine&, const Recor
             row->setRemoteEntityData(found.value());
             remaining.erase(found);
         }
+        // The new rows get their permanent ids together at the commit below (one allocation of
+        // the store's keys), not one allocation each; inside a batch they are deferred already.
+        const bool deferIDs = !m_changesOpen && !remaining.isEmpty() && !m_accountingContext->deferObtainingPermanentIDs();
+        if (deferIDs)
+            m_accountingContext->setDeferObtainingPermanentIDs(true);
         for (auto it = remaining.constBegin(); it != remaining.constEnd(); ++it)
             if (const auto row = document->insertNewSyncedHostedEntity(type, it.key(), it.key())) {
                 row->setRemoteEntityData(it.value());
@@ -605,10 +610,15 @@ bool ORVCAccountingSyncDataSourceAdaptor::storeData(ORVCSyncEngine&, const Recor
         // after each request), the rows go to the store at once: the engine copies its state,
         // which counts them as pushed, into the document right after, and rows left pending in
         // the run's context would make every later fetch of the run look through all of them.
-        if (m_changesOpen || stored.isEmpty())
+        if (m_changesOpen || stored.isEmpty()) {
+            if (deferIDs)
+                m_accountingContext->setDeferObtainingPermanentIDs(false);
             return;
+        }
         commit = true;
         ok = m_accountingContext->commitChanges(&kept);
+        if (deferIDs)
+            m_accountingContext->setDeferObtainingPermanentIDs(false);
         if (!ok)
             return;
         const auto& context = m_accountingContext->managedObjectContext();

@@ -20,6 +20,7 @@
 #include "Accounting/SyncAdaptor/Handlers/ORVCAccountingSyncHandlerSupport.h"
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 #include "SyncServices/Records/ORVCSyncValue.h"
+#include "platform/store/ManagedObjectContext.h"
 
 namespace {
 
@@ -56,6 +57,23 @@ std::shared_ptr<ORVCSyncAccountingLineItemSource> transactionSourceRecord(const 
     return record;
 }
 
+// Reads the objects the transactions' records name besides their line items, one read per
+// relationship, and returns them (to be held while the records are built).
+QList<orv::ManagedObjectRef>
+transactionRecordsPrefetchNamedObjects(orv::ManagedObjectContext& context,
+                                       const QHash<QString, std::shared_ptr<ORVCAccountingTransaction>>& transactions)
+{
+    QList<orv::ManagedObjectRef> objects;
+    objects.reserve(transactions.size());
+    for (const auto& transaction : transactions)
+        if (transaction)
+            objects.append(transaction);
+    return context.prefetchRelationships(objects,
+                                         {QStringLiteral("pCurrency"), QStringLiteral("pTransactionType"),
+                                          QStringLiteral("lineItems.pAccount"), QStringLiteral("lineItems.pStatement"),
+                                          QStringLiteral("lineItems.pSecurityLineItem")});
+}
+
 } // namespace
 
 std::optional<QStringList> ORVCAccountingSyncDataSourceAdaptor::fetchSyncTransactionEntityIDsAddedAfterDate(const Document& document,
@@ -80,6 +98,10 @@ std::optional<ORVCSyncEngineDataSource::EntityMap> ORVCAccountingSyncDataSourceA
     records.reserve(ids.size());
     const auto transactions = transactionsForIDs(context, ids);
     const auto loaded = orvcSyncHandlerPrefetchLineItems(*context.managedObjectContext(), transactions);
+    // The accounts, currencies, types, statements and security parts the records name, read
+    // together and held while the records are built: the context keeps objects only weakly, so
+    // each line's account (and each transaction's currency) was read again from the store.
+    const auto named = transactionRecordsPrefetchNamedObjects(*context.managedObjectContext(), transactions);
     for (const QString& id : ids)
         if (const auto transaction = transactions.value(id))
             if (auto record = transactionRecord(*transaction, document))
