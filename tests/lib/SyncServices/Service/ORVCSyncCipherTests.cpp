@@ -159,12 +159,14 @@ TEST(SyncCipher, EnciphersWithAFreshVectorAndDeciphersBack)
     EXPECT_FALSE(cipher.decrypt(std::nullopt).has_value());
 }
 
-TEST(SyncCipher, WrongKeyAndLockedCipherGiveNothing)
+TEST(SyncCipher, WrongKeyNeverGivesTheRecordAndALockedCipherGivesNothing)
 {
     ORVCSyncCipher cipher(ORVCSyncCipherTypeAES128, cipherTestPassword);
     const ORVCSyncCipher other(ORVCSyncCipherTypeAES128, cipherTestPassword);
     const QByteArray sealed = cipher.encrypt(QByteArray("record data")).value();
-    EXPECT_FALSE(other.decrypt(sealed).has_value());
+    // Records carry no check of their own: under another key the padding is mostly refused, and
+    // about one time in 256 happens to read as valid and gives bytes that are not the record.
+    EXPECT_NE(other.decrypt(sealed), std::optional<QByteArray>(QByteArray("record data")));
     ASSERT_TRUE(cipher.lock());
     EXPECT_FALSE(cipher.encrypt(QByteArray("x")).has_value());
     EXPECT_FALSE(cipher.decrypt(sealed).has_value());
