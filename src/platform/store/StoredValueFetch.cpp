@@ -91,9 +91,10 @@ std::shared_ptr<PersistentStoreCoordinator> storedValueCoordinator(ManagedObject
     return root ? root->persistentStoreCoordinator() : context.persistentStoreCoordinator();
 }
 
-} // namespace
-
-StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths, Error* error)
+// A read on the context's queue where the one store alone answers it; `shape` adds to the plan
+// what the read asks beyond its rows and answers false where objects must answer.
+StoredValueFetch runStoredValueRead(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths, Error* error,
+                                    const std::function<bool(const EntityDescription&, StoredValuePlan&)>& shape = {})
 {
     StoredValueFetch result;
     context.performAndWait([&] {
@@ -103,61 +104,47 @@ StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchReq
         const EntityDescription* entity = context.entityNamed(request.entityName());
         if (!entity)
             return; // the object fetch tells the error
-        if (const auto plan = storedValuePlan(entity, request, keyPaths))
+        auto plan = storedValuePlan(entity, request, keyPaths);
+        if (plan && (!shape || shape(*entity, *plan)))
             result = coordinator->fetchStoredValues(*plan, error);
     });
     return result;
 }
 
+} // namespace
+
+StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths, Error* error)
+{
+    return runStoredValueRead(context, request, keyPaths, error);
+}
+
 StoredValueFetch visitStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths,
                                    const StoredValueVisitor& visit, Error* error)
 {
-    StoredValueFetch result;
     if (!visit)
-        return result;
-    context.performAndWait([&] {
-        const auto coordinator = storedValueCoordinator(context);
-        if (!coordinator)
-            return;
-        const EntityDescription* entity = context.entityNamed(request.entityName());
-        if (!entity)
-            return;
-        auto plan = storedValuePlan(entity, request, keyPaths);
-        if (!plan)
-            return;
-        plan->visit = visit;
-        result = coordinator->fetchStoredValues(*plan, error);
+        return {};
+    return runStoredValueRead(context, request, keyPaths, error, [&](const EntityDescription&, StoredValuePlan& plan) {
+        plan.visit = visit;
+        return true;
     });
-    return result;
 }
 
 StoredValueFetch fetchLastStoredValuesOfOwners(ManagedObjectContext& context, const FetchRequest& request, const QString& ownerRelationship,
                                                const QList<ManagedObjectID>& owners, const QStringList& keyPaths, Error* error)
 {
-    StoredValueFetch result;
-    context.performAndWait([&] {
-        const auto coordinator = storedValueCoordinator(context);
-        if (!coordinator)
-            return;
-        const EntityDescription* entity = context.entityNamed(request.entityName());
-        if (!entity)
-            return;
-        const PropertySlot* owner = entity->slotNamed(ownerRelationship);
+    return runStoredValueRead(context, request, keyPaths, error, [&](const EntityDescription& entity, StoredValuePlan& plan) {
+        const PropertySlot* owner = entity.slotNamed(ownerRelationship);
         if (!owner || owner->kind != PropertySlot::Kind::ToOne)
-            return;
+            return false;
         // An owner not saved yet has no rows in the store; its rows are unsaved changes.
         for (const ManagedObjectID& id : owners)
             if (id.isNull() || id.isTemporaryID())
-                return;
-        auto plan = storedValuePlan(entity, request, keyPaths);
-        if (!plan)
-            return;
-        plan->fetch.limit = 0;
-        plan->ownerRelationship = ownerRelationship;
-        plan->owners = owners;
-        result = coordinator->fetchStoredValues(*plan, error);
+                return false;
+        plan.fetch.limit = 0;
+        plan.ownerRelationship = ownerRelationship;
+        plan.owners = owners;
+        return true;
     });
-    return result;
 }
 
 StoredValueFetch PersistentStoreCoordinator::fetchStoredValues(const StoredValuePlan& plan, Error* error)
