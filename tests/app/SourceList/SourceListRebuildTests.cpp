@@ -8,6 +8,7 @@
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "SourceList/Views/ORVSourceListImages.h"
 
+#include "app/SourceList/SourceListTestNodes.h"
 #include "app/Support/AppTestSourceListDocument.h"
 
 #include "Shell/Public/ORVDocument.h"
@@ -34,17 +35,6 @@
 namespace {
 
 using RebuildBook = apptest::SourceListBook;
-
-ORVDocumentSourceListNodeRef sourceListRebuildNode(const ORVDocumentSourceListNodes& nodes, const QString& title)
-{
-    for (const auto& node : nodes) {
-        if (node->title() == title)
-            return node;
-        if (auto found = sourceListRebuildNode(node->children(), title))
-            return found;
-    }
-    return nullptr;
-}
 
 QImage sourceListRebuildPicture(const QIcon& icon)
 {
@@ -179,7 +169,7 @@ TEST_F(SourceListRebuildTests, ValuesFollowBalancesAndCurrenciesBetweenPasses)
             tree = build(tree);
         updateValues(tree);
         for (const auto& [title, code, amount] : step.rows) {
-            const auto node = sourceListRebuildNode(tree, title);
+            const auto node = sourcelisttest::nodeTitled(tree, title);
             if (!code) {
                 EXPECT_FALSE(node) << step.what << ": " << title.toStdString();
                 continue;
@@ -207,7 +197,7 @@ TEST_F(SourceListRebuildTests, RowsShowTheirAccountsClassAndNameAtEachBuild)
         ASSERT_TRUE(cabin->setAccountClass(ORVCAccountClassAsset, error));
     });
     const ORVDocumentSourceListNodes second = build(first);
-    EXPECT_FALSE(sourceListRebuildNode(second, RebuildBook::walletCash));
+    EXPECT_FALSE(sourcelisttest::nodeTitled(second, RebuildBook::walletCash));
     const struct {
         const ORVDocumentSourceListNodes& tree;
         QString title;
@@ -224,7 +214,7 @@ TEST_F(SourceListRebuildTests, RowsShowTheirAccountsClassAndNameAtEachBuild)
     };
     const qint64 iconKind = ORVDocumentSourceListNode::iconKindForSourceListStyle(0);
     for (const auto& row : rows) {
-        const auto node = sourceListRebuildNode(row.tree, row.title);
+        const auto node = sourcelisttest::nodeTitled(row.tree, row.title);
         ASSERT_TRUE(node) << row.title.toStdString();
         EXPECT_EQ(node->type(), row.kind) << row.title.toStdString();
         const QIcon expected = row.kind == ORVDocumentSourceListNodeType::RealEstateAsset
@@ -238,7 +228,7 @@ TEST_F(SourceListRebuildTests, RowsShowTheirAccountsClassAndNameAtEachBuild)
     // Group rows: the group icon of their item, as the registry answers it.
     const auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
     for (const QString& title : {RebuildBook::household, RebuildBook::travelFund, RebuildBook::plans}) {
-        const auto node = sourceListRebuildNode(second, title);
+        const auto node = sourcelisttest::nodeTitled(second, title);
         ASSERT_TRUE(node) << title.toStdString();
         QIcon expected;
         const auto context = document.accountingContext();

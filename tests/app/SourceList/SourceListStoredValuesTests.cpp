@@ -6,6 +6,7 @@
 #include "SourceList/Presenters/ORVSourceListModelObjects.h"
 #include "SourceList/Views/ORVSourceListImages.h"
 
+#include "app/SourceList/SourceListTestNodes.h"
 #include "app/Support/AppTestSourceListDocument.h"
 
 #include "Shell/Public/ORVDocument.h"
@@ -56,17 +57,6 @@ QStringList sourceListStoredDump(const ORVDocumentSourceListNodes& nodes, int de
         lines.append(sourceListStoredDump(node->children(), depth + 1));
     }
     return lines;
-}
-
-ORVDocumentSourceListNodeRef sourceListStoredNode(const ORVDocumentSourceListNodes& nodes, const QString& title)
-{
-    for (const auto& node : nodes) {
-        if (node->title() == title)
-            return node;
-        if (auto found = sourceListStoredNode(node->children(), title))
-            return found;
-    }
-    return nullptr;
 }
 
 class SourceListStoredValuesTests : public ::testing::Test {
@@ -187,9 +177,9 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
         {"as filled",
          {},
          [&](const ORVDocumentSourceListNodes& tree) {
-             ASSERT_TRUE(sourceListStoredNode(tree, Book::checking));
-             EXPECT_EQ(sourceListStoredNode(tree, Book::checking)->expandedValue(), formatted(QStringLiteral("USD"), "1000.00"));
-             EXPECT_FALSE(sourceListStoredNode(tree, Book::oldSavings)) << "hidden";
+             ASSERT_TRUE(sourcelisttest::nodeTitled(tree, Book::checking));
+             EXPECT_EQ(sourcelisttest::nodeTitled(tree, Book::checking)->expandedValue(), formatted(QStringLiteral("USD"), "1000.00"));
+             EXPECT_FALSE(sourcelisttest::nodeTitled(tree, Book::oldSavings)) << "hidden";
          }},
         {"new account in a group",
          [&](ORVCAccountingContext& context, orv::ManagedObjectContext& objects) {
@@ -205,7 +195,7 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
              ASSERT_TRUE(sourceListStoredGroup(context, Book::travelFund)->insertGroupableObject(fresh, 0));
          },
          [&](const ORVDocumentSourceListNodes& tree) {
-             const auto travel = sourceListStoredNode(tree, Book::travelFund);
+             const auto travel = sourcelisttest::nodeTitled(tree, Book::travelFund);
              ASSERT_TRUE(travel && !travel->children().empty());
              EXPECT_EQ(travel->children().front()->title(), QStringLiteral("Fresh"));
              EXPECT_EQ(travel->children().front()->expandedValue(), formatted(QStringLiteral("USD"), "75.00"));
@@ -215,8 +205,8 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
              ASSERT_TRUE(sourceListStoredAccount(objects, Book::checking)->setName(QStringLiteral("Everyday")));
          },
          [&](const ORVDocumentSourceListNodes& tree) {
-             EXPECT_FALSE(sourceListStoredNode(tree, Book::checking));
-             ASSERT_TRUE(sourceListStoredNode(tree, QStringLiteral("Everyday")));
+             EXPECT_FALSE(sourcelisttest::nodeTitled(tree, Book::checking));
+             ASSERT_TRUE(sourcelisttest::nodeTitled(tree, QStringLiteral("Everyday")));
          }},
         {"hidden and shown again",
          [&](ORVCAccountingContext&, orv::ManagedObjectContext& objects) {
@@ -224,8 +214,8 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
              ASSERT_TRUE(sourceListStoredAccount(objects, Book::oldSavings)->setHidden(false));
          },
          [&](const ORVDocumentSourceListNodes& tree) {
-             EXPECT_FALSE(sourceListStoredNode(tree, Book::savings));
-             ASSERT_TRUE(sourceListStoredNode(tree, Book::oldSavings));
+             EXPECT_FALSE(sourcelisttest::nodeTitled(tree, Book::savings));
+             ASSERT_TRUE(sourcelisttest::nodeTitled(tree, Book::oldSavings));
          }},
         {"account moved to another group",
          [&](ORVCAccountingContext& context, orv::ManagedObjectContext& objects) {
@@ -234,7 +224,7 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
                                             sourceListStoredGroup(context, Book::household), 0));
          },
          [&](const ORVDocumentSourceListNodes& tree) {
-             const auto household = sourceListStoredNode(tree, Book::household);
+             const auto household = sourcelisttest::nodeTitled(tree, Book::household);
              ASSERT_TRUE(household && !household->children().empty());
              EXPECT_EQ(household->children().front()->title(), Book::pettyCash);
          }},
@@ -246,7 +236,7 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
                                             property->arrangedGroupableObjects().size()));
          },
          [&](const ORVDocumentSourceListNodes& tree) {
-             const auto property = sourceListStoredNode(tree, Book::property);
+             const auto property = sourcelisttest::nodeTitled(tree, Book::property);
              ASSERT_TRUE(property && !property->children().empty());
              EXPECT_EQ(property->children().back()->title(), Book::abroad);
          }},
@@ -257,8 +247,8 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
              ASSERT_TRUE(sourceListStoredAccount(objects, Book::walletCash)->setCurrency(euro));
          },
          [&](const ORVDocumentSourceListNodes& tree) {
-             ASSERT_TRUE(sourceListStoredNode(tree, Book::walletCash));
-             EXPECT_EQ(sourceListStoredNode(tree, Book::walletCash)->expandedValue(), formatted(QStringLiteral("EUR"), "12.50"));
+             ASSERT_TRUE(sourcelisttest::nodeTitled(tree, Book::walletCash));
+             EXPECT_EQ(sourcelisttest::nodeTitled(tree, Book::walletCash)->expandedValue(), formatted(QStringLiteral("EUR"), "12.50"));
          }},
         {"balance changed",
          [&](ORVCAccountingContext&, orv::ManagedObjectContext& objects) {
@@ -268,8 +258,8 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
                                                     orv::Decimal::fromString(QStringLiteral("5.00")), &error));
          },
          [&](const ORVDocumentSourceListNodes& tree) {
-             ASSERT_TRUE(sourceListStoredNode(tree, Book::pettyCash));
-             EXPECT_EQ(sourceListStoredNode(tree, Book::pettyCash)->expandedValue(), formatted(QStringLiteral("USD"), "25.00"));
+             ASSERT_TRUE(sourcelisttest::nodeTitled(tree, Book::pettyCash));
+             EXPECT_EQ(sourcelisttest::nodeTitled(tree, Book::pettyCash)->expandedValue(), formatted(QStringLiteral("USD"), "25.00"));
          }},
     };
     ORVDocumentSourceListNodes previous;

@@ -7,6 +7,7 @@
 #include "SourceList/Presenters/ORVSourceListModelObjects.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
+#include "app/SourceList/SourceListTestNodes.h"
 #include "app/Support/AppTestSampleDocument.h"
 #include "app/Support/AppTestSourceListDocument.h"
 
@@ -43,17 +44,6 @@ QStringList sourceListTreeOutline(const ORVDocumentSourceListNodes& nodes, int d
         lines.append(sourceListTreeOutline(node->children(), depth + 1));
     }
     return lines;
-}
-
-ORVDocumentSourceListNodeRef sourceListTreeNode(const ORVDocumentSourceListNodes& nodes, const QString& title)
-{
-    for (const auto& node : nodes) {
-        if (node->title() == title)
-            return node;
-        if (auto found = sourceListTreeNode(node->children(), title))
-            return found;
-    }
-    return nullptr;
 }
 
 // An operation that is cancelled as soon as it starts its work.
@@ -174,17 +164,17 @@ TEST_F(SourceListTreeTests, TheBookMakesItsSectionsAndRows)
     EXPECT_EQ(sections[0]->children()[0]->displayableItem(), ORVSummaryPresenterFactory::makeDisplayableItemForOverviewSummary());
 
     // An empty group is a row without children, and no leaf.
-    const auto empty = sourceListTreeNode(sections, Book::emptyGroup);
+    const auto empty = sourcelisttest::nodeTitled(sections, Book::emptyGroup);
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->hasChildren());
     EXPECT_FALSE(empty->isLeaf());
     // The asset with a loan is no leaf, the one without is.
-    EXPECT_FALSE(sourceListTreeNode(sections, Book::house)->isLeaf());
-    EXPECT_TRUE(sourceListTreeNode(sections, Book::cabin)->isLeaf());
-    EXPECT_EQ(sourceListTreeNode(sections, Book::house)->supportedChildTypes(), QStringList{ORVDisplayableItemMortgageAccountType});
+    EXPECT_FALSE(sourcelisttest::nodeTitled(sections, Book::house)->isLeaf());
+    EXPECT_TRUE(sourcelisttest::nodeTitled(sections, Book::cabin)->isLeaf());
+    EXPECT_EQ(sourcelisttest::nodeTitled(sections, Book::house)->supportedChildTypes(), QStringList{ORVDisplayableItemMortgageAccountType});
 
     // The web site row names the host.
-    const auto site = sourceListTreeNode(sections, Book::harborBank);
+    const auto site = sourcelisttest::nodeTitled(sections, Book::harborBank);
     EXPECT_EQ(site->subtitle(), QStringLiteral("www.firstharbor.example"));
     EXPECT_EQ(site->displayableItem().type(), QStringLiteral("ORVURLRequest"));
 
@@ -192,9 +182,9 @@ TEST_F(SourceListTreeTests, TheBookMakesItsSectionsAndRows)
     const QString dollarID = document.displayCurrencyID();
     ASSERT_FALSE(dollarID.isEmpty());
     for (const QString& group : {Book::household, Book::savingsGoals, Book::travelFund})
-        EXPECT_EQ(sourceListTreeNode(sections, group)->displayableItem().property(ORVSourceListNodeValueCurrencyIDKey).toString(), dollarID)
+        EXPECT_EQ(sourcelisttest::nodeTitled(sections, group)->displayableItem().property(ORVSourceListNodeValueCurrencyIDKey).toString(), dollarID)
             << group.toStdString();
-    EXPECT_FALSE(sourceListTreeNode(sections, Book::plans)->displayableItem().property(ORVSourceListNodeValueCurrencyIDKey).isValid());
+    EXPECT_FALSE(sourcelisttest::nodeTitled(sections, Book::plans)->displayableItem().property(ORVSourceListNodeValueCurrencyIDKey).isValid());
 }
 
 TEST_F(SourceListTreeTests, ValuesAndGroupTotalsInTheDisplayCurrency)
@@ -225,7 +215,7 @@ TEST_F(SourceListTreeTests, ValuesAndGroupTotalsInTheDisplayCurrency)
         {Book::boatLoan, "USD", "-5000", nullptr},
     };
     for (const auto& row : rows) {
-        const auto node = sourceListTreeNode(sections, row.title);
+        const auto node = sourcelisttest::nodeTitled(sections, row.title);
         ASSERT_TRUE(node) << row.title.toStdString();
         const QString code = QString::fromLatin1(row.code);
         if (row.expanded)
@@ -239,7 +229,7 @@ TEST_F(SourceListTreeTests, ValuesAndGroupTotalsInTheDisplayCurrency)
     }
     // Budgets, reports and sections have no values.
     for (const QString& title : {Book::plans, Book::vacationBudget, Book::netWorth, QStringLiteral("Accounts")}) {
-        EXPECT_TRUE(sourceListTreeNode(sections, title)->value().isNull()) << title.toStdString();
+        EXPECT_TRUE(sourcelisttest::nodeTitled(sections, title)->value().isNull()) << title.toStdString();
     }
 }
 
@@ -297,8 +287,8 @@ TEST_F(SourceListTreeTests, ValuesAreCarriedIntoTheNextTree)
     updateValues(first);
     const ORVDocumentSourceListNodes second = build(first);
     for (const QString& title : {Book::checking, Book::house, Book::homeMortgage, Book::household, Book::travelFund}) {
-        const auto before = sourceListTreeNode(first, title);
-        const auto after = sourceListTreeNode(second, title);
+        const auto before = sourcelisttest::nodeTitled(first, title);
+        const auto after = sourcelisttest::nodeTitled(second, title);
         ASSERT_TRUE(before && after) << title.toStdString();
         EXPECT_NE(before, after) << "nodes are made afresh";
         EXPECT_FALSE(after->expandedValue().isEmpty()) << title.toStdString();
@@ -306,7 +296,7 @@ TEST_F(SourceListTreeTests, ValuesAreCarriedIntoTheNextTree)
         EXPECT_EQ(after->collapsedValue(), before->collapsedValue()) << title.toStdString();
     }
     // A tree built without a previous one has no values yet.
-    EXPECT_TRUE(sourceListTreeNode(build(), Book::checking)->expandedValue().isNull());
+    EXPECT_TRUE(sourcelisttest::nodeTitled(build(), Book::checking)->expandedValue().isNull());
 }
 
 // The values come from the node the search of the previous tree finds first, also when an item
@@ -325,8 +315,8 @@ TEST_F(SourceListTreeTests, CarriedValuesComeFromTheNodeTheSearchFindsFirst)
         }
     };
     number(previous);
-    const auto checking = sourceListTreeNode(previous, Book::checking);
-    const auto travelFund = sourceListTreeNode(previous, Book::travelFund);
+    const auto checking = sourcelisttest::nodeTitled(previous, Book::checking);
+    const auto travelFund = sourcelisttest::nodeTitled(previous, Book::travelFund);
     ASSERT_TRUE(checking && travelFund);
     // Checking again, once inside a deep group and once at the top of the Accounts section.
     const auto deepCopy = ORVDocumentSourceListNode::make(NodeType::Account, checking->displayableItem());
@@ -346,7 +336,7 @@ TEST_F(SourceListTreeTests, CarriedValuesComeFromTheNodeTheSearchFindsFirst)
     accounts->setChildren(accountRows);
 
     const ORVDocumentSourceListNodes next = build(previous);
-    EXPECT_EQ(sourceListTreeNode(next, Book::checking)->expandedValue(), QStringLiteral("shallow"));
+    EXPECT_EQ(sourcelisttest::nodeTitled(next, Book::checking)->expandedValue(), QStringLiteral("shallow"));
     int carried = 0;
     // Only the rows of the Accounts section carry values; the section rows and the others keep none.
     const std::function<void(const ORVDocumentSourceListNodes&, bool)> compare = [&](const ORVDocumentSourceListNodes& level,
@@ -372,7 +362,7 @@ TEST_F(SourceListTreeTests, AChangedCurrencyShowsInTheNextValueUpdate)
     fillBook();
     const ORVDocumentSourceListNodes sections = build();
     updateValues(sections);
-    const auto checking = sourceListTreeNode(sections, Book::checking);
+    const auto checking = sourcelisttest::nodeTitled(sections, Book::checking);
     ASSERT_TRUE(checking);
     EXPECT_EQ(checking->expandedValue(), formatted(QStringLiteral("USD"), "1000"));
     const auto context = document.accountingContext();
@@ -387,7 +377,7 @@ TEST_F(SourceListTreeTests, AChangedCurrencyShowsInTheNextValueUpdate)
     EXPECT_TRUE(changed.contains(QStringLiteral("D$"))) << changed.toStdString();
     updateValues(sections);
     EXPECT_EQ(checking->expandedValue(), changed);
-    EXPECT_TRUE(sourceListTreeNode(sections, Book::household)->expandedValue().contains(QStringLiteral("D$")));
+    EXPECT_TRUE(sourcelisttest::nodeTitled(sections, Book::household)->expandedValue().contains(QStringLiteral("D$")));
 }
 
 TEST_F(SourceListTreeTests, ACancelledBuildHasNoResult)
@@ -562,7 +552,7 @@ TEST_F(SourceListTreeTests, TheValueUpdateHandsValuesOutOneNodeAtATimeChildrenFi
                                Book::boatLoan, Book::walletCash};
     EXPECT_EQ(order.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
     // Handed out, not set: the caller sets them on the main thread.
-    EXPECT_TRUE(sourceListTreeNode(sections, Book::checking)->expandedValue().isNull());
+    EXPECT_TRUE(sourcelisttest::nodeTitled(sections, Book::checking)->expandedValue().isNull());
 }
 
 TEST_F(SourceListTreeTests, ACancelledValueUpdateKeepsWhatItDeliveredAndSaysSo)
@@ -585,8 +575,8 @@ TEST_F(SourceListTreeTests, ACancelledValueUpdateKeepsWhatItDeliveredAndSaysSo)
     EXPECT_EQ(delivered, 1);
     EXPECT_FALSE(operation->operationResult().toBool());
     EXPECT_EQ(operation->operationError().code(), orv::NSUserCancelledError);
-    EXPECT_FALSE(sourceListTreeNode(sections, Book::euroSavings)->expandedValue().isEmpty());
-    EXPECT_TRUE(sourceListTreeNode(sections, Book::travelFund)->expandedValue().isNull());
+    EXPECT_FALSE(sourcelisttest::nodeTitled(sections, Book::euroSavings)->expandedValue().isEmpty());
+    EXPECT_TRUE(sourcelisttest::nodeTitled(sections, Book::travelFund)->expandedValue().isNull());
 }
 
 TEST_F(SourceListTreeTests, TheBookSavedAsAPackageReadsBackWhole)
@@ -672,7 +662,7 @@ TEST_F(SourceListTreeTests, UnsavedEditsShowInTheNextBuild)
 {
     fillBook();
     const ORVDocumentSourceListNodes first = build();
-    ASSERT_TRUE(sourceListTreeNode(first, Book::checking));
+    ASSERT_TRUE(sourcelisttest::nodeTitled(first, Book::checking));
     const auto context = document.accountingContext();
     context->performBlockAndWait([&] {
         orv::Error error;
@@ -722,8 +712,8 @@ TEST_F(SourceListTreeTests, UnsavedEditsShowInTheNextBuild)
     EXPECT_EQ(outline.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
     // The value update reads the rows' accounts over the same unsaved edits.
     updateValues(second);
-    EXPECT_EQ(sourceListTreeNode(second, QStringLiteral("Everyday"))->expandedValue(), formatted(QStringLiteral("USD"), "1000.00"));
-    EXPECT_EQ(sourceListTreeNode(second, Book::oldSavings)->expandedValue(), formatted(QStringLiteral("USD"), "40.00"));
-    EXPECT_EQ(sourceListTreeNode(second, Book::homeMortgage)->expandedValue(), formatted(QStringLiteral("USD"), "-200000.00"));
+    EXPECT_EQ(sourcelisttest::nodeTitled(second, QStringLiteral("Everyday"))->expandedValue(), formatted(QStringLiteral("USD"), "1000.00"));
+    EXPECT_EQ(sourcelisttest::nodeTitled(second, Book::oldSavings)->expandedValue(), formatted(QStringLiteral("USD"), "40.00"));
+    EXPECT_EQ(sourcelisttest::nodeTitled(second, Book::homeMortgage)->expandedValue(), formatted(QStringLiteral("USD"), "-200000.00"));
     context->performBlockAndWait([&] { context->discardChanges(); });
 }
