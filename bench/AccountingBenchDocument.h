@@ -263,19 +263,20 @@ inline const AccountingBenchDocument& accountingBenchDocumentOfSize(int transact
 
 // What an open of a document package costs the data store: configure into the working folder,
 // unlock, open the object store. The store is discarded and the working folder emptied afterwards,
-// outside the timing.
+// outside the timing. Without a working folder the package's own database opens with the options.
 inline void openDocumentPackageOnce(benchmark::State& state, const std::shared_ptr<ORVCAccountingDataStore>& store, const QUrl& document,
-                                    const QUrl& working)
+                                    const QUrl& working, const QVariantMap& options = {})
 {
     orv::Error error;
-    requireSuccess(store->configureWithURL(document, working, {}, &error), "configure", error);
+    requireSuccess(store->configureWithURL(document, working, options, &error), "configure", error);
     if (store->configuration() != 1)
         requireSuccess(store->unlockWithPasscode(std::nullopt, &error), "unlock", error);
     auto coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
     requireSuccess(store->openPersistentStore(coordinator, &error), "open", error);
     state.PauseTiming();
     store->discardConfiguration();
-    QDir(working.toLocalFile()).removeRecursively();
+    if (!working.isEmpty())
+        QDir(working.toLocalFile()).removeRecursively();
     state.ResumeTiming();
 }
 

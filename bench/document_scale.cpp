@@ -58,6 +58,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -136,19 +137,18 @@ void documentScaleOpen(benchmark::State& state, int transactions)
 void documentScaleOpenInPlace(benchmark::State& state, int transactions)
 {
     const AccountingBenchDocument& document = orvbench::accountingBenchDocumentOfSize(transactions);
-    for (auto _ : state) {
-        const auto store = orvbench::storeWithEveryExtension();
-        orv::Error error;
-        requireSuccess(store->configureWithURL(document.document(), {}, {{orv::NSReadOnlyPersistentStoreOption, true}}, &error),
-                       "configure", error);
-        if (store->configuration() != 1)
-            requireSuccess(store->unlockWithPasscode(std::nullopt, &error), "unlock", error);
-        auto coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
-        requireSuccess(store->openPersistentStore(coordinator, &error), "open", error);
-        state.PauseTiming();
-        store->discardConfiguration();
-        state.ResumeTiming();
-    }
+    for (auto _ : state)
+        orvbench::openDocumentPackageOnce(state, orvbench::storeWithEveryExtension(), document.document(), {},
+                                          {{orv::NSReadOnlyPersistentStoreOption, true}});
+}
+
+// A main-queue context of the document of that size holding no objects, and its largest account's id.
+std::pair<std::shared_ptr<ORVCAccountingContext>, QString> documentScaleFreshRegisterContext(int transactions)
+{
+    auto context = orvbench::registerTableMainContext(orvbench::openLargeDocumentOfSize(transactions));
+    QString accountID = orvbench::registerTableAccountID(*context);
+    context->managedObjectContext()->reset();
+    return {std::move(context), std::move(accountID)};
 }
 
 void documentScaleFirstScreen(benchmark::State& state, int transactions)
@@ -157,9 +157,7 @@ void documentScaleFirstScreen(benchmark::State& state, int transactions)
     qsizetype rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto context = orvbench::registerTableMainContext(orvbench::openLargeDocumentOfSize(transactions));
-        const QString accountID = orvbench::registerTableAccountID(*context);
-        context->managedObjectContext()->reset();
+        auto [context, accountID] = documentScaleFreshRegisterContext(transactions);
         state.ResumeTiming();
         auto shown = std::make_unique<orvbench::RegisterTableFirstScreen>(context, accountID);
         rows = shown->table->numberOfLineItems();
@@ -184,9 +182,7 @@ void documentScaleRegisterFetch(benchmark::State& state, int transactions)
     qsizetype rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto context = orvbench::registerTableMainContext(orvbench::openLargeDocumentOfSize(transactions));
-        const QString accountID = orvbench::registerTableAccountID(*context);
-        context->managedObjectContext()->reset();
+        auto [context, accountID] = documentScaleFreshRegisterContext(transactions);
         state.ResumeTiming();
         const auto account = context->primaryAccountForId(accountID);
         auto fetched = orvcFetchRegisterRows(*account, *context->managedObjectContext(), {});
