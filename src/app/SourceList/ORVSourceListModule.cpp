@@ -52,8 +52,7 @@ void ORVSourceListModule::registerModule(ORVApplicationEnvironment& environment)
     ORVSourceListImages::registerImages();
     ORVWorkspaceImages::registerImages();
     // The group page draws its members' icons in this colour; a theme may have set it first.
-    if (!ORVMAssets::colorNamed(ORVDocumentGroupViewController::IconTintColorName))
-        ORVMAssets::registerColor(ORVDocumentGroupViewController::IconTintColorName, QColor(0x4f, 0x6d, 0x8f));
+    ORVMAssets::registerColorUnlessNamed(ORVDocumentGroupViewController::IconTintColorName, QColor(0x4f, 0x6d, 0x8f));
     ORVDocumentSourceListViewController::registerDefaults(environment.userDefaults());
     // The document window shows the sidebar beside the workspace as its document view.
     environment.setDocumentViewControllerMaker([services = environment](ORVDocument*) -> ORVViewController* {

@@ -135,8 +135,7 @@ QString ORVPrimaryAccountViewControllerCashSummaryAspect::aspectPrimitiveFileNam
 
 void ORVPrimaryAccountViewControllerCashSummaryAspect::registerColors()
 {
-    if (!ORVMAssets::colorNamed(QStringLiteral("chart-generic-value2-color")))
-        ORVMAssets::registerColor(QStringLiteral("chart-generic-value2-color"), QColor::fromRgb(0x6f9fc8));
+    ORVMAssets::registerColorUnlessNamed(QStringLiteral("chart-generic-value2-color"), QColor::fromRgb(0x6f9fc8));
 }
 
 std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerCashSummaryAspect::aspectPrimitive()

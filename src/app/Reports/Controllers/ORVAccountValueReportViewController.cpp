@@ -292,8 +292,7 @@ void ORVAccountValueReportViewController::registerColors()
     for (int index = 0; index < 10; ++index) {
         for (const bool asset : {true, false}) {
             const QString name = ORVAccountValueReportCollection::paletteColorName(asset, index);
-            if (!ORVMAssets::colorNamed(name))
-                ORVMAssets::registerColor(name, QColor::fromRgb(asset ? income[index] : expense[index]));
+            ORVMAssets::registerColorUnlessNamed(name, QColor::fromRgb(asset ? income[index] : expense[index]));
         }
     }
 }

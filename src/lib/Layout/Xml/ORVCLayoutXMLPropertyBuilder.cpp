@@ -93,6 +93,11 @@ void ORVCLayoutXMLPropertyBuilder::registerAssetColor(const QString& name, const
     assetColors().insert(name, color);
 }
 
+bool ORVCLayoutXMLPropertyBuilder::hasAssetColor(const QString& name)
+{
+    return assetColors().contains(name);
+}
+
 std::optional<QColor> ORVCLayoutXMLPropertyBuilder::assetColorNamed(const QString& text)
 {
     if (text.isEmpty())

@@ -26,6 +26,7 @@ public:
     static std::optional<QColor> systemColorNamed(const QString& name);
     // The application's own named colours (no other bundle's).
     static void registerAssetColor(const QString& name, const QColor& color);
+    static bool hasAssetColor(const QString& name);
     static std::optional<QColor> assetColorNamed(const QString& text);
 
 private:

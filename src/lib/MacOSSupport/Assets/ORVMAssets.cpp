@@ -63,6 +63,12 @@ void ORVMAssets::registerColor(const QString& name, const QColor& color)
     ORVCLayoutXMLPropertyBuilder::registerAssetColor(name, color);
 }
 
+void ORVMAssets::registerColorUnlessNamed(const QString& name, const QColor& color)
+{
+    if (!ORVCLayoutXMLPropertyBuilder::hasAssetColor(name))
+        ORVCLayoutXMLPropertyBuilder::registerAssetColor(name, color);
+}
+
 std::optional<QColor> ORVMAssets::colorNamed(const QString& name)
 {
     return ORVCLayoutXMLPropertyBuilder::assetColorNamed(name);

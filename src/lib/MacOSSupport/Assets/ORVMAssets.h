@@ -16,6 +16,8 @@ public:
     static QIcon imageNamed(const QString& name);
 
     static void registerColor(const QString& name, const QColor& color);
+    // A module's default for a colour a theme may have registered first; asking is not a miss.
+    static void registerColorUnlessNamed(const QString& name, const QColor& color);
     static std::optional<QColor> colorNamed(const QString& name);
 };
 

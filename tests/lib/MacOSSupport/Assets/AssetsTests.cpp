@@ -1,4 +1,5 @@
 #include "MacOSSupport/Assets/ORVMAssets.h"
+#include "support/LogCapture.h"
 
 #include <QPalette>
 #include <QPixmap>
@@ -41,6 +42,18 @@ TEST(Assets, NamedColoursAndImagesComeFromTheApplicationsTables)
     ORVMAssets::registerImage(QStringLiteral("AssetsTestsBadge"), QIcon(pixmap));
     EXPECT_FALSE(ORVMAssets::imageNamed(QStringLiteral("AssetsTestsBadge")).isNull());
     EXPECT_TRUE(ORVMAssets::imageNamed(QStringLiteral("AssetsTestsMissing")).isNull());
+}
+
+TEST(Assets, AModuleDefaultColourGivesWayToAThemesAndLogsNoMiss)
+{
+    orvtest::LogCapture log;
+    ORVMAssets::registerColor(QStringLiteral("AssetsTestsThemed"), QColor(10, 20, 30));
+    ORVMAssets::registerColorUnlessNamed(QStringLiteral("AssetsTestsThemed"), QColor(200, 0, 0));
+    ORVMAssets::registerColorUnlessNamed(QStringLiteral("AssetsTestsDefaulted"), QColor(0, 200, 0));
+
+    EXPECT_EQ(ORVMAssets::colorNamed(QStringLiteral("AssetsTestsThemed")), QColor(10, 20, 30));
+    EXPECT_EQ(ORVMAssets::colorNamed(QStringLiteral("AssetsTestsDefaulted")), QColor(0, 200, 0));
+    EXPECT_FALSE(log.contains(QStringLiteral("Could not find color named")));
 }
 
 TEST(Assets, TheSeparatorColourIsOpaqueAndDiffersFromTheWindow)
