@@ -5,6 +5,10 @@ option(ORV_TESTS_BY_SUITE "One CTest test per GoogleTest suite (OFF: one per tes
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# The shared test data lies beside the checkout, or two levels up from a worktree of it.
+find_path(ORV_SHARED_TESTDATA_DIR NAMES ofx
+          PATHS "${PROJECT_SOURCE_DIR}/../shared/testdata" "${PROJECT_SOURCE_DIR}/../../shared/testdata" NO_DEFAULT_PATH)
+
 function(orv_add_test_program name)
   cmake_parse_arguments(ARG "" "DIR" "LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
@@ -23,7 +27,7 @@ function(orv_add_test_program name)
     orv_precompile(${name} test)
   endif()
   set(environment "QT_QPA_PLATFORM=offscreen" "ORV_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
-                  "ORV_SHARED_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata")
+                  "ORV_SHARED_TESTDATA=${ORV_SHARED_TESTDATA_DIR}")
   if(ORV_TESTS_BY_SUITE)
     # Listed when CTest runs (the program must be built by then), one CTest test per suite.
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
