@@ -252,6 +252,12 @@ QVariant registerFetchAccountValue(const ORVCAccountingAccountBase& account)
     return orv::variantFromObject(std::const_pointer_cast<orv::KeyValueCoding>(account.shared_from_this()));
 }
 
+// Every line item of the account (its index answers it).
+std::optional<orv::Predicate> registerFetchAccountPredicate(const ORVCAccountingAccountBase& account)
+{
+    return orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@"), {registerFetchAccountValue(account)});
+}
+
 // The rows the query selects in register order, the store sorting every row of the account.
 std::optional<ORVCAccountingRegisterRows> registerFetchSortedRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
                                                                   const ORVCAccountingRegisterQuery& query, orv::Error* error)
@@ -311,7 +317,7 @@ RegisterRead registerFetchStoredRowCount(const ORVCAccountingAccountBase& accoun
                                          orv::Error* error)
 {
     orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
-    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@"), {registerFetchAccountValue(account)}));
+    request.setPredicate(registerFetchAccountPredicate(account));
     count = 0;
     return registerReadOutcome(orv::visitStoredValues(context, request, {}, [&](const orv::StoredValueRow&) { ++count; }, error).status);
 }
@@ -362,8 +368,8 @@ RegisterRead registerFetchKeysSince(const ORVCAccountingAccountBase& account, or
 // it tells how far to walk. A walk of more than half as many transactions as the account has
 // rows (`accountRows`; when not given, the first step is taken without it and the rows are
 // counted only if it falls short) loses to sorting the account's own rows: NotAnswerable, as
-// where the store alone cannot answer. (The store's count of all the
-// transactions tests every row's entity, a scan of the table: 80 ms at 1,000,000.)
+// where the store alone cannot answer. The share is seen on the walk rather than counted against
+// all the transactions: the store counts those by testing every row's entity, a scan of the table.
 RegisterRead registerFetchWalkNewestKeys(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context, qsizetype needed,
                                          std::optional<qsizetype> accountRows, bool newestFirst, QList<orv::ManagedObjectID>& keys,
                                          orv::Error* error)
@@ -405,7 +411,7 @@ RegisterRead registerFetchSortedKeys(const ORVCAccountingAccountBase& account, o
                                      QList<orv::ManagedObjectID>& keys, orv::Error* error)
 {
     orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
-    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@"), {registerFetchAccountValue(account)}));
+    request.setPredicate(registerFetchAccountPredicate(account));
     request.setSortDescriptors(registerFetchSortDescriptors(false));
     request.setFetchLimit(int(std::min<qsizetype>(limit, std::numeric_limits<int>::max())));
     keys.clear();
@@ -492,7 +498,7 @@ std::optional<qsizetype> orvcCountRegisterRows(const ORVCAccountingAccountBase& 
     case RegisterRead::NotAnswerable: break;
     }
     orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
-    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@"), {registerFetchAccountValue(account)}));
+    request.setPredicate(registerFetchAccountPredicate(account));
     request.setResultType(orv::FetchRequest::ResultType::ManagedObjectIDs);
     const auto ids = context.executeFetchRequest(request, error);
     if (!ids)
