@@ -217,3 +217,37 @@ TEST_F(RegisterPageFixture, NewestRowsAreTheStartOfTheRegisterNewestFirst)
         check("unsaved");
     });
 }
+
+// A child context sees its parent's unsaved rows, which the store does not hold: there the walk
+// declines and the pages are those of the whole register the child reads, the parent's new row
+// among them.
+TEST_F(RegisterPageFixture, AChildOfAContextWithUnsavedChangesReadsItsPagesWhole)
+{
+    bookRows();
+    book.perform([&] { registertest::book(book, book.a.checking, day(pageTestDailyRows + 20 + pageTestTailRows + 1), "600"); });
+    orv::Error error;
+    const auto child = book.context->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, &error);
+    ASSERT_TRUE(child) << error.debugDescription().toStdString();
+    child->performBlockAndWait([&] {
+        auto& context = *child->managedObjectContext();
+        const auto account = std::dynamic_pointer_cast<ORVCAccountingAccountBase>(context.objectWithID(book.a.checking->objectID()));
+        ASSERT_TRUE(account);
+        ASSERT_FALSE(context.hasChanges());
+        EXPECT_EQ(orvcWalkNewestRegisterKeys(*account, context, 10, std::nullopt, false).outcome, ORVCAccountingNewestRegisterKeys::Outcome::Declined);
+        const auto whole = orvcFetchRegisterRows(*account, context, {});
+        ASSERT_TRUE(whole);
+        ASSERT_EQ(whole->lineItems.size(), pageTestCheckingRows + 1);
+        EXPECT_EQ(whole->lineItems.last()->accountAmount(), dec("600")) << "the parent's unsaved row ends the register";
+        EXPECT_EQ(orvcCountRegisterRows(*account, context), whole->lineItems.size());
+        const auto last = orvcFetchRegisterPage(*account, context, whole->lineItems.size() - 10, 10);
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->lineItems, whole->lineItems.mid(whole->lineItems.size() - 10));
+        ORVCAccountingRegisterQuery screen;
+        screen.newestFirst = true;
+        screen.fetchLimit = 10;
+        const auto newest = orvcFetchRegisterRows(*account, context, screen);
+        ASSERT_TRUE(newest);
+        ASSERT_FALSE(newest->lineItems.isEmpty());
+        EXPECT_EQ(newest->lineItems.first(), whole->lineItems.last());
+    });
+}
