@@ -14,6 +14,9 @@
 //                 register order, with their transactions
 //   NewestRows    the model's register read of the same account's newest 40 rows with their date,
 //                 amount and running balance (what a first screen needs, read alone)
+//   LastPage      the model's page read of the same rows in register order: the register's length,
+//                 then its last 40 rows with the same values (what a register that loads its rows as
+//                 they come into view reads for its first screen)
 //   Lookup        1,000 transactions looked up by unique id (spread over the whole document) in a
 //                 fresh context, timed per lookup
 //   BudgetReport  the budget report of the document's first year (sources, categories, each
@@ -57,6 +60,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <utility>
 #include <string>
@@ -88,6 +92,7 @@ const std::vector<DocumentScaleRow>& documentScaleRows()
         {"FirstScreen", "first screen of the largest account's register with balances", 1, true},
         {"RegisterFetch", "  of which the register's fetch of all its rows", 1, true},
         {"NewestRows", "  the model's read of its newest 40 rows with balances", 1, true},
+        {"LastPage", "  the model's count and page read of its last 40 rows", 1, true},
         {"Lookup", "a by-id lookup (a transaction by unique id)", documentScaleLookups, false},
         {"BudgetReport", "the year's budget report", 1, false},
     };
@@ -198,7 +203,12 @@ void documentScaleRegisterFetch(benchmark::State& state, int transactions)
         state.SkipWithError("the fetch does not hold every row of the account");
 }
 
-void documentScaleNewestRows(benchmark::State& state, int transactions)
+// A read of the largest account's first screen of rows (40, with date, amount and running
+// balance) in a fresh context, timed with the use of the rows.
+using DocumentScaleScreenRead =
+    std::function<std::optional<ORVCAccountingRegisterRows>(const ORVCAccountingPrimaryAccount&, orv::ManagedObjectContext&)>;
+
+void documentScaleTimeScreenRead(benchmark::State& state, int transactions, const DocumentScaleScreenRead& read)
 {
     qsizetype rows = 0;
     bool balances = true;
@@ -211,10 +221,7 @@ void documentScaleNewestRows(benchmark::State& state, int transactions)
             const auto account = ORVCAccountingPrimaryAccount::primaryAccountForName(AccountingBenchDocument::largestAccountName(),
                                                                                      *context->managedObjectContext());
             requireSuccess(bool(account), "largest account");
-            ORVCAccountingRegisterQuery query;
-            query.newestFirst = true;
-            query.fetchLimit = documentScaleScreenRows;
-            screen = orderedRegisterRows(*account, query);
+            screen = read(*account, *context->managedObjectContext());
             requireSuccess(screen.has_value(), "first screen");
             for (const auto& lineItem : screen->lineItems) {
                 benchmark::DoNotOptimize(lineItem->transaction()->date());
@@ -233,6 +240,25 @@ void documentScaleNewestRows(benchmark::State& state, int transactions)
     state.counters["rows"] = double(rows);
     if (rows != documentScaleScreenRows || !balances)
         state.SkipWithError("the first screen lacks rows or running balances");
+}
+
+void documentScaleNewestRows(benchmark::State& state, int transactions)
+{
+    documentScaleTimeScreenRead(state, transactions, [](const ORVCAccountingPrimaryAccount& account, orv::ManagedObjectContext&) {
+        ORVCAccountingRegisterQuery query;
+        query.newestFirst = true;
+        query.fetchLimit = documentScaleScreenRows;
+        return orderedRegisterRows(account, query);
+    });
+}
+
+void documentScaleLastPage(benchmark::State& state, int transactions)
+{
+    documentScaleTimeScreenRead(state, transactions, [](const ORVCAccountingPrimaryAccount& account, orv::ManagedObjectContext& context) {
+        const auto length = orvcCountRegisterRows(account, context);
+        requireSuccess(length.has_value(), "register length");
+        return orvcFetchRegisterPage(account, context, *length - documentScaleScreenRows, documentScaleScreenRows);
+    });
 }
 
 void documentScaleLookup(benchmark::State& state, int transactions)
@@ -381,6 +407,7 @@ int main(int argc, char** argv)
                                               {"FirstScreen", documentScaleFirstScreen},
                                               {"RegisterFetch", documentScaleRegisterFetch},
                                               {"NewestRows", documentScaleNewestRows},
+                                              {"LastPage", documentScaleLastPage},
                                               {"Lookup", documentScaleLookup},
                                               {"BudgetReport", documentScaleBudgetReport}};
     // Each row at both sizes one after the other, so the two see the same machine.

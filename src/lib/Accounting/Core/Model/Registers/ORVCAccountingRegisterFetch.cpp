@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -244,8 +245,22 @@ std::optional<QList<orv::Decimal>> orvcFetchStoredLastRunningBalances(const QLis
     return balances;
 }
 
-std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
-                                                                const ORVCAccountingRegisterQuery& query, orv::Error* error)
+namespace {
+
+QVariant registerFetchAccountValue(const ORVCAccountingAccountBase& account)
+{
+    return orv::variantFromObject(std::const_pointer_cast<orv::KeyValueCoding>(account.shared_from_this()));
+}
+
+// Every line item of the account (its index answers it).
+std::optional<orv::Predicate> registerFetchAccountPredicate(const ORVCAccountingAccountBase& account)
+{
+    return orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@"), {registerFetchAccountValue(account)});
+}
+
+// The rows the query selects in register order, the store sorting every row of the account.
+std::optional<ORVCAccountingRegisterRows> registerFetchSortedRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
+                                                                  const ORVCAccountingRegisterQuery& query, orv::Error* error)
 {
     // Without unsaved changes here the store sorts in SQL (a join on the transaction) and limits
     // there. With changes it would sort in memory after reading the transactions for the sort
@@ -253,8 +268,7 @@ std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccoun
     // transactions read once below.
     const bool sortHere = context.hasChanges() && query.fetchLimit == 0;
     orv::FetchRequest lineItems(ORVCAccountingLineItem::EntityName);
-    lineItems.setPredicate(registerFetchLineItemPredicate(
-        QStringLiteral("pAccount == %@"), orv::variantFromObject(std::const_pointer_cast<orv::KeyValueCoding>(account.shared_from_this())), query));
+    lineItems.setPredicate(registerFetchLineItemPredicate(QStringLiteral("pAccount == %@"), registerFetchAccountValue(account), query));
     if (!sortHere)
         lineItems.setSortDescriptors(registerFetchSortDescriptors(query.newestFirst));
     lineItems.setFetchLimit(query.fetchLimit);
@@ -279,13 +293,257 @@ std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccoun
     return rows;
 }
 
+// A query that selects every row of the account, in register order, the only one the walk below
+// answers.
+bool registerFetchSelectsWholeRegister(const ORVCAccountingRegisterQuery& query)
+{
+    return !query.startDate && !query.endDate && !query.reconciledState && !query.excludingAdjustments && query.condition.isEmpty();
+}
+
+enum class RegisterRead { Answered, NotAnswerable, Failed };
+
+RegisterRead registerReadOutcome(orv::StoredValueFetch::Status status)
+{
+    switch (status) {
+    case orv::StoredValueFetch::Status::Answered: return RegisterRead::Answered;
+    case orv::StoredValueFetch::Status::NotAnswerable: return RegisterRead::NotAnswerable;
+    case orv::StoredValueFetch::Status::Failed: break;
+    }
+    return RegisterRead::Failed;
+}
+
+// The number of the account's line items the store holds, stepped through the account's index.
+RegisterRead registerFetchStoredRowCount(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context, qsizetype& count,
+                                         orv::Error* error)
+{
+    orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+    request.setPredicate(registerFetchAccountPredicate(account));
+    count = 0;
+    return registerReadOutcome(orv::visitStoredValues(context, request, {}, [&](const orv::StoredValueRow&) { ++count; }, error).status);
+}
+
+// The date of the newest `transactions` transactions' oldest (the last dated one read), walking
+// the transactions' date index from its newest end; `read` tells how many were read.
+RegisterRead registerFetchWalkBound(orv::ManagedObjectContext& context, qsizetype transactions, std::optional<orv::Date>& bound, qsizetype& read,
+                                    orv::Error* error)
+{
+    orv::FetchRequest newest(ORVCAccountingTransaction::EntityName);
+    newest.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pDate"), false)});
+    newest.setFetchLimit(int(std::min<qsizetype>(transactions, std::numeric_limits<int>::max())));
+    bound.reset();
+    read = 0;
+    const auto visit = [&](const orv::StoredValueRow& row) {
+        ++read;
+        const QVariant date = row.value(0);
+        if (date.isValid()) // undated transactions come last, newest first
+            bound = date.value<orv::Date>();
+    };
+    return registerReadOutcome(orv::visitStoredValues(context, newest, {QStringLiteral("pDate")}, visit, error).status);
+}
+
+// The keys of every line item of the account whose transaction is dated at or after the bound,
+// in register order (or newest first). The condition names no account, so the store walks the
+// transactions' date index from the bound and reads the line items of those transactions only;
+// with the account in the condition it would read every line item of the account instead.
+RegisterRead registerFetchKeysSince(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context, const orv::Date& bound,
+                                    bool newestFirst, QList<orv::ManagedObjectID>& keys, orv::Error* error)
+{
+    orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pTransaction.pDate >= %@"), {QVariant::fromValue(bound)}));
+    request.setSortDescriptors(registerFetchSortDescriptors(newestFirst));
+    const orv::ManagedObjectID accountID = account.objectID();
+    keys.clear();
+    const auto visit = [&](const orv::StoredValueRow& row) {
+        if (row.value(1).value<orv::ManagedObjectID>() == accountID)
+            keys.append(row.value(0).value<orv::ManagedObjectID>());
+    };
+    return registerReadOutcome(
+        orv::visitStoredValues(context, request, {orv::storedValueObjectIDKey, QStringLiteral("pAccount")}, visit, error).status);
+}
+
+// The keys of at least `needed` of the account's newest rows, in register order or newest first:
+// every row of the account no older than a date bound, the bound found by walking the
+// transactions' date index from its newest end. The first step walks as far as an account
+// holding an eighth of the line items needs; where it falls short, the account's share seen on
+// it tells how far to walk. A walk of more than half as many transactions as the account has
+// rows (`accountRows`; when not given, the first step is taken without it and the rows are
+// counted only if it falls short) loses to sorting the account's own rows: NotAnswerable, as
+// where the store alone cannot answer. The share is seen on the walk rather than counted against
+// all the transactions: the store counts those by testing every row's entity, a scan of the table.
+RegisterRead registerFetchWalkNewestKeys(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context, qsizetype needed,
+                                         std::optional<qsizetype> accountRows, bool newestFirst, QList<orv::ManagedObjectID>& keys,
+                                         orv::Error* error)
+{
+    keys.clear();
+    if (needed <= 0)
+        return RegisterRead::Answered;
+    qsizetype transactions = needed * 8 + 64;
+    for (bool firstStep = true;; firstStep = false) {
+        if (!firstStep && !accountRows) {
+            qsizetype counted = 0;
+            if (const RegisterRead outcome = registerFetchStoredRowCount(account, context, counted, error); outcome != RegisterRead::Answered)
+                return outcome;
+            accountRows = counted;
+        }
+        if (accountRows && transactions > *accountRows / 2)
+            return RegisterRead::NotAnswerable;
+        std::optional<orv::Date> bound;
+        qsizetype read = 0;
+        if (const RegisterRead outcome = registerFetchWalkBound(context, transactions, bound, read, error); outcome != RegisterRead::Answered)
+            return outcome;
+        if (!bound)
+            return RegisterRead::NotAnswerable;
+        if (const RegisterRead outcome = registerFetchKeysSince(account, context, *bound, newestFirst, keys, error); outcome != RegisterRead::Answered)
+            return outcome;
+        if (keys.size() >= needed)
+            return RegisterRead::Answered;
+        if (read < transactions) // every dated transaction was read: the rows left are undated
+            return RegisterRead::NotAnswerable;
+        // The share seen so far, with a quarter more; at least twice as far.
+        const double share = double(std::max<qsizetype>(keys.size(), 1)) / double(transactions);
+        transactions = std::max(transactions * 2, qsizetype(double(needed) / share * 1.25));
+    }
+}
+
+// The first `limit` keys of the account's rows in register order, the store sorting every row of
+// the account (the keys only: no objects).
+RegisterRead registerFetchSortedKeys(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context, qsizetype limit,
+                                     QList<orv::ManagedObjectID>& keys, orv::Error* error)
+{
+    orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+    request.setPredicate(registerFetchAccountPredicate(account));
+    request.setSortDescriptors(registerFetchSortDescriptors(false));
+    request.setFetchLimit(int(std::min<qsizetype>(limit, std::numeric_limits<int>::max())));
+    keys.clear();
+    const auto visit = [&](const orv::StoredValueRow& row) { keys.append(row.value(0).value<orv::ManagedObjectID>()); };
+    return registerReadOutcome(orv::visitStoredValues(context, request, {orv::storedValueObjectIDKey}, visit, error).status);
+}
+
+// The rows of the keys (line items of the account) in register order or newest first, as the
+// sorted read holds them, a batch of keys per read. Each batch's keys follow the previous batch's
+// in the order asked for, so the batches' rows follow each other too.
+std::optional<ORVCAccountingRegisterRows> registerFetchRowsOfKeys(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
+                                                                  const QList<orv::ManagedObjectID>& keys, bool newestFirst, orv::Error* error)
+{
+    ORVCAccountingRegisterRows rows;
+    for (qsizetype first = 0; first < keys.size(); first += registerFetchKeyBatch) {
+        QVariantList batch;
+        for (const orv::ManagedObjectID& key : keys.mid(first, registerFetchKeyBatch))
+            batch.append(QVariant::fromValue(key));
+        ORVCAccountingRegisterQuery query;
+        query.newestFirst = newestFirst;
+        query.condition = QStringLiteral("SELF IN %@");
+        query.conditionArguments = {QVariant(batch)};
+        auto fetched = registerFetchSortedRows(account, context, query, error);
+        if (!fetched)
+            return std::nullopt;
+        rows.lineItems += fetched->lineItems;
+        rows.transactions += fetched->transactions;
+        for (const orv::ManagedObjectRef& currency : fetched->currencies)
+            if (!rows.currencies.contains(currency))
+                rows.currencies.append(currency);
+    }
+    return rows;
+}
+
+// The rows of the whole register cut to [first, first + count), their transactions with them.
+ORVCAccountingRegisterRows registerFetchCutRows(const ORVCAccountingRegisterRows& whole, qsizetype first, qsizetype count)
+{
+    ORVCAccountingRegisterRows page;
+    page.lineItems = whole.lineItems.mid(first, count);
+    for (const auto& lineItem : page.lineItems)
+        if (orv::ManagedObjectRef transaction = lineItem->objectForKey(QStringLiteral("pTransaction")))
+            page.transactions.append(std::move(transaction));
+    page.currencies = whole.currencies;
+    return page;
+}
+
+} // namespace
+
+std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
+                                                                const ORVCAccountingRegisterQuery& query, orv::Error* error)
+{
+    if (query.newestFirst && query.fetchLimit > 0 && registerFetchSelectsWholeRegister(query) && !context.hasChanges()) {
+        QList<orv::ManagedObjectID> keys;
+        const RegisterRead outcome = registerFetchWalkNewestKeys(account, context, query.fetchLimit, std::nullopt, true, keys, error);
+        if (outcome == RegisterRead::Failed)
+            return std::nullopt;
+        if (outcome == RegisterRead::Answered)
+            return registerFetchRowsOfKeys(account, context, keys.mid(0, query.fetchLimit), true, error);
+    }
+    return registerFetchSortedRows(account, context, query, error);
+}
+
+ORVCAccountingNewestRegisterKeys orvcWalkNewestRegisterKeys(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
+                                                            qsizetype needed, std::optional<qsizetype> accountRows, bool newestFirst,
+                                                            orv::Error* error)
+{
+    ORVCAccountingNewestRegisterKeys walked;
+    switch (registerFetchWalkNewestKeys(account, context, needed, accountRows, newestFirst, walked.keys, error)) {
+    case RegisterRead::Answered: walked.outcome = ORVCAccountingNewestRegisterKeys::Outcome::Walked; break;
+    case RegisterRead::NotAnswerable: walked.outcome = ORVCAccountingNewestRegisterKeys::Outcome::Declined; break;
+    case RegisterRead::Failed: walked.outcome = ORVCAccountingNewestRegisterKeys::Outcome::Failed; break;
+    }
+    if (walked.outcome != ORVCAccountingNewestRegisterKeys::Outcome::Walked)
+        walked.keys.clear();
+    return walked;
+}
+
+std::optional<qsizetype> orvcCountRegisterRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context, orv::Error* error)
+{
+    qsizetype count = 0;
+    switch (registerFetchStoredRowCount(account, context, count, error)) {
+    case RegisterRead::Answered: return count;
+    case RegisterRead::Failed: return std::nullopt;
+    case RegisterRead::NotAnswerable: break;
+    }
+    orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+    request.setPredicate(registerFetchAccountPredicate(account));
+    request.setResultType(orv::FetchRequest::ResultType::ManagedObjectIDs);
+    const auto ids = context.executeFetchRequest(request, error);
+    if (!ids)
+        return std::nullopt;
+    return ids->size();
+}
+
+std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterPage(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
+                                                                qsizetype first, qsizetype count, orv::Error* error)
+{
+    first = std::max<qsizetype>(first, 0);
+    count = std::max<qsizetype>(count, 0);
+    if (!context.hasChanges()) {
+        qsizetype accountRows = 0;
+        QList<orv::ManagedObjectID> keys;
+        RegisterRead outcome = registerFetchStoredRowCount(account, context, accountRows, error);
+        if (outcome == RegisterRead::Answered) {
+            if (first >= accountRows || count == 0)
+                return ORVCAccountingRegisterRows{};
+            count = std::min(count, accountRows - first);
+            // The walk reads the rows from the page's first to the end: the page is the keys' start
+            // as far as they reach before the register's first `accountRows - keys.size()` rows.
+            outcome = registerFetchWalkNewestKeys(account, context, accountRows - first, accountRows, false, keys, error);
+            if (outcome == RegisterRead::Answered)
+                return registerFetchRowsOfKeys(account, context, keys.mid(first - (accountRows - keys.size()), count), false, error);
+            if (outcome == RegisterRead::NotAnswerable)
+                outcome = registerFetchSortedKeys(account, context, first + count, keys, error);
+            if (outcome == RegisterRead::Answered)
+                return registerFetchRowsOfKeys(account, context, keys.mid(first, count), false, error);
+        }
+        if (outcome == RegisterRead::Failed)
+            return std::nullopt;
+    }
+    const auto whole = registerFetchSortedRows(account, context, {}, error);
+    if (!whole)
+        return std::nullopt;
+    return registerFetchCutRows(*whole, first, count);
+}
+
 std::optional<QList<ORVCAccountingRegisterBalanceRow>> orvcFetchStoredRegisterBalances(const ORVCAccountingAccountBase& account,
                                                                                        orv::ManagedObjectContext& context,
                                                                                        const ORVCAccountingRegisterQuery& query)
 {
     orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
-    request.setPredicate(registerFetchLineItemPredicate(
-        QStringLiteral("pAccount == %@"), orv::variantFromObject(std::const_pointer_cast<orv::KeyValueCoding>(account.shared_from_this())), query));
+    request.setPredicate(registerFetchLineItemPredicate(QStringLiteral("pAccount == %@"), registerFetchAccountValue(account), query));
     request.setSortDescriptors(registerFetchSortDescriptors(query.newestFirst));
     request.setFetchLimit(query.fetchLimit);
     const orv::StoredValueFetch fetched =

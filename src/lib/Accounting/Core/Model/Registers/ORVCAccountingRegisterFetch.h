@@ -9,6 +9,7 @@
 #include "platform/Decimal.h"
 #include "platform/Error.h"
 #include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectID.h"
 
 #include <QList>
 #include <QVariantList>
@@ -48,11 +49,47 @@ public:
     QList<orv::ManagedObjectRef> currencies;
 };
 
-// Null with the store's error when a fetch fails.
+// Null with the store's error when a fetch fails. The newest rows of the whole register with a
+// limit (a first screen), without unsaved changes, are found by walking the transactions' date
+// index from the newest end where the account holds enough of the line items for the walk to
+// stop early; otherwise the store sorts every row of the account and cuts at the limit.
 [[nodiscard]] std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccountingAccountBase& account,
                                                                               orv::ManagedObjectContext& context,
                                                                               const ORVCAccountingRegisterQuery& query,
                                                                               orv::Error* error = nullptr);
+
+// The number of rows of the account's whole register (what orvcFetchRegisterRows reads with an
+// empty query), unsaved changes included. Without them it is counted on the store's index of the
+// account's line items, making no objects. Null with the store's error when the read fails.
+[[nodiscard]] std::optional<qsizetype> orvcCountRegisterRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
+                                                             orv::Error* error = nullptr);
+
+// Rows [first, first + count) of the account's whole register, the same rows in the same order
+// as orvcFetchRegisterRows with an empty query reads them (ties of one instant by intra-day
+// index, creation time, then row key), held as it holds them; a range past the end is cut
+// short. Without unsaved changes only the page's rows become objects, and a page near the
+// newest end costs the same however long the register is (see orvcFetchRegisterRows). With
+// unsaved changes the whole register is read and cut to the page.
+[[nodiscard]] std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterPage(const ORVCAccountingAccountBase& account,
+                                                                              orv::ManagedObjectContext& context, qsizetype first,
+                                                                              qsizetype count, orv::Error* error = nullptr);
+
+// The keys of at least `needed` of the account's newest rows (every row of the account from a
+// date on), in register order or newest first, found by walking the transactions' date index
+// from its newest end, without making objects: what the page and newest-rows reads use where
+// the account holds a large enough share of the line items. Declined where the walk would visit
+// more than half as many transactions as the account has rows (`accountRows`, counted when not
+// given and needed), where the rows still needed are undated, or where the store alone cannot
+// answer (unsaved changes); the caller then sorts the account's rows.
+struct ORVCAccountingNewestRegisterKeys {
+    enum class Outcome { Walked, Declined, Failed };
+    Outcome outcome = Outcome::Declined;
+    QList<orv::ManagedObjectID> keys;
+};
+[[nodiscard]] ORVCAccountingNewestRegisterKeys orvcWalkNewestRegisterKeys(const ORVCAccountingAccountBase& account,
+                                                                          orv::ManagedObjectContext& context, qsizetype needed,
+                                                                          std::optional<qsizetype> accountRows, bool newestFirst,
+                                                                          orv::Error* error = nullptr);
 
 // The last line item in register order of each account (null for an account without one) among
 // those the query selects, in the accounts' order: one read per batch of accounts rather than one
