@@ -22,8 +22,13 @@ function(orv_add_test_program name)
   else()
     orv_precompile(${name} test)
   endif()
+  # The shared samples lie beside the checkout, or two levels up from a worktree of it.
+  set(shared_testdata "${PROJECT_SOURCE_DIR}/../shared/testdata")
+  if(NOT EXISTS "${shared_testdata}" AND EXISTS "${PROJECT_SOURCE_DIR}/../../shared/testdata")
+    set(shared_testdata "${PROJECT_SOURCE_DIR}/../../shared/testdata")
+  endif()
   set(environment "QT_QPA_PLATFORM=offscreen" "ORV_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
-                  "ORV_SHARED_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata")
+                  "ORV_SHARED_TESTDATA=${shared_testdata}")
   if(ORV_TESTS_BY_SUITE)
     # Listed when CTest runs (the program must be built by then), one CTest test per suite.
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
