@@ -9,6 +9,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using orv::sqlite::OverlayVfs;
@@ -24,7 +28,10 @@ public:
             ADD_FAILURE() << "open " << path.toStdString() << ": " << sqlite3_errmsg(m_db);
             sqlite3_close(m_db);
             m_db = nullptr;
+            return;
         }
+        // Connections of other threads wait for each other's locks instead of failing.
+        sqlite3_busy_timeout(m_db, 10000);
     }
     ~Database() { sqlite3_close(m_db); }
     Database(const Database&) = delete;
@@ -166,6 +173,89 @@ TEST_F(OverlayVfsTest, ConnectionsSeeEachOthersWrites)
         EXPECT_EQ(reader.values("SELECT count(*) FROM item WHERE name = 'bulk'"), writer.values("SELECT count(*) FROM item WHERE name = 'bulk'"));
         reader.run("DELETE FROM item WHERE name = 'bulk'");
         EXPECT_EQ(writer.values("SELECT count(*) FROM item WHERE name = 'bulk'"), QStringLiteral("0"));
+    }
+    EXPECT_EQ(contents(base), baseBytes);
+}
+
+// Commits (and, with a log, checkpoints) write pages into the overlay while connections on
+// other threads read the same blocks: every reader must always see a whole, consistent table.
+TEST_F(OverlayVfsTest, ReadersOnOtherThreadsStayConsistentWhileAWriterCommits)
+{
+    // Every commit grows one group of 40 rows' payloads by as much as it shrinks another's, so
+    // the total length and the count never change.
+    const QString unchanged = QStringLiteral("400000,2000");
+    static constexpr const char* kLengths = "SELECT length(payload) FROM item ORDER BY id";
+    // What the payloads' lengths must be, kept beside the commits.
+    std::vector<int> lengths(2000, 200);
+    const auto expectedLengths = [&] {
+        QStringList texts;
+        for (const int length : lengths)
+            texts.append(QString::number(length));
+        return texts.join(QLatin1Char(','));
+    };
+    int round = 0;
+    for (const char* mode : {"PRAGMA journal_mode = DELETE", "PRAGMA journal_mode = WAL"}) {
+        SCOPED_TRACE(mode);
+        {
+            Database setup(overlay);
+            setup.run(mode);
+        }
+        std::atomic<bool> writing = true;
+        std::atomic<int> inconsistent = 0;
+        std::atomic<int> reads = 0;
+        QString written;
+        std::vector<std::thread> readers;
+        for (int r = 0; r < 3; ++r) {
+            readers.emplace_back([&] {
+                Database reader(overlay);
+                for (;;) {
+                    const bool last = !writing;
+                    if (reader.values("SELECT sum(length(payload)) || ',' || count(*) FROM item") != unchanged)
+                        ++inconsistent;
+                    ++reads;
+                    if (last) {
+                        // Read after the last commit: exactly what the writer wrote.
+                        if (reader.values(kLengths) != written)
+                            ++inconsistent;
+                        break;
+                    }
+                }
+            });
+        }
+        {
+            Database writer(overlay);
+            writer.run("PRAGMA wal_autocheckpoint = 8");
+            writer.run("PRAGMA synchronous = OFF");
+            for (int i = 0; i < 100; ++i, ++round) {
+                for (int id = 1; id <= 2000; ++id) {
+                    if (id % 50 == round % 50)
+                        lengths[size_t(id - 1)] += 1 + round % 30;
+                    else if (id % 50 == (round + 25) % 50)
+                        lengths[size_t(id - 1)] -= 1 + round % 30;
+                }
+                const QByteArray sql = QStringLiteral("BEGIN IMMEDIATE; "
+                                                      "UPDATE item SET payload = randomblob(length(payload) + %1) WHERE id % 50 = %2; "
+                                                      "UPDATE item SET payload = randomblob(length(payload) - %1) WHERE id % 50 = %3; "
+                                                      "COMMIT")
+                                           .arg(1 + round % 30)
+                                           .arg(round % 50)
+                                           .arg((round + 25) % 50)
+                                           .toUtf8();
+                writer.run(sql.constData());
+            }
+            written = writer.values(kLengths);
+            EXPECT_EQ(written, expectedLengths());
+            writing = false;
+            for (auto& reader : readers)
+                reader.join();
+            writer.run("PRAGMA wal_checkpoint(TRUNCATE)");
+        }
+        EXPECT_GE(reads.load(), 3);
+        EXPECT_EQ(inconsistent.load(), 0);
+        Database db(overlay);
+        EXPECT_EQ(db.values("SELECT sum(length(payload)) || ',' || count(*) FROM item"), unchanged);
+        EXPECT_EQ(db.values(kLengths), written);
+        EXPECT_EQ(db.values("PRAGMA integrity_check"), QStringLiteral("ok"));
     }
     EXPECT_EQ(contents(base), baseBytes);
 }

@@ -365,8 +365,7 @@ int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
         file->pMethods = nullptr;
         return rc;
     }
-    auto* overlayFile = new (file) OverlayFile {{&kOverlayMethods}, std::move(overlay), realFile};
-    (void)overlayFile;
+    new (file) OverlayFile {{&kOverlayMethods}, std::move(overlay), realFile};
     return SQLITE_OK;
 }
 
