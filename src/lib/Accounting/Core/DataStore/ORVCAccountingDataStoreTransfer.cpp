@@ -1,8 +1,9 @@
 // Moving whole packages: into the working folder on open, back onto the document on save, and
 // to other places on save-as, save-a-copy and move. The database is copied with SQLite's online
-// backup (a consistent snapshot, never the loose log files of a live database) or, when the
-// models differ, written anew by a migration; a package is put in place only once it is
-// complete, so a failure or a crash leaves the previous package as it was.
+// backup (a consistent snapshot, never the loose log files of a live database), made to read
+// through to the document (the working copy of an open), or, when the models differ, written
+// anew by a migration; a package is put in place only once it is complete, so a failure or a
+// crash leaves the previous package as it was.
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 

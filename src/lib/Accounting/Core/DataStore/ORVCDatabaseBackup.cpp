@@ -1,8 +1,8 @@
 #include "Accounting/Core/DataStore/ORVCDatabaseBackup.h"
 
 #include "platform/store/StoreConstants.h"
-#include "platform/store/sqlite/SQLiteConnection.h"
 #include "platform/store/sqlite/OverlayVfs.h"
+#include "platform/store/sqlite/SQLiteConnection.h"
 #include "platform/store/sqlite/SQLiteStore.h"
 
 #include <QFile>
