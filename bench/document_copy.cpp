@@ -1,7 +1,8 @@
 // Copies of a whole document (a package of 100,000 rows: 40,000 transactions and 60,000 line
 // items) against SQLite's online backup of the same database file, in one run:
 //
-//   DocumentCopy_Open      opening the document into a working copy (copy and open)
+//   DocumentCopy_Open      opening the document into a working copy (which reads through to the
+//                          document instead of copying its database) and its store
 //   DocumentCopy_Save      saving the working copy back onto the document
 //   DocumentCopy_SaveAs    save-as to a new place (the copy also gets a new store UUID)
 //   DocumentCopy_ObjectMigration   the object-by-object identity migration the copies used before,

@@ -286,7 +286,7 @@ void ORVCAccountingDataStore::resetConfiguration(bool deleteWorkingCopy)
 {
     closePersistentStore();
     if (deleteWorkingCopy)
-        ORVCPackageFiles::removeLeftover(orvcPath(workingDocumentURL()));
+        removeWorkingCopy(workingDocumentURL());
 }
 
 void ORVCAccountingDataStore::discardConfiguration()
@@ -304,6 +304,7 @@ void ORVCAccountingDataStore::tearDownConfiguration()
     const QUrl working = workingDocumentURL();
     if (!working.isEmpty()) {
         ORVCPackageLock::performWithPaths({orvcPath(working)}, [&] {
+            endWorkingCopyReadThrough(working);
             if (ORVCPackageFiles::removeItem(orvcPath(working))) {
                 // The per-process folder goes too once nothing else is in it.
                 QDir().rmdir(orvcPath(orvcParentURL(working)));

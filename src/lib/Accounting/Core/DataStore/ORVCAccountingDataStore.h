@@ -227,17 +227,21 @@ public:
     // so a save after a save-as keeps the new document's. A document of its own (save-as,
     // save-a-copy) gets a new one, so two documents never share object URIs.
     enum class StoreIdentity { KeepSource, KeepDestination, Renew };
-    // Copies a whole package. Without migrateDatabase the database is an identity copy (SQLite's
-    // online backup: rows keep their keys); with it, a migration.
+    // How an identity copy writes the database: a whole new file (SQLite's online backup), or,
+    // for the working copy, which never outlives the process, a file that reads through to the
+    // source until written (ORVCDatabaseBackup::readThroughDatabase).
+    enum class DatabaseCopy { Whole, ReadThrough };
+    // Copies a whole package. Without migrateDatabase the database is an identity copy (rows keep
+    // their keys); with it, a migration.
     [[nodiscard]] bool copyDataStoreAtURL(const QUrl& sourceURL, const QUrl& destinationURL, bool overwriteDestination,
                             bool migrateDatabase, orv::Error* error = nullptr,
-                            StoreIdentity identity = StoreIdentity::KeepSource);
+                            StoreIdentity identity = StoreIdentity::KeepSource, DatabaseCopy copy = DatabaseCopy::Whole);
     // A fresh copy of the database with the archived models beside it; over an existing database
     // the copy is made in "Temporary StoreContent" and the folder swapped whole. A non-empty
     // storeUUID replaces the source's store UUID in the copy.
     [[nodiscard]] static bool copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL, const orv::ManagedObjectModelRef& model,
                                   const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error = nullptr,
-                                  const QString& storeUUID = {});
+                                  const QString& storeUUID = {}, DatabaseCopy copy = DatabaseCopy::Whole);
     [[nodiscard]] bool save(orv::Error* error = nullptr);
     [[nodiscard]] bool saveAsURL(const QUrl& url, orv::Error* error = nullptr);
     [[nodiscard]] bool saveCopyToURL(const QUrl& url, orv::Error* error = nullptr);
@@ -277,6 +281,11 @@ private:
                               orv::Error* error);
     [[nodiscard]] bool finishOpening(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
                        const std::shared_ptr<orv::PersistentStore>& store, orv::Error* error);
+    // A working copy's database reads through to the document until it is removed (also when
+    // the store closes and the copy stays for a later open in this process), so the read-through
+    // ends only with the copy.
+    static void removeWorkingCopy(const QUrl& working);
+    static void endWorkingCopyReadThrough(const QUrl& working);
     void removeStoreFromCoordinator(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,
                                     const std::shared_ptr<orv::PersistentStore>& store);
     QVariantMap loadAttributes() const;

@@ -4,6 +4,7 @@
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStorePaths.h"
+#include "Accounting/Core/DataStore/ORVCDatabaseBackup.h"
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 #include "Accounting/Core/DataStore/ORVCPackageLock.h"
 #include "platform/NotificationCenter.h"
@@ -92,7 +93,7 @@ bool ORVCAccountingDataStore::openPersistentStoreSteps(const std::shared_ptr<orv
     if (!finishOpening(coordinator, state.store, &failure)) {
         removeStoreFromCoordinator(coordinator, state.store);
         if (!state.working.isEmpty())
-            ORVCPackageFiles::removeLeftover(orvcPath(state.working));
+            removeWorkingCopy(state.working);
         return setError(error, failure);
     }
     m_fields.with([&](Fields& fields) {
@@ -154,7 +155,10 @@ bool ORVCAccountingDataStore::openWorkingCopyStore(const std::shared_ptr<orv::Pe
                                                         : workingDocumentURL();
     if (state.exists) {
         // A copy that fails without an error (an empty database) leaves a fresh store to be made.
-        const bool copied = copyDataStoreAtURL(documentURL(), working, true, !state.compatible, &failure);
+        // The working copy reads through to the document until written: opening costs the same
+        // at any size of document.
+        const bool copied = copyDataStoreAtURL(documentURL(), working, true, !state.compatible, &failure, StoreIdentity::KeepSource,
+                                               DatabaseCopy::ReadThrough);
         removeStoreFromCoordinator(coordinator, state.store);
         state.store.reset();
         if (!copied && !failure.isNull())
@@ -166,11 +170,22 @@ bool ORVCAccountingDataStore::openWorkingCopyStore(const std::shared_ptr<orv::Pe
             state.store = coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, database, persistentStoreOptions(), &failure);
     });
     if (!state.store) {
-        ORVCPackageFiles::removeLeftover(orvcPath(working));
+        removeWorkingCopy(working);
         return setError(error, failure);
     }
     state.working = working;
     return true;
+}
+
+void ORVCAccountingDataStore::removeWorkingCopy(const QUrl& working)
+{
+    endWorkingCopyReadThrough(working);
+    ORVCPackageFiles::removeLeftover(orvcPath(working));
+}
+
+void ORVCAccountingDataStore::endWorkingCopyReadThrough(const QUrl& working)
+{
+    ORVCDatabaseBackup::endReadThrough(orvcPath(databaseURLForPackageAtURL(working)));
 }
 
 bool ORVCAccountingDataStore::finishOpening(const std::shared_ptr<orv::PersistentStoreCoordinator>& coordinator,

@@ -1,8 +1,9 @@
 // Moving whole packages: into the working folder on open, back onto the document on save, and
 // to other places on save-as, save-a-copy and move. The database is copied with SQLite's online
-// backup (a consistent snapshot, never the loose log files of a live database) or, when the
-// models differ, written anew by a migration; a package is put in place only once it is
-// complete, so a failure or a crash leaves the previous package as it was.
+// backup (a consistent snapshot, never the loose log files of a live database), made to read
+// through to the document (the working copy of an open), or, when the models differ, written
+// anew by a migration; a package is put in place only once it is complete, so a failure or a
+// crash leaves the previous package as it was.
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 
@@ -98,8 +99,10 @@ bool ORVCAccountingDataStore::writeDatabase(const QUrl& destinationURL, const QL
         result = ORVCPackageFiles::replaceItem(orvcPath(destinationFolder), orvcPath(targetFolder), error);
     if (replacing)
         ORVCPackageFiles::removeLeftover(orvcPath(temporaryFolder));
-    else if (!result)
+    else if (!result) {
+        ORVCDatabaseBackup::endReadThrough(orvcPath(target));
         ORVCPackageFiles::removeLeftover(orvcPath(target));
+    }
     return result;
 }
 
@@ -117,7 +120,7 @@ bool ORVCAccountingDataStore::migrateIntoDatabase(const QUrl& sourceURL, const Q
 bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUrl& destinationURL,
                                                 const orv::ManagedObjectModelRef& model,
                                                 const QList<ORVCAccountingDataStoreExtensionRef>& extensions, orv::Error* error,
-                                                const QString& storeUUID)
+                                                const QString& storeUUID, DatabaseCopy copy)
 {
     const auto size = ORVCPackageFiles::fileSize(orvcPath(sourceURL), error);
     if (!size || *size == 0)
@@ -127,7 +130,10 @@ bool ORVCAccountingDataStore::copyDatabaseAtURL(const QUrl& sourceURL, const QUr
                                                 QStringLiteral("The document's model could not be built.")));
     // Both sides have the same model, so the pages are copied as they are: rows keep their keys.
     return writeDatabase(destinationURL, extensions, error, [&](const QUrl& target, orv::Error* failure) {
-        return ORVCDatabaseBackup::backUpDatabase(orvcPath(sourceURL), orvcPath(target), failure) &&
+        const bool copied = copy == DatabaseCopy::ReadThrough
+            ? ORVCDatabaseBackup::readThroughDatabase(orvcPath(sourceURL), orvcPath(target), failure)
+            : ORVCDatabaseBackup::backUpDatabase(orvcPath(sourceURL), orvcPath(target), failure);
+        return copied &&
             (storeUUID.isEmpty() || ORVCDatabaseBackup::setStoreUUID(orvcPath(target), model, storeUUID, failure));
     });
 }
@@ -169,7 +175,8 @@ bool ORVCAccountingDataStore::migrateDatabaseAtURL(const QUrl& sourceURL, const 
 }
 
 bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QUrl& destinationURL, bool overwriteDestination,
-                                                 bool migrateDatabase, orv::Error* error, StoreIdentity identity)
+                                                 bool migrateDatabase, orv::Error* error, StoreIdentity identity,
+                                                 DatabaseCopy copy)
 {
     if (samePath(sourceURL, destinationURL))
         return true;
@@ -185,6 +192,7 @@ bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QU
     const QUrl staging = stagingURLForPackage(destinationURL);
     ORVCPackageFiles::removeLeftover(orvcPath(staging));
     const auto fail = [&] {
+        ORVCDatabaseBackup::endReadThrough(orvcPath(databaseURLForPackageAtURL(staging)));
         ORVCPackageFiles::removeLeftover(orvcPath(staging));
         return false;
     };
@@ -206,7 +214,7 @@ bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QU
         // the rows are copied as they are and the new tables added beside them; the new identity,
         // if any, is written once the database has the whole model.
         const QString storeUUID = storeUUIDForCopy(identity, databaseURLForPackageAtURL(destinationURL));
-        if (!copyDatabaseAtURL(sourceDatabase, stagedDatabase, managedObjectModel(error), orderedDataStoreExtensions(), error) ||
+        if (!copyDatabaseAtURL(sourceDatabase, stagedDatabase, managedObjectModel(error), orderedDataStoreExtensions(), error, {}, copy) ||
             !addNewExtensionsToPackageAtURL(staging, error) ||
             (!storeUUID.isEmpty() && !ORVCDatabaseBackup::setStoreUUID(orvcPath(stagedDatabase), managedObjectModel(error), storeUUID, error)))
             return fail();
@@ -217,7 +225,7 @@ bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QU
             !migrateAttributes(sourceAttributes, dataStoreAttributesURLForPackageAtURL(staging), error))
             return fail();
     } else if (!copyDatabaseAtURL(sourceDatabase, stagedDatabase, managedObjectModel(error), orderedDataStoreExtensions(), error,
-                                  storeUUIDForCopy(identity, databaseURLForPackageAtURL(destinationURL)))) {
+                                  storeUUIDForCopy(identity, databaseURLForPackageAtURL(destinationURL)), copy)) {
         return fail();
     }
     if (!placePackage(staging, destinationURL, destinationExists, error))

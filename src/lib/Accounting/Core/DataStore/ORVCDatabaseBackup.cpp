@@ -1,6 +1,7 @@
 #include "Accounting/Core/DataStore/ORVCDatabaseBackup.h"
 
 #include "platform/store/StoreConstants.h"
+#include "platform/store/sqlite/OverlayVfs.h"
 #include "platform/store/sqlite/SQLiteConnection.h"
 #include "platform/store/sqlite/SQLiteStore.h"
 
@@ -55,6 +56,17 @@ orv::Error backupError(const QString& source, const QString& destination, sqlite
     return orv::Error::make(orv::NSCocoaErrorDomain, orv::NSPersistentStoreSaveError,
                             QStringLiteral("The store %1 could not be copied to %2: %3.")
                                 .arg(source, destination, QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+// A log or journal with content beside a database: its file alone may not be what is committed.
+bool hasPendingLog(const QString& path)
+{
+    for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+        const QFileInfo log(path + suffix);
+        if (log.exists() && (!log.isFile() || log.size() > 0))
+            return true;
+    }
+    return false;
 }
 
 bool isBusy(int rc)
@@ -118,6 +130,20 @@ bool ORVCDatabaseBackup::backUpDatabase(const QString& source, const QString& de
         removeCompanionFiles(destination);
     }
     return copied;
+}
+
+bool ORVCDatabaseBackup::readThroughDatabase(const QString& source, const QString& destination, orv::Error* error)
+{
+    QFile::remove(destination);
+    removeCompanionFiles(destination);
+    if (!hasPendingLog(source) && orv::sqlite::OverlayVfs::createOverlay(destination, source))
+        return true;
+    return backUpDatabase(source, destination, error);
+}
+
+void ORVCDatabaseBackup::endReadThrough(const QString& path)
+{
+    orv::sqlite::OverlayVfs::removeOverlay(path);
 }
 
 bool ORVCDatabaseBackup::setStoreUUID(const QString& database, const orv::ManagedObjectModelRef& model, const QString& storeUUID,
