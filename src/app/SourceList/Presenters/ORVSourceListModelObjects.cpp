@@ -648,6 +648,19 @@ std::shared_ptr<ORVCAccountingCurrency> currencyForID(ValueCache& cache, const Q
     return holdCurrency(cache, context.currencyForId(uniqueID));
 }
 
+std::shared_ptr<ORVCAccountingCurrency> currencyForObjectID(ValueCache& cache, const orv::ManagedObjectID& objectID,
+                                                            ORVCAccountingContext& context)
+{
+    if (objectID.isNull())
+        return nullptr;
+    if (const auto known = cache.currenciesByObjectID.constFind(objectID); known != cache.currenciesByObjectID.cend())
+        return *known;
+    auto currency = std::dynamic_pointer_cast<ORVCAccountingCurrency>(context.managedObjectContext()->objectWithID(objectID));
+    if (currency && currency->uniqueId().isEmpty())
+        currency.reset();
+    return *cache.currenciesByObjectID.insert(objectID, holdCurrency(cache, currency));
+}
+
 void noteAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const QString& uniqueID)
 {
     if (account)
@@ -663,7 +676,7 @@ std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& co
     const QStringList keyPaths = rows ? QStringList{orv::storedValueObjectIDKey, QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"),
                                                     QStringLiteral("pName"), QStringLiteral("pHidden")}
                                       : QStringList{orv::storedValueObjectIDKey, QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"),
-                                                    QStringLiteral("currency.pUniqueID")};
+                                                    QStringLiteral("currency")};
     const orv::StoredValueFetch fetched = orv::fetchStoredValues(*context.managedObjectContext(), request, keyPaths);
     if (fetched.status != orv::StoredValueFetch::Status::Answered)
         return std::nullopt;
@@ -678,7 +691,7 @@ std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& co
             account.name = fetched.rows.value(row, 3).toString();
             account.hidden = fetched.rows.value(row, 4).toBool();
         } else {
-            account.currencyID = fetched.rows.value(row, 3).toString();
+            account.currency = fetched.rows.value(row, 3).value<orv::ManagedObjectID>();
         }
         accounts.append(std::move(account));
     }
@@ -693,11 +706,9 @@ void noteStoredAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPr
     ValueCache::Account entry;
     entry.object = account;
     entry.uniqueID = stored.uniqueID;
-    if (!stored.currencyID.isEmpty()) {
-        entry.currency = currencyForID(cache, stored.currencyID, context);
-        entry.currencyID = entry.currency ? entry.currency->uniqueId() : QString();
-        entry.heldCurrency = entry.currency;
-    }
+    entry.currency = currencyForObjectID(cache, stored.currency, context);
+    entry.currencyID = entry.currency ? entry.currency->uniqueId() : QString();
+    entry.heldCurrency = entry.currency;
     entry.holdsSecurities =
         ORVCAccountingAccountBase::accountSubTypeForClass(ORVCAccountClass(stored.accountClass)) == ORVCAccountSubTypeInvestment;
     cache.accounts.insert(account.get(), std::move(entry));

@@ -39,8 +39,8 @@ struct StoredAccount {
     // Read for the rows.
     QString name;
     bool hidden = false;
-    // Read for the values: the unique id of its currency; empty without one.
-    QString currencyID;
+    // Read for the values: the object id of its currency; null without one.
+    orv::ManagedObjectID currency;
 };
 // What a read of the stored accounts is for: the rows (with names and hidden flags; no currency)
 // or the values (with the currency; no name, not hidden). Both in the store's order.
@@ -126,6 +126,9 @@ struct ValueCache {
     // someone holds it; held here, each currency keeps its description and the description its
     // formatter for the whole pass instead of being read and made again for every row.
     QHash<QString, std::shared_ptr<ORVCAccountingCurrency>> currencies;
+    // The currencies of accounts read as stored values, by the currency's object id (the held
+    // currency of its unique id; none for a currency without a unique id).
+    QHash<orv::ManagedObjectID, std::shared_ptr<ORVCAccountingCurrency>> currenciesByObjectID;
 
     // What the pass has read of an account, at its first use: its unique id, its currency (and
     // the currency of that id the pass holds), and its own value (balance plus holdings, in its
@@ -166,8 +169,13 @@ std::shared_ptr<ORVCAccountingCurrency> currencyForID(ValueCache& cache, const Q
 // Tells the cache the account's unique id, just read, so that the pass does not read it again.
 void noteAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const QString& uniqueID);
 
+// The held currency of the currency with the object id, read once a pass; none for a null id, a
+// currency that is gone, or one without a unique id.
+std::shared_ptr<ORVCAccountingCurrency> currencyForObjectID(ValueCache& cache, const orv::ManagedObjectID& objectID,
+                                                            ORVCAccountingContext& context);
 // Tells the cache what the store holds of the account, whose object may be a fault that stays
-// unloaded: the pass takes its unique id, currency and whether it holds securities from here.
+// unloaded: the pass takes its unique id, currency (currencyForObjectID) and whether it holds
+// securities from here.
 void noteStoredAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const StoredAccount& stored,
                        ORVCAccountingContext& context);
 // The account's currency as holdCurrency answers it, read once a pass.
