@@ -530,7 +530,7 @@ struct SourceListValueObjects {
             // An account whose currency the values do not name (none, or one without a unique id
             // of its own) is left to the read of objects too, with everything this read noted.
             const bool readable = !account.uniqueID.isEmpty() && !cache.accountsByID.contains(account.uniqueID)
-                && ORVSourceListModelObjects::currencyForObjectID(cache, account.currency, context);
+                && ORVSourceListModelObjects::currencyForObjectID(cache, account.currency, context).currency;
             if (!readable) {
                 cache.accountsByID.clear();
                 cache.accounts.clear();

@@ -648,17 +648,18 @@ std::shared_ptr<ORVCAccountingCurrency> currencyForID(ValueCache& cache, const Q
     return holdCurrency(cache, context.currencyForId(uniqueID));
 }
 
-std::shared_ptr<ORVCAccountingCurrency> currencyForObjectID(ValueCache& cache, const orv::ManagedObjectID& objectID,
-                                                            ORVCAccountingContext& context)
+const ValueCache::HeldCurrency& currencyForObjectID(ValueCache& cache, const orv::ManagedObjectID& objectID, ORVCAccountingContext& context)
 {
-    if (objectID.isNull())
-        return nullptr;
     if (const auto known = cache.currenciesByObjectID.constFind(objectID); known != cache.currenciesByObjectID.cend())
         return *known;
-    auto currency = std::dynamic_pointer_cast<ORVCAccountingCurrency>(context.managedObjectContext()->objectWithID(objectID));
-    if (currency && currency->uniqueId().isEmpty())
-        currency.reset();
-    return *cache.currenciesByObjectID.insert(objectID, holdCurrency(cache, currency));
+    ValueCache::HeldCurrency held;
+    const auto currency =
+        objectID.isNull() ? nullptr : std::dynamic_pointer_cast<ORVCAccountingCurrency>(context.managedObjectContext()->objectWithID(objectID));
+    if (currency && !currency->uniqueId().isEmpty()) {
+        held.currency = holdCurrency(cache, currency);
+        held.uniqueID = held.currency->uniqueId();
+    }
+    return *cache.currenciesByObjectID.insert(objectID, std::move(held));
 }
 
 void noteAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const QString& uniqueID)
@@ -706,9 +707,10 @@ void noteStoredAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPr
     ValueCache::Account entry;
     entry.object = account;
     entry.uniqueID = stored.uniqueID;
-    entry.currency = currencyForObjectID(cache, stored.currency, context);
-    entry.currencyID = entry.currency ? entry.currency->uniqueId() : QString();
-    entry.heldCurrency = entry.currency;
+    const ValueCache::HeldCurrency& held = currencyForObjectID(cache, stored.currency, context);
+    entry.currency = held.currency;
+    entry.currencyID = held.uniqueID;
+    entry.heldCurrency = held.currency;
     entry.holdsSecurities =
         ORVCAccountingAccountBase::accountSubTypeForClass(ORVCAccountClass(stored.accountClass)) == ORVCAccountSubTypeInvestment;
     cache.accounts.insert(account.get(), std::move(entry));

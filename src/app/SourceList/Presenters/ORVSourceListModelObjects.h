@@ -126,9 +126,13 @@ struct ValueCache {
     // someone holds it; held here, each currency keeps its description and the description its
     // formatter for the whole pass instead of being read and made again for every row.
     QHash<QString, std::shared_ptr<ORVCAccountingCurrency>> currencies;
-    // The currencies of accounts read as stored values, by the currency's object id (the held
-    // currency of its unique id; none for a currency without a unique id).
-    QHash<orv::ManagedObjectID, std::shared_ptr<ORVCAccountingCurrency>> currenciesByObjectID;
+    // The currencies of accounts read as stored values, by the currency's object id: the held
+    // currency of its unique id, and that id (none for a currency without a unique id).
+    struct HeldCurrency {
+        std::shared_ptr<ORVCAccountingCurrency> currency;
+        QString uniqueID;
+    };
+    QHash<orv::ManagedObjectID, HeldCurrency> currenciesByObjectID;
 
     // What the pass has read of an account, at its first use: its unique id, its currency (and
     // the currency of that id the pass holds), and its own value (balance plus holdings, in its
@@ -171,8 +175,7 @@ void noteAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryA
 
 // The held currency of the currency with the object id, read once a pass; none for a null id, a
 // currency that is gone, or one without a unique id.
-std::shared_ptr<ORVCAccountingCurrency> currencyForObjectID(ValueCache& cache, const orv::ManagedObjectID& objectID,
-                                                            ORVCAccountingContext& context);
+const ValueCache::HeldCurrency& currencyForObjectID(ValueCache& cache, const orv::ManagedObjectID& objectID, ORVCAccountingContext& context);
 // Tells the cache what the store holds of the account, whose object may be a fault that stays
 // unloaded: the pass takes its unique id, currency (currencyForObjectID) and whether it holds
 // securities from here.
