@@ -98,13 +98,12 @@ ValueCache::Account& modelObjectsAccountEntry(ValueCache& cache, const AccountRe
 }
 
 // The account's balance plus its holdings, in its own currency (of that id).
-orv::Decimal modelObjectsAccountOwnValue(const AccountRef& account, const QString& identifier,
+orv::Decimal modelObjectsAccountOwnValue(const AccountRef& account, const std::optional<orv::Decimal>& readAhead,
                                          const std::shared_ptr<ORVCAccountingCurrency>& accountCurrency, bool holdsSecurities,
-                                         ORVCAccountingContext& context, const ValueCache* cache)
+                                         ORVCAccountingContext& context)
 {
     // The balance after the last line item, whatever its date.
-    const auto stored = cache ? cache->balances.constFind(identifier) : QHash<QString, orv::Decimal>::const_iterator();
-    orv::Decimal value = cache && stored != cache->balances.cend() ? *stored : balanceByDate(*account, orv::Date::distantFuture());
+    orv::Decimal value = readAhead ? *readAhead : balanceByDate(*account, orv::Date::distantFuture());
     if (holdsSecurities) {
         auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
         const orv::Calendar calendar = context.contextCalendar();
@@ -125,14 +124,14 @@ ModelObjectsValue modelObjectsAccountValue(const AccountRef& account, const ORVC
 {
     if (!cache) {
         const auto accountCurrency = account->currency();
-        const orv::Decimal value = modelObjectsAccountOwnValue(account, account->uniqueId(), accountCurrency,
-                                                               account->supportsSecurityLineItems(), context, nullptr);
+        const orv::Decimal value =
+            modelObjectsAccountOwnValue(account, std::nullopt, accountCurrency, account->supportsSecurityLineItems(), context);
         return modelObjectsConvert(value, accountCurrency ? accountCurrency->uniqueId() : QString(), currency, context);
     }
     const ValueCache::Account& entry = modelObjectsAccountEntry(*cache, account);
     if (!entry.ownValue) {
         const bool holdsSecurities = entry.holdsSecurities ? *entry.holdsSecurities : account->supportsSecurityLineItems();
-        const orv::Decimal value = modelObjectsAccountOwnValue(account, entry.uniqueID, entry.currency, holdsSecurities, context, cache);
+        const orv::Decimal value = modelObjectsAccountOwnValue(account, entry.balance, entry.currency, holdsSecurities, context);
         // Found again: the computation may have added entries.
         cache->accounts[account.get()].ownValue = value;
     }
@@ -801,18 +800,18 @@ void prepareValueCache(ValueCache& cache, const QList<orv::ManagedObjectRef>& ob
         if (!liabilityIDs.isEmpty())
             cache.accountsByID.insert(context.managedObjectsForIds(liabilityIDs, ORVCAccountingPrimaryAccount::EntityName));
     }
-    // Every account's balance after its last line item, read together.
+    // Every account's balance after its last line item, read together and kept in its entry.
     QList<std::shared_ptr<ORVCAccountingAccountBase>> accounts;
-    QStringList accountIDs;
-    for (auto it = cache.accountsByID.cbegin(); it != cache.accountsByID.cend(); ++it) {
-        if (auto account = std::dynamic_pointer_cast<ORVCAccountingAccountBase>(it.value())) {
+    accounts.reserve(cache.accountsByID.size());
+    for (const orv::ManagedObjectRef& object : std::as_const(cache.accountsByID)) {
+        if (auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object)) {
+            modelObjectsAccountEntry(cache, account);
             accounts.append(std::move(account));
-            accountIDs.append(it.key());
         }
     }
     if (const auto balances = balancesOfAccountsByDate(accounts, orv::Date::distantFuture()))
-        for (qsizetype index = 0; index < accountIDs.size(); ++index)
-            cache.balances.insert(accountIDs[index], balances->at(index));
+        for (qsizetype index = 0; index < accounts.size(); ++index)
+            cache.accounts[accounts[index].get()].balance = balances->at(index);
 }
 
 orv::ManagedObjectRef objectForDisplayableItem(const ORVDisplayableItem& item, ORVCAccountingContext& context)

@@ -115,10 +115,9 @@ void applyGroupBadge(ORVDocumentSourceListNode& group, const ORVDocumentSourceLi
 // group's total reuses its members' values and its parents reuse its total. Only for one pass on
 // one context: nothing here is kept up to date.
 struct ValueCache {
-    // Read ahead by prepareValueCache (absent entries are read one at a time): each account's
-    // balance after its last line item, each group's members that have values (accounts and
-    // groups, in the group's order, hidden ones included), the loans on each asset by position.
-    QHash<QString, orv::Decimal> balances;
+    // Read ahead by prepareValueCache (absent entries are read one at a time): each group's
+    // members that have values (accounts and groups, in the group's order, hidden ones included),
+    // the loans on each asset by position (and each account's balance, in its entry below).
     QHash<QString, QList<orv::ManagedObjectRef>> groupMembers;
     std::optional<QHash<QString, QList<std::shared_ptr<ORVCAccountingLoanCollateral>>>> collateralsByAsset;
     QHash<QString, orv::ManagedObjectRef> accountsByID;
@@ -144,6 +143,8 @@ struct ValueCache {
         QString currencyID;
         std::shared_ptr<ORVCAccountingCurrency> heldCurrency;
         std::optional<orv::Decimal> ownValue;
+        // The balance after its last line item, when prepareValueCache read it ahead.
+        std::optional<orv::Decimal> balance;
         // Whether the account holds securities, when it was read from the store's values (the
         // object is then a fault that is not loaded for it); otherwise the object is asked.
         std::optional<bool> holdsSecurities;
