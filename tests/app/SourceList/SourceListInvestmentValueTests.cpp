@@ -88,7 +88,8 @@ TEST(SourceListInvestmentValueTests, AnInvestmentAccountsValueIsItsBalancePlusIt
         // The same when the balance is read ahead with the other accounts' (as the value update does).
         ORVSourceListModelObjects::ValueCache cache;
         ORVSourceListModelObjects::prepareValueCache(cache, {account}, *context);
-        EXPECT_TRUE(cache.balances.contains(account->uniqueId()));
+        ASSERT_TRUE(cache.accounts.contains(account.get()));
+        EXPECT_EQ(cache.accounts.value(account.get()).balance, balance);
         EXPECT_EQ(ORVSourceListModelObjects::valueOfSourceListNodeInCurrency(account, *info, *context, &cache), value);
     });
     document.close();

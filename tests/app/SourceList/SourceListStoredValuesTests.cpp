@@ -261,6 +261,17 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
              ASSERT_TRUE(sourcelisttest::nodeTitled(tree, Book::pettyCash));
              EXPECT_EQ(sourcelisttest::nodeTitled(tree, Book::pettyCash)->expandedValue(), formatted(QStringLiteral("USD"), "25.00"));
          }},
+        {"a second account in another currency",
+         [&](ORVCAccountingContext& context, orv::ManagedObjectContext& objects) {
+             const auto euro = context.currencyForCurrencyCode(QStringLiteral("EUR"), false);
+             ASSERT_TRUE(euro);
+             ASSERT_TRUE(sourceListStoredAccount(objects, Book::pettyCash)->setCurrency(euro));
+         },
+         [&](const ORVDocumentSourceListNodes& tree) {
+             ASSERT_TRUE(sourcelisttest::nodeTitled(tree, Book::walletCash) && sourcelisttest::nodeTitled(tree, Book::pettyCash));
+             EXPECT_EQ(sourcelisttest::nodeTitled(tree, Book::walletCash)->expandedValue(), formatted(QStringLiteral("EUR"), "12.50"));
+             EXPECT_EQ(sourcelisttest::nodeTitled(tree, Book::pettyCash)->expandedValue(), formatted(QStringLiteral("EUR"), "25.00"));
+         }},
     };
     ORVDocumentSourceListNodes previous;
     for (const Step& step : steps) {

@@ -260,7 +260,11 @@ TEST_F(SourceListTreeTests, ValuesReadTogetherMatchValuesReadOneAtATime)
         collect(sections);
         ORVSourceListModelObjects::ValueCache cache;
         ORVSourceListModelObjects::prepareValueCache(cache, objects, *context);
-        EXPECT_FALSE(cache.balances.isEmpty());
+        // Every account of the rows has its balance read ahead.
+        for (const auto& object : objects)
+            if (std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object)) {
+                EXPECT_TRUE(cache.accounts.value(object.get()).balance.has_value());
+            }
         EXPECT_FALSE(cache.groupMembers.isEmpty());
         for (const char* code : {"USD", "EUR"}) {
             const auto target = context->currencyForCurrencyCode(QString::fromLatin1(code), false);

@@ -408,11 +408,13 @@ struct StoredValueLastLedger {
 // The last row of each owner is the last object each owner's own fetch answers, in the owners'
 // order: ties of the order in key order, nil sort keys first (so last when the order is turned
 // round), an owner without rows (nil throughout), an owner listed twice, values through a join;
-// one statement for every owner, which finds each owner's rows through the owner's index.
+// one statement for every owner, which finds each owner's rows through the owner's index. The
+// owners are listed out of key order (the store visits them in key order).
 TEST(StoredValueFetch, LastRowOfEachOwnerIsTheLastObjectOfItsFetch)
 {
     StoredValueLastLedger fixture;
     ASSERT_NO_FATAL_FAILURE(fixture.addOwners());
+    ASSERT_GT(fixture.owners[2].primaryKey(), fixture.owners[3].primaryKey()) << "the account made last is listed before another";
     const SortDescriptor byDate(QStringLiteral("pTransaction.pDate"), true);
     const SortDescriptor bySequence(QStringLiteral("pSequence"), true);
     const QStringList keyPaths{QStringLiteral("pSequence"), QStringLiteral("pAmount"), QStringLiteral("pMemo"),

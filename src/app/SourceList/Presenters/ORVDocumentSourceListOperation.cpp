@@ -529,8 +529,8 @@ struct SourceListValueObjects {
                 continue;
             // An account whose currency the values do not name (none, or one without a unique id
             // of its own) is left to the read of objects too, with everything this read noted.
-            const bool readable = !account.uniqueID.isEmpty() && !cache.accountsByID.contains(account.uniqueID) && !account.currencyID.isEmpty()
-                && ORVSourceListModelObjects::currencyForID(cache, account.currencyID, context);
+            const bool readable = !account.uniqueID.isEmpty() && !cache.accountsByID.contains(account.uniqueID)
+                && ORVSourceListModelObjects::currencyForObjectID(cache, account.currency, context).currency;
             if (!readable) {
                 cache.accountsByID.clear();
                 cache.accounts.clear();

@@ -98,13 +98,12 @@ ValueCache::Account& modelObjectsAccountEntry(ValueCache& cache, const AccountRe
 }
 
 // The account's balance plus its holdings, in its own currency (of that id).
-orv::Decimal modelObjectsAccountOwnValue(const AccountRef& account, const QString& identifier,
+orv::Decimal modelObjectsAccountOwnValue(const AccountRef& account, const std::optional<orv::Decimal>& readAhead,
                                          const std::shared_ptr<ORVCAccountingCurrency>& accountCurrency, bool holdsSecurities,
-                                         ORVCAccountingContext& context, const ValueCache* cache)
+                                         ORVCAccountingContext& context)
 {
     // The balance after the last line item, whatever its date.
-    const auto stored = cache ? cache->balances.constFind(identifier) : QHash<QString, orv::Decimal>::const_iterator();
-    orv::Decimal value = cache && stored != cache->balances.cend() ? *stored : balanceByDate(*account, orv::Date::distantFuture());
+    orv::Decimal value = readAhead ? *readAhead : balanceByDate(*account, orv::Date::distantFuture());
     if (holdsSecurities) {
         auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
         const orv::Calendar calendar = context.contextCalendar();
@@ -125,14 +124,14 @@ ModelObjectsValue modelObjectsAccountValue(const AccountRef& account, const ORVC
 {
     if (!cache) {
         const auto accountCurrency = account->currency();
-        const orv::Decimal value = modelObjectsAccountOwnValue(account, account->uniqueId(), accountCurrency,
-                                                               account->supportsSecurityLineItems(), context, nullptr);
+        const orv::Decimal value =
+            modelObjectsAccountOwnValue(account, std::nullopt, accountCurrency, account->supportsSecurityLineItems(), context);
         return modelObjectsConvert(value, accountCurrency ? accountCurrency->uniqueId() : QString(), currency, context);
     }
     const ValueCache::Account& entry = modelObjectsAccountEntry(*cache, account);
     if (!entry.ownValue) {
         const bool holdsSecurities = entry.holdsSecurities ? *entry.holdsSecurities : account->supportsSecurityLineItems();
-        const orv::Decimal value = modelObjectsAccountOwnValue(account, entry.uniqueID, entry.currency, holdsSecurities, context, cache);
+        const orv::Decimal value = modelObjectsAccountOwnValue(account, entry.balance, entry.currency, holdsSecurities, context);
         // Found again: the computation may have added entries.
         cache->accounts[account.get()].ownValue = value;
     }
@@ -648,6 +647,20 @@ std::shared_ptr<ORVCAccountingCurrency> currencyForID(ValueCache& cache, const Q
     return holdCurrency(cache, context.currencyForId(uniqueID));
 }
 
+const ValueCache::HeldCurrency& currencyForObjectID(ValueCache& cache, const orv::ManagedObjectID& objectID, ORVCAccountingContext& context)
+{
+    if (const auto known = cache.currenciesByObjectID.constFind(objectID); known != cache.currenciesByObjectID.cend())
+        return *known;
+    ValueCache::HeldCurrency held;
+    const auto currency =
+        objectID.isNull() ? nullptr : std::dynamic_pointer_cast<ORVCAccountingCurrency>(context.managedObjectContext()->objectWithID(objectID));
+    if (currency && !currency->uniqueId().isEmpty()) {
+        held.currency = holdCurrency(cache, currency);
+        held.uniqueID = held.currency->uniqueId();
+    }
+    return *cache.currenciesByObjectID.insert(objectID, std::move(held));
+}
+
 void noteAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const QString& uniqueID)
 {
     if (account)
@@ -663,7 +676,7 @@ std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& co
     const QStringList keyPaths = rows ? QStringList{orv::storedValueObjectIDKey, QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"),
                                                     QStringLiteral("pName"), QStringLiteral("pHidden")}
                                       : QStringList{orv::storedValueObjectIDKey, QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"),
-                                                    QStringLiteral("currency.pUniqueID")};
+                                                    QStringLiteral("currency")};
     const orv::StoredValueFetch fetched = orv::fetchStoredValues(*context.managedObjectContext(), request, keyPaths);
     if (fetched.status != orv::StoredValueFetch::Status::Answered)
         return std::nullopt;
@@ -678,7 +691,7 @@ std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& co
             account.name = fetched.rows.value(row, 3).toString();
             account.hidden = fetched.rows.value(row, 4).toBool();
         } else {
-            account.currencyID = fetched.rows.value(row, 3).toString();
+            account.currency = fetched.rows.value(row, 3).value<orv::ManagedObjectID>();
         }
         accounts.append(std::move(account));
     }
@@ -693,11 +706,10 @@ void noteStoredAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPr
     ValueCache::Account entry;
     entry.object = account;
     entry.uniqueID = stored.uniqueID;
-    if (!stored.currencyID.isEmpty()) {
-        entry.currency = currencyForID(cache, stored.currencyID, context);
-        entry.currencyID = entry.currency ? entry.currency->uniqueId() : QString();
-        entry.heldCurrency = entry.currency;
-    }
+    const ValueCache::HeldCurrency& held = currencyForObjectID(cache, stored.currency, context);
+    entry.currency = held.currency;
+    entry.currencyID = held.uniqueID;
+    entry.heldCurrency = held.currency;
     entry.holdsSecurities =
         ORVCAccountingAccountBase::accountSubTypeForClass(ORVCAccountClass(stored.accountClass)) == ORVCAccountSubTypeInvestment;
     cache.accounts.insert(account.get(), std::move(entry));
@@ -788,18 +800,18 @@ void prepareValueCache(ValueCache& cache, const QList<orv::ManagedObjectRef>& ob
         if (!liabilityIDs.isEmpty())
             cache.accountsByID.insert(context.managedObjectsForIds(liabilityIDs, ORVCAccountingPrimaryAccount::EntityName));
     }
-    // Every account's balance after its last line item, read together.
+    // Every account's balance after its last line item, read together and kept in its entry.
     QList<std::shared_ptr<ORVCAccountingAccountBase>> accounts;
-    QStringList accountIDs;
-    for (auto it = cache.accountsByID.cbegin(); it != cache.accountsByID.cend(); ++it) {
-        if (auto account = std::dynamic_pointer_cast<ORVCAccountingAccountBase>(it.value())) {
+    accounts.reserve(cache.accountsByID.size());
+    for (const orv::ManagedObjectRef& object : std::as_const(cache.accountsByID)) {
+        if (auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object)) {
+            modelObjectsAccountEntry(cache, account);
             accounts.append(std::move(account));
-            accountIDs.append(it.key());
         }
     }
     if (const auto balances = balancesOfAccountsByDate(accounts, orv::Date::distantFuture()))
-        for (qsizetype index = 0; index < accountIDs.size(); ++index)
-            cache.balances.insert(accountIDs[index], balances->at(index));
+        for (qsizetype index = 0; index < accounts.size(); ++index)
+            cache.accounts[accounts[index].get()].balance = balances->at(index);
 }
 
 orv::ManagedObjectRef objectForDisplayableItem(const ORVDisplayableItem& item, ORVCAccountingContext& context)

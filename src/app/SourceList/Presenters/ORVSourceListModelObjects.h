@@ -39,8 +39,8 @@ struct StoredAccount {
     // Read for the rows.
     QString name;
     bool hidden = false;
-    // Read for the values: the unique id of its currency; empty without one.
-    QString currencyID;
+    // Read for the values: the object id of its currency; null without one.
+    orv::ManagedObjectID currency;
 };
 // What a read of the stored accounts is for: the rows (with names and hidden flags; no currency)
 // or the values (with the currency; no name, not hidden). Both in the store's order.
@@ -115,10 +115,9 @@ void applyGroupBadge(ORVDocumentSourceListNode& group, const ORVDocumentSourceLi
 // group's total reuses its members' values and its parents reuse its total. Only for one pass on
 // one context: nothing here is kept up to date.
 struct ValueCache {
-    // Read ahead by prepareValueCache (absent entries are read one at a time): each account's
-    // balance after its last line item, each group's members that have values (accounts and
-    // groups, in the group's order, hidden ones included), the loans on each asset by position.
-    QHash<QString, orv::Decimal> balances;
+    // Read ahead by prepareValueCache (absent entries are read one at a time): each group's
+    // members that have values (accounts and groups, in the group's order, hidden ones included),
+    // the loans on each asset by position (and each account's balance, in its entry below).
     QHash<QString, QList<orv::ManagedObjectRef>> groupMembers;
     std::optional<QHash<QString, QList<std::shared_ptr<ORVCAccountingLoanCollateral>>>> collateralsByAsset;
     QHash<QString, orv::ManagedObjectRef> accountsByID;
@@ -126,6 +125,13 @@ struct ValueCache {
     // someone holds it; held here, each currency keeps its description and the description its
     // formatter for the whole pass instead of being read and made again for every row.
     QHash<QString, std::shared_ptr<ORVCAccountingCurrency>> currencies;
+    // The currencies of accounts read as stored values, by the currency's object id: the held
+    // currency of its unique id, and that id (none for a currency without a unique id).
+    struct HeldCurrency {
+        std::shared_ptr<ORVCAccountingCurrency> currency;
+        QString uniqueID;
+    };
+    QHash<orv::ManagedObjectID, HeldCurrency> currenciesByObjectID;
 
     // What the pass has read of an account, at its first use: its unique id, its currency (and
     // the currency of that id the pass holds), and its own value (balance plus holdings, in its
@@ -137,6 +143,8 @@ struct ValueCache {
         QString currencyID;
         std::shared_ptr<ORVCAccountingCurrency> heldCurrency;
         std::optional<orv::Decimal> ownValue;
+        // The balance after its last line item, when prepareValueCache read it ahead.
+        std::optional<orv::Decimal> balance;
         // Whether the account holds securities, when it was read from the store's values (the
         // object is then a fault that is not loaded for it); otherwise the object is asked.
         std::optional<bool> holdsSecurities;
@@ -166,8 +174,12 @@ std::shared_ptr<ORVCAccountingCurrency> currencyForID(ValueCache& cache, const Q
 // Tells the cache the account's unique id, just read, so that the pass does not read it again.
 void noteAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const QString& uniqueID);
 
+// The held currency of the currency with the object id, read once a pass; none for a null id, a
+// currency that is gone, or one without a unique id.
+const ValueCache::HeldCurrency& currencyForObjectID(ValueCache& cache, const orv::ManagedObjectID& objectID, ORVCAccountingContext& context);
 // Tells the cache what the store holds of the account, whose object may be a fault that stays
-// unloaded: the pass takes its unique id, currency and whether it holds securities from here.
+// unloaded: the pass takes its unique id, currency (currencyForObjectID) and whether it holds
+// securities from here.
 void noteStoredAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, const StoredAccount& stored,
                        ORVCAccountingContext& context);
 // The account's currency as holdCurrency answers it, read once a pass.

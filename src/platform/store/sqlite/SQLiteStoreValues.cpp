@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -437,17 +438,26 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
     if (!owner || owner->kind != PropertySlot::Kind::ToOne || !table.columnByName.contains(plan.ownerRelationship))
         return result;
     const Table& ownerTable = m_schema.tableFor(owner->relationship->destinationEntity());
+    // The owners in key order, each with its place in the answer: their rows are then visited in
+    // the order of the relationship's index (and, mostly, of the table) instead of jumping about.
+    std::vector<std::pair<qint64, qsizetype>> ordered;
+    ordered.reserve(size_t(plan.owners.size()));
+    for (qsizetype position = 0; position < plan.owners.size(); ++position) {
+        const ManagedObjectID& id = plan.owners[position];
+        // Only keys of this store's rows of the destination's table name owners here.
+        if (id.isNull() || id.isTemporaryID() || id.storeNumber() != m_storeNumber || &m_schema.tableFor(id.entity()) != &ownerTable)
+            return result;
+        ordered.emplace_back(qint64(id.primaryKey()), position);
+    }
+    std::sort(ordered.begin(), ordered.end());
     // The keys' text written in place: at most 20 digits and a sign, and a comma, each.
     QByteArray ownerKeys(plan.owners.size() * 22 + 2, Qt::Uninitialized);
     char* written = ownerKeys.data();
     *written++ = '[';
-    for (const ManagedObjectID& id : plan.owners) {
-        // Only keys of this store's rows of the destination's table name owners here.
-        if (id.isNull() || id.isTemporaryID() || id.storeNumber() != m_storeNumber || &m_schema.tableFor(id.entity()) != &ownerTable)
-            return result;
+    for (const auto& [key, position] : ordered) {
         if (written - ownerKeys.data() > 1)
             *written++ = ',';
-        written = std::to_chars(written, written + 21, qint64(id.primaryKey())).ptr;
+        written = std::to_chars(written, written + 21, key).ptr;
     }
     *written++ = ']';
     ownerKeys.truncate(written - ownerKeys.data());
@@ -517,9 +527,10 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
             statement->bindVariant(int(i) + 1, bindings[i]);
         bool failed = false;
         while (statement->step(error, &failed)) {
-            const qint64 position = statement->int64(0);
-            if (position < 0 || position >= rows.size() || statement->isNull(1))
+            const qint64 place = statement->int64(0); // in the key order
+            if (place < 0 || place >= qint64(ordered.size()) || statement->isNull(1))
                 continue; // no row: nil throughout
+            const qsizetype position = ordered[size_t(place)].second;
             rows.setValue(position, 0, QVariant(qlonglong(statement->int64(1))));
             int column = 2;
             for (size_t value = 0; value < reads.size(); ++value) {
