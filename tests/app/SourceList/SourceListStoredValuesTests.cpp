@@ -288,8 +288,10 @@ TEST_F(SourceListStoredValuesTests, StoredGroupsHoldWhatTheirObjectsResolve)
         const auto groups = orvcGroupContextExtension(*context);
         const auto topLevel = groups->topLevelAccountsGroupCreate(false);
         ASSERT_TRUE(topLevel);
-        const auto stored = ORVSourceListModelObjects::readStoredAccountGroups(topLevel, *context);
+        const auto stored = ORVSourceListModelObjects::readStoredAccountGroups(ORVCAccountingAccountsGroupID, *context);
         ASSERT_TRUE(stored);
+        ASSERT_GE(stored->topLevel, 0);
+        EXPECT_EQ(stored->groups[stored->topLevel].uniqueID, ORVCAccountingAccountsGroupID);
         QStringList names;
         for (const auto& account : stored->accounts)
             names.append(account.name);
@@ -315,24 +317,34 @@ TEST_F(SourceListStoredValuesTests, StoredGroupsHoldWhatTheirObjectsResolve)
             activeNames.append(account->name());
         EXPECT_EQ(orderedNames, activeNames);
         int groupsCompared = 0;
-        const std::function<void(const ORVCAccountingGroupRef&)> compare = [&](const ORVCAccountingGroupRef& group) {
+        const std::function<void(const ORVCAccountingGroupRef&, qsizetype)> compare = [&](const ORVCAccountingGroupRef& group,
+                                                                                         qsizetype storedGroup) {
+            EXPECT_EQ(stored->groups[storedGroup].uniqueID, group->uniqueID());
+            EXPECT_EQ(stored->groups[storedGroup].name, group->name());
             QStringList members;
-            for (const auto& member : stored->members.value(group.get()))
-                members.append(member.group ? member.group->name() : stored->accounts[member.account].name);
+            QList<qsizetype> memberGroups;
+            for (const auto& member : stored->members[storedGroup]) {
+                members.append(member.group >= 0 ? stored->groups[member.group].name : stored->accounts[member.account].name);
+                if (member.group >= 0)
+                    memberGroups.append(member.group);
+            }
             QStringList expected;
+            QList<ORVCAccountingGroupRef> expectedGroups;
             for (const auto& member : group->arrangedGroupableObjects()) {
-                if (const auto inner = std::dynamic_pointer_cast<ORVCAccountingGroup>(member))
+                if (const auto inner = std::dynamic_pointer_cast<ORVCAccountingGroup>(member)) {
                     expected.append(inner->name());
-                else if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(member))
+                    expectedGroups.append(inner);
+                } else if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(member)) {
                     expected.append(account->name());
+                }
             }
             EXPECT_EQ(members, expected) << group->name().toStdString();
             ++groupsCompared;
-            for (const auto& member : group->arrangedGroupableObjects())
-                if (const auto inner = std::dynamic_pointer_cast<ORVCAccountingGroup>(member))
-                    compare(inner);
+            ASSERT_EQ(memberGroups.size(), expectedGroups.size());
+            for (qsizetype index = 0; index < expectedGroups.size(); ++index)
+                compare(expectedGroups[index], memberGroups[index]);
         };
-        compare(topLevel);
+        compare(topLevel, stored->topLevel);
         EXPECT_GE(groupsCompared, 8) << "the top-level group and the book's seven groups";
     });
 }

@@ -232,13 +232,11 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
     const quint64 style = sourceListStyle();
     const QString currencyID = grouped.accounts ? displayCurrencyID() : QString();
     ORVDocumentSourceListNodes nodes;
-    const auto groupItemOf = [&](const ORVCAccountingGroup& group) {
-        ORVDisplayableItem item = ORVSourceListModelObjects::makeNewDisplayableItemForGroup(group, grouped.kind);
-        if (!currencyID.isEmpty()) {
-            QVariantMap properties = item.properties().value_or(QVariantMap());
-            properties.insert(ORVSourceListNodeValueCurrencyIDKey, currencyID);
-            item.setProperties(properties);
-        }
+    // Group rows of account groups carry the display currency of their totals (one map for all).
+    const QVariantMap groupProperties = currencyID.isEmpty() ? QVariantMap() : QVariantMap{{ORVSourceListNodeValueCurrencyIDKey, currencyID}};
+    const auto groupItemOf = [&](const QString& groupID) {
+        ORVDisplayableItem item = ORVDocumentSourceListNode::makeDisplayableItemGroupWithID(groupID, grouped.kind);
+        item.setProperties(groupProperties);
         return item;
     };
     const auto finish = [&] {
@@ -248,50 +246,33 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
         return section;
     };
 
-    // Where the store alone answers, the accounts section is made from the accounts' stored
-    // values (no account objects); the same rows as from the objects below.
+    // Where the store alone answers, the accounts section is made from the stored values of the
+    // accounts and groups (no objects); the same rows as from the objects below.
     if (grouped.accounts) {
-        const auto groups = orvcGroupContextExtension(*context);
-        const ORVCAccountingGroupRef topLevel = groups ? grouped.topLevelGroup(*groups) : nullptr;
-        if (const auto stored = ORVSourceListModelObjects::readStoredAccountGroups(topLevel, *context)) {
+        if (const auto stored = ORVSourceListModelObjects::readStoredAccountGroups(grouped.identifier, *context)) {
             ORVSourceListModelObjects::NodeCache made;
-            const auto members =
-                topLevel ? stored->members.value(topLevel.get()) : QList<ORVSourceListModelObjects::StoredAccountGroups::Member>();
-            for (const auto& member : members) {
-                ORVDocumentSourceListNodeRef node;
-                if (member.group) {
-                    node = ORVSourceListModelObjects::makeNewSourceListNodeForStoredGroup(member.group, style, groupItemOf(*member.group),
-                                                                                          context, &made, *stored);
-                } else {
-                    const auto& account = stored->accounts[member.account];
-                    node = ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(
-                        account, style, ORVSourceListModelObjects::displayableItemForStoredAccount(made, account), context, &made);
-                    if (node)
-                        made.placedStoredAccounts.insert(account.uniqueID);
+            if (stored->topLevel >= 0) {
+                const ORVDisplayableItem topLevelItem = groupItemOf(grouped.identifier);
+                for (const auto& member : stored->members[stored->topLevel]) {
+                    if (auto node = ORVSourceListModelObjects::makeNewSourceListNodeForStoredMember(*stored, member, style, topLevelItem,
+                                                                                                    context, made))
+                        nodes.push_back(std::move(node));
+                    if (isCancelled())
+                        return nullptr;
                 }
-                if (node)
-                    nodes.push_back(std::move(node));
-                if (isCancelled())
-                    return nullptr;
             }
-            // The active accounts that no group holds follow, in name order. The rows made above
-            // noted their accounts: every account row's item is its account's, so an account is
-            // placed exactly when its item is among the placed rows' items.
+            // The active accounts that no group holds follow, in name order: those without rows
+            // (every account row is its account's).
+            made.placedStoredAccounts.resize(stored->accounts.size(), false);
             QList<qsizetype> unplaced;
             for (qsizetype index = 0; index < stored->accounts.size(); ++index) {
-                const auto& account = stored->accounts[index];
-                if (!account.hidden && !made.placedStoredAccounts.contains(account.uniqueID))
+                if (!stored->accounts[index].hidden && !made.placedStoredAccounts[index])
                     unplaced.append(index);
             }
             if (const auto ordered = ORVSourceListModelObjects::orderStoredAccountsByName(*stored, unplaced, *context)) {
                 for (const qsizetype index : *ordered) {
-                    const auto& account = stored->accounts[index];
-                    const ORVDisplayableItem item = ORVSourceListModelObjects::displayableItemForStoredAccount(made, account);
-                    if (!item.isNull()) {
-                        if (auto node =
-                                ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(account, style, item, context, &made))
-                            nodes.push_back(std::move(node));
-                    }
+                    if (auto node = ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(*stored, index, style, context, made))
+                        nodes.push_back(std::move(node));
                     if (isCancelled())
                         return nullptr;
                 }
@@ -326,7 +307,7 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
     for (const orv::ManagedObjectRef& object : arranged) {
         ORVDisplayableItem item;
         if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object)) {
-            item = groupItemOf(*group);
+            item = groupItemOf(group->uniqueID());
         } else {
             item = ORVSourceListModelObjects::displayableItemForObject(made, object);
         }
