@@ -52,9 +52,20 @@ ORVDocumentSourceListNode::ORVDocumentSourceListNode(ORVDocumentSourceListNodeTy
 {
 }
 
+ORVDocumentSourceListNode::ORVDocumentSourceListNode(ORVDocumentSourceListNodeType type, ORVDisplayableItem&& item)
+    : m_type(type)
+    , m_displayableItem(std::move(item).ownedCopy())
+{
+}
+
 ORVDocumentSourceListNodeRef ORVDocumentSourceListNode::make(ORVDocumentSourceListNodeType type, const ORVDisplayableItem& item)
 {
     return std::make_shared<ORVDocumentSourceListNode>(type, item);
+}
+
+ORVDocumentSourceListNodeRef ORVDocumentSourceListNode::make(ORVDocumentSourceListNodeType type, ORVDisplayableItem&& item)
+{
+    return std::make_shared<ORVDocumentSourceListNode>(type, std::move(item));
 }
 
 #define ORV_SOURCE_LIST_NODE_ACCESSORS(Type, getter, setter, member)                                                  \

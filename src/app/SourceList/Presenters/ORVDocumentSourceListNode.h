@@ -86,10 +86,13 @@ public:
 
     ORVDocumentSourceListNode() = default;
     ORVDocumentSourceListNode(ORVDocumentSourceListNodeType type, const ORVDisplayableItem& item);
+    // Takes the item's record when no other item shares it.
+    ORVDocumentSourceListNode(ORVDocumentSourceListNodeType type, ORVDisplayableItem&& item);
     ORVDocumentSourceListNode(const ORVDocumentSourceListNode&) = delete;
     ORVDocumentSourceListNode& operator=(const ORVDocumentSourceListNode&) = delete;
 
     static ORVDocumentSourceListNodeRef make(ORVDocumentSourceListNodeType type, const ORVDisplayableItem& item);
+    static ORVDocumentSourceListNodeRef make(ORVDocumentSourceListNodeType type, ORVDisplayableItem&& item);
 
     // ---- Stored properties ----
     bool isLocked() const;

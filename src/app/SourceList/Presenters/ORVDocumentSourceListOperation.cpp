@@ -71,6 +71,39 @@ void sourceListOperationResolveGroups(const ORVCAccountingGroupRef& topLevel,
     }
 }
 
+// Every node of the tree with its item, in the order sourceListNodeForDisplayableItem searches
+// them: the nodes of a level, then the levels below each of them in turn.
+void sourceListOperationListNodes(const ORVDocumentSourceListNodes& level,
+                                  std::vector<std::pair<ORVDisplayableItem, const ORVDocumentSourceListNode*>>& listed)
+{
+    std::vector<ORVDocumentSourceListNodes> below;
+    below.reserve(level.size());
+    for (const auto& node : level) {
+        if (!node)
+            continue;
+        listed.emplace_back(node->displayableItem(), node.get());
+        below.push_back(node->children());
+    }
+    for (const ORVDocumentSourceListNodes& children : below) {
+        if (!children.empty())
+            sourceListOperationListNodes(children, listed);
+    }
+}
+
+// Each node of the tree takes the values of the previous node of its item, when there is one.
+void sourceListOperationCarryValuesOver(const ORVDocumentSourceListNodes& level,
+                                        const QHash<ORVDisplayableItem, const ORVDocumentSourceListNode*>& previousByItem)
+{
+    for (const auto& node : level) {
+        if (const ORVDocumentSourceListNodes children = node->children(); !children.empty())
+            sourceListOperationCarryValuesOver(children, previousByItem);
+        if (const auto found = previousByItem.constFind(node->displayableItem()); found != previousByItem.cend()) {
+            node->setCollapsedValue((*found)->collapsedValue());
+            node->setExpandedValue((*found)->expandedValue());
+        }
+    }
+}
+
 } // namespace
 
 // What tells the three grouped sections apart.
@@ -392,39 +425,19 @@ void ORVDocumentSourceListOperation::updateValuesForSourceListNodes(const ORVDoc
     // previous tree a node. Each item keeps the node sourceListNodeForDisplayableItem finds first:
     // the nodes of a level before the levels below them, the levels below in the order of their
     // parents. Items without type or identifier equal no other item and are left out.
-    QHash<ORVDisplayableItem, ORVDocumentSourceListNodeRef> previousByItem;
-    const std::function<void(const ORVDocumentSourceListNodes&)> index = [&](const ORVDocumentSourceListNodes& level) {
-        for (const auto& node : level) {
-            if (!node)
-                continue;
-            const ORVDisplayableItem item = node->displayableItem();
-            if (item.isNull() || item.type().isNull() || item.identifier().isNull())
-                continue;
-            // The first node of an item keeps its place.
-            ORVDocumentSourceListNodeRef& slot = previousByItem[item];
-            if (!slot)
-                slot = node;
-        }
-        for (const auto& node : level) {
-            if (!node)
-                continue;
-            if (const ORVDocumentSourceListNodes children = node->children(); !children.empty())
-                index(children);
-        }
-    };
-    index(previous);
-    const std::function<void(const ORVDocumentSourceListNodes&)> carryOver = [&](const ORVDocumentSourceListNodes& level) {
-        for (const auto& node : level) {
-            const auto found = previousByItem.constFind(node->displayableItem());
-            if (const ORVDocumentSourceListNodes children = node->children(); !children.empty())
-                carryOver(children);
-            if (found != previousByItem.cend()) {
-                node->setCollapsedValue((*found)->collapsedValue());
-                node->setExpandedValue((*found)->expandedValue());
-            }
-        }
-    };
-    carryOver(nodes);
+    std::vector<std::pair<ORVDisplayableItem, const ORVDocumentSourceListNode*>> ordered;
+    sourceListOperationListNodes(previous, ordered);
+    QHash<ORVDisplayableItem, const ORVDocumentSourceListNode*> previousByItem;
+    previousByItem.reserve(qsizetype(ordered.size()));
+    for (const auto& [item, node] : ordered) {
+        if (item.isNull() || item.type().isNull() || item.identifier().isNull())
+            continue;
+        // The first node of an item keeps its place.
+        const ORVDocumentSourceListNode*& slot = previousByItem[item];
+        if (!slot)
+            slot = node;
+    }
+    sourceListOperationCarryValuesOver(nodes, previousByItem);
 }
 
 // ---- Value update and fixup ----

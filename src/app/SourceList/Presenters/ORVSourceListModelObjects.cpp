@@ -260,17 +260,33 @@ struct ModelObjectsAccountFacts {
 
 // An account's own row of the kind (Account or Mortgage). The import state that gives accounts
 // their badges is not part of the document model yet, so accounts carry none.
-ORVDocumentSourceListNodeRef modelObjectsAccountRow(const ModelObjectsAccountFacts& account, NodeType kind, quint64 style,
-                                                    const ORVDisplayableItem& item, NodeCache* cache)
+// The icon of an account class's rows, made once a build.
+QIcon modelObjectsAccountIcon(NodeCache* cache, qint64 kind, ORVCAccountClass accountClass)
 {
-    auto node = ORVDocumentSourceListNode::make(kind, item);
+    const QString baseName = ORVPrimaryAccountPresenterFactory::iconBaseNameForAccountClass(accountClass);
+    if (!cache)
+        return modelObjectsIcon(nullptr, kind, baseName);
+    const std::pair<qint64, qint64> key(kind, qint64(accountClass));
+    if (const auto made = cache->accountIcons.constFind(key); made != cache->accountIcons.cend())
+        return *made;
+    const QIcon icon = modelObjectsIcon(cache, kind, baseName);
+    cache->accountIcons.insert(key, icon);
+    return icon;
+}
+
+// An account's own row of the kind (Account or Mortgage). The import state that gives accounts
+// their badges is not part of the document model yet, so accounts carry none.
+ORVDocumentSourceListNodeRef modelObjectsAccountRow(const ModelObjectsAccountFacts& account, NodeType kind, quint64 style,
+                                                    ORVDisplayableItem item, NodeCache* cache)
+{
+    auto node = ORVDocumentSourceListNode::make(kind, std::move(item));
     node->setTitle(account.name);
-    node->setImage(modelObjectsIcon(cache, modelObjectsIconKind(style),
-                                    ORVPrimaryAccountPresenterFactory::iconBaseNameForAccountClass(account.accountClass)));
+    node->setImage(modelObjectsAccountIcon(cache, modelObjectsIconKind(style), account.accountClass));
     return node;
 }
 
-ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ModelObjectsAccountFacts& account, quint64 style, const ORVDisplayableItem& item,
+// The account's row for the item (handed over: a row keeps an item of its own).
+ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ModelObjectsAccountFacts& account, quint64 style, ORVDisplayableItem item,
                                                      const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache)
 {
     if (account.hidden || item.identifier() != account.uniqueID)
@@ -278,15 +294,15 @@ ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ModelObjectsAccountFa
     const auto loans = [&] { return context ? loanContextExtension(*context) : nullptr; };
     switch (orvDisplayableItemSourceListNodeType(item)) {
     case NodeType::Account:
-        return modelObjectsAccountRow(account, NodeType::Account, style, item, cache);
+        return modelObjectsAccountRow(account, NodeType::Account, style, std::move(item), cache);
     case NodeType::Mortgage:
         // The loan of a real-estate asset is shown under its asset.
         if (const auto extension = loans(); extension && extension->findLoanCollateralForLiabilityAccountID(account.uniqueID))
             return nullptr;
-        return modelObjectsAccountRow(account, NodeType::Mortgage, style, item, cache);
+        return modelObjectsAccountRow(account, NodeType::Mortgage, style, std::move(item), cache);
     case NodeType::RealEstateAsset: {
         const auto extension = loans();
-        auto node = ORVDocumentSourceListNode::make(NodeType::RealEstateAsset, item);
+        auto node = ORVDocumentSourceListNode::make(NodeType::RealEstateAsset, std::move(item));
         node->setTitle(account.name);
         node->setSupportedChildTypes({ORVDisplayableItemMortgageAccountType});
         node->setImage(modelObjectsIcon(cache, modelObjectsIconKind(style), QStringLiteral("account-real-estate")));
@@ -296,11 +312,11 @@ ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ModelObjectsAccountFa
         for (const auto& collateral : collaterals) {
             // Hidden loans are listed too; a loan whose account is gone gets no row.
             const auto liability = context->primaryAccountForId(collateral->liabilityAccountID());
-            const ORVDisplayableItem liabilityItem = liability ? ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(liability.get())
+            ORVDisplayableItem liabilityItem = liability ? ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(liability.get())
                                                                : ORVDisplayableItem();
             if (!liabilityItem.isNull())
                 children.push_back(
-                    modelObjectsAccountRow(ModelObjectsAccountFacts::of(*liability), NodeType::Account, style, liabilityItem, cache));
+                    modelObjectsAccountRow(ModelObjectsAccountFacts::of(*liability), NodeType::Account, style, std::move(liabilityItem), cache));
         }
         node->setChildren(children);
         return node;

@@ -57,6 +57,8 @@ std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& co
 // on one context: nothing here is kept up to date.
 struct NodeCache {
     QHash<std::pair<qint64, QString>, QIcon> icons;
+    // The icons of account rows by icon kind and account class.
+    QHash<std::pair<qint64, qint64>, QIcon> accountIcons;
     QHash<const orv::ManagedObject*, std::pair<orv::ManagedObjectRef, ORVDisplayableItem>> items;
     // The accounts read as stored values (by place in StoredAccountGroups::accounts) that have
     // rows: those the section's groups place.
