@@ -17,18 +17,20 @@ bool orvDisplayableItemIsGroupType(const ORVDisplayableItem& item)
 ORVDocumentSourceListNodeType orvDisplayableItemSourceListNodeType(const ORVDisplayableItem& item)
 {
     using Type = ORVDocumentSourceListNodeType;
+    const QString type = item.type();
+    const auto conforms = [&](const QString& parent) { return ORVDisplayableItem::displayableItemTypeConformsToType(type, parent); };
     // The first test that holds decides: group items classify by their members' kind.
-    if (item.conformsToType(ORVDisplayableItemAccountGroupType))
+    if (conforms(ORVDisplayableItemAccountGroupType))
         return Type::Account;
-    if (item.conformsToType(ORVDisplayableItemRealEstateAccountType))
+    if (conforms(ORVDisplayableItemRealEstateAccountType))
         return Type::RealEstateAsset;
-    if (item.conformsToType(ORVDisplayableItemMortgageAccountType))
+    if (conforms(ORVDisplayableItemMortgageAccountType))
         return Type::Mortgage;
-    if (item.conformsToType(ORVDisplayableItemAssetAccountType) || item.conformsToType(ORVDisplayableItemAccountType))
+    if (conforms(ORVDisplayableItemAssetAccountType) || conforms(ORVDisplayableItemAccountType))
         return Type::Account;
-    if (item.conformsToType(ORVDisplayableItemBudgetGroupType) || item.conformsToType(ORVDisplayableItemBudgetType))
+    if (conforms(ORVDisplayableItemBudgetGroupType) || conforms(ORVDisplayableItemBudgetType))
         return Type::Budget;
-    if (item.conformsToType(ORVDisplayableItemReportGroupType) || item.conformsToType(ORVDisplayableItemReportType))
+    if (conforms(ORVDisplayableItemReportGroupType) || conforms(ORVDisplayableItemReportType))
         return Type::Report;
     return Type::None;
 }

@@ -517,9 +517,10 @@ std::optional<StoredAccountGroups> readStoredAccountGroups(const QString& topLev
     accountsByID.reserve(stored.accounts.size());
     for (qsizetype index = 0; index < stored.accounts.size(); ++index) {
         const QString& identifier = stored.accounts[index].uniqueID;
-        if (identifier.isEmpty() || accountsByID.contains(identifier))
+        const qsizetype known = accountsByID.size();
+        accountsByID[identifier] = index;
+        if (identifier.isEmpty() || accountsByID.size() == known)
             return std::nullopt;
-        accountsByID.insert(identifier, index);
     }
     // The members resolve as the registered factories of groups and primary accounts find them
     // (by unique id); a type registered again may find them otherwise, and is left to objects.
@@ -536,10 +537,10 @@ std::optional<StoredAccountGroups> readStoredAccountGroups(const QString& topLev
     groupsByID.reserve(stored.groups.size());
     for (qsizetype index = 0; index < stored.groups.size(); ++index) {
         // Two groups of one unique id: the lookups of objects decide which one answers.
-        const QString& identifier = stored.groups[index].uniqueID;
-        if (groupsByID.contains(identifier))
+        const qsizetype known = groupsByID.size();
+        groupsByID[stored.groups[index].uniqueID] = index;
+        if (groupsByID.size() == known)
             return std::nullopt;
-        groupsByID.insert(identifier, index);
     }
     stored.members.resize(stored.groups.size());
     stored.topLevel = groupsByID.value(topLevelID, -1);
@@ -552,6 +553,7 @@ std::optional<StoredAccountGroups> readStoredAccountGroups(const QString& topLev
     while (!pending.isEmpty()) {
         const qsizetype group = pending.takeLast();
         QList<StoredAccountGroups::Member>& members = stored.members[group];
+        members.reserve(stored.groups[group].items.size());
         for (const ORVCAccountingGroupItem& item : std::as_const(stored.groups[group].items)) {
             if (item.isGroupType()) {
                 const qsizetype member = groupsByID.value(item.itemID, -1);
@@ -698,11 +700,12 @@ std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& co
     orv::FetchRequest request(ORVCAccountingPrimaryAccount::EntityName);
     request.setIncludesSubentities(false);
     const bool rows = read == StoredAccountRead::Rows;
-    // The row's own id first, then the values.
-    const QStringList keyPaths = rows ? QStringList{orv::storedValueObjectIDKey, QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"),
-                                                    QStringLiteral("pName"), QStringLiteral("pHidden")}
+    // For the values the row's own id first (the rows make no objects), then the values.
+    const QStringList keyPaths = rows ? QStringList{QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"), QStringLiteral("pName"),
+                                                    QStringLiteral("pHidden")}
                                       : QStringList{orv::storedValueObjectIDKey, QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"),
                                                     QStringLiteral("currency.pUniqueID")};
+    const int first = rows ? 0 : 1;
     const orv::StoredValueFetch fetched = orv::fetchStoredValues(*context.managedObjectContext(), request, keyPaths);
     if (fetched.status != orv::StoredValueFetch::Status::Answered)
         return std::nullopt;
@@ -710,14 +713,15 @@ std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& co
     accounts.reserve(fetched.rows.size());
     for (qsizetype row = 0; row < fetched.rows.size(); ++row) {
         StoredAccount account;
-        account.objectID = fetched.rows.value(row, 0).value<orv::ManagedObjectID>();
-        account.uniqueID = fetched.rows.value(row, 1).toString();
-        account.accountClass = fetched.rows.value(row, 2).toLongLong();
+        if (!rows)
+            account.objectID = fetched.rows.value(row, 0).value<orv::ManagedObjectID>();
+        account.uniqueID = fetched.rows.value(row, first).toString();
+        account.accountClass = fetched.rows.value(row, first + 1).toLongLong();
         if (rows) {
-            account.name = fetched.rows.value(row, 3).toString();
-            account.hidden = fetched.rows.value(row, 4).toBool();
+            account.name = fetched.rows.value(row, first + 2).toString();
+            account.hidden = fetched.rows.value(row, first + 3).toBool();
         } else {
-            account.currencyID = fetched.rows.value(row, 3).toString();
+            account.currencyID = fetched.rows.value(row, first + 2).toString();
         }
         accounts.append(std::move(account));
     }

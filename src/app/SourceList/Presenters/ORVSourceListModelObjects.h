@@ -32,6 +32,7 @@ ORVDisplayableItem makeNewDisplayableItem(const orv::ManagedObjectRef& object);
 
 // A primary account as the store holds it, read as plain values without making its object.
 struct StoredAccount {
+    // Read for the values.
     orv::ManagedObjectID objectID;
     QString uniqueID;
     qint64 accountClass = 0;
@@ -41,8 +42,9 @@ struct StoredAccount {
     // Read for the values: the unique id of its currency; empty without one.
     QString currencyID;
 };
-// What a read of the stored accounts is for: the rows (with names and hidden flags; no currency)
-// or the values (with the currency; no name, not hidden). Both in the store's order.
+// What a read of the stored accounts is for: the rows (with names and hidden flags; no currency,
+// no object id) or the values (with the object id and the currency; no name, not hidden). Both in
+// the store's order.
 enum class StoredAccountRead {
     Rows,
     Values
