@@ -195,6 +195,25 @@ void ORVDocumentSourceListNode::setExpandedValue(const QString& value)
     announce({Change::Value});
 }
 
+std::pair<QString, QString> ORVDocumentSourceListNode::expandedAndCollapsedValues() const
+{
+    std::lock_guard lock(m_mutex);
+    return {m_expandedValue, m_collapsedValue};
+}
+
+void ORVDocumentSourceListNode::setExpandedAndCollapsedValues(const QString& expanded, const QString& collapsed)
+{
+    const auto same = [](const QString& held, const QString& value) { return held == value && held.isNull() == value.isNull(); };
+    {
+        std::lock_guard lock(m_mutex);
+        if (same(m_expandedValue, expanded) && same(m_collapsedValue, collapsed))
+            return;
+        m_expandedValue = expanded;
+        m_collapsedValue = collapsed;
+    }
+    announce({Change::Value});
+}
+
 ORVDisplayableItem ORVDocumentSourceListNode::displayableItem() const
 {
     std::lock_guard lock(m_mutex);

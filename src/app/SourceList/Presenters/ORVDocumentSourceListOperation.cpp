@@ -98,8 +98,8 @@ void sourceListOperationCarryValuesOver(const ORVDocumentSourceListNodes& level,
         if (const ORVDocumentSourceListNodes children = node->children(); !children.empty())
             sourceListOperationCarryValuesOver(children, previousByItem);
         if (const auto found = previousByItem.constFind(node->displayableItem()); found != previousByItem.cend()) {
-            node->setCollapsedValue((*found)->collapsedValue());
-            node->setExpandedValue((*found)->expandedValue());
+            const auto [expanded, collapsed] = (*found)->expandedAndCollapsedValues();
+            node->setExpandedAndCollapsedValues(expanded, collapsed);
         }
     }
 }
