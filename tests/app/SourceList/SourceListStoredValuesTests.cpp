@@ -267,7 +267,8 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
              for (const auto& node : accounts->children())
                  if (node->type() != ORVDocumentSourceListNodeType::Group)
                      ungrouped.append(node->title());
-             EXPECT_TRUE(ungrouped.contains(Book::euroSavings) && ungrouped.contains(QStringLiteral("Fresh"))) << ungrouped.join(", ").toStdString();
+             EXPECT_TRUE(ungrouped.contains(Book::euroSavings) && ungrouped.contains(QStringLiteral("Fresh")))
+                 << ungrouped.join(", ").toStdString();
              QStringList sorted = ungrouped;
              sorted.sort();
              EXPECT_EQ(ungrouped, sorted);
@@ -275,7 +276,8 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
         {"group nested deeper",
          [&](ORVCAccountingContext& context, orv::ManagedObjectContext& objects) {
              orv::Error error;
-             const auto deeper = orvcGroupContextExtension(context)->insertNewGroupWithID(QStringLiteral("G-DEEPER"), QStringLiteral("Deeper"), &error);
+             const auto deeper =
+                 orvcGroupContextExtension(context)->insertNewGroupWithID(QStringLiteral("G-DEEPER"), QStringLiteral("Deeper"), &error);
              ASSERT_TRUE(deeper) << error.localizedDescription().toStdString();
              ASSERT_TRUE(sourceListStoredGroup(context, Book::travelFund)->insertGroupableObject(deeper, 0));
              ASSERT_TRUE(deeper->insertGroupableObject(sourceListStoredAccount(objects, Book::walletCash), 0));
@@ -409,7 +411,7 @@ TEST_F(SourceListStoredValuesTests, StoredGroupsHoldWhatTheirObjectsResolve)
         EXPECT_EQ(orderedNames, activeNames);
         int groupsCompared = 0;
         const std::function<void(const ORVCAccountingGroupRef&, qsizetype)> compare = [&](const ORVCAccountingGroupRef& group,
-                                                                                         qsizetype storedGroup) {
+                                                                                          qsizetype storedGroup) {
             EXPECT_EQ(stored->groups[storedGroup].uniqueID, group->uniqueID());
             EXPECT_EQ(stored->groups[storedGroup].name, group->name());
             QStringList members;

@@ -266,7 +266,8 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
     const QString currencyID = grouped.accounts ? displayCurrencyID() : QString();
     ORVDocumentSourceListNodes nodes;
     // Group rows of account groups carry the display currency of their totals (one map for all).
-    const QVariantMap groupProperties = currencyID.isEmpty() ? QVariantMap() : QVariantMap{{ORVSourceListNodeValueCurrencyIDKey, currencyID}};
+    const QVariantMap groupProperties =
+        currencyID.isEmpty() ? QVariantMap() : QVariantMap{{ORVSourceListNodeValueCurrencyIDKey, currencyID}};
     const auto groupItemOf = [&](const QString& groupID) {
         ORVDisplayableItem item = ORVDocumentSourceListNode::makeDisplayableItemGroupWithID(groupID, grouped.kind);
         item.setProperties(groupProperties);
@@ -285,6 +286,7 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
         if (const auto stored = ORVSourceListModelObjects::readStoredAccountGroups(grouped.identifier, *context)) {
             ORVSourceListModelObjects::NodeCache made;
             if (stored->topLevel >= 0) {
+                // The section stands for its top-level group (of the section's identifier).
                 const ORVDisplayableItem topLevelItem = groupItemOf(grouped.identifier);
                 for (const auto& member : stored->members[stored->topLevel]) {
                     if (auto node = ORVSourceListModelObjects::makeNewSourceListNodeForStoredMember(*stored, member, style, topLevelItem,

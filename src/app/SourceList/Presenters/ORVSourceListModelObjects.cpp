@@ -258,8 +258,6 @@ struct ModelObjectsAccountFacts {
     }
 };
 
-// An account's own row of the kind (Account or Mortgage). The import state that gives accounts
-// their badges is not part of the document model yet, so accounts carry none.
 // The icon of an account class's rows, made once a build.
 QIcon modelObjectsAccountIcon(NodeCache* cache, qint64 kind, ORVCAccountClass accountClass)
 {
@@ -312,11 +310,11 @@ ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ModelObjectsAccountFa
         for (const auto& collateral : collaterals) {
             // Hidden loans are listed too; a loan whose account is gone gets no row.
             const auto liability = context->primaryAccountForId(collateral->liabilityAccountID());
-            ORVDisplayableItem liabilityItem = liability ? ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(liability.get())
-                                                               : ORVDisplayableItem();
+            ORVDisplayableItem liabilityItem =
+                liability ? ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(liability.get()) : ORVDisplayableItem();
             if (!liabilityItem.isNull())
-                children.push_back(
-                    modelObjectsAccountRow(ModelObjectsAccountFacts::of(*liability), NodeType::Account, style, std::move(liabilityItem), cache));
+                children.push_back(modelObjectsAccountRow(ModelObjectsAccountFacts::of(*liability), NodeType::Account, style,
+                                                          std::move(liabilityItem), cache));
         }
         node->setChildren(children);
         return node;
@@ -421,8 +419,8 @@ ORVDocumentSourceListNodeRef modelObjectsStoredMemberNode(const StoredAccountGro
                                                           const std::shared_ptr<ORVCAccountingContext>& context, NodeCache& cache);
 
 ORVDocumentSourceListNodeRef modelObjectsStoredGroupNode(const StoredAccountGroups& stored, qsizetype group, quint64 style,
-                                                         const ORVDisplayableItem& item, const std::shared_ptr<ORVCAccountingContext>& context,
-                                                         NodeCache& cache)
+                                                         const ORVDisplayableItem& item,
+                                                         const std::shared_ptr<ORVCAccountingContext>& context, NodeCache& cache)
 {
     auto node = modelObjectsGroupRow(ModelObjectsGroupFacts::of(stored.groups[group]), style, item, context, &cache);
     if (!node)
@@ -609,7 +607,8 @@ ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredAccount(const StoredA
     const StoredAccount& values = stored.accounts[account];
     auto node = modelObjectsAccountNode(
         ModelObjectsAccountFacts::of(values), style,
-        ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(values.uniqueID, quint64(values.accountClass)), context, &cache);
+        ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(values.uniqueID, quint64(values.accountClass)), context,
+        &cache);
     if (node) {
         cache.placedStoredAccounts.resize(stored.accounts.size(), false);
         cache.placedStoredAccounts[account] = true;
@@ -617,8 +616,9 @@ ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredAccount(const StoredA
     return node;
 }
 
-ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredMember(const StoredAccountGroups& stored, const StoredAccountGroups::Member& member,
-                                                                  quint64 style, const ORVDisplayableItem& groupItem,
+ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredMember(const StoredAccountGroups& stored,
+                                                                  const StoredAccountGroups::Member& member, quint64 style,
+                                                                  const ORVDisplayableItem& groupItem,
                                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache& cache)
 {
     return modelObjectsStoredMemberNode(stored, member, style, groupItem, context, cache);
@@ -701,10 +701,10 @@ std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& co
     request.setIncludesSubentities(false);
     const bool rows = read == StoredAccountRead::Rows;
     // For the values the row's own id first (the rows make no objects), then the values.
-    const QStringList keyPaths = rows ? QStringList{QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"), QStringLiteral("pName"),
-                                                    QStringLiteral("pHidden")}
-                                      : QStringList{orv::storedValueObjectIDKey, QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"),
-                                                    QStringLiteral("currency.pUniqueID")};
+    const QStringList keyPaths = rows
+        ? QStringList{QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"), QStringLiteral("pName"), QStringLiteral("pHidden")}
+        : QStringList{orv::storedValueObjectIDKey, QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"),
+                      QStringLiteral("currency.pUniqueID")};
     const int first = rows ? 0 : 1;
     const orv::StoredValueFetch fetched = orv::fetchStoredValues(*context.managedObjectContext(), request, keyPaths);
     if (fetched.status != orv::StoredValueFetch::Status::Answered)

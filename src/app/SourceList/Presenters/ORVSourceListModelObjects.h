@@ -108,8 +108,9 @@ ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredAccount(const StoredA
                                                                    const std::shared_ptr<ORVCAccountingContext>& context, NodeCache& cache);
 // The row of a member of the group whose item is `groupItem`, as makeNewSourceListNode makes it
 // for the member's object: a group with the rows of its members, or an account.
-ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredMember(const StoredAccountGroups& stored, const StoredAccountGroups::Member& member,
-                                                                  quint64 style, const ORVDisplayableItem& groupItem,
+ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredMember(const StoredAccountGroups& stored,
+                                                                  const StoredAccountGroups::Member& member, quint64 style,
+                                                                  const ORVDisplayableItem& groupItem,
                                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache& cache);
 
 // Folds the members' badges into a group's: any update, else any error, else the sum of new items.
