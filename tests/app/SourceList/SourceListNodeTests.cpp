@@ -77,6 +77,44 @@ TEST(SourceListNodeTests, ChangesOfValuesAndExpansionAreAnnounced)
     EXPECT_EQ(changes, (std::vector<Change>{Change::Value, Change::Value, Change::Value, Change::ValueTextColor}));
 }
 
+// Both values set together: announced once when either changes (a null value is no value, unlike
+// an empty one), not at all when neither does.
+TEST(SourceListNodeTests, BothValuesSetTogetherAreAnnouncedOnceWhenEitherChanges)
+{
+    const struct {
+        const char* name;
+        QString expanded;
+        QString collapsed;
+        bool announced;
+    } cases[] = {
+        {"first values", QStringLiteral("$1.00"), QStringLiteral("$3.00"), true},
+        {"the same again", QStringLiteral("$1.00"), QStringLiteral("$3.00"), false},
+        {"expanded changed", QStringLiteral("$2.00"), QStringLiteral("$3.00"), true},
+        {"collapsed changed", QStringLiteral("$2.00"), QStringLiteral("$4.00"), true},
+        {"collapsed empty", QStringLiteral("$2.00"), QStringLiteral(""), true},
+        {"collapsed null", QStringLiteral("$2.00"), QString(), true},
+        {"both null", QString(), QString(), true},
+        {"both null again", QString(), QString(), false},
+    };
+    const auto node = sourceListNodeTestsNode(NodeType::Account, ORVDisplayableItemAccountType, QStringLiteral("A"));
+    int announced = 0;
+    node->setChangeObserver([&](ORVDocumentSourceListNode&, ORVDocumentSourceListNode::Change change) {
+        EXPECT_EQ(change, ORVDocumentSourceListNode::Change::Value);
+        ++announced;
+    });
+    for (const auto& row : cases) {
+        announced = 0;
+        node->setExpandedAndCollapsedValues(row.expanded, row.collapsed);
+        EXPECT_EQ(announced, row.announced ? 1 : 0) << row.name;
+        EXPECT_EQ(node->expandedValue(), row.expanded) << row.name;
+        EXPECT_EQ(node->collapsedValue(), row.collapsed) << row.name;
+        EXPECT_EQ(node->collapsedValue().isNull(), row.collapsed.isNull()) << row.name;
+        const auto [expanded, collapsed] = node->expandedAndCollapsedValues();
+        EXPECT_EQ(expanded, row.expanded) << row.name;
+        EXPECT_EQ(collapsed.isNull(), row.collapsed.isNull()) << row.name;
+    }
+}
+
 TEST(SourceListNodeTests, BadgeTextIsTheCountBelowOneHundredElseAStar)
 {
     const struct {

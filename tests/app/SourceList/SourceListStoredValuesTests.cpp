@@ -18,6 +18,8 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "platform/format/NumberFormatter.h"
 
 #include <QCryptographicHash>
@@ -240,6 +242,69 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
              ASSERT_TRUE(property && !property->children().empty());
              EXPECT_EQ(property->children().back()->title(), Book::abroad);
          }},
+        {"group renamed",
+         [&](ORVCAccountingContext& context, orv::ManagedObjectContext&) {
+             ASSERT_TRUE(sourceListStoredGroup(context, Book::household)->setName(QStringLiteral("Home")));
+         },
+         [&](const ORVDocumentSourceListNodes& tree) {
+             EXPECT_FALSE(sourcelisttest::nodeTitled(tree, Book::household));
+             const auto home = sourcelisttest::nodeTitled(tree, QStringLiteral("Home"));
+             ASSERT_TRUE(home);
+             EXPECT_EQ(home->displayableItem().identifier(), Book::groupID(Book::household));
+         }},
+        {"group emptied",
+         [&](ORVCAccountingContext& context, orv::ManagedObjectContext&) {
+             // Its accounts are in no group now: they follow the groups, in name order.
+             ASSERT_TRUE(sourceListStoredGroup(context, Book::travelFund)->setOrderedItems({}));
+         },
+         [&](const ORVDocumentSourceListNodes& tree) {
+             const auto travel = sourcelisttest::nodeTitled(tree, Book::travelFund);
+             ASSERT_TRUE(travel);
+             EXPECT_TRUE(travel->children().empty()) << "an empty group keeps its row";
+             const auto accounts = sourcelisttest::nodeTitled(tree, QStringLiteral("Accounts"));
+             ASSERT_TRUE(accounts);
+             QStringList ungrouped;
+             for (const auto& node : accounts->children())
+                 if (node->type() != ORVDocumentSourceListNodeType::Group)
+                     ungrouped.append(node->title());
+             EXPECT_TRUE(ungrouped.contains(Book::euroSavings) && ungrouped.contains(QStringLiteral("Fresh")))
+                 << ungrouped.join(", ").toStdString();
+             QStringList sorted = ungrouped;
+             sorted.sort();
+             EXPECT_EQ(ungrouped, sorted);
+         }},
+        {"group nested deeper",
+         [&](ORVCAccountingContext& context, orv::ManagedObjectContext& objects) {
+             orv::Error error;
+             const auto deeper =
+                 orvcGroupContextExtension(context)->insertNewGroupWithID(QStringLiteral("G-DEEPER"), QStringLiteral("Deeper"), &error);
+             ASSERT_TRUE(deeper) << error.localizedDescription().toStdString();
+             ASSERT_TRUE(sourceListStoredGroup(context, Book::travelFund)->insertGroupableObject(deeper, 0));
+             ASSERT_TRUE(deeper->insertGroupableObject(sourceListStoredAccount(objects, Book::walletCash), 0));
+         },
+         [&](const ORVDocumentSourceListNodes& tree) {
+             const auto travel = sourcelisttest::nodeTitled(tree, Book::travelFund);
+             ASSERT_TRUE(travel && travel->children().size() == 1);
+             const auto deeper = travel->children().front();
+             EXPECT_EQ(deeper->title(), QStringLiteral("Deeper"));
+             EXPECT_EQ(deeper->displayableItem().property(ORVSourceListNodeValueCurrencyIDKey).toString(), document.displayCurrencyID());
+             ASSERT_EQ(deeper->children().size(), 1u);
+             EXPECT_EQ(deeper->children().front()->title(), Book::walletCash);
+         }},
+        {"group without a name",
+         [&](ORVCAccountingContext& context, orv::ManagedObjectContext&) {
+             orv::Error error;
+             const auto unnamed = orvcGroupContextExtension(context)->insertNewGroupWithID(QStringLiteral("G-UNNAMED"), QString(), &error);
+             ASSERT_TRUE(unnamed) << error.localizedDescription().toStdString();
+             const auto property = sourceListStoredGroup(context, Book::property);
+             ASSERT_TRUE(property->insertGroupableObject(unnamed, 0));
+         },
+         [&](const ORVDocumentSourceListNodes& tree) {
+             const auto property = sourcelisttest::nodeTitled(tree, Book::property);
+             ASSERT_TRUE(property && !property->children().empty());
+             EXPECT_EQ(property->children().front()->displayableItem().identifier(), QStringLiteral("G-UNNAMED"));
+             EXPECT_TRUE(property->children().front()->title().isEmpty()) << property->children().front()->title().toStdString();
+         }},
         {"currency changed",
          [&](ORVCAccountingContext& context, orv::ManagedObjectContext& objects) {
              const auto euro = context.currencyForCurrencyCode(QStringLiteral("EUR"), false);
@@ -272,6 +337,34 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
              EXPECT_EQ(sourcelisttest::nodeTitled(tree, Book::walletCash)->expandedValue(), formatted(QStringLiteral("EUR"), "12.50"));
              EXPECT_EQ(sourcelisttest::nodeTitled(tree, Book::pettyCash)->expandedValue(), formatted(QStringLiteral("EUR"), "25.00"));
          }},
+        {"group holding a budget",
+         [&](ORVCAccountingContext& context, orv::ManagedObjectContext&) {
+             const auto budgets = budgetContextExtension(context);
+             ASSERT_TRUE(budgets && !budgets->orderedBudgets().isEmpty());
+             ASSERT_TRUE(sourceListStoredGroup(context, Book::abroad)->insertGroupableObject(budgets->orderedBudgets().front(), 0));
+         },
+         [&](const ORVDocumentSourceListNodes& tree) {
+             // A member of another kind leaves the read to objects.
+             const auto context = document.accountingContext();
+             context->performBlockAndWait(
+                 [&] { EXPECT_FALSE(ORVSourceListModelObjects::readStoredAccountGroups(ORVCAccountingAccountsGroupID, *context)); });
+             const auto abroad = sourcelisttest::nodeTitled(tree, Book::abroad);
+             ASSERT_TRUE(abroad && !abroad->children().empty());
+             EXPECT_EQ(abroad->children().front()->type(), ORVDocumentSourceListNodeType::Budget);
+         }},
+        {"budget taken out again",
+         [&](ORVCAccountingContext& context, orv::ManagedObjectContext&) {
+             const auto budgets = budgetContextExtension(context);
+             sourceListStoredGroup(context, Book::abroad)->removeGroupableObject(budgets->orderedBudgets().front());
+         },
+         [&](const ORVDocumentSourceListNodes& tree) {
+             const auto context = document.accountingContext();
+             context->performBlockAndWait(
+                 [&] { EXPECT_TRUE(ORVSourceListModelObjects::readStoredAccountGroups(ORVCAccountingAccountsGroupID, *context)); });
+             const auto abroad = sourcelisttest::nodeTitled(tree, Book::abroad);
+             ASSERT_TRUE(abroad && !abroad->children().empty());
+             EXPECT_EQ(abroad->children().front()->title(), Book::poundAccount);
+         }},
     };
     ORVDocumentSourceListNodes previous;
     for (const Step& step : steps) {
@@ -299,8 +392,10 @@ TEST_F(SourceListStoredValuesTests, StoredGroupsHoldWhatTheirObjectsResolve)
         const auto groups = orvcGroupContextExtension(*context);
         const auto topLevel = groups->topLevelAccountsGroupCreate(false);
         ASSERT_TRUE(topLevel);
-        const auto stored = ORVSourceListModelObjects::readStoredAccountGroups(topLevel, *context);
+        const auto stored = ORVSourceListModelObjects::readStoredAccountGroups(ORVCAccountingAccountsGroupID, *context);
         ASSERT_TRUE(stored);
+        ASSERT_GE(stored->topLevel, 0);
+        EXPECT_EQ(stored->groups[stored->topLevel].uniqueID, ORVCAccountingAccountsGroupID);
         QStringList names;
         for (const auto& account : stored->accounts)
             names.append(account.name);
@@ -326,24 +421,34 @@ TEST_F(SourceListStoredValuesTests, StoredGroupsHoldWhatTheirObjectsResolve)
             activeNames.append(account->name());
         EXPECT_EQ(orderedNames, activeNames);
         int groupsCompared = 0;
-        const std::function<void(const ORVCAccountingGroupRef&)> compare = [&](const ORVCAccountingGroupRef& group) {
+        const std::function<void(const ORVCAccountingGroupRef&, qsizetype)> compare = [&](const ORVCAccountingGroupRef& group,
+                                                                                          qsizetype storedGroup) {
+            EXPECT_EQ(stored->groups[storedGroup].uniqueID, group->uniqueID());
+            EXPECT_EQ(stored->groups[storedGroup].name, group->name());
             QStringList members;
-            for (const auto& member : stored->members.value(group.get()))
-                members.append(member.group ? member.group->name() : stored->accounts[member.account].name);
+            QList<qsizetype> memberGroups;
+            for (const auto& member : stored->members[storedGroup]) {
+                members.append(member.group >= 0 ? stored->groups[member.group].name : stored->accounts[member.account].name);
+                if (member.group >= 0)
+                    memberGroups.append(member.group);
+            }
             QStringList expected;
+            QList<ORVCAccountingGroupRef> expectedGroups;
             for (const auto& member : group->arrangedGroupableObjects()) {
-                if (const auto inner = std::dynamic_pointer_cast<ORVCAccountingGroup>(member))
+                if (const auto inner = std::dynamic_pointer_cast<ORVCAccountingGroup>(member)) {
                     expected.append(inner->name());
-                else if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(member))
+                    expectedGroups.append(inner);
+                } else if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(member)) {
                     expected.append(account->name());
+                }
             }
             EXPECT_EQ(members, expected) << group->name().toStdString();
             ++groupsCompared;
-            for (const auto& member : group->arrangedGroupableObjects())
-                if (const auto inner = std::dynamic_pointer_cast<ORVCAccountingGroup>(member))
-                    compare(inner);
+            ASSERT_EQ(memberGroups.size(), expectedGroups.size());
+            for (qsizetype index = 0; index < expectedGroups.size(); ++index)
+                compare(expectedGroups[index], memberGroups[index]);
         };
-        compare(topLevel);
+        compare(topLevel, stored->topLevel);
         EXPECT_GE(groupsCompared, 8) << "the top-level group and the book's seven groups";
     });
 }

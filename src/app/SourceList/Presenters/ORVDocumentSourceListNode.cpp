@@ -17,18 +17,20 @@ bool orvDisplayableItemIsGroupType(const ORVDisplayableItem& item)
 ORVDocumentSourceListNodeType orvDisplayableItemSourceListNodeType(const ORVDisplayableItem& item)
 {
     using Type = ORVDocumentSourceListNodeType;
+    const QString type = item.type();
+    const auto conforms = [&](const QString& parent) { return ORVDisplayableItem::displayableItemTypeConformsToType(type, parent); };
     // The first test that holds decides: group items classify by their members' kind.
-    if (item.conformsToType(ORVDisplayableItemAccountGroupType))
+    if (conforms(ORVDisplayableItemAccountGroupType))
         return Type::Account;
-    if (item.conformsToType(ORVDisplayableItemRealEstateAccountType))
+    if (conforms(ORVDisplayableItemRealEstateAccountType))
         return Type::RealEstateAsset;
-    if (item.conformsToType(ORVDisplayableItemMortgageAccountType))
+    if (conforms(ORVDisplayableItemMortgageAccountType))
         return Type::Mortgage;
-    if (item.conformsToType(ORVDisplayableItemAssetAccountType) || item.conformsToType(ORVDisplayableItemAccountType))
+    if (conforms(ORVDisplayableItemAssetAccountType) || conforms(ORVDisplayableItemAccountType))
         return Type::Account;
-    if (item.conformsToType(ORVDisplayableItemBudgetGroupType) || item.conformsToType(ORVDisplayableItemBudgetType))
+    if (conforms(ORVDisplayableItemBudgetGroupType) || conforms(ORVDisplayableItemBudgetType))
         return Type::Budget;
-    if (item.conformsToType(ORVDisplayableItemReportGroupType) || item.conformsToType(ORVDisplayableItemReportType))
+    if (conforms(ORVDisplayableItemReportGroupType) || conforms(ORVDisplayableItemReportType))
         return Type::Report;
     return Type::None;
 }
@@ -52,9 +54,20 @@ ORVDocumentSourceListNode::ORVDocumentSourceListNode(ORVDocumentSourceListNodeTy
 {
 }
 
+ORVDocumentSourceListNode::ORVDocumentSourceListNode(ORVDocumentSourceListNodeType type, ORVDisplayableItem&& item)
+    : m_type(type)
+    , m_displayableItem(std::move(item).ownedCopy())
+{
+}
+
 ORVDocumentSourceListNodeRef ORVDocumentSourceListNode::make(ORVDocumentSourceListNodeType type, const ORVDisplayableItem& item)
 {
     return std::make_shared<ORVDocumentSourceListNode>(type, item);
+}
+
+ORVDocumentSourceListNodeRef ORVDocumentSourceListNode::make(ORVDocumentSourceListNodeType type, ORVDisplayableItem&& item)
+{
+    return std::make_shared<ORVDocumentSourceListNode>(type, std::move(item));
 }
 
 #define ORV_SOURCE_LIST_NODE_ACCESSORS(Type, getter, setter, member)                                                  \
@@ -178,6 +191,25 @@ void ORVDocumentSourceListNode::setExpandedValue(const QString& value)
         if (m_expandedValue == value && m_expandedValue.isNull() == value.isNull())
             return;
         m_expandedValue = value;
+    }
+    announce({Change::Value});
+}
+
+std::pair<QString, QString> ORVDocumentSourceListNode::expandedAndCollapsedValues() const
+{
+    std::lock_guard lock(m_mutex);
+    return {m_expandedValue, m_collapsedValue};
+}
+
+void ORVDocumentSourceListNode::setExpandedAndCollapsedValues(const QString& expanded, const QString& collapsed)
+{
+    const auto same = [](const QString& held, const QString& value) { return held == value && held.isNull() == value.isNull(); };
+    {
+        std::lock_guard lock(m_mutex);
+        if (same(m_expandedValue, expanded) && same(m_collapsedValue, collapsed))
+            return;
+        m_expandedValue = expanded;
+        m_collapsedValue = collapsed;
     }
     announce({Change::Value});
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class QPalette;
@@ -86,10 +87,13 @@ public:
 
     ORVDocumentSourceListNode() = default;
     ORVDocumentSourceListNode(ORVDocumentSourceListNodeType type, const ORVDisplayableItem& item);
+    // Takes the item's record when no other item shares it.
+    ORVDocumentSourceListNode(ORVDocumentSourceListNodeType type, ORVDisplayableItem&& item);
     ORVDocumentSourceListNode(const ORVDocumentSourceListNode&) = delete;
     ORVDocumentSourceListNode& operator=(const ORVDocumentSourceListNode&) = delete;
 
     static ORVDocumentSourceListNodeRef make(ORVDocumentSourceListNodeType type, const ORVDisplayableItem& item);
+    static ORVDocumentSourceListNodeRef make(ORVDocumentSourceListNodeType type, ORVDisplayableItem&& item);
 
     // ---- Stored properties ----
     bool isLocked() const;
@@ -122,6 +126,10 @@ public:
     void setCollapsedValue(const QString& value);
     QString expandedValue() const;
     void setExpandedValue(const QString& value);
+    // Both values under one lock: the expanded value first, then the collapsed one.
+    std::pair<QString, QString> expandedAndCollapsedValues() const;
+    // Sets both; a change of either is announced once, as Value.
+    void setExpandedAndCollapsedValues(const QString& expanded, const QString& collapsed);
     ORVDisplayableItem displayableItem() const;
     void setDisplayableItem(const ORVDisplayableItem& item);
 

@@ -71,6 +71,39 @@ void sourceListOperationResolveGroups(const ORVCAccountingGroupRef& topLevel,
     }
 }
 
+// Every node of the tree with its item, in the order sourceListNodeForDisplayableItem searches
+// them: the nodes of a level, then the levels below each of them in turn.
+void sourceListOperationListNodes(const ORVDocumentSourceListNodes& level,
+                                  std::vector<std::pair<ORVDisplayableItem, const ORVDocumentSourceListNode*>>& listed)
+{
+    std::vector<ORVDocumentSourceListNodes> below;
+    below.reserve(level.size());
+    for (const auto& node : level) {
+        if (!node)
+            continue;
+        listed.emplace_back(node->displayableItem(), node.get());
+        below.push_back(node->children());
+    }
+    for (const ORVDocumentSourceListNodes& children : below) {
+        if (!children.empty())
+            sourceListOperationListNodes(children, listed);
+    }
+}
+
+// Each node of the tree takes the values of the previous node of its item, when there is one.
+void sourceListOperationCarryValuesOver(const ORVDocumentSourceListNodes& level,
+                                        const QHash<ORVDisplayableItem, const ORVDocumentSourceListNode*>& previousByItem)
+{
+    for (const auto& node : level) {
+        if (const ORVDocumentSourceListNodes children = node->children(); !children.empty())
+            sourceListOperationCarryValuesOver(children, previousByItem);
+        if (const auto found = previousByItem.constFind(node->displayableItem()); found != previousByItem.cend()) {
+            const auto [expanded, collapsed] = (*found)->expandedAndCollapsedValues();
+            node->setExpandedAndCollapsedValues(expanded, collapsed);
+        }
+    }
+}
+
 } // namespace
 
 // What tells the three grouped sections apart.
@@ -232,13 +265,12 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
     const quint64 style = sourceListStyle();
     const QString currencyID = grouped.accounts ? displayCurrencyID() : QString();
     ORVDocumentSourceListNodes nodes;
-    const auto groupItemOf = [&](const ORVCAccountingGroup& group) {
-        ORVDisplayableItem item = ORVSourceListModelObjects::makeNewDisplayableItemForGroup(group, grouped.kind);
-        if (!currencyID.isEmpty()) {
-            QVariantMap properties = item.properties().value_or(QVariantMap());
-            properties.insert(ORVSourceListNodeValueCurrencyIDKey, currencyID);
-            item.setProperties(properties);
-        }
+    // Group rows of account groups carry the display currency of their totals (one map for all).
+    const QVariantMap groupProperties =
+        currencyID.isEmpty() ? QVariantMap() : QVariantMap{{ORVSourceListNodeValueCurrencyIDKey, currencyID}};
+    const auto groupItemOf = [&](const QString& groupID) {
+        ORVDisplayableItem item = ORVDocumentSourceListNode::makeDisplayableItemGroupWithID(groupID, grouped.kind);
+        item.setProperties(groupProperties);
         return item;
     };
     const auto finish = [&] {
@@ -248,50 +280,34 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
         return section;
     };
 
-    // Where the store alone answers, the accounts section is made from the accounts' stored
-    // values (no account objects); the same rows as from the objects below.
+    // Where the store alone answers, the accounts section is made from the stored values of the
+    // accounts and groups (no objects); the same rows as from the objects below.
     if (grouped.accounts) {
-        const auto groups = orvcGroupContextExtension(*context);
-        const ORVCAccountingGroupRef topLevel = groups ? grouped.topLevelGroup(*groups) : nullptr;
-        if (const auto stored = ORVSourceListModelObjects::readStoredAccountGroups(topLevel, *context)) {
+        if (const auto stored = ORVSourceListModelObjects::readStoredAccountGroups(grouped.identifier, *context)) {
             ORVSourceListModelObjects::NodeCache made;
-            const auto members =
-                topLevel ? stored->members.value(topLevel.get()) : QList<ORVSourceListModelObjects::StoredAccountGroups::Member>();
-            for (const auto& member : members) {
-                ORVDocumentSourceListNodeRef node;
-                if (member.group) {
-                    node = ORVSourceListModelObjects::makeNewSourceListNodeForStoredGroup(member.group, style, groupItemOf(*member.group),
-                                                                                          context, &made, *stored);
-                } else {
-                    const auto& account = stored->accounts[member.account];
-                    node = ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(
-                        account, style, ORVSourceListModelObjects::displayableItemForStoredAccount(made, account), context, &made);
-                    if (node)
-                        made.placedStoredAccounts.insert(account.uniqueID);
+            if (stored->topLevel >= 0) {
+                // The section stands for its top-level group (of the section's identifier).
+                const ORVDisplayableItem topLevelItem = groupItemOf(grouped.identifier);
+                for (const auto& member : stored->members[stored->topLevel]) {
+                    if (auto node = ORVSourceListModelObjects::makeNewSourceListNodeForStoredMember(*stored, member, style, topLevelItem,
+                                                                                                    context, made))
+                        nodes.push_back(std::move(node));
+                    if (isCancelled())
+                        return nullptr;
                 }
-                if (node)
-                    nodes.push_back(std::move(node));
-                if (isCancelled())
-                    return nullptr;
             }
-            // The active accounts that no group holds follow, in name order. The rows made above
-            // noted their accounts: every account row's item is its account's, so an account is
-            // placed exactly when its item is among the placed rows' items.
+            // The active accounts that no group holds follow, in name order: those without rows
+            // (every account row is its account's).
+            made.placedStoredAccounts.resize(stored->accounts.size(), false);
             QList<qsizetype> unplaced;
             for (qsizetype index = 0; index < stored->accounts.size(); ++index) {
-                const auto& account = stored->accounts[index];
-                if (!account.hidden && !made.placedStoredAccounts.contains(account.uniqueID))
+                if (!stored->accounts[index].hidden && !made.placedStoredAccounts[index])
                     unplaced.append(index);
             }
             if (const auto ordered = ORVSourceListModelObjects::orderStoredAccountsByName(*stored, unplaced, *context)) {
                 for (const qsizetype index : *ordered) {
-                    const auto& account = stored->accounts[index];
-                    const ORVDisplayableItem item = ORVSourceListModelObjects::displayableItemForStoredAccount(made, account);
-                    if (!item.isNull()) {
-                        if (auto node =
-                                ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(account, style, item, context, &made))
-                            nodes.push_back(std::move(node));
-                    }
+                    if (auto node = ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(*stored, index, style, context, made))
+                        nodes.push_back(std::move(node));
                     if (isCancelled())
                         return nullptr;
                 }
@@ -326,7 +342,7 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
     for (const orv::ManagedObjectRef& object : arranged) {
         ORVDisplayableItem item;
         if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object)) {
-            item = groupItemOf(*group);
+            item = groupItemOf(group->uniqueID());
         } else {
             item = ORVSourceListModelObjects::displayableItemForObject(made, object);
         }
@@ -411,39 +427,19 @@ void ORVDocumentSourceListOperation::updateValuesForSourceListNodes(const ORVDoc
     // previous tree a node. Each item keeps the node sourceListNodeForDisplayableItem finds first:
     // the nodes of a level before the levels below them, the levels below in the order of their
     // parents. Items without type or identifier equal no other item and are left out.
-    QHash<ORVDisplayableItem, ORVDocumentSourceListNodeRef> previousByItem;
-    const std::function<void(const ORVDocumentSourceListNodes&)> index = [&](const ORVDocumentSourceListNodes& level) {
-        for (const auto& node : level) {
-            if (!node)
-                continue;
-            const ORVDisplayableItem item = node->displayableItem();
-            if (item.isNull() || item.type().isNull() || item.identifier().isNull())
-                continue;
-            // The first node of an item keeps its place.
-            ORVDocumentSourceListNodeRef& slot = previousByItem[item];
-            if (!slot)
-                slot = node;
-        }
-        for (const auto& node : level) {
-            if (!node)
-                continue;
-            if (const ORVDocumentSourceListNodes children = node->children(); !children.empty())
-                index(children);
-        }
-    };
-    index(previous);
-    const std::function<void(const ORVDocumentSourceListNodes&)> carryOver = [&](const ORVDocumentSourceListNodes& level) {
-        for (const auto& node : level) {
-            const auto found = previousByItem.constFind(node->displayableItem());
-            if (const ORVDocumentSourceListNodes children = node->children(); !children.empty())
-                carryOver(children);
-            if (found != previousByItem.cend()) {
-                node->setCollapsedValue((*found)->collapsedValue());
-                node->setExpandedValue((*found)->expandedValue());
-            }
-        }
-    };
-    carryOver(nodes);
+    std::vector<std::pair<ORVDisplayableItem, const ORVDocumentSourceListNode*>> ordered;
+    sourceListOperationListNodes(previous, ordered);
+    QHash<ORVDisplayableItem, const ORVDocumentSourceListNode*> previousByItem;
+    previousByItem.reserve(qsizetype(ordered.size()));
+    for (const auto& [item, node] : ordered) {
+        if (item.isNull() || item.type().isNull() || item.identifier().isNull())
+            continue;
+        // The first node of an item keeps its place.
+        const ORVDocumentSourceListNode*& slot = previousByItem[item];
+        if (!slot)
+            slot = node;
+    }
+    sourceListOperationCarryValuesOver(nodes, previousByItem);
 }
 
 // ---- Value update and fixup ----

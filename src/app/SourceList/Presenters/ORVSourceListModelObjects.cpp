@@ -257,19 +257,33 @@ struct ModelObjectsAccountFacts {
     }
 };
 
+// The icon of an account class's rows, made once a build.
+QIcon modelObjectsAccountIcon(NodeCache* cache, qint64 kind, ORVCAccountClass accountClass)
+{
+    const QString baseName = ORVPrimaryAccountPresenterFactory::iconBaseNameForAccountClass(accountClass);
+    if (!cache)
+        return modelObjectsIcon(nullptr, kind, baseName);
+    const std::pair<qint64, qint64> key(kind, qint64(accountClass));
+    if (const auto made = cache->accountIcons.constFind(key); made != cache->accountIcons.cend())
+        return *made;
+    const QIcon icon = modelObjectsIcon(cache, kind, baseName);
+    cache->accountIcons.insert(key, icon);
+    return icon;
+}
+
 // An account's own row of the kind (Account or Mortgage). The import state that gives accounts
 // their badges is not part of the document model yet, so accounts carry none.
 ORVDocumentSourceListNodeRef modelObjectsAccountRow(const ModelObjectsAccountFacts& account, NodeType kind, quint64 style,
-                                                    const ORVDisplayableItem& item, NodeCache* cache)
+                                                    ORVDisplayableItem item, NodeCache* cache)
 {
-    auto node = ORVDocumentSourceListNode::make(kind, item);
+    auto node = ORVDocumentSourceListNode::make(kind, std::move(item));
     node->setTitle(account.name);
-    node->setImage(modelObjectsIcon(cache, modelObjectsIconKind(style),
-                                    ORVPrimaryAccountPresenterFactory::iconBaseNameForAccountClass(account.accountClass)));
+    node->setImage(modelObjectsAccountIcon(cache, modelObjectsIconKind(style), account.accountClass));
     return node;
 }
 
-ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ModelObjectsAccountFacts& account, quint64 style, const ORVDisplayableItem& item,
+// The account's row for the item (handed over: a row keeps an item of its own).
+ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ModelObjectsAccountFacts& account, quint64 style, ORVDisplayableItem item,
                                                      const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache)
 {
     if (account.hidden || item.identifier() != account.uniqueID)
@@ -277,15 +291,15 @@ ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ModelObjectsAccountFa
     const auto loans = [&] { return context ? loanContextExtension(*context) : nullptr; };
     switch (orvDisplayableItemSourceListNodeType(item)) {
     case NodeType::Account:
-        return modelObjectsAccountRow(account, NodeType::Account, style, item, cache);
+        return modelObjectsAccountRow(account, NodeType::Account, style, std::move(item), cache);
     case NodeType::Mortgage:
         // The loan of a real-estate asset is shown under its asset.
         if (const auto extension = loans(); extension && extension->findLoanCollateralForLiabilityAccountID(account.uniqueID))
             return nullptr;
-        return modelObjectsAccountRow(account, NodeType::Mortgage, style, item, cache);
+        return modelObjectsAccountRow(account, NodeType::Mortgage, style, std::move(item), cache);
     case NodeType::RealEstateAsset: {
         const auto extension = loans();
-        auto node = ORVDocumentSourceListNode::make(NodeType::RealEstateAsset, item);
+        auto node = ORVDocumentSourceListNode::make(NodeType::RealEstateAsset, std::move(item));
         node->setTitle(account.name);
         node->setSupportedChildTypes({ORVDisplayableItemMortgageAccountType});
         node->setImage(modelObjectsIcon(cache, modelObjectsIconKind(style), QStringLiteral("account-real-estate")));
@@ -295,11 +309,11 @@ ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ModelObjectsAccountFa
         for (const auto& collateral : collaterals) {
             // Hidden loans are listed too; a loan whose account is gone gets no row.
             const auto liability = context->primaryAccountForId(collateral->liabilityAccountID());
-            const ORVDisplayableItem liabilityItem = liability ? ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(liability.get())
-                                                               : ORVDisplayableItem();
+            ORVDisplayableItem liabilityItem =
+                liability ? ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(liability.get()) : ORVDisplayableItem();
             if (!liabilityItem.isNull())
-                children.push_back(
-                    modelObjectsAccountRow(ModelObjectsAccountFacts::of(*liability), NodeType::Account, style, liabilityItem, cache));
+                children.push_back(modelObjectsAccountRow(ModelObjectsAccountFacts::of(*liability), NodeType::Account, style,
+                                                          std::move(liabilityItem), cache));
         }
         node->setChildren(children);
         return node;
@@ -311,23 +325,32 @@ ORVDocumentSourceListNodeRef modelObjectsAccountNode(const ModelObjectsAccountFa
 
 using StoredAccountGroups = ORVSourceListModelObjects::StoredAccountGroups;
 
-ORVDocumentSourceListNodeRef modelObjectsGroupNode(const ORVCAccountingGroup& group, quint64 style, const ORVDisplayableItem& item,
-                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache,
-                                                   const StoredAccountGroups* stored = nullptr)
+// What a group's row shows of it, read from its object or from the store's values.
+struct ModelObjectsGroupFacts {
+    QString uniqueID;
+    QString name;
+
+    static ModelObjectsGroupFacts of(const ORVCAccountingGroup& group) { return {group.uniqueID(), group.name()}; }
+    static ModelObjectsGroupFacts of(const ORVCAccountingGroup::StoredGroup& group) { return {group.uniqueID, group.name}; }
+};
+
+// A group's own row (title, picture, the kinds it takes) without its members; none unless the
+// item is the group's.
+ORVDocumentSourceListNodeRef modelObjectsGroupRow(const ModelObjectsGroupFacts& group, quint64 style, const ORVDisplayableItem& item,
+                                                  const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache)
 {
-    if (!orvDisplayableItemIsGroupType(item) || item.identifier() != group.uniqueID())
+    if (!orvDisplayableItemIsGroupType(item) || item.identifier() != group.uniqueID)
         return nullptr;
     auto node = ORVDocumentSourceListNode::make(NodeType::Group, item);
     const auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
     // The group is at hand: the handlers that name a group by its name are not sent to read it again.
     const auto handler = registry.handlerForDisplayableItemType(item.type());
-    const std::optional<QString> name = handler ? orvFeatureGroupItemDisplayName(*handler, item, group.name()) : std::nullopt;
+    const std::optional<QString> name = handler ? orvFeatureGroupItemDisplayName(*handler, item, group.name) : std::nullopt;
     node->setTitle(name ? *name : registry.displayNameForDisplayableItem(item, context));
     node->setImage(cache ? modelObjectsIcon(cache, modelObjectsIconKind(style),
                                             handler ? handler->iconBaseNameForDisplayableItem(item, context) : QString())
                          : registry.iconOfKind(modelObjectsIconKind(style), item, context));
-    const NodeType kind = orvDisplayableItemSourceListNodeType(item);
-    switch (kind) {
+    switch (orvDisplayableItemSourceListNodeType(item)) {
     case NodeType::Report:
         node->setSupportedChildTypes({ORVDisplayableItemReportType, item.type()});
         break;
@@ -341,57 +364,84 @@ ORVDocumentSourceListNodeRef modelObjectsGroupNode(const ORVCAccountingGroup& gr
     default:
         break;
     }
-    // Nested groups inherit this group's properties (the currency of account totals).
-    const auto memberGroupItem = [&](const ORVCAccountingGroup& memberGroup) {
-        ORVDisplayableItem memberItem = ORVSourceListModelObjects::makeNewDisplayableItemForGroup(memberGroup, kind);
-        QVariantMap properties = memberItem.properties().value_or(QVariantMap());
-        const QVariantMap inherited = item.properties().value_or(QVariantMap());
-        for (auto it = inherited.cbegin(); it != inherited.cend(); ++it)
-            properties.insert(it.key(), it.value());
-        memberItem.setProperties(properties);
-        return memberItem;
-    };
-    ORVDocumentSourceListNodes children;
-    qsizetype memberCount = 0;
-    if (stored) {
-        // The members as the store holds them: groups, and accounts read as values.
-        const QList<StoredAccountGroups::Member> members = stored->members.value(&group);
-        memberCount = members.size();
-        for (const StoredAccountGroups::Member& member : members) {
-            ORVDocumentSourceListNodeRef memberNode;
-            if (member.group) {
-                memberNode = modelObjectsGroupNode(*member.group, style, memberGroupItem(*member.group), context, cache, stored);
-            } else {
-                const ORVSourceListModelObjects::StoredAccount& account = stored->accounts[member.account];
-                memberNode = ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(
-                    account, style, ORVSourceListModelObjects::displayableItemForStoredAccount(*cache, account), context, cache);
-                if (memberNode)
-                    cache->placedStoredAccounts.insert(account.uniqueID);
-            }
-            if (memberNode)
-                children.push_back(std::move(memberNode));
-        }
-    } else {
-        const QList<orv::ManagedObjectRef> members = group.arrangedGroupableObjects();
-        memberCount = members.size();
-        for (const orv::ManagedObjectRef& member : members) {
-            ORVDisplayableItem memberItem;
-            if (const auto memberGroup = std::dynamic_pointer_cast<ORVCAccountingGroup>(member)) {
-                memberItem = memberGroupItem(*memberGroup);
-            } else {
-                memberItem = cache ? ORVSourceListModelObjects::displayableItemForObject(*cache, member)
-                                   : ORVSourceListModelObjects::makeNewDisplayableItem(member);
-            }
-            if (auto memberNode = ORVSourceListModelObjects::makeNewSourceListNode(member, style, memberItem, context, cache))
-                children.push_back(std::move(memberNode));
-        }
-    }
-    // A group whose members all have no row (hidden accounts) has none itself; an empty group has one.
+    return node;
+}
+
+// The item of a group inside the group of `item`: the group item of the same kind, taking the
+// properties of its parent's item (the currency of account totals), which group items have none
+// of their own to keep.
+ORVDisplayableItem modelObjectsMemberGroupItem(const QString& memberGroupID, const ORVDisplayableItem& item)
+{
+    ORVDisplayableItem memberItem =
+        ORVDocumentSourceListNode::makeDisplayableItemGroupWithID(memberGroupID, orvDisplayableItemSourceListNodeType(item));
+    memberItem.setProperties(item.properties().value_or(QVariantMap()));
+    return memberItem;
+}
+
+// The group's row with its members' rows. A group whose members all have no row (hidden
+// accounts) has none itself; an empty group has one.
+ORVDocumentSourceListNodeRef modelObjectsFinishGroup(const ORVDocumentSourceListNodeRef& node, const ORVDocumentSourceListNodes& children,
+                                                     qsizetype memberCount)
+{
     if (children.empty() && memberCount > 0)
         return nullptr;
     node->setChildren(children);
     ORVSourceListModelObjects::applyGroupBadge(*node, children);
     return node;
+}
+
+ORVDocumentSourceListNodeRef modelObjectsGroupNode(const ORVCAccountingGroup& group, quint64 style, const ORVDisplayableItem& item,
+                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache)
+{
+    auto node = modelObjectsGroupRow(ModelObjectsGroupFacts::of(group), style, item, context, cache);
+    if (!node)
+        return nullptr;
+    const QList<orv::ManagedObjectRef> members = group.arrangedGroupableObjects();
+    ORVDocumentSourceListNodes children;
+    for (const orv::ManagedObjectRef& member : members) {
+        ORVDisplayableItem memberItem;
+        if (const auto memberGroup = std::dynamic_pointer_cast<ORVCAccountingGroup>(member)) {
+            memberItem = modelObjectsMemberGroupItem(memberGroup->uniqueID(), item);
+        } else {
+            memberItem = cache ? ORVSourceListModelObjects::displayableItemForObject(*cache, member)
+                               : ORVSourceListModelObjects::makeNewDisplayableItem(member);
+        }
+        if (auto memberNode = ORVSourceListModelObjects::makeNewSourceListNode(member, style, memberItem, context, cache))
+            children.push_back(std::move(memberNode));
+    }
+    return modelObjectsFinishGroup(node, children, members.size());
+}
+
+// The row of a member read from the store's values: a group with its members, or an account.
+ORVDocumentSourceListNodeRef modelObjectsStoredMemberNode(const StoredAccountGroups& stored, const StoredAccountGroups::Member& member,
+                                                          quint64 style, const ORVDisplayableItem& groupItem,
+                                                          const std::shared_ptr<ORVCAccountingContext>& context, NodeCache& cache);
+
+ORVDocumentSourceListNodeRef modelObjectsStoredGroupNode(const StoredAccountGroups& stored, qsizetype group, quint64 style,
+                                                         const ORVDisplayableItem& item,
+                                                         const std::shared_ptr<ORVCAccountingContext>& context, NodeCache& cache)
+{
+    auto node = modelObjectsGroupRow(ModelObjectsGroupFacts::of(stored.groups[group]), style, item, context, &cache);
+    if (!node)
+        return nullptr;
+    const QList<StoredAccountGroups::Member>& members = stored.members[group];
+    ORVDocumentSourceListNodes children;
+    children.reserve(size_t(members.size()));
+    for (const StoredAccountGroups::Member& member : members) {
+        if (auto memberNode = modelObjectsStoredMemberNode(stored, member, style, item, context, cache))
+            children.push_back(std::move(memberNode));
+    }
+    return modelObjectsFinishGroup(node, children, members.size());
+}
+
+ORVDocumentSourceListNodeRef modelObjectsStoredMemberNode(const StoredAccountGroups& stored, const StoredAccountGroups::Member& member,
+                                                          quint64 style, const ORVDisplayableItem& groupItem,
+                                                          const std::shared_ptr<ORVCAccountingContext>& context, NodeCache& cache)
+{
+    if (member.group >= 0)
+        return modelObjectsStoredGroupNode(stored, member.group, style,
+                                           modelObjectsMemberGroupItem(stored.groups[member.group].uniqueID, groupItem), context, cache);
+    return ORVSourceListModelObjects::makeNewSourceListNodeForStoredAccount(stored, member.account, style, context, cache);
 }
 
 } // namespace
@@ -409,11 +459,6 @@ ORVDisplayableItem makeNewDisplayableItem(const orv::ManagedObjectRef& object)
         return definition ? ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition) : ORVDisplayableItem();
     }
     return {};
-}
-
-ORVDisplayableItem makeNewDisplayableItemForGroup(const ORVCAccountingGroup& group, ORVDocumentSourceListNodeType kind)
-{
-    return ORVDocumentSourceListNode::makeDisplayableItemGroupWithID(group.uniqueID(), kind);
 }
 
 ORVDisplayableItem displayableItemForObject(NodeCache& cache, const orv::ManagedObjectRef& object)
@@ -458,68 +503,70 @@ ORVDocumentSourceListNodeRef makeNewSourceListNode(const orv::ManagedObjectRef& 
     return nullptr;
 }
 
-std::optional<StoredAccountGroups> readStoredAccountGroups(const ORVCAccountingGroupRef& topLevel, ORVCAccountingContext& context)
+std::optional<StoredAccountGroups> readStoredAccountGroups(const QString& topLevelID, ORVCAccountingContext& context)
 {
     auto accounts = readStoredAccounts(context, StoredAccountRead::Rows);
     if (!accounts)
         return std::nullopt;
     StoredAccountGroups stored;
     stored.accounts = std::move(*accounts);
-    QHash<QString, qsizetype> byID;
-    byID.reserve(stored.accounts.size());
+    QHash<QString, qsizetype> accountsByID;
+    accountsByID.reserve(stored.accounts.size());
     for (qsizetype index = 0; index < stored.accounts.size(); ++index) {
         const QString& identifier = stored.accounts[index].uniqueID;
-        if (identifier.isEmpty() || byID.contains(identifier))
+        const qsizetype known = accountsByID.size();
+        accountsByID[identifier] = index;
+        if (identifier.isEmpty() || accountsByID.size() == known)
             return std::nullopt;
-        byID.insert(identifier, index);
     }
-    if (!topLevel)
-        return stored;
-    // Groups are read as the groups' own resolution reads them (a level in one read).
+    // The members resolve as the registered factories of groups and primary accounts find them
+    // (by unique id); a type registered again may find them otherwise, and is left to objects.
     const auto service = orvcGroupContextExtension(context);
     const auto extension = service ? std::dynamic_pointer_cast<ORVCAccountingGroupExtension>(service->dataStoreExtension()) : nullptr;
-    const auto readGroups = extension ? extension->batchFactoryForItemType(ORVCAccountingGroupGroupingType) : nullptr;
-    if (!readGroups || !extension->batchFactoryForItemType(ORVCAccountingPrimaryAccountGroupingType))
+    if (!extension || !extension->batchFactoryForItemType(ORVCAccountingGroupGroupingType)
+        || !extension->batchFactoryForItemType(ORVCAccountingPrimaryAccountGroupingType))
         return std::nullopt;
-    QSet<const ORVCAccountingGroup*> seen{topLevel.get()};
-    stored.groups.append(topLevel);
-    QList<ORVCAccountingGroupRef> level{topLevel};
-    while (!level.isEmpty()) {
-        QList<QList<ORVCAccountingGroupItem>> itemsOfLevel;
-        QStringList groupIDs;
-        for (const auto& group : std::as_const(level)) {
-            itemsOfLevel.append(group->orderedItems());
-            for (const ORVCAccountingGroupItem& item : std::as_const(itemsOfLevel.last())) {
-                if (item.isGroupType())
-                    groupIDs.append(item.itemID);
-                else if (item.itemType != ORVCAccountingPrimaryAccountGroupingType)
-                    return std::nullopt; // members of other kinds are left to the objects' resolution
-            }
-        }
-        groupIDs.removeDuplicates();
-        const QHash<QString, orv::ManagedObjectRef> groups =
-            groupIDs.isEmpty() ? QHash<QString, orv::ManagedObjectRef>() : readGroups(context, ORVCAccountingGroupGroupingType, groupIDs);
-        QList<ORVCAccountingGroupRef> next;
-        for (qsizetype position = 0; position < level.size(); ++position) {
-            QList<StoredAccountGroups::Member> members;
-            for (const ORVCAccountingGroupItem& item : std::as_const(itemsOfLevel[position])) {
-                if (item.isGroupType()) {
-                    auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(groups.value(item.itemID));
-                    if (!group)
-                        continue;
-                    if (!seen.contains(group.get())) {
-                        seen.insert(group.get());
-                        stored.groups.append(group);
-                        next.append(group);
-                    }
-                    members.append({std::move(group), -1});
-                } else if (const auto found = byID.constFind(item.itemID); found != byID.cend()) {
-                    members.append({nullptr, *found});
+    auto groups = ORVCAccountingGroup::readStoredGroups(*context.managedObjectContext());
+    if (!groups)
+        return std::nullopt;
+    stored.groups = std::move(*groups);
+    QHash<QString, qsizetype> groupsByID;
+    groupsByID.reserve(stored.groups.size());
+    for (qsizetype index = 0; index < stored.groups.size(); ++index) {
+        // Two groups of one unique id: the lookups of objects decide which one answers.
+        const qsizetype known = groupsByID.size();
+        groupsByID[stored.groups[index].uniqueID] = index;
+        if (groupsByID.size() == known)
+            return std::nullopt;
+    }
+    stored.members.resize(stored.groups.size());
+    stored.topLevel = groupsByID.value(topLevelID, -1);
+    if (stored.topLevel < 0)
+        return stored;
+    // The groups reached from the top-level group, each resolved once.
+    QList<bool> resolved(stored.groups.size(), false);
+    QList<qsizetype> pending{stored.topLevel};
+    resolved[stored.topLevel] = true;
+    while (!pending.isEmpty()) {
+        const qsizetype group = pending.takeLast();
+        QList<StoredAccountGroups::Member>& members = stored.members[group];
+        members.reserve(stored.groups[group].items.size());
+        for (const ORVCAccountingGroupItem& item : std::as_const(stored.groups[group].items)) {
+            if (item.isGroupType()) {
+                const qsizetype member = groupsByID.value(item.itemID, -1);
+                if (member < 0)
+                    continue;
+                members.append({member, -1});
+                if (!resolved[member]) {
+                    resolved[member] = true;
+                    pending.append(member);
                 }
+            } else if (item.itemType != ORVCAccountingPrimaryAccountGroupingType) {
+                return std::nullopt; // members of other kinds are left to the objects' resolution
+            } else if (const auto found = accountsByID.constFind(item.itemID); found != accountsByID.cend()) {
+                members.append({-1, *found});
             }
-            stored.members.insert(level[position].get(), members);
         }
-        level = std::move(next);
     }
     return stored;
 }
@@ -553,33 +600,27 @@ std::optional<QList<qsizetype>> orderStoredAccountsByName(const StoredAccountGro
     return ordered;
 }
 
-ORVDisplayableItem displayableItemForStoredAccount(NodeCache& cache, const StoredAccount& account)
+ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredAccount(const StoredAccountGroups& stored, qsizetype account, quint64 style,
+                                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache& cache)
 {
-    if (const auto made = cache.storedAccountItems.constFind(account.uniqueID); made != cache.storedAccountItems.cend())
-        return *made;
-    ORVDisplayableItem item =
-        ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(account.uniqueID, quint64(account.accountClass));
-    cache.storedAccountItems.insert(account.uniqueID, item);
-    return item;
+    const StoredAccount& values = stored.accounts[account];
+    auto node = modelObjectsAccountNode(
+        ModelObjectsAccountFacts::of(values), style,
+        ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(values.uniqueID, quint64(values.accountClass)), context,
+        &cache);
+    if (node) {
+        cache.placedStoredAccounts.resize(stored.accounts.size(), false);
+        cache.placedStoredAccounts[account] = true;
+    }
+    return node;
 }
 
-ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredAccount(const StoredAccount& account, quint64 style,
-                                                                   const ORVDisplayableItem& item,
-                                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache)
+ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredMember(const StoredAccountGroups& stored,
+                                                                  const StoredAccountGroups::Member& member, quint64 style,
+                                                                  const ORVDisplayableItem& groupItem,
+                                                                  const std::shared_ptr<ORVCAccountingContext>& context, NodeCache& cache)
 {
-    if (item.isNull())
-        return nullptr;
-    return modelObjectsAccountNode(ModelObjectsAccountFacts::of(account), style, item, context, cache);
-}
-
-ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredGroup(const ORVCAccountingGroupRef& group, quint64 style,
-                                                                 const ORVDisplayableItem& item,
-                                                                 const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache,
-                                                                 const StoredAccountGroups& stored)
-{
-    if (item.isNull() || !group)
-        return nullptr;
-    return modelObjectsGroupNode(*group, style, item, context, cache, &stored);
+    return modelObjectsStoredMemberNode(stored, member, style, groupItem, context, cache);
 }
 
 void applyGroupBadge(ORVDocumentSourceListNode& group, const ORVDocumentSourceListNodes& members)
@@ -672,11 +713,11 @@ std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& co
     orv::FetchRequest request(ORVCAccountingPrimaryAccount::EntityName);
     request.setIncludesSubentities(false);
     const bool rows = read == StoredAccountRead::Rows;
-    // The row's own id first, then the values.
-    const QStringList keyPaths = rows ? QStringList{orv::storedValueObjectIDKey, QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"),
-                                                    QStringLiteral("pName"), QStringLiteral("pHidden")}
-                                      : QStringList{orv::storedValueObjectIDKey, QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"),
-                                                    QStringLiteral("currency")};
+    // For the values the row's own id first (the rows make no objects), then the values.
+    const QStringList keyPaths = rows
+        ? QStringList{QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"), QStringLiteral("pName"), QStringLiteral("pHidden")}
+        : QStringList{orv::storedValueObjectIDKey, QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"), QStringLiteral("currency")};
+    const int first = rows ? 0 : 1;
     const orv::StoredValueFetch fetched = orv::fetchStoredValues(*context.managedObjectContext(), request, keyPaths);
     if (fetched.status != orv::StoredValueFetch::Status::Answered)
         return std::nullopt;
@@ -684,14 +725,15 @@ std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& co
     accounts.reserve(fetched.rows.size());
     for (qsizetype row = 0; row < fetched.rows.size(); ++row) {
         StoredAccount account;
-        account.objectID = fetched.rows.value(row, 0).value<orv::ManagedObjectID>();
-        account.uniqueID = fetched.rows.value(row, 1).toString();
-        account.accountClass = fetched.rows.value(row, 2).toLongLong();
+        if (!rows)
+            account.objectID = fetched.rows.value(row, 0).value<orv::ManagedObjectID>();
+        account.uniqueID = fetched.rows.value(row, first).toString();
+        account.accountClass = fetched.rows.value(row, first + 1).toLongLong();
         if (rows) {
-            account.name = fetched.rows.value(row, 3).toString();
-            account.hidden = fetched.rows.value(row, 4).toBool();
+            account.name = fetched.rows.value(row, first + 2).toString();
+            account.hidden = fetched.rows.value(row, first + 3).toBool();
         } else {
-            account.currency = fetched.rows.value(row, 3).value<orv::ManagedObjectID>();
+            account.currency = fetched.rows.value(row, first + 2).value<orv::ManagedObjectID>();
         }
         accounts.append(std::move(account));
     }

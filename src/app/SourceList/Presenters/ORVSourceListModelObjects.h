@@ -4,6 +4,8 @@
 // rows show. Everything here runs on the queue of the objects' accounting context.
 #include "SourceList/Presenters/ORVDocumentSourceListNode.h"
 
+#include "Accounting/Core/Model/Groups/ORVCAccountingGroup.h"
+
 #include "platform/Decimal.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectID.h"
@@ -18,7 +20,6 @@
 class ORVCAccountingContext;
 class ORVCAccountingCurrency;
 class ORVCAccountingCurrencyInfo;
-class ORVCAccountingGroup;
 class ORVCAccountingLoanCollateral;
 class ORVCAccountingPrimaryAccount;
 class ORVFNumberFormatter;
@@ -28,11 +29,10 @@ namespace ORVSourceListModelObjects {
 // The item of an account, budget or report (a report without a definition has none); a null item
 // for groups and any other object.
 ORVDisplayableItem makeNewDisplayableItem(const orv::ManagedObjectRef& object);
-// A group's item for members of the kind (Account, Budget or Report).
-ORVDisplayableItem makeNewDisplayableItemForGroup(const ORVCAccountingGroup& group, ORVDocumentSourceListNodeType kind);
 
 // A primary account as the store holds it, read as plain values without making its object.
 struct StoredAccount {
+    // Read for the values.
     orv::ManagedObjectID objectID;
     QString uniqueID;
     qint64 accountClass = 0;
@@ -42,8 +42,9 @@ struct StoredAccount {
     // Read for the values: the object id of its currency; null without one.
     orv::ManagedObjectID currency;
 };
-// What a read of the stored accounts is for: the rows (with names and hidden flags; no currency)
-// or the values (with the currency; no name, not hidden). Both in the store's order.
+// What a read of the stored accounts is for: the rows (with names and hidden flags; no currency,
+// no object id) or the values (with the object id and the currency; no name, not hidden). Both in
+// the store's order.
 enum class StoredAccountRead {
     Rows,
     Values
@@ -58,11 +59,12 @@ std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& co
 // on one context: nothing here is kept up to date.
 struct NodeCache {
     QHash<std::pair<qint64, QString>, QIcon> icons;
+    // The icons of account rows by icon kind and account class.
+    QHash<std::pair<qint64, qint64>, QIcon> accountIcons;
     QHash<const orv::ManagedObject*, std::pair<orv::ManagedObjectRef, ORVDisplayableItem>> items;
-    // The items of accounts read as stored values, by unique id, and the unique ids of those
-    // whose rows a group holds (or the section itself): the items the section's groups place.
-    QHash<QString, ORVDisplayableItem> storedAccountItems;
-    QSet<QString> placedStoredAccounts;
+    // The accounts read as stored values (by place in StoredAccountGroups::accounts) that have
+    // rows: those the section's groups place.
+    std::vector<bool> placedStoredAccounts;
 };
 // makeNewDisplayableItem, made once a build for each object.
 ORVDisplayableItem displayableItemForObject(NodeCache& cache, const orv::ManagedObjectRef& object);
@@ -73,40 +75,43 @@ ORVDisplayableItem displayableItemForObject(NodeCache& cache, const orv::Managed
 ORVDocumentSourceListNodeRef makeNewSourceListNode(const orv::ManagedObjectRef& object, quint64 style, const ORVDisplayableItem& item,
                                                    const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache = nullptr);
 
-// The accounts section as the store holds it, read without making account objects: every
-// primary account (readStoredAccounts) and the members of the top-level group and of every group
-// inside it, in their order, as the groups resolve them (arrangedGroupableObjects): groups (as
-// objects) and accounts (as their place in `accounts`); items that name nothing are left out.
+// The accounts section as the store holds it, read without making account or group objects:
+// every primary account (readStoredAccounts), every group (ORVCAccountingGroup::readStoredGroups),
+// and the members of the top-level group and of every group inside it, in their order, as the
+// groups resolve them (arrangedGroupableObjects): groups and accounts by their places in `groups`
+// and `accounts`; items that name nothing are left out.
 struct StoredAccountGroups {
     struct Member {
-        std::shared_ptr<ORVCAccountingGroup> group;
+        qsizetype group = -1;
         qsizetype account = -1;
     };
     QList<StoredAccount> accounts;
-    QHash<const ORVCAccountingGroup*, QList<Member>> members;
-    // Holds the groups of `members`.
-    QList<std::shared_ptr<ORVCAccountingGroup>> groups;
+    QList<ORVCAccountingGroup::StoredGroup> groups;
+    // By place in `groups`; empty for the groups the top-level group does not reach.
+    QList<QList<Member>> members;
+    // The top-level group's place in `groups`; -1 when the document has none.
+    qsizetype topLevel = -1;
 };
 // None where only objects can answer (unsaved changes), where an account has no unique id or
-// shares it, or where a group holds members of other kinds: the caller then reads objects.
-std::optional<StoredAccountGroups> readStoredAccountGroups(const std::shared_ptr<ORVCAccountingGroup>& topLevel,
-                                                           ORVCAccountingContext& context);
+// shares it, where two groups share a unique id, or where a group holds members of other kinds:
+// the caller then reads objects.
+std::optional<StoredAccountGroups> readStoredAccountGroups(const QString& topLevelID, ORVCAccountingContext& context);
 // The accounts (places in `stored.accounts`) in name order, as the store orders them (ties by
 // key): one read of the few the sidebar lists outside groups, rather than ordering every account.
 // None when the store cannot answer.
 std::optional<QList<qsizetype>> orderStoredAccountsByName(const StoredAccountGroups& stored, const QList<qsizetype>& accounts,
                                                           ORVCAccountingContext& context);
-// The account's item as makeNewDisplayableItem makes it for its object, made once a build.
-ORVDisplayableItem displayableItemForStoredAccount(NodeCache& cache, const StoredAccount& account);
-// makeNewSourceListNode for an account read as stored values, and for a group whose members
-// come from what the store holds.
-ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredAccount(const StoredAccount& account, quint64 style,
-                                                                   const ORVDisplayableItem& item,
-                                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache);
-ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredGroup(const std::shared_ptr<ORVCAccountingGroup>& group, quint64 style,
-                                                                 const ORVDisplayableItem& item,
-                                                                 const std::shared_ptr<ORVCAccountingContext>& context, NodeCache* cache,
-                                                                 const StoredAccountGroups& stored);
+// makeNewSourceListNode for the account (its place in `stored.accounts`) read as stored values,
+// with the item makeNewDisplayableItem makes for its object; notes the account as placed in the
+// cache when it has a row.
+ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredAccount(const StoredAccountGroups& stored, qsizetype account, quint64 style,
+                                                                   const std::shared_ptr<ORVCAccountingContext>& context, NodeCache& cache);
+// The row of a member of the group whose item is `groupItem`, as makeNewSourceListNode makes it
+// for the member's object: a group with the rows of its members, or an account.
+ORVDocumentSourceListNodeRef makeNewSourceListNodeForStoredMember(const StoredAccountGroups& stored,
+                                                                  const StoredAccountGroups::Member& member, quint64 style,
+                                                                  const ORVDisplayableItem& groupItem,
+                                                                  const std::shared_ptr<ORVCAccountingContext>& context, NodeCache& cache);
 
 // Folds the members' badges into a group's: any update, else any error, else the sum of new items.
 void applyGroupBadge(ORVDocumentSourceListNode& group, const ORVDocumentSourceListNodes& members);

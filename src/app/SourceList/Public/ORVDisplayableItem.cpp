@@ -246,6 +246,14 @@ ORVDisplayableItem ORVDisplayableItem::copy() const
     return copied;
 }
 
+ORVDisplayableItem ORVDisplayableItem::ownedCopy() &&
+{
+    // A record only this item holds cannot gain another holder: copies are made from holders.
+    if (m_record && m_record.use_count() == 1)
+        return std::move(*this);
+    return copy();
+}
+
 QString ORVDisplayableItem::description() const
 {
     const std::optional<QVariantMap> shown = properties();

@@ -50,6 +50,9 @@ public:
 
     // A new item with its own record and the same type, identifier and properties.
     ORVDisplayableItem copy() const;
+    // The item itself when no other item shares its record, else copy(): for a holder that needs a
+    // record of its own and is handed an item made for it.
+    ORVDisplayableItem ownedCopy() &&;
     // "<ORVDisplayableItem 0x..., type=..., identifier=..., properties=...>".
     QString description() const;
 

@@ -9,6 +9,7 @@
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoredValueFetch.h"
 
 #include <algorithm>
 
@@ -43,6 +44,16 @@ QList<ORVCAccountingGroupRef> groupFetch(orv::ManagedObjectContext& context, con
         if (auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
             groups.append(std::move(group));
     return groups;
+}
+
+// The member references of a group's stored archive (an unreadable archive reads as none, logged).
+QList<ORVCAccountingGroupItem> groupItemsOfArchive(const QByteArray& data, const QString& uniqueID)
+{
+    orv::Error failure;
+    const auto items = ORVCAccountingGroupItem::itemsFromArchive(data, &failure);
+    if (!items)
+        ORVFLog("Could not read the items of the group %1: %2", uniqueID, failure.debugDescription());
+    return items.value_or(QList<ORVCAccountingGroupItem>());
 }
 
 ORVCAccountingGroupRef groupTopLevel(const QString& uniqueID, const QString& name, bool create,
@@ -86,11 +97,7 @@ bool ORVCAccountingGroup::setParentGroup(const GroupRef& parent, orv::Error* err
 
 QList<ORVCAccountingGroupItem> ORVCAccountingGroup::orderedItems() const
 {
-    orv::Error failure;
-    const auto items = ORVCAccountingGroupItem::itemsFromArchive(dataAt(ItemsSlot), &failure);
-    if (!items)
-        ORVFLog("Could not read the items of the group %1: %2", uniqueID(), failure.debugDescription());
-    return items.value_or(QList<ORVCAccountingGroupItem>());
+    return groupItemsOfArchive(dataAt(ItemsSlot), uniqueID());
 }
 
 bool ORVCAccountingGroup::setOrderedItems(const QList<ORVCAccountingGroupItem>& items, orv::Error* error)
@@ -329,6 +336,23 @@ void ORVCAccountingGroup::didTurnIntoFault()
 {
     m_arrangedGroupableObjects.reset();
     ORVCAccountingManagedObject::didTurnIntoFault();
+}
+
+std::optional<QList<ORVCAccountingGroup::StoredGroup>> ORVCAccountingGroup::readStoredGroups(orv::ManagedObjectContext& context)
+{
+    const orv::FetchRequest request(EntityName);
+    const orv::StoredValueFetch fetched =
+        orv::fetchStoredValues(context, request, {QStringLiteral("pUniqueID"), QStringLiteral("pName"), QStringLiteral("pItems")});
+    if (fetched.status != orv::StoredValueFetch::Status::Answered)
+        return std::nullopt;
+    QList<StoredGroup> groups;
+    groups.reserve(fetched.rows.size());
+    for (qsizetype row = 0; row < fetched.rows.size(); ++row) {
+        StoredGroup group{fetched.rows.value(row, 0).toString(), fetched.rows.value(row, 1).toString(), {}};
+        group.items = groupItemsOfArchive(fetched.rows.value(row, 2).toByteArray(), group.uniqueID);
+        groups.append(std::move(group));
+    }
+    return groups;
 }
 
 QList<ORVCAccountingGroupRef> ORVCAccountingGroup::orderedTopLevelGroupsInManagedObjectContext(orv::ManagedObjectContext& context)

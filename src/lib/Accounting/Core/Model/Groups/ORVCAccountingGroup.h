@@ -73,6 +73,16 @@ public:
     void didTurnIntoFault() override;
 
     // ---- Queries (on the context's queue) ----
+    // A group as the store holds it, read as plain values without making its object.
+    struct StoredGroup {
+        QString uniqueID;
+        QString name;
+        // As orderedItems reads them.
+        QList<ORVCAccountingGroupItem> items;
+    };
+    // Every group in one read of the store's values, in the store's order; none where only objects
+    // can answer (unsaved changes in the context or its parents).
+    static std::optional<QList<StoredGroup>> readStoredGroups(orv::ManagedObjectContext& context);
     static QList<GroupRef> orderedTopLevelGroupsInManagedObjectContext(orv::ManagedObjectContext& context);
     static GroupRef groupForID(const QString& uniqueID, orv::ManagedObjectContext& context);
     // Null for an empty id (no error) or a taken one (1017).

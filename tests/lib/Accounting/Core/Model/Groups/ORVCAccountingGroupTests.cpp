@@ -415,3 +415,67 @@ TEST(ORVCAccountingGroup, ItemArchivesDecodeToTheirOwnItemsEveryTime)
         EXPECT_EQ(int(error.code()), *brokenCode) << "the same failure each time";
     }
 }
+
+// The groups read as the store's values are the groups their objects hold (ids, names, member
+// references in order), committed changes included; with unsaved changes only objects answer.
+TEST(ORVCAccountingGroup, StoredGroupsAreWhatTheirObjectsHold)
+{
+    GroupTestsStore store;
+    store.perform([&](orv::ManagedObjectContext&) {
+        const auto top = store.group("Top");
+        const auto inner = store.group("Inner", top);
+        store.group("Empty");
+        const auto a1 = store.account("a1"), a2 = store.account("a2");
+        ASSERT_TRUE(top->insertGroupableObject(a2, 100));
+        ASSERT_TRUE(inner->insertGroupableObject(a1, 0));
+        ASSERT_TRUE(inner->insertGroupableObject(a2, 1));
+        orv::Error error;
+        ASSERT_TRUE(store.accountingContext->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    const QStringList ids{"Top", "Inner", "Empty"};
+    const auto compareInFreshContext = [&](const char* when) {
+        SCOPED_TRACE(when);
+        auto other = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+        other->setPersistentStoreCoordinator(store.coordinator);
+        orv::Error error;
+        const auto accounting = makeNewAccountingContextForManagedObjectContext(store.dataStore, other, &error);
+        ASSERT_TRUE(accounting) << error.debugDescription().toStdString();
+        other->performAndWait([&] {
+            const auto stored = ORVCAccountingGroup::readStoredGroups(*other);
+            ASSERT_TRUE(stored);
+            QStringList storedIDs;
+            for (const auto& group : *stored)
+                storedIDs.append(group.uniqueID);
+            QStringList sortedIDs = ids;
+            sortedIDs.sort();
+            storedIDs.sort();
+            EXPECT_EQ(storedIDs, sortedIDs);
+            for (const auto& group : *stored) {
+                const auto object = orvcGroupContextExtension(*accounting)->groupForID(group.uniqueID);
+                ASSERT_TRUE(object) << group.uniqueID.toStdString();
+                EXPECT_EQ(group.name, object->name()) << group.uniqueID.toStdString();
+                EXPECT_EQ(group.items, object->orderedItems()) << group.uniqueID.toStdString();
+            }
+        });
+    };
+    compareInFreshContext("as made");
+    store.perform([&](orv::ManagedObjectContext&) {
+        const auto inner = store.groups->groupForID(QStringLiteral("Inner"));
+        const auto empty = store.groups->groupForID(QStringLiteral("Empty"));
+        ASSERT_TRUE(inner && empty);
+        ASSERT_TRUE(inner->setName(QStringLiteral("Inner renamed")));
+        ASSERT_TRUE(empty->insertGroupableObject(inner->arrangedGroupableObjects().first(), 0));
+        inner->removeGroupableObject(inner->arrangedGroupableObjects().last());
+        // Unsaved, the changes are the objects' alone.
+        EXPECT_FALSE(ORVCAccountingGroup::readStoredGroups(*store.context));
+        orv::Error error;
+        ASSERT_TRUE(store.accountingContext->commitChanges(&error)) << error.debugDescription().toStdString();
+        const auto stored = ORVCAccountingGroup::readStoredGroups(*store.context);
+        ASSERT_TRUE(stored);
+        const auto found = std::find_if(stored->cbegin(), stored->cend(), [](const auto& group) { return group.uniqueID == "Inner"; });
+        ASSERT_NE(found, stored->cend());
+        EXPECT_EQ(found->name, QStringLiteral("Inner renamed"));
+        EXPECT_EQ(found->items.size(), 1);
+    });
+    compareInFreshContext("after a rename and moves");
+}
