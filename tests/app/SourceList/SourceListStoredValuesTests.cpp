@@ -365,6 +365,20 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
              ASSERT_TRUE(abroad && !abroad->children().empty());
              EXPECT_EQ(abroad->children().front()->title(), Book::poundAccount);
          }},
+        {"a group's items listing its own ancestor and itself, as a sync record can leave them",
+         [&](ORVCAccountingContext& context, orv::ManagedObjectContext&) {
+             const auto abroad = sourceListStoredGroup(context, Book::abroad);
+             QList<ORVCAccountingGroupItem> items = abroad->orderedItems();
+             for (const QString& name : {Book::property, Book::abroad})
+                 items.append(ORVCAccountingGroupItem::groupItemWithID(Book::groupID(name), ORVCAccountingGroupGroupingType));
+             ASSERT_TRUE(abroad->setOrderedItems(items));
+         },
+         [&](const ORVDocumentSourceListNodes& tree) {
+             const auto abroad = sourcelisttest::nodeTitled(tree, Book::abroad);
+             ASSERT_TRUE(abroad);
+             for (const auto& child : abroad->children())
+                 EXPECT_NE(child->type(), ORVDocumentSourceListNodeType::Group) << child->title().toStdString();
+         }},
     };
     ORVDocumentSourceListNodes previous;
     for (const Step& step : steps) {

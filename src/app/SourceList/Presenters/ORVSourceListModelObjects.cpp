@@ -554,7 +554,7 @@ std::optional<StoredAccountGroups> readStoredAccountGroups(const QString& topLev
         for (const ORVCAccountingGroupItem& item : std::as_const(stored.groups[group].items)) {
             if (item.isGroupType()) {
                 const qsizetype member = groupsByID.value(item.itemID, -1);
-                if (member < 0)
+                if (member < 0 || !stored.groups[group].holdsMemberGroup(stored.groups[member]))
                     continue;
                 members.append({member, -1});
                 if (!resolved[member]) {
@@ -821,7 +821,7 @@ void prepareValueCache(ValueCache& cache, const QList<orv::ManagedObjectRef>& ob
                     member = cache.accountsByID.value(item.itemID);
                 else if (item.isGroupType())
                     member = groups.value(item.itemID);
-                if (member)
+                if (member && pending[position]->holdsMember(*member))
                     members.append(std::move(member));
             }
             cache.groupMembers.insert(pending[position]->uniqueID(), members);

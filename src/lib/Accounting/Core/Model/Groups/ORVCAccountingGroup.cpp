@@ -125,7 +125,7 @@ QList<orv::ManagedObjectRef> ORVCAccountingGroup::arrangedGroupableObjects() con
             const auto factory = extension->factoryForItemType(item.itemType);
             if (!factory)
                 continue;
-            if (auto member = factory(*context, item.itemType, item.itemID); member && orvcGroupingKey(*member))
+            if (auto member = factory(*context, item.itemType, item.itemID); member && orvcGroupingKey(*member) && holdsMember(*member))
                 members.append(std::move(member));
         }
     }
@@ -205,7 +205,7 @@ void ORVCAccountingGroup::resolveArrangedGroupableObjects(const QList<GroupRef>&
                 } else {
                     member = factory(context, item.itemType, item.itemID);
                 }
-                if (member && orvcGroupingKey(*member))
+                if (member && orvcGroupingKey(*member) && unresolved.group->holdsMember(*member))
                     members.append(std::move(member));
             }
             unresolved.group->m_arrangedGroupableObjects = members;
@@ -275,8 +275,14 @@ void ORVCAccountingGroup::removeGroupableObject(const orv::ManagedObjectRef& obj
         return;
     for (const ORVCAccountingGroupItem& child : items)
         if (child.isGroupType())
-            if (const auto group = groupForID(child.itemID, *context))
+            if (const auto group = groupForID(child.itemID, *context); group && holdsMember(*group))
                 group->removeGroupableObject(object, true);
+}
+
+bool ORVCAccountingGroup::holdsMember(const orv::ManagedObject& member) const
+{
+    const auto* group = dynamic_cast<const ORVCAccountingGroup*>(&member);
+    return !group || (group != this && group->parentGroup().get() == this);
 }
 
 bool ORVCAccountingGroup::enumerateObjectsInGroup(const Visitor& visitor)
@@ -342,14 +348,17 @@ std::optional<QList<ORVCAccountingGroup::StoredGroup>> ORVCAccountingGroup::read
 {
     const orv::FetchRequest request(EntityName);
     const orv::StoredValueFetch fetched =
-        orv::fetchStoredValues(context, request, {QStringLiteral("pUniqueID"), QStringLiteral("pName"), QStringLiteral("pItems")});
+        orv::fetchStoredValues(context, request, {QStringLiteral("pUniqueID"), QStringLiteral("pName"), QStringLiteral("pItems"),
+                                                  orv::storedValueObjectIDKey, QStringLiteral("pParent")});
     if (fetched.status != orv::StoredValueFetch::Status::Answered)
         return std::nullopt;
     QList<StoredGroup> groups;
     groups.reserve(fetched.rows.size());
     for (qsizetype row = 0; row < fetched.rows.size(); ++row) {
-        StoredGroup group{fetched.rows.value(row, 0).toString(), fetched.rows.value(row, 1).toString(), {}};
+        StoredGroup group{fetched.rows.value(row, 0).toString(), fetched.rows.value(row, 1).toString(), {}, {}, {}};
         group.items = groupItemsOfArchive(fetched.rows.value(row, 2).toByteArray(), group.uniqueID);
+        group.objectID = fetched.rows.value(row, 3).value<orv::ManagedObjectID>();
+        group.parent = fetched.rows.value(row, 4).value<orv::ManagedObjectID>();
         groups.append(std::move(group));
     }
     return groups;

@@ -72,6 +72,14 @@ public:
     void awakeFromSnapshotEvents(int events) override;
     void didTurnIntoFault() override;
 
+    // Whether `member`, listed in this group's items, stands in the group: any object but a group,
+    // and a group only where this group is its parent. The items are an archive of their own, which
+    // a sync record or a damaged file can leave listing a group that was parented elsewhere (a move
+    // merged from two devices, a parent refused because it would make the group its own ancestor);
+    // listed members that are not held would show a group twice, or make groups hold each other so
+    // that no walk down them ends.
+    bool holdsMember(const orv::ManagedObject& member) const;
+
     // ---- Queries (on the context's queue) ----
     // A group as the store holds it, read as plain values without making its object.
     struct StoredGroup {
@@ -79,6 +87,11 @@ public:
         QString name;
         // As orderedItems reads them.
         QList<ORVCAccountingGroupItem> items;
+        // The group's own row and its parent's (null for a top-level group).
+        orv::ManagedObjectID objectID;
+        orv::ManagedObjectID parent;
+        // Whether `member`, listed in this group's items, stands in it (see holdsMember).
+        bool holdsMemberGroup(const StoredGroup& member) const { return member.objectID != objectID && member.parent == objectID; }
     };
     // Every group in one read of the store's values, in the store's order; none where only objects
     // can answer (unsaved changes in the context or its parents).

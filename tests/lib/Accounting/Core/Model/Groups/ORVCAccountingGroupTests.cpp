@@ -479,3 +479,54 @@ TEST(ORVCAccountingGroup, StoredGroupsAreWhatTheirObjectsHold)
     });
     compareInFreshContext("after a rename and moves");
 }
+
+// Items listing a group that is parented elsewhere (as a sync record can leave them: a move
+// merged from two devices, a parent refused because it would make a group its own ancestor) do
+// not make it a member there: walks down the groups end, and each group stands once, under its
+// parent; the stored read resolves the same.
+TEST(ORVCAccountingGroup, ItemsListingAGroupParentedElsewhereDoNotHoldIt)
+{
+    GroupTestsStore store;
+    store.perform([&](orv::ManagedObjectContext&) {
+        const auto top = store.group("Top");
+        const auto outer = store.group("Outer", top);
+        const auto inner = store.group("Inner", outer);
+        const auto account = store.account("Cash");
+        ASSERT_TRUE(inner->insertGroupableObject(account, 0));
+        const auto listed = [](const ORVCAccountingGroupRef& group, const ORVCAccountingGroupRef& member) {
+            QList<ORVCAccountingGroupItem> items = group->orderedItems();
+            items.append(ORVCAccountingGroupItem::groupItemWithID(member->uniqueID(), ORVCAccountingGroupGroupingType));
+            ASSERT_TRUE(group->setOrderedItems(items));
+        };
+        listed(inner, outer); // its own ancestor
+        listed(inner, inner); // itself
+        listed(top, inner);   // a second place
+
+        EXPECT_EQ(groupTestsNames(top->arrangedGroupableObjects()), QStringList({"Outer"}));
+        EXPECT_EQ(groupTestsNames(inner->arrangedGroupableObjects()), QStringList({"Cash"}));
+        ORVCAccountingGroup::resolveArrangedGroupableObjects({top, outer, inner});
+        EXPECT_EQ(groupTestsNames(inner->arrangedGroupableObjects()), QStringList({"Cash"}));
+        QStringList visited;
+        EXPECT_TRUE(top->enumerateObjectsInGroup(
+            [&](const orv::ManagedObjectRef& member, ORVCAccountingGroup&, bool*) { visited << member->valueForKey(QStringLiteral("pName")).toString(); }));
+        EXPECT_EQ(visited, QStringList({"Outer", "Inner", "Cash"}));
+        EXPECT_EQ(store.groups->groupsContainingObject(*account), QList<ORVCAccountingGroupRef>({inner}));
+        top->removeGroupableObject(account, true);
+        EXPECT_TRUE(inner->arrangedGroupableObjects().isEmpty());
+
+        orv::Error error;
+        ASSERT_TRUE(store.accountingContext->commitChanges(&error)) << error.debugDescription().toStdString();
+        const auto stored = ORVCAccountingGroup::readStoredGroups(*store.context);
+        ASSERT_TRUE(stored);
+        const auto storedGroup = [&](const QString& id) {
+            return *std::find_if(stored->cbegin(), stored->cend(), [&](const auto& group) { return group.uniqueID == id; });
+        };
+        const auto storedTop = storedGroup("Top"), storedOuter = storedGroup("Outer"), storedInner = storedGroup("Inner");
+        EXPECT_TRUE(storedTop.parent.isNull());
+        EXPECT_TRUE(storedTop.holdsMemberGroup(storedOuter));
+        EXPECT_TRUE(storedOuter.holdsMemberGroup(storedInner));
+        EXPECT_FALSE(storedTop.holdsMemberGroup(storedInner));
+        EXPECT_FALSE(storedInner.holdsMemberGroup(storedOuter));
+        EXPECT_FALSE(storedInner.holdsMemberGroup(storedInner));
+    });
+}
