@@ -403,7 +403,9 @@ TEST_F(FileImportSampleFileTests, EachWaitingStepShowsItsProgressTextAndACancelL
         const QVariantMap before = session->data();
         controller->cancelButton()->click();
         queue->setSuspended(false);
-        queue->waitUntilAllOperationsAreFinished();
+        // The cancelled operation may still hand work to the main thread on its way out: wait
+        // with the events running rather than blocking the thread it waits for.
+        ASSERT_TRUE(processEventsUntil([&] { return queue->operationCount() == 0; })) << entry.stage;
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         EXPECT_EQ(session->data().keys(), before.keys()) << entry.stage;
