@@ -52,7 +52,7 @@ ManagedObjectRef RegisteredObjects::value(const ManagedObjectID& id) const
 void RegisteredObjects::insertNew(const ManagedObjectID& id, const ManagedObjectRef& object, qsizetype heldAlive)
 {
     // Places within a short gap after the table's end extend it (other contexts draw from the
-    // same counter meanwhile); any other id goes to the hash.
+    // same counter meanwhile); any other id goes to the main table.
     constexpr quint64 kGap = 64;
     const quint64 place = quint64(-id.primaryKey());
     if (!id.isTemporaryID() || (!m_new.empty() && (place < m_newBase || place - m_newBase >= m_new.size() + kGap))) {

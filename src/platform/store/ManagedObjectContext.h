@@ -125,7 +125,7 @@ public:
         if (const NewEntry* found = newEntry(id)) {
             if (ManagedObjectRef object = found->object.lock())
                 return object;
-            take(id); // of an object gone: registered afresh in the hash below
+            take(id); // of an object gone: registered afresh in the table below
         }
         std::weak_ptr<ManagedObject>& entry = m_objects.findOrInsert(id);
         if (ManagedObjectRef object = entry.lock())
@@ -166,7 +166,7 @@ private:
     void sweep(); // drops the entries of objects gone
 
     // New objects' entries by their temporary key's place (see insertNew); an id is in this table
-    // or in the hash, never in both.
+    // or in the main table, never in both.
     struct NewEntry {
         ManagedObjectID id; // null: an empty place
         std::weak_ptr<ManagedObject> object;
