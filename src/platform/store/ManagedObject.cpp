@@ -45,6 +45,11 @@ QVariantList objectList(const QList<ManagedObjectRef>& objects)
 
 ManagedObject::~ManagedObject() = default;
 
+std::shared_ptr<ManagedObjectContext> ManagedObject::managedObjectContext() const
+{
+    return m_contextPointer ? m_contextPointer->weak_from_this().lock() : nullptr;
+}
+
 QString ManagedObject::className() const
 {
     if (!m_entity)

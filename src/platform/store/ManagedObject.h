@@ -59,7 +59,8 @@ public:
 
     const EntityDescription* entity() const { return m_entity; }
     const ManagedObjectID& objectID() const { return m_id; }
-    std::shared_ptr<ManagedObjectContext> managedObjectContext() const { return m_context.lock(); }
+    // Null once the context is gone or has let the object go.
+    std::shared_ptr<ManagedObjectContext> managedObjectContext() const;
     QString className() const override;
 
     bool isInserted() const { return m_inserted; }
@@ -170,8 +171,10 @@ private:
 
     const EntityDescription* m_entity = nullptr;
     ManagedObjectID m_id;
-    std::weak_ptr<ManagedObjectContext> m_context;
-    ManagedObjectContext* m_contextPointer = nullptr; // valid while registered
+    // Valid while registered (the context clears it when it lets the object go or is destroyed);
+    // the object holds no reference of its own to its context, which saves one reference-count
+    // change per object made (a large to-many set makes thousands at once).
+    ManagedObjectContext* m_contextPointer = nullptr;
     mutable std::vector<QVariant> m_values;
     mutable std::vector<std::optional<QSet<ManagedObjectID>>> m_toMany; // nullopt: not loaded
     std::unique_ptr<Snapshot> m_committed; // made at the first change after a load or save

@@ -42,8 +42,8 @@ ManagedObjectRef RegisteredObjects::value(const ManagedObjectID& id) const
         recent = {id, entry->object};
         return entry->object.lock();
     }
-    const auto found = m_objects.constFind(id);
-    if (found == m_objects.cend())
+    const std::weak_ptr<ManagedObject>* found = m_objects.find(id);
+    if (!found)
         return nullptr;
     recent = {id, *found};
     return found->lock();
@@ -52,7 +52,7 @@ ManagedObjectRef RegisteredObjects::value(const ManagedObjectID& id) const
 void RegisteredObjects::insertNew(const ManagedObjectID& id, const ManagedObjectRef& object, qsizetype heldAlive)
 {
     // Places within a short gap after the table's end extend it (other contexts draw from the
-    // same counter meanwhile); any other id goes to the hash.
+    // same counter meanwhile); any other id goes to the main table.
     constexpr quint64 kGap = 64;
     const quint64 place = quint64(-id.primaryKey());
     if (!id.isTemporaryID() || (!m_new.empty() && (place < m_newBase || place - m_newBase >= m_new.size() + kGap))) {
@@ -77,13 +77,6 @@ void RegisteredObjects::clearNew()
     m_newCount = 0;
 }
 
-void RegisteredObjects::forgetRecent(const ManagedObjectID& id)
-{
-    RecentEntry& recent = m_recent[recentIndex(id)];
-    if (!recent.id.isNull() && recent.id == id)
-        recent = {};
-}
-
 void RegisteredObjects::insert(const ManagedObjectID& id, const ManagedObjectRef& object, qsizetype heldAlive)
 {
     forgetRecent(id);
@@ -101,14 +94,12 @@ void RegisteredObjects::reserveMore(qsizetype count)
     // faults large sets one after another would keep every entry it ever made.
     if (size() + count > std::max<qsizetype>(2 * m_sizeAfterSweep, 1024))
         sweep();
-    m_objects.reserve(m_objects.size() + count);
+    m_objects.reserve(size_t(m_objects.size() + count));
     m_sizeAfterSweep = std::max(m_sizeAfterSweep, (m_objects.size() + count + 1) / 2);
 }
 
-void RegisteredObjects::sweepWhenGrown(qsizetype heldAlive)
+void RegisteredObjects::sweepUnlessHeld(qsizetype heldAlive)
 {
-    if (size() <= std::max<qsizetype>(2 * m_sizeAfterSweep, 1024))
-        return;
     // While the objects the caller holds are half of the entries a sweep cannot halve the table:
     // a bulk insert would look at every entry (each a read of an object's control block, far
     // apart) at every doubling and find nothing to drop.
@@ -120,7 +111,7 @@ void RegisteredObjects::sweepWhenGrown(qsizetype heldAlive)
 void RegisteredObjects::sweep()
 {
     // A recent entry of an object gone answers null as the table did.
-    m_objects.removeIf([](const auto& entry) { return entry.value().expired(); });
+    m_objects.removeIf([](const RegisteredObjectTable::Entry& entry) { return entry.object.expired(); });
     for (NewEntry& entry : m_new)
         if (!entry.id.isNull() && entry.object.expired()) {
             entry = {};
@@ -142,8 +133,7 @@ ManagedObjectRef RegisteredObjects::take(const ManagedObjectID& id)
             clearNew();
         return object.lock();
     }
-    const std::weak_ptr<ManagedObject> object = m_objects.take(id);
-    return object.lock();
+    return m_objects.take(id).lock();
 }
 
 void RegisteredObjects::clear()
@@ -191,8 +181,8 @@ void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& ne
     }
     // Renaming most of the table (a large save) is cheaper as one new table than as a removal
     // and an insertion per object; entries of objects gone are dropped on the way.
-    QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> renamed;
-    renamed.reserve(size());
+    RegisteredObjectTable renamed;
+    renamed.reserve(size_t(size()));
     const auto moveOver = [&](const ManagedObjectID& id, const std::weak_ptr<ManagedObject>& entry) {
         const ManagedObjectID* newID = renaming.find(id);
         if (!newID) {
@@ -203,8 +193,8 @@ void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& ne
             renamed.insert(*newID, entry);
         }
     };
-    for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
-        moveOver(it.key(), *it);
+    for (const RegisteredObjectTable::Entry& entry : m_objects.entries())
+        moveOver(entry.id, entry.object);
     for (const NewEntry& entry : m_new)
         if (!entry.id.isNull())
             moveOver(entry.id, entry.object);
@@ -226,19 +216,19 @@ void RegisteredObjects::renameEntries(const QHash<ManagedObjectID, ManagedObject
     m_recent = {};
     // One new table, the entries moved over (a copy of each would be two atomic writes to the
     // objects' control blocks, far apart in a large save); the renamed ones are not looked at.
-    QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> renamed;
-    renamed.reserve(size());
+    RegisteredObjectTable renamed;
+    renamed.reserve(size_t(size()));
     qsizetype entriesRenamed = 0;
     const auto moveOver = [&](const ManagedObjectID& id, std::weak_ptr<ManagedObject>& entry) {
         if (const ManagedObjectID* newID = renaming.find(id)) {
-            renamed.emplace(*newID, std::move(entry));
+            renamed.insert(*newID, std::move(entry));
             ++entriesRenamed;
         } else if (!entry.expired()) {
-            renamed.emplace(id, std::move(entry));
+            renamed.insert(id, std::move(entry));
         }
     };
-    for (auto it = m_objects.begin(); it != m_objects.end(); ++it)
-        moveOver(it.key(), it.value());
+    for (RegisteredObjectTable::Entry& entry : m_objects.entries())
+        moveOver(entry.id, entry.object);
     // New objects' entries in their order, each looked up in the renaming by its place (the
     // renaming's table is in the same order).
     for (NewEntry& entry : m_new)
@@ -252,8 +242,8 @@ void RegisteredObjects::renameEntries(const QHash<ManagedObjectID, ManagedObject
     // Some registered object was not renamed by the caller (or is gone): each renamed entry's
     // object takes its new id here, as rename gives it.
     for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it) {
-        const auto entry = m_objects.constFind(it.value());
-        if (entry == m_objects.cend())
+        const std::weak_ptr<ManagedObject>* entry = m_objects.find(it.value());
+        if (!entry)
             continue;
         if (const ManagedObjectRef object = entry->lock(); object && object->m_id == it.key())
             object->m_id = it.value();
@@ -264,8 +254,8 @@ QList<ManagedObjectRef> RegisteredObjects::values() const
 {
     QList<ManagedObjectRef> alive;
     alive.reserve(size());
-    for (const std::weak_ptr<ManagedObject>& weak : m_objects)
-        if (ManagedObjectRef object = weak.lock())
+    for (const RegisteredObjectTable::Entry& entry : m_objects.entries())
+        if (ManagedObjectRef object = entry.object.lock())
             alive.append(std::move(object));
     for (const NewEntry& entry : m_new)
         if (!entry.id.isNull())
@@ -448,7 +438,6 @@ ManagedObjectRef ManagedObjectContext::makeObject(const EntityDescription* entit
     ManagedObjectRef object = blocks ? blocks->make(entity) : entity->makeObjectOfClass();
     object->m_entity = entity;
     object->m_id = id;
-    object->m_context = weak_from_this();
     object->m_contextPointer = this;
     // Values are allocated when the object is loaded or inserted: a fault holds none.
     object->m_toMany.resize(size_t(entity->toManyCount()));
@@ -980,7 +969,6 @@ void ManagedObjectContext::forgetObject(const ManagedObjectRef& object)
     m_updated.removeOne(object);
     m_deleted.removeOne(object);
     object->m_contextPointer = nullptr;
-    object->m_context.reset();
 }
 
 void ManagedObjectContext::turnIntoFault(ManagedObject& object)
@@ -1043,8 +1031,7 @@ void ManagedObjectContext::reset()
         dropUndoSteps();
         for (const ManagedObjectRef& object : m_objects.values()) {
             object->m_contextPointer = nullptr;
-            object->m_context.reset();
-        }
+                }
         m_objects.clear();
         m_inserted.clear();
         m_updated.clear();

@@ -21,6 +21,7 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectRowSource.h"
+#include "platform/store/RegisteredObjectTable.h"
 
 #include <QHash>
 #include <QList>
@@ -124,9 +125,9 @@ public:
         if (const NewEntry* found = newEntry(id)) {
             if (ManagedObjectRef object = found->object.lock())
                 return object;
-            take(id); // of an object gone: registered afresh in the hash below
+            take(id); // of an object gone: registered afresh in the table below
         }
-        std::weak_ptr<ManagedObject>& entry = m_objects[id];
+        std::weak_ptr<ManagedObject>& entry = m_objects.findOrInsert(id);
         if (ManagedObjectRef object = entry.lock())
             return object;
         forgetRecent(id);
@@ -149,12 +150,23 @@ private:
     };
     static constexpr size_t kRecentEntries = 64;
     static size_t recentIndex(const ManagedObjectID& id) { return size_t(qHash(id)) % kRecentEntries; }
-    void forgetRecent(const ManagedObjectID& id);
-    void sweepWhenGrown(qsizetype heldAlive = 0);
+    // Inline: every object registered passes here (thousands in a row for a large to-many set).
+    void forgetRecent(const ManagedObjectID& id)
+    {
+        RecentEntry& recent = m_recent[recentIndex(id)];
+        if (!recent.id.isNull() && recent.id == id)
+            recent = {};
+    }
+    void sweepWhenGrown(qsizetype heldAlive = 0)
+    {
+        if (size() > std::max<qsizetype>(2 * m_sizeAfterSweep, 1024))
+            sweepUnlessHeld(heldAlive);
+    }
+    void sweepUnlessHeld(qsizetype heldAlive);
     void sweep(); // drops the entries of objects gone
 
     // New objects' entries by their temporary key's place (see insertNew); an id is in this table
-    // or in the hash, never in both.
+    // or in the main table, never in both.
     struct NewEntry {
         ManagedObjectID id; // null: an empty place
         std::weak_ptr<ManagedObject> object;
@@ -168,7 +180,7 @@ private:
     }
     void clearNew();
 
-    QHash<ManagedObjectID, std::weak_ptr<ManagedObject>> m_objects;
+    RegisteredObjectTable m_objects;
     std::vector<NewEntry> m_new;
     quint64 m_newBase = 0; // the place of m_new's first entry (a negated temporary key)
     qsizetype m_newCount = 0; // entries held in m_new

@@ -201,8 +201,9 @@ QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObj
                                                            const PropertySlot& slot, const QList<ManagedObjectID>* inOrder)
 {
     Q_ASSERT(!inOrder || inOrder->size() == ids.size());
-    QList<ManagedObjectRef> objects;
-    objects.reserve(ids.size());
+    // Every id yields its object: the list is sized once and filled in place.
+    QList<ManagedObjectRef> objects(ids.size());
+    ManagedObjectRef* next = objects.data();
     // A large set met for the first time mostly registers new objects: the registry grows once.
     constexpr qsizetype kMembersWorthReserving = 256;
     const bool mostlyNew = ids.size() >= kMembersWorthReserving && !m_objects.value(*ids.cbegin());
@@ -235,7 +236,7 @@ QList<ManagedObjectRef> ManagedObjectContext::membersOfSet(const QSet<ManagedObj
             object->m_batch = batch;
             batch->members.push_back(object);
         }
-        objects.append(std::move(object));
+        *next++ = std::move(object);
     };
     if (inOrder)
         std::for_each(inOrder->cbegin(), inOrder->cend(), member);

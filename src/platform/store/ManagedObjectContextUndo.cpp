@@ -96,7 +96,6 @@ void ManagedObjectContext::setExistence(const ManagedObjectRef& object, bool exi
     if (exists && !registered) {
         // Forgotten since: its deletion was saved. It comes back as a new object with its id.
         object->m_contextPointer = this;
-        object->m_context = weak_from_this();
         object->m_inserted = true;
         object->m_deleted = false;
         object->m_updated = false;

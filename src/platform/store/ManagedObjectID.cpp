@@ -16,15 +16,6 @@ ManagedObjectID ManagedObjectID::makeTemporary(const EntityDescription* entity)
     return id;
 }
 
-ManagedObjectID ManagedObjectID::makePermanent(const EntityDescription* entity, quint32 storeNumber, qint64 primaryKey)
-{
-    ManagedObjectID id;
-    id.m_entity = entity;
-    id.m_store = storeNumber;
-    id.m_key = primaryKey;
-    return id;
-}
-
 ManagedObjectID ManagedObjectID::assignedToStore(quint32 storeNumber) const
 {
     ManagedObjectID id = *this;

@@ -20,8 +20,16 @@ public:
 
     // A new temporary id for an object of the entity.
     static ManagedObjectID makeTemporary(const EntityDescription* entity);
-    // The permanent id of a row of a store (store numbers come from the coordinator).
-    static ManagedObjectID makePermanent(const EntityDescription* entity, quint32 storeNumber, qint64 primaryKey);
+    // The permanent id of a row of a store (store numbers come from the coordinator). Inline:
+    // reads make one per row.
+    static ManagedObjectID makePermanent(const EntityDescription* entity, quint32 storeNumber, qint64 primaryKey)
+    {
+        ManagedObjectID id;
+        id.m_entity = entity;
+        id.m_store = storeNumber;
+        id.m_key = primaryKey;
+        return id;
+    }
 
     // A temporary id with the number of the store its object is assigned to (see
     // ManagedObjectContext::assignObjectToPersistentStore); 0 leaves the choice to the coordinator.

@@ -117,45 +117,49 @@ ObjectBlockMaker::~ObjectBlockMaker()
     leave(m_controls);
 }
 
-void* ObjectBlockMaker::carveObject(size_t size, size_t alignment)
+void ObjectBlockMaker::learnLayout(const EntityDescription* entity)
 {
-    if (void* at = carve(m_objects, size, alignment))
-        return at;
-    leave(m_objects);
-    const size_t objects = std::clamp<size_t>(m_expected, 1, kObjectsPerBlock);
-    m_objects = newBlock(objects * ((size + alignment - 1) / alignment * alignment));
-    return carve(m_objects, size, alignment);
+    m_layout = {entity, sizeof(ManagedObject), alignof(ManagedObject), constructPlainObject};
+    if (const ManagedObjectClassInfo* info = entity->classInfo()) {
+        if (info->constructAt && info->objectSize >= sizeof(ManagedObject))
+            m_layout = {entity, info->objectSize, info->objectAlignment, info->constructAt};
+        else
+            m_layout.construct = nullptr;
+    }
+    if (m_layout.alignment > kBlockAlignment)
+        m_layout.construct = nullptr;
 }
 
-bool ObjectBlockMaker::reserveControl()
+void* ObjectBlockMaker::carveObjectFromNewBlock()
 {
-    if (m_controls && m_controls->capacity - m_controls->used >= kControlRoom)
-        return true;
+    leave(m_objects);
+    const size_t objects = std::clamp<size_t>(m_expected, 1, kObjectsPerBlock);
+    const size_t alignment = m_layout.alignment;
+    m_objects = newBlock(objects * ((m_layout.size + alignment - 1) / alignment * alignment));
+    return carve(m_objects, m_layout.size, alignment);
+}
+
+void ObjectBlockMaker::startControlBlock()
+{
     leave(m_controls);
     const size_t controls = std::clamp<size_t>(m_expected, 1, kObjectsPerBlock);
     m_controls = newBlock(controls * kControlRoom);
-    return true;
 }
 
 ManagedObjectRef ObjectBlockMaker::make(const EntityDescription* entity)
 {
-    size_t size = sizeof(ManagedObject);
-    size_t alignment = alignof(ManagedObject);
-    ManagedObject* (*construct)(void*) = constructPlainObject;
-    if (const ManagedObjectClassInfo* info = entity->classInfo()) {
-        if (!info->constructAt || info->objectSize < sizeof(ManagedObject))
-            return entity->makeObjectOfClass();
-        size = info->objectSize;
-        alignment = info->objectAlignment;
-        construct = info->constructAt;
-    }
-    if (alignment > kBlockAlignment)
+    if (entity != m_layout.entity)
+        learnLayout(entity);
+    if (!m_layout.construct)
         return entity->makeObjectOfClass();
-    reserveControl();
-    void* at = carveObject(size, alignment);
+    if (!m_controls || m_controls->capacity - m_controls->used < kControlRoom)
+        startControlBlock();
+    void* at = carve(m_objects, m_layout.size, m_layout.alignment);
+    if (!at)
+        at = carveObjectFromNewBlock();
     if (m_expected > 0)
         --m_expected;
-    ManagedObject* object = construct(at);
+    ManagedObject* object = m_layout.construct(at);
     return ManagedObjectRef(object, BlockObjectDeleter{m_objects}, BlockControlAllocator<ManagedObject>(m_controls));
 }
 

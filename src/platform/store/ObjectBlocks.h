@@ -38,9 +38,19 @@ public:
     struct Block; // a block's header; its storage follows it
 
 private:
-    void* carveObject(size_t size, size_t alignment);
-    bool reserveControl();
+    // How the entity's objects are made: in place at `size` and `alignment`, or (no `construct`)
+    // by the entity alone. Kept for the last entity met: a set's members are mostly of one.
+    struct Layout {
+        const EntityDescription* entity = nullptr;
+        size_t size = 0;
+        size_t alignment = 0;
+        ManagedObject* (*construct)(void*) = nullptr;
+    };
+    void learnLayout(const EntityDescription* entity);
+    void* carveObjectFromNewBlock();
+    void startControlBlock();
 
+    Layout m_layout;
     size_t m_expected = 0;
     Block* m_objects = nullptr; // the block objects are carved from now
     Block* m_controls = nullptr; // the block control blocks are carved from now

@@ -147,3 +147,44 @@ TEST(ObjectLifetime, OneObjectPerIDWhileHeld)
 }
 
 } // namespace
+
+namespace {
+
+// An object names its context while the context holds it as registered, and no context once the
+// context let it go (reset, a saved deletion) or is gone itself, whoever still holds the object.
+TEST(ObjectLifetime, AnObjectNamesItsContextOnlyWhileRegistered)
+{
+    SavedTags tags;
+    std::shared_ptr<ManagedObjectContext> other = tags.stack.makeRootContext();
+    QList<ManagedObjectRef> held;
+    other->performAndWait([&] {
+        for (const ManagedObjectID& id : tags.ids)
+            held.append(other->objectWithID(id));
+        for (const ManagedObjectRef& object : held)
+            EXPECT_EQ(object->managedObjectContext(), other);
+    });
+    ASSERT_EQ(held.size(), 3);
+    const std::weak_ptr<ManagedObjectContext> gone = other;
+    other.reset(); // the objects outlive their context
+    ASSERT_TRUE(gone.expired());
+    for (const ManagedObjectRef& object : held)
+        EXPECT_FALSE(object->managedObjectContext());
+
+    const auto& context = tags.stack.context;
+    ManagedObjectRef tag;
+    ManagedObjectRef again;
+    context->performAndWait([&] {
+        tag = context->objectWithID(tags.ids[0]);
+        EXPECT_EQ(tag->managedObjectContext(), context);
+        context->reset();
+        EXPECT_FALSE(tag->managedObjectContext());
+        again = context->objectWithID(tags.ids[0]);
+        EXPECT_NE(again, tag); // a new object for the id, registered in its place
+        EXPECT_EQ(again->managedObjectContext(), context);
+        context->deleteObject(again);
+    });
+    ASSERT_TRUE(context->save());
+    EXPECT_FALSE(again->managedObjectContext()); // its deletion saved, the context let it go
+}
+
+} // namespace

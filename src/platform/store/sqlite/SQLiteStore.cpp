@@ -920,9 +920,10 @@ std::optional<QList<ManagedObjectID>> SQLiteStore::readRelatedWith(Connection& c
     statement->bindInt64(1, id.primaryKey());
     QList<ManagedObjectID> result;
     bool failed = false;
+    sqlite3_stmt* const handle = statement->handle(); // a large set reads thousands of keys
     while (statement->step(error, &failed)) {
-        const EntityDescription* entity = readsEntity ? m_schema.entityForNumber(int(statement->int64(1))) : destination;
-        result.append(permanentID(entity ? entity : destination, statement->int64(0)));
+        const EntityDescription* entity = readsEntity ? m_schema.entityForNumber(int(sqlite3_column_int64(handle, 1))) : destination;
+        result.append(permanentID(entity ? entity : destination, sqlite3_column_int64(handle, 0)));
     }
     if (failed)
         return std::nullopt;
