@@ -604,53 +604,71 @@ struct SourceListValueObjects {
 };
 
 // The currency a group row's totals are shown in (its item's), held for the pass; none without one.
-std::shared_ptr<ORVCAccountingCurrency> sourceListGroupRowCurrency(ORVCAccountingContext& context, const SourceListValueObjects::Visit& visit,
+std::shared_ptr<ORVCAccountingCurrency> sourceListGroupRowCurrency(ORVCAccountingContext& context,
+                                                                   const SourceListValueObjects::Visit& visit,
                                                                    ORVSourceListModelObjects::ValueCache& cache)
 {
     const QString currencyID = visit.item.property(ORVSourceListNodeValueCurrencyIDKey).toString();
     return currencyID.isEmpty() ? nullptr : ORVSourceListModelObjects::currencyForID(cache, currencyID, context);
 }
 
+// A row's values in its currency (that of its account, or of its item for a group); none for a
+// row without values or without a currency.
+struct SourceListNodeValues {
+    std::shared_ptr<ORVCAccountingCurrencyInfo> currency;
+    std::optional<orv::Decimal> value;
+    std::optional<orv::Decimal> collapsed;
+};
+
+std::optional<SourceListNodeValues> sourceListStoredNodeValues(ORVCAccountingContext& context, const SourceListValueObjects::Visit& visit,
+                                                               ORVSourceListModelObjects::ValueCache& cache,
+                                                               ORVSourceListModelObjects::StoredValuePass& stored)
+{
+    const bool account = visit.kind == SourceListValueObjects::Kind::Account;
+    const auto currency = account ? stored.accounts[visit.place].currency.currency : sourceListGroupRowCurrency(context, visit, cache);
+    SourceListNodeValues values{currency ? currency->currencyInfo() : nullptr, {}, {}};
+    if (!values.currency)
+        return std::nullopt;
+    if (account) {
+        const auto computed = ORVSourceListModelObjects::storedAccountValues(stored, cache, visit.place, *values.currency, context);
+        values.value = computed.value;
+        values.collapsed = computed.collapsed;
+    } else {
+        values.value = ORVSourceListModelObjects::storedGroupValue(stored, cache, visit.place, *values.currency, context);
+        values.collapsed = values.value;
+    }
+    return values;
+}
+
+std::optional<SourceListNodeValues> sourceListObjectNodeValues(ORVCAccountingContext& context, const SourceListValueObjects::Visit& visit,
+                                                               ORVSourceListModelObjects::ValueCache& cache)
+{
+    const orv::ManagedObjectRef& object = visit.object;
+    std::shared_ptr<ORVCAccountingCurrency> currency;
+    if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
+        currency = ORVSourceListModelObjects::heldCurrencyOfAccount(cache, account);
+    else if (std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
+        currency = sourceListGroupRowCurrency(context, visit, cache);
+    SourceListNodeValues values{currency ? currency->currencyInfo() : nullptr, {}, {}};
+    if (!values.currency)
+        return std::nullopt;
+    values.value = ORVSourceListModelObjects::valueOfSourceListNodeInCurrency(object, *values.currency, context, &cache);
+    values.collapsed = ORVSourceListModelObjects::collapsedValueOfSourceListNodeInCurrency(object, *values.currency, context, &cache);
+    return values;
+}
+
 // One node's values, handed out (its children have had theirs).
 void sourceListValueUpdateNode(ORVCAccountingContext& context, const SourceListValueObjects::Visit& visit, const ValueHandler& handler,
                                ORVSourceListModelObjects::ValueCache& cache, ORVSourceListModelObjects::StoredValuePass* stored)
 {
-    using Kind = SourceListValueObjects::Kind;
-    std::shared_ptr<ORVCAccountingCurrency> currency;
-    std::shared_ptr<ORVCAccountingCurrencyInfo> info;
-    std::optional<orv::Decimal> value;
-    std::optional<orv::Decimal> collapsed;
-    if (stored && visit.place >= 0) {
-        currency = visit.kind == Kind::Account ? stored->accounts[visit.place].currency.currency
-                                               : sourceListGroupRowCurrency(context, visit, cache);
-        info = currency ? currency->currencyInfo() : nullptr;
-        if (!info)
-            return;
-        if (visit.kind == Kind::Account) {
-            std::tie(value, collapsed) = ORVSourceListModelObjects::storedAccountValues(*stored, cache, visit.place, *info, context);
-        } else {
-            value = ORVSourceListModelObjects::storedGroupValue(*stored, cache, visit.place, *info, context);
-            collapsed = value;
-        }
-    } else {
-        const orv::ManagedObjectRef& object = visit.object;
-        if (!object)
-            return;
-        if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
-            currency = ORVSourceListModelObjects::heldCurrencyOfAccount(cache, account);
-        else if (!std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
-            return;
-        else
-            currency = sourceListGroupRowCurrency(context, visit, cache);
-        info = currency ? currency->currencyInfo() : nullptr;
-        if (!info)
-            return;
-        value = ORVSourceListModelObjects::valueOfSourceListNodeInCurrency(object, *info, context, &cache);
-        collapsed = ORVSourceListModelObjects::collapsedValueOfSourceListNodeInCurrency(object, *info, context, &cache);
-    }
-    const auto formatter = info->formatter();
-    const QString expandedText = value ? ORVSourceListModelObjects::formattedValue(cache, formatter, *value) : QString();
-    const QString collapsedText = collapsed ? ORVSourceListModelObjects::formattedValue(cache, formatter, *collapsed) : QString();
+    const auto values = stored && visit.place >= 0 ? sourceListStoredNodeValues(context, visit, cache, *stored)
+                                                   : sourceListObjectNodeValues(context, visit, cache);
+    if (!values)
+        return;
+    const auto formatter = values->currency->formatter();
+    const QString expandedText = values->value ? ORVSourceListModelObjects::formattedValue(cache, formatter, *values->value) : QString();
+    const QString collapsedText =
+        values->collapsed ? ORVSourceListModelObjects::formattedValue(cache, formatter, *values->collapsed) : QString();
     if (handler)
         handler(visit.node, expandedText, collapsedText);
     else

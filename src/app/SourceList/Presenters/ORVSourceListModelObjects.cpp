@@ -582,7 +582,8 @@ ORVDocumentSourceListNodeRef makeNewSourceListNode(const orv::ManagedObjectRef& 
     return nullptr;
 }
 
-std::optional<StoredAccountGroups> readStoredAccountGroups(const QString& topLevelID, ORVCAccountingContext& context, StoredAccountRead read)
+std::optional<StoredAccountGroups> readStoredAccountGroups(const QString& topLevelID, ORVCAccountingContext& context,
+                                                           StoredAccountRead read)
 {
     auto accounts = readStoredAccounts(context, read);
     if (!accounts)
@@ -892,9 +893,8 @@ std::optional<StoredValuePass> readStoredValuePass(ValueCache& cache, ORVCAccoun
     return pass;
 }
 
-std::pair<std::optional<orv::Decimal>, std::optional<orv::Decimal>>
-storedAccountValues(StoredValuePass& pass, ValueCache& cache, qsizetype account, const ORVCAccountingCurrencyInfo& currency,
-                    ORVCAccountingContext& context)
+StoredAccountValues storedAccountValues(StoredValuePass& pass, ValueCache& cache, qsizetype account,
+                                        const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context)
 {
     return {modelObjectsStoredAccountValue(pass, account, currency, context).optional(),
             modelObjectsStoredAccountCollapsedValue(pass, cache, account, currency, context).optional()};

@@ -231,9 +231,12 @@ std::optional<StoredValuePass> readStoredValuePass(ValueCache& cache, ORVCAccoun
 // The value and collapsed value of the account (its place) in the currency, as
 // valueOfSourceListNodeInCurrency and collapsedValueOfSourceListNodeInCurrency answer them for its
 // object.
-std::pair<std::optional<orv::Decimal>, std::optional<orv::Decimal>>
-storedAccountValues(StoredValuePass& pass, ValueCache& cache, qsizetype account, const ORVCAccountingCurrencyInfo& currency,
-                    ORVCAccountingContext& context);
+struct StoredAccountValues {
+    std::optional<orv::Decimal> value;
+    std::optional<orv::Decimal> collapsed;
+};
+StoredAccountValues storedAccountValues(StoredValuePass& pass, ValueCache& cache, qsizetype account,
+                                        const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context);
 // The same for a group the top-level group reaches (its place): both are its total.
 std::optional<orv::Decimal> storedGroupValue(StoredValuePass& pass, ValueCache& cache, qsizetype group,
                                              const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context);
