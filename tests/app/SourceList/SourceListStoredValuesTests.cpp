@@ -85,11 +85,29 @@ protected:
         build->start();
         const auto sections = build->sections();
         EXPECT_TRUE(sections.has_value());
-        auto update = ORVDocumentSourceListOperations::makeNewValueUpdateOperationForItems(sections.value_or(ORVDocumentSourceListNodes()));
+        updateValues(sections.value_or(ORVDocumentSourceListNodes()));
+        return sections.value_or(ORVDocumentSourceListNodes());
+    }
+
+    // The value update of the tree, as the sidebar runs it after a build.
+    void updateValues(const ORVDocumentSourceListNodes& tree)
+    {
+        auto update = ORVDocumentSourceListOperations::makeNewValueUpdateOperationForItems(tree);
         update->setParentContext(document.accountingContext());
         update->start();
         EXPECT_TRUE(update->operationResult().toBool());
-        return sections.value_or(ORVDocumentSourceListNodes());
+    }
+
+    // Leaves an edit the sidebar does not show (a note) unsaved, which leaves the reads to objects.
+    void leaveUnsavedNote()
+    {
+        const auto context = document.accountingContext();
+        context->performBlockAndWait([&] {
+            const auto wallet = ORVCAccountingPrimaryAccount::primaryAccountForName(Book::walletCash, *context->managedObjectContext());
+            ASSERT_TRUE(wallet);
+            ASSERT_TRUE(wallet->setNote(QStringLiteral("unsaved")));
+        });
+        EXPECT_FALSE(readsStoredValues());
     }
 
     // Whether the document's context reads the accounts as the store's values.
@@ -111,14 +129,9 @@ protected:
     {
         EXPECT_TRUE(readsStoredValues());
         const ORVDocumentSourceListNodes stored = buildAndUpdate(previous, style);
-        const auto context = document.accountingContext();
-        context->performBlockAndWait([&] {
-            const auto wallet = ORVCAccountingPrimaryAccount::primaryAccountForName(Book::walletCash, *context->managedObjectContext());
-            ASSERT_TRUE(wallet);
-            ASSERT_TRUE(wallet->setNote(QStringLiteral("unsaved")));
-        });
-        EXPECT_FALSE(readsStoredValues());
+        leaveUnsavedNote();
         const ORVDocumentSourceListNodes objects = buildAndUpdate(previous, style);
+        const auto context = document.accountingContext();
         context->performBlockAndWait([&] { context->discardChanges(); });
         return {stored, objects};
     }
@@ -337,6 +350,20 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
              EXPECT_EQ(sourcelisttest::nodeTitled(tree, Book::walletCash)->expandedValue(), formatted(QStringLiteral("EUR"), "12.50"));
              EXPECT_EQ(sourcelisttest::nodeTitled(tree, Book::pettyCash)->expandedValue(), formatted(QStringLiteral("EUR"), "25.00"));
          }},
+        {"loan of an asset changed",
+         [&](ORVCAccountingContext&, orv::ManagedObjectContext& objects) {
+             orv::Error error;
+             ASSERT_TRUE(insertNewTransactionOfType(*sourceListStoredAccount(objects, Book::homeMortgage), nullptr,
+                                                    orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 5), QTime(12, 0), Qt::UTC)),
+                                                    orv::Decimal::fromString(QStringLiteral("1000.00")), &error));
+         },
+         [&](const ORVDocumentSourceListNodes& tree) {
+             // The asset's collapsed value counts the loan's new balance.
+             const auto house = sourcelisttest::nodeTitled(tree, Book::house);
+             ASSERT_TRUE(house);
+             EXPECT_EQ(house->expandedValue(), formatted(QStringLiteral("USD"), "300000.00"));
+             EXPECT_EQ(house->collapsedValue(), formatted(QStringLiteral("USD"), "101000.00"));
+         }},
         {"group holding a budget",
          [&](ORVCAccountingContext& context, orv::ManagedObjectContext&) {
              const auto budgets = budgetContextExtension(context);
@@ -394,6 +421,35 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
                 previous = stored;
         }
     }
+}
+
+// A value update of a tree made before a group was taken out of the accounts section (the sidebar
+// updates the tree it shows) gives the group's row the same values from the store's values as from
+// objects: the group is read as an object, its members as before.
+TEST_F(SourceListStoredValuesTests, GroupTakenOutOfTheSectionKeepsItsValues)
+{
+    const ORVDocumentSourceListNodes tree = buildAndUpdate({}, 0);
+    const auto property = sourcelisttest::nodeTitled(tree, Book::property);
+    ASSERT_TRUE(property);
+    const QString total = property->expandedValue();
+    EXPECT_EQ(total, formatted(QStringLiteral("USD"), "180000.00"));
+    commitEdit([&](ORVCAccountingContext& context, orv::ManagedObjectContext&) {
+        const auto topLevel = orvcGroupContextExtension(context)->topLevelAccountsGroupCreate(false);
+        ASSERT_TRUE(topLevel);
+        topLevel->removeGroupableObject(sourceListStoredGroup(context, Book::property));
+    });
+    const auto valuesAfterUpdate = [&] {
+        property->setExpandedAndCollapsedValues(QString(), QString());
+        updateValues(tree);
+        return property->expandedAndCollapsedValues();
+    };
+    EXPECT_TRUE(readsStoredValues());
+    const auto stored = valuesAfterUpdate();
+    leaveUnsavedNote();
+    const auto objects = valuesAfterUpdate();
+    EXPECT_EQ(stored.first, total);
+    EXPECT_EQ(stored.second, total);
+    EXPECT_EQ(stored, objects);
 }
 
 // What the store holds of the accounts section: every account once (the active ones in the name

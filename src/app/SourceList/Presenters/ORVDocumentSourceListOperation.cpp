@@ -448,9 +448,12 @@ namespace ORVDocumentSourceListOperations {
 
 namespace {
 
-// The accounts and groups of a tree's rows (the only objects with values), read in one batch each
-// rather than one read a row, and the nodes in the order of the visit: depth first, children
-// before their parent, each with its item and its object (none for rows without values).
+// The accounts and groups of a tree's rows (the only objects with values), and the nodes in the
+// order of the visit: depth first, children before their parent, each with its item. Where the
+// store alone answers, the accounts section comes as stored values (`stored`) and each row carries
+// the place of its account or group there; otherwise, and for a group the section does not reach,
+// the rows carry objects read in one batch each rather than one read a row (none for rows without
+// values).
 struct SourceListValueObjects {
     enum class Kind {
         None,
@@ -463,8 +466,11 @@ struct SourceListValueObjects {
         Kind kind = Kind::None;
         QString identifier;
         orv::ManagedObjectRef object;
+        // The place in `stored` of the row's account or group; -1 for none.
+        qsizetype place = -1;
     };
     QList<Visit> visits;
+    std::optional<ORVSourceListModelObjects::StoredValuePass> stored;
     QHash<QString, orv::ManagedObjectRef> accounts;
     QHash<QString, orv::ManagedObjectRef> groups;
 
@@ -492,11 +498,46 @@ struct SourceListValueObjects {
             }
         };
         collect(nodes);
+        stored = ORVSourceListModelObjects::readStoredValuePass(cache, context);
+        if (stored)
+            placeVisits(context);
+        else
+            readObjects(context, cache, accountIDs, groupIDs);
+    }
+
+    // The rows' places among the stored values; a group the accounts section does not reach
+    // (a row left from an earlier tree) is read as an object.
+    void placeVisits(ORVCAccountingContext& context)
+    {
+        QStringList unreached;
+        for (Visit& visit : visits) {
+            if (visit.kind == Kind::Account) {
+                visit.place = stored->stored.accountPlaces.value(visit.identifier, -1);
+            } else if (visit.kind == Kind::Group) {
+                visit.place = stored->stored.groupPlaces.value(visit.identifier, -1);
+                if (visit.place >= 0 && !stored->stored.reached[visit.place])
+                    visit.place = -1;
+                if (visit.place < 0)
+                    unreached.append(visit.identifier);
+            }
+        }
+        if (unreached.isEmpty())
+            return;
+        groups = context.managedObjectsForIds(unreached, ORVCAccountingGroup::EntityName);
+        for (Visit& visit : visits)
+            if (visit.kind == Kind::Group && visit.place < 0)
+                visit.object = groups.value(visit.identifier);
+    }
+
+    // The rows' objects, and what their values need read ahead.
+    void readObjects(ORVCAccountingContext& context, ORVSourceListModelObjects::ValueCache& cache, const QStringList& accountIDs,
+                     const QStringList& groupIDs)
+    {
         // Read as stored values, the accounts are in the cache (and not in `accounts`).
-        const bool stored = readStoredAccounts(context, cache);
-        if (!stored)
+        const bool storedAccounts = readStoredAccounts(context, cache);
+        if (!storedAccounts)
             readAccountObjects(context, cache, accountIDs);
-        const QHash<QString, orv::ManagedObjectRef>& accountsByID = stored ? cache.accountsByID : accounts;
+        const QHash<QString, orv::ManagedObjectRef>& accountsByID = storedAccounts ? cache.accountsByID : accounts;
         groups = context.managedObjectsForIds(groupIDs, ORVCAccountingGroup::EntityName);
         for (Visit& visit : visits) {
             if (visit.kind == Kind::Account)
@@ -504,6 +545,8 @@ struct SourceListValueObjects {
             else if (visit.kind == Kind::Group)
                 visit.object = groups.value(visit.identifier);
         }
+        // What the values need (group members, loans, balances) in a few reads for the whole tree.
+        ORVSourceListModelObjects::prepareValueCache(cache, accounts.values() + groups.values(), context);
     }
 
     // Where the store alone answers, every primary account (those of the rows, the groups'
@@ -560,34 +603,76 @@ struct SourceListValueObjects {
     }
 };
 
-// One node's values, handed out (its children have had theirs).
-void sourceListValueUpdateNode(ORVCAccountingContext& context, const SourceListValueObjects::Visit& visit, const ValueHandler& handler,
-                               ORVSourceListModelObjects::ValueCache& cache)
+// The currency a group row's totals are shown in (its item's), held for the pass; none without one.
+std::shared_ptr<ORVCAccountingCurrency> sourceListGroupRowCurrency(ORVCAccountingContext& context,
+                                                                   const SourceListValueObjects::Visit& visit,
+                                                                   ORVSourceListModelObjects::ValueCache& cache)
+{
+    const QString currencyID = visit.item.property(ORVSourceListNodeValueCurrencyIDKey).toString();
+    return currencyID.isEmpty() ? nullptr : ORVSourceListModelObjects::currencyForID(cache, currencyID, context);
+}
+
+// A row's values in its currency (that of its account, or of its item for a group); none for a
+// row without values or without a currency.
+struct SourceListNodeValues {
+    std::shared_ptr<ORVCAccountingCurrencyInfo> currency;
+    std::optional<orv::Decimal> value;
+    std::optional<orv::Decimal> collapsed;
+};
+
+std::optional<SourceListNodeValues> sourceListStoredNodeValues(ORVCAccountingContext& context, const SourceListValueObjects::Visit& visit,
+                                                               ORVSourceListModelObjects::ValueCache& cache,
+                                                               ORVSourceListModelObjects::StoredValuePass& stored)
+{
+    const bool account = visit.kind == SourceListValueObjects::Kind::Account;
+    const auto currency = account ? stored.accounts[visit.place].currency.currency : sourceListGroupRowCurrency(context, visit, cache);
+    SourceListNodeValues values{currency ? currency->currencyInfo() : nullptr, {}, {}};
+    if (!values.currency)
+        return std::nullopt;
+    if (account) {
+        const auto computed = ORVSourceListModelObjects::storedAccountValues(stored, cache, visit.place, *values.currency, context);
+        values.value = computed.value;
+        values.collapsed = computed.collapsed;
+    } else {
+        values.value = ORVSourceListModelObjects::storedGroupValue(stored, cache, visit.place, *values.currency, context);
+        values.collapsed = values.value;
+    }
+    return values;
+}
+
+std::optional<SourceListNodeValues> sourceListObjectNodeValues(ORVCAccountingContext& context, const SourceListValueObjects::Visit& visit,
+                                                               ORVSourceListModelObjects::ValueCache& cache)
 {
     const orv::ManagedObjectRef& object = visit.object;
-    if (!object)
-        return;
     std::shared_ptr<ORVCAccountingCurrency> currency;
     if (const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object))
         currency = ORVSourceListModelObjects::heldCurrencyOfAccount(cache, account);
-    else if (!std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
+    else if (std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
+        currency = sourceListGroupRowCurrency(context, visit, cache);
+    SourceListNodeValues values{currency ? currency->currencyInfo() : nullptr, {}, {}};
+    if (!values.currency)
+        return std::nullopt;
+    values.value = ORVSourceListModelObjects::valueOfSourceListNodeInCurrency(object, *values.currency, context, &cache);
+    values.collapsed = ORVSourceListModelObjects::collapsedValueOfSourceListNodeInCurrency(object, *values.currency, context, &cache);
+    return values;
+}
+
+// One node's values, handed out (its children have had theirs).
+void sourceListValueUpdateNode(ORVCAccountingContext& context, const SourceListValueObjects::Visit& visit, const ValueHandler& handler,
+                               ORVSourceListModelObjects::ValueCache& cache, ORVSourceListModelObjects::StoredValuePass* stored)
+{
+    const auto values = stored && visit.place >= 0 ? sourceListStoredNodeValues(context, visit, cache, *stored)
+                                                   : sourceListObjectNodeValues(context, visit, cache);
+    if (!values)
         return;
-    else if (const QString currencyID = visit.item.property(ORVSourceListNodeValueCurrencyIDKey).toString(); !currencyID.isEmpty())
-        currency = ORVSourceListModelObjects::currencyForID(cache, currencyID, context);
-    const auto info = currency ? currency->currencyInfo() : nullptr;
-    if (!info)
-        return;
-    const auto value = ORVSourceListModelObjects::valueOfSourceListNodeInCurrency(object, *info, context, &cache);
-    const auto collapsed = ORVSourceListModelObjects::collapsedValueOfSourceListNodeInCurrency(object, *info, context, &cache);
-    const auto formatter = info->formatter();
-    const QString expandedText = value ? ORVSourceListModelObjects::formattedValue(cache, formatter, *value) : QString();
-    const QString collapsedText = collapsed ? ORVSourceListModelObjects::formattedValue(cache, formatter, *collapsed) : QString();
-    if (handler) {
+    const auto formatter = values->currency->formatter();
+    const QString expandedText = values->value ? ORVSourceListModelObjects::formattedValue(cache, formatter, *values->value) : QString();
+    const QString collapsedText =
+        values->collapsed ? ORVSourceListModelObjects::formattedValue(cache, formatter, *values->collapsed) : QString();
+    if (handler)
         handler(visit.node, expandedText, collapsedText);
-    } else {
-        visit.node->setExpandedValue(expandedText);
-        visit.node->setCollapsedValue(collapsedText);
-    }
+    else
+        visit.node->setExpandedAndCollapsedValues(expandedText, collapsedText);
 }
 
 // Every object of the list that no group holds, in the list's order.
@@ -620,16 +705,15 @@ std::shared_ptr<ORVCAccountingOperation> makeNewValueUpdateOperationForItems(con
             bool finished = true;
             // Children come first, so each group's total reuses the values its members just got.
             ORVSourceListModelObjects::ValueCache cache;
-            const SourceListValueObjects objects(nodes, *context, cache);
-            // What the values need (group members, loans, balances) in a few reads for the whole tree.
-            ORVSourceListModelObjects::prepareValueCache(cache, objects.accounts.values() + objects.groups.values(), *context);
+            SourceListValueObjects objects(nodes, *context, cache);
+            auto* const stored = objects.stored ? &*objects.stored : nullptr;
             for (const SourceListValueObjects::Visit& visit : objects.visits) {
                 // A cancelled update stops before the next node.
                 if (operation.isCancelled()) {
                     finished = false;
                     break;
                 }
-                sourceListValueUpdateNode(*context, visit, handler, cache);
+                sourceListValueUpdateNode(*context, visit, handler, cache, stored);
             }
             if (!finished && error)
                 *error = orv::Error(orv::NSCocoaErrorDomain, orv::NSUserCancelledError);

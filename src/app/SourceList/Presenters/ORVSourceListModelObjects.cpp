@@ -10,6 +10,7 @@
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRate.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanCollateral.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
@@ -97,26 +98,36 @@ ValueCache::Account& modelObjectsAccountEntry(ValueCache& cache, const AccountRe
     return *cache.accounts.insert(account.get(), std::move(entry));
 }
 
+// Whether accounts of the class hold securities.
+bool modelObjectsClassHoldsSecurities(qint64 accountClass)
+{
+    return ORVCAccountingAccountBase::accountSubTypeForClass(ORVCAccountClass(accountClass)) == ORVCAccountSubTypeInvestment;
+}
+
+// The balance plus the account's holdings at the end of today, in its own currency (of that id).
+orv::Decimal modelObjectsWithHoldings(const orv::Decimal& balance, const AccountRef& account,
+                                      const std::shared_ptr<ORVCAccountingCurrency>& accountCurrency, ORVCAccountingContext& context)
+{
+    auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
+    const orv::Calendar calendar = context.contextCalendar();
+    const orv::Date today = calendar.startOfDay(calendar.now());
+    const orv::Date endOfToday = calendar.dateByAddingUnit(orv::CalendarUnitDay, 1, today).value_or(calendar.now());
+    const ORVFAmount holdings = portfolio->portfolioValueForDate(endOfToday, ORVCAccountingAccountPortfolio::AllHoldings);
+    if (!holdings)
+        return balance;
+    const auto accountInfo = accountCurrency ? accountCurrency->currencyInfo() : nullptr;
+    const auto sum = orvfDecimalNumberByAdding(balance, holdings, accountInfo ? modelObjectsBehavior(*accountInfo) : nullptr);
+    return sum ? *sum : balance;
+}
+
 // The account's balance plus its holdings, in its own currency (of that id).
 orv::Decimal modelObjectsAccountOwnValue(const AccountRef& account, const std::optional<orv::Decimal>& readAhead,
                                          const std::shared_ptr<ORVCAccountingCurrency>& accountCurrency, bool holdsSecurities,
                                          ORVCAccountingContext& context)
 {
     // The balance after the last line item, whatever its date.
-    orv::Decimal value = readAhead ? *readAhead : balanceByDate(*account, orv::Date::distantFuture());
-    if (holdsSecurities) {
-        auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
-        const orv::Calendar calendar = context.contextCalendar();
-        const orv::Date today = calendar.startOfDay(calendar.now());
-        const orv::Date endOfToday = calendar.dateByAddingUnit(orv::CalendarUnitDay, 1, today).value_or(calendar.now());
-        const ORVFAmount holdings = portfolio->portfolioValueForDate(endOfToday, ORVCAccountingAccountPortfolio::AllHoldings);
-        if (holdings) {
-            const auto accountInfo = accountCurrency ? accountCurrency->currencyInfo() : nullptr;
-            if (const auto sum = orvfDecimalNumberByAdding(value, holdings, accountInfo ? modelObjectsBehavior(*accountInfo) : nullptr))
-                value = *sum;
-        }
-    }
-    return value;
+    const orv::Decimal value = readAhead ? *readAhead : balanceByDate(*account, orv::Date::distantFuture());
+    return holdsSecurities ? modelObjectsWithHoldings(value, account, accountCurrency, context) : value;
 }
 
 ModelObjectsValue modelObjectsAccountValue(const AccountRef& account, const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context,
@@ -217,6 +228,74 @@ ModelObjectsValue modelObjectsValue(const orv::ManagedObjectRef& object, const O
     if (const auto group = std::dynamic_pointer_cast<ORVCAccountingGroup>(object))
         return modelObjectsGroupValue(group, currency, context, cache);
     return {};
+}
+
+using StoredValuePass = ORVSourceListModelObjects::StoredValuePass;
+
+// The stored account's own value (computed once a pass) in the currency.
+ModelObjectsValue modelObjectsStoredAccountValue(StoredValuePass& pass, qsizetype account, const ORVCAccountingCurrencyInfo& currency,
+                                                 ORVCAccountingContext& context)
+{
+    StoredValuePass::Account& entry = pass.accounts[account];
+    if (!entry.ownValue) {
+        const ORVSourceListModelObjects::StoredAccount& stored = pass.stored.accounts[account];
+        entry.ownValue = entry.balance;
+        // Only the holdings need the account's object.
+        if (modelObjectsClassHoldsSecurities(stored.accountClass)) {
+            if (const auto object =
+                    std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(context.managedObjectContext()->objectWithID(stored.objectID)))
+                entry.ownValue = modelObjectsWithHoldings(entry.balance, object, entry.currency.currency, context);
+        }
+    }
+    return modelObjectsConvert(*entry.ownValue, entry.currency.uniqueID, currency, context);
+}
+
+// A real-estate asset's value with its loans, as modelObjectsAccountCollapsedValue computes it.
+ModelObjectsValue modelObjectsStoredAccountCollapsedValue(StoredValuePass& pass, ValueCache& cache, qsizetype account,
+                                                          const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context)
+{
+    if (!cache.collateralsByAsset)
+        return {};
+    const auto found = cache.collateralsByAsset->constFind(pass.stored.accounts[account].uniqueID);
+    if (found == cache.collateralsByAsset->cend() || found->isEmpty())
+        return {};
+    ModelObjectsValue loansTotal = ModelObjectsValue::of(orv::Decimal());
+    for (const auto& collateral : *found) {
+        const QString liabilityID = collateral->liabilityAccountID();
+        ModelObjectsValue loan;
+        if (const auto place = pass.stored.accountPlaces.constFind(liabilityID); place != pass.stored.accountPlaces.cend()) {
+            loan = modelObjectsStoredAccountValue(pass, *place, currency, context);
+        } else if (const auto liability = context.primaryAccountForId(liabilityID)) {
+            loan = modelObjectsAccountValue(liability, currency, context, &cache);
+        } else {
+            return {};
+        }
+        loansTotal = modelObjectsAdd(loansTotal, loan, currency);
+    }
+    return modelObjectsAdd(modelObjectsStoredAccountValue(pass, account, currency, context), loansTotal, currency);
+}
+
+// A reached group's total of its members (hidden ones included), computed once a pass for the
+// currency it is asked in.
+ModelObjectsValue modelObjectsStoredGroupValue(StoredValuePass& pass, ValueCache& cache, qsizetype group,
+                                               const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context)
+{
+    if (const StoredValuePass::GroupTotal& known = pass.groupTotals[group]; known.state >= 0 && known.currencyID == currency.currencyId())
+        return {ModelObjectsValue::State(known.state), known.amount};
+    ModelObjectsValue total;
+    for (const ORVSourceListModelObjects::StoredAccountGroups::Member& member : std::as_const(pass.stored.members[group])) {
+        ModelObjectsValue value;
+        if (member.group >= 0) {
+            value = modelObjectsStoredGroupValue(pass, cache, member.group, currency, context);
+        } else {
+            value = modelObjectsStoredAccountCollapsedValue(pass, cache, member.account, currency, context);
+            if (value.state == ModelObjectsValue::State::None)
+                value = modelObjectsStoredAccountValue(pass, member.account, currency, context);
+        }
+        total = modelObjectsAdd(total, value, currency);
+    }
+    pass.groupTotals[group] = {currency.currencyId(), int(total.state), total.amount};
+    return total;
 }
 
 qint64 modelObjectsIconKind(quint64 style)
@@ -503,14 +582,15 @@ ORVDocumentSourceListNodeRef makeNewSourceListNode(const orv::ManagedObjectRef& 
     return nullptr;
 }
 
-std::optional<StoredAccountGroups> readStoredAccountGroups(const QString& topLevelID, ORVCAccountingContext& context)
+std::optional<StoredAccountGroups> readStoredAccountGroups(const QString& topLevelID, ORVCAccountingContext& context,
+                                                           StoredAccountRead read)
 {
-    auto accounts = readStoredAccounts(context, StoredAccountRead::Rows);
+    auto accounts = readStoredAccounts(context, read);
     if (!accounts)
         return std::nullopt;
     StoredAccountGroups stored;
     stored.accounts = std::move(*accounts);
-    QHash<QString, qsizetype> accountsByID;
+    QHash<QString, qsizetype>& accountsByID = stored.accountPlaces;
     accountsByID.reserve(stored.accounts.size());
     for (qsizetype index = 0; index < stored.accounts.size(); ++index) {
         const QString& identifier = stored.accounts[index].uniqueID;
@@ -530,7 +610,7 @@ std::optional<StoredAccountGroups> readStoredAccountGroups(const QString& topLev
     if (!groups)
         return std::nullopt;
     stored.groups = std::move(*groups);
-    QHash<QString, qsizetype> groupsByID;
+    QHash<QString, qsizetype>& groupsByID = stored.groupPlaces;
     groupsByID.reserve(stored.groups.size());
     for (qsizetype index = 0; index < stored.groups.size(); ++index) {
         // Two groups of one unique id: the lookups of objects decide which one answers.
@@ -540,11 +620,12 @@ std::optional<StoredAccountGroups> readStoredAccountGroups(const QString& topLev
             return std::nullopt;
     }
     stored.members.resize(stored.groups.size());
+    stored.reached.resize(stored.groups.size(), false);
     stored.topLevel = groupsByID.value(topLevelID, -1);
     if (stored.topLevel < 0)
         return stored;
     // The groups reached from the top-level group, each resolved once.
-    QList<bool> resolved(stored.groups.size(), false);
+    QList<bool>& resolved = stored.reached;
     QList<qsizetype> pending{stored.topLevel};
     resolved[stored.topLevel] = true;
     while (!pending.isEmpty()) {
@@ -752,8 +833,7 @@ void noteStoredAccount(ValueCache& cache, const std::shared_ptr<ORVCAccountingPr
     entry.currency = held.currency;
     entry.currencyID = held.uniqueID;
     entry.heldCurrency = held.currency;
-    entry.holdsSecurities =
-        ORVCAccountingAccountBase::accountSubTypeForClass(ORVCAccountClass(stored.accountClass)) == ORVCAccountSubTypeInvestment;
+    entry.holdsSecurities = modelObjectsClassHoldsSecurities(stored.accountClass);
     cache.accounts.insert(account.get(), std::move(entry));
 }
 
@@ -779,6 +859,51 @@ QString formattedValue(ValueCache& cache, const std::shared_ptr<ORVFNumberFormat
     const QString text = formatter->stringFromNumber(value);
     texts.insert(value, text);
     return text;
+}
+
+std::optional<StoredValuePass> readStoredValuePass(ValueCache& cache, ORVCAccountingContext& context)
+{
+    auto stored = readStoredAccountGroups(ORVCAccountingAccountsGroupID, context, StoredAccountRead::Values);
+    if (!stored)
+        return std::nullopt;
+    StoredValuePass pass;
+    pass.accounts.resize(stored->accounts.size());
+    QList<orv::ManagedObjectID> accountIDs;
+    accountIDs.reserve(stored->accounts.size());
+    for (qsizetype index = 0; index < stored->accounts.size(); ++index) {
+        const StoredAccount& account = stored->accounts[index];
+        const ValueCache::HeldCurrency& held = currencyForObjectID(cache, account.currency, context);
+        if (!held.currency)
+            return std::nullopt;
+        pass.accounts[index].currency = held;
+        accountIDs.append(account.objectID);
+    }
+    // Every account's balance after its last line item, as balancesOfAccountsByDate reads it.
+    ORVCAccountingRegisterQuery query;
+    query.endDate = orv::Date::distantFuture();
+    const auto balances = orvcFetchStoredLastRunningBalances(accountIDs, *context.managedObjectContext(), query);
+    if (!balances)
+        return std::nullopt;
+    for (qsizetype index = 0; index < pass.accounts.size(); ++index)
+        pass.accounts[index].balance = balances->at(index);
+    if (const auto loans = loanContextExtension(context))
+        cache.collateralsByAsset = loans->findLoanCollateralsByAssetAccountID();
+    pass.groupTotals.resize(stored->groups.size());
+    pass.stored = std::move(*stored);
+    return pass;
+}
+
+StoredAccountValues storedAccountValues(StoredValuePass& pass, ValueCache& cache, qsizetype account,
+                                        const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context)
+{
+    return {modelObjectsStoredAccountValue(pass, account, currency, context).optional(),
+            modelObjectsStoredAccountCollapsedValue(pass, cache, account, currency, context).optional()};
+}
+
+std::optional<orv::Decimal> storedGroupValue(StoredValuePass& pass, ValueCache& cache, qsizetype group,
+                                             const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context)
+{
+    return modelObjectsStoredGroupValue(pass, cache, group, currency, context).optional();
 }
 
 void prepareValueCache(ValueCache& cache, const QList<orv::ManagedObjectRef>& objects, ORVCAccountingContext& context)

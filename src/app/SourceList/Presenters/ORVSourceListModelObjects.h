@@ -89,13 +89,19 @@ struct StoredAccountGroups {
     QList<ORVCAccountingGroup::StoredGroup> groups;
     // By place in `groups`; empty for the groups the top-level group does not reach.
     QList<QList<Member>> members;
+    // Whether the top-level group reaches the group (by place in `groups`).
+    QList<bool> reached;
     // The top-level group's place in `groups`; -1 when the document has none.
     qsizetype topLevel = -1;
+    // The places of the accounts and groups by unique id.
+    QHash<QString, qsizetype> accountPlaces;
+    QHash<QString, qsizetype> groupPlaces;
 };
 // None where only objects can answer (unsaved changes), where an account has no unique id or
 // shares it, where two groups share a unique id, or where a group holds members of other kinds:
-// the caller then reads objects.
-std::optional<StoredAccountGroups> readStoredAccountGroups(const QString& topLevelID, ORVCAccountingContext& context);
+// the caller then reads objects. The accounts are read for the rows or for the values.
+std::optional<StoredAccountGroups> readStoredAccountGroups(const QString& topLevelID, ORVCAccountingContext& context,
+                                                           StoredAccountRead read = StoredAccountRead::Rows);
 // The accounts (places in `stored.accounts`) in name order, as the store orders them (ties by
 // key): one read of the few the sidebar lists outside groups, rather than ordering every account.
 // None when the store cannot answer.
@@ -192,6 +198,48 @@ std::shared_ptr<ORVCAccountingCurrency> heldCurrencyOfAccount(ValueCache& cache,
                                                               const std::shared_ptr<ORVCAccountingPrimaryAccount>& account);
 // The value as the formatter writes it, formatted once a pass for equal values.
 QString formattedValue(ValueCache& cache, const std::shared_ptr<ORVFNumberFormatter>& formatter, const orv::Decimal& value);
+
+// The value update's pass over the accounts section read as stored values (the accounts, their
+// groups and the groups' members, as readStoredAccountGroups reads them for the values), computing
+// what the pass over objects computes without making an object of an account or a group, except
+// for an account that holds securities (its holdings) and a loan's account the read does not hold.
+struct StoredValuePass {
+    StoredAccountGroups stored;
+    // By place in `stored.accounts`: the held currency, the balance after the last line item and
+    // the own value (balance plus holdings, in its own currency) once computed.
+    struct Account {
+        ValueCache::HeldCurrency currency;
+        orv::Decimal balance;
+        std::optional<orv::Decimal> ownValue;
+    };
+    QList<Account> accounts;
+    // By place in `stored.groups`: the group's total in the currency of the id it was last asked
+    // in (the groups' rows all ask in the display currency). `state` as in ValueCache::GroupTotal;
+    // -1 not computed.
+    struct GroupTotal {
+        QString currencyID;
+        int state = -1;
+        orv::Decimal amount;
+    };
+    QList<GroupTotal> groupTotals;
+};
+// The pass's reads: the accounts and groups, the loans of all assets and the balances of all the
+// accounts in one read by their object ids. None where the pass is left to objects: where
+// readStoredAccountGroups answers none, where an account's currency is not named by the values
+// (none, or one without a unique id) or where the store cannot answer the balances.
+std::optional<StoredValuePass> readStoredValuePass(ValueCache& cache, ORVCAccountingContext& context);
+// The value and collapsed value of the account (its place) in the currency, as
+// valueOfSourceListNodeInCurrency and collapsedValueOfSourceListNodeInCurrency answer them for its
+// object.
+struct StoredAccountValues {
+    std::optional<orv::Decimal> value;
+    std::optional<orv::Decimal> collapsed;
+};
+StoredAccountValues storedAccountValues(StoredValuePass& pass, ValueCache& cache, qsizetype account,
+                                        const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context);
+// The same for a group the top-level group reaches (its place): both are its total.
+std::optional<orv::Decimal> storedGroupValue(StoredValuePass& pass, ValueCache& cache, qsizetype group,
+                                             const ORVCAccountingCurrencyInfo& currency, ORVCAccountingContext& context);
 
 // Reads what the values of the accounts and groups (and of every group and account inside them)
 // need in a few batched reads: the members of all the groups level by level, the loans of all

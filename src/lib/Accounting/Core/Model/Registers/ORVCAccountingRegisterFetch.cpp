@@ -201,6 +201,17 @@ std::optional<QList<orv::Decimal>> orvcFetchStoredLastRunningBalances(const QLis
                                                                       orv::ManagedObjectContext& context,
                                                                       const ORVCAccountingRegisterQuery& query)
 {
+    QList<orv::ManagedObjectID> ids;
+    ids.reserve(accounts.size());
+    for (const auto& account : accounts)
+        ids.append(account ? account->objectID() : orv::ManagedObjectID());
+    return orvcFetchStoredLastRunningBalances(ids, context, query);
+}
+
+std::optional<QList<orv::Decimal>> orvcFetchStoredLastRunningBalances(const QList<orv::ManagedObjectID>& accounts,
+                                                                      orv::ManagedObjectContext& context,
+                                                                      const ORVCAccountingRegisterQuery& query)
+{
     // An account may be listed more than once; each is read once. The owner row of each listed
     // account (−1 for none), without a list per account.
     QHash<orv::ManagedObjectID, qsizetype> ownerRows;
@@ -209,9 +220,9 @@ std::optional<QList<orv::Decimal>> orvcFetchStoredLastRunningBalances(const QLis
     owners.reserve(accounts.size());
     QList<qsizetype> rowOfAccount(accounts.size(), -1);
     for (qsizetype index = 0; index < accounts.size(); ++index) {
-        if (!accounts[index])
+        const orv::ManagedObjectID& id = accounts[index];
+        if (id.isNull())
             continue;
-        const orv::ManagedObjectID id = accounts[index]->objectID();
         const auto known = ownerRows.constFind(id);
         if (known != ownerRows.constEnd()) {
             rowOfAccount[index] = *known;

@@ -107,6 +107,11 @@ struct ORVCAccountingNewestRegisterKeys {
 [[nodiscard]] std::optional<QList<orv::Decimal>>
 orvcFetchStoredLastRunningBalances(const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, orv::ManagedObjectContext& context,
                                    const ORVCAccountingRegisterQuery& query);
+// The same for accounts given by their object ids (null ids answer 0), for callers that read the
+// accounts as stored values and make no objects of them.
+[[nodiscard]] std::optional<QList<orv::Decimal>> orvcFetchStoredLastRunningBalances(const QList<orv::ManagedObjectID>& accounts,
+                                                                                    orv::ManagedObjectContext& context,
+                                                                                    const ORVCAccountingRegisterQuery& query);
 
 // One register row as plain stored values: its transaction's date and its running balance.
 struct ORVCAccountingRegisterBalanceRow {
