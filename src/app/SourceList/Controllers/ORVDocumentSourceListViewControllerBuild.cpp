@@ -81,8 +81,11 @@ void ORVDocumentSourceListViewController::startFixupThenValueUpdate(const ORVDoc
     const auto fixup = ORVDocumentSourceListOperations::makeNewFixupOperation();
     const QPointer<ORVDocumentSourceListViewController> guard(this);
     m_fixupQueue->addOperation(fixup, QString(), [guard, nodes](const OperationPtr& operation, bool finished) {
+        // Cancelled: the document is winding down.
+        if (!finished)
+            return;
         const auto* done = static_cast<const ORVCAccountingOperation*>(operation.get());
-        const bool filed = finished && done->operationResultError(nullptr).toBool();
+        const bool filed = done->operationResultError(nullptr).toBool();
         QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, nodes, filed] {
             if (!guard)
                 return;
