@@ -110,6 +110,18 @@ TEST(SourceListWindowTests, TheWindowShowsTheBooksSectionsWithTheirValues)
     apptest::renderWidget(AppHarness::mainWindowController(open.document)->window(), QStringLiteral("SourceList/window-condensed"));
 }
 
+TEST(SourceListWindowTests, TheFirstTreeIsBuildingBeforeTheOpenedWindowHandlesAnyEvent)
+{
+    // The build starts while the window loads, so it runs while the window is shown rather than
+    // after; no event has been handled between the open and this check.
+    SourceListWindowTestsOpen open;
+    ASSERT_TRUE(open.sidebar);
+    EXPECT_EQ(open.model()->rowCount(), 0);
+    EXPECT_TRUE(open.sidebar->sourceListOperation()) << "the first build is queued already";
+    ASSERT_TRUE(processEventsUntil([&] { return open.model()->rowCount() >= 4; }));
+    EXPECT_FALSE(open.sidebar->sourceListOperation());
+}
+
 TEST(SourceListWindowTests, OrphansAreFiledAtTheEndOfTheirSection)
 {
     SourceListWindowTestsOpen open;

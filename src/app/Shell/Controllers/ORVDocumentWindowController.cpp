@@ -58,7 +58,12 @@ void ORVDocumentWindowController::windowDidLoad()
     }
     updateWindowTitle();
     registerForDocumentChanges();
+    // The content's first refreshes start their operations now rather than once the window is
+    // shown: they run while it is laid out and shown, so its first paint can show their results
+    // (the sidebar's tree) instead of an empty window painted again a frame later.
+    m_runsIdlePausesAtOnce = true;
     updateContentViewControllerRefreshingData(true, false);
+    m_runsIdlePausesAtOnce = false;
 }
 
 void ORVDocumentWindowController::updateWindowTitle()

@@ -229,4 +229,7 @@ private:
     QString m_identifier;
     bool m_shouldCloseDocument = false;
     bool m_closingAgreed = false;
+    // While the loaded window asks its content for its first data: a pause of the idle queue runs
+    // its block at once (see windowDidLoad).
+    bool m_runsIdlePausesAtOnce = false;
 };

@@ -221,7 +221,8 @@ void ORVDocumentWindowController::pauseCalculationQueueWithBlock(std::function<v
     if (!block)
         return;
     const auto queue = calculationQueue();
-    if (!queue) {
+    // Nothing queued before the call is left to wait for when the queue is idle.
+    if (!queue || (m_runsIdlePausesAtOnce && queue->operationCount() == 0)) {
         block();
         return;
     }

@@ -215,7 +215,10 @@ private:
     void addContextMenuActions();
     bool canRefreshAccounts();
     void userDefaultsDidChange();
-    void startFixup();
+    // Files what the tree found unfiled, then builds again when it filed something, else starts
+    // the value update of the nodes.
+    void startFixupThenValueUpdate(const ORVDocumentSourceListNodes& nodes);
+    void startValueUpdate(const ORVDocumentSourceListNodes& nodes);
     void sendSettingsAction(const QString& windowAction);
     void validateSettingsButtons();
     void selectRowsInCode(const QModelIndexList& rows);

@@ -35,16 +35,22 @@ void ORVDocumentSourceListViewController::refreshDataForView()
             return;
         const auto* done = static_cast<const ORVDocumentSourceListOperation*>(operation.get());
         if (const std::optional<ORVDocumentSourceListNodes> sections = done->sections()) {
-            const auto values = self->makeNewValueUpdateOperationForItems(*sections);
             self->updateSourceListItems(*sections);
-            self->addCalculationOperation(values);
+            self->startFixupThenValueUpdate(*sections);
         } else {
             orv::Error error;
             (void)done->operationResultError(&error);
             ORVFLog("Error building source list: %1", error.localizedDescription());
+            self->startFixupThenValueUpdate({});
         }
-        self->startFixup();
     });
+}
+
+void ORVDocumentSourceListViewController::startValueUpdate(const ORVDocumentSourceListNodes& nodes)
+{
+    // A build started since has values of its own coming.
+    if (!nodes.empty() && !m_sourceListOperation)
+        addCalculationOperation(makeNewValueUpdateOperationForItems(nodes));
 }
 
 std::shared_ptr<orv::Operation> ORVDocumentSourceListViewController::makeNewValueUpdateOperationForItems(const ORVDocumentSourceListNodes& nodes)
@@ -59,28 +65,34 @@ std::shared_ptr<orv::Operation> ORVDocumentSourceListViewController::makeNewValu
         });
 }
 
-void ORVDocumentSourceListViewController::startFixup()
+// The value update waits for the fixup: its long read would otherwise hold the database while the
+// fixup's write waits for it, and every read asked for meanwhile (the main thread's too) would wait
+// behind that write. A fixup that filed something builds again, and that build updates the values.
+void ORVDocumentSourceListViewController::startFixupThenValueUpdate(const ORVDocumentSourceListNodes& nodes)
 {
     ORVDocument* shown = document();
     const auto engine = shown ? shown->accountingEngine() : nullptr;
-    if (!engine)
-        return;
-    if (!m_fixupQueue)
+    if (engine && !m_fixupQueue)
         m_fixupQueue = engine->makeNewInputQueue();
-    if (!m_fixupQueue)
+    if (!m_fixupQueue) {
+        startValueUpdate(nodes);
         return;
+    }
     const auto fixup = ORVDocumentSourceListOperations::makeNewFixupOperation();
     const QPointer<ORVDocumentSourceListViewController> guard(this);
-    m_fixupQueue->addOperation(fixup, QString(), [guard](const OperationPtr& operation, bool finished) {
+    m_fixupQueue->addOperation(fixup, QString(), [guard, nodes](const OperationPtr& operation, bool finished) {
+        // Cancelled: the document is winding down.
         if (!finished)
             return;
         const auto* done = static_cast<const ORVCAccountingOperation*>(operation.get());
-        if (!done->operationResultError(nullptr).toBool())
-            return;
-        // Something was filed: build again.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [guard] {
-            if (guard)
+        const bool filed = done->operationResultError(nullptr).toBool();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, nodes, filed] {
+            if (!guard)
+                return;
+            if (filed)
                 guard->setNeedsRefreshDataForViewIncludeChildren(true, true);
+            else
+                guard->startValueUpdate(nodes);
         }, Qt::QueuedConnection);
     });
 }
