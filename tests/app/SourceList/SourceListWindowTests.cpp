@@ -118,8 +118,8 @@ TEST(SourceListWindowTests, TheFirstTreeIsBuildingBeforeTheOpenedWindowHandlesAn
     ASSERT_TRUE(open.sidebar);
     EXPECT_EQ(open.model()->rowCount(), 0);
     EXPECT_TRUE(open.sidebar->sourceListOperation()) << "the first build is queued already";
-    ASSERT_TRUE(processEventsUntil([&] { return open.model()->rowCount() >= 4; }));
-    EXPECT_FALSE(open.sidebar->sourceListOperation());
+    // The tree arrives and the builds end (the fixup may file something and build once more).
+    ASSERT_TRUE(processEventsUntil([&] { return open.model()->rowCount() >= 4 && !open.sidebar->sourceListOperation(); }));
 }
 
 TEST(SourceListWindowTests, OrphansAreFiledAtTheEndOfTheirSection)

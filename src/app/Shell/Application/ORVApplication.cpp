@@ -320,34 +320,52 @@ void ORVApplication::arrangeWindow(QMainWindow* window, const QString& arrangeme
 
 namespace {
 
-// Rounds of "every calculation queued so far has ended": a build's completion queues the value
-// update, whose values reach the rows in their turn.
-void ORVApplicationAfterQuietRounds(const QPointer<ORVDocumentWindowController>& watched, const std::function<void()>& then, int left)
+// Whether the window's content is still changing what it shows: fading in, or work under way in
+// a controller (a refresh, or work on a queue of its own such as the sidebar's fixup).
+bool ORVApplicationWindowIsBusy(const QPointer<ORVDocumentWindowController>& watched)
 {
-    if (!watched || left == 0) {
-        QTimer::singleShot(0, qApp, then);
-        return;
-    }
-    watched->pauseCalculationQueueWithBlock([watched, then, left] { ORVApplicationAfterQuietRounds(watched, then, left - 1); });
+    ORVViewController* content = watched ? watched->currentContentViewController() : nullptr;
+    return content && ((watched->contentFrame() && watched->contentFrame()->isFading()) || content->hasWorkInFlightIncludeChildren());
 }
 
 } // namespace
 
+// Rounds of "every calculation queued so far has ended": a build's completion queues the value
+// update, whose values reach the rows in their turn. Work that starts meanwhile sends the wait
+// back to watching the window.
+void ORVApplication::afterQuietRounds(const QPointer<ORVDocumentWindowController>& watched, const std::function<void()>& then, int rounds,
+                                      int looks)
+{
+    if (!watched || rounds == 0) {
+        QTimer::singleShot(0, qApp, then);
+        return;
+    }
+    if (looks > 0 && ORVApplicationWindowIsBusy(watched)) {
+        whenWindowSettled(watched, then, looks);
+        return;
+    }
+    watched->pauseCalculationQueueWithBlock([watched, then, rounds, looks] { afterQuietRounds(watched, then, rounds - 1, looks); });
+}
+
 void ORVApplication::whenWindowSettled(ORVDocumentWindowController* windowController, std::function<void()> then)
+{
+    // A window that never settles is pictured all the same after about ten seconds.
+    whenWindowSettled(windowController, std::move(then), 500);
+}
+
+void ORVApplication::whenWindowSettled(ORVDocumentWindowController* windowController, std::function<void()> then, int looks)
 {
     const QPointer<ORVDocumentWindowController> watched(windowController);
     auto* poll = new QTimer(qApp);
     poll->setInterval(20);
-    auto tries = std::make_shared<int>(0);
-    connect(poll, &QTimer::timeout, qApp, [watched, then, tries, poll] {
-        ORVViewController* content = watched ? watched->currentContentViewController() : nullptr;
-        const bool busy = content && ((watched->contentFrame() && watched->contentFrame()->isFading()) || content->needsRefreshData());
-        // A window that never settles is pictured all the same after about ten seconds.
-        if (busy && ++*tries < 500)
+    auto left = std::make_shared<int>(looks);
+    connect(poll, &QTimer::timeout, qApp, [watched, then, left, poll] {
+        if (ORVApplicationWindowIsBusy(watched) && --*left > 0)
             return;
         poll->stop();
         poll->deleteLater();
-        ORVApplicationAfterQuietRounds(watched, then, content ? 3 : 0);
+        const bool hasContent = watched && watched->currentContentViewController();
+        afterQuietRounds(watched, then, hasContent ? 3 : 0, *left);
     });
     // The first look comes after the events that lay out and expose the window.
     poll->start();

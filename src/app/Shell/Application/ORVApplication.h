@@ -72,13 +72,16 @@ public:
     static bool chooseListRow(QWidget* window, const QString& title);
     // The rows of a tree view that show, one a line (for the window's text dump).
     static QStringList treeTextDump(QTreeView* tree);
-    // Calls `then` once the window's content has faded in, has no refresh pending and the window's
+    // Calls `then` once the window's content has faded in, has no work under way and the window's
     // calculations have run (or after about ten seconds, whichever comes first).
     static void whenWindowSettled(ORVDocumentWindowController* windowController, std::function<void()> then);
     // Arranges the window as the arrangement switch says ("<width>x<height>", "hide-sidebar").
     static void arrangeWindow(QMainWindow* window, const QString& arrangement);
 
 private:
+    // whenWindowSettled with `looks` of the window left before it is pictured all the same.
+    static void whenWindowSettled(ORVDocumentWindowController* windowController, std::function<void()> then, int looks);
+    static void afterQuietRounds(const QPointer<ORVDocumentWindowController>& watched, const std::function<void()>& then, int rounds, int looks);
     void snapshotFirstWindowWhenShown(const QString& pathPrefix);
     // The import review switch: the assistant at its destination step, then the account's register.
     static void snapshotImport(const QPointer<ORVDocumentWindowController>& windowController, const QString& file,

@@ -64,6 +64,16 @@ bool ORVViewController::needsRefreshData() const
     return m_needsRefreshData;
 }
 
+bool ORVViewController::hasWorkInFlightIncludeChildren() const
+{
+    if (hasWorkInFlight())
+        return true;
+    for (ORVMViewController* child : childViewControllers())
+        if (auto* container = qobject_cast<ORVViewController*>(child); container && container->hasWorkInFlightIncludeChildren())
+            return true;
+    return false;
+}
+
 void ORVViewController::setNeedsRefreshData(bool needsRefresh)
 {
     std::lock_guard lock(m_refreshMutex);

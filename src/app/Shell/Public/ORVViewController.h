@@ -45,6 +45,10 @@ public:
     // Runs the pending refresh once the queue is quiet; `completion` (main thread) hears whether it
     // ran, after the operations the refresh queued.
     void refreshDataForViewIfNeeded(std::function<void(bool done)> completion = {});
+    // Whether the controller still has work under way that will change what it shows (the base:
+    // a pending refresh); with the children, whether any controller below has.
+    virtual bool hasWorkInFlight() const { return needsRefreshData(); }
+    bool hasWorkInFlightIncludeChildren() const;
     // Where a controller queues its calculations; the base does nothing.
     virtual void refreshDataForView() {}
     // Told before the environment goes away; the base passes it to every child controller.

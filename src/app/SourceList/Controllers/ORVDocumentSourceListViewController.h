@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -219,6 +220,8 @@ private:
     // the value update of the nodes.
     void startFixupThenValueUpdate(const ORVDocumentSourceListNodes& nodes);
     void startValueUpdate(const ORVDocumentSourceListNodes& nodes);
+    // A fixup under way: the value update (or the build after it) is still to come.
+    bool hasWorkInFlight() const override { return ORVViewController::hasWorkInFlight() || m_fixupInFlight; }
     void sendSettingsAction(const QString& windowAction);
     void validateSettingsButtons();
     void selectRowsInCode(const QModelIndexList& rows);
@@ -235,6 +238,7 @@ private:
     std::shared_ptr<orv::Operation> m_sourceListOperation;
     // Where the fixups run, behind the document's own writers; made on first use for the engine.
     std::shared_ptr<ORVCAccountingOperationQueue> m_fixupQueue;
+    std::atomic<bool> m_fixupInFlight = false;
 
     ORVDocumentSourceListTreeModel* m_model = nullptr;
     ORVDocumentSourceListSelectionModel* m_selectionModel = nullptr;

@@ -80,19 +80,19 @@ void ORVDocumentSourceListViewController::startFixupThenValueUpdate(const ORVDoc
     }
     const auto fixup = ORVDocumentSourceListOperations::makeNewFixupOperation();
     const QPointer<ORVDocumentSourceListViewController> guard(this);
+    m_fixupInFlight = true;
     m_fixupQueue->addOperation(fixup, QString(), [guard, nodes](const OperationPtr& operation, bool finished) {
-        // Cancelled: the document is winding down.
-        if (!finished)
-            return;
-        const auto* done = static_cast<const ORVCAccountingOperation*>(operation.get());
-        const bool filed = done->operationResultError(nullptr).toBool();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, nodes, filed] {
+        const bool filed = finished && static_cast<const ORVCAccountingOperation*>(operation.get())->operationResultError(nullptr).toBool();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, nodes, finished, filed] {
             if (!guard)
                 return;
-            if (filed)
+            // Cancelled: the document is winding down.
+            if (finished && filed)
                 guard->setNeedsRefreshDataForViewIncludeChildren(true, true);
-            else
+            else if (finished)
                 guard->startValueUpdate(nodes);
+            // Cleared once what follows is queued, so the controller is never seen idle between.
+            guard->m_fixupInFlight = false;
         }, Qt::QueuedConnection);
     });
 }
