@@ -532,7 +532,10 @@ void KeyValueCoding::willChange(KeyValueChangeKind kind, const QList<qsizetype>&
     if (!m_observationInfo)
         return;
     const KeyChange change{kind, indexes};
-    for (const auto& listener : m_observationInfo->listenersFor(key))
+    // A const snapshot: listeners may come and go while they hear of the change, and iterating a
+    // non-const copy would detach it from the object's list (a copy of every listener).
+    const QList<std::shared_ptr<KeyListener>> listeners = m_observationInfo->listenersFor(key);
+    for (const auto& listener : listeners)
         listener->keyWillChange(change);
 }
 
@@ -541,7 +544,10 @@ void KeyValueCoding::didChange(KeyValueChangeKind kind, const QList<qsizetype>& 
     if (!m_observationInfo)
         return;
     const KeyChange change{kind, indexes};
-    for (const auto& listener : m_observationInfo->listenersFor(key))
+    // A const snapshot: listeners may come and go while they hear of the change, and iterating a
+    // non-const copy would detach it from the object's list (a copy of every listener).
+    const QList<std::shared_ptr<KeyListener>> listeners = m_observationInfo->listenersFor(key);
+    for (const auto& listener : listeners)
         listener->keyDidChange(change);
 }
 

@@ -128,8 +128,8 @@ void ORVDatePrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metric
 {
     std::lock_guard lock(ORVDatePrimitiveAssetCache::sharedAssetCache().measurementLock());
     const QFont font = displayFont();
-    const double baseline = orvmLayoutBaseLine(font);
-    QSizeF size(0, orvmLayoutLineHeight(font));
+    const auto [lineHeight, baseline] = orvmLayoutLineMetrics(font);
+    QSizeF size(0, lineHeight);
     const QString text = badgeText();
     if (!m_value)
         size = QSizeF(0, 0); // nothing to show takes no room

@@ -20,7 +20,7 @@ ORVCLayoutContainerPrimitive::~ORVCLayoutContainerPrimitive()
 
 // ---- Children ----
 
-QList<ORVCLayoutPrimitivePtr> ORVCLayoutContainerPrimitive::primitives()
+const QList<ORVCLayoutPrimitivePtr> ORVCLayoutContainerPrimitive::primitives()
 {
     if (!m_primitivesCacheValid) {
         m_primitivesCache = m_primitives;

@@ -17,9 +17,10 @@ public:
     using ORVCLayoutPrimitive::enumeratePrimitives;
 
     // ---- Children ("primitives" is observable) ----
-    // One immutable copy until the next change.
-    QList<ORVCLayoutPrimitivePtr> primitives();
-    virtual QList<ORVCLayoutPrimitivePtr> includedPrimitives() { return primitives(); }
+    // One immutable copy until the next change. Const, so that a loop over the returned list
+    // reads the shared copy instead of detaching a copy of its own.
+    const QList<ORVCLayoutPrimitivePtr> primitives();
+    virtual const QList<ORVCLayoutPrimitivePtr> includedPrimitives() { return primitives(); }
     void setPrimitives(const QList<ORVCLayoutPrimitivePtr>& primitives);
     void addPrimitive(const ORVCLayoutPrimitivePtr& primitive);
     void removePrimitive(const ORVCLayoutPrimitivePtr& primitive);

@@ -43,7 +43,7 @@ void ORVCLayoutSwitchPrimitive::setCurrentPrimitiveIndex(quint64 index)
     didChangeValueForKey(QStringLiteral("currentPrimitiveIndex"));
 }
 
-QList<ORVCLayoutPrimitivePtr> ORVCLayoutSwitchPrimitive::includedPrimitives()
+const QList<ORVCLayoutPrimitivePtr> ORVCLayoutSwitchPrimitive::includedPrimitives()
 {
     const auto current = currentPrimitive();
     return current ? QList<ORVCLayoutPrimitivePtr>{current} : QList<ORVCLayoutPrimitivePtr>();

@@ -23,7 +23,7 @@ public:
     void setUseLargestSize(bool flag) { m_useLargestSize = flag; }
     ORVCLayoutPrimitivePtr currentPrimitive();
 
-    QList<ORVCLayoutPrimitivePtr> includedPrimitives() override;
+    const QList<ORVCLayoutPrimitivePtr> includedPrimitives() override;
     void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize) override;
     void calculateLargestContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize);
     void subPrimtivesLayoutAtFramePoint(QPointF point) override;

@@ -14,7 +14,7 @@
 class ORVCLayoutRowCell : public ORVCLayoutStyledElement {
 public:
     QString className() const override { return QStringLiteral("ORVCLayoutRowCell"); }
-    ORVCLayoutPrimitivePtr primitive() const { return m_primitive; }
+    const ORVCLayoutPrimitivePtr& primitive() const { return m_primitive; }
     void setPrimitive(const ORVCLayoutPrimitivePtr& primitive) { m_primitive = primitive; }
     ORVCLayoutColumnRange columnRange() const { return m_columnRange; }
     void setColumnRange(ORVCLayoutColumnRange range) { m_columnRange = range; }

@@ -76,8 +76,10 @@ ORVCLayoutRowCellPtr ORVCLayoutRowPrimitive::rowCellForColumnIndex(quint64 index
 
 ORVCLayoutRowCellPtr ORVCLayoutRowPrimitive::rowCellForPrimitive(const ORVCLayoutPrimitive* primitive) const
 {
+    if (!primitive)
+        return nullptr;
     for (const ORVCLayoutRowCellPtr& cell : m_rowCells)
-        if (primitive && cell->primitive().get() == primitive)
+        if (cell->primitive().get() == primitive)
             return cell;
     return nullptr;
 }

@@ -222,8 +222,7 @@ void ORVMLayoutLabelPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics
 {
     const QString text = displayedText();
     const QFont shownFont = displayedFont();
-    const double lineHeight = orvmLayoutLineHeight(shownFont);
-    const double baseline = orvmLayoutBaseLine(shownFont);
+    const auto [lineHeight, baseline] = orvmLayoutLineMetrics(shownFont);
     double width = constraint.width();
     double height = constraint.height();
     if (m_maxLineCount > 0)

@@ -139,11 +139,11 @@ QList<ORVMTextLayoutLine> ORVMTextLayoutLines(const QString& text, const QFont& 
 }
 
 // By the font itself: its key is a string made anew at every call, which cost more than the
-// lookup it served (labels ask at every measurement).
-QHash<QFont, double>& ORVMTextLayoutLineHeights()
+// lookup it served (labels ask at every measurement, for the height and the baseline both).
+QHash<QFont, ORVMLayoutLineMetrics>& ORVMTextLayoutLineMetricsCache()
 {
-    static QHash<QFont, double> heights;
-    return heights;
+    static QHash<QFont, ORVMLayoutLineMetrics> metrics;
+    return metrics;
 }
 
 } // namespace
@@ -208,23 +208,31 @@ void ORVMTextLayout::draw(QPainter* painter, const QString& text, const QFont& f
     painter->restore();
 }
 
+ORVMLayoutLineMetrics orvmLayoutLineMetrics(const QFont& font)
+{
+    QHash<QFont, ORVMLayoutLineMetrics>& cache = ORVMTextLayoutLineMetricsCache();
+    const auto cached = cache.constFind(font);
+    if (cached != cache.constEnd())
+        return cached.value();
+    ORVMLayoutLineMetrics metrics;
+    metrics.height = ORVCLayoutTextMetrics::measureText(QString(), font).height();
+    // Qt's descent is positive: the baseline lies that far above the bottom of the line.
+    metrics.baseline = metrics.height - QFontMetricsF(font, ORVCLayoutTextMetrics::measuringDevice()).descent();
+    cache.insert(font, metrics);
+    return metrics;
+}
+
 double orvmLayoutLineHeight(const QFont& font)
 {
-    const auto cached = ORVMTextLayoutLineHeights().constFind(font);
-    if (cached != ORVMTextLayoutLineHeights().constEnd())
-        return cached.value();
-    const double height = ORVCLayoutTextMetrics::measureText(QString(), font).height();
-    ORVMTextLayoutLineHeights().insert(font, height);
-    return height;
+    return orvmLayoutLineMetrics(font).height;
 }
 
 double orvmLayoutBaseLine(const QFont& font)
 {
-    // Qt's descent is positive: the baseline lies that far above the bottom of the line.
-    return orvmLayoutLineHeight(font) - QFontMetricsF(font, ORVCLayoutTextMetrics::measuringDevice()).descent();
+    return orvmLayoutLineMetrics(font).baseline;
 }
 
 qsizetype orvmLayoutLineHeightCacheCount()
 {
-    return ORVMTextLayoutLineHeights().size();
+    return ORVMTextLayoutLineMetricsCache().size();
 }

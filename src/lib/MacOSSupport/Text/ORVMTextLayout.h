@@ -34,9 +34,14 @@ QSizeF uncachedBoundingSize(const QString& text, const QFont& font, double width
 
 } // namespace ORVMTextLayout
 
-// The height of one empty line in the font, leading included (measured once per font).
+// The height of one empty line in the font, leading included, and the distance from the top of
+// a line to its baseline: the line height less the descender (both measured once per font).
+struct ORVMLayoutLineMetrics {
+    double height = 0;
+    double baseline = 0;
+};
+ORVMLayoutLineMetrics orvmLayoutLineMetrics(const QFont& font);
 double orvmLayoutLineHeight(const QFont& font);
-// The distance from the top of a line to its baseline: the line height less the descender.
 double orvmLayoutBaseLine(const QFont& font);
 // How many fonts have been measured (the cache's size).
 qsizetype orvmLayoutLineHeightCacheCount();

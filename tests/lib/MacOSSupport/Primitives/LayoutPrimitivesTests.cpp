@@ -11,9 +11,11 @@
 #include "MacOSSupport/Text/ORVMTextLayout.h"
 #include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
 
+#include "Layout/Styles/ORVCLayoutTextMetrics.h"
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
@@ -63,6 +65,19 @@ TEST(FontMetrics, LineHeightsAreMeasuredOncePerFontAndTheBaselineSitsAboveTheDes
     EXPECT_GT(orvmLayoutLineHeight(large), smallHeight);
     EXPECT_GT(orvmLayoutBaseLine(small), 0);
     EXPECT_LT(orvmLayoutBaseLine(small), smallHeight);
+    const double descent = QFontMetricsF(small, ORVCLayoutTextMetrics::measuringDevice()).descent();
+    EXPECT_DOUBLE_EQ(orvmLayoutBaseLine(small), smallHeight - descent);
+    EXPECT_EQ(orvmLayoutLineHeightCacheCount(), before + 2) << "the baseline is kept with the height";
+
+    // A font first asked for its baseline is measured once for both.
+    QFont other = LayoutPrimitivesTestsFont();
+    other.setPointSizeF(13.25);
+    const ORVMLayoutLineMetrics metrics = orvmLayoutLineMetrics(other);
+    EXPECT_EQ(orvmLayoutLineHeightCacheCount(), before + 3);
+    EXPECT_EQ(orvmLayoutBaseLine(other), metrics.baseline);
+    EXPECT_EQ(orvmLayoutLineHeight(other), metrics.height);
+    EXPECT_DOUBLE_EQ(metrics.baseline, metrics.height - QFontMetricsF(other, ORVCLayoutTextMetrics::measuringDevice()).descent());
+    EXPECT_EQ(orvmLayoutLineHeightCacheCount(), before + 3);
 }
 
 TEST(LabelPrimitive, LongTextIsCutToItsLinesAndThePlaceholderShowsWhileEmpty)
