@@ -1029,9 +1029,8 @@ void ManagedObjectContext::reset()
 {
     onQueue([&] {
         dropUndoSteps();
-        for (const ManagedObjectRef& object : m_objects.values()) {
+        for (const ManagedObjectRef& object : m_objects.values())
             object->m_contextPointer = nullptr;
-                }
         m_objects.clear();
         m_inserted.clear();
         m_updated.clear();
