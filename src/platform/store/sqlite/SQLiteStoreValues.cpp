@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <functional>
 
 namespace orv::sqlite {
 
@@ -255,12 +256,14 @@ struct StoredValueOwnerWalk {
 constexpr qsizetype storedValueWalkRowsPerOwner = 4;
 constexpr qsizetype storedValueWalkFreeRows = 256;
 
-// Steps `sql` (rows of: owner key, the sort keys, the row's key; backwards along the first sort
-// key) for the owners of `keys` (sorted). An owner's last row is the one that comes last in the
-// order among its rows of the first key's value it was first met at, so it is settled when the
-// rows reach another value of the first key.
+// Steps `sql` (rows of: owner key, the sort keys, the row's key, then the values; backwards along
+// the first sort key) for the owners of `keys` (sorted). An owner's last row is the one that comes
+// last in the order among its rows of the first key's value it was first met at, so it is settled
+// when the rows reach another value of the first key. `kept` is told each row that becomes an
+// owner's last one so far (the owner's index among the distinct keys), on the row.
 StoredValueOwnerWalk storedValueWalkFromTheOrdersEnd(Connection& connection, const QString& sql, const QVariantList& bindings,
-                                                     const std::vector<qint64>& keys, const QString& directions, Error* error)
+                                                     const std::vector<qint64>& keys, const QString& directions,
+                                                     const std::function<void(Statement&, size_t)>& kept, Error* error)
 {
     StoredValueOwnerWalk walk;
     std::vector<qint64> distinct;
@@ -327,10 +330,13 @@ StoredValueOwnerWalk storedValueWalkFromTheOrdersEnd(Connection& connection, con
             metAtFirstKey.push_back(index);
             ++found;
         }
-        if (!storedValueLastRowKeep(&owner.last, order.constData(), keyCount, values, sqlite3_column_int64(handle, keyCount + 1))) {
+        const sqlite3_int64 rowKey = sqlite3_column_int64(handle, keyCount + 1);
+        if (!storedValueLastRowKeep(&owner.last, order.constData(), keyCount, values, rowKey)) {
             readToTheEnd = false;
             break;
         }
+        if (owner.last.rowKey == rowKey)
+            kept(*statement, index);
     }
     statement->reset();
     if (failed) {
@@ -640,15 +646,21 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
 
     const QString sql = QStringLiteral("SELECT %1 FROM json_each(?) owner0 LEFT JOIN %2 last0 ON last0._pk = (%3)%4")
                             .arg(selected.join(QStringLiteral(", ")), StoreSchema::quoted(table.name), lastRow, valueJoins.joins());
-    // The values of rows already known by key: owner0.key is the place in the list of keys.
-    const QString knownRowsSql = QStringLiteral("SELECT %1 FROM json_each(?) owner0 JOIN %2 last0 ON last0._pk = owner0.value%3")
-                                     .arg(selected.join(QStringLiteral(", ")), StoreSchema::quoted(table.name), valueJoins.joins());
     // The rows backwards along the first sort key, without the owner condition: the owner, the
-    // sort keys and the row's key.
+    // sort keys, the row's key and the values.
     QString walkSql;
+    std::vector<SQLiteStoreValueRead> walkReads;
     if (plan.lastRowSearch == LastRowSearch::FromTheOrdersEnd && numbers && !fetch.sort.isEmpty()) {
-        walkSql = QStringLiteral("SELECT t0.%1, %2 FROM %3%4")
-                      .arg(StoreSchema::quoted(plan.ownerRelationship), keys.join(QStringLiteral(", ")), from, sortJoins.joins());
+        SQLiteStoreValueJoins walkJoins = sortJoins;
+        QStringList walkSelected{QStringLiteral("t0.") + StoreSchema::quoted(plan.ownerRelationship)};
+        walkSelected += keys;
+        for (const StoredValueColumn& column : plan.columns) {
+            const QString alias = walkJoins.aliasFor(column.throughRelationship);
+            if (alias.isEmpty()
+                || !storedValueSelect(m_schema, alias, walkJoins.entityOf(alias), column.attributeName, walkSelected, walkReads))
+                return result;
+        }
+        walkSql = QStringLiteral("SELECT %1 FROM %2%3").arg(walkSelected.join(QStringLiteral(", ")), from, walkJoins.joins());
         if (conditions.size() > 1)
             walkSql += QStringLiteral(" WHERE ") + conditions.mid(1).join(QStringLiteral(" AND "));
         walkSql += QStringLiteral(" ORDER BY ") + keys.first()
@@ -688,27 +700,39 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
                 positions.push_back(position);
             return readLastRows(connection, sql, bindings, positions);
         }
+        // The values of each owner's last row so far, read on the row.
+        const int valueCount = int(plan.columns.size());
+        std::vector<QVariant> walkedValues;
+        const auto keepValues = [&](Statement& statement, size_t owner) {
+            if (walkedValues.empty())
+                walkedValues.resize(ordered.size() * size_t(valueCount));
+            int column = int(fetch.sort.size()) + 2;
+            for (int value = 0; value < valueCount; ++value) {
+                walkedValues[owner * size_t(valueCount) + size_t(value)] = storedValue(statement, column, walkReads[size_t(value)]);
+                column += walkReads[size_t(value)].entityColumn ? 2 : 1;
+            }
+        };
         const StoredValueOwnerWalk walk =
-            storedValueWalkFromTheOrdersEnd(connection, walkSql, bindings.mid(1), orderedKeys, directions, error);
+            storedValueWalkFromTheOrdersEnd(connection, walkSql, bindings.mid(1), orderedKeys, directions, keepValues, error);
         if (walk.failed)
             return false;
-        // The owners the walk settled (by their last row's key; none without rows) and the others.
-        std::vector<qint64> knownKeys;
-        std::vector<qsizetype> knownPositions;
+        // The owners the walk settled (with their last row, or none) are answered; the others are
+        // searched by their own rows.
         std::vector<qint64> searchedKeys;
         std::vector<qsizetype> searchedPositions;
         for (size_t place = 0; place < ordered.size(); ++place) {
-            const StoredValueOwnerWalk::Owner& owner = walk.owners[walk.ownerOfPlace[place]];
+            const size_t index = walk.ownerOfPlace[place];
+            const StoredValueOwnerWalk::Owner& owner = walk.owners[index];
+            const qsizetype position = ordered[place].second;
             if (!owner.settled) {
                 searchedKeys.push_back(ordered[place].first);
-                searchedPositions.push_back(ordered[place].second);
+                searchedPositions.push_back(position);
             } else if (owner.last.seen) {
-                knownKeys.push_back(owner.last.rowKey);
-                knownPositions.push_back(ordered[place].second);
+                rows.setValue(position, 0, QVariant(qlonglong(owner.last.rowKey)));
+                for (int value = 0; value < valueCount; ++value)
+                    rows.setValue(position, value + 1, walkedValues[index * size_t(valueCount) + size_t(value)]);
             }
         }
-        if (!knownKeys.empty() && !readLastRows(connection, knownRowsSql, {storedValueKeyList(knownKeys)}, knownPositions))
-            return false;
         if (searchedKeys.empty())
             return true;
         QVariantList searchBindings = bindings;
