@@ -235,8 +235,7 @@ std::optional<QList<orv::Decimal>> orvcFetchStoredLastRunningBalances(const QLis
     QList<orv::Decimal> balances(accounts.size());
     if (owners.isEmpty())
         return balances;
-    // The last line item of each account in register order, read in one statement that visits
-    // only the accounts' own line items and makes no objects.
+    // The last line item of each account in register order, read as stored values (no objects).
     orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
     if (auto predicate = registerFetchLineItemConditions(QString(), QVariant(), query))
         request.setPredicate(std::move(*predicate));
