@@ -6,6 +6,7 @@
 
 #include <unicode/decimfmt.h>
 #include <unicode/fmtable.h>
+#include <unicode/numberformatter.h>
 #include <unicode/numfmt.h>
 #include <unicode/parsepos.h>
 #include <unicode/rbnf.h>
@@ -334,8 +335,18 @@ QString NumberFormatter::stringFromNumber(const Decimal& number) const
         format->format(std::nan(""), text);
         return icutext::fromUnicode(text);
     }
-    const std::string digits = number.toString().toStdString();
-    const icu::Formattable value(icu::StringPiece(digits), status);
+    const QByteArray digits = number.toString().toLatin1();
+    const icu::StringPiece piece(digits.constData(), int32_t(digits.size()));
+    // A decimal format formats the digits through its number formatter, as its own format of a
+    // decimal Formattable does, without the Formattable's conversion of the digits to a double.
+    if (const auto* decimal = dynamic_cast<const icu::DecimalFormat*>(format)) {
+        if (const icu::number::LocalizedNumberFormatter* formatter = decimal->toNumberFormatter(status)) {
+            text = formatter->formatDecimal(piece, status).toString(status);
+            return U_SUCCESS(status) ? icutext::fromUnicode(text) : QString();
+        }
+        status = U_ZERO_ERROR;
+    }
+    const icu::Formattable value(piece, status);
     if (U_SUCCESS(status))
         format->format(value, text, status);
     return U_SUCCESS(status) ? icutext::fromUnicode(text) : QString();

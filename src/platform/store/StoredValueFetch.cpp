@@ -130,7 +130,8 @@ StoredValueFetch visitStoredValues(ManagedObjectContext& context, const FetchReq
 }
 
 StoredValueFetch fetchLastStoredValuesOfOwners(ManagedObjectContext& context, const FetchRequest& request, const QString& ownerRelationship,
-                                               const QList<ManagedObjectID>& owners, const QStringList& keyPaths, Error* error)
+                                               const QList<ManagedObjectID>& owners, const QStringList& keyPaths, Error* error,
+                                               LastRowSearch search)
 {
     return runStoredValueRead(context, request, keyPaths, error, [&](const EntityDescription& entity, StoredValuePlan& plan) {
         const PropertySlot* owner = entity.slotNamed(ownerRelationship);
@@ -143,6 +144,7 @@ StoredValueFetch fetchLastStoredValuesOfOwners(ManagedObjectContext& context, co
         plan.fetch.limit = 0;
         plan.ownerRelationship = ownerRelationship;
         plan.owners = owners;
+        plan.lastRowSearch = search;
         return true;
     });
 }

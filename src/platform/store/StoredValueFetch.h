@@ -90,9 +90,28 @@ using StoredValueVisitor = std::function<void(const StoredValueRow&)>;
 // column 0 the last row's key (nil when the owner has no such row, the other columns then nil
 // too), then the values of the key paths. The request's limit does not apply. Answered only where
 // fetchStoredValues would answer, and only for owners saved in that store.
+//
+// How each owner's last row is found:
+//   EachOwnersRows    every row of each owner is read once through the relationship's index, as
+//                     described above.
+//   FromTheOrdersEnd  the request's rows are read backwards along the order's first key, for all
+//                     owners at once: an owner's last row is known once every row of the first
+//                     key's value it was first met at has been read, and the read stops when
+//                     every owner is known. Owners still unknown when the read stops paying (more
+//                     than four rows read for each owner found, beyond the first 256) are then
+//                     searched by their own rows. It reads the newest rows only, however long the
+//                     owners' histories, but only where the store can read in that order without
+//                     sorting: the first key indexed, and the predicate leading the store to that
+//                     index (a bound on the key), which the caller knows and the store does not.
+//                     Only with number sort keys; otherwise the owners' rows are read.
+enum class LastRowSearch {
+    EachOwnersRows,
+    FromTheOrdersEnd
+};
 [[nodiscard]] StoredValueFetch fetchLastStoredValuesOfOwners(ManagedObjectContext& context, const FetchRequest& request,
                                                              const QString& ownerRelationship, const QList<ManagedObjectID>& owners,
-                                                             const QStringList& keyPaths, Error* error = nullptr);
+                                                             const QStringList& keyPaths, Error* error = nullptr,
+                                                             LastRowSearch search = LastRowSearch::EachOwnersRows);
 
 // What the store reads: the rows of `fetch` (whose sort keys and limit the store applies) and
 // the values of `columns`. A column with `throughRelationship` reads the destination's attribute
@@ -108,6 +127,7 @@ struct StoredValuePlan {
     // Set: the last row of each owner (fetchLastStoredValuesOfOwners) rather than every row.
     QString ownerRelationship;
     QList<ManagedObjectID> owners;
+    LastRowSearch lastRowSearch = LastRowSearch::EachOwnersRows;
     // Set: every row is handed to it rather than kept (visitStoredValues; not with owners).
     StoredValueVisitor visit;
 };

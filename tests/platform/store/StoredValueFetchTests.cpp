@@ -405,27 +405,24 @@ struct StoredValueLastLedger {
 
 } // namespace
 
-// The last row of each owner is the last object each owner's own fetch answers, in the owners'
-// order: ties of the order in key order, nil sort keys first (so last when the order is turned
-// round), an owner without rows (nil throughout), an owner listed twice, values through a join;
-// one statement for every owner, which finds each owner's rows through the owner's index. The
-// owners are listed out of key order (the store visits them in key order).
-TEST(StoredValueFetch, LastRowOfEachOwnerIsTheLastObjectOfItsFetch)
+namespace {
+
+// The values the last-row reads below ask for.
+const QStringList lastRowKeyPaths{QStringLiteral("pSequence"), QStringLiteral("pAmount"), QStringLiteral("pMemo"),
+                                  QStringLiteral("pTransaction.pDate"), QStringLiteral("pAccount.pName")};
+
+struct LastRowCase {
+    const char* name;
+    FetchRequest request;
+    const char* cashLast; // the memo of Cash's last row, the fixture's own expectation
+    bool numberKeys = true; // kept row by row (orv_last_row), else the first of the order turned round
+};
+
+QList<LastRowCase> lastRowCases()
 {
-    StoredValueLastLedger fixture;
-    ASSERT_NO_FATAL_FAILURE(fixture.addOwners());
-    ASSERT_GT(fixture.owners[2].primaryKey(), fixture.owners[3].primaryKey()) << "the account made last is listed before another";
     const SortDescriptor byDate(QStringLiteral("pTransaction.pDate"), true);
     const SortDescriptor bySequence(QStringLiteral("pSequence"), true);
-    const QStringList keyPaths{QStringLiteral("pSequence"), QStringLiteral("pAmount"), QStringLiteral("pMemo"),
-                               QStringLiteral("pTransaction.pDate"), QStringLiteral("pAccount.pName")};
-    struct Case {
-        const char* name;
-        FetchRequest request;
-        const char* cashLast; // the memo of Cash's last row, the fixture's own expectation
-        bool numberKeys = true; // kept row by row (orv_last_row), else the first of the order turned round
-    };
-    const QList<Case> cases{
+    return {
         {"by date, ties by key", lineItemRequest({}, {}, {byDate}), "b"},
         {"before the later day: two on one day, the later key last",
          lineItemRequest(QStringLiteral("pTransaction.pDate < %@"), {QVariant::fromValue(Date(1500.0))}, {byDate}), "same day"},
@@ -436,7 +433,23 @@ TEST(StoredValueFetch, LastRowOfEachOwnerIsTheLastObjectOfItsFetch)
         {"with a limit, which does not apply", lineItemRequest({}, {}, {bySequence}, 1), "same day"},
         {"nothing matches", lineItemRequest(QStringLiteral("pSequence > 100"), {}, {byDate}), ""},
     };
-    for (const Case& c : cases) {
+}
+
+} // namespace
+
+// The last row of each owner is the last object each owner's own fetch answers, in the owners'
+// order: ties of the order in key order, nil sort keys first (so last when the order is turned
+// round), an owner without rows (nil throughout), an owner listed twice, values through a join;
+// one statement for every owner, which finds each owner's rows through the owner's index. The
+// owners are listed out of key order (the store visits them in key order).
+TEST(StoredValueFetch, LastRowOfEachOwnerIsTheLastObjectOfItsFetch)
+{
+    StoredValueLastLedger fixture;
+    ASSERT_NO_FATAL_FAILURE(fixture.addOwners());
+    ASSERT_GT(fixture.owners[2].primaryKey(), fixture.owners[3].primaryKey()) << "the account made last is listed before another";
+    const QStringList& keyPaths = lastRowKeyPaths;
+    const QList<LastRowCase> cases = lastRowCases();
+    for (const LastRowCase& c : cases) {
         QStringList statements;
         StoredValueFetch stored;
         statements = storetest::statementsRun(QStringLiteral("json_each"), [&] {
@@ -522,6 +535,83 @@ TEST(StoredValueFetch, LastRowOfEachOwnerLeavesToObjectsWhatTheStoreCannotDecide
         objects->last()->setValueForKey(QStringLiteral("changed"), QStringLiteral("pMemo"));
     });
     EXPECT_EQ(status(QStringLiteral("pAccount"), fixture.owners), StoredValueFetch::Status::NotAnswerable) << "an unsaved change";
+}
+
+// Read backwards along the order's first key, each owner's last row is the same: the cases above,
+// whose rows the walk reads to their end or until every owner is settled, so that no owner's own
+// rows are searched. Orders of other keys than numbers read the owners' rows as before.
+TEST(StoredValueFetch, LastRowOfEachOwnerFromTheOrdersEndIsTheLastObjectOfItsFetch)
+{
+    StoredValueLastLedger fixture;
+    ASSERT_NO_FATAL_FAILURE(fixture.addOwners());
+    for (const LastRowCase& c : lastRowCases()) {
+        StoredValueFetch stored;
+        const QStringList statements = storetest::statementsRun(QStringLiteral("E_LineItem"), [&] {
+            Error error;
+            stored = fetchLastStoredValuesOfOwners(*fixture.ledger->stack.context, c.request, QStringLiteral("pAccount"), fixture.owners,
+                                                   lastRowKeyPaths, &error, LastRowSearch::FromTheOrdersEnd);
+            EXPECT_NE(stored.status, StoredValueFetch::Status::Failed) << c.name << error.debugDescription().toStdString();
+        });
+        ASSERT_EQ(stored.status, StoredValueFetch::Status::Answered) << c.name;
+        FetchRequest unlimited = c.request;
+        unlimited.setFetchLimit(0);
+        EXPECT_EQ(describe(rowsOf(stored.rows)), describe(fixture.lastObjectValues(unlimited, lastRowKeyPaths))) << c.name;
+        const bool searchedOwnersRows = std::any_of(statements.begin(), statements.end(), [](const QString& statement) {
+            return statement.contains(QStringLiteral("t0.\"pAccount\" = owner0.value"));
+        });
+        EXPECT_EQ(searchedOwnersRows, !c.numberKeys) << c.name << ": " << statements.join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+// The walk stops paying after 256 rows and four for each owner it found: an account with 300
+// newer line items (on days of their own, or all on one day, when the walk stops before it could
+// settle the account) leaves the other owners, and itself in the second case, to a search of
+// their own rows; the answer is the same.
+TEST(StoredValueFetch, LastRowOfEachOwnerFromTheOrdersEndSearchesTheOwnersItDidNotSettle)
+{
+    struct Case {
+        const char* name;
+        bool oneDay;
+    };
+    for (const Case& c : {Case{"newer rows on days of their own", false}, Case{"newer rows on one day", true}}) {
+        StoredValueLastLedger fixture;
+        ASSERT_NO_FATAL_FAILURE(fixture.addOwners());
+        const auto& context = fixture.ledger->stack.context;
+        context->performAndWait([&] {
+            const auto busy = context->insertNewObject(QStringLiteral("PrimaryAccount"));
+            busy->setValueForKey(QStringLiteral("Busy"), QStringLiteral("pName"));
+            for (int row = 0; row < 300; ++row) {
+                const auto transaction = context->insertNewObject(QStringLiteral("Transaction"));
+                transaction->setValueForKey(QVariant::fromValue(Date(c.oneDay ? 3000.0 : 3000.0 + row)), QStringLiteral("pDate"));
+                const auto item = context->insertNewObject(QStringLiteral("LineItem"));
+                item->setValueForKey(100 + row, QStringLiteral("pSequence"));
+                item->setValueForKey(QStringLiteral("busy %1").arg(row), QStringLiteral("pMemo"));
+                EXPECT_TRUE(item->setObjectForKey(busy, QStringLiteral("pAccount")));
+                EXPECT_TRUE(item->setObjectForKey(transaction, QStringLiteral("pTransaction")));
+            }
+            Error error;
+            ASSERT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
+            fixture.owners.append(busy->objectID());
+        });
+        const FetchRequest request = lineItemRequest(QStringLiteral("pTransaction.pDate < %@"), {QVariant::fromValue(Date(5000.0))},
+                                                     {SortDescriptor(QStringLiteral("pTransaction.pDate"), true)});
+        StoredValueFetch stored;
+        const QStringList searches = storetest::statementsRun(QStringLiteral("= owner0.value"), [&] {
+            Error error;
+            stored = fetchLastStoredValuesOfOwners(*context, request, QStringLiteral("pAccount"), fixture.owners, lastRowKeyPaths, &error,
+                                                   LastRowSearch::FromTheOrdersEnd);
+            EXPECT_NE(stored.status, StoredValueFetch::Status::Failed) << c.name << error.debugDescription().toStdString();
+        });
+        ASSERT_EQ(stored.status, StoredValueFetch::Status::Answered) << c.name;
+        const QList<QVariantList> expected = fixture.lastObjectValues(request, lastRowKeyPaths);
+        EXPECT_EQ(describe(rowsOf(stored.rows)), describe(expected)) << c.name;
+        EXPECT_EQ(expected.last().value(3).toString(), QStringLiteral("busy 299")) << c.name;
+        EXPECT_EQ(expected[1].value(3).toString(), QStringLiteral("b")) << c.name;
+        const bool ownersSearched = std::any_of(searches.begin(), searches.end(), [](const QString& statement) {
+            return statement.contains(QStringLiteral("t0.\"pAccount\" = owner0.value"));
+        });
+        EXPECT_TRUE(ownersSearched) << c.name;
+    }
 }
 
 // The last-row aggregate agrees with SQLite's own order on the values a number column can hold:

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <functional>
 
 namespace orv::sqlite {
 
@@ -161,27 +162,21 @@ int storedValueCompareKept(int type, sqlite3_int64 integer, double real, int oth
     return type == SQLITE_INTEGER ? storedValueCompareIntegerReal(integer, otherReal) : -storedValueCompareIntegerReal(otherInteger, real);
 }
 
-void storedValueLastRowStep(sqlite3_context* context, int count, sqlite3_value** values)
+// Keeps the row of `keys` values (in the order `order` describes) and `rowKey` when it comes
+// after the kept one; false when a key is not a number.
+bool storedValueLastRowKeep(StoredValueLastRow* kept, const char* order, int keys, sqlite3_value* const* values, sqlite3_int64 rowKey)
 {
-    const int keys = count - 2;
-    auto* kept = static_cast<StoredValueLastRow*>(sqlite3_aggregate_context(context, int(sizeof(StoredValueLastRow))));
-    if (!kept)
-        return sqlite3_result_error_nomem(context);
-    const auto* order = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
-    if (keys < 0 || keys > storedValueLastRowMaxKeys || !order || int(std::strlen(order)) != keys)
-        return sqlite3_result_error(context, "orv_last_row: bad arguments", -1);
     int types[storedValueLastRowMaxKeys];
     sqlite3_int64 integers[storedValueLastRowMaxKeys];
     double reals[storedValueLastRowMaxKeys];
     for (int key = 0; key < keys; ++key) {
-        sqlite3_value* value = values[key + 1];
+        sqlite3_value* value = values[key];
         types[key] = sqlite3_value_type(value);
         if (types[key] != SQLITE_NULL && types[key] != SQLITE_INTEGER && types[key] != SQLITE_FLOAT)
-            return sqlite3_result_error(context, "orv_last_row: a key that is not a number", -1);
+            return false;
         integers[key] = types[key] == SQLITE_INTEGER ? sqlite3_value_int64(value) : 0;
         reals[key] = types[key] == SQLITE_FLOAT ? sqlite3_value_double(value) : 0;
     }
-    const sqlite3_int64 rowKey = sqlite3_value_int64(values[count - 1]);
     bool later = !kept->seen;
     if (!later) {
         int comparison = 0; // this row against the kept one, in the order
@@ -194,7 +189,7 @@ void storedValueLastRowStep(sqlite3_context* context, int count, sqlite3_value**
         later = comparison > 0 || (comparison == 0 && rowKey > kept->rowKey);
     }
     if (!later)
-        return;
+        return true;
     kept->seen = true;
     for (int key = 0; key < keys; ++key) {
         kept->types[key] = types[key];
@@ -202,6 +197,20 @@ void storedValueLastRowStep(sqlite3_context* context, int count, sqlite3_value**
         kept->reals[key] = reals[key];
     }
     kept->rowKey = rowKey;
+    return true;
+}
+
+void storedValueLastRowStep(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    const int keys = count - 2;
+    auto* kept = static_cast<StoredValueLastRow*>(sqlite3_aggregate_context(context, int(sizeof(StoredValueLastRow))));
+    if (!kept)
+        return sqlite3_result_error_nomem(context);
+    const auto* order = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    if (keys < 0 || keys > storedValueLastRowMaxKeys || !order || int(std::strlen(order)) != keys)
+        return sqlite3_result_error(context, "orv_last_row: bad arguments", -1);
+    if (!storedValueLastRowKeep(kept, order, keys, values + 1, sqlite3_value_int64(values[count - 1])))
+        return sqlite3_result_error(context, "orv_last_row: a key that is not a number", -1);
 }
 
 void storedValueLastRowFinal(sqlite3_context* context)
@@ -211,6 +220,134 @@ void storedValueLastRowFinal(sqlite3_context* context)
         sqlite3_result_int64(context, kept->rowKey);
     else
         sqlite3_result_null(context);
+}
+
+// A JSON array of keys, written in place: at most 20 digits and a sign, and a comma, each.
+QString storedValueKeyList(const std::vector<qint64>& keys)
+{
+    QByteArray text(qsizetype(keys.size()) * 22 + 2, Qt::Uninitialized);
+    char* written = text.data();
+    *written++ = '[';
+    for (const qint64 key : keys) {
+        if (written - text.data() > 1)
+            *written++ = ',';
+        written = std::to_chars(written, written + 21, key).ptr;
+    }
+    *written++ = ']';
+    text.truncate(written - text.data());
+    return QString::fromLatin1(text);
+}
+
+// What a walk from the order's end found (LastRowSearch::FromTheOrdersEnd): for each distinct
+// owner key (in key order) its last row, and whether that is settled (the last row known, or
+// known to be none).
+struct StoredValueOwnerWalk {
+    struct Owner {
+        StoredValueLastRow last;
+        bool settled = false;
+    };
+    std::vector<Owner> owners;
+    std::vector<size_t> ownerOfPlace; // the owner of each key listed
+    bool failed = false;
+};
+
+// The walk stops paying once it has read more rows than this many for each owner it found,
+// beyond the first storedValueWalkFreeRows: the owners left are searched by their own rows.
+constexpr qsizetype storedValueWalkRowsPerOwner = 4;
+constexpr qsizetype storedValueWalkFreeRows = 256;
+
+// Steps `sql` (rows of: owner key, the sort keys, the row's key, then the values; backwards along
+// the first sort key) for the owners of `keys` (sorted). An owner's last row is the one that comes
+// last in the order among its rows of the first key's value it was first met at, so it is settled
+// when the rows reach another value of the first key. `kept` is told each row that becomes an
+// owner's last one so far (the owner's index among the distinct keys), on the row.
+StoredValueOwnerWalk storedValueWalkFromTheOrdersEnd(Connection& connection, const QString& sql, const QVariantList& bindings,
+                                                     const std::vector<qint64>& keys, const QString& directions,
+                                                     const std::function<void(Statement&, size_t)>& kept, Error* error)
+{
+    StoredValueOwnerWalk walk;
+    std::vector<qint64> distinct;
+    walk.ownerOfPlace.reserve(keys.size());
+    for (const qint64 key : keys) {
+        if (distinct.empty() || distinct.back() != key)
+            distinct.push_back(key);
+        walk.ownerOfPlace.push_back(distinct.size() - 1);
+    }
+    walk.owners.resize(distinct.size());
+    Statement* statement = connection.prepare(sql, error);
+    if (!statement) {
+        walk.failed = true;
+        return walk;
+    }
+    for (qsizetype i = 0; i < bindings.size(); ++i)
+        statement->bindVariant(int(i) + 1, bindings[i]);
+    const QByteArray order = directions.toLatin1();
+    const int keyCount = int(order.size());
+    sqlite3_stmt* handle = statement->handle();
+    sqlite3_value* values[storedValueLastRowMaxKeys];
+    std::vector<size_t> metAtFirstKey; // owners first met at the first key's current value
+    StoredValueLastRow firstKey; // that value (seen once a row was read)
+    size_t settled = 0;
+    qsizetype found = 0;
+    qsizetype read = 0;
+    bool readToTheEnd = true;
+    bool failed = false;
+    while (statement->step(error, &failed)) {
+        for (int key = 0; key < keyCount; ++key)
+            values[key] = sqlite3_column_value(handle, key + 1);
+        StoredValueLastRow rowFirstKey;
+        if (!storedValueLastRowKeep(&rowFirstKey, "A", 1, values, 0)) {
+            readToTheEnd = false;
+            break;
+        }
+        if (!firstKey.seen
+            || storedValueCompareKept(rowFirstKey.types[0], rowFirstKey.integers[0], rowFirstKey.reals[0], firstKey.types[0],
+                                      firstKey.integers[0], firstKey.reals[0])
+                != 0) {
+            for (const size_t owner : metAtFirstKey)
+                walk.owners[owner].settled = true;
+            settled += metAtFirstKey.size();
+            metAtFirstKey.clear();
+            if (settled == walk.owners.size())
+                break;
+            firstKey = rowFirstKey;
+        }
+        if (++read > storedValueWalkFreeRows + storedValueWalkRowsPerOwner * found) {
+            readToTheEnd = false;
+            break;
+        }
+        if (sqlite3_column_type(handle, 0) == SQLITE_NULL)
+            continue;
+        const qint64 ownerKey = sqlite3_column_int64(handle, 0);
+        const auto listed = std::lower_bound(distinct.begin(), distinct.end(), ownerKey);
+        if (listed == distinct.end() || *listed != ownerKey)
+            continue; // a row of an owner not asked for
+        const size_t index = size_t(listed - distinct.begin());
+        StoredValueOwnerWalk::Owner& owner = walk.owners[index];
+        if (owner.settled)
+            continue;
+        if (!owner.last.seen) {
+            metAtFirstKey.push_back(index);
+            ++found;
+        }
+        const sqlite3_int64 rowKey = sqlite3_column_int64(handle, keyCount + 1);
+        if (!storedValueLastRowKeep(&owner.last, order.constData(), keyCount, values, rowKey)) {
+            readToTheEnd = false;
+            break;
+        }
+        if (owner.last.rowKey == rowKey)
+            kept(*statement, index);
+    }
+    statement->reset();
+    if (failed) {
+        walk.failed = true;
+        return walk;
+    }
+    // Every row read (or every owner settled): the owners not met have no rows.
+    if (readToTheEnd)
+        for (StoredValueOwnerWalk::Owner& owner : walk.owners)
+            owner.settled = true;
+    return walk;
 }
 
 // Whether orv_last_row can order by the attribute: a number column (dates are reals).
@@ -450,21 +587,14 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
         ordered.emplace_back(qint64(id.primaryKey()), position);
     }
     std::sort(ordered.begin(), ordered.end());
-    // The keys' text written in place: at most 20 digits and a sign, and a comma, each.
-    QByteArray ownerKeys(plan.owners.size() * 22 + 2, Qt::Uninitialized);
-    char* written = ownerKeys.data();
-    *written++ = '[';
-    for (const auto& [key, position] : ordered) {
-        if (written - ownerKeys.data() > 1)
-            *written++ = ',';
-        written = std::to_chars(written, written + 21, key).ptr;
-    }
-    *written++ = ']';
-    ownerKeys.truncate(written - ownerKeys.data());
+    std::vector<qint64> orderedKeys;
+    orderedKeys.reserve(ordered.size());
+    for (const auto& [key, position] : ordered)
+        orderedKeys.push_back(key);
 
     QString from = StoreSchema::quoted(table.name) + QStringLiteral(" t0");
     QStringList conditions{QStringLiteral("t0.%1 = owner0.value").arg(StoreSchema::quoted(plan.ownerRelationship))};
-    QVariantList bindings{QString::fromLatin1(ownerKeys)};
+    QVariantList bindings{storedValueKeyList(orderedKeys)};
     QHash<QString, QString> predicateJoins; // to-one destinations the predicate joins already
     if (!storedValueApplyPredicate(m_schema, m_storeNumber, fetch, from, conditions, bindings, &predicateJoins, result, error))
         return result;
@@ -516,21 +646,43 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
 
     const QString sql = QStringLiteral("SELECT %1 FROM json_each(?) owner0 LEFT JOIN %2 last0 ON last0._pk = (%3)%4")
                             .arg(selected.join(QStringLiteral(", ")), StoreSchema::quoted(table.name), lastRow, valueJoins.joins());
+    // The rows backwards along the first sort key, without the owner condition: the owner, the
+    // sort keys, the row's key and the values.
+    QString walkSql;
+    std::vector<SQLiteStoreValueRead> walkReads;
+    if (plan.lastRowSearch == LastRowSearch::FromTheOrdersEnd && numbers && !fetch.sort.isEmpty()) {
+        SQLiteStoreValueJoins walkJoins = sortJoins;
+        QStringList walkSelected{QStringLiteral("t0.") + StoreSchema::quoted(plan.ownerRelationship)};
+        walkSelected += keys;
+        for (const StoredValueColumn& column : plan.columns) {
+            const QString alias = walkJoins.aliasFor(column.throughRelationship);
+            if (alias.isEmpty()
+                || !storedValueSelect(m_schema, alias, walkJoins.entityOf(alias), column.attributeName, walkSelected, walkReads))
+                return result;
+        }
+        walkSql = QStringLiteral("SELECT %1 FROM %2%3").arg(walkSelected.join(QStringLiteral(", ")), from, walkJoins.joins());
+        if (conditions.size() > 1)
+            walkSql += QStringLiteral(" WHERE ") + conditions.mid(1).join(QStringLiteral(" AND "));
+        walkSql += QStringLiteral(" ORDER BY ") + keys.first()
+            + (directions.at(0) == QLatin1Char('A') ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    }
 
     StoredValueRows rows(int(plan.columns.size()) + 1);
     rows.resizeRows(plan.owners.size());
-    const bool wasRead = read(error, false, [&](Connection& connection) {
-        Statement* statement = connection.prepare(sql, error);
+    // Steps a statement of (place among `positions`, the last row's key, its values) into the rows.
+    const auto readLastRows = [&](Connection& connection, const QString& statementSql, const QVariantList& statementBindings,
+                                  const std::vector<qsizetype>& positions) {
+        Statement* statement = connection.prepare(statementSql, error);
         if (!statement)
             return false;
-        for (qsizetype i = 0; i < bindings.size(); ++i)
-            statement->bindVariant(int(i) + 1, bindings[i]);
+        for (qsizetype i = 0; i < statementBindings.size(); ++i)
+            statement->bindVariant(int(i) + 1, statementBindings[i]);
         bool failed = false;
         while (statement->step(error, &failed)) {
-            const qint64 place = statement->int64(0); // in the key order
-            if (place < 0 || place >= qint64(ordered.size()) || statement->isNull(1))
+            const qint64 place = statement->int64(0);
+            if (place < 0 || place >= qint64(positions.size()) || statement->isNull(1))
                 continue; // no row: nil throughout
-            const qsizetype position = ordered[size_t(place)].second;
+            const qsizetype position = positions[size_t(place)];
             rows.setValue(position, 0, QVariant(qlonglong(statement->int64(1))));
             int column = 2;
             for (size_t value = 0; value < reads.size(); ++value) {
@@ -539,6 +691,53 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
             }
         }
         return !failed;
+    };
+    const bool wasRead = read(error, false, [&](Connection& connection) {
+        if (walkSql.isEmpty()) {
+            std::vector<qsizetype> positions;
+            positions.reserve(ordered.size());
+            for (const auto& [key, position] : ordered)
+                positions.push_back(position);
+            return readLastRows(connection, sql, bindings, positions);
+        }
+        // The values of each owner's last row so far, read on the row.
+        const int valueCount = int(plan.columns.size());
+        std::vector<QVariant> walkedValues;
+        const auto keepValues = [&](Statement& statement, size_t owner) {
+            if (walkedValues.empty())
+                walkedValues.resize(ordered.size() * size_t(valueCount));
+            int column = int(fetch.sort.size()) + 2;
+            for (int value = 0; value < valueCount; ++value) {
+                walkedValues[owner * size_t(valueCount) + size_t(value)] = storedValue(statement, column, walkReads[size_t(value)]);
+                column += walkReads[size_t(value)].entityColumn ? 2 : 1;
+            }
+        };
+        const StoredValueOwnerWalk walk =
+            storedValueWalkFromTheOrdersEnd(connection, walkSql, bindings.mid(1), orderedKeys, directions, keepValues, error);
+        if (walk.failed)
+            return false;
+        // The owners the walk settled (with their last row, or none) are answered; the others are
+        // searched by their own rows.
+        std::vector<qint64> searchedKeys;
+        std::vector<qsizetype> searchedPositions;
+        for (size_t place = 0; place < ordered.size(); ++place) {
+            const size_t index = walk.ownerOfPlace[place];
+            const StoredValueOwnerWalk::Owner& owner = walk.owners[index];
+            const qsizetype position = ordered[place].second;
+            if (!owner.settled) {
+                searchedKeys.push_back(ordered[place].first);
+                searchedPositions.push_back(position);
+            } else if (owner.last.seen) {
+                rows.setValue(position, 0, QVariant(qlonglong(owner.last.rowKey)));
+                for (int value = 0; value < valueCount; ++value)
+                    rows.setValue(position, value + 1, walkedValues[index * size_t(valueCount) + size_t(value)]);
+            }
+        }
+        if (searchedKeys.empty())
+            return true;
+        QVariantList searchBindings = bindings;
+        searchBindings[0] = storedValueKeyList(searchedKeys);
+        return readLastRows(connection, sql, searchBindings, searchedPositions);
     });
     if (!wasRead) {
         result.status = StoredValueFetch::Status::Failed;

@@ -235,14 +235,19 @@ std::optional<QList<orv::Decimal>> orvcFetchStoredLastRunningBalances(const QLis
     QList<orv::Decimal> balances(accounts.size());
     if (owners.isEmpty())
         return balances;
-    // The last line item of each account in register order, read in one statement that visits
-    // only the accounts' own line items and makes no objects.
+    // The last line item of each account in register order, read as stored values (no objects).
     orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
     if (auto predicate = registerFetchLineItemConditions(QString(), QVariant(), query))
         request.setPredicate(std::move(*predicate));
     request.setSortDescriptors(registerFetchSortDescriptors(false));
+    // A query bounded by dates alone reads the newest line items first, through the transactions'
+    // date index, which the bound leads the store to: the accounts' last rows are found there
+    // without reading their whole registers.
+    const bool datesOnly =
+        (query.startDate || query.endDate) && !query.reconciledState && !query.excludingAdjustments && query.condition.isEmpty();
     const orv::StoredValueFetch fetched =
-        orv::fetchLastStoredValuesOfOwners(context, request, QStringLiteral("pAccount"), owners, {QStringLiteral("pRunningBalance")});
+        orv::fetchLastStoredValuesOfOwners(context, request, QStringLiteral("pAccount"), owners, {QStringLiteral("pRunningBalance")},
+                                           nullptr, datesOnly ? orv::LastRowSearch::FromTheOrdersEnd : orv::LastRowSearch::EachOwnersRows);
     if (fetched.status != orv::StoredValueFetch::Status::Answered || fetched.rows.size() != owners.size())
         return std::nullopt;
     for (qsizetype index = 0; index < accounts.size(); ++index) {

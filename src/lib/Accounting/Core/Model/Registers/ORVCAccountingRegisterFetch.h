@@ -100,9 +100,11 @@ struct ORVCAccountingNewestRegisterKeys {
 
 // The stored running balance of each account's last line item in register order among those the
 // query selects (0 for an account without one, or whose last row has none), in the accounts'
-// order: one statement for all the accounts that reads only each account's last line item,
-// making no objects (orv::fetchLastStoredValuesOfOwners). The query's order and limit do not
-// apply. Null where the store alone cannot answer (unsaved changes: see orv::fetchStoredValues);
+// order, making no objects (orv::fetchLastStoredValuesOfOwners): a query bounded by dates alone
+// reads the newest line items first, through the transactions' date index, until every account's
+// last one is known (accounts it does not reach soon enough are searched by their own line items);
+// any other query searches each account's line items, one statement for all of them. The query's
+// order and limit do not apply. Null where the store alone cannot answer (unsaved changes: see orv::fetchStoredValues);
 // the caller then reads the line items (orvcFetchLastRegisterLineItems).
 [[nodiscard]] std::optional<QList<orv::Decimal>>
 orvcFetchStoredLastRunningBalances(const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, orv::ManagedObjectContext& context,

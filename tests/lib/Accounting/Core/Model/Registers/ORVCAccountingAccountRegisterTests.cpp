@@ -402,6 +402,38 @@ TEST_F(AccountRegisterFixture, StoredLastBalancesAnswerAsTheRegister)
     EXPECT_FALSE(compare("unsaved"));
 }
 
+// The stored read starts from the newest line items and stops once that no longer pays: behind
+// 300 newer bookings of one account, the other accounts are read from their own line items. Every
+// balance is the register's, before, within and after the busy stretch.
+TEST_F(AccountRegisterFixture, StoredLastBalancesBehindALongRunOfNewerLineItems)
+{
+    book.perform([&] {
+        orv::Error error;
+        registertest::book(book, book.a.checking, day(1), "10");
+        registertest::book(book, book.a.checking, day(2), "5");
+        registertest::book(book, book.a.euroAccount, day(2), "7");
+        for (int booking = 0; booking < 300; ++booking)
+            registertest::book(book, book.a.savings, day(3 + booking / 10, 1 + booking % 10), "1");
+        ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    const QList<ORVCAccountingAccountBaseRef> accounts{book.a.checking, book.a.savings, book.a.euroAccount, book.a.groceries};
+    book.perform([&] {
+        // The fixture's own expectations.
+        EXPECT_EQ(balanceByDate(*book.a.checking, orv::Date::distantFuture()), dec("15"));
+        EXPECT_EQ(balanceByDate(*book.a.savings, orv::Date::distantFuture()), dec("300"));
+        for (const orv::Date& instant : {day(2, 13), day(20), orv::Date::distantFuture()}) {
+            const std::string at = instant.toQDateTime().toString(Qt::ISODate).toStdString();
+            ORVCAccountingRegisterQuery query;
+            query.endDate = instant;
+            const auto stored = orvcFetchStoredLastRunningBalances(accounts, *book.moc(), query);
+            ASSERT_TRUE(stored) << at;
+            ASSERT_EQ(stored->size(), accounts.size()) << at;
+            for (qsizetype index = 0; index < accounts.size(); ++index)
+                EXPECT_EQ(stored->at(index), balanceByDate(*accounts[index], instant)) << at << ", account " << index;
+        }
+    });
+}
+
 TEST_F(AccountRegisterFixture, DateRangesAndStates)
 {
     book.perform([&] {
