@@ -115,7 +115,7 @@ ORVCLayoutRowCellSeparatorPtr ORVCLayoutRowPrimitive::visibleRowCellSeparatorFor
 
 const ORVCLayoutRowCellSeparatorPtr* ORVCLayoutRowPrimitive::visibleSeparatorAt(quint64 index, double rowWidth) const
 {
-    if (!m_columnGroup || index == 0)
+    if (!m_columnGroup || index == 0 || m_rowCellSeparators.isEmpty())
         return nullptr;
     // Asked for several times per cell in every layout pass: the separators are looked at in place.
     const ORVCLayoutRowCellSeparatorPtr* found = nullptr;
