@@ -161,7 +161,13 @@ void ManagedObjectContext::loadFaults(const std::vector<ManagedObjectRef>& objec
 
 void ManagedObjectContext::loadFaults(const QList<ManagedObjectRef>& objects) const
 {
-    loadFaults(std::vector<ManagedObjectRef>(objects.cbegin(), objects.cend()));
+    // Mostly asked of objects loaded already (each level of a prefetch): only the faults are taken.
+    std::vector<ManagedObjectRef> faults;
+    for (const ManagedObjectRef& object : objects)
+        if (object->m_fault && !object->m_inserted)
+            faults.push_back(object);
+    if (!faults.empty())
+        loadFaults(faults);
 }
 
 QList<ManagedObjectRef> ManagedObjectContext::prefetchRelationships(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths)

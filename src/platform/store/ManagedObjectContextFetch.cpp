@@ -977,15 +977,29 @@ void ManagedObjectContext::sortObjects(QList<ManagedObjectRef>& objects, const Q
 
 QList<ManagedObjectRef> ManagedObjectContext::prefetch(const QList<ManagedObjectRef>& objects, const QStringList& keyPaths)
 {
-    QList<ManagedObjectRef> loaded;
+    // Paths that begin alike walk what they share once: "a.b" and "a.c" read "a" of the objects
+    // once, then "b" and "c" of what it reached.
+    QStringList firstKeys;
+    QHash<QString, QStringList> restsByFirstKey;
     for (const QString& keyPath : keyPaths) {
-        QList<ManagedObjectRef> level = objects;
-        for (const QString& key : keyPath.split(QLatin1Char('.'))) {
-            level = prefetchRelationship(level, key);
-            if (level.isEmpty())
-                break;
-            loaded += level;
+        const qsizetype dot = keyPath.indexOf(QLatin1Char('.'));
+        const QString key = dot < 0 ? keyPath : keyPath.left(dot);
+        auto rests = restsByFirstKey.find(key);
+        if (rests == restsByFirstKey.end()) {
+            firstKeys.append(key);
+            rests = restsByFirstKey.insert(key, {});
         }
+        if (dot >= 0)
+            rests->append(keyPath.mid(dot + 1));
+    }
+    QList<ManagedObjectRef> loaded;
+    for (const QString& key : std::as_const(firstKeys)) {
+        const QList<ManagedObjectRef> level = prefetchRelationship(objects, key);
+        if (level.isEmpty())
+            continue;
+        loaded += level;
+        if (const QStringList& rests = restsByFirstKey[key]; !rests.isEmpty())
+            loaded += prefetch(level, rests);
     }
     return loaded;
 }

@@ -265,6 +265,57 @@ TEST(LineItemRowObjects, ShowingAnotherLineItemAnnouncesEveryKeyOnceWithTheNewVa
         EXPECT_TRUE(row->removeObserver(&observers[size_t(i)], keys[i]));
 }
 
+TEST(LineItemRowObjects, ShowingAnotherLineItemAnnouncesOnlyTheFieldsThatChange)
+{
+    registertest::Book book;
+    const auto first = book.book(book.checking, book.groceries, "-5", registertest::day(1), QStringLiteral("One"));
+    const auto second = book.book(book.checking, book.rent, "-7", registertest::day(2), QStringLiteral("Two"));
+    const auto row = ORVLineItemTableRepresentedObject::representedObjectForLineItem(first);
+    row->setTagString(QStringLiteral("kept"));
+    row->setStatusKind(ORVLineItemStatusMatch);
+    row->setFirstSiblingLineItem(first->orderedSiblingLineItems().value(0));
+    // Each case: the key, whether the showing below changes what it answers, and its value after.
+    struct Case {
+        QString key;
+        bool changes;
+        QVariant after;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("tagString"), false, QStringLiteral("kept")},
+        {QStringLiteral("statusKind"), false, QVariant::fromValue<quint64>(ORVLineItemStatusMatch)},
+        {QStringLiteral("image"), false, QVariant()},
+        {QStringLiteral("firstSiblingLineItem"), true, orv::variantFromObject(second->orderedSiblingLineItems().value(0))},
+        {QStringLiteral("transferToAccountLineItem"), true, orv::variantFromObject(second->orderedSiblingLineItems().value(0))},
+        {QStringLiteral("payee"), true, QStringLiteral("Two")},
+        {QStringLiteral("categoryText"), true, QStringLiteral("Rent")},
+        {QStringLiteral("withdrawalText"), true, QStringLiteral("7.00")},
+    };
+    std::vector<RowObjectTestsObserver> observers(cases.size());
+    for (qsizetype i = 0; i < cases.size(); ++i)
+        row->addObserver(&observers[size_t(i)], cases[i].key, orv::KeyValueObservingOptionNew);
+
+    row->showLineItem(second, [&](ORVLineItemTableRepresentedObject& shown) {
+        shown.setFirstSiblingLineItem(second->orderedSiblingLineItems().value(0));
+        shown.setTagString(QStringLiteral("kept"));
+        shown.setStatusKind(ORVLineItemStatusMatch);
+        shown.setImage(QImage());
+    });
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& expected = cases[i];
+        EXPECT_EQ(observers[size_t(i)].notices, expected.changes ? 1 : 0) << expected.key.toStdString();
+        EXPECT_EQ(row->valueForKey(expected.key), expected.after) << expected.key.toStdString();
+        if (expected.changes) {
+            EXPECT_EQ(observers[size_t(i)].last, expected.after) << expected.key.toStdString();
+        }
+    }
+    // Outside a showing the setters announce as before.
+    row->setTagString(QStringLiteral("new"));
+    EXPECT_EQ(observers[0].notices, 1);
+    EXPECT_EQ(observers[0].last, QVariant(QStringLiteral("new")));
+    for (qsizetype i = 0; i < cases.size(); ++i)
+        EXPECT_TRUE(row->removeObserver(&observers[size_t(i)], cases[i].key));
+}
+
 TEST(LineItemRowObjects, StatusKindsFollowTheAttributeBits)
 {
     const struct {

@@ -585,3 +585,44 @@ TEST(BatchedReads, PrefetchingRelationshipsOfSomeObjectsReadsEachLevelOnce)
     });
     EXPECT_FALSE(outside.isEmpty());
 }
+
+// Paths that begin alike (and a path given twice) read what they share once, and every
+// relationship along each of them is loaded.
+TEST(BatchedReads, PrefetchingPathsThatBeginAlikeReadsEachRelationshipOnce)
+{
+    BatchLedger ledger;
+    const auto context = ledger.stack.makeRootContext();
+    QList<ManagedObjectRef> transactions;
+    context->performAndWait([&] { transactions = *context->executeFetchRequest(FetchRequest(QStringLiteral("Transaction"))); });
+    ASSERT_EQ(transactions.size(), 12);
+    const QList<ManagedObjectRef> band = transactions.mid(2, 5);
+    const QString lineItemTags = storetest::kLineItems + QStringLiteral(".") + kBatchTags;
+    const QString lineItemAccounts = storetest::kLineItems + QStringLiteral(".") + storetest::kAccount;
+    QList<ManagedObjectRef> held;
+    const QStringList reads = batchStatementsRun(QStringLiteral("SELECT"), [&] {
+        context->performAndWait([&] { held = context->prefetchRelationships(band, {lineItemTags, lineItemAccounts, lineItemTags}); });
+    });
+    // The line items' keys, their rows, the tags' join rows, the tags' rows, the accounts' rows.
+    EXPECT_EQ(reads.size(), 5) << reads.join(QLatin1Char('\n')).toStdString();
+    QSet<QString> names;
+    qsizetype lineItems = 0;
+    const QStringList after = batchStatementsRun(QStringLiteral("SELECT"), [&] {
+        context->performAndWait([&] {
+            for (const ManagedObjectRef& transaction : band)
+                for (const ManagedObjectRef& item : transaction->objectsForKey(storetest::kLineItems)) {
+                    ++lineItems;
+                    names.insert(item->objectForKey(storetest::kAccount)->valueForKey(storetest::kName).toString());
+                    for (const ManagedObjectRef& tag : item->objectsForKey(kBatchTags))
+                        names.insert(tag->valueForKey(storetest::kName).toString());
+                }
+        });
+    });
+    EXPECT_EQ(lineItems, 15);
+    EXPECT_EQ(names.size(), 6) << "four accounts and the two tags in use";
+    EXPECT_TRUE(after.isEmpty()) << after.join(QLatin1Char('\n')).toStdString();
+    // What was reached is held once each.
+    QSet<const ManagedObject*> distinct;
+    for (const ManagedObjectRef& object : held)
+        distinct.insert(object.get());
+    EXPECT_EQ(distinct.size(), held.size());
+}

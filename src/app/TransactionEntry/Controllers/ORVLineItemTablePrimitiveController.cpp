@@ -355,9 +355,11 @@ bool ORVLineItemTablePrimitiveController::tablePrimitivePerformDragOperation(ORV
 QImage ORVLineItemTablePrimitiveController::imageForLineItem(const LineItemRef& lineItem) const
 {
     // Accounts and categories have no pictures of their own yet: only a line item without an
-    // account (uncategorised) shows one.
-    const auto transaction = lineItem ? lineItem->transaction() : nullptr;
-    if (!lineItem || (transaction && transaction->adjustment()) || lineItem->account())
+    // account (uncategorised) shows one, and not in an adjustment.
+    if (!lineItem || lineItem->account())
+        return {};
+    const auto transaction = lineItem->transaction();
+    if (transaction && transaction->adjustment())
         return {};
     return ORVLineItemTableImages::uncategorizedCategoryImage();
 }

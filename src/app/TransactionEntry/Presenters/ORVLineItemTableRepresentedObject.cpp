@@ -84,6 +84,15 @@ const QStringList& ORVLineItemTableRowKeyNames()
     return names;
 }
 
+// The keys among them that answer a field of the row object, set only through its setters.
+const QStringList& ORVLineItemTableRowStoredKeyNames()
+{
+    static const QStringList names{QStringLiteral("firstSiblingLineItem"), QStringLiteral("transferToAccountLineItem"),
+                                   QStringLiteral("statusKind"),           QStringLiteral("image"),
+                                   QStringLiteral("tagString"),            QStringLiteral("splitLineItems")};
+    return names;
+}
+
 // The rows' date texts by date: a register shows the same dates again and again (many
 // transactions a day, rows scrolled back into view), and the formatter, made once, writes a
 // date the same way every time. Kept to a few years of days.
@@ -275,10 +284,16 @@ void ORVLineItemTableRepresentedObject::showLineItem(const ORVLineItemRef& lineI
                                                      const std::function<void(ORVLineItemTableRepresentedObject&)>& prepare)
 {
     // Keys that depend on paths through the line item only are announced through those paths
-    // (by the line item's own announcement), so that each key is announced once.
+    // (by the line item's own announcement), so that each key is announced once. The stored
+    // fields are announced by their setters, and only when `prepare` changes them: what a
+    // binding of a stored field shows is the field's value (every change of it is announced),
+    // so one the new line item leaves as it was (no badge, no tags, no picture on most rows)
+    // needs no notice, and its bindings no second read.
     static const QStringList keys = [this] {
         QStringList announced;
         for (const QString& key : ORVLineItemTableRowKeyNames()) {
+            if (ORVLineItemTableRowStoredKeyNames().contains(key))
+                continue;
             const QStringList paths = keyPathsForValuesAffectingValueForKey(key);
             const bool throughLineItem = !paths.isEmpty() && std::all_of(paths.begin(), paths.end(), [](const QString& path) {
                 return path.startsWith(ORVLineItemTableRowKeyLineItem + QLatin1Char('.'));
@@ -290,14 +305,12 @@ void ORVLineItemTableRepresentedObject::showLineItem(const ORVLineItemRef& lineI
     }();
     for (const QString& key : keys)
         willChangeValueForKey(key);
-    m_showingLineItem = true;
     if (lineItem != m_lineItem)
         attachToLineItem(lineItem);
     // From here to the end the new line item stands still: what several keys read of it is read once.
     m_keepingReads = true;
     if (prepare)
         prepare(*this);
-    m_showingLineItem = false;
     for (auto key = keys.crbegin(); key != keys.crend(); ++key)
         didChangeValueForKey(*key);
     m_keepingReads = false;
@@ -337,10 +350,6 @@ bool ORVLineItemTableRepresentedObject::transactionIsSplit() const
 
 void ORVLineItemTableRepresentedObject::setAndAnnounce(const QString& key, const std::function<void()>& change)
 {
-    if (m_showingLineItem) {
-        change();
-        return;
-    }
     willChangeValueForKey(key);
     change();
     didChangeValueForKey(key);
@@ -348,8 +357,13 @@ void ORVLineItemTableRepresentedObject::setAndAnnounce(const QString& key, const
 
 void ORVLineItemTableRepresentedObject::setFirstSiblingLineItem(ORVLineItemRef lineItem)
 {
-    if (lineItem != m_firstSiblingLineItem)
-        setAndAnnounce(QStringLiteral("firstSiblingLineItem"), [&] { m_firstSiblingLineItem = std::move(lineItem); });
+    if (lineItem == m_firstSiblingLineItem)
+        return;
+    // The transfer line item is the same field under its other name.
+    static const QString transfer = QStringLiteral("transferToAccountLineItem");
+    willChangeValueForKey(transfer);
+    setAndAnnounce(QStringLiteral("firstSiblingLineItem"), [&] { m_firstSiblingLineItem = std::move(lineItem); });
+    didChangeValueForKey(transfer);
 }
 
 void ORVLineItemTableRepresentedObject::setStatusKind(quint64 kind)

@@ -85,10 +85,10 @@ public:
     // Detaches the row object from its current line item and attaches it to the new one.
     void setLineItem(const ORVLineItemRef& lineItem);
     // Shows another line item: attaches to it as setLineItem does, lets `prepare` set the derived
-    // fields, and announces every key of the row object around the whole change (once each, the
-    // fields' own announcements held back meanwhile), so that a row bound to it shows the new
-    // line item through the observations it has. What a reused row's object does instead of
-    // being replaced.
+    // fields, and announces every key of the row object once: the keys it computes around the
+    // whole change, the fields as their setters change them (a field `prepare` leaves as it was
+    // is not announced), so that a row bound to it shows the new line item through the
+    // observations it has. What a reused row's object does instead of being replaced.
     void showLineItem(const ORVLineItemRef& lineItem, const std::function<void(ORVLineItemTableRepresentedObject&)>& prepare);
     const ORVLineItemRef& firstSiblingLineItem() const { return m_firstSiblingLineItem; }
     void setFirstSiblingLineItem(ORVLineItemRef lineItem);
@@ -139,7 +139,6 @@ private:
     QString m_tagString;
     QList<ORVLineItemTableSplitItemRef> m_splitLineItems;
     bool m_storedDisplayAsCleared = false; // stored by its setter, never read
-    bool m_showingLineItem = false; // inside showLineItem: the setters announce nothing
     // Inside showLineItem once the new line item is attached: the reads above, kept until it ends.
     bool m_keepingReads = false;
     mutable std::optional<std::shared_ptr<ORVCAccountingTransaction>> m_keptTransaction;

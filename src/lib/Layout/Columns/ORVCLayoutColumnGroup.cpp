@@ -144,13 +144,18 @@ double ORVCLayoutColumnGroup::paddingForColumnAtIndex(quint64 index) const
     return index >= 1 && index < quint64(m_columns.size()) ? m_columnPadding : 0;
 }
 
-double ORVCLayoutColumnGroup::widthForColumnIndex(quint64 index, double columnGroupWidth)
+void ORVCLayoutColumnGroup::computeWidthsForGroupWidth(double columnGroupWidth)
 {
     const double width = columnGroupWidth - totalColumnPadding();
     if (m_needsWidthLayout || width != m_layoutWidth || !m_everComputed) {
         recomputeColumnWidthsForWidth(width);
         m_layoutWidth = width;
     }
+}
+
+double ORVCLayoutColumnGroup::widthForColumnIndex(quint64 index, double columnGroupWidth)
+{
+    computeWidthsForGroupWidth(columnGroupWidth);
     return index < quint64(m_columns.size()) ? m_columns[qsizetype(index)]->computedWidth() : 0;
 }
 
@@ -170,14 +175,9 @@ double ORVCLayoutColumnGroup::widthForColumnRange(ORVCLayoutColumnRange range, d
 
 double ORVCLayoutColumnGroup::startOfColumnAtIndex(quint64 index, double columnGroupWidth)
 {
+    computeWidthsForGroupWidth(columnGroupWidth);
     const quint64 clamped = std::min<quint64>(index, quint64(m_columns.size()));
-    double start = 0;
-    for (quint64 i = 0; i < clamped; ++i) {
-        start += widthForColumnIndex(i, columnGroupWidth);
-        if (i + 1 < quint64(m_columns.size()))
-            start += m_columnPadding;
-    }
-    return start;
+    return clamped < quint64(m_columnStarts.size()) ? m_columnStarts[qsizetype(clamped)] : 0;
 }
 
 bool ORVCLayoutColumnGroup::isVisibleColumnAtIndex(quint64 index, double columnGroupWidth)
@@ -263,6 +263,17 @@ void ORVCLayoutColumnGroup::recomputeColumnWidthsForWidth(double width)
         }
         if (!clamped)
             break;
+    }
+    // Every row asks where each of its cells starts, several times a layout pass: the starts are
+    // summed once per computed set of widths, in the order a cell's start is summed.
+    m_columnStarts.resize(m_columns.size() + 1);
+    double start = 0;
+    m_columnStarts[0] = start;
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        start += m_columns[i]->computedWidth();
+        if (i + 1 < m_columns.size())
+            start += m_columnPadding;
+        m_columnStarts[i + 1] = start;
     }
     m_needsWidthLayout = false;
 }

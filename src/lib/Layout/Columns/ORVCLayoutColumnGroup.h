@@ -100,6 +100,9 @@ public:
     void recomputeColumnWidthsForWidth(double width);
 
 private:
+    // The widths for an overall width, computed again only when it or the columns changed.
+    void computeWidthsForGroupWidth(double columnGroupWidth);
+
     QString m_identifier;
     QList<ORVCLayoutColumnPtr> m_columns;
     double m_columnPadding = 0;
@@ -107,6 +110,7 @@ private:
     bool m_needsWidthLayout = false;
     bool m_everComputed = false;
     std::set<quint64> m_fitColumns;
+    QList<double> m_columnStarts; // column i starts at [i]; [count] is the end of the last one
     QList<ORVCLayoutColumnGroupParticipant*> m_allParticipants;
     QList<ORVCLayoutColumnGroupParticipant*> m_activeParticipants;
 };

@@ -109,20 +109,27 @@ ORVCLayoutRowCellSeparatorPtr ORVCLayoutRowPrimitive::rowCellSeparatorForColumnI
 
 ORVCLayoutRowCellSeparatorPtr ORVCLayoutRowPrimitive::visibleRowCellSeparatorForColumnIndex(quint64 index, double rowWidth) const
 {
-    if (!m_columnGroup)
+    const ORVCLayoutRowCellSeparatorPtr* separator = visibleSeparatorAt(index, rowWidth);
+    return separator ? *separator : nullptr;
+}
+
+const ORVCLayoutRowCellSeparatorPtr* ORVCLayoutRowPrimitive::visibleSeparatorAt(quint64 index, double rowWidth) const
+{
+    if (!m_columnGroup || index == 0 || m_rowCellSeparators.isEmpty())
         return nullptr;
-    ORVCLayoutRowCellSeparatorPtr found;
-    ORVCLayoutRowCellSeparatorPtr before;
-    ORVCLayoutRowCellSeparatorPtr after;
+    // Asked for several times per cell in every layout pass: the separators are looked at in place.
+    const ORVCLayoutRowCellSeparatorPtr* found = nullptr;
+    const ORVCLayoutRowCellSeparator* before = nullptr;
+    const ORVCLayoutRowCellSeparator* after = nullptr;
     for (const ORVCLayoutRowCellSeparatorPtr& separator : m_rowCellSeparators) {
         if (separator->columnIndex() == index && !found)
-            found = separator;
+            found = &separator;
         else if (separator->columnIndex() < index)
-            before = separator;
+            before = separator.get();
         else if (separator->columnIndex() > index && !after)
-            after = separator;
+            after = separator.get();
     }
-    if (!found || index == 0)
+    if (!found)
         return nullptr;
     const quint64 columns = quint64(m_columnGroup->columnCount());
     const auto anyVisible = [&](quint64 from, quint64 to) { // inclusive
@@ -140,8 +147,8 @@ ORVCLayoutRowCellSeparatorPtr ORVCLayoutRowPrimitive::visibleRowCellSeparatorFor
 
 double ORVCLayoutRowPrimitive::seperatorWidthForColumnAtIndex(quint64 index, double rowWidth) const
 {
-    const ORVCLayoutRowCellSeparatorPtr separator = visibleRowCellSeparatorForColumnIndex(index, rowWidth);
-    return separator ? separator->width() : 0;
+    const ORVCLayoutRowCellSeparatorPtr* separator = visibleSeparatorAt(index, rowWidth);
+    return separator ? (*separator)->width() : 0;
 }
 
 double ORVCLayoutRowPrimitive::columnWidthForCellRange(ORVCLayoutColumnRange range, double rowWidth, bool inset) const

@@ -70,6 +70,8 @@ protected:
 
 private:
     qsizetype childPositionForCellAt(qsizetype cellIndex) const;
+    // The separator visibleRowCellSeparatorForColumnIndex answers, in place in the row's list (null for none).
+    const ORVCLayoutRowCellSeparatorPtr* visibleSeparatorAt(quint64 index, double rowWidth) const;
 
     ORVCLayoutColumnGroupPtr m_columnGroup;
     double m_topPadding = 0;

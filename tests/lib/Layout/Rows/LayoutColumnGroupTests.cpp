@@ -3,6 +3,8 @@
 #include <QHash>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class FakeParticipant : public ORVCLayoutColumnGroupParticipant {
@@ -125,4 +127,41 @@ TEST(LayoutColumnGroup, CopiesAreIndependent)
     EXPECT_NE(copy->columns()[0], group.columns()[0]);
     EXPECT_EQ(copy->columns()[0]->maxWidth(), 90);
     EXPECT_EQ(copy->columns()[0]->columnGroup(), copy.get());
+}
+
+TEST(LayoutColumnGroup, ColumnStartsFollowTheWidthsPaddingAndColumns)
+{
+    using C = ORVCLayoutColumn;
+    ORVCLayoutColumnGroup group;
+    auto fixed = column(C::Fixed, 100);
+    group.setColumns({fixed, column(C::Percent, 1), column(C::Percent, 3)});
+    group.setColumnPadding(5);
+    // The start of column i, for each step: what the widths and paddings before it add up to; the
+    // index past the last column (and beyond) is the end of the last one.
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        double groupWidth;
+        QList<double> starts; // columns 0..3, then index 7
+    };
+    const Step steps[] = {
+        {"first widths", [] {}, 310, {0, 105, 160, 310, 310}},
+        {"a wider group", [] {}, 410, {0, 105, 185, 410, 410}},
+        {"a narrower fixed column", [&] { fixed->setWidth(60); }, 410, {0, 65, 155, 410, 410}},
+        {"more padding", [&] { group.setColumnPadding(10); }, 410, {0, 70, 163, 410, 410}},
+        {"another set of columns", [&] { group.setColumns({column(C::Fixed, 40), column(C::Fixed, 50)}); }, 410, {0, 50, 100, 100, 100}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const QList<double> indexes{0, 1, 2, 3, 7};
+        QList<double> starts;
+        for (const double index : indexes)
+            starts.append(group.startOfColumnAtIndex(quint64(index), step.groupWidth));
+        EXPECT_EQ(starts, step.starts) << step.name;
+        // A start is the width of the range of columns before it plus the padding after that range.
+        for (qsizetype i = 1; i < group.columnCount(); ++i)
+            EXPECT_EQ(group.startOfColumnAtIndex(quint64(i), step.groupWidth),
+                      group.widthForColumnRange({0, quint64(i)}, step.groupWidth) + group.columnPadding())
+                << step.name << " column " << i;
+    }
 }

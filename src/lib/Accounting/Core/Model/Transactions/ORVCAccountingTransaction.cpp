@@ -283,10 +283,11 @@ bool ORVCAccountingTransaction::isSplit() const
     const qsizetype count = countAt(LineItemsSlot);
     if (count != 3)
         return count > 3;
-    const QList<LineItemRef> items = orderedLineItems();
     const TypeRef type = transactionType();
     if (!type || !type->canTransferSecurityValue())
         return true;
+    // Whether any line distributes the security's value: the lines' order does not matter.
+    const QList<LineItemRef> items = lineItems();
     return std::none_of(items.begin(), items.end(), [](const LineItemRef& item) {
         const auto data = item->securityData();
         return data && data->distributionType() == 2;
