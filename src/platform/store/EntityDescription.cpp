@@ -33,30 +33,14 @@ bool EntityDescription::isKindOfEntity(const EntityDescription* other) const
 }
 
 namespace {
-// FNV-1a over the UTF-16 units: keys are short identifiers, for which this is far cheaper
-// than the seeded hash of a QHash and spreads them well enough for a table of a few slots.
-// Two units at a time (a name read as 32-bit words), so a key costs half the steps.
-quint32 entityDescriptionSlotNameHash(QStringView name)
-{
-    quint32 hash = 2166136261u;
-    const char16_t* units = name.utf16();
-    const qsizetype pairs = name.size() / 2;
-    for (qsizetype i = 0; i < pairs; ++i) {
-        quint32 word;
-        std::memcpy(&word, units + 2 * i, sizeof(word));
-        hash = (hash ^ word) * 16777619u;
-    }
-    if (name.size() % 2)
-        hash = (hash ^ units[name.size() - 1]) * 16777619u;
-    return hash ^ (hash >> 15);
-}
+constexpr qsizetype kUnitsInNameKey = 8; // a name of up to this many units is its key whole
 
-// Equal names: the same text (a caller handing in the slot's own name shares its data) or the
-// same units compared as bytes, cheaper than the general string comparison.
-bool entityDescriptionSameName(const QString& slotName, const QString& name)
+// Names with equal keys are equal when the key holds them whole; longer ones compare the units
+// between their ends.
+bool entityDescriptionSameMiddle(const QString& slotName, QStringView name)
 {
-    return slotName.size() == name.size()
-        && (slotName.constData() == name.constData() || std::memcmp(slotName.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0);
+    return name.size() <= kUnitsInNameKey
+        || std::memcmp(slotName.constData() + 4, name.utf16() + 4, size_t(name.size() - 8) * sizeof(QChar)) == 0;
 }
 } // namespace
 
@@ -64,13 +48,13 @@ const PropertySlot* EntityDescription::slotNamed(const QString& name) const
 {
     if (m_slotTable.empty())
         return nullptr;
-    const quint32 hash = entityDescriptionSlotNameHash(name);
+    const SlotNameKey key = slotNameKey(name);
     const size_t mask = m_slotTable.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (size_t i = slotNameHash(key) & mask;; i = (i + 1) & mask) {
         const SlotNameEntry& entry = m_slotTable[i];
         if (entry.slot < 0)
             return nullptr;
-        if (entry.hash == hash && entityDescriptionSameName(m_slots[size_t(entry.slot)].name(), name))
+        if (entry.key == key && entityDescriptionSameMiddle(m_slots[size_t(entry.slot)].name(), name))
             return &m_slots[size_t(entry.slot)];
     }
 }
@@ -84,12 +68,12 @@ void EntityDescription::buildSlotTable()
     const size_t mask = size - 1;
     for (size_t index = 0; index < m_slots.size(); ++index) {
         const QString& name = m_slots[index].name();
-        const quint32 hash = entityDescriptionSlotNameHash(name);
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const SlotNameKey key = slotNameKey(name);
+        for (size_t i = slotNameHash(key) & mask;; i = (i + 1) & mask) {
             SlotNameEntry& entry = m_slotTable[i];
             // A name declared again further down the chain takes the later slot.
-            if (entry.slot < 0 || (entry.hash == hash && m_slots[size_t(entry.slot)].name() == name)) {
-                entry = {hash, int(index)};
+            if (entry.slot < 0 || (entry.key == key && m_slots[size_t(entry.slot)].name() == name)) {
+                entry = {key, int(index)};
                 break;
             }
         }
