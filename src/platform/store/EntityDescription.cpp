@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <cstring>
 
 namespace orv {
@@ -36,11 +37,24 @@ namespace {
 constexpr qsizetype kUnitsInNameKey = 8; // a name of up to this many units is its key whole
 
 // Names with equal keys are equal when the key holds them whole; longer ones compare the units
-// between their ends.
+// between their ends four at a time (the last word read may overlap units already compared).
 bool entityDescriptionSameMiddle(const QString& slotName, QStringView name)
 {
-    return name.size() <= kUnitsInNameKey
-        || std::memcmp(slotName.constData() + 4, name.utf16() + 4, size_t(name.size() - 8) * sizeof(QChar)) == 0;
+    const qsizetype size = name.size();
+    if (size <= kUnitsInNameKey)
+        return true;
+    const char16_t* a = reinterpret_cast<const char16_t*>(slotName.constData());
+    const char16_t* b = name.utf16();
+    for (qsizetype at = 4; at < size - 4; at += 4) {
+        const qsizetype from = std::min(at, size - 8);
+        quint64 x;
+        quint64 y;
+        std::memcpy(&x, a + from, sizeof(x));
+        std::memcpy(&y, b + from, sizeof(y));
+        if (x != y)
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -50,7 +64,7 @@ const PropertySlot* EntityDescription::slotNamed(const QString& name) const
         return nullptr;
     const SlotNameKey key = slotNameKey(name);
     const size_t mask = m_slotTable.size() - 1;
-    for (size_t i = slotNameHash(key) & mask;; i = (i + 1) & mask) {
+    for (size_t i = slotNamePlace(key, m_slotTableShift);; i = (i + 1) & mask) {
         const SlotNameEntry& entry = m_slotTable[i];
         if (entry.slot < 0)
             return nullptr;
@@ -61,15 +75,17 @@ const PropertySlot* EntityDescription::slotNamed(const QString& name) const
 
 void EntityDescription::buildSlotTable()
 {
-    size_t size = 8;
-    while (size < 2 * m_slots.size())
-        size *= 2;
-    m_slotTable.assign(size, SlotNameEntry{});
-    const size_t mask = size - 1;
+    // At most a quarter full: a key is mostly found at its first place.
+    int bits = 4;
+    while ((size_t(1) << bits) < 4 * m_slots.size())
+        ++bits;
+    m_slotTableShift = 64 - bits;
+    m_slotTable.assign(size_t(1) << bits, SlotNameEntry{});
+    const size_t mask = m_slotTable.size() - 1;
     for (size_t index = 0; index < m_slots.size(); ++index) {
         const QString& name = m_slots[index].name();
         const SlotNameKey key = slotNameKey(name);
-        for (size_t i = slotNameHash(key) & mask;; i = (i + 1) & mask) {
+        for (size_t i = slotNamePlace(key, m_slotTableShift);; i = (i + 1) & mask) {
             SlotNameEntry& entry = m_slotTable[i];
             // A name declared again further down the chain takes the later slot.
             if (entry.slot < 0 || (entry.key == key && m_slots[size_t(entry.slot)].name() == name)) {

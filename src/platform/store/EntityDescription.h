@@ -110,7 +110,7 @@ private:
     QList<const EntityDescription*> m_subentities;
     std::vector<PropertySlot> m_slots;
     // Slots by name: an open-addressed table of (name key, slot index) pairs, a power of two
-    // at least twice the number of slots (index -1: empty). Looking a key up is what every
+    // at least four times the number of slots (index -1: empty). Looking a key up is what every
     // access by name costs, so a name is keyed by its length and its first and last four UTF-16
     // units (two 64-bit words), which are its whole text for names of up to eight units; the
     // hash mixes the key, and only longer names compare their middle units.
@@ -137,12 +137,15 @@ private:
         }
         return key;
     }
-    static size_t slotNameHash(const SlotNameKey& key)
+    // A place in the table of 2^(64 - shift) places: the top bits of a multiplicative hash,
+    // which the key's every bit reaches.
+    static size_t slotNamePlace(const SlotNameKey& key, int shift)
     {
         const quint64 mixed = (key.head ^ (key.tail * 0x9E3779B97F4A7C15ULL) ^ quint64(key.size)) * 0xC2B2AE3D27D4EB4FULL;
-        return size_t(mixed >> 32);
+        return size_t(mixed >> shift);
     }
     std::vector<SlotNameEntry> m_slotTable;
+    int m_slotTableShift = 64;
     void buildSlotTable();
     int m_valueCount = 0;
     int m_toManyCount = 0;
