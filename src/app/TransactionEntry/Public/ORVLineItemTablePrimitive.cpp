@@ -25,6 +25,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 ORVLineItemTablePrimitive::ResourceLocator& ORVLineItemTablePrimitiveLocator()
@@ -446,10 +448,45 @@ std::optional<ORVLineItemTableLineItems> ORVLineItemTablePrimitive::lineItemsFor
     return loadSortedLineItemsForSectionIndex(section);
 }
 
+std::optional<bool> ORVLineItemTablePrimitive::sortsInRegisterOrderNewestFirst() const
+{
+    const auto matches = [this](bool ascending) {
+        const QList<orv::SortDescriptor> order = ORVLineItemTableSorting::dateSortDescriptors(ascending);
+        return std::equal(m_sortDescriptors.begin(), m_sortDescriptors.end(), order.begin(), order.end(),
+                          [](const orv::SortDescriptor& a, const orv::SortDescriptor& b) {
+                              return a.key() == b.key() && a.ascending() == b.ascending() && a.comparison() == b.comparison();
+                          });
+    };
+    if (matches(false))
+        return true;
+    if (matches(true))
+        return false;
+    return std::nullopt;
+}
+
+std::optional<bool> ORVLineItemTablePrimitive::readsSectionByPlaceNewestFirst(qint64 section)
+{
+    if (isSectionLoaded(section))
+        return std::nullopt;
+    const std::optional<bool> newestFirst = sortsInRegisterOrderNewestFirst();
+    const auto source = m_dataSource.lock();
+    if (!newestFirst || !source || !source->lineItemTablePrimitiveReadsSectionByPlace(this, section))
+        return std::nullopt;
+    return newestFirst;
+}
+
 ORVLineItemTablePrimitive::LineItemRef ORVLineItemTablePrimitive::lineItemForRowAtIndexPath(const ORVCLayoutOptionalIndexPath& path)
 {
     if (!path || path->section >= quint64(numberOfSections()))
         return nullptr;
+    if (const std::optional<bool> newestFirst = readsSectionByPlaceNewestFirst(qint64(path->section))) {
+        const qint64 count = numberOfLineItemsInSection(qint64(path->section));
+        if (path->row >= quint64(count))
+            return nullptr;
+        const qint64 place = *newestFirst ? count - 1 - qint64(path->row) : qint64(path->row);
+        const auto source = m_dataSource.lock();
+        return source->lineItemTablePrimitiveLineItemAtRegisterPlace(this, qint64(path->section), place);
+    }
     const auto lineItems = lineItemsForSectionIndex(path->section);
     if (!lineItems || path->row >= quint64(lineItems->size()))
         return nullptr;
@@ -463,6 +500,15 @@ ORVCLayoutOptionalIndexPath ORVLineItemTablePrimitive::indexPathForRowOfLineItem
     auto& stored = sections();
     bool anyUnloaded = false;
     for (qsizetype section = 0; section < stored.size(); ++section) {
+        if (const std::optional<bool> newestFirst = readsSectionByPlaceNewestFirst(section)) {
+            const auto source = m_dataSource.lock();
+            if (const std::optional<qint64> place = source->lineItemTablePrimitiveRegisterPlaceOfLineItem(this, section, lineItem)) {
+                const qint64 count = numberOfLineItemsInSection(section);
+                if (*place >= 0 && *place < count)
+                    return ORVCLayoutRowIndexPath{quint64(section), quint64(*newestFirst ? count - 1 - *place : *place)};
+            }
+            continue;
+        }
         if (!stored[section]) {
             anyUnloaded = true;
             continue;

@@ -291,6 +291,11 @@ protected:
 private:
     std::shared_ptr<ORVLineItemTablePrimitive> selfPointer();
     std::optional<ORVLineItemTableLineItems> loadSortedLineItemsForSectionIndex(quint64 section);
+    // Whether the sort is register order (by date): newest first or oldest first; none for any other.
+    std::optional<bool> sortsInRegisterOrderNewestFirst() const;
+    // For a section not loaded whose data source reads it by place while the sort is register
+    // order: whether the rows run newest first; none when the section is read whole.
+    std::optional<bool> readsSectionByPlaceNewestFirst(qint64 section);
     QList<std::optional<ORVLineItemTableLineItems>>& sections();
     void announceHeaderTitles(bool did);
     void applySectionTemplates();
