@@ -323,14 +323,15 @@ RegisterRead registerReadOutcome(orv::StoredValueFetch::Status status)
     return RegisterRead::Failed;
 }
 
-// The number of the account's line items the store holds, stepped through the account's index.
+// The number of the account's line items the store holds, counted on the account's index alone.
 RegisterRead registerFetchStoredRowCount(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context, qsizetype& count,
                                          orv::Error* error)
 {
     orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
     request.setPredicate(registerFetchAccountPredicate(account));
-    count = 0;
-    return registerReadOutcome(orv::visitStoredValues(context, request, {}, [&](const orv::StoredValueRow&) { ++count; }, error).status);
+    const orv::StoredValueFetch counted = orv::countStoredValues(context, request, error);
+    count = counted.status == orv::StoredValueFetch::Status::Answered ? qsizetype(counted.rows.value(0, 0).toLongLong()) : 0;
+    return registerReadOutcome(counted.status);
 }
 
 // The date of the newest `transactions` transactions' oldest (the last dated one read), walking
