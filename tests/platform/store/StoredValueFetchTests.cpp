@@ -285,7 +285,12 @@ TEST(StoredValueFetch, CountsTheRowsOfTheFetch)
     }
     ledger.stack.context->performAndWait([&] { ASSERT_TRUE(ledger.stack.context->insertNewObject(QStringLiteral("LineItem"))); });
     EXPECT_EQ(countStoredValues(*ledger.stack.context, lineItemRequest({}, {}, {})).status, StoredValueFetch::Status::NotAnswerable);
-    ledger.stack.context->performAndWait([&] { ledger.stack.context->rollback(); });
+    // Saved, the row is counted: no count keeps reading what the store held before.
+    Error error;
+    ASSERT_TRUE(ledger.stack.context->save(&error)) << error.debugDescription().toStdString();
+    const StoredValueFetch after = countStoredValues(*ledger.stack.context, lineItemRequest({}, {}, {}));
+    ASSERT_EQ(after.status, StoredValueFetch::Status::Answered);
+    EXPECT_EQ(after.rows.value(0, 0).toLongLong(), 7);
 }
 
 // The row's own id ("objectID") is the id of the object of the same fetch in that place, also for

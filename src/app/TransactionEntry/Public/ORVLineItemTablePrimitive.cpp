@@ -450,8 +450,10 @@ std::optional<ORVLineItemTableLineItems> ORVLineItemTablePrimitive::lineItemsFor
 
 std::optional<bool> ORVLineItemTablePrimitive::sortsInRegisterOrderNewestFirst() const
 {
+    static const QList<orv::SortDescriptor> oldestFirst = ORVLineItemTableSorting::dateSortDescriptors(true);
+    static const QList<orv::SortDescriptor> newestFirst = ORVLineItemTableSorting::dateSortDescriptors(false);
     const auto matches = [this](bool ascending) {
-        const QList<orv::SortDescriptor> order = ORVLineItemTableSorting::dateSortDescriptors(ascending);
+        const QList<orv::SortDescriptor>& order = ascending ? oldestFirst : newestFirst;
         return std::equal(m_sortDescriptors.begin(), m_sortDescriptors.end(), order.begin(), order.end(),
                           [](const orv::SortDescriptor& a, const orv::SortDescriptor& b) {
                               return a.key() == b.key() && a.ascending() == b.ascending() && a.comparison() == b.comparison();

@@ -400,8 +400,9 @@ StoredValueFetch SQLiteStore::countValues(const StoredValuePlan& plan, const QSt
             return false;
         for (qsizetype i = 0; i < bindings.size(); ++i)
             statement->bindVariant(int(i) + 1, bindings[i]);
+        // Stepped to its end, so the statement does not keep its read open on the connection.
         bool failed = false;
-        if (statement->step(error, &failed))
+        while (statement->step(error, &failed))
             count = statement->int64(0);
         return !failed;
     });
