@@ -231,5 +231,11 @@ TEST(PlainAccountRegisterPages, ChangesThatTouchTheAccountDropThePages)
     EXPECT_EQ(shown.table->numberOfLineItemsInSection(0), pagesTestRows) << "unsaved, and counted";
     EXPECT_EQ(shown.row(0), added);
     EXPECT_EQ(shown.row(1), oldest);
+
+    // A row on no held page moved away: known by the account it was saved with.
+    const auto far = fixture.wholeRegister().at(100);
+    book.moc()->performAndWait([&] { far->setAccount(book.savings); });
+    EXPECT_EQ(shown.table->numberOfLineItemsInSection(0), pagesTestRows - 1);
+    EXPECT_FALSE(shown.table->indexPathForRowOfLineItem(far));
     EXPECT_TRUE(shown.source->readsByPages());
 }

@@ -186,10 +186,9 @@ QString ORVLineItemTablePrimitive::resourceWordForStyle(qint64 style)
 
 ORVLineItemTablePrimitive::ORVLineItemTablePrimitive()
 {
-    m_sortDescriptors = ORVLineItemTableSorting::dateSortDescriptors(true);
     // A new register sorts by date, newest first.
     m_sorting = ORVLineItemTableSorting().toggled(ORVLineItemTableColumnDate);
-    m_sortDescriptors = m_sorting.sortDescriptors();
+    setSortDescriptors(m_sorting.sortDescriptors());
     registerActions();
 }
 
@@ -346,7 +345,7 @@ void ORVLineItemTablePrimitive::toggelSortColumn(qint64 column)
 void ORVLineItemTablePrimitive::updateSortDescritporsWithSortColumns(const QList<qint64>& columns, bool ascending)
 {
     const ORVLineItemTableLineItems selection = selectedLineItems();
-    m_sortDescriptors = ORVLineItemTableSorting::sortDescriptorsFor(columns, ascending);
+    setSortDescriptors(ORVLineItemTableSorting::sortDescriptorsFor(columns, ascending));
     reloadAllSections();
     selectLineItems(selection, false);
     if (!selection.isEmpty())
@@ -448,33 +447,27 @@ std::optional<ORVLineItemTableLineItems> ORVLineItemTablePrimitive::lineItemsFor
     return loadSortedLineItemsForSectionIndex(section);
 }
 
-std::optional<bool> ORVLineItemTablePrimitive::sortsInRegisterOrderNewestFirst() const
+void ORVLineItemTablePrimitive::setSortDescriptors(const QList<orv::SortDescriptor>& descriptors)
 {
-    static const QList<orv::SortDescriptor> oldestFirst = ORVLineItemTableSorting::dateSortDescriptors(true);
-    static const QList<orv::SortDescriptor> newestFirst = ORVLineItemTableSorting::dateSortDescriptors(false);
-    const auto matches = [this](bool ascending) {
-        const QList<orv::SortDescriptor>& order = ascending ? oldestFirst : newestFirst;
-        return std::equal(m_sortDescriptors.begin(), m_sortDescriptors.end(), order.begin(), order.end(),
+    m_sortDescriptors = descriptors;
+    const auto matches = [&descriptors](bool ascending) {
+        const QList<orv::SortDescriptor> order = ORVLineItemTableSorting::dateSortDescriptors(ascending);
+        return std::equal(descriptors.begin(), descriptors.end(), order.begin(), order.end(),
                           [](const orv::SortDescriptor& a, const orv::SortDescriptor& b) {
                               return a.key() == b.key() && a.ascending() == b.ascending() && a.comparison() == b.comparison();
                           });
     };
-    if (matches(false))
-        return true;
-    if (matches(true))
-        return false;
-    return std::nullopt;
+    m_registerOrderNewestFirst = matches(false) ? std::optional(true) : matches(true) ? std::optional(false) : std::nullopt;
 }
 
 std::optional<bool> ORVLineItemTablePrimitive::readsSectionByPlaceNewestFirst(qint64 section)
 {
-    if (isSectionLoaded(section))
+    if (!m_registerOrderNewestFirst || isSectionLoaded(section))
         return std::nullopt;
-    const std::optional<bool> newestFirst = sortsInRegisterOrderNewestFirst();
     const auto source = m_dataSource.lock();
-    if (!newestFirst || !source || !source->lineItemTablePrimitiveReadsSectionByPlace(this, section))
+    if (!source || !source->lineItemTablePrimitiveReadsSectionByPlace(this, section))
         return std::nullopt;
-    return newestFirst;
+    return m_registerOrderNewestFirst;
 }
 
 ORVLineItemTablePrimitive::LineItemRef ORVLineItemTablePrimitive::lineItemForRowAtIndexPath(const ORVCLayoutOptionalIndexPath& path)
@@ -915,10 +908,9 @@ void ORVLineItemTablePrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) cons
     register_.m_sectionFooterPrimitive = m_sectionFooterPrimitive ? m_sectionFooterPrimitive->copy() : nullptr;
     register_.m_floatSectionHeader = m_floatSectionHeader;
     register_.m_floatSectionFooter = m_floatSectionFooter;
-    register_.m_sortDescriptors = m_sortDescriptors;
     register_.m_transactionTableViewSortAscending = m_transactionTableViewSortAscending;
     register_.m_sorting = m_sorting;
-    register_.m_sortDescriptors = ORVLineItemTableSorting::sortDescriptorsFor(m_sorting.sortedColumns(), m_sorting.sortedAscending());
+    register_.setSortDescriptors(ORVLineItemTableSorting::sortDescriptorsFor(m_sorting.sortedColumns(), m_sorting.sortedAscending()));
 }
 
 // ---- Answers to the controller ----
