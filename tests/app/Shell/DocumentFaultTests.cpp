@@ -12,6 +12,9 @@
 #include "Shell/Document/ORVDocumentPanelModel.h"
 #include "Shell/ORVShellActions.h"
 
+#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
+
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "platform/UserDefaults.h"
 #include "support/WithoutFilePrivileges.h"
@@ -25,6 +28,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSemaphore>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -330,6 +334,46 @@ TEST(DocumentFaultTests, TwoInstancesNeverOverwriteEachOther)
 }
 
 // An autosave never writes over a document another program saved meanwhile.
+// A refresh of the sidebar still waiting behind the calculation queue when Revert to Saved
+// replaces the engine (and cancels that queue) is not lost: the reverted document's sidebar shows
+// what is saved, and the window settles.
+TEST(DocumentFaultTests, ARevertWhileTheSidebarWaitsToRefreshShowsTheSavedDocument)
+{
+    AppHarness shell;
+    const QUrl url = makePackage(shell.folder.path(), QStringLiteral("Held"), {QStringLiteral("Cash")});
+    ASSERT_FALSE(url.isEmpty());
+    orv::Error error;
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(url, true, &error));
+    ORVDocument* document = shell.controller().documents().first();
+    auto* controller = AppHarness::mainWindowController(document);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::listedAccounts(document) == QStringList{QStringLiteral("Cash")}; }));
+
+    // The window's calculation queue held, so that the refresh each change asks for waits.
+    QSemaphore gate;
+    const auto held = ORVCAccountingOperation::accountingOperationWithBlock(
+        [&gate](ORVCAccountingOperation& operation, const std::shared_ptr<ORVCAccountingContext>&, orv::Error*) -> QVariant {
+            while (!operation.isCancelled() && !gate.tryAcquire(1, 5)) {}
+            return {};
+        });
+    controller->calculationQueue()->addOperation(held);
+    ASSERT_TRUE(addAccounts(*document, {QStringLiteral("Saved")}, &error));
+    ASSERT_TRUE(processEventsUntil([&] { return document->isDocumentEdited(); }));
+    bool saved = false;
+    document->saveDocument([&saved](bool done) { saved = done; });
+    ASSERT_TRUE(processEventsUntil([&] { return saved; }));
+    ASSERT_TRUE(addAccounts(*document, {QStringLiteral("Unsaved")}, &error));
+    ASSERT_TRUE(processEventsUntil([&] { return document->isDocumentEdited(); }));
+
+    ASSERT_TRUE(document->revertToContentsOfURL(url, &error)) << error.localizedDescription().toStdString();
+    gate.release(10);
+    const QStringList savedAccounts{QStringLiteral("Cash"), QStringLiteral("Saved")};
+    EXPECT_TRUE(processEventsUntil([&] { return AppHarness::listedAccounts(document) == savedAccounts; }))
+        << AppHarness::listedAccounts(document).join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(processEventsUntil([&] { return !controller->currentContentViewController()->hasWorkInFlightIncludeChildren(); }))
+        << "nothing is left waiting for the cancelled queue";
+}
+
 TEST(DocumentFaultTests, AutosaveLeavesADocumentChangedOnDiskAlone)
 {
     AppHarness shell;

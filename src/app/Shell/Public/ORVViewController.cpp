@@ -144,6 +144,10 @@ void ORVViewController::refreshDataForViewIfNeeded(std::function<void(bool done)
 
 void ORVViewController::calculationEnvironmentWillBecomeInvalid()
 {
+    // A pending refresh waits for a pause of the old queue, which is cancelled with the queue and
+    // never runs: left marked, the controller would look busy for good and refuse the refresh the
+    // next environment asks for.
+    setNeedsRefreshData(false);
     for (ORVMViewController* child : childViewControllers())
         if (auto* container = qobject_cast<ORVViewController*>(child))
             container->calculationEnvironmentWillBecomeInvalid();

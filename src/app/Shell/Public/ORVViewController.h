@@ -51,7 +51,8 @@ public:
     bool hasWorkInFlightIncludeChildren() const;
     // Where a controller queues its calculations; the base does nothing.
     virtual void refreshDataForView() {}
-    // Told before the environment goes away; the base passes it to every child controller.
+    // Told before the environment goes away; the base drops a refresh still waiting for the old
+    // queue and passes it to every child controller.
     virtual void calculationEnvironmentWillBecomeInvalid();
     // False lets a controller refresh even when its environment went away before the refresh.
     virtual bool refreshDataForViewRequiresCalculationEnvironment() const { return true; }
