@@ -222,6 +222,18 @@ void storedValueLastRowFinal(sqlite3_context* context)
         sqlite3_result_null(context);
 }
 
+// The statement of `sql` prepared on the connection with `bindings` bound in order; null (and the
+// error) when it cannot be prepared.
+Statement* storedValuePrepareBound(Connection& connection, const QString& sql, const QVariantList& bindings, Error* error)
+{
+    Statement* statement = connection.prepare(sql, error);
+    if (!statement)
+        return nullptr;
+    for (qsizetype i = 0; i < bindings.size(); ++i)
+        statement->bindVariant(int(i) + 1, bindings[i]);
+    return statement;
+}
+
 // A JSON array of keys, written in place: at most 20 digits and a sign, and a comma, each.
 QString storedValueKeyList(const std::vector<qint64>& keys)
 {
@@ -274,13 +286,11 @@ StoredValueOwnerWalk storedValueWalkFromTheOrdersEnd(Connection& connection, con
         walk.ownerOfPlace.push_back(distinct.size() - 1);
     }
     walk.owners.resize(distinct.size());
-    Statement* statement = connection.prepare(sql, error);
+    Statement* statement = storedValuePrepareBound(connection, sql, bindings, error);
     if (!statement) {
         walk.failed = true;
         return walk;
     }
-    for (qsizetype i = 0; i < bindings.size(); ++i)
-        statement->bindVariant(int(i) + 1, bindings[i]);
     const QByteArray order = directions.toLatin1();
     const int keyCount = int(order.size());
     sqlite3_stmt* handle = statement->handle();
@@ -491,11 +501,9 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
 
     StoredValueRows rows(int(plan.columns.size()));
     const bool wasRead = read(error, false, [&](Connection& connection) {
-        Statement* statement = connection.prepare(sql, error);
+        Statement* statement = storedValuePrepareBound(connection, sql, bindings, error);
         if (!statement)
             return false;
-        for (qsizetype i = 0; i < bindings.size(); ++i)
-            statement->bindVariant(int(i) + 1, bindings[i]);
         bool failed = false;
         if (plan.visit) {
             const VisitedRow row(*this, *statement, reads);
@@ -532,11 +540,9 @@ StoredValueFetch SQLiteStore::countValues(const StoredValuePlan& plan, const QSt
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     qlonglong count = 0;
     const bool wasRead = read(error, false, [&](Connection& connection) {
-        Statement* statement = connection.prepare(sql, error);
+        Statement* statement = storedValuePrepareBound(connection, sql, bindings, error);
         if (!statement)
             return false;
-        for (qsizetype i = 0; i < bindings.size(); ++i)
-            statement->bindVariant(int(i) + 1, bindings[i]);
         // Stepped to its end, so the statement does not keep its read open on the connection.
         bool failed = false;
         while (statement->step(error, &failed))
@@ -704,11 +710,9 @@ StoredValueFetch SQLiteStore::fetchLastValuesOfOwners(const StoredValuePlan& pla
     // Steps a statement of (place among `positions`, the last row's key, its values) into the rows.
     const auto readLastRows = [&](Connection& connection, const QString& statementSql, const QVariantList& statementBindings,
                                   const std::vector<qsizetype>& positions) {
-        Statement* statement = connection.prepare(statementSql, error);
+        Statement* statement = storedValuePrepareBound(connection, statementSql, statementBindings, error);
         if (!statement)
             return false;
-        for (qsizetype i = 0; i < statementBindings.size(); ++i)
-            statement->bindVariant(int(i) + 1, statementBindings[i]);
         bool failed = false;
         while (statement->step(error, &failed)) {
             const qint64 place = statement->int64(0);
