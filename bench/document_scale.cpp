@@ -9,9 +9,10 @@
 //                 may not write to opens: what the open costs without the copy
 //   FirstScreen   the largest account's register (a fifth of the transactions) as the account page
 //                 shows it: the register source loaded on a main-queue context and its first
-//                 screen of rows, running balances included, laid out in a 1000x700 window
-//   RegisterFetch the part of it that is the register source's fetch: every row of the account in
-//                 register order, with their transactions
+//                 screen of rows, running balances included, laid out in a 1000x700 window (the
+//                 source counts the rows and reads the pages shown)
+//   RegisterFetch the register fetch of every row of the account in register order, with their
+//                 transactions (what the source reads once something needs the whole register)
 //   NewestRows    the model's register read of the same account's newest 40 rows with their date,
 //                 amount and running balance (what a first screen needs, read alone)
 //   LastPage      the model's page read of the same rows in register order: the register's length,
@@ -90,7 +91,7 @@ const std::vector<DocumentScaleRow>& documentScaleRows()
         {"Open", "open with every extension (working copy)", 1, true},
         {"OpenInPlace", "  the same open read-only in place (no copy)", 1, true},
         {"FirstScreen", "first screen of the largest account's register with balances", 1, true},
-        {"RegisterFetch", "  of which the register's fetch of all its rows", 1, true},
+        {"RegisterFetch", "  the register's fetch of all its rows (another sort)", 1, true},
         {"NewestRows", "  the model's read of its newest 40 rows with balances", 1, true},
         {"LastPage", "  the model's count and page read of its last 40 rows", 1, true},
         {"Lookup", "a by-id lookup (a transaction by unique id)", documentScaleLookups, false},
@@ -178,9 +179,8 @@ void documentScaleFirstScreen(benchmark::State& state, int transactions)
         state.SkipWithError("the register does not hold every row of the account");
 }
 
-// The fetch the register source makes when it loads (every row of the account, in register order,
-// with their transactions), on the same kind of context; the rest of the first screen is the
-// source's index of the rows, the table and the layout of the visible band.
+// The fetch the register source makes when something needs the whole register (every row of the
+// account, in register order, with their transactions), on the same kind of context.
 void documentScaleRegisterFetch(benchmark::State& state, int transactions)
 {
     const AccountingBenchDocument& document = orvbench::accountingBenchDocumentOfSize(transactions);

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <cstring>
 
 namespace orv {
@@ -33,30 +34,27 @@ bool EntityDescription::isKindOfEntity(const EntityDescription* other) const
 }
 
 namespace {
-// FNV-1a over the UTF-16 units: keys are short identifiers, for which this is far cheaper
-// than the seeded hash of a QHash and spreads them well enough for a table of a few slots.
-// Two units at a time (a name read as 32-bit words), so a key costs half the steps.
-quint32 entityDescriptionSlotNameHash(QStringView name)
-{
-    quint32 hash = 2166136261u;
-    const char16_t* units = name.utf16();
-    const qsizetype pairs = name.size() / 2;
-    for (qsizetype i = 0; i < pairs; ++i) {
-        quint32 word;
-        std::memcpy(&word, units + 2 * i, sizeof(word));
-        hash = (hash ^ word) * 16777619u;
-    }
-    if (name.size() % 2)
-        hash = (hash ^ units[name.size() - 1]) * 16777619u;
-    return hash ^ (hash >> 15);
-}
+constexpr qsizetype kUnitsInNameKey = 8; // a name of up to this many units is its key whole
 
-// Equal names: the same text (a caller handing in the slot's own name shares its data) or the
-// same units compared as bytes, cheaper than the general string comparison.
-bool entityDescriptionSameName(const QString& slotName, const QString& name)
+// Names with equal keys are equal when the key holds them whole; longer ones compare the units
+// between their ends four at a time (the last word read may overlap units already compared).
+bool entityDescriptionSameMiddle(const QString& slotName, QStringView name)
 {
-    return slotName.size() == name.size()
-        && (slotName.constData() == name.constData() || std::memcmp(slotName.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0);
+    const qsizetype size = name.size();
+    if (size <= kUnitsInNameKey)
+        return true;
+    const char16_t* a = reinterpret_cast<const char16_t*>(slotName.constData());
+    const char16_t* b = name.utf16();
+    for (qsizetype at = 4; at < size - 4; at += 4) {
+        const qsizetype from = std::min(at, size - 8);
+        quint64 x;
+        quint64 y;
+        std::memcpy(&x, a + from, sizeof(x));
+        std::memcpy(&y, b + from, sizeof(y));
+        if (x != y)
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -64,32 +62,34 @@ const PropertySlot* EntityDescription::slotNamed(const QString& name) const
 {
     if (m_slotTable.empty())
         return nullptr;
-    const quint32 hash = entityDescriptionSlotNameHash(name);
+    const SlotNameKey key = slotNameKey(name);
     const size_t mask = m_slotTable.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (size_t i = slotNamePlace(key, m_slotTableShift);; i = (i + 1) & mask) {
         const SlotNameEntry& entry = m_slotTable[i];
         if (entry.slot < 0)
             return nullptr;
-        if (entry.hash == hash && entityDescriptionSameName(m_slots[size_t(entry.slot)].name(), name))
+        if (entry.key == key && entityDescriptionSameMiddle(m_slots[size_t(entry.slot)].name(), name))
             return &m_slots[size_t(entry.slot)];
     }
 }
 
 void EntityDescription::buildSlotTable()
 {
-    size_t size = 8;
-    while (size < 2 * m_slots.size())
-        size *= 2;
-    m_slotTable.assign(size, SlotNameEntry{});
-    const size_t mask = size - 1;
+    // At most a quarter full: a key is mostly found at its first place.
+    int bits = 4;
+    while ((size_t(1) << bits) < 4 * m_slots.size())
+        ++bits;
+    m_slotTableShift = 64 - bits;
+    m_slotTable.assign(size_t(1) << bits, SlotNameEntry{});
+    const size_t mask = m_slotTable.size() - 1;
     for (size_t index = 0; index < m_slots.size(); ++index) {
         const QString& name = m_slots[index].name();
-        const quint32 hash = entityDescriptionSlotNameHash(name);
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const SlotNameKey key = slotNameKey(name);
+        for (size_t i = slotNamePlace(key, m_slotTableShift);; i = (i + 1) & mask) {
             SlotNameEntry& entry = m_slotTable[i];
             // A name declared again further down the chain takes the later slot.
-            if (entry.slot < 0 || (entry.hash == hash && m_slots[size_t(entry.slot)].name() == name)) {
-                entry = {hash, int(index)};
+            if (entry.slot < 0 || (entry.key == key && m_slots[size_t(entry.slot)].name() == name)) {
+                entry = {key, int(index)};
                 break;
             }
         }

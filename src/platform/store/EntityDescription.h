@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -108,14 +109,43 @@ private:
     const EntityDescription* m_superentity = nullptr;
     QList<const EntityDescription*> m_subentities;
     std::vector<PropertySlot> m_slots;
-    // Slots by name: an open-addressed table of (name hash, slot index) pairs, a power of two
-    // at least twice the number of slots (index -1: empty). Looking a key up is what every
-    // access by name costs, so the hash is a cheap one over the name's UTF-16 units.
+    // Slots by name: an open-addressed table of (name key, slot index) pairs, a power of two
+    // at least four times the number of slots (index -1: empty). Looking a key up is what every
+    // access by name costs, so a name is keyed by its length and its first and last four UTF-16
+    // units (two 64-bit words), which are its whole text for names of up to eight units; the
+    // hash mixes the key, and only longer names compare their middle units.
+    struct SlotNameKey {
+        quint64 head = 0;
+        quint64 tail = 0;
+        qsizetype size = -1;
+        bool operator==(const SlotNameKey&) const = default;
+    };
     struct SlotNameEntry {
-        quint32 hash = 0;
+        SlotNameKey key;
         int slot = -1;
     };
+    static SlotNameKey slotNameKey(QStringView name)
+    {
+        SlotNameKey key;
+        key.size = name.size();
+        const char16_t* units = name.utf16();
+        if (key.size >= 4) {
+            std::memcpy(&key.head, units, sizeof(key.head));
+            std::memcpy(&key.tail, units + key.size - 4, sizeof(key.tail));
+        } else if (key.size > 0) {
+            std::memcpy(&key.head, units, size_t(key.size) * sizeof(char16_t));
+        }
+        return key;
+    }
+    // A place in the table of 2^(64 - shift) places: the top bits of a multiplicative hash,
+    // which the key's every bit reaches.
+    static size_t slotNamePlace(const SlotNameKey& key, int shift)
+    {
+        const quint64 mixed = (key.head ^ (key.tail * 0x9E3779B97F4A7C15ULL) ^ quint64(key.size)) * 0xC2B2AE3D27D4EB4FULL;
+        return size_t(mixed >> shift);
+    }
     std::vector<SlotNameEntry> m_slotTable;
+    int m_slotTableShift = 64;
     void buildSlotTable();
     int m_valueCount = 0;
     int m_toManyCount = 0;

@@ -215,6 +215,8 @@ QVariant ManagedObject::valueForKey(const QString& key) const
     const PropertySlot* slot = m_entity ? m_entity->slotNamed(key) : nullptr;
     if (!slot)
         return KeyValueCoding::valueForKey(key);
+    if (slot->kind == PropertySlot::Kind::Attribute) // the most read, without the general dispatch
+        return storedValue(*slot);
     return primitiveValueInSlot(*slot);
 }
 

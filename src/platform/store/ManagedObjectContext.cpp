@@ -382,6 +382,8 @@ bool storeThreadChecksEnabled()
 void ManagedObjectContext::checkQueue(const char* entryPoint) const
 {
 #if ORV_THREAD_CHECKS
+    if (m_blockThread.load(std::memory_order_relaxed) == std::this_thread::get_id())
+        return;
     if (!m_queue.isCurrent())
         qFatal("%s: the context \"%s\" (%s) or one of its objects is used off the context's queue; use it inside perform or "
                "performAndWait", entryPoint, qPrintable(m_name), m_concurrencyType == ConcurrencyType::MainQueue ? "main queue" : "private queue");
@@ -403,6 +405,24 @@ ObjectRowSource* ManagedObjectContext::source() const
     return m_parent ? static_cast<ObjectRowSource*>(m_parent.get()) : static_cast<ObjectRowSource*>(m_coordinator.get());
 }
 
+namespace {
+// Names the running thread as the one running a block of the context, until it ends.
+class BlockThreadScope {
+public:
+    explicit BlockThreadScope(std::atomic<std::thread::id>& blockThread)
+        : m_blockThread(blockThread), m_previous(blockThread.exchange(std::this_thread::get_id(), std::memory_order_relaxed))
+    {
+    }
+    ~BlockThreadScope() { m_blockThread.store(m_previous, std::memory_order_relaxed); }
+    BlockThreadScope(const BlockThreadScope&) = delete;
+    BlockThreadScope& operator=(const BlockThreadScope&) = delete;
+
+private:
+    std::atomic<std::thread::id>& m_blockThread;
+    std::thread::id m_previous;
+};
+} // namespace
+
 void ManagedObjectContext::perform(std::function<void()> block)
 {
     std::weak_ptr<ManagedObjectContext> weak = weak_from_this();
@@ -410,6 +430,7 @@ void ManagedObjectContext::perform(std::function<void()> block)
         const auto self = weak.lock();
         if (!self)
             return;
+        const BlockThreadScope onThisThread(self->m_blockThread);
         ++self->m_performDepth;
         block();
         if (--self->m_performDepth == 0)
@@ -420,6 +441,7 @@ void ManagedObjectContext::perform(std::function<void()> block)
 void ManagedObjectContext::performAndWait(const std::function<void()>& block)
 {
     const auto run = [this, &block] {
+        const BlockThreadScope onThisThread(m_blockThread);
         ++m_performDepth;
         block();
         if (--m_performDepth == 0)

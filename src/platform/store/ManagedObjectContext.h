@@ -29,8 +29,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace orv {
@@ -605,6 +607,11 @@ private:
     QHash<int, std::pair<QString, ContextObserver>> m_observers;
     int m_nextObserverToken = 1;
     int m_performDepth = 0;
+    // The thread running a block of this context now (perform, performAndWait; no thread when
+    // none runs). Such a block holds the queue, so the checks of the many object accesses it
+    // makes need not search the thread's running queues. Set for the block's length, then back
+    // to what it was (the enclosing block's thread, for a nested one).
+    std::atomic<std::thread::id> m_blockThread{};
 
     std::shared_ptr<UndoManager> m_undoManager;
     int m_undoGroupLevel = 0;              // the level of the group this context opened; 0: none

@@ -129,6 +129,16 @@ StoredValueFetch visitStoredValues(ManagedObjectContext& context, const FetchReq
     });
 }
 
+StoredValueFetch countStoredValues(ManagedObjectContext& context, const FetchRequest& request, Error* error)
+{
+    return runStoredValueRead(context, request, {}, error, [](const EntityDescription&, StoredValuePlan& plan) {
+        plan.fetch.sort.clear();
+        plan.fetch.limit = 0;
+        plan.countsRows = true;
+        return true;
+    });
+}
+
 StoredValueFetch fetchLastStoredValuesOfOwners(ManagedObjectContext& context, const FetchRequest& request, const QString& ownerRelationship,
                                                const QList<ManagedObjectID>& owners, const QStringList& keyPaths, Error* error,
                                                LastRowSearch search)

@@ -81,6 +81,12 @@ using StoredValueVisitor = std::function<void(const StoredValueRow&)>;
 [[nodiscard]] StoredValueFetch visitStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths,
                                                  const StoredValueVisitor& visit, Error* error = nullptr);
 
+// The number of rows fetchStoredValues would answer for the request (its sort and limit not
+// applied), counted by the store without reading them one by one: where an index decides the
+// predicate the count steps through the index alone. Answered: one row, its one value the count
+// (a qlonglong); NotAnswerable and Failed as there.
+[[nodiscard]] StoredValueFetch countStoredValues(ManagedObjectContext& context, const FetchRequest& request, Error* error = nullptr);
+
 // The last row of each owner, read as above: `ownerRelationship` is a to-one relationship of the
 // request's entity and `owners` are objects of its destination. For each owner, of the rows the
 // request selects whose relationship names that owner, the last one in the request's order (ties
@@ -130,6 +136,8 @@ struct StoredValuePlan {
     LastRowSearch lastRowSearch = LastRowSearch::EachOwnersRows;
     // Set: every row is handed to it rather than kept (visitStoredValues; not with owners).
     StoredValueVisitor visit;
+    // Set: the rows are counted rather than read (countStoredValues; no columns, sort or owners).
+    bool countsRows = false;
 };
 
 } // namespace orv

@@ -133,3 +133,42 @@ TEST(ManagedObjectModel, CompatibilityWithStoreMetadata)
     EXPECT_FALSE(model->isConfigurationCompatibleWithStoreMetadata({{NSStoreModelVersionHashesKey, hashes}}));
     EXPECT_FALSE(model->isConfigurationCompatibleWithStoreMetadata({}));
 }
+
+// Keys are found by their length and ends first, so names that share both ends and the length,
+// or differ in a single unit anywhere, must still be told apart.
+TEST(ManagedObjectModel, SlotsAreFoundByExactName)
+{
+    const QStringList names{QStringLiteral("a"),          QStringLiteral("ab"),          QStringLiteral("abc"),
+                            QStringLiteral("abcd"),       QStringLiteral("abce"),        QStringLiteral("pMemo"),
+                            QStringLiteral("pAmount"),    QStringLiteral("pAccount"),    QStringLiteral("pAccounts"),
+                            QStringLiteral("pIntraDayXIndex"), QStringLiteral("pIntraDayYIndex"), QStringLiteral("pIntraDayXYIndex"),
+                            QStringLiteral("pRelationshipToSomethingLong")};
+    QStringList attributes;
+    for (const QString& name : names)
+        attributes.append(QStringLiteral("{\"name\": \"%1\", \"type\": \"string\", \"optional\": true}").arg(name));
+    Error error;
+    const auto model = ManagedObjectModel::fromJson(
+        modelJson(QStringLiteral("{\"name\": \"Item\", \"attributes\": [%1]}").arg(attributes.join(QLatin1Char(',')))), &error);
+    ASSERT_TRUE(model) << qPrintable(error.debugDescription());
+    const EntityDescription* item = model->entityNamed(QStringLiteral("Item"));
+    ASSERT_TRUE(item);
+    for (const QString& name : names) {
+        const QString copy(name.constData(), name.size()); // not the slot's own text
+        const PropertySlot* slot = item->slotNamed(copy);
+        ASSERT_TRUE(slot) << qPrintable(name);
+        EXPECT_EQ(slot->name(), name);
+    }
+    const QStringList misses{QString(),
+                             QStringLiteral("b"),
+                             QStringLiteral("abd"),
+                             QStringLiteral("abcde"),
+                             QStringLiteral("pMema"),
+                             QStringLiteral("pAmounT"),
+                             QStringLiteral("pAccountt"),
+                             QStringLiteral("pIntraDayZIndex"),
+                             QStringLiteral("pIntraDayXIndexx"),
+                             QStringLiteral("pRelationshipToSomethingLonG"),
+                             QStringLiteral("pRelationshipToSomeThingLong")};
+    for (const QString& name : misses)
+        EXPECT_FALSE(item->slotNamed(name)) << qPrintable(name);
+}

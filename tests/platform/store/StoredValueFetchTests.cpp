@@ -247,6 +247,52 @@ TEST(StoredValueFetch, VisitedRowsAreTheRowsOfTheRead)
     ledger.stack.context->performAndWait([&] { ledger.stack.context->rollback(); });
 }
 
+// A count is the number of objects of the same fetch, whatever the request's sort and limit: by
+// a to-one through an index, through a join, with none matching, every row; objects answer with
+// unsaved changes.
+TEST(StoredValueFetch, CountsTheRowsOfTheFetch)
+{
+    ValueLedger ledger;
+    const SortDescriptor byDate(QStringLiteral("pTransaction.pDate"), true);
+    ManagedObjectRef cash;
+    ledger.stack.context->performAndWait([&] {
+        FetchRequest accounts(QStringLiteral("PrimaryAccount"));
+        const auto found = ledger.stack.context->executeFetchRequest(accounts);
+        ASSERT_TRUE(found && found->size() == 1);
+        cash = found->first();
+    });
+    struct Case {
+        const char* name;
+        FetchRequest request;
+        qlonglong count;
+    };
+    const QList<Case> cases{
+        {"one account's line items", lineItemRequest(QStringLiteral("pAccount == %@"), {variantFromObject(cash)}, {}), 5},
+        {"sorted and limited all the same", lineItemRequest(QStringLiteral("pAccount == %@"), {variantFromObject(cash)}, {byDate}, 2), 5},
+        {"through a join", lineItemRequest(QStringLiteral("pTransaction.pDate >= %@"), {QVariant::fromValue(Date(1000.0))}, {}), 4},
+        {"none match", lineItemRequest(QStringLiteral("pSequence > 100"), {}, {}), 0},
+        {"every row", lineItemRequest({}, {}, {}), 6},
+    };
+    for (const Case& c : cases) {
+        Error error;
+        const StoredValueFetch counted = countStoredValues(*ledger.stack.context, c.request, &error);
+        ASSERT_EQ(counted.status, StoredValueFetch::Status::Answered) << c.name << ": " << error.debugDescription().toStdString();
+        ASSERT_EQ(counted.rows.size(), 1) << c.name;
+        FetchRequest unlimited = c.request;
+        unlimited.setFetchLimit(0);
+        EXPECT_EQ(counted.rows.value(0, 0).toLongLong(), qlonglong(ledger.objectValues(unlimited, {}).size())) << c.name;
+        EXPECT_EQ(counted.rows.value(0, 0).toLongLong(), c.count) << c.name;
+    }
+    ledger.stack.context->performAndWait([&] { ASSERT_TRUE(ledger.stack.context->insertNewObject(QStringLiteral("LineItem"))); });
+    EXPECT_EQ(countStoredValues(*ledger.stack.context, lineItemRequest({}, {}, {})).status, StoredValueFetch::Status::NotAnswerable);
+    // Saved, the row is counted: no count keeps reading what the store held before.
+    Error error;
+    ASSERT_TRUE(ledger.stack.context->save(&error)) << error.debugDescription().toStdString();
+    const StoredValueFetch after = countStoredValues(*ledger.stack.context, lineItemRequest({}, {}, {}));
+    ASSERT_EQ(after.status, StoredValueFetch::Status::Answered);
+    EXPECT_EQ(after.rows.value(0, 0).toLongLong(), 7);
+}
+
 // The row's own id ("objectID") is the id of the object of the same fetch in that place, also for
 // rows of sub-entities (the id names the row's own entity), and the other values stay as without it.
 TEST(StoredValueFetch, AnswersEachRowsObjectID)

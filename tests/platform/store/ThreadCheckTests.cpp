@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace orv;
@@ -37,6 +38,30 @@ TEST(ThreadChecks, PrivateQueueContextAndItsObjectsOffTheQueueStopTheProgram)
     EXPECT_TRUE(context->save());
     EXPECT_FALSE(context->hasChanges());
     EXPECT_EQ(context->executeFetchRequestForObjectIDs(FetchRequest(QStringLiteral("Tag")))->size(), 1);
+}
+
+// Inside a block of the context its thread passes the checks at once; once the block (and any
+// block around it) has ended, that thread is off the queue again, and another thread never passes.
+TEST(ThreadChecks, ThreadThatRanABlockIsOffTheQueueAfterIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    storetest::StoreStack stack;
+    const auto& context = stack.context;
+    const auto tag = storetest::insert(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("t")}});
+    if (!storeThreadChecksEnabled())
+        GTEST_SKIP() << "built without the thread checks";
+    context->performAndWait([&] {
+        context->performAndWait([&] { EXPECT_EQ(tag->valueForKey(QStringLiteral("pName")), QStringLiteral("t")); });
+        EXPECT_EQ(tag->valueForKey(QStringLiteral("pName")), QStringLiteral("t")); // still in the outer block
+        EXPECT_DEATH(std::thread([&] { tag->valueForKey(QStringLiteral("pName")); }).join(), kOffQueue);
+    });
+    EXPECT_DEATH(tag->valueForKey(QStringLiteral("pName")), kOffQueue);
+    // A block queued with perform runs on another thread; this one stays off the queue.
+    std::atomic<bool> ran = false;
+    context->perform([&] { ran = tag->valueForKey(QStringLiteral("pName")) == QStringLiteral("t"); });
+    context->performAndWait([] {});
+    EXPECT_TRUE(ran);
+    EXPECT_DEATH(tag->valueForKey(QStringLiteral("pName")), kOffQueue);
 }
 
 TEST(ThreadChecks, MainQueueContextIsForTheMainThread)

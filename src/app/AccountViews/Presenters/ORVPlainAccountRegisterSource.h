@@ -1,11 +1,16 @@
 #pragma once
-// The register of one account on its page: one section holding the account's line items, read
-// once with the register fetch (rows, their transactions and currencies held), then kept in step
-// with the document's main-queue context by its change notices: inserted, updated and deleted
-// line items of the account are applied to the held rows and the section is reloaded, without
-// reading the account again. Each edit works in a new main-queue child of that context; finishing
-// with commit saves the child into it and saves it into the store, without commit the child is
-// dropped. Main thread only.
+// The register of one account on its page: one section holding the account's line items, kept in
+// step with the document's main-queue context by its change notices. It opens knowing only the
+// register's length: while the register sorts in register order it reads the rows it is asked
+// for a page at a time (ORVRegisterPageCache; far from the newest end through the register's
+// keys, read once without objects), and a change notice that touches the account drops the pages
+// and counts the rows again, so no row is shown stale. Anything that needs the whole section
+// (another sort, a section-wide command) reads every row once (the register fetch: rows, their
+// transactions and currencies held); from then on change notices are applied to the held rows
+// and the section is reloaded, without reading the account again. Each edit works in a new
+// main-queue child of that context; finishing with commit saves the child into it and saves it
+// into the store, without commit the child is dropped. Main thread only.
+#include "AccountViews/Presenters/ORVRegisterPageCache.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
 #include "SourceList/Public/ORVDisplayableItem.h"
@@ -16,6 +21,7 @@
 #include <QHash>
 #include <QSet>
 
+class ORVCAccountingAccountBase;
 class ORVCAccountingContext;
 
 class ORVPlainAccountRegisterSource : public ORVLineItemTablePrimitiveDataSource {
@@ -25,14 +31,20 @@ public:
     ORVPlainAccountRegisterSource(const ORVPlainAccountRegisterSource&) = delete;
     ORVPlainAccountRegisterSource& operator=(const ORVPlainAccountRegisterSource&) = delete;
 
-    // Reads the account's rows; false with the error when the account is missing or the read fails.
+    // Counts the account's rows (none read yet); false with the error when the account is missing
+    // or the count fails.
     [[nodiscard]] bool load(orv::Error* error = nullptr);
     // The register to reload after changes (held weakly).
     void setTable(const std::shared_ptr<ORVLineItemTablePrimitive>& table) { m_table = table; }
     const QString& accountID() const { return m_accountID; }
-    const ORVLineItemTableLineItems& lineItems() const { return m_rows.lineItems; }
-    // How often the whole account was read, and how often the held rows were changed by notices.
+    // Every row of the account, the whole register read first if it is still read by pages.
+    const ORVLineItemTableLineItems& lineItems();
+    // Whether the rows are read a page at a time (until something needs them all).
+    bool readsByPages() const { return m_readsByPages; }
+    // How often the account was loaded or read whole, how many pages were read, and how often
+    // change notices changed the rows.
     int fetchCount() const { return m_fetchCount; }
+    int pageReadCount() const { return m_pages.pageReadCount(); }
     int appliedChangeCount() const { return m_appliedChangeCount; }
     // Child contexts of edits not finished yet.
     int openEditCount() const { return int(m_openEdits.size()); }
@@ -42,6 +54,11 @@ public:
     std::optional<ORVLineItemTableLineItems> lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*, qint64 section) override;
     std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*,
                                                                                         const QString& id) override;
+    bool lineItemTablePrimitiveReadsSectionByPlace(ORVLineItemTablePrimitive*, qint64 section) override;
+    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemAtRegisterPlace(ORVLineItemTablePrimitive*, qint64 section,
+                                                                                          qint64 place) override;
+    std::optional<qint64> lineItemTablePrimitiveRegisterPlaceOfLineItem(ORVLineItemTablePrimitive*, qint64 section,
+                                                                        const std::shared_ptr<ORVCAccountingLineItem>& lineItem) override;
     std::shared_ptr<ORVCAccountingContext>
     lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&) override;
     bool implementsFinishedEditing() const override { return true; }
@@ -66,7 +83,7 @@ public:
     bool lineItemTablePrimitivePerformDragOperation(ORVLineItemTablePrimitive* table, const ORVMLayoutTableDraggingInfo& info,
                                                     const ORVCLayoutRowIndexPath& path, quint64 location) override;
 
-    // The held line items with those unique ids (unknown ids are skipped).
+    // The account's line items with those unique ids (others are skipped).
     ORVLineItemTableLineItems lineItemsWithIDs(const QStringList& ids) const;
     // The page item of the account on the other side of a row (register mode, that line item
     // selected); a null item when it is no real account.
@@ -79,10 +96,26 @@ public:
 
 private:
     bool belongsHere(const ORVCAccountingLineItem& lineItem) const;
+    std::shared_ptr<ORVCAccountingLineItem> lineItemHere(const QString& id) const;
+    // Reads every row of the account and holds them; pages are read no more.
+    bool readWholeRegister(orv::Error* error = nullptr);
+    std::optional<ORVCAccountingRegisterRows> readPage(qsizetype first, qsizetype count);
+    // Whether a change notice touches the rows read by pages (the account's line items as they
+    // are or were last saved, held rows, their transactions).
+    bool touchesPagedRows(const orv::ContextNotification& notice) const;
+    bool wasOrIsHere(const orv::ManagedObjectRef& object) const;
+    void applyChangesToHeldRows(const orv::ContextNotification& notice);
+    // Drops the pages and the keys and counts the rows again.
+    void recountPagedRows();
     void reloadTable();
 
     std::shared_ptr<ORVCAccountingContext> m_mainContext;
     QString m_accountID;
+    std::shared_ptr<ORVCAccountingAccountBase> m_account;
+    bool m_readsByPages = false;
+    ORVRegisterPageCache m_pages;
+    // The keys of every row in register order, read when a page far from the newest end is needed.
+    std::optional<QList<orv::ManagedObjectID>> m_keys;
     ORVCAccountingRegisterRows m_rows;
     QHash<QString, std::shared_ptr<ORVCAccountingLineItem>> m_byID;
     std::weak_ptr<ORVLineItemTablePrimitive> m_table;

@@ -17,6 +17,7 @@
 #include "Finance/Credentials/ORVFEncryptedStore_ORVSOFX.h"
 #include "Finance/Credentials/ORVFEncryptedStore_ORVSSync.h"
 #include "Foundation/Security/ORVFEncryptedStore.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -25,6 +25,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 ORVLineItemTablePrimitive::ResourceLocator& ORVLineItemTablePrimitiveLocator()
@@ -184,10 +186,9 @@ QString ORVLineItemTablePrimitive::resourceWordForStyle(qint64 style)
 
 ORVLineItemTablePrimitive::ORVLineItemTablePrimitive()
 {
-    m_sortDescriptors = ORVLineItemTableSorting::dateSortDescriptors(true);
     // A new register sorts by date, newest first.
     m_sorting = ORVLineItemTableSorting().toggled(ORVLineItemTableColumnDate);
-    m_sortDescriptors = m_sorting.sortDescriptors();
+    setSortDescriptors(m_sorting.sortDescriptors());
     registerActions();
 }
 
@@ -344,7 +345,7 @@ void ORVLineItemTablePrimitive::toggelSortColumn(qint64 column)
 void ORVLineItemTablePrimitive::updateSortDescritporsWithSortColumns(const QList<qint64>& columns, bool ascending)
 {
     const ORVLineItemTableLineItems selection = selectedLineItems();
-    m_sortDescriptors = ORVLineItemTableSorting::sortDescriptorsFor(columns, ascending);
+    setSortDescriptors(ORVLineItemTableSorting::sortDescriptorsFor(columns, ascending));
     reloadAllSections();
     selectLineItems(selection, false);
     if (!selection.isEmpty())
@@ -446,10 +447,41 @@ std::optional<ORVLineItemTableLineItems> ORVLineItemTablePrimitive::lineItemsFor
     return loadSortedLineItemsForSectionIndex(section);
 }
 
+void ORVLineItemTablePrimitive::setSortDescriptors(const QList<orv::SortDescriptor>& descriptors)
+{
+    m_sortDescriptors = descriptors;
+    const auto matches = [&descriptors](bool ascending) {
+        const QList<orv::SortDescriptor> order = ORVLineItemTableSorting::dateSortDescriptors(ascending);
+        return std::equal(descriptors.begin(), descriptors.end(), order.begin(), order.end(),
+                          [](const orv::SortDescriptor& a, const orv::SortDescriptor& b) {
+                              return a.key() == b.key() && a.ascending() == b.ascending() && a.comparison() == b.comparison();
+                          });
+    };
+    m_registerOrderNewestFirst = matches(false) ? std::optional(true) : matches(true) ? std::optional(false) : std::nullopt;
+}
+
+std::optional<bool> ORVLineItemTablePrimitive::readsSectionByPlaceNewestFirst(qint64 section)
+{
+    if (!m_registerOrderNewestFirst || isSectionLoaded(section))
+        return std::nullopt;
+    const auto source = m_dataSource.lock();
+    if (!source || !source->lineItemTablePrimitiveReadsSectionByPlace(this, section))
+        return std::nullopt;
+    return m_registerOrderNewestFirst;
+}
+
 ORVLineItemTablePrimitive::LineItemRef ORVLineItemTablePrimitive::lineItemForRowAtIndexPath(const ORVCLayoutOptionalIndexPath& path)
 {
     if (!path || path->section >= quint64(numberOfSections()))
         return nullptr;
+    if (const std::optional<bool> newestFirst = readsSectionByPlaceNewestFirst(qint64(path->section))) {
+        const qint64 count = numberOfLineItemsInSection(qint64(path->section));
+        if (path->row >= quint64(count))
+            return nullptr;
+        const qint64 place = *newestFirst ? count - 1 - qint64(path->row) : qint64(path->row);
+        const auto source = m_dataSource.lock();
+        return source->lineItemTablePrimitiveLineItemAtRegisterPlace(this, qint64(path->section), place);
+    }
     const auto lineItems = lineItemsForSectionIndex(path->section);
     if (!lineItems || path->row >= quint64(lineItems->size()))
         return nullptr;
@@ -463,6 +495,15 @@ ORVCLayoutOptionalIndexPath ORVLineItemTablePrimitive::indexPathForRowOfLineItem
     auto& stored = sections();
     bool anyUnloaded = false;
     for (qsizetype section = 0; section < stored.size(); ++section) {
+        if (const std::optional<bool> newestFirst = readsSectionByPlaceNewestFirst(section)) {
+            const auto source = m_dataSource.lock();
+            if (const std::optional<qint64> place = source->lineItemTablePrimitiveRegisterPlaceOfLineItem(this, section, lineItem)) {
+                const qint64 count = numberOfLineItemsInSection(section);
+                if (*place >= 0 && *place < count)
+                    return ORVCLayoutRowIndexPath{quint64(section), quint64(*newestFirst ? count - 1 - *place : *place)};
+            }
+            continue;
+        }
         if (!stored[section]) {
             anyUnloaded = true;
             continue;
@@ -867,10 +908,9 @@ void ORVLineItemTablePrimitive::copyPropertiesTo(ORVCLayoutPrimitive& copy) cons
     register_.m_sectionFooterPrimitive = m_sectionFooterPrimitive ? m_sectionFooterPrimitive->copy() : nullptr;
     register_.m_floatSectionHeader = m_floatSectionHeader;
     register_.m_floatSectionFooter = m_floatSectionFooter;
-    register_.m_sortDescriptors = m_sortDescriptors;
     register_.m_transactionTableViewSortAscending = m_transactionTableViewSortAscending;
     register_.m_sorting = m_sorting;
-    register_.m_sortDescriptors = ORVLineItemTableSorting::sortDescriptorsFor(m_sorting.sortedColumns(), m_sorting.sortedAscending());
+    register_.setSortDescriptors(ORVLineItemTableSorting::sortDescriptorsFor(m_sorting.sortedColumns(), m_sorting.sortedAscending()));
 }
 
 // ---- Answers to the controller ----

@@ -114,7 +114,7 @@ public:
 
     // ---- Sorting ----
     const QList<orv::SortDescriptor>& sortDescriptors() const { return m_sortDescriptors; }
-    void setSortDescriptors(const QList<orv::SortDescriptor>& descriptors) { m_sortDescriptors = descriptors; }
+    void setSortDescriptors(const QList<orv::SortDescriptor>& descriptors);
     const ORVLineItemTableSorting& sorting() const { return m_sorting; }
     QList<qint64> sortedColumns() const { return m_sorting.sortedColumns(); }
     bool sortedAscending() const { return m_sorting.sortedAscending(); }
@@ -291,6 +291,9 @@ protected:
 private:
     std::shared_ptr<ORVLineItemTablePrimitive> selfPointer();
     std::optional<ORVLineItemTableLineItems> loadSortedLineItemsForSectionIndex(quint64 section);
+    // For a section not loaded whose data source reads it by place while the sort is register
+    // order: whether the rows run newest first; none when the section is read whole.
+    std::optional<bool> readsSectionByPlaceNewestFirst(qint64 section);
     QList<std::optional<ORVLineItemTableLineItems>>& sections();
     void announceHeaderTitles(bool did);
     void applySectionTemplates();
@@ -314,6 +317,8 @@ private:
     bool m_floatSectionHeader = false;
     bool m_floatSectionFooter = false;
     QList<orv::SortDescriptor> m_sortDescriptors;
+    // Whether the sort is register order (by date): newest first or oldest first; none for any other.
+    std::optional<bool> m_registerOrderNewestFirst;
     ORVLineItemTableSorting m_sorting;
     std::optional<QString> m_emptySectionDescription;
     bool m_shouldEditLineItemsModally = false;

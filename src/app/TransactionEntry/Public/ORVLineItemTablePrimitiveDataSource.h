@@ -37,6 +37,23 @@ public:
     virtual std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive* table,
                                                                                                 const QString& lineItemID) = 0;
 
+    // Rows by place: a data source that reads a section in register order a few rows at a time
+    // says so for that section; while the register sorts by date (register order, either way)
+    // it then asks only for the rows it shows, by their place in register order (0 the oldest),
+    // and for the place of a line item (none when it is not in the section), and asks for the
+    // whole section only for anything else (another sort, a section-wide command).
+    virtual bool lineItemTablePrimitiveReadsSectionByPlace(ORVLineItemTablePrimitive*, qint64 /*section*/) { return false; }
+    virtual std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemAtRegisterPlace(ORVLineItemTablePrimitive*,
+                                                                                                  qint64 /*section*/, qint64 /*place*/)
+    {
+        return nullptr;
+    }
+    virtual std::optional<qint64> lineItemTablePrimitiveRegisterPlaceOfLineItem(ORVLineItemTablePrimitive*, qint64 /*section*/,
+                                                                                const std::shared_ptr<ORVCAccountingLineItem>&)
+    {
+        return std::nullopt;
+    }
+
     virtual QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*, qint64) { return {}; }
     virtual QVariant lineItemTablePrimitiveRepresentedObjectForSectionFooter(ORVLineItemTablePrimitive*, qint64) { return {}; }
     virtual std::optional<bool> lineItemTablePrimitiveShouldShowEmptySection(ORVLineItemTablePrimitive*, qint64) { return std::nullopt; }

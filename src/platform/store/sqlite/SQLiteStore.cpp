@@ -675,46 +675,50 @@ void SQLiteStore::decodeValues(Statement& statement, const Table& table, const E
     Q_UNUSED(table);
     // Straight from the statement's columns into the value slots: one type probe per column,
     // the column read as the slot's type (the values each type keeps are as valueFromColumn
-    // makes them; binary and transformable values go through it).
+    // makes them; binary and transformable values go through it). The layout reads every value
+    // in slot order, so each is made in its place rather than made nil and assigned.
     sqlite3_stmt* const handle = statement.handle();
+    const std::vector<ValueRead>& reads = m_schema.layoutFor(entity).reads;
+    Q_ASSERT(reads.size() == size_t(entity->valueCount()));
     values.clear();
-    values.resize(size_t(entity->valueCount()));
-    QVariant* const slotValues = values.data();
-    for (const ValueRead& read : m_schema.layoutFor(entity).reads) {
+    values.reserve(reads.size());
+    for (const ValueRead& read : reads) {
+        Q_ASSERT(size_t(read.valueIndex) == values.size());
         // The column's value taken once (each sqlite3_column_* call looks the column up again);
         // the connection is used by one thread at a time, so reading it unprotected is safe.
         sqlite3_value* const cell = sqlite3_column_value(handle, read.column);
-        if (sqlite3_value_type(cell) == SQLITE_NULL)
+        if (sqlite3_value_type(cell) == SQLITE_NULL) {
+            values.emplace_back();
             continue;
-        QVariant& value = slotValues[read.valueIndex];
+        }
         switch (read.decoding) {
         case ValueDecoding::Integer:
-            value = QVariant(qlonglong(sqlite3_value_int64(cell)));
+            values.emplace_back(qlonglong(sqlite3_value_int64(cell)));
             break;
         case ValueDecoding::Boolean:
-            value = QVariant(sqlite3_value_int64(cell) != 0);
+            values.emplace_back(sqlite3_value_int64(cell) != 0);
             break;
         case ValueDecoding::Real:
-            value = QVariant(sqlite3_value_double(cell));
+            values.emplace_back(sqlite3_value_double(cell));
             break;
         case ValueDecoding::Date:
-            value = QVariant::fromValue(Date(sqlite3_value_double(cell)));
+            values.push_back(QVariant::fromValue(Date(sqlite3_value_double(cell))));
             break;
         case ValueDecoding::Text:
-            value = QVariant(Statement::text(cell));
+            values.emplace_back(Statement::text(cell));
             break;
         case ValueDecoding::Decimal:
-            value = QVariant::fromValue(sqliteStoreDecimalFromText(Statement::utf8(cell)));
+            values.push_back(QVariant::fromValue(sqliteStoreDecimalFromText(Statement::utf8(cell))));
             break;
         case ValueDecoding::Other:
-            value = valueFromColumn(statement, read.column, *read.attribute);
+            values.push_back(valueFromColumn(statement, read.column, *read.attribute));
             break;
         case ValueDecoding::ToOne: {
             const EntityDescription* destination = read.destination;
             if (read.entityColumn >= 0)
                 if (const EntityDescription* concrete = m_schema.entityForNumber(int(sqlite3_column_int64(handle, read.entityColumn))))
                     destination = concrete;
-            value = QVariant::fromValue(permanentID(destination, sqlite3_value_int64(cell)));
+            values.push_back(QVariant::fromValue(permanentID(destination, sqlite3_value_int64(cell))));
             break;
         }
         }
@@ -963,16 +967,21 @@ bool SQLiteStore::stepRelatedRows(const ManagedObjectID& owner, const Relationsh
         QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                           .arg(selectColumns(table), StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()));
         // The entity test only where the table holds other entities, and never choosing the index.
-        if (table.root != destination || !table.root->subentities().isEmpty())
+        const bool holdsOtherEntities = table.root != destination || !table.root->subentities().isEmpty();
+        if (holdsOtherEntities)
             sql += QStringLiteral(" AND +_ent IN ") + m_schema.entityNumberList(destination, true);
         Statement* statement = connection.prepare(sql, error);
         if (!statement)
             return false;
         statement->bindInt64(1, owner.primaryKey());
         bool failed = false;
-        while (statement->step(error, &failed))
-            if (const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1))))
+        while (statement->step(error, &failed)) {
+            // Every row of a table of one entity is of that entity.
+            if (!holdsOtherEntities)
+                onRow(*statement, table, destination);
+            else if (const EntityDescription* entity = m_schema.entityForNumber(int(statement->int64(1))))
                 onRow(*statement, table, entity);
+        }
         return !failed;
     });
 }

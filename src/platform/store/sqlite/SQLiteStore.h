@@ -157,6 +157,10 @@ public:
     }
 
 private:
+    // The count of a plan that counts its rows (StoredValuePlan::countsRows), over the predicate's
+    // tables and conditions (SQLiteStoreValues.cpp).
+    [[nodiscard]] StoredValueFetch countValues(const StoredValuePlan& plan, const QString& from, const QStringList& conditions,
+                                               const QVariantList& bindings, Error* error);
     // The plan's last row of each owner (SQLiteStoreValues.cpp).
     [[nodiscard]] StoredValueFetch fetchLastValuesOfOwners(const StoredValuePlan& plan, Error* error);
     // Runs `body` on a reader connection (the thread's pinned one if any), inside one read

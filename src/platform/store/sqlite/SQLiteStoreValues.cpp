@@ -421,6 +421,8 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
     if (table.root != fetch.entity || !table.root->subentities().isEmpty())
         conditions.append((fetch.predicate ? QStringLiteral("+t0._ent IN ") : QStringLiteral("t0._ent IN "))
                           + m_schema.entityNumberList(fetch.entity, fetch.includesSubentities));
+    if (plan.countsRows)
+        return countValues(plan, from, conditions, bindings, error);
 
     // A value or sort key through a relationship the predicate joins reads that join (a date
     // bound and the transaction's values: one look-up a row, not two).
@@ -516,6 +518,36 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
     }
     result.status = StoredValueFetch::Status::Answered;
     result.rows = std::move(rows);
+    return result;
+}
+
+StoredValueFetch SQLiteStore::countValues(const StoredValuePlan& plan, const QString& from, const QStringList& conditions,
+                                          const QVariantList& bindings, Error* error)
+{
+    StoredValueFetch result;
+    if (!plan.columns.isEmpty() || !plan.fetch.sort.isEmpty() || plan.fetch.limit > 0 || plan.visit)
+        return result;
+    QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(from);
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    qlonglong count = 0;
+    const bool wasRead = read(error, false, [&](Connection& connection) {
+        Statement* statement = connection.prepare(sql, error);
+        if (!statement)
+            return false;
+        for (qsizetype i = 0; i < bindings.size(); ++i)
+            statement->bindVariant(int(i) + 1, bindings[i]);
+        // Stepped to its end, so the statement does not keep its read open on the connection.
+        bool failed = false;
+        while (statement->step(error, &failed))
+            count = statement->int64(0);
+        return !failed;
+    });
+    result.status = wasRead ? StoredValueFetch::Status::Answered : StoredValueFetch::Status::Failed;
+    if (wasRead) {
+        result.rows = StoredValueRows(1);
+        result.rows.appendValue(QVariant(count));
+    }
     return result;
 }
 

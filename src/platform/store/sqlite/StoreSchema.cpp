@@ -156,6 +156,7 @@ bool StoreSchema::build(const ManagedObjectModelRef& model, Error* error)
         m_tables.push_back(std::move(table));
     }
     listEntityNumbers();
+    indexLayouts();
     return true;
 }
 
@@ -227,7 +228,32 @@ const Table& StoreSchema::tableFor(const EntityDescription* entity) const
 
 const EntityLayout& StoreSchema::layoutFor(const EntityDescription* entity) const
 {
-    return *m_layouts.constFind(entity);
+    if (m_layoutPlaces.empty())
+        return *m_layouts.constFind(entity);
+    const size_t mask = m_layoutPlaces.size() - 1;
+    for (size_t at = layoutPlaceOf(entity);; at = (at + 1) & mask) {
+        const LayoutPlace& place = m_layoutPlaces[at];
+        if (place.entity == entity)
+            return *place.layout;
+        if (!place.entity)
+            return *m_layouts.constFind(entity);
+    }
+}
+
+void StoreSchema::indexLayouts()
+{
+    int bits = 3;
+    while ((size_t(1) << bits) < 2 * size_t(m_layouts.size()))
+        ++bits;
+    m_layoutPlaceShift = 64 - bits;
+    m_layoutPlaces.assign(size_t(1) << bits, LayoutPlace{});
+    const size_t mask = m_layoutPlaces.size() - 1;
+    for (auto it = m_layouts.cbegin(); it != m_layouts.cend(); ++it) {
+        size_t at = layoutPlaceOf(it.key());
+        while (m_layoutPlaces[at].entity)
+            at = (at + 1) & mask;
+        m_layoutPlaces[at] = {it.key(), &it.value()};
+    }
 }
 
 const JoinTable* StoreSchema::joinTableFor(const RelationshipDescription* relationship) const

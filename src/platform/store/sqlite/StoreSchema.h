@@ -83,6 +83,11 @@ struct EntityLayout {
 
 class StoreSchema {
 public:
+    StoreSchema() = default;
+    // Not copied: the layout index points into the layouts held here.
+    StoreSchema(const StoreSchema&) = delete;
+    StoreSchema& operator=(const StoreSchema&) = delete;
+
     [[nodiscard]] bool build(const ManagedObjectModelRef& model, Error* error);
 
     QStringList creationStatements() const;
@@ -121,6 +126,21 @@ private:
                                    const std::function<bool(const JoinTable&)>& includeJoin) const;
 
     void listEntityNumbers();
+    void indexLayouts();
+
+    // The layouts by entity, found by one multiply of the entity's address into an open-addressed
+    // table at most half full (null entity: an empty place). Every row a read decodes looks its
+    // layout up, and the general hash cost as much as decoding a plain value.
+    struct LayoutPlace {
+        const EntityDescription* entity = nullptr;
+        const EntityLayout* layout = nullptr;
+    };
+    std::vector<LayoutPlace> m_layoutPlaces;
+    int m_layoutPlaceShift = 64;
+    size_t layoutPlaceOf(const EntityDescription* entity) const
+    {
+        return size_t((quint64(quintptr(entity)) * 0x9E3779B97F4A7C15ULL) >> m_layoutPlaceShift);
+    }
 
     ManagedObjectModelRef m_model;
     std::vector<std::unique_ptr<Table>> m_tables;

@@ -328,14 +328,15 @@ RegisterRead registerReadOutcome(orv::StoredValueFetch::Status status)
     return RegisterRead::Failed;
 }
 
-// The number of the account's line items the store holds, stepped through the account's index.
+// The number of the account's line items the store holds, counted on the account's index alone.
 RegisterRead registerFetchStoredRowCount(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context, qsizetype& count,
                                          orv::Error* error)
 {
     orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
     request.setPredicate(registerFetchAccountPredicate(account));
-    count = 0;
-    return registerReadOutcome(orv::visitStoredValues(context, request, {}, [&](const orv::StoredValueRow&) { ++count; }, error).status);
+    const orv::StoredValueFetch counted = orv::countStoredValues(context, request, error);
+    count = counted.status == orv::StoredValueFetch::Status::Answered ? qsizetype(counted.rows.value(0, 0).toLongLong()) : 0;
+    return registerReadOutcome(counted.status);
 }
 
 // The date of the newest `transactions` transactions' oldest (the last dated one read), walking
@@ -525,26 +526,38 @@ std::optional<qsizetype> orvcCountRegisterRows(const ORVCAccountingAccountBase& 
 std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterPage(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
                                                                 qsizetype first, qsizetype count, orv::Error* error)
 {
+    std::optional<qsizetype> accountRows;
+    if (!context.hasChanges()) {
+        qsizetype counted = 0;
+        const RegisterRead outcome = registerFetchStoredRowCount(account, context, counted, error);
+        if (outcome == RegisterRead::Failed)
+            return std::nullopt;
+        if (outcome == RegisterRead::Answered)
+            accountRows = counted;
+    }
+    return orvcFetchRegisterPageOfLength(account, context, accountRows.value_or(-1), first, count, error);
+}
+
+std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterPageOfLength(const ORVCAccountingAccountBase& account,
+                                                                        orv::ManagedObjectContext& context, qsizetype accountRows,
+                                                                        qsizetype first, qsizetype count, orv::Error* error)
+{
     first = std::max<qsizetype>(first, 0);
     count = std::max<qsizetype>(count, 0);
-    if (!context.hasChanges()) {
-        qsizetype accountRows = 0;
+    if (!context.hasChanges() && accountRows >= 0) {
+        if (first >= accountRows || count == 0)
+            return ORVCAccountingRegisterRows{};
+        count = std::min(count, accountRows - first);
         QList<orv::ManagedObjectID> keys;
-        RegisterRead outcome = registerFetchStoredRowCount(account, context, accountRows, error);
-        if (outcome == RegisterRead::Answered) {
-            if (first >= accountRows || count == 0)
-                return ORVCAccountingRegisterRows{};
-            count = std::min(count, accountRows - first);
-            // The walk reads the rows from the page's first to the end: the page is the keys' start
-            // as far as they reach before the register's first `accountRows - keys.size()` rows.
-            outcome = registerFetchWalkNewestKeys(account, context, accountRows - first, accountRows, false, keys, error);
-            if (outcome == RegisterRead::Answered)
-                return registerFetchRowsOfKeys(account, context, keys.mid(first - (accountRows - keys.size()), count), false, error);
-            if (outcome == RegisterRead::NotAnswerable)
-                outcome = registerFetchSortedKeys(account, context, first + count, keys, error);
-            if (outcome == RegisterRead::Answered)
-                return registerFetchRowsOfKeys(account, context, keys.mid(first, count), false, error);
-        }
+        // The walk reads the rows from the page's first to the end: the page is the keys' start
+        // as far as they reach before the register's first `accountRows - keys.size()` rows.
+        RegisterRead outcome = registerFetchWalkNewestKeys(account, context, accountRows - first, accountRows, false, keys, error);
+        if (outcome == RegisterRead::Answered)
+            return registerFetchRowsOfKeys(account, context, keys.mid(first - (accountRows - keys.size()), count), false, error);
+        if (outcome == RegisterRead::NotAnswerable)
+            outcome = registerFetchSortedKeys(account, context, first + count, keys, error);
+        if (outcome == RegisterRead::Answered)
+            return registerFetchRowsOfKeys(account, context, keys.mid(first, count), false, error);
         if (outcome == RegisterRead::Failed)
             return std::nullopt;
     }
@@ -552,6 +565,22 @@ std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterPage(const ORVCAccoun
     if (!whole)
         return std::nullopt;
     return registerFetchCutRows(*whole, first, count);
+}
+
+std::optional<QList<orv::ManagedObjectID>> orvcFetchStoredRegisterKeys(const ORVCAccountingAccountBase& account,
+                                                                       orv::ManagedObjectContext& context, orv::Error* error)
+{
+    QList<orv::ManagedObjectID> keys;
+    if (registerFetchSortedKeys(account, context, 0, keys, error) != RegisterRead::Answered)
+        return std::nullopt;
+    return keys;
+}
+
+std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRowsOfKeys(const ORVCAccountingAccountBase& account,
+                                                                      orv::ManagedObjectContext& context,
+                                                                      const QList<orv::ManagedObjectID>& keys, orv::Error* error)
+{
+    return registerFetchRowsOfKeys(account, context, keys, false, error);
 }
 
 std::optional<QList<ORVCAccountingRegisterBalanceRow>> orvcFetchStoredRegisterBalances(const ORVCAccountingAccountBase& account,

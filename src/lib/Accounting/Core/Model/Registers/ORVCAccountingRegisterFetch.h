@@ -74,6 +74,28 @@ public:
                                                                               orv::ManagedObjectContext& context, qsizetype first,
                                                                               qsizetype count, orv::Error* error = nullptr);
 
+// The same page of a register whose length the caller counted (orvcCountRegisterRows) with no
+// change since, so the page need not count it again; a negative length reads as not counted
+// (the whole register is read and cut, as with unsaved changes).
+[[nodiscard]] std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterPageOfLength(const ORVCAccountingAccountBase& account,
+                                                                                      orv::ManagedObjectContext& context,
+                                                                                      qsizetype accountRows, qsizetype first,
+                                                                                      qsizetype count, orv::Error* error = nullptr);
+
+// The keys of every row of the account's whole register in register order, read from the store
+// without making objects (the store sorts the account's rows). Null where the store alone cannot
+// answer (unsaved changes) or the read fails (the error set then).
+[[nodiscard]] std::optional<QList<orv::ManagedObjectID>> orvcFetchStoredRegisterKeys(const ORVCAccountingAccountBase& account,
+                                                                                     orv::ManagedObjectContext& context,
+                                                                                     orv::Error* error = nullptr);
+
+// The rows of those keys (line items of the account, in register order as orvcFetchStoredRegisterKeys
+// gives them), held as orvcFetchRegisterRows holds them; keys of rows no longer stored are skipped.
+[[nodiscard]] std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRowsOfKeys(const ORVCAccountingAccountBase& account,
+                                                                                    orv::ManagedObjectContext& context,
+                                                                                    const QList<orv::ManagedObjectID>& keys,
+                                                                                    orv::Error* error = nullptr);
+
 // The keys of at least `needed` of the account's newest rows (every row of the account from a
 // date on), in register order or newest first, found by walking the transactions' date index
 // from its newest end, without making objects: what the page and newest-rows reads use where

@@ -108,6 +108,9 @@ struct RegisterPageFixture : ::testing::Test {
             if (!expected.isEmpty()) {
                 EXPECT_FALSE(rows->currencies.isEmpty()) << name << ": the account's currency is held";
             }
+            const auto counted = orvcFetchRegisterPageOfLength(*account, *book.moc(), size, page.first, page.count);
+            ASSERT_TRUE(counted) << name;
+            EXPECT_EQ(counted->lineItems, expected) << name << ", the length given";
         }
     }
 };
@@ -249,5 +252,34 @@ TEST_F(RegisterPageFixture, AChildOfAContextWithUnsavedChangesReadsItsPagesWhole
         ASSERT_TRUE(newest);
         ASSERT_FALSE(newest->lineItems.isEmpty());
         EXPECT_EQ(newest->lineItems.first(), whole->lineItems.last());
+    });
+}
+
+// The register's keys are those of the whole register in its order, read from the store alone
+// (none with unsaved changes), and the rows of any run of them are that run of the register.
+TEST_F(RegisterPageFixture, TheRegistersKeysAndTheRowsOfARunOfThem)
+{
+    bookRows();
+    book.perform([&] {
+        for (const auto& account : {book.a.checking, book.a.savings, book.a.euroAccount}) {
+            const auto whole = wholeRegister(account);
+            const auto keys = orvcFetchStoredRegisterKeys(*account, *book.moc());
+            ASSERT_TRUE(keys);
+            ASSERT_EQ(keys->size(), whole.size());
+            for (qsizetype place = 0; place < whole.size(); ++place)
+                ASSERT_EQ(keys->at(place), whole[place]->objectID()) << "place " << place;
+            for (const auto& [first, count] : QList<std::pair<qsizetype, qsizetype>>{{0, 40}, {whole.size() / 2, 700}, {whole.size() - 5, 5}}) {
+                const auto rows = orvcFetchRegisterRowsOfKeys(*account, *book.moc(), keys->mid(first, count));
+                ASSERT_TRUE(rows);
+                EXPECT_EQ(rows->lineItems, whole.mid(first, count)) << "from " << first;
+                EXPECT_EQ(rows->transactions.size(), rows->lineItems.size()) << "from " << first;
+            }
+        }
+    });
+    book.perform([&] {
+        registertest::book(book, book.a.checking, day(3), "9");
+        orv::Error error;
+        EXPECT_FALSE(orvcFetchStoredRegisterKeys(*book.a.checking, *book.moc(), &error)) << "unsaved changes";
+        EXPECT_FALSE(error) << "not a failure";
     });
 }
