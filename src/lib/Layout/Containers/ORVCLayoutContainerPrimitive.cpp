@@ -3,6 +3,7 @@
 #include "Layout/Primitives/ORVCLayoutContainer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QString primitivesKey = QStringLiteral("primitives");
@@ -35,6 +36,7 @@ void ORVCLayoutContainerPrimitive::clearPrimitivesCache()
     willChangeValueForKey(primitivesKey);
     m_primitivesCache.clear();
     m_primitivesCacheValid = false;
+    setChildrenPlacedForCurrentSize(false);
     didChangeValueForKey(primitivesKey);
 }
 
@@ -72,6 +74,7 @@ void ORVCLayoutContainerPrimitive::setPrimitivesPrivate(const QList<ORVCLayoutPr
     m_primitives = newPrimitives;
     m_primitivesCache.clear();
     m_primitivesCacheValid = false;
+    setChildrenPlacedForCurrentSize(false);
     didChangeValueForKey(primitivesKey);
 }
 
@@ -253,14 +256,25 @@ bool ORVCLayoutContainerPrimitive::hasContentInFrame(const ORVCLayoutRect& rect)
 
 void ORVCLayoutContainerPrimitive::layoutAtFramePoint(QPointF point)
 {
-    m_usingContainerLayout = false;
+    const bool wasOverPages = std::exchange(m_usingContainerLayout, false);
     ORVCLayoutPrimitive::layoutAtFramePoint(point);
-    subPrimtivesLayoutAtFramePoint(contentBounds().origin());
+    const QPointF origin = contentBounds().origin();
+    if (placesChildrenFromSizesAlone()) {
+        // Laid out again where it stood, with nothing inside resized since, every child would
+        // land where it is: the pass after a scroll meets most rows of a table that way.
+        if (!wasOverPages && childrenPlacedForCurrentSize() && origin == m_childrenOrigin)
+            return;
+        // Noted before the children move, so that a resizing they cause is not lost.
+        m_childrenOrigin = origin;
+        setChildrenPlacedForCurrentSize(true);
+    }
+    subPrimtivesLayoutAtFramePoint(origin);
 }
 
 ORVCLayoutContainerPtr ORVCLayoutContainerPrimitive::layoutAtFramePointInContainer(QPointF& point, ORVCLayoutContainerPtr& page)
 {
     m_usingContainerLayout = true;
+    setChildrenPlacedForCurrentSize(false);
     if (!contentCanCrossContainers())
         return ORVCLayoutPrimitive::layoutAtFramePointInContainer(point, page);
     const ORVCLayoutSizeMetrics metrics = frameSizeMetrics();

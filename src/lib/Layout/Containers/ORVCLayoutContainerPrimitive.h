@@ -61,6 +61,10 @@ public:
     // where the content ended come back through the arguments; the answer is the page where it
     // began (none for the plain container).
     virtual ORVCLayoutContainerPtr subPrimtivesLayoutAtFramePointInContainer(QPointF& point, ORVCLayoutContainerPtr& page);
+    // Whether where the children go follows from the container's place, its own size and the
+    // children's sizes alone (nothing else it reads between passes): such a container laid out
+    // again at the same place with nothing resized leaves its children where they are.
+    virtual bool placesChildrenFromSizesAlone() const { return false; }
 
     // ---- Native views ----
     bool addPlatformViewToSuperview(ORVCLayoutRootHost* superview, const ORVCLayoutRect& visibleRect, bool animated) override;
@@ -107,5 +111,6 @@ private:
     bool m_primitivesCacheValid = false;
     QList<ORVCLayoutTransientPrimitiveContainerPtr> m_transientContainers;
     bool m_usingContainerLayout = false;
+    QPointF m_childrenOrigin; // where the children were last placed from
 };
 using ORVCLayoutContainerPrimitivePtr = std::shared_ptr<ORVCLayoutContainerPrimitive>;

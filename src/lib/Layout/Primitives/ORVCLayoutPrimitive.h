@@ -82,9 +82,21 @@ public:
     qint32 highlightStyle() const { return m_highlightStyle; }
     virtual void setHighlightStyle(qint32 style) { m_highlightStyle = style; }
     qint32 horizontalAligment() const { return m_horizontalAligment; }
-    void setHorizontalAligment(qint32 code) { m_horizontalAligment = code; }
+    void setHorizontalAligment(qint32 code)
+    {
+        if (code == m_horizontalAligment)
+            return;
+        m_horizontalAligment = code;
+        setNeedsResizing(true); // the children's places follow it
+    }
     qint32 verticalAligment() const { return m_verticalAligment; }
-    void setVerticalAligment(qint32 code) { m_verticalAligment = code; }
+    void setVerticalAligment(qint32 code)
+    {
+        if (code == m_verticalAligment)
+            return;
+        m_verticalAligment = code;
+        setNeedsResizing(true); // the children's places follow it
+    }
     qint32 level() const { return m_level; }
     virtual void setLevel(qint32 level) { m_level = level; }
 
@@ -115,7 +127,15 @@ public:
     ORVCLayoutSizeMetrics contentSizeMetrics();
     ORVCLayoutSizeMetrics frameSizeMetrics();
     bool needsContentSizeMetricsCalculated() const { return m_needsContentSizeMetricsCalculated; }
-    void setNeedsContentSizeMetricsCalculated(bool flag) { m_needsContentSizeMetricsCalculated = flag; }
+    // Every change that can move or resize anything inside a primitive comes through here with
+    // true (its own size, a child's resizing, a new constraint), so it also forgets that the
+    // children stand where the last layout put them.
+    void setNeedsContentSizeMetricsCalculated(bool flag)
+    {
+        m_needsContentSizeMetricsCalculated = flag;
+        if (flag)
+            m_childrenPlacedForCurrentSize = false;
+    }
     ORVCLayoutInsetMetrics insetMetrics() const { return m_insetMetrics; }
     void setInsetMetrics(const ORVCLayoutInsetMetrics& insets) { m_insetMetrics = insets; }
     virtual void setNeedsResizing(bool flag);
@@ -203,6 +223,10 @@ public:
     static bool isSameObject(const QVariant& a, const QVariant& b);
 
 protected:
+    // Whether the children still stand where the last layout at the current size put them: set by
+    // a container that places its children, cleared by every resizing of the primitive.
+    bool childrenPlacedForCurrentSize() const { return m_childrenPlacedForCurrentSize; }
+    void setChildrenPlacedForCurrentSize(bool flag) { m_childrenPlacedForCurrentSize = flag; }
     // A new, empty primitive of the receiver's class.
     virtual ORVCLayoutPrimitivePtr makeEmptyCopy() const { return std::make_shared<ORVCLayoutPrimitive>(); }
     // Copies the receiver's properties into a fresh primitive of its class; subclasses copy their
@@ -221,6 +245,7 @@ private:
     QSizeF m_constrainingFrameSize{0, 0};
     ORVCLayoutSizeMetrics m_contentSizeMetrics;
     bool m_needsContentSizeMetricsCalculated = true;
+    bool m_childrenPlacedForCurrentSize = false;
     bool m_needsViewPositioning = false;
     bool m_isVisible = false;
     qint32 m_highlightStyle = 0;

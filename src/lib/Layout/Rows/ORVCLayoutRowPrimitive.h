@@ -16,11 +16,29 @@ public:
     ORVCLayoutColumnGroupPtr columnGroup() const { return m_columnGroup; }
     void setColumnGroup(const ORVCLayoutColumnGroupPtr& group);
     double topPadding() const { return m_topPadding; }
-    void setTopPadding(double padding) { m_topPadding = padding; }
+    void setTopPadding(double padding)
+    {
+        if (padding == m_topPadding)
+            return;
+        m_topPadding = padding;
+        setNeedsResizing(true);
+    }
     double bottomPadding() const { return m_bottomPadding; }
-    void setBottomPadding(double padding) { m_bottomPadding = padding; }
+    void setBottomPadding(double padding)
+    {
+        if (padding == m_bottomPadding)
+            return;
+        m_bottomPadding = padding;
+        setNeedsResizing(true);
+    }
     double minHeight() const { return m_minHeight; }
-    void setMinHeight(double height) { m_minHeight = height; }
+    void setMinHeight(double height)
+    {
+        if (height == m_minHeight)
+            return;
+        m_minHeight = height;
+        setNeedsResizing(true);
+    }
 
     // ---- Cells and separators ----
     const QList<ORVCLayoutRowCellPtr>& rowCells() const { return m_rowCells; }
@@ -59,6 +77,9 @@ public:
     void subPrimtivesLayoutAtFramePoint(QPointF point) override;
     ORVCLayoutContainerPtr subPrimtivesLayoutAtFramePointInContainer(QPointF& point, ORVCLayoutContainerPtr& page) override;
     bool contentCanCrossContainers() const override { return true; }
+    // Cells go where their columns, the paddings and their primitives' sizes put them; a column
+    // group's new widths resize every row of the group.
+    bool placesChildrenFromSizesAlone() const override { return true; }
     void drawRect(const ORVCLayoutRect& dirtyRect, QPainter* painter, const QVariantMap& options) override;
 
 protected:

@@ -1,3 +1,4 @@
+#include "Layout/Containers/ORVCLayoutStackPrimitive.h"
 #include "Layout/Rows/ORVCLayoutIndependentColumnsRowPrimitive.h"
 #include "Layout/Styles/ORVCLayoutTextMetrics.h"
 #include "Layout/Styles/ORVCLayoutXMLMutableStyle.h"
@@ -5,6 +6,8 @@
 
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using LayoutTest::Box;
 
@@ -35,7 +38,107 @@ ORVCLayoutRowCellSeparatorPtr separatorAt(quint64 column, double width)
     return separator;
 }
 
+// A box that counts the times it is placed.
+class PlacedBox : public Box {
+public:
+    static std::shared_ptr<PlacedBox> make(QSizeF size)
+    {
+        auto box = std::make_shared<PlacedBox>();
+        box->setCanonicalSize(size);
+        return box;
+    }
+    void layoutAtFramePoint(QPointF point) override
+    {
+        ++placements;
+        Box::layoutAtFramePoint(point);
+    }
+    int placements = 0;
+};
+
+// Three cells: a box, a right-aligned taller box, and a stack of two boxes.
+struct SampleRow {
+    ORVCLayoutColumnGroupPtr group = threeColumns();
+    ORVCLayoutRowPrimitivePtr row = std::make_shared<ORVCLayoutRowPrimitive>();
+    std::shared_ptr<PlacedBox> left = PlacedBox::make(QSizeF(40, 10));
+    std::shared_ptr<PlacedBox> right = PlacedBox::make(QSizeF(40, 20));
+    std::shared_ptr<PlacedBox> upper = PlacedBox::make(QSizeF(20, 10));
+    std::shared_ptr<PlacedBox> lower = PlacedBox::make(QSizeF(20, 10));
+    std::shared_ptr<ORVCLayoutStackPrimitive> stack = std::make_shared<ORVCLayoutStackPrimitive>();
+    SampleRow()
+    {
+        row->setColumnGroup(group);
+        row->insertRowCell(cellAt(0, left));
+        auto rightCell = cellAt(1, right);
+        rightCell->setHorizontalAligment(ORVCLayoutHorizontalAlignmentRight);
+        row->insertRowCell(rightCell);
+        stack->setPrimitives({upper, lower});
+        row->insertRowCell(cellAt(2, stack));
+    }
+    void layOut(QPointF at = QPointF(0, 0))
+    {
+        row->setConstrainingFrameSize(QSizeF(320, 100));
+        row->layoutAtFramePoint(at);
+    }
+    QList<ORVCLayoutRect> frames() const
+    {
+        return {row->frame(), left->frame(), right->frame(), stack->frame(), upper->frame(), lower->frame()};
+    }
+    QList<int> placements() const { return {left->placements, right->placements, upper->placements, lower->placements}; }
+};
+
 } // namespace
+
+TEST(LayoutRow, LaidOutAgainWhereItStandsWithNothingResizedItLeavesItsCells)
+{
+    SampleRow sample;
+    sample.layOut();
+    const QList<ORVCLayoutRect> frames = sample.frames();
+    EXPECT_EQ(sample.placements(), (QList<int>{1, 1, 1, 1}));
+    sample.layOut();
+    EXPECT_EQ(sample.placements(), (QList<int>{1, 1, 1, 1})) << "nothing placed again";
+    EXPECT_EQ(sample.frames(), frames);
+    sample.layOut(QPointF(5, 40));
+    EXPECT_EQ(sample.placements(), (QList<int>{2, 2, 2, 2})) << "moved, every cell follows";
+    EXPECT_EQ(sample.left->frame().origin(), frames[1].origin() + QPointF(5, 40));
+    EXPECT_EQ(sample.lower->frame().origin(), frames[5].origin() + QPointF(5, 40));
+}
+
+TEST(LayoutRow, AChangeInsideOrAroundARowPlacesItsCellsAsAFreshRowWould)
+{
+    struct ChangeCase {
+        const char* name;
+        std::function<void(SampleRow&)> change;
+    };
+    const ChangeCase cases[] = {
+        {"a cell's primitive resized", [](SampleRow& s) { s.right->setCanonicalSize(QSizeF(60, 10)); }},
+        {"a primitive inside a cell's stack resized", [](SampleRow& s) { s.upper->setCanonicalSize(QSizeF(20, 25)); }},
+        {"a column's width", [](SampleRow& s) { s.group->columns()[0]->setWidth(80); }},
+        {"the columns' padding", [](SampleRow& s) { s.group->setColumnPadding(20); }},
+        {"the row's top padding", [](SampleRow& s) { s.row->setTopPadding(5); }},
+        {"the row's least height", [](SampleRow& s) {
+             s.row->setMinHeight(40);
+             s.row->setVerticalAligment(ORVCLayoutVerticalAlignmentCenter);
+         }},
+        {"the row's horizontal alignment", [](SampleRow& s) { s.row->setHorizontalAligment(ORVCLayoutHorizontalAlignmentCenter); }},
+        {"the row's vertical alignment", [](SampleRow& s) { s.row->setVerticalAligment(ORVCLayoutVerticalAlignmentBottom); }},
+        {"a cell replaced", [](SampleRow& s) {
+             s.left = PlacedBox::make(QSizeF(30, 30));
+             s.row->insertRowCell(cellAt(0, s.left));
+         }},
+    };
+    for (const ChangeCase& c : cases) {
+        SampleRow changed;
+        changed.layOut();
+        const QList<ORVCLayoutRect> before = changed.frames();
+        c.change(changed);
+        changed.layOut();
+        SampleRow fresh;
+        c.change(fresh);
+        fresh.layOut();
+        EXPECT_EQ(changed.frames(), fresh.frames()) << c.name;
+        EXPECT_NE(changed.frames(), before) << c.name << ": the change moves or resizes something";
+    }
+}
 
 TEST(LayoutRow, CellAreasInsetAndDrawn)
 {
