@@ -48,8 +48,14 @@ TEST(ThreadChecks, ThreadThatRanABlockIsOffTheQueueAfterIt)
     storetest::StoreStack stack;
     const auto& context = stack.context;
     const auto tag = storetest::insert(context, QStringLiteral("Tag"), {{QStringLiteral("pName"), QStringLiteral("t")}});
-    if (!storeThreadChecksEnabled())
-        GTEST_SKIP() << "built without the thread checks";
+    if (!storeThreadChecksEnabled()) {
+        // Built without the checks, reads in nested blocks and after them go through unchecked.
+        context->performAndWait([&] {
+            context->performAndWait([&] { EXPECT_EQ(tag->valueForKey(QStringLiteral("pName")), QStringLiteral("t")); });
+        });
+        EXPECT_EQ(tag->valueForKey(QStringLiteral("pName")), QStringLiteral("t"));
+        return;
+    }
     context->performAndWait([&] {
         context->performAndWait([&] { EXPECT_EQ(tag->valueForKey(QStringLiteral("pName")), QStringLiteral("t")); });
         EXPECT_EQ(tag->valueForKey(QStringLiteral("pName")), QStringLiteral("t")); // still in the outer block
