@@ -56,6 +56,7 @@ bool readRelationship(const QJsonObject& json, EntityDescription& entity, Error*
     relationship.setInverseName(json.value(QStringLiteral("inverse")).toString());
     relationship.setOptional(json.value(QStringLiteral("optional")).toBool(true));
     relationship.setRenamingIdentifier(json.value(QStringLiteral("renamingIdentifier")).toString());
+    relationship.setCounted(json.value(QStringLiteral("counted")).toBool(false));
     const QString ruleName = json.value(QStringLiteral("deleteRule")).toString(QStringLiteral("nullify"));
     const auto rule = deleteRuleFromName(ruleName);
     if (!rule)
@@ -107,6 +108,8 @@ QJsonObject entityToJson(const EntityDescription& entity)
             r.insert(QStringLiteral("optional"), false);
         if (!relationship.renamingIdentifier().isEmpty())
             r.insert(QStringLiteral("renamingIdentifier"), relationship.renamingIdentifier());
+        if (relationship.isCounted())
+            r.insert(QStringLiteral("counted"), true);
         relationships.append(r);
     }
     json.insert(QStringLiteral("attributes"), attributes);
@@ -197,6 +200,9 @@ bool ManagedObjectModel::resolveRelationships(Error* error)
                     return setError(error, modelError(QStringLiteral("The inverse %1 of %2.%3 does not lead back.")
                                                           .arg(relationship.inverseName(), entity->name(), relationship.name())));
             }
+            if (relationship.isCounted() && (!relationship.isToMany() || !inverse || inverse->isToMany()))
+                return setError(error, modelError(QStringLiteral("%1.%2 is counted but is no to-many with a to-one inverse.")
+                                                      .arg(entity->name(), relationship.name())));
             relationship.resolve(destination, inverse);
         }
     }

@@ -36,6 +36,12 @@ public:
     bool isOptional() const { return m_optional; }
     void setOptional(bool optional) { m_optional = optional; }
 
+    // A to-many whose members the store counts as they come and go, so their number is read
+    // without reading them (the inverse must be a to-one). Not part of the version hash: the
+    // count is kept beside the entities' tables, which it does not change.
+    bool isCounted() const { return m_counted; }
+    void setCounted(bool counted) { m_counted = counted; }
+
     // The relationship's earlier name, when it was renamed; migration matches by it.
     const QString& renamingIdentifier() const { return m_renamingIdentifier; }
     void setRenamingIdentifier(const QString& identifier) { m_renamingIdentifier = identifier; }
@@ -60,6 +66,7 @@ private:
     QString m_renamingIdentifier;
     bool m_toMany = false;
     bool m_optional = true;
+    bool m_counted = false;
     DeleteRule m_deleteRule = DeleteRule::Nullify;
     const EntityDescription* m_destination = nullptr;
     const RelationshipDescription* m_inverse = nullptr;

@@ -190,6 +190,7 @@ bool SQLiteStore::open(const ManagedObjectModelRef& model, Error* error)
         return false;
     }
     m_usesWriteAheadLog = currentJournalModeIsWal();
+    findKeptCounts();
     setIdentifier(m_metadata.value(NSStoreUUIDKey).toString());
     m_storeNumber = StoreRegistry::registerStore(identifier());
     if (!m_inMemory)
@@ -229,7 +230,58 @@ bool SQLiteStore::switchToWriteAheadLog()
 bool SQLiteStore::beginWrite(Error* error)
 {
     switchToWriteAheadLog();
+    keepMissingCounts();
     return m_connection.begin(error);
+}
+
+void SQLiteStore::findKeptCounts()
+{
+    const std::vector<CountTable>& counts = m_schema.countTables();
+    m_countKept = std::make_unique<std::atomic<bool>[]>(counts.size());
+    for (size_t i = 0; i < counts.size(); ++i) {
+        Statement* lookup = m_connection.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), nullptr);
+        bool kept = false;
+        if (lookup) {
+            lookup->bindText(1, counts[i].name);
+            bool failed = false;
+            if (lookup->step(nullptr, &failed))
+                kept = lookup->int64(0) > 0;
+            lookup->reset();
+        }
+        m_countKept[i].store(kept, std::memory_order_release);
+    }
+}
+
+void SQLiteStore::keepMissingCounts()
+{
+    if (m_missingCountsChecked || isReadOnly())
+        return;
+    m_missingCountsChecked = true;
+    const std::vector<CountTable>& counts = m_schema.countTables();
+    std::vector<size_t> missing;
+    QStringList statements;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        if (m_countKept[i].load(std::memory_order_acquire))
+            continue;
+        missing.push_back(i);
+        statements += m_schema.countTableStatements(counts[i]);
+        statements.append(m_schema.countTableFillStatement(counts[i]));
+    }
+    if (missing.empty())
+        return;
+    Error failure;
+    bool added = m_connection.begin(&failure);
+    for (qsizetype i = 0; added && i < statements.size(); ++i)
+        added = m_connection.execute(statements[i], &failure);
+    if (added)
+        added = m_connection.commit(&failure);
+    if (!added) {
+        m_connection.rollback();
+        qWarning("The store %s keeps no counts of members: %s", qUtf8Printable(url().toLocalFile()), qUtf8Printable(failure.localizedDescription()));
+        return;
+    }
+    for (const size_t i : missing)
+        m_countKept[i].store(true, std::memory_order_release);
 }
 
 namespace {
@@ -1724,6 +1776,8 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
         return false;
     };
     m_writingInPlace = writesInPlace(changes);
+    if (m_writingInPlace)
+        keepMissingCounts();
     if (!(m_writingInPlace ? m_connection.begin(error) : beginWrite(error)))
         return false;
     m_insertStatements.clear();

@@ -19,6 +19,7 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -161,6 +162,16 @@ private:
     // tables and conditions (SQLiteStoreValues.cpp).
     [[nodiscard]] StoredValueFetch countValues(const StoredValuePlan& plan, const QString& from, const QStringList& conditions,
                                                const QVariantList& bindings, Error* error);
+    // The count of a plan asking the members of one owner through a to-one whose inverse the
+    // store counts, read from the kept count; nullopt where the general count must answer (no
+    // count kept for it, or none in the file yet) (SQLiteStoreValues.cpp).
+    [[nodiscard]] std::optional<StoredValueFetch> countKeptMembers(const StoredValuePlan& plan, Error* error);
+    // Which of the schema's count tables the file holds (read at open).
+    void findKeptCounts();
+    // Before the first write of a session: adds the count tables the file lacks (made before they
+    // were kept), filled from the rows, in a transaction of their own. Failing leaves them out:
+    // counts are then made from the rows, as before.
+    void keepMissingCounts();
     // The plan's last row of each owner (SQLiteStoreValues.cpp).
     [[nodiscard]] StoredValueFetch fetchLastValuesOfOwners(const StoredValuePlan& plan, Error* error);
     // Runs `body` on a reader connection (the thread's pinned one if any), inside one read
@@ -254,6 +265,10 @@ private:
     bool m_usesWriteAheadLog = false;
     bool m_writingInPlace = false; // the save under way is written with the rollback journal
     StoreSchema m_schema;
+    // By the schema's count tables: the file holds it. Readers on any thread read it; it only
+    // ever turns true, after the commit that adds the table.
+    std::unique_ptr<std::atomic<bool>[]> m_countKept;
+    bool m_missingCountsChecked = false; // the writer's
     // Read-only: empty tables of the model's entities the file lacks, made on every connection.
     QStringList m_emptyTableStatements;
     mutable std::mutex m_metadataMutex;

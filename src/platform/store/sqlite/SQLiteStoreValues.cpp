@@ -426,6 +426,9 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
     QStringList conditions;
     QVariantList bindings;
     QHash<QString, QString> predicateJoins; // to-one destinations the predicate joins already
+    if (plan.countsRows)
+        if (auto kept = countKeptMembers(plan, error))
+            return *std::move(kept);
     if (!storedValueApplyPredicate(m_schema, m_storeNumber, fetch, from, conditions, bindings, &predicateJoins, result, error))
         return result;
     if (table.root != fetch.entity || !table.root->subentities().isEmpty())
@@ -529,12 +532,82 @@ StoredValueFetch SQLiteStore::fetchValues(const StoredValuePlan& plan, Error* er
     return result;
 }
 
+namespace {
+
+// The to-one and the owner a predicate `toOne == owner` names (the owner an object or its id).
+std::optional<std::pair<const PropertySlot*, QVariant>> storedValueOwnerComparison(const EntityDescription& entity, const Predicate& predicate)
+{
+    if (predicate.predicateType() != PredicateType::Comparison || predicate.predicateOperatorType() != PredicateOperatorType::EqualTo
+        || predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct || predicate.options() != 0)
+        return std::nullopt;
+    const Expression& left = predicate.leftExpression();
+    const Expression& right = predicate.rightExpression();
+    if (left.expressionType() != ExpressionType::KeyPath || left.operand().expressionType() != ExpressionType::EvaluatedObject
+        || left.keys().size() != 1 || right.expressionType() != ExpressionType::ConstantValue)
+        return std::nullopt;
+    const PropertySlot* slot = entity.slotNamed(left.keys().first());
+    if (!slot || slot->kind != PropertySlot::Kind::ToOne)
+        return std::nullopt;
+    return std::pair{slot, right.constantValue()};
+}
+
+// The answer of a count: one row of the number, or failed where it could not be read.
+StoredValueFetch storedValueCount(bool wasRead, qlonglong count)
+{
+    StoredValueFetch result;
+    result.status = wasRead ? StoredValueFetch::Status::Answered : StoredValueFetch::Status::Failed;
+    if (wasRead) {
+        result.rows = StoredValueRows(1);
+        result.rows.appendValue(QVariant(count));
+    }
+    return result;
+}
+
+} // namespace
+
+std::optional<StoredValueFetch> SQLiteStore::countKeptMembers(const StoredValuePlan& plan, Error* error)
+{
+    const FetchPlan& fetch = plan.fetch;
+    if (!fetch.predicate || !plan.columns.isEmpty() || fetch.limit > 0 || plan.visit)
+        return std::nullopt;
+    const auto comparison = storedValueOwnerComparison(*fetch.entity, *fetch.predicate);
+    if (!comparison)
+        return std::nullopt;
+    const auto& [toOne, ownerValue] = *comparison;
+    const CountTable* count = m_schema.countTableOfOwner(toOne->relationship);
+    // The count covers the members' entity with its sub-entities: it answers a fetch of exactly those.
+    if (!count || count->member != fetch.entity || (!fetch.includesSubentities && !fetch.entity->subentities().isEmpty())
+        || !m_countKept[size_t(count - m_schema.countTables().data())].load(std::memory_order_acquire))
+        return std::nullopt;
+    const auto owner = StorePredicateSchema(m_schema, m_storeNumber)
+                           .primaryKeyOfObject(ownerValue, toOne->relationship->destinationEntity()->name());
+    if (!owner)
+        return std::nullopt; // nil or no row of this store: the general count tells
+    qlonglong members = 0;
+    bool answered = false;
+    const bool wasRead = read(error, false, [&](Connection& connection) {
+        // A read pinned to a snapshot from before the count was added does not see its table.
+        Statement* statement =
+            connection.prepare(QStringLiteral("SELECT members FROM %1 WHERE owner = ?").arg(StoreSchema::quoted(count->name)), nullptr);
+        if (!statement)
+            return true;
+        statement->bindInt64(1, *owner);
+        bool failed = false;
+        while (statement->step(error, &failed))
+            members = statement->int64(0);
+        answered = !failed;
+        return !failed;
+    });
+    if (wasRead && !answered)
+        return std::nullopt;
+    return storedValueCount(wasRead, members);
+}
+
 StoredValueFetch SQLiteStore::countValues(const StoredValuePlan& plan, const QString& from, const QStringList& conditions,
                                           const QVariantList& bindings, Error* error)
 {
-    StoredValueFetch result;
     if (!plan.columns.isEmpty() || !plan.fetch.sort.isEmpty() || plan.fetch.limit > 0 || plan.visit)
-        return result;
+        return {};
     QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(from);
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
@@ -549,12 +622,7 @@ StoredValueFetch SQLiteStore::countValues(const StoredValuePlan& plan, const QSt
             count = statement->int64(0);
         return !failed;
     });
-    result.status = wasRead ? StoredValueFetch::Status::Answered : StoredValueFetch::Status::Failed;
-    if (wasRead) {
-        result.rows = StoredValueRows(1);
-        result.rows.appendValue(QVariant(count));
-    }
-    return result;
+    return storedValueCount(wasRead, count);
 }
 
 QVariant SQLiteStore::storedValue(Statement& statement, int column, const SQLiteStoreValueRead& read) const

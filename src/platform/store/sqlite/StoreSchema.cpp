@@ -155,6 +155,11 @@ bool StoreSchema::build(const ManagedObjectModelRef& model, Error* error)
         m_tableByRoot.insert(entity, table.get());
         m_tables.push_back(std::move(table));
     }
+    for (const EntityDescription* entity : model->entities())
+        for (const RelationshipDescription& relationship : entity->ownRelationships())
+            if (relationship.isCounted())
+                m_countTables.push_back({&relationship, QStringLiteral("C_%1_%2").arg(entity->name(), relationship.name()),
+                                         relationship.destinationEntity(), relationship.inverseRelationship()->name()});
     listEntityNumbers();
     indexLayouts();
     return true;
@@ -162,7 +167,10 @@ bool StoreSchema::build(const ManagedObjectModelRef& model, Error* error)
 
 QStringList StoreSchema::creationStatements() const
 {
-    return creationStatements([](const Table&) { return true; }, [](const JoinTable&) { return true; });
+    QStringList statements = creationStatements([](const Table&) { return true; }, [](const JoinTable&) { return true; });
+    for (const CountTable& count : m_countTables)
+        statements += countTableStatements(count);
+    return statements;
 }
 
 QStringList StoreSchema::creationStatementsForEntities(const QSet<QString>& entityNames) const
@@ -310,6 +318,51 @@ QString StoreSchema::entityNumberList(const EntityDescription* entity, bool incl
     for (const EntityDescription* member : members)
         numbers.append(QString::number(layoutFor(member).number));
     return QLatin1Char('(') + numbers.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+const CountTable* StoreSchema::countTableOfOwner(const RelationshipDescription* toOne) const
+{
+    const RelationshipDescription* inverse = toOne ? toOne->inverseRelationship() : nullptr;
+    for (const CountTable& count : m_countTables)
+        if (count.relationship == inverse)
+            return &count;
+    return nullptr;
+}
+
+QString StoreSchema::countTableMemberCondition(const CountTable& count, const QString& row) const
+{
+    // Rows of other entities sharing the members' table (and a column of that name) are no members.
+    const Table& members = tableFor(count.member);
+    if (members.root == count.member && members.root->subentities().isEmpty())
+        return {};
+    return QStringLiteral(" AND %1_ent IN %2").arg(row, entityNumberList(count.member, true));
+}
+
+QStringList StoreSchema::countTableStatements(const CountTable& count) const
+{
+    const QString table = quoted(count.name);
+    const QString column = quoted(count.memberColumn);
+    const QString add = QStringLiteral("INSERT INTO %1 (owner, members) SELECT new.%2, 1 WHERE new.%2 IS NOT NULL%3 "
+                                       "ON CONFLICT (owner) DO UPDATE SET members = members + 1;")
+                            .arg(table, column, countTableMemberCondition(count, QStringLiteral("new.")));
+    const QString remove = QStringLiteral("UPDATE %1 SET members = members - 1 WHERE owner = old.%2%3;")
+                               .arg(table, column, countTableMemberCondition(count, QStringLiteral("old.")));
+    const auto trigger = [&](const QString& suffix, const QString& event, const QString& when, const QString& body) {
+        return QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3%4 BEGIN %5 END")
+            .arg(quoted(count.name + suffix), event, quoted(tableFor(count.member).name), when, body);
+    };
+    return {QStringLiteral("CREATE TABLE %1 (owner INTEGER PRIMARY KEY, members INTEGER NOT NULL)").arg(table),
+            trigger(QStringLiteral("_insert"), QStringLiteral("INSERT"), {}, add),
+            trigger(QStringLiteral("_delete"), QStringLiteral("DELETE"), {}, remove),
+            // An update that leaves the owner as it was (every column written) changes no count.
+            trigger(QStringLiteral("_update"), QStringLiteral("UPDATE OF %1").arg(column),
+                    QStringLiteral(" WHEN old.%1 IS NOT new.%1").arg(column), remove + QLatin1Char(' ') + add)};
+}
+
+QString StoreSchema::countTableFillStatement(const CountTable& count) const
+{
+    return QStringLiteral("INSERT INTO %1 (owner, members) SELECT %2, count(*) FROM %3 WHERE %2 IS NOT NULL%4 GROUP BY %2")
+        .arg(quoted(count.name), quoted(count.memberColumn), quoted(tableFor(count.member).name), countTableMemberCondition(count, QString()));
 }
 
 } // namespace orv::sqlite

@@ -48,6 +48,17 @@ struct JoinTable {
     const EntityDescription* owner = nullptr; // the entity of that side
 };
 
+// The kept number of members of a counted to-many, one row per owner that has or had members:
+// (owner, members). Triggers on the members' table keep it as rows come, go or change owner, in
+// the same transaction as the change, so it is exact whatever writes the rows. An owner without
+// a row has no members.
+struct CountTable {
+    const RelationshipDescription* relationship = nullptr; // the counted to-many
+    QString name;
+    const EntityDescription* member = nullptr;              // the relationship's destination
+    QString memberColumn;                                   // the inverse to-one's column
+};
+
 // How one value of an entity is read from a row selected with the table's select list:
 // its value index, its result column (after _pk, _ent and _opt) and, for a to-one, the result
 // column of the destination's entity number (or -1) and the declared destination.
@@ -110,6 +121,16 @@ public:
     const JoinTable* joinTableFor(const RelationshipDescription* relationship) const;
     bool ownsJoinRows(const RelationshipDescription* relationship) const;
 
+    const std::vector<CountTable>& countTables() const { return m_countTables; }
+    // The count kept of the members reached through a to-one, as its inverse's members, or null.
+    const CountTable* countTableOfOwner(const RelationshipDescription* toOne) const;
+    // The count table and the triggers that keep it; then the statement that fills it from the
+    // rows already stored (for a store made before it was kept).
+    QStringList countTableStatements(const CountTable& count) const;
+    QString countTableFillStatement(const CountTable& count) const;
+    // " AND <row>_ent IN (…)" where the members' table holds rows of other entities too.
+    QString countTableMemberCondition(const CountTable& count, const QString& row) const;
+
     // Entity numbers are kept in the store so they survive model changes.
     void setEntityNumbers(const QHash<QString, int>& numbers);
     QHash<QString, int> entityNumbers() const;
@@ -149,6 +170,7 @@ private:
     QHash<int, const EntityDescription*> m_entityByNumber;
     std::vector<const EntityDescription*> m_entityListByNumber; // empty when a number is too large for a list
     std::vector<JoinTable> m_joinTables;
+    std::vector<CountTable> m_countTables;
 };
 
 } // namespace orv::sqlite
