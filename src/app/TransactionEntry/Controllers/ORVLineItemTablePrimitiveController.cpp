@@ -692,8 +692,8 @@ double ORVLineItemTablePrimitiveController::tablePrimitiveHeightForRowAtIndexPat
 std::optional<QList<ORVCLayoutRowIndexPath>>
 ORVLineItemTablePrimitiveController::tablePrimitiveIndexPathsOfRowsWithOwnHeights(ORVCLayoutTablePrimitive*)
 {
-    // The rows whose kind can be other than plain: the edited row, an empty section's row and an
-    // expanded split's row (a placeholder row takes the template's height).
+    // The rows whose kind can be other than plain: the edited row (an inserted line item's is its
+    // placeholder row), row 0 of a one-row section and each expanded split's row.
     QList<ORVCLayoutRowIndexPath> rows;
     if (!m_dataSource)
         return rows;
