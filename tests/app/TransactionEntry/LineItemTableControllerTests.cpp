@@ -5,6 +5,7 @@
 #include "app/TransactionEntry/RegisterTestBook.h"
 #include "app/TransactionEntry/RegisterTestSource.h"
 #include "app/TransactionEntry/RegisterTestView.h"
+#include "lib/Layout/Support/LayoutTableGeometry.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -15,6 +16,9 @@
 
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
 
 using registertest::day;
 
@@ -179,8 +183,9 @@ TEST(LineItemTableController, OrdinaryRowsTakeTheTemplateHeightAndOnlySpecialRow
     source->sections = {rows};
     registertest::View view(ORVLineItemStyleRegister, source);
     auto& controller = view.controller();
-    EXPECT_GE(controller.heightRequests(), 31u);
+    EXPECT_LT(controller.heightRequests(), 31u) << "the rows of the template's height are not asked";
     EXPECT_EQ(controller.measuredHeights(), 0u);
+    EXPECT_EQ(controller.tablePrimitiveIndexPathsOfRowsWithOwnHeights(view.layoutTable().get()), QList<ORVCLayoutRowIndexPath>());
     const auto splitPath = view.table->indexPathForRowOfLineItem(split);
     ASSERT_TRUE(splitPath);
     EXPECT_FALSE(controller.tablePrimitivePrimitiveForRowAtIndexPath(view.layoutTable().get(), *splitPath));
@@ -189,12 +194,193 @@ TEST(LineItemTableController, OrdinaryRowsTakeTheTemplateHeightAndOnlySpecialRow
     EXPECT_EQ(controller.expandedLineItemObjectIdentifers().size(), 1) << "only split transactions expand";
     view.layOut();
     EXPECT_EQ(controller.measuredHeights(), 1u);
+    EXPECT_EQ(controller.tablePrimitiveIndexPathsOfRowsWithOwnHeights(view.layoutTable().get()), QList<ORVCLayoutRowIndexPath>{*splitPath});
     EXPECT_TRUE(controller.tablePrimitivePrimitiveForRowAtIndexPath(view.layoutTable().get(), *splitPath));
     const quint64 splitRow = view.layoutTable()->rowIndexForIndexPath(splitPath);
     EXPECT_GT(view.layoutTable()->frameForRowIndex(splitRow).height, view.layoutTable()->frameForRowIndex(0).height)
         << "the expanded row shows its split lines";
     view.table->expandSplitLineItems(false, {split});
     EXPECT_TRUE(controller.expandedLineItemObjectIdentifers().isEmpty());
+}
+
+namespace {
+
+// The table's delegate for a rebuild that asks every row: each height as the controller answers
+// it, and no list of rows.
+class EveryRowAsked : public ORVCLayoutTablePrimitiveDelegate {
+public:
+    explicit EveryRowAsked(ORVLineItemTablePrimitiveController& controller) : m_controller(controller) {}
+    bool implementsHeightForRow() const override { return true; }
+    double tablePrimitiveHeightForRowAtIndexPath(ORVCLayoutTablePrimitive* table, const ORVCLayoutRowIndexPath& path,
+                                                 double templateHeight) override
+    {
+        return m_controller.tablePrimitiveHeightForRowAtIndexPath(table, path, templateHeight);
+    }
+    std::optional<bool> tablePrimitiveShouldShowEmptySection(ORVCLayoutTablePrimitive* table, qint64 section) override
+    {
+        return m_controller.tablePrimitiveShouldShowEmptySection(table, section);
+    }
+
+private:
+    ORVLineItemTablePrimitiveController& m_controller;
+};
+
+struct RebuiltRegister {
+    LayoutTest::TableGeometry listed; // rebuilt with the controller's list of rows
+    LayoutTest::TableGeometry walked; // rebuilt asking every row
+    quint64 listedRequests = 0;       // the heights the rebuild with the list asked
+};
+
+// The register's table rebuilt both ways; the controller is its delegate again afterwards.
+RebuiltRegister rebuildListedAndWalked(registertest::View& view)
+{
+    const auto table = view.layoutTable();
+    const auto rebuild = [&] {
+        table->reloadData();
+        return LayoutTest::geometryOf(*table->rowTracker());
+    };
+    RebuiltRegister rebuilt;
+    const quint64 before = view.controller().heightRequests();
+    rebuilt.listed = rebuild();
+    rebuilt.listedRequests = view.controller().heightRequests() - before;
+    const auto controller = table->delegate();
+    const auto walking = std::make_shared<EveryRowAsked>(view.controller());
+    table->setDelegate(walking);
+    rebuilt.walked = rebuild();
+    table->setDelegate(controller);
+    table->reloadData();
+    return rebuilt;
+}
+
+} // namespace
+
+// The rows the controller lists as the only ones of their own height give every row the height
+// and place that asking every row gives, in each state a register can be in; where it cannot tell
+// a row for certain it lists none, and every row is asked.
+TEST(LineItemTableController, TheRowsListedWithTheirOwnHeightsGiveTheTableOfEveryRowAsked)
+{
+    registertest::Book book;
+    const auto shop = [&](int n) { return book.book(book.checking, book.groceries, "-10", day(n), QStringLiteral("Shop %1").arg(n)); };
+    const auto split = [&](int n) {
+        return book.book(book.checking, {book.groceries, book.dining, book.rent}, {"-4", "-6", "-2"}, day(n, 13), QStringLiteral("Split %1").arg(n));
+    };
+    const ORVLineItemTableLineItems first{shop(1), shop(2), split(3), shop(4), shop(5), split(6)};
+    const ORVLineItemTableLineItems last{shop(20), split(21), shop(22)};
+    const ORVLineItemTableLineItems lone{shop(25)};
+    const auto editor = ORVCLayoutSpacerPrimitive::primitiveWithSize(QSizeF(400, 57));
+    const auto expand = [](registertest::View& view, const ORVLineItemTableLineItems& lineItems) {
+        view.table->expandSplitLineItems(true, lineItems);
+    };
+    const auto editExisting = [&](registertest::View& view, const ORVCAccountingLineItemRef& lineItem) {
+        view.controller().setTransactionEditorPrimitive(editor);
+        view.controller().setEditingLineItemID(lineItem->uniqueID());
+    };
+    const auto editInserted = [&](registertest::View& view) {
+        view.controller().setTransactionEditorPrimitive(editor);
+        view.controller().setEditingInsertedLineItem(true);
+    };
+    const auto oldestFirst = [](registertest::View& view) { view.table->setSortedColumns({1}, true); };
+    const auto drop = [](registertest::View& view, registertest::Source& source, const ORVCAccountingLineItemRef& lineItem) {
+        source.sections[0].removeAll(lineItem);
+        view.table->reloadAllSections();
+    };
+    using Setup = std::function<void(registertest::View&, registertest::Source&)>;
+    const struct {
+        const char* name;
+        bool sections; // the statement style over three sections (the middle one empty) and a one-row one
+        Setup setup;
+        bool lists;    // false: the controller declines
+        bool ownHeights = true; // some row is not of the template's height
+    } cases[] = {
+        {"plain rows", false, [](auto&, auto&) {}, true, false},
+        {"expanded splits", false, [&](auto& view, auto&) { expand(view, {first[2], first[5]}); }, true},
+        {"editing an existing row", false, [&](auto& view, auto&) { editExisting(view, first[3]); }, true},
+        {"editing an expanded split",
+         false,
+         [&](auto& view, auto&) {
+             expand(view, {first[2], first[5]});
+             editExisting(view, first[2]);
+         },
+         true},
+        {"editing an inserted row at the top", false, [&](auto& view, auto&) { editInserted(view); }, true},
+        {"editing an inserted row at the bottom",
+         false,
+         [&](auto& view, auto&) {
+             oldestFirst(view);
+             editInserted(view);
+         },
+         true},
+        {"an inserted row above expanded splits",
+         false,
+         [&](auto& view, auto&) {
+             expand(view, {first[2], first[5]});
+             editInserted(view);
+         },
+         true},
+        {"editing modally",
+         false,
+         [&](auto& view, auto&) {
+             view.controller().setShouldEditLineItemsModally(true);
+             editExisting(view, first[1]);
+         },
+         true,
+         false},
+        {"sections with an empty one", true, [](auto&, auto&) {}, true},
+        {"sections with expanded splits and an edit",
+         true,
+         [&](auto& view, auto&) {
+             expand(view, {first[5], last[1]});
+             editExisting(view, last[2]);
+         },
+         true},
+        {"sections with an inserted row", true, [&](auto& view, auto&) { editInserted(view); }, true},
+        {"an expanded split no longer in the register",
+         false,
+         [&](auto& view, auto& source) {
+             expand(view, {first[2], first[5]});
+             drop(view, source, first[5]);
+         },
+         false},
+        {"editing a row no longer in the register",
+         false,
+         [&](auto& view, auto& source) {
+             editExisting(view, first[4]);
+             drop(view, source, first[4]);
+         },
+         false,
+         false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto source = std::make_shared<registertest::Source>();
+        if (test.sections) {
+            source->sections = {first, {}, last, lone};
+            source->showEmptySections = true;
+        } else {
+            source->sections = {first};
+        }
+        registertest::View view(test.sections ? ORVLineItemStyleStatement : ORVLineItemStyleRegister, source, QSize(960, 520),
+                                [&](ORVLineItemTablePrimitive& table) {
+                                    if (test.sections)
+                                        table.setEmptySectionDescription(QStringLiteral("No transactions on this statement"));
+                                });
+        ASSERT_TRUE(view.controller().expandedLineItemPrimitive());
+        test.setup(view, *source);
+        const auto table = view.layoutTable();
+        const auto listed = view.controller().tablePrimitiveIndexPathsOfRowsWithOwnHeights(table.get());
+        EXPECT_EQ(listed.has_value(), test.lists);
+        const RebuiltRegister rebuilt = rebuildListedAndWalked(view);
+        EXPECT_EQ(rebuilt.listed, rebuilt.walked);
+        const std::set<double> heights(rebuilt.walked.rowHeights.cbegin(), rebuilt.walked.rowHeights.cend());
+        EXPECT_EQ(heights.size() > 1, test.ownHeights) << "rows of other heights than the template's";
+        if (listed)
+            EXPECT_EQ(rebuilt.listedRequests, std::set<ORVCLayoutRowIndexPath>(listed->cbegin(), listed->cend()).size())
+                << "the listed rows alone are asked";
+        else
+            EXPECT_EQ(rebuilt.listedRequests, quint64(rebuilt.walked.rowHeights.size()));
+        view.controller().setEditingLineItemID(QString());
+        view.controller().setEditingInsertedLineItem(false);
+    }
 }
 
 TEST(LineItemTableController, OnlyTheRowButtonsAndTheEditorAreTracked)

@@ -620,13 +620,18 @@ ORVLineItemTablePrimitiveController::RowKind ORVLineItemTablePrimitiveController
         return m_shouldEditLineItemsModally ? RowKind::Plain : RowKind::Editing;
     if (m_editingInsertedLineItem && path == insertedLineItemEditingPath())
         return RowKind::Placeholder;
-    // An empty section shows one row: only a one-row section can be one, so other rows need no lookup.
-    if (path.row == 0 && m_emptyLineItemPrimitive && m_dataSource
-        && m_dataSource->lineItemTableControllerNumberOfLineItemsInSection(this, qint64(path.section)) == 1 && isEmptyRow(path))
+    if (mayBeEmptySectionRow(path) && isEmptyRow(path))
         return RowKind::Empty;
     if (m_expandedLineItemPrimitive && isIndexPathSplitExpanded(path))
         return RowKind::Expanded;
     return RowKind::Plain;
+}
+
+bool ORVLineItemTablePrimitiveController::mayBeEmptySectionRow(const ORVCLayoutRowIndexPath& path)
+{
+    // An empty section shows one row: only a one-row section can be one, so other rows need no lookup.
+    return path.row == 0 && m_emptyLineItemPrimitive && m_dataSource
+        && m_dataSource->lineItemTableControllerNumberOfLineItemsInSection(this, qint64(path.section)) == 1;
 }
 
 ORVCLayoutPrimitivePtr ORVLineItemTablePrimitiveController::specialPrimitiveForRow(RowKind kind)
@@ -682,6 +687,47 @@ double ORVLineItemTablePrimitiveController::tablePrimitiveHeightForRowAtIndexPat
     if (!ownObject)
         primitive->setRepresentedObject(QVariant());
     return height;
+}
+
+std::optional<QList<ORVCLayoutRowIndexPath>>
+ORVLineItemTablePrimitiveController::tablePrimitiveIndexPathsOfRowsWithOwnHeights(ORVCLayoutTablePrimitive*)
+{
+    // The rows whose kind can be other than plain: the edited row (an inserted line item's is its
+    // placeholder row), row 0 of a one-row section and each expanded split's row.
+    QList<ORVCLayoutRowIndexPath> rows;
+    if (!m_dataSource)
+        return rows;
+    if (m_editingInsertedLineItem)
+        rows.append(insertedLineItemEditingPath());
+    else if (!m_editingLineItemID.isEmpty() && !appendRowOfLineItem(lineItemForLineItemID(m_editingLineItemID), rows))
+        return std::nullopt;
+    if (m_emptyLineItemPrimitive) {
+        const qint64 sectionCount = m_dataSource->numberOfSectionsForLineItemTableController(this);
+        for (qint64 section = 0; section < sectionCount; ++section)
+            if (const ORVCLayoutRowIndexPath first{quint64(section), 0}; mayBeEmptySectionRow(first))
+                rows.append(first);
+    }
+    if (m_expandedLineItemPrimitive)
+        for (const QString& lineItemID : std::as_const(m_expandedLineItemObjectIdentifers)) {
+            // A line item found whose transaction is not split shows no expanded row wherever it is.
+            const LineItemRef lineItem = lineItemForLineItemID(lineItemID);
+            if (lineItem && !isLineItemSplitExpanded(lineItem))
+                continue;
+            if (!appendRowOfLineItem(lineItem, rows))
+                return std::nullopt;
+        }
+    return rows;
+}
+
+bool ORVLineItemTablePrimitiveController::appendRowOfLineItem(const LineItemRef& lineItem, QList<ORVCLayoutRowIndexPath>& rows)
+{
+    // A line item not found by its id could still be a row's, and one whose place does not show
+    // it back has its row elsewhere: neither can be listed.
+    const ORVCLayoutOptionalIndexPath path = indexPathForLineItem(lineItem);
+    if (!path || lineItemForIndexPath(path) != lineItem)
+        return false;
+    rows.append(*path);
+    return true;
 }
 
 // ---- Delegate ----

@@ -153,6 +153,9 @@ public:
     bool implementsHeightForRow() const override { return true; }
     double tablePrimitiveHeightForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path,
                                                  double templateHeight) override;
+    // The edited row, the empty sections' rows and the expanded splits' rows; declined while an
+    // edited or expanded line item cannot be placed in one row for certain.
+    std::optional<QList<ORVCLayoutRowIndexPath>> tablePrimitiveIndexPathsOfRowsWithOwnHeights(ORVCLayoutTablePrimitive*) override;
     ORVCLayoutPrimitivePtr tablePrimitivePrimitiveForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override;
     std::optional<bool> tablePrimitiveShouldShowEmptySection(ORVCLayoutTablePrimitive*, qint64 section) override;
     // Rows with the split button, the transfer button or neither are apart, so a reused row keeps its buttons.
@@ -174,8 +177,8 @@ public:
     bool tablePrimitivePerformDragOperation(ORVCLayoutTablePrimitive*, const ORVMLayoutTableDraggingInfo& info,
                                             const ORVCLayoutRowIndexPath& path, quint64 location) override;
 
-    // Counts of the last tracker rebuild (tests of the height rule): heights asked, and how many
-    // of them measured a primitive.
+    // Counts since the controller was made (tests of the height rule): heights asked, and how
+    // many of them measured a primitive.
     quint64 heightRequests() const { return m_heightRequests; }
     quint64 measuredHeights() const { return m_measuredHeights; }
 
@@ -193,6 +196,11 @@ private:
         Placeholder
     };
     RowKind rowKindForIndexPath(const ORVCLayoutRowIndexPath& path);
+    // Whether the row can be the one row an empty section shows (asked before whether it is).
+    bool mayBeEmptySectionRow(const ORVCLayoutRowIndexPath& path);
+    // Adds the one row that shows the line item; false when the line item is not found or that
+    // row cannot be told for certain.
+    bool appendRowOfLineItem(const LineItemRef& lineItem, QList<ORVCLayoutRowIndexPath>& rows);
     ORVCLayoutPrimitivePtr specialPrimitiveForRow(RowKind kind);
     LineItemRef lineItemOfRowPrimitive(ORVCLayoutPrimitive* sender);
     // What the kind of an entering row read of its line item (in the rebuild that asked for the

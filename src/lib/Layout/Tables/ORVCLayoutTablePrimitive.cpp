@@ -114,17 +114,36 @@ ORVCLayoutTableRowTrackerPtr ORVCLayoutTablePrimitive::rowTracker()
             if (const auto show = tableDelegate->tablePrimitiveShouldShowEmptySection(this, i))
                 sections[i]->setShowEmptySection(*show);
         if (tableDelegate->implementsHeightForRow())
-            for (qint64 i = 0; i < sectionCount; ++i) {
-                ORVCLayoutTableSectionTracker& section = *sections[i];
-                for (qint64 row = 0; row < section.rowCount(); ++row) {
-                    const double height = tableDelegate->tablePrimitiveHeightForRowAtIndexPath(
-                        this, {quint64(i), quint64(row)}, section.defaultRowHeight());
-                    if (height != ORVCLayoutTablePrimitiveDefaultRowHeight)
-                        section.setHeight(height, row);
-                }
-            }
+            askRowHeights(*tableDelegate);
     }
     return m_rowTracker;
+}
+
+void ORVCLayoutTablePrimitive::askRowHeights(ORVCLayoutTablePrimitiveDelegate& tableDelegate)
+{
+    if (const auto listed = tableDelegate.tablePrimitiveIndexPathsOfRowsWithOwnHeights(this)) {
+        for (const ORVCLayoutRowIndexPath& path : std::set<ORVCLayoutRowIndexPath>(listed->cbegin(), listed->cend()))
+            if (m_rowTracker->isValidRowAtIndexPath(path))
+                askRowHeight(tableDelegate, path);
+        return;
+    }
+    const qint64 sectionCount = m_rowTracker->sectionCount();
+    for (qint64 section = 0; section < sectionCount; ++section) {
+        const qint64 rowCount = m_rowTracker->rowCountForSection(section);
+        for (qint64 row = 0; row < rowCount; ++row)
+            askRowHeight(tableDelegate, {quint64(section), quint64(row)});
+    }
+}
+
+void ORVCLayoutTablePrimitive::askRowHeight(ORVCLayoutTablePrimitiveDelegate& tableDelegate, const ORVCLayoutRowIndexPath& path)
+{
+    ORVCLayoutTableSectionTracker& section = *m_rowTracker->sections()[qsizetype(path.section)];
+    const double height = tableDelegate.tablePrimitiveHeightForRowAtIndexPath(this, path, section.defaultRowHeight());
+    const qint64 row = qint64(path.row);
+    if (height != ORVCLayoutTablePrimitiveDefaultRowHeight)
+        section.setHeight(height, row);
+    else if (section.heightForRow(row) != section.defaultRowHeight())
+        section.setHeight(section.defaultRowHeight(), row);
 }
 
 void ORVCLayoutTablePrimitive::updateRowTracker(ORVCLayoutTableRowTracker& tracker, QSizeF size)
@@ -156,18 +175,9 @@ void ORVCLayoutTablePrimitive::applyChangedRowHeights()
     if (!m_rowTracker || m_changedRows.empty())
         return;
     if (tableDelegate && tableDelegate->implementsHeightForRow())
-        for (const ORVCLayoutRowIndexPath& path : m_changedRows) {
-            if (!m_rowTracker->isValidRowAtIndexPath(path))
-                continue;
-            ORVCLayoutTableSectionTracker& section = *m_rowTracker->sections()[qsizetype(path.section)];
-            const double height = tableDelegate->tablePrimitiveHeightForRowAtIndexPath(this, path, section.defaultRowHeight());
-            const qint64 row = qint64(path.row);
-            // A row that goes back to the template's height is stored with it, as entries are never removed.
-            if (height != ORVCLayoutTablePrimitiveDefaultRowHeight)
-                section.setHeight(height, row);
-            else if (section.heightForRow(row) != section.defaultRowHeight())
-                section.setHeight(section.defaultRowHeight(), row);
-        }
+        for (const ORVCLayoutRowIndexPath& path : m_changedRows)
+            if (m_rowTracker->isValidRowAtIndexPath(path))
+                askRowHeight(*tableDelegate, path);
     m_changedRows.clear();
 }
 

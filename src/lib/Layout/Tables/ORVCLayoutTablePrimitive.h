@@ -48,11 +48,22 @@ public:
 class ORVCLayoutTablePrimitiveDelegate {
 public:
     virtual ~ORVCLayoutTablePrimitiveDelegate();
-    // Whether the delegate gives rows heights of their own (asked once per row per rebuild).
+    // Whether the delegate gives rows heights of their own (asked per row at each rebuild of the
+    // row tracker: of the rows the next operation lists, or of every row).
     virtual bool implementsHeightForRow() const { return false; }
     virtual double tablePrimitiveHeightForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath&, double)
     {
         return ORVCLayoutTablePrimitiveDefaultRowHeight;
+    }
+    // The only rows whose height may differ from the template's, of every section, so that a
+    // rebuild of a long table asks the heights of a few rows instead of all of them. Every row
+    // not listed takes the template's height, so the list must hold each row the height operation
+    // could answer another height for (listing more costs only their questions). Rows may come in
+    // any order and more than once; rows outside the table are passed over. Empty (the default)
+    // when the delegate cannot tell: the table asks every row of every section.
+    virtual std::optional<QList<ORVCLayoutRowIndexPath>> tablePrimitiveIndexPathsOfRowsWithOwnHeights(ORVCLayoutTablePrimitive*)
+    {
+        return std::nullopt;
     }
     virtual ORVCLayoutPrimitivePtr tablePrimitivePrimitiveForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath&)
     {
@@ -193,6 +204,11 @@ private:
     // The row primitive for a path: the delegate's, or a template copy.
     ORVCLayoutPrimitivePtr makeRowPrimitive(const ORVCLayoutRowIndexPath& path);
     void applyChangedRowHeights();
+    // The delegate's heights at a tracker rebuild: of the rows it lists, or of every row.
+    void askRowHeights(ORVCLayoutTablePrimitiveDelegate& tableDelegate);
+    // Stores the delegate's height of a row of the tracker (a row that goes back to the
+    // template's height is stored with it, as entries are never removed).
+    void askRowHeight(ORVCLayoutTablePrimitiveDelegate& tableDelegate, const ORVCLayoutRowIndexPath& path);
     // The band's rows from `removals` (positions of the laid-out rows that leave it) and the
     // entering paths at their positions, template rows that leave showing entering ones.
     void rebuildReusingRows(const QList<ORVCLayoutRowIndexPath>& wanted, const QList<qsizetype>& removals,

@@ -1,12 +1,15 @@
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
+#include "lib/Layout/Support/LayoutTableGeometry.h"
 #include "lib/Layout/Support/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 using LayoutTest::Box;
+using LayoutTest::geometryOf;
 
 namespace {
 
@@ -42,9 +45,15 @@ public:
 
 class TableDelegate : public ORVCLayoutTablePrimitiveDelegate {
 public:
-    QHash<quint64, double> heights; // by row of section 0
+    std::map<ORVCLayoutRowIndexPath, double> heights;
     bool givesHeights = false;
+    // The rows listed as the only ones of their own height; none: the delegate declines to list.
+    std::optional<QList<ORVCLayoutRowIndexPath>> ownHeightRows;
     int heightRequests = 0;
+    std::optional<QList<ORVCLayoutRowIndexPath>> tablePrimitiveIndexPathsOfRowsWithOwnHeights(ORVCLayoutTablePrimitive*) override
+    {
+        return ownHeightRows;
+    }
     std::optional<ORVCLayoutRowIndexPath> customRow;
     ORVCLayoutPrimitivePtr custom;
     std::function<qint64(quint64)> kindOfRow; // by row of section 0; none: every row one kind
@@ -56,7 +65,8 @@ public:
     double tablePrimitiveHeightForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path, double) override
     {
         ++heightRequests;
-        return path.section == 0 ? heights.value(path.row, ORVCLayoutTablePrimitiveDefaultRowHeight) : ORVCLayoutTablePrimitiveDefaultRowHeight;
+        const auto found = heights.find(path);
+        return found != heights.end() ? found->second : ORVCLayoutTablePrimitiveDefaultRowHeight;
     }
     ORVCLayoutPrimitivePtr tablePrimitivePrimitiveForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
     {
@@ -119,7 +129,7 @@ TEST(LayoutTable, SectionsDelegateHeightsAndConversions)
 {
     TableFixture f({3, 2}, true);
     f.delegate->givesHeights = true;
-    f.delegate->heights.insert(1, 40);
+    f.delegate->heights[ip(0, 1)] = 40;
     f.table->reloadData();
     f.showBand(0, 1000);
     // Section 0: header 30, rows 20 + 40 + 20 with separators of 1 after each, footer 10 = 123.
@@ -136,6 +146,82 @@ TEST(LayoutTable, SectionsDelegateHeightsAndConversions)
     EXPECT_EQ(f.table->headerContainer()->primitives()[1]->frame().y, 123);
     EXPECT_EQ(f.table->headerContainer()->primitives()[1]->representedObject().toString(), QStringLiteral("header 1"));
     EXPECT_EQ(f.delegate->heightRequests, 5) << "once per row per rebuild";
+}
+
+// A delegate that lists the rows of their own height is asked those rows alone (each once), and
+// the table stands as it does when every row is asked.
+TEST(LayoutTable, ListedRowsOfTheirOwnHeightAreTheOnlyOnesAskedAndTheTableIsTheSame)
+{
+    const struct {
+        const char* name;
+        QList<qint64> rows;
+        std::map<ORVCLayoutRowIndexPath, double> heights;
+        QList<ORVCLayoutRowIndexPath> listed;
+        int asked; // the listed rows that are rows of the table, once each
+    } cases[] = {
+        {"one section, listed out of order", {50}, {{ip(0, 40), 35}, {ip(0, 3), 60}}, {ip(0, 40), ip(0, 3)}, 2},
+        {"sections, an empty one, repeats and rows outside the table",
+         {5, 0, 7},
+         {{ip(0, 4), 45}, {ip(2, 0), 8}, {ip(2, 6), 90}},
+         {ip(2, 6), ip(0, 4), ip(1, 0), ip(2, 0), ip(0, 4), ip(0, 5), ip(9, 0)},
+         3},
+        {"listed rows answering the template's height", {20}, {{ip(0, 7), 20}}, {ip(0, 7), ip(0, 8)}, 2},
+        {"nothing listed", {30, 4}, {}, {}, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        TableFixture listing(test.rows, true);
+        TableFixture walking(test.rows, true);
+        for (TableFixture* f : {&listing, &walking}) {
+            f->delegate->givesHeights = true;
+            f->delegate->heights = test.heights;
+            f->table->reloadData();
+        }
+        listing.delegate->ownHeightRows = test.listed;
+        listing.showBand(0, 1000);
+        walking.showBand(0, 1000);
+        EXPECT_EQ(listing.delegate->heightRequests, test.asked);
+        qint64 rowCount = 0;
+        for (const qint64 count : test.rows)
+            rowCount += count;
+        EXPECT_EQ(walking.delegate->heightRequests, rowCount) << "declining: every row is asked";
+        EXPECT_EQ(geometryOf(*listing.table->rowTracker()), geometryOf(*walking.table->rowTracker()));
+        EXPECT_EQ(listing.table->frame().height, walking.table->frame().height);
+        for (quint64 row = 0; row < quint64(rowCount); ++row)
+            EXPECT_EQ(listing.table->frameForRowIndex(row), walking.table->frameForRowIndex(row)) << row;
+    }
+}
+
+// The list is the whole answer: a row left out takes the template's height whatever the delegate
+// would answer for it, at every rebuild, and a listed row asked again later keeps its new height.
+TEST(LayoutTable, ARowLeftOutOfTheListTakesTheTemplateHeight)
+{
+    TableFixture f({10});
+    f.delegate->givesHeights = true;
+    f.delegate->heights = {{ip(0, 2), 50}, {ip(0, 6), 70}};
+    f.delegate->ownHeightRows = QList<ORVCLayoutRowIndexPath>{ip(0, 6)};
+    f.table->reloadData();
+    f.showBand(0, 1000);
+    EXPECT_EQ(f.table->frameForRowIndex(2).height, 20) << "not listed";
+    EXPECT_EQ(f.table->frameForRowIndex(6).height, 70);
+    EXPECT_EQ(f.table->frameForRowIndex(7).y, 6 * 21 + 71);
+    EXPECT_EQ(f.delegate->heightRequests, 1);
+
+    f.delegate->ownHeightRows = QList<ORVCLayoutRowIndexPath>{ip(0, 2)};
+    f.table->reloadData();
+    f.showBand(0, 1000);
+    EXPECT_EQ(f.table->frameForRowIndex(2).height, 50);
+    EXPECT_EQ(f.table->frameForRowIndex(6).height, 20) << "the rebuilt tracker keeps nothing of the last list";
+    EXPECT_EQ(f.table->frame().height, 9 * 21 + 51);
+
+    // A changed row is asked again whether it was listed or not.
+    f.delegate->heights[ip(0, 2)] = ORVCLayoutTablePrimitiveDefaultRowHeight;
+    f.delegate->heights[ip(0, 4)] = 33;
+    f.table->reloadRowsAtIndexPaths({ip(0, 2), ip(0, 4)});
+    f.showBand(0, 1000);
+    EXPECT_EQ(f.table->frameForRowIndex(2).height, 20) << "back to the template's height";
+    EXPECT_EQ(f.table->frameForRowIndex(4).height, 33);
+    EXPECT_EQ(f.table->frame().height, 9 * 21 + 34);
 }
 
 TEST(LayoutTable, OneSectionWithoutASectionCount)
@@ -191,7 +277,7 @@ TEST(LayoutTable, AChangedRowIsTheOnlyOneAskedAgain)
     auto* third = static_cast<Box*>(f.table->primitives()[2].get());
     const int measuredBefore = third->measurements;
     const int otherMeasured = static_cast<Box*>(f.table->primitives()[1].get())->measurements;
-    f.delegate->heights.insert(2, 50);
+    f.delegate->heights[ip(0, 2)] = 50;
     f.table->reloadRowsAtIndexPaths({ip(0, 2)});
     f.showBand(0);
     EXPECT_EQ(f.delegate->heightRequests, heightsBefore + 1) << "the tracker is kept; one row is asked";
