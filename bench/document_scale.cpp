@@ -91,7 +91,8 @@ const std::vector<DocumentScaleRow>& documentScaleRows()
         {"Open", "open with every extension (working copy)", 1, true},
         {"OpenInPlace", "  the same open read-only in place (no copy)", 1, true},
         {"FirstScreen", "first screen of the largest account's register with balances", 1, true},
-        {"RegisterFetch", "  the register's fetch of all its rows (another sort)", 1, true},
+        // Every row of an account ten times as long: judged per transaction, as it must grow.
+        {"RegisterFetch", "  the register's fetch of all its rows (another sort)", 1, false},
         {"NewestRows", "  the model's read of its newest 40 rows with balances", 1, true},
         {"LastPage", "  the model's count and page read of its last 40 rows", 1, true},
         {"Lookup", "a by-id lookup (a transaction by unique id)", documentScaleLookups, false},
