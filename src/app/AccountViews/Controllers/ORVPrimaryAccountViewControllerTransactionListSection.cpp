@@ -352,7 +352,6 @@ ORVPrimaryAccountViewControllerTransactionListAspect::ORVPrimaryAccountViewContr
 
 ORVPrimaryAccountViewControllerTransactionListAspect::~ORVPrimaryAccountViewControllerTransactionListAspect()
 {
-    observeContextChanges(nullptr);
     if (m_lineItemTablePrimitive) {
         m_lineItemTablePrimitive->removeObserver(this, transactionListAspectSelectionKey, &transactionListAspectSelectionContext);
         if (m_lineItemTablePrimitive->dataSource() == m_source.get())
@@ -559,30 +558,8 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::refreshDataWithAccoun
 {
     if (!m_accountingContext)
         m_makeSelectedLineItemsVisible = true;
-    if (context != m_accountingContext)
-        observeContextChanges(context);
     m_accountingContext = context;
     reloadLineItems();
-}
-
-void ORVPrimaryAccountViewControllerTransactionListAspect::observeContextChanges(const std::shared_ptr<ORVCAccountingContext>& context)
-{
-    if (m_contextObserverToken && m_accountingContext)
-        m_accountingContext->managedObjectContext()->removeObserver(m_contextObserverToken);
-    m_contextObserverToken = 0;
-    if (!context)
-        return;
-    // The notices arrive on the context's queue: the main thread.
-    m_contextObserverToken = context->managedObjectContext()->addObserver(
-        orv::NSManagedObjectContextObjectsDidChangeNotification, [this](const orv::ContextNotification& notice) { contextObjectsDidChange(notice); });
-}
-
-void ORVPrimaryAccountViewControllerTransactionListAspect::contextObjectsDidChange(const orv::ContextNotification& notice)
-{
-    // The rows read by pages are dropped when the account's rows change; held rows (a filter, a
-    // search or the grouping) follow the page's next refresh as before.
-    if (!m_isReloading && m_pagedRows.isOpen() && m_pagedRows.isTouchedBy(notice))
-        reloadLineItems();
 }
 
 bool ORVPrimaryAccountViewControllerTransactionListAspect::showsWholeAccount() const

@@ -4,8 +4,8 @@
 // sections while the page groups new and uncleared transactions). While the register shows the
 // whole account as it is (no filter, no search, no grouping) a reload counts the account's rows in
 // the page's read-only context and the table reads the rows it shows by pages
-// (ORVPagedAccountRegister; a change notice that touches the account reloads); anything that needs
-// every row reads them once until the next reload. Otherwise every reload reads the account's line
+// (ORVPagedAccountRegister; the page refreshes after every change of the document, and each reload
+// drops the pages); anything that needs every row reads them once until the next reload. Otherwise every reload reads the account's line
 // items once, keeps those the page's filter and search admit, splits them into "New and Uncleared"
 // and "All Other" when grouping. Either way the reload restores the remembered selection and the
 // splits to expand by unique id. The selection's total goes to the
@@ -194,8 +194,6 @@ private:
     void lookUpRememberedLineItems(LineItems& toSelect, LineItems& toExpand) const;
     // The row the register scrolls to on opening when nothing is selected: the newest shown.
     std::shared_ptr<ORVCAccountingLineItem> newestShownLineItem();
-    void observeContextChanges(const std::shared_ptr<ORVCAccountingContext>& context);
-    void contextObjectsDidChange(const orv::ContextNotification& notice);
 
     std::shared_ptr<Source> m_source;
     std::shared_ptr<ORVPrimaryAccountTableAnswers> m_answers;
@@ -207,7 +205,6 @@ private:
     // The rows read by pages while the register shows the whole account.
     ORVPagedAccountRegister m_pagedRows;
     int m_wholeReadCount = 0;
-    int m_contextObserverToken = 0;
     // The last register fetch: its transactions and currencies stay loaded while shown.
     ORVCAccountingRegisterRows m_heldRows;
     // The rows' import sources, read in one go for the grouping.
