@@ -579,7 +579,10 @@ bool ORVPrimaryAccountViewControllerTransactionListAspect::readWholeRegister()
     if (!m_pagedRows.isOpen())
         return true;
     std::optional<ORVCAccountingRegisterRows> rows;
-    m_accountingContext->performBlockAndWait([&] { rows = fetchWholeRegister(*m_pagedRows.account()); });
+    m_accountingContext->performBlockAndWait([&] {
+        if (const auto account = m_pagedRows.account())
+            rows = fetchWholeRegister(*account);
+    });
     if (!rows) {
         qWarning("The register could not be read.");
         return false;

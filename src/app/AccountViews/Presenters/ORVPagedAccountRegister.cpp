@@ -25,7 +25,9 @@ bool ORVPagedAccountRegister::open(std::shared_ptr<ORVCAccountingContext> contex
     if (!rows)
         return false;
     m_context = std::move(context);
-    m_account = std::move(account);
+    m_accountID = account->uniqueID();
+    m_accountObjectID = account->objectID();
+    m_account = account;
     m_pages.reset(*rows);
     return true;
 }
@@ -33,30 +35,47 @@ bool ORVPagedAccountRegister::open(std::shared_ptr<ORVCAccountingContext> contex
 void ORVPagedAccountRegister::close()
 {
     m_context.reset();
+    m_accountID.clear();
+    m_accountObjectID = {};
     m_account.reset();
     m_pages.reset(0);
     m_keys.reset();
 }
 
+std::shared_ptr<ORVCAccountingAccountBase> ORVPagedAccountRegister::account()
+{
+    if (!isOpen())
+        return nullptr;
+    auto account = m_account.lock();
+    if (!account) {
+        account = m_context->accountBaseForId(m_accountID);
+        m_account = account;
+    }
+    return account;
+}
+
 std::shared_ptr<ORVCAccountingLineItem> ORVPagedAccountRegister::lineItemAt(qsizetype place)
 {
-    if (!m_account)
+    if (!isOpen())
         return nullptr;
     return m_pages.lineItemAt(place, [this](qsizetype first, qsizetype count) { return readPage(first, count); });
 }
 
 std::optional<ORVCAccountingRegisterRows> ORVPagedAccountRegister::readPage(qsizetype first, qsizetype count)
 {
+    const auto account = this->account();
+    if (!account)
+        return std::nullopt;
     orv::ManagedObjectContext& context = *m_context->managedObjectContext();
     orv::Error error;
     std::optional<ORVCAccountingRegisterRows> rows;
     if (m_keys) {
-        rows = orvcFetchRegisterRowsOfKeys(*m_account, context, m_keys->mid(first, count), &error);
+        rows = orvcFetchRegisterRowsOfKeys(*account, context, m_keys->mid(first, count), &error);
     } else if (m_pages.rows() - first <= pagedRegisterNearNewestEnd || context.hasChanges()) {
         // With unsaved changes only a read of every row sees them (the model cuts it to the page).
-        rows = orvcFetchRegisterPageOfLength(*m_account, context, context.hasChanges() ? -1 : m_pages.rows(), first, count, &error);
-    } else if ((m_keys = orvcFetchStoredRegisterKeys(*m_account, context, &error))) {
-        rows = orvcFetchRegisterRowsOfKeys(*m_account, context, m_keys->mid(first, count), &error);
+        rows = orvcFetchRegisterPageOfLength(*account, context, context.hasChanges() ? -1 : m_pages.rows(), first, count, &error);
+    } else if ((m_keys = orvcFetchStoredRegisterKeys(*account, context, &error))) {
+        rows = orvcFetchRegisterRowsOfKeys(*account, context, m_keys->mid(first, count), &error);
     }
     if (!rows)
         qWarning("A page of the register could not be read: %s", qPrintable(error.localizedDescription()));
@@ -65,19 +84,22 @@ std::optional<ORVCAccountingRegisterRows> ORVPagedAccountRegister::readPage(qsiz
 
 std::optional<qsizetype> ORVPagedAccountRegister::placeOf(const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
 {
-    if (!m_account || !lineItem || !belongs(*lineItem))
+    if (!lineItem || !belongs(*lineItem))
         return std::nullopt;
     if (const std::optional<qsizetype> held = m_pages.heldPlaceOf(lineItem))
         return held;
+    const auto account = this->account();
+    if (!account)
+        return std::nullopt;
     orv::ManagedObjectContext& context = *m_context->managedObjectContext();
     if (!m_keys && !context.hasChanges())
-        m_keys = orvcFetchStoredRegisterKeys(*m_account, context);
+        m_keys = orvcFetchStoredRegisterKeys(*account, context);
     if (m_keys) {
         const qsizetype place = m_keys->indexOf(lineItem->objectID());
         return place >= 0 ? std::optional<qsizetype>(place) : std::nullopt;
     }
     // Unsaved changes: only the whole register tells where the row stands.
-    const auto whole = orvcFetchRegisterRows(*m_account, context, {});
+    const auto whole = orvcFetchRegisterRows(*account, context, {});
     ++m_wholeReadCount;
     const qsizetype place = whole ? whole->lineItems.indexOf(lineItem) : -1;
     return place >= 0 ? std::optional<qsizetype>(place) : std::nullopt;
@@ -86,27 +108,27 @@ std::optional<qsizetype> ORVPagedAccountRegister::placeOf(const std::shared_ptr<
 bool ORVPagedAccountRegister::belongs(const ORVCAccountingLineItem& lineItem) const
 {
     const auto account = lineItem.account();
-    return m_account && account && !lineItem.isDeleted() && account->uniqueID() == m_account->uniqueID();
+    return isOpen() && account && !lineItem.isDeleted() && account->uniqueID() == m_accountID;
 }
 
 bool ORVPagedAccountRegister::wasOrIsHere(const orv::ManagedObjectRef& object) const
 {
     const auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
-    if (!lineItem || !m_account)
+    if (!lineItem || !isOpen())
         return false;
     if (belongs(*lineItem) || m_pages.holds(lineItem))
         return true;
     const auto account = lineItem->account();
-    if (account && account->uniqueID() == m_account->uniqueID())
+    if (account && account->uniqueID() == m_accountID)
         return true; // deleted from the account
     const auto committed = std::dynamic_pointer_cast<orv::ManagedObject>(
         orv::objectFromVariant(lineItem->committedValuesForKeys({QStringLiteral("pAccount")}).value(QStringLiteral("pAccount"))));
-    return committed && committed->objectID() == m_account->objectID();
+    return committed && committed->objectID() == m_accountObjectID;
 }
 
 bool ORVPagedAccountRegister::isTouchedBy(const orv::ContextNotification& notice) const
 {
-    if (!m_account)
+    if (!isOpen())
         return false;
     if (notice.invalidatedAll)
         return true;
@@ -133,7 +155,8 @@ void ORVPagedAccountRegister::recount()
 {
     m_keys.reset();
     orv::Error error;
-    const std::optional<qsizetype> rows = m_account ? orvcCountRegisterRows(*m_account, *m_context->managedObjectContext(), &error) : 0;
+    const auto account = this->account();
+    const std::optional<qsizetype> rows = account ? orvcCountRegisterRows(*account, *m_context->managedObjectContext(), &error) : 0;
     if (!rows)
         qWarning("The register could not be counted: %s", qPrintable(error.localizedDescription()));
     m_pages.reset(rows.value_or(0));

@@ -4,8 +4,10 @@
 // account) and reads the rows it is asked for by place a page at a time (ORVRegisterPageCache;
 // pages near the newest end on their own, pages further up through the register's keys, read once
 // without objects). Its owner asks whether a change notice touches the rows (then recount() drops
-// the pages and the keys and counts again, so no row is shown stale). The context is a main-queue
-// context read on the main thread only.
+// the pages and the keys and counts again, so no row is shown stale). The account object is held
+// weakly (looked up again by its id when it went): a register open across its page's refreshes
+// does not keep the account alive, with the values first read, in a context that is not sent other
+// contexts' changes. The context is a main-queue context read on the main thread only.
 #include "AccountViews/Presenters/ORVRegisterPageCache.h"
 
 #include "platform/store/ContextNotification.h"
@@ -27,8 +29,9 @@ public:
                             orv::Error* error = nullptr);
     // Lets go of the account, its pages and keys.
     void close();
-    bool isOpen() const { return bool(m_account); }
-    const std::shared_ptr<ORVCAccountingAccountBase>& account() const { return m_account; }
+    bool isOpen() const { return !m_accountID.isEmpty(); }
+    // The account in the context; null when it is not there any more (or the register is closed).
+    std::shared_ptr<ORVCAccountingAccountBase> account();
     qsizetype rows() const { return m_pages.rows(); }
     // The row at the place in register order (0 the oldest), its page read when not held; null
     // outside the register or when the page cannot be read.
@@ -53,7 +56,9 @@ private:
     bool wasOrIsHere(const orv::ManagedObjectRef& object) const;
 
     std::shared_ptr<ORVCAccountingContext> m_context;
-    std::shared_ptr<ORVCAccountingAccountBase> m_account;
+    QString m_accountID;
+    orv::ManagedObjectID m_accountObjectID;
+    std::weak_ptr<ORVCAccountingAccountBase> m_account;
     ORVRegisterPageCache m_pages;
     // The keys of every row in register order, read when a page far from the newest end is needed.
     std::optional<QList<orv::ManagedObjectID>> m_keys;
