@@ -16,6 +16,7 @@
 // Targets: open within 2x, grouped open within 2x, refresh after an edit within 1.5x. Set-up (the
 // document, the window, the edit itself) and letting go of windows and contexts are not timed.
 
+#include "AccountPageShown.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "OpenLargeDocument.h"
@@ -55,7 +56,7 @@ namespace {
 using orvbench::AccountingBenchDocument;
 using orvbench::accountingBenchDocument;
 
-constexpr QSize AccountPageWindowSize(1000, 700);
+constexpr QSize AccountPageWindowSize = orvbench::kAccountPageWindowSize;
 
 std::shared_ptr<ORVCAccountingContext> accountPageContext()
 {
@@ -79,40 +80,9 @@ const QString& accountPageAccountID()
     return id;
 }
 
-// A window whose pages compute without a queue: contexts over the document's store.
-class AccountPageWindow : public ORVMWindowController, public ORVCalculationEnvironmentProvider, public ORVCalculationEnvironment {
-public:
-    ORVCalculationEnvironment* calculationEnvironment() override { return this; }
-    void addCalculationOperation(const OperationPtr& operation, const ORVCalculationOwner&, Completion completion) override
-    {
-        if (completion)
-            completion(operation, false);
-    }
-    void cancelAllCalculationOperationsForOwner(const ORVCalculationOwner&) override {}
-    void pauseCalculationQueueWithBlock(std::function<void()> block) override { block(); }
-    std::shared_ptr<ORVCAccountingContext> makeNewAccountingContext(orv::ConcurrencyType, bool) override { return accountPageContext(); }
-};
-
-// The account page in its window, the item loaded and the first screen shown.
-struct AccountPageShown {
-    std::unique_ptr<AccountPageWindow> window = std::make_unique<AccountPageWindow>();
-    ORVPrimaryAccountViewController* page = new ORVPrimaryAccountViewController;
-    explicit AccountPageShown(bool grouped)
-    {
-        window->setContentViewController(page);
-        window->window()->resize(AccountPageWindowSize);
-        ORVDisplayableItem item(QStringLiteral("com.orvworks.tallora.displayable.account"), accountPageAccountID(),
-                                QVariantMap{{ORVPrimaryAccountDisplayableItemModeKey, 1}, {ORVPrimaryAccountDisplayableItemResolveGroupingKey, grouped}});
-        page->loadDataForDisplayableItem(item);
-        window->window()->show();
-        page->refreshDataForView();
-        drawn();
-    }
-    void drawn()
-    {
-        page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-        benchmark::DoNotOptimize(window->window()->grab());
-    }
+// The account page on the account, its first screen shown.
+struct AccountPageShown : orvbench::AccountPageShown {
+    explicit AccountPageShown(bool grouped) : orvbench::AccountPageShown(accountPageContext, accountPageAccountID(), grouped) {}
 };
 
 // The baseline's screen: one plain label a row in a scroll area of the window's size.
@@ -260,12 +230,7 @@ int main(int argc, char** argv)
     accountingBenchDocument(); // made before anything is timed
     ORVMLayoutElements::initializeMacLayout();
     ORVTransactionEntryLayoutElements::registerLayoutElements();
-    QTemporaryDir settings;
-    orv::UserDefaults defaults(settings.filePath(QStringLiteral("defaults.plist")));
-    ORVApplicationEnvironment environment;
-    ORVAccountViewsModule::registerModule(environment);
-    environment.setUserDefaults(defaults);
-    ORVPrimaryAccountViewController::setEnvironment(environment);
+    const orvbench::AccountPageServices services;
     (void)accountPageAccountID();
     orvbench::describePath("AccountPageOpen", "account page opened on the account: load, refresh, first screen vs fetch + label rows", 2);
     orvbench::describePath("AccountPageOpenGrouped", "the same, grouped, vs fetch + sources read + label rows", 2);
@@ -279,7 +244,5 @@ int main(int argc, char** argv)
     add("AccountPageOpenGrouped_baseline", AccountPageOpenGrouped_baseline);
     add("AccountPageRefreshAfterEdit", AccountPageRefreshAfterEdit);
     add("AccountPageRefreshAfterEdit_baseline", AccountPageRefreshAfterEdit_baseline);
-    const int result = orvbench::runWithRatios(argc, argv);
-    ORVPrimaryAccountViewController::setEnvironment(ORVApplicationEnvironment());
-    return result;
+    return orvbench::runWithRatios(argc, argv);
 }

@@ -11,6 +11,10 @@
 //                 shows it: the register source loaded on a main-queue context and its first
 //                 screen of rows, running balances included, laid out in a 1000x700 window (the
 //                 source counts the rows and reads the pages shown)
+//   AccountPage   the same account opened on the program's account page (the page in a window of
+//                 that size, its item loaded in register mode, the header and the register's first
+//                 screen laid out and drawn; the page's register counts the rows and reads the pages
+//                 shown); the table also prints its cost over FirstScreen's at each size
 //   RegisterFetch the register fetch of every row of the account in register order, with their
 //                 transactions (what the source reads once something needs the whole register)
 //   NewestRows    the model's register read of the same account's newest 40 rows with their date,
@@ -29,6 +33,7 @@
 // first screen should not grow at all (judged as the ratio of the costs within 1.3x). Making the
 // documents (about a minute per million transactions) is not timed; peak memory is printed.
 
+#include "AccountPageShown.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "BudgetReportYearWork.h"
@@ -91,6 +96,7 @@ const std::vector<DocumentScaleRow>& documentScaleRows()
         {"Open", "open with every extension (working copy)", 1, true},
         {"OpenInPlace", "  the same open read-only in place (no copy)", 1, true},
         {"FirstScreen", "first screen of the largest account's register with balances", 1, true},
+        {"AccountPage", "  the account page opened on it: header and first screen", 1, true},
         // Every row of an account ten times as long: judged per transaction, as it must grow.
         {"RegisterFetch", "  the register's fetch of all its rows (another sort)", 1, false},
         {"NewestRows", "  the model's read of its newest 40 rows with balances", 1, true},
@@ -178,6 +184,28 @@ void documentScaleFirstScreen(benchmark::State& state, int transactions)
     state.counters["rows"] = double(rows);
     if (rows != document.largestAccountLineItems())
         state.SkipWithError("the register does not hold every row of the account");
+}
+
+void documentScaleAccountPage(benchmark::State& state, int transactions)
+{
+    const AccountingBenchDocument& document = orvbench::accountingBenchDocumentOfSize(transactions);
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto [context, accountID] = documentScaleFreshRegisterContext(transactions);
+        state.ResumeTiming();
+        auto shown = std::make_unique<orvbench::AccountPageShown>([context] { return context; }, accountID, false);
+        const auto table = shown->page->registerTable();
+        rows = table ? table->numberOfLineItemsInSection(0) : 0;
+        // Closing the page is not timed.
+        state.PauseTiming();
+        shown.reset();
+        context.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+    if (rows != document.largestAccountLineItems())
+        state.SkipWithError("the page's register does not hold every row of the account");
 }
 
 // The fetch the register source makes when something needs the whole register (every row of the
@@ -338,6 +366,7 @@ public:
         }
         std::printf("(medians of the repetitions, per lookup for the by-id row; ratio = cost at %d / cost at %d, per tx = ratio / %.1f)\n",
                     m_large, m_small, sizes);
+        printAccountPageOverFirstScreen();
         const auto& totals = documentScaleYearTotals();
         if (totals.size() == 2)
             std::printf("the first year's expenses: %s at %d, %s at %d%s\n", totals.at(m_small).c_str(), m_small,
@@ -348,6 +377,17 @@ public:
     }
 
 private:
+    // The program's account page against the plain register's first screen, size by size.
+    void printAccountPageOverFirstScreen() const
+    {
+        for (const int size : {m_small, m_large}) {
+            const double page = timeOf(documentScaleName("AccountPage", size));
+            const double screen = timeOf(documentScaleName("FirstScreen", size));
+            if (page > 0 && screen > 0)
+                std::printf("account page / plain register's first screen at %d: %.2fx (%s / %s)\n", size, page / screen,
+                            formatTime(page).c_str(), formatTime(screen).c_str());
+        }
+    }
     static std::string sizeText(int transactions) { return std::to_string(transactions) + " tx"; }
 
     int m_small;
@@ -398,6 +438,7 @@ int main(int argc, char** argv)
     ORVMLayoutElements::initializeMacLayout();
     ORVTransactionEntryLayoutElements::registerLayoutElements();
     ORVLineItemTablePrimitive::setShowsTransactionImagesReader([] { return true; });
+    const orvbench::AccountPageServices pageServices;
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -406,6 +447,7 @@ int main(int argc, char** argv)
     const std::map<std::string, Work> work = {{"Open", documentScaleOpen},
                                               {"OpenInPlace", documentScaleOpenInPlace},
                                               {"FirstScreen", documentScaleFirstScreen},
+                                              {"AccountPage", documentScaleAccountPage},
                                               {"RegisterFetch", documentScaleRegisterFetch},
                                               {"NewestRows", documentScaleNewestRows},
                                               {"LastPage", documentScaleLastPage},

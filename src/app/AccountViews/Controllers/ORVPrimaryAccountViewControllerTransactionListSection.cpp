@@ -67,6 +67,13 @@ QString transactionListAspectText(const char* text)
     return QCoreApplication::translate("ORVPrimaryAccountViewControllerTransactionListAspect", text);
 }
 
+// The text over an empty register: of an account without rows, or of rows all left out.
+QString transactionListAspectEmptyText(bool accountEmpty)
+{
+    return accountEmpty ? transactionListAspectText("No transactions in this account")
+                        : transactionListAspectText("No transactions match these criteria");
+}
+
 // The table announces its header titles around every change of its selection.
 const QString transactionListAspectSelectionKey = QStringLiteral("descriptionFieldHeaderTitle");
 int transactionListAspectSelectionContext = 0;
@@ -165,6 +172,8 @@ public:
     }
     qint64 lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive* table, qint64 section) override
     {
+        if (m_aspect && m_aspect->m_pagedRows.isOpen())
+            return section == 0 ? m_aspect->m_pagedRows.rows() : 0;
         return lineItemTablePrimitiveLineItemsForSection(table, section).value_or(LineItems()).size();
     }
     std::optional<ORVLineItemTableLineItems> lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*, qint64 section) override
@@ -173,7 +182,31 @@ public:
             return LineItems();
         if (section == 0 && m_aspect->m_showResolveGrouping)
             return m_aspect->m_emphasizedLineItems.value_or(LineItems());
+        if (m_aspect->m_pagedRows.isOpen() && !m_aspect->readWholeRegister())
+            return std::nullopt; // asked again later
         return m_aspect->m_lineItems;
+    }
+    bool lineItemTablePrimitiveReadsSectionByPlace(ORVLineItemTablePrimitive*, qint64 section) override
+    {
+        return section == 0 && m_aspect && m_aspect->m_pagedRows.isOpen();
+    }
+    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemAtRegisterPlace(ORVLineItemTablePrimitive*, qint64 section,
+                                                                                          qint64 place) override
+    {
+        if (section != 0 || !m_aspect || !m_aspect->m_pagedRows.isOpen())
+            return nullptr;
+        std::shared_ptr<ORVCAccountingLineItem> lineItem;
+        m_aspect->m_accountingContext->performBlockAndWait([&] { lineItem = m_aspect->m_pagedRows.lineItemAt(place); });
+        return lineItem;
+    }
+    std::optional<qint64> lineItemTablePrimitiveRegisterPlaceOfLineItem(ORVLineItemTablePrimitive*, qint64 section,
+                                                                        const std::shared_ptr<ORVCAccountingLineItem>& lineItem) override
+    {
+        if (section != 0 || !m_aspect || !m_aspect->m_pagedRows.isOpen())
+            return std::nullopt;
+        std::optional<qint64> place;
+        m_aspect->m_accountingContext->performBlockAndWait([&] { place = m_aspect->m_pagedRows.placeOf(lineItem); });
+        return place;
     }
     std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*, const QString& id) override
     {
@@ -240,13 +273,8 @@ public:
         QPointer<ORVPrimaryAccountViewControllerTransactionListAspect> aspect = m_aspect;
         std::weak_ptr<ORVLineItemTablePrimitive> weakTable = m_aspect->m_lineItemTablePrimitive;
         lineItemTablePrimitiveFinshedEdtingWithAccountingContext(table, context, !ids.isEmpty(), [aspect, weakTable, ids, completion](bool saved) {
-            if (const auto held = weakTable.lock(); held && aspect && saved) {
-                ORVLineItemTableLineItems inserted;
-                for (const auto& lineItem : aspect->m_lineItems)
-                    if (lineItem && ids.contains(lineItem->uniqueID()))
-                        inserted << lineItem;
-                held->selectLineItems(inserted, false);
-            }
+            if (const auto held = weakTable.lock(); held && aspect && saved)
+                held->selectLineItems(aspect->shownLineItemsWithIDs(ids), false);
             if (completion)
                 completion(saved);
         });
@@ -534,6 +562,92 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::refreshDataWithAccoun
     reloadLineItems();
 }
 
+bool ORVPrimaryAccountViewControllerTransactionListAspect::showsWholeAccount() const
+{
+    const QString search = accountViewController() ? accountViewController()->searchString() : QString();
+    return !m_lineItemPredicate && search.isEmpty() && !m_showResolveGrouping;
+}
+
+std::optional<ORVCAccountingRegisterRows> ORVPrimaryAccountViewControllerTransactionListAspect::fetchWholeRegister(const ORVCAccountingAccountBase& account)
+{
+    ++m_wholeReadCount;
+    return orvcFetchRegisterRows(account, *m_accountingContext->managedObjectContext(), {});
+}
+
+bool ORVPrimaryAccountViewControllerTransactionListAspect::readWholeRegister()
+{
+    if (!m_pagedRows.isOpen())
+        return true;
+    std::optional<ORVCAccountingRegisterRows> rows;
+    m_accountingContext->performBlockAndWait([&] {
+        if (const auto account = m_pagedRows.account())
+            rows = fetchWholeRegister(*account);
+    });
+    if (!rows) {
+        qWarning("The register could not be read.");
+        return false;
+    }
+    m_pagedRows.close();
+    m_lineItems = rows->lineItems;
+    m_heldRows = std::move(*rows);
+    return true;
+}
+
+const ORVPrimaryAccountViewControllerTransactionListAspect::LineItems& ORVPrimaryAccountViewControllerTransactionListAspect::lineItems()
+{
+    (void)readWholeRegister();
+    return m_lineItems;
+}
+
+ORVPrimaryAccountViewControllerTransactionListAspect::LineItems
+ORVPrimaryAccountViewControllerTransactionListAspect::shownLineItemsWithIDs(const QStringList& ids) const
+{
+    LineItems found;
+    if (m_pagedRows.isOpen()) {
+        m_accountingContext->performBlockAndWait([&] {
+            for (const QString& id : ids)
+                if (const auto lineItem = lineItemForId(*m_accountingContext, id); lineItem && m_pagedRows.belongs(*lineItem))
+                    found << lineItem;
+        });
+        return found;
+    }
+    for (const auto& lineItem : m_lineItems)
+        if (lineItem && ids.contains(lineItem->uniqueID()))
+            found << lineItem;
+    return found;
+}
+
+qint64 ORVPrimaryAccountViewControllerTransactionListAspect::shownLineItemCount() const
+{
+    if (m_pagedRows.isOpen())
+        return m_pagedRows.rows();
+    return m_lineItems.size() + m_emphasizedLineItems.value_or(LineItems()).size();
+}
+
+std::shared_ptr<ORVCAccountingLineItem> ORVPrimaryAccountViewControllerTransactionListAspect::newestShownLineItem()
+{
+    if (m_emphasizedLineItems && !m_emphasizedLineItems->isEmpty())
+        return m_emphasizedLineItems->last();
+    if (!m_pagedRows.isOpen())
+        return m_lineItems.isEmpty() ? nullptr : m_lineItems.last();
+    std::shared_ptr<ORVCAccountingLineItem> newest;
+    m_accountingContext->performBlockAndWait([&] { newest = m_pagedRows.lineItemAt(m_pagedRows.rows() - 1); });
+    return newest;
+}
+
+void ORVPrimaryAccountViewControllerTransactionListAspect::lookUpRememberedLineItems(LineItems& toSelect, LineItems& toExpand) const
+{
+    const auto lookUp = [&](const QStringList& ids, LineItems& into) {
+        for (const QString& id : ids)
+            if (const auto lineItem = lineItemForId(*m_accountingContext, id))
+                into.append(lineItem);
+    };
+    if (m_lineItemIDsToSelect)
+        lookUp(*m_lineItemIDsToSelect, toSelect);
+    if (m_lineItemIDsToExpand)
+        lookUp(*m_lineItemIDsToExpand, toExpand);
+}
+
 void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
 {
     const bool makeVisible = m_makeSelectedLineItemsVisible;
@@ -544,26 +658,39 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
     LineItems toSelect;
     LineItems toExpand;
     bool clearFilters = false;
+    if (!m_accountingContext)
+        m_pagedRows.close();
     if (m_accountingContext) {
         ++m_reloadCount;
         const QString account = accountID();
         const QString search = accountViewController() ? accountViewController()->searchString() : QString();
         const orv::Date now = ORVPrimaryAccountViewController::now();
+        const bool wholeAccount = showsWholeAccount();
         m_accountingContext->performBlockAndWait([&] {
             const auto primary = account.isEmpty() ? nullptr : m_accountingContext->primaryAccountForId(account);
+            orv::Error countFailure;
+            if (primary && wholeAccount && m_pagedRows.open(m_accountingContext, primary, &countFailure)) {
+                m_heldRows = ORVCAccountingRegisterRows();
+                m_heldSources.clear();
+                m_emptySectionDescription = transactionListAspectEmptyText(m_pagedRows.rows() == 0);
+                lookUpRememberedLineItems(toSelect, toExpand);
+                return;
+            }
+            if (primary && wholeAccount)
+                qWarning("The register could not be counted: %s", qPrintable(countFailure.localizedDescription()));
+            m_pagedRows.close();
             // The register fetch: its rows hold their transactions and currencies while the
             // register shows them, so no row faults its transaction back on its own.
             std::optional<ORVCAccountingRegisterRows> rows;
             if (primary)
-                rows = orvcFetchRegisterRows(*primary, *m_accountingContext->managedObjectContext(), {});
+                rows = fetchWholeRegister(*primary);
             if (rows) {
                 all = rows->lineItems;
                 m_heldRows = std::move(*rows);
             } else {
                 m_heldRows = ORVCAccountingRegisterRows();
             }
-            m_emptySectionDescription = all.isEmpty() ? transactionListAspectText("No transactions in this account")
-                                                      : transactionListAspectText("No transactions match these criteria");
+            m_emptySectionDescription = transactionListAspectEmptyText(all.isEmpty());
             shown = all;
             if (primary && m_lineItemPredicate) {
                 LineItems kept;
@@ -608,15 +735,7 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
                 emphasized = newer;
                 shown = other;
             }
-            const auto lookUp = [&](const QStringList& ids, LineItems& into) {
-                for (const QString& id : ids)
-                    if (const auto lineItem = lineItemForId(*m_accountingContext, id))
-                        into.append(lineItem);
-            };
-            if (m_lineItemIDsToSelect)
-                lookUp(*m_lineItemIDsToSelect, toSelect);
-            if (m_lineItemIDsToExpand)
-                lookUp(*m_lineItemIDsToExpand, toExpand);
+            lookUpRememberedLineItems(toSelect, toExpand);
         });
     }
     if (makeVisible)
@@ -649,8 +768,7 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
             if (makeVisible) {
                 std::shared_ptr<ORVCAccountingLineItem> target = toSelect.isEmpty() ? nullptr : toSelect.last();
                 if (!target)
-                    target = (m_emphasizedLineItems && !m_emphasizedLineItems->isEmpty()) ? m_emphasizedLineItems->last()
-                                                                                          : (m_lineItems.isEmpty() ? nullptr : m_lineItems.last());
+                    target = newestShownLineItem();
                 if (target)
                     m_lineItemTablePrimitive->scrollLineItemToVisible(target);
             }
@@ -681,7 +799,7 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::selectionDidChange()
     QString description;
     QStringList ids;
     bool accountFound = false;
-    const qint64 shownCount = m_lineItems.size() + m_emphasizedLineItems.value_or(LineItems()).size();
+    const qint64 shownCount = shownLineItemCount();
     m_accountingContext->performBlockAndWait([&] {
         const auto account = m_accountingContext->primaryAccountForId(page->accountID());
         if (!account)

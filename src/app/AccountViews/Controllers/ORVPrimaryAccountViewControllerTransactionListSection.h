@@ -1,14 +1,19 @@
 #pragma once
 // The register of the account page: the account's line items in the line-item table of the layout
 // "ORVPrimaryAccountTransactionListSection" ("main"; "table-header" is the header of the two
-// sections while the page groups new and uncleared transactions). Every reload reads the account's
-// line items once from the page's read-only context, keeps those the page's filter and search
-// admit, splits them into "New and Uncleared" and "All Other" when grouping, and restores the
-// remembered selection and the splits to expand by unique id. The selection's total goes to the
+// sections while the page groups new and uncleared transactions). While the register shows the
+// whole account as it is (no filter, no search, no grouping) a reload counts the account's rows in
+// the page's read-only context and the table reads the rows it shows by pages
+// (ORVPagedAccountRegister; the page refreshes after every change of the document, and each reload
+// drops the pages); anything that needs every row reads them once until the next reload. Otherwise every reload reads the account's line
+// items once, keeps those the page's filter and search admit, splits them into "New and Uncleared"
+// and "All Other" when grouping. Either way the reload restores the remembered selection and the
+// splits to expand by unique id. The selection's total goes to the
 // page. Edits and the table's other requests are answered by the page's table answers. For export
 // the aspect writes the line items the table's menu commands apply to (one section, "Selected
 // Transactions"), as the register's rows with their header row.
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerSection.h"
+#include "AccountViews/Presenters/ORVPagedAccountRegister.h"
 
 #include "ImportExport/Public/ORVFileExportSectionNames.h"
 #include "SourceList/Public/ORVFileExportControllerDelegate.h"
@@ -132,7 +137,9 @@ public:
     const std::shared_ptr<const ORVPrimaryAccountLineItemFilter>& lineItemPredicate() const { return m_lineItemPredicate; }
     bool showResolveGrouping() const { return m_showResolveGrouping; }
     const std::shared_ptr<ORVCAccountingContext>& accountingContext() const { return m_accountingContext; }
-    const LineItems& lineItems() const { return m_lineItems; }
+    // The rows of the (only or second) section in register order; every row of the account is read
+    // first while the register reads pages.
+    const LineItems& lineItems();
     const std::optional<LineItems>& emphasizedLineItems() const { return m_emphasizedLineItems; }
     const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemTablePrimitive() const { return m_lineItemTablePrimitive; }
     const std::shared_ptr<ORVCLayoutPrimitive>& tableHeader() const { return m_tableHeader; }
@@ -149,6 +156,11 @@ public:
     std::shared_ptr<ORVLineItemTablePrimitiveDataSource> dataSource() const;
     // How often the register read the account (tests).
     int reloadCount() const { return m_reloadCount; }
+    // Whether the table reads the rows by pages now; how often every row of the account was read,
+    // and how many pages (tests).
+    bool readsByPages() const { return m_pagedRows.isOpen(); }
+    int wholeReadCount() const { return m_wholeReadCount + m_pagedRows.wholeReadCount(); }
+    int pageReadCount() const { return m_pagedRows.pageReadCount(); }
 
     // ---- Export (CSV and tab-delimited, one section of the selected line items) ----
     QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
@@ -169,6 +181,19 @@ private:
                                 void* context) override;
     void applySectionHeader();
     QString accountID() const;
+    // Whether the register shows every row of the account as it is: no filter, search or grouping.
+    bool showsWholeAccount() const;
+    // Every row of the account (rows, transactions and currencies held); counted.
+    std::optional<ORVCAccountingRegisterRows> fetchWholeRegister(const ORVCAccountingAccountBase& account);
+    // Leaves the pages for every row of the account, held until the next reload.
+    bool readWholeRegister();
+    // The rows of the account with those ids among those shown.
+    LineItems shownLineItemsWithIDs(const QStringList& ids) const;
+    qint64 shownLineItemCount() const;
+    // The line items of the remembered selection and of the splits to expand, in the page's context.
+    void lookUpRememberedLineItems(LineItems& toSelect, LineItems& toExpand) const;
+    // The row the register scrolls to on opening when nothing is selected: the newest shown.
+    std::shared_ptr<ORVCAccountingLineItem> newestShownLineItem();
 
     std::shared_ptr<Source> m_source;
     std::shared_ptr<ORVPrimaryAccountTableAnswers> m_answers;
@@ -177,6 +202,9 @@ private:
     std::shared_ptr<ORVCAccountingContext> m_accountingContext;
     LineItems m_lineItems;
     std::optional<LineItems> m_emphasizedLineItems;
+    // The rows read by pages while the register shows the whole account.
+    ORVPagedAccountRegister m_pagedRows;
+    int m_wholeReadCount = 0;
     // The last register fetch: its transactions and currencies stay loaded while shown.
     ORVCAccountingRegisterRows m_heldRows;
     // The rows' import sources, read in one go for the grouping.

@@ -29,14 +29,6 @@ ORVPlainAccountRegisterSource::~ORVPlainAccountRegisterSource()
         m_mainContext->detachChildContext(child);
 }
 
-namespace {
-
-// Pages this close to the newest end are read on their own (the store walks the transactions'
-// date index from that end); pages further up are read through the keys of the whole register.
-constexpr qsizetype plainRegisterNearNewestEnd = 4 * ORVRegisterPageCache::pageRows;
-
-} // namespace
-
 bool ORVPlainAccountRegisterSource::load(orv::Error* error)
 {
     // Cocoa error 4: the thing asked for is not there.
@@ -50,14 +42,11 @@ bool ORVPlainAccountRegisterSource::load(orv::Error* error)
     const auto account = m_mainContext->primaryAccountForId(m_accountID);
     if (!account)
         return missing();
-    const std::optional<qsizetype> rows = orvcCountRegisterRows(*account, *m_mainContext->managedObjectContext(), error);
-    if (!rows)
+    if (!m_pages.open(m_mainContext, account, error))
         return false;
     ++m_fetchCount;
     m_account = account;
     m_readsByPages = true;
-    m_pages.reset(*rows);
-    m_keys.reset();
     m_rows = {};
     m_byID.clear();
     if (!m_observerToken) {
@@ -82,8 +71,7 @@ bool ORVPlainAccountRegisterSource::readWholeRegister(orv::Error* error)
     for (const auto& lineItem : m_rows.lineItems)
         m_byID.insert(lineItem->uniqueID(), lineItem);
     m_readsByPages = false;
-    m_pages.reset(0);
-    m_keys.reset();
+    m_pages.close();
     return true;
 }
 
@@ -92,24 +80,6 @@ const ORVLineItemTableLineItems& ORVPlainAccountRegisterSource::lineItems()
     if (m_readsByPages && !readWholeRegister())
         qWarning("The register could not be read.");
     return m_rows.lineItems;
-}
-
-std::optional<ORVCAccountingRegisterRows> ORVPlainAccountRegisterSource::readPage(qsizetype first, qsizetype count)
-{
-    orv::ManagedObjectContext& context = *m_mainContext->managedObjectContext();
-    orv::Error error;
-    std::optional<ORVCAccountingRegisterRows> rows;
-    if (m_keys) {
-        rows = orvcFetchRegisterRowsOfKeys(*m_account, context, m_keys->mid(first, count), &error);
-    } else if (m_pages.rows() - first <= plainRegisterNearNewestEnd || context.hasChanges()) {
-        // With unsaved changes only a read of every row sees them (the model cuts it to the page).
-        rows = orvcFetchRegisterPageOfLength(*m_account, context, context.hasChanges() ? -1 : m_pages.rows(), first, count, &error);
-    } else if ((m_keys = orvcFetchStoredRegisterKeys(*m_account, context, &error))) {
-        rows = orvcFetchRegisterRowsOfKeys(*m_account, context, m_keys->mid(first, count), &error);
-    }
-    if (!rows)
-        qWarning("A page of the register could not be read: %s", qPrintable(error.localizedDescription()));
-    return rows;
 }
 
 qint64 ORVPlainAccountRegisterSource::lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive*, qint64 section)
@@ -139,7 +109,7 @@ ORVPlainAccountRegisterSource::lineItemTablePrimitiveLineItemAtRegisterPlace(ORV
 {
     if (section != 0 || !m_readsByPages)
         return nullptr;
-    return m_pages.lineItemAt(place, [this](qsizetype first, qsizetype count) { return readPage(first, count); });
+    return m_pages.lineItemAt(place);
 }
 
 std::optional<qint64>
@@ -148,20 +118,7 @@ ORVPlainAccountRegisterSource::lineItemTablePrimitiveRegisterPlaceOfLineItem(ORV
 {
     if (section != 0 || !m_readsByPages || !lineItem || !belongsHere(*lineItem))
         return std::nullopt;
-    if (const std::optional<qsizetype> held = m_pages.heldPlaceOf(lineItem))
-        return *held;
-    orv::ManagedObjectContext& context = *m_mainContext->managedObjectContext();
-    if (!m_keys && !context.hasChanges())
-        m_keys = orvcFetchStoredRegisterKeys(*m_account, context);
-    if (m_keys) {
-        const qsizetype place = m_keys->indexOf(lineItem->objectID());
-        return place >= 0 ? std::optional<qint64>(place) : std::nullopt;
-    }
-    // Unsaved changes: only the whole register tells where the row stands.
-    const auto whole = orvcFetchRegisterRows(*m_account, context, {});
-    ++m_fetchCount;
-    const qsizetype place = whole ? whole->lineItems.indexOf(lineItem) : -1;
-    return place >= 0 ? std::optional<qint64>(place) : std::nullopt;
+    return m_pages.placeOf(lineItem);
 }
 
 std::shared_ptr<ORVCAccountingLineItem> ORVPlainAccountRegisterSource::lineItemHere(const QString& id) const
@@ -234,59 +191,11 @@ void ORVPlainAccountRegisterSource::applyChanges(const orv::ContextNotification&
         applyChangesToHeldRows(notice);
         return;
     }
-    if (!touchesPagedRows(notice))
+    if (!m_pages.isTouchedBy(notice))
         return;
     ++m_appliedChangeCount;
-    recountPagedRows();
+    m_pages.recount();
     reloadTable();
-}
-
-bool ORVPlainAccountRegisterSource::wasOrIsHere(const orv::ManagedObjectRef& object) const
-{
-    const auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
-    if (!lineItem)
-        return false;
-    if (belongsHere(*lineItem) || m_pages.holds(lineItem))
-        return true;
-    const auto account = lineItem->account();
-    if (account && account->uniqueID() == m_accountID)
-        return true; // deleted from the account
-    const auto committed = std::dynamic_pointer_cast<orv::ManagedObject>(
-        orv::objectFromVariant(lineItem->committedValuesForKeys({QStringLiteral("pAccount")}).value(QStringLiteral("pAccount"))));
-    return committed && m_account && committed->objectID() == m_account->objectID();
-}
-
-bool ORVPlainAccountRegisterSource::touchesPagedRows(const orv::ContextNotification& notice) const
-{
-    if (notice.invalidatedAll)
-        return true;
-    const auto touches = [this](const orv::ManagedObjectRef& object) {
-        if (wasOrIsHere(object))
-            return true;
-        // A transaction's date or order moves its rows.
-        const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object);
-        if (!transaction || transaction->isDeleted())
-            return false;
-        for (const auto& lineItem : transaction->lineItems())
-            if (wasOrIsHere(lineItem))
-                return true;
-        return false;
-    };
-    for (const QList<orv::ManagedObjectRef>* objects : {&notice.inserted, &notice.updated, &notice.refreshed, &notice.deleted, &notice.invalidated})
-        for (const auto& object : *objects)
-            if (touches(object))
-                return true;
-    return false;
-}
-
-void ORVPlainAccountRegisterSource::recountPagedRows()
-{
-    m_keys.reset();
-    orv::Error error;
-    const std::optional<qsizetype> rows = m_account ? orvcCountRegisterRows(*m_account, *m_mainContext->managedObjectContext(), &error) : 0;
-    if (!rows)
-        qWarning("The register could not be counted: %s", qPrintable(error.localizedDescription()));
-    m_pages.reset(rows.value_or(0));
 }
 
 void ORVPlainAccountRegisterSource::applyChangesToHeldRows(const orv::ContextNotification& notice)

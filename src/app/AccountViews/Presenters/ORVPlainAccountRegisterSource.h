@@ -2,15 +2,14 @@
 // The register of one account on its page: one section holding the account's line items, kept in
 // step with the document's main-queue context by its change notices. It opens knowing only the
 // register's length: while the register sorts in register order it reads the rows it is asked
-// for a page at a time (ORVRegisterPageCache; far from the newest end through the register's
-// keys, read once without objects), and a change notice that touches the account drops the pages
-// and counts the rows again, so no row is shown stale. Anything that needs the whole section
+// for a page at a time (ORVPagedAccountRegister), and a change notice that touches the account
+// drops the pages and counts the rows again, so no row is shown stale. Anything that needs the whole section
 // (another sort, a section-wide command) reads every row once (the register fetch: rows, their
 // transactions and currencies held); from then on change notices are applied to the held rows
 // and the section is reloaded, without reading the account again. Each edit works in a new
 // main-queue child of that context; finishing with commit saves the child into it and saves it
 // into the store, without commit the child is dropped. Main thread only.
-#include "AccountViews/Presenters/ORVRegisterPageCache.h"
+#include "AccountViews/Presenters/ORVPagedAccountRegister.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
 #include "SourceList/Public/ORVDisplayableItem.h"
@@ -43,7 +42,7 @@ public:
     bool readsByPages() const { return m_readsByPages; }
     // How often the account was loaded or read whole, how many pages were read, and how often
     // change notices changed the rows.
-    int fetchCount() const { return m_fetchCount; }
+    int fetchCount() const { return m_fetchCount + m_pages.wholeReadCount(); }
     int pageReadCount() const { return m_pages.pageReadCount(); }
     int appliedChangeCount() const { return m_appliedChangeCount; }
     // Child contexts of edits not finished yet.
@@ -99,23 +98,14 @@ private:
     std::shared_ptr<ORVCAccountingLineItem> lineItemHere(const QString& id) const;
     // Reads every row of the account and holds them; pages are read no more.
     bool readWholeRegister(orv::Error* error = nullptr);
-    std::optional<ORVCAccountingRegisterRows> readPage(qsizetype first, qsizetype count);
-    // Whether a change notice touches the rows read by pages (the account's line items as they
-    // are or were last saved, held rows, their transactions).
-    bool touchesPagedRows(const orv::ContextNotification& notice) const;
-    bool wasOrIsHere(const orv::ManagedObjectRef& object) const;
     void applyChangesToHeldRows(const orv::ContextNotification& notice);
-    // Drops the pages and the keys and counts the rows again.
-    void recountPagedRows();
     void reloadTable();
 
     std::shared_ptr<ORVCAccountingContext> m_mainContext;
     QString m_accountID;
     std::shared_ptr<ORVCAccountingAccountBase> m_account;
     bool m_readsByPages = false;
-    ORVRegisterPageCache m_pages;
-    // The keys of every row in register order, read when a page far from the newest end is needed.
-    std::optional<QList<orv::ManagedObjectID>> m_keys;
+    ORVPagedAccountRegister m_pages;
     ORVCAccountingRegisterRows m_rows;
     QHash<QString, std::shared_ptr<ORVCAccountingLineItem>> m_byID;
     std::weak_ptr<ORVLineItemTablePrimitive> m_table;

@@ -1,0 +1,303 @@
+// The account page's register reads by pages while it shows the whole account as it is: it opens
+// with the register's length and the rows in view, shows the rows in the places the whole read puts
+// them, counts the selection against the length, follows edits, pastes and deletions through the
+// page at once, and goes to the whole read for a filter, a search or the grouping and back.
+#include "app/AccountViews/AccountPageTestWindow.h"
+
+#include "AccountViews/Presenters/ORVRegisterPageCache.h"
+#include "TransactionEntry/Public/ORVLineItemDescriptor.h"
+#include "TransactionEntry/Public/ORVLineItemTableEdits.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+
+using accountpagetest::PageWindow;
+using accountpagetest::day;
+
+namespace {
+
+// Rows enough for several pages, so that rows far from the newest end come from pages of their own.
+constexpr int pagedPageRows = int(ORVRegisterPageCache::pageRows * 5 + 3);
+
+// The checking account with many purchases (one a day from 1 January, in one edit) and a salary
+// payment in savings, on the page of the checking account.
+struct PagedAccountPage {
+    PageWindow fixture;
+    reporttest::Book& book = fixture.book;
+    ORVCAccountingLineItemRef pay;
+
+    PagedAccountPage()
+    {
+        const auto checking = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking);
+        book.perform([&] { checking->beginEditingLineItems(); });
+        for (int n = 0; n < pagedPageRows; ++n)
+            book.book(book.checking, book.groceries, "-1", day(1, 1).addingTimeInterval(86400.0 * (n / 3) + n % 3), QStringLiteral("Shop %1").arg(n));
+        book.perform([&] { checking->endEditingLineItems(); });
+        pay = book.book(book.savings, book.salary, "100", day(2, 2), QStringLiteral("Pay"));
+        EXPECT_TRUE(book.save());
+        EXPECT_TRUE(fixture.show(fixture.itemFor(book.checking, ORVPrimaryAccountPresenterFactory::RegisterMode)));
+    }
+    ORVPrimaryAccountViewControllerTransactionListAspect& aspect() { return *fixture.registerAspect(); }
+    ORVLineItemTablePrimitive& table() { return *fixture.page->registerTable(); }
+    // The unique ids of the register's rows as the table shows them, top to bottom.
+    QStringList shownIDs()
+    {
+        QStringList ids;
+        const qint64 rows = table().numberOfLineItemsInSection(0);
+        fixture.page->mainContext()->performBlockAndWait([&] {
+            for (qint64 row = 0; row < rows; ++row) {
+                const auto lineItem = table().lineItemForRowAtIndexPath(ORVCLayoutRowIndexPath{0, quint64(row)});
+                ids << (lineItem ? lineItem->uniqueID() : QStringLiteral("(none)"));
+            }
+        });
+        return ids;
+    }
+    // The checking account's register as the whole read has it in a new context of the engine,
+    // newest first as the register shows it.
+    QStringList storedIDsNewestFirst()
+    {
+        QStringList ids;
+        const auto context = book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        context->performBlockAndWait([&] {
+            const auto rows = orvcFetchRegisterRows(*context->primaryAccountForId(book.checkingID), *context->managedObjectContext(), {});
+            EXPECT_TRUE(rows);
+            for (const auto& lineItem : rows ? rows->lineItems : ORVLineItemTableLineItems())
+                ids.prepend(lineItem->uniqueID());
+        });
+        return ids;
+    }
+    QString titleOfRow(qint64 row)
+    {
+        QString title;
+        fixture.page->mainContext()->performBlockAndWait([&] {
+            const auto lineItem = table().lineItemForRowAtIndexPath(ORVCLayoutRowIndexPath{0, quint64(row)});
+            title = lineItem && lineItem->transaction() ? lineItem->transaction()->title() : QString();
+        });
+        return title;
+    }
+    ORVCAccountingLineItemRef pageLineItem(const QString& id)
+    {
+        ORVCAccountingLineItemRef lineItem;
+        fixture.page->mainContext()->performBlockAndWait([&] { lineItem = lineItemForId(*fixture.page->mainContext(), id); });
+        return lineItem;
+    }
+    // Runs the edit in the page's editing context and commits it through the table's data source;
+    // true once the commit answered yes and the page refreshed.
+    bool editThroughThePage(const std::function<void(ORVCAccountingContext&)>& edit)
+    {
+        auto* source = aspect().dataSource().get();
+        const auto context = source->lineItemTablePrimitiveAccoutingContextForEditingLineItems(&table(), {});
+        if (!context)
+            return false;
+        context->performBlockAndWait([&] { edit(*context); });
+        std::optional<bool> saved;
+        source->lineItemTablePrimitiveFinshedEdtingWithAccountingContext(&table(), context, true, [&](bool outcome) { saved = outcome; });
+        const bool answered = apptest::processEventsUntil([&] { return saved.has_value(); });
+        fixture.settle(fixture.refreshed - 1);
+        return answered && *saved;
+    }
+};
+
+} // namespace
+
+TEST(PrimaryAccountRegisterPages, TheAccountOpensWithItsLengthAndTheRowsInViewInTheWholeReadsPlaces)
+{
+    PagedAccountPage shown;
+    auto& aspect = shown.aspect();
+    EXPECT_TRUE(aspect.readsByPages());
+    EXPECT_EQ(aspect.wholeReadCount(), 0) << "no read of every row to open the account";
+    EXPECT_GE(aspect.pageReadCount(), 1) << "the newest rows, which are in view";
+    EXPECT_LE(aspect.pageReadCount(), 2);
+    EXPECT_EQ(shown.table().numberOfLineItemsInSection(0), pagedPageRows);
+    EXPECT_EQ(aspect.emptySectionDescription(), QStringLiteral("No transactions match these criteria"));
+
+    const QStringList stored = shown.storedIDsNewestFirst();
+    ASSERT_EQ(stored.size(), pagedPageRows);
+    EXPECT_EQ(shown.shownIDs(), stored) << "every row in the place of the whole read, newest first";
+    EXPECT_EQ(shown.titleOfRow(0), QStringLiteral("Shop %1").arg(pagedPageRows - 1)) << "the newest row on top";
+    EXPECT_EQ(aspect.wholeReadCount(), 0) << "walking every place reads pages only";
+
+    // Selection: the rows and the total, counted against the register's length.
+    const auto newest = shown.pageLineItem(stored.at(0));
+    const auto oldest = shown.pageLineItem(stored.last());
+    shown.table().selectLineItems({newest, oldest}, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.table().selectedLineItems(), (ORVLineItemTableLineItems{newest, oldest}));
+    EXPECT_TRUE(shown.fixture.page->selectedLineItemsTotalDescription().startsWith(QStringLiteral("2 of %1 selected: ").arg(pagedPageRows)))
+        << shown.fixture.page->selectedLineItemsTotalDescription().toStdString();
+    EXPECT_TRUE(shown.fixture.page->selectedLineItemsTotalDescription().contains(QStringLiteral("2.00")))
+        << shown.fixture.page->selectedLineItemsTotalDescription().toStdString();
+
+    // The page's own snapshot lines name the newest rows in view.
+    const QStringList lines = aspect.snapshotLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("Shop %1").arg(pagedPageRows - 1))) << lines.first().toStdString();
+    EXPECT_EQ(aspect.wholeReadCount(), 0);
+
+    // Something that needs every row reads them once; the next reload reads pages again.
+    EXPECT_EQ(aspect.lineItems().size(), pagedPageRows);
+    EXPECT_FALSE(aspect.readsByPages());
+    EXPECT_EQ(aspect.wholeReadCount(), 1);
+    (void)aspect.lineItems();
+    EXPECT_EQ(aspect.wholeReadCount(), 1) << "read once";
+    ASSERT_TRUE(shown.fixture.refreshNow());
+    EXPECT_TRUE(aspect.readsByPages());
+    EXPECT_EQ(aspect.wholeReadCount(), 1);
+    EXPECT_EQ(shown.shownIDs(), stored);
+}
+
+TEST(PrimaryAccountRegisterPages, AnOpenedRowIsSelectedAndScrolledToFromItsPage)
+{
+    PageWindow fixture;
+    auto& book = fixture.book;
+    const auto checking = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking);
+    book.perform([&] { checking->beginEditingLineItems(); });
+    ORVCAccountingLineItemRef early;
+    for (int n = 0; n < pagedPageRows; ++n) {
+        const auto lineItem = book.book(book.checking, book.groceries, "-1", day(1, 1).addingTimeInterval(3600.0 * n), QStringLiteral("Shop %1").arg(n));
+        if (n == 5)
+            early = lineItem;
+    }
+    book.perform([&] { checking->endEditingLineItems(); });
+    ASSERT_TRUE(book.save());
+    const QString earlyID = fixture.uniqueID(early);
+    ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{earlyID})));
+    auto* aspect = fixture.registerAspect();
+    EXPECT_TRUE(aspect->readsByPages());
+    EXPECT_EQ(aspect->wholeReadCount(), 0);
+    const auto table = fixture.page->registerTable();
+    ASSERT_EQ(table->selectedLineItems().size(), 1);
+    QString selectedID;
+    fixture.page->mainContext()->performBlockAndWait([&] { selectedID = table->selectedLineItems().first()->uniqueID(); });
+    EXPECT_EQ(selectedID, earlyID);
+    // The register scrolled to the oldest end, where the row is: the rows in view (the snapshot's)
+    // are all among the oldest.
+    const QStringList lines = aspect->snapshotLines();
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& line : lines) {
+        const qsizetype at = line.indexOf(QStringLiteral("| Shop "));
+        ASSERT_GE(at, 0) << line.toStdString();
+        EXPECT_LT(line.mid(at + 7).section(QLatin1Char(' '), 0, 0).toInt(), 40) << line.toStdString();
+    }
+    EXPECT_TRUE(fixture.page->selectedLineItemsTotalDescription().startsWith(QStringLiteral("1 of %1 selected: ").arg(pagedPageRows)))
+        << fixture.page->selectedLineItemsTotalDescription().toStdString();
+}
+
+TEST(PrimaryAccountRegisterPages, EditsPastesAndDeletionsThroughThePageShowAtOnce)
+{
+    PagedAccountPage shown;
+    auto& aspect = shown.aspect();
+    const QStringList before = shown.storedIDsNewestFirst();
+    ASSERT_EQ(shown.shownIDs(), before);
+
+    // An edit of the newest row's title.
+    ASSERT_TRUE(shown.editThroughThePage([&](ORVCAccountingContext& context) {
+        ASSERT_TRUE(lineItemForId(context, before.first())->transaction()->setTitle(QStringLiteral("Renamed")));
+    }));
+    EXPECT_TRUE(aspect.readsByPages());
+    EXPECT_EQ(shown.titleOfRow(0), QStringLiteral("Renamed"));
+    EXPECT_EQ(shown.shownIDs(), before);
+
+    // A pasted copy of the savings row lands in its place by date, selected.
+    std::shared_ptr<ORVLineItemDescriptor> descriptor;
+    shown.book.perform([&] { descriptor = ORVLineItemDescriptor::makeWithLineItem(shown.pay); });
+    ASSERT_TRUE(descriptor);
+    std::optional<bool> pasted;
+    aspect.dataSource()->lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(&shown.table(), {descriptor}, QStringLiteral("paste:"),
+                                                                                          [&](bool saved) { pasted = saved; });
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return pasted.has_value(); }));
+    shown.fixture.settle(shown.fixture.refreshed - 1);
+    ASSERT_TRUE(*pasted);
+    const QStringList afterPaste = shown.storedIDsNewestFirst();
+    ASSERT_EQ(afterPaste.size(), pagedPageRows + 1);
+    EXPECT_TRUE(aspect.readsByPages());
+    EXPECT_EQ(shown.table().numberOfLineItemsInSection(0), pagedPageRows + 1);
+    EXPECT_EQ(shown.shownIDs(), afterPaste);
+    QStringList selected;
+    shown.fixture.page->mainContext()->performBlockAndWait([&] {
+        for (const auto& lineItem : shown.table().selectedLineItems())
+            selected << lineItem->uniqueID();
+    });
+    ASSERT_EQ(selected.size(), 1) << "the pasted row is selected";
+    EXPECT_FALSE(before.contains(selected.first()));
+    EXPECT_TRUE(afterPaste.contains(selected.first()));
+
+    // The deletion of a row in the middle of the register.
+    const QString middle = afterPaste.at(afterPaste.size() / 2);
+    ASSERT_TRUE(shown.editThroughThePage([&](ORVCAccountingContext& context) {
+        orv::Error error;
+        ASSERT_TRUE(ORVLineItemTableEdits::deleteLineItems(context, {middle}, true, &error)) << error.localizedDescription().toStdString();
+    }));
+    const QStringList afterDeletion = shown.storedIDsNewestFirst();
+    ASSERT_EQ(afterDeletion.size(), pagedPageRows);
+    EXPECT_FALSE(afterDeletion.contains(middle));
+    EXPECT_EQ(shown.table().numberOfLineItemsInSection(0), pagedPageRows);
+    EXPECT_EQ(shown.shownIDs(), afterDeletion) << "no stale row";
+    EXPECT_EQ(aspect.wholeReadCount(), 0) << "none of the three read every row";
+}
+
+TEST(PrimaryAccountRegisterPages, AFilterASearchOrTheGroupingReadsEveryRowAndClearingItReadsPagesAgain)
+{
+    PagedAccountPage shown;
+    auto& aspect = shown.aspect();
+    auto* page = shown.fixture.page;
+    const QStringList stored = shown.storedIDsNewestFirst();
+    struct Case {
+        const char* name;
+        std::function<void()> on;
+        std::function<void()> off;
+        qint64 rowsShown;
+    };
+    const QList<Case> cases{
+        {"a search", [&] { page->setSearchString(QStringLiteral("Shop 10")); }, [&] { page->setSearchString(QString()); }, -1},
+        {"a time filter", [&] { page->transactionFilterChanged(ORVPrimaryAccountFilterCodes::timeOneMonth, true); },
+         [&] { page->transactionFilterChanged(ORVPrimaryAccountFilterCodes::timeOneMonth, false); }, -1},
+        {"the grouping", [&] { page->toggleResolveGrouping(); }, [&] { page->toggleResolveGrouping(); }, pagedPageRows},
+    };
+    for (const Case& c : cases) {
+        const int reads = aspect.wholeReadCount();
+        c.on();
+        shown.fixture.settle(shown.fixture.refreshed - 1);
+        EXPECT_FALSE(aspect.readsByPages()) << c.name;
+        EXPECT_EQ(aspect.wholeReadCount(), reads + 1) << c.name;
+        qint64 rows = 0;
+        for (qint64 section = 0; section < shown.table().numberOfSections(); ++section)
+            rows += shown.table().numberOfLineItemsInSection(section);
+        if (c.rowsShown >= 0)
+            EXPECT_EQ(rows, c.rowsShown) << c.name;
+        else
+            EXPECT_LT(rows, pagedPageRows) << c.name << ": some rows are left out";
+        c.off();
+        shown.fixture.settle(shown.fixture.refreshed - 1);
+        EXPECT_TRUE(aspect.readsByPages()) << c.name;
+        EXPECT_EQ(aspect.wholeReadCount(), reads + 1) << c.name << ": no more reads of every row";
+        EXPECT_EQ(shown.table().numberOfSections(), 1) << c.name;
+        EXPECT_EQ(shown.shownIDs(), stored) << c.name;
+    }
+}
+
+// The program refreshes the page after every change of the document: the refresh drops the pages
+// read before, so a row saved elsewhere and a row renamed elsewhere show as they are now.
+TEST(PrimaryAccountRegisterPages, ARefreshAfterASaveElsewhereShowsTheRowsAsTheyAreNow)
+{
+    PagedAccountPage shown;
+    auto& aspect = shown.aspect();
+    const QStringList before = shown.storedIDsNewestFirst();
+    const int reloads = aspect.reloadCount();
+    shown.book.book(shown.book.checking, shown.book.groceries, "-7", day(12, 1), QStringLiteral("Saved elsewhere"));
+    shown.book.perform([&] {
+        ASSERT_TRUE(lineItemForId(*shown.book.context, before.at(1))->transaction()->setTitle(QStringLiteral("Renamed elsewhere")));
+    });
+    ASSERT_TRUE(shown.book.save());
+    ASSERT_TRUE(shown.fixture.refreshNow());
+    EXPECT_GT(aspect.reloadCount(), reloads);
+    EXPECT_TRUE(aspect.readsByPages());
+    EXPECT_EQ(shown.table().numberOfLineItemsInSection(0), pagedPageRows + 1);
+    EXPECT_EQ(shown.titleOfRow(0), QStringLiteral("Saved elsewhere"));
+    EXPECT_EQ(shown.titleOfRow(2), QStringLiteral("Renamed elsewhere")) << "the held page was dropped";
+    EXPECT_EQ(shown.shownIDs(), shown.storedIDsNewestFirst());
+    EXPECT_EQ(aspect.wholeReadCount(), 0);
+}
