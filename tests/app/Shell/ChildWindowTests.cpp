@@ -133,6 +133,12 @@ TEST(ChildWindowTests, ComeBackWithTheirItemsWhenTheDocumentOpensAgain)
     EXPECT_TRUE(processEventsUntil([&] { return ORVDocumentWindowOrder::frontToBack().value(0) == children.at(1)->window(); }));
     const QList<QWidget*> order = ORVDocumentWindowOrder::frontToBack();
     EXPECT_LT(order.indexOf(children.at(1)->window()), order.indexOf(children.at(0)->window()));
+    // The account's page fills in with its first refresh, which may come after the windows' order.
+    EXPECT_TRUE(processEventsUntil([&] {
+        return ORVApplication::windowTextDump(children.at(0)->window()).contains(QStringLiteral("label: Checking"));
+    })) << ORVApplication::windowTextDump(children.at(0)->window()).toStdString();
+    // Titled after the account's name, not its kind.
+    EXPECT_EQ(children.at(0)->window()->windowTitle(), QStringLiteral("Checking - Doc"));
     renderWidget(children.at(0)->window(), QStringLiteral("Shell/child-window-restored"));
     const QString dump = ORVApplication::windowTextDump(children.at(1)->window());
     EXPECT_TRUE(dump.contains(QStringLiteral("pane 1: %1 [main]").arg(name))) << dump.toStdString();

@@ -149,19 +149,23 @@ ORVDisplayableItemLayoutViewController::Pane* ORVDisplayableItemLayoutViewContro
     return m_panes.isEmpty() ? nullptr : m_panes.first();
 }
 
+QString ORVDisplayableItemLayoutViewController::displayNameForItem(const ORVDisplayableItem& item)
+{
+    // Named from the document's data (an account by its name); without it, by its kind alone.
+    ORVDocument* owner = document();
+    const auto engine = owner ? owner->accountingEngine() : nullptr;
+    return ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItem(item, engine ? engine->mainQueueContext() : nullptr);
+}
+
 void ORVDisplayableItemLayoutViewController::updateSnapshotLines()
 {
     if (!isViewLoaded())
         return;
-    ORVDocument* owner = document();
-    const auto engine = owner ? owner->accountingEngine() : nullptr;
-    const ORVAccountingContextRef context = engine ? engine->mainQueueContext() : nullptr;
     QStringList lines;
     Pane* main = mainContentViewController();
     for (int index = 0; index < m_panes.size(); ++index) {
         const ORVDisplayableItem shown = m_panes.at(index)->selectedDisplayableItem();
-        const QString name = shown.isNull() ? QStringLiteral("(empty)")
-                                            : ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItem(shown, context);
+        const QString name = shown.isNull() ? QStringLiteral("(empty)") : displayNameForItem(shown);
         lines << QStringLiteral("pane %1: %2%3").arg(index + 1).arg(name, m_panes.at(index) == main ? QStringLiteral(" [main]") : QString());
     }
     view()->setProperty(ORVWindowSnapshotLinesProperty, lines);
@@ -225,10 +229,7 @@ namespace {
 void ORVDisplayableItemLayoutViewControllerRetitle(ORVDisplayableItemLayoutViewController* workspace)
 {
     const ORVDisplayableItem selected = workspace->selectedDisplayableItem();
-    workspace->setProperty(
-        "title",
-        selected.isNull() ? QVariant()
-                          : QVariant(ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItem(selected, nullptr)));
+    workspace->setProperty("title", selected.isNull() ? QVariant() : QVariant(workspace->displayNameForItem(selected)));
 }
 
 ORVDisplayableItemLayoutViewController* ORVDisplayableItemLayoutViewControllerChildWorkspace()

@@ -63,6 +63,8 @@ public:
     QList<Pane*> panes() const { return m_panes; }
     Pane* mainContentViewController() const;
     ORVDisplayableItem selectedDisplayableItem() const;
+    // The item's name as the workspace shows it (a child window's title, the snapshot lines).
+    QString displayNameForItem(const ORVDisplayableItem& item);
     // Another pane fits on the window's screen (always when the workspace is in no shown window).
     bool canAddWorkspace() const;
 
