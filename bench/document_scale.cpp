@@ -164,7 +164,11 @@ std::pair<std::shared_ptr<ORVCAccountingContext>, QString> documentScaleFreshReg
     return {std::move(context), std::move(accountID)};
 }
 
-void documentScaleFirstScreen(benchmark::State& state, int transactions)
+// Times `open` (what shows or reads the largest account's register on a fresh main-queue context)
+// and checks every row of the account is there; what it made is let go of off the clock, as a
+// register shows its rows until it closes. `rowsOf` counts the rows it holds.
+template <typename Open, typename RowsOf>
+void documentScaleTimeRegisterOpen(benchmark::State& state, int transactions, Open open, RowsOf rowsOf, const char* missingRows)
 {
     const AccountingBenchDocument& document = orvbench::accountingBenchDocumentOfSize(transactions);
     qsizetype rows = 0;
@@ -172,64 +176,63 @@ void documentScaleFirstScreen(benchmark::State& state, int transactions)
         state.PauseTiming();
         auto [context, accountID] = documentScaleFreshRegisterContext(transactions);
         state.ResumeTiming();
-        auto shown = std::make_unique<orvbench::RegisterTableFirstScreen>(context, accountID);
-        rows = shown->table->numberOfLineItems();
-        // Letting go of the page is not timed: a register shows its rows until it closes.
+        auto opened = open(context, accountID);
+        rows = rowsOf(*opened);
         state.PauseTiming();
-        shown->clearDataSource();
-        shown.reset();
+        opened.reset();
         context.reset();
         state.ResumeTiming();
     }
     state.counters["rows"] = double(rows);
     if (rows != document.largestAccountLineItems())
-        state.SkipWithError("the register does not hold every row of the account");
+        state.SkipWithError(missingRows);
+}
+
+void documentScaleFirstScreen(benchmark::State& state, int transactions)
+{
+    // The table's data source is cleared first, as a page closing does.
+    const auto released = [](orvbench::RegisterTableFirstScreen* shown) {
+        shown->clearDataSource();
+        delete shown;
+    };
+    documentScaleTimeRegisterOpen(
+        state, transactions,
+        [&](const std::shared_ptr<ORVCAccountingContext>& context, const QString& accountID) {
+            return std::unique_ptr<orvbench::RegisterTableFirstScreen, decltype(released)>(
+                new orvbench::RegisterTableFirstScreen(context, accountID), released);
+        },
+        [](orvbench::RegisterTableFirstScreen& shown) { return shown.table->numberOfLineItems(); },
+        "the register does not hold every row of the account");
 }
 
 void documentScaleAccountPage(benchmark::State& state, int transactions)
 {
-    const AccountingBenchDocument& document = orvbench::accountingBenchDocumentOfSize(transactions);
-    qsizetype rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto [context, accountID] = documentScaleFreshRegisterContext(transactions);
-        state.ResumeTiming();
-        auto shown = std::make_unique<orvbench::AccountPageShown>([context] { return context; }, accountID, false);
-        const auto table = shown->page->registerTable();
-        rows = table ? table->numberOfLineItemsInSection(0) : 0;
-        // Closing the page is not timed.
-        state.PauseTiming();
-        shown.reset();
-        context.reset();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = double(rows);
-    if (rows != document.largestAccountLineItems())
-        state.SkipWithError("the page's register does not hold every row of the account");
+    documentScaleTimeRegisterOpen(
+        state, transactions,
+        [](const std::shared_ptr<ORVCAccountingContext>& context, const QString& accountID) {
+            return std::make_unique<orvbench::AccountPageShown>([context] { return context; }, accountID, false);
+        },
+        [](orvbench::AccountPageShown& shown) {
+            const auto table = shown.page->registerTable();
+            return table ? table->numberOfLineItemsInSection(0) : 0;
+        },
+        "the page's register does not hold every row of the account");
 }
 
 // The fetch the register source makes when something needs the whole register (every row of the
 // account, in register order, with their transactions), on the same kind of context.
 void documentScaleRegisterFetch(benchmark::State& state, int transactions)
 {
-    const AccountingBenchDocument& document = orvbench::accountingBenchDocumentOfSize(transactions);
-    qsizetype rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto [context, accountID] = documentScaleFreshRegisterContext(transactions);
-        state.ResumeTiming();
-        const auto account = context->primaryAccountForId(accountID);
-        auto fetched = orvcFetchRegisterRows(*account, *context->managedObjectContext(), {});
-        requireSuccess(fetched.has_value(), "register");
-        rows = fetched->lineItems.size();
-        state.PauseTiming();
-        fetched.reset();
-        context.reset();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = double(rows);
-    if (rows != document.largestAccountLineItems())
-        state.SkipWithError("the fetch does not hold every row of the account");
+    documentScaleTimeRegisterOpen(
+        state, transactions,
+        [](const std::shared_ptr<ORVCAccountingContext>& context, const QString& accountID) {
+            const auto account = context->primaryAccountForId(accountID);
+            auto fetched = orvcFetchRegisterRows(*account, *context->managedObjectContext(), {});
+            requireSuccess(fetched.has_value(), "register");
+            return std::make_unique<ORVCAccountingRegisterRows>(std::move(*fetched));
+        },
+        [](const ORVCAccountingRegisterRows& fetched) { return fetched.lineItems.size(); },
+        "the fetch does not hold every row of the account");
 }
 
 // A read of the largest account's first screen of rows (40, with date, amount and running
