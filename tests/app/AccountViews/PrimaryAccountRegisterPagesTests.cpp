@@ -197,14 +197,15 @@ TEST(PrimaryAccountRegisterPages, AnOpenedRowIsSelectedAndScrolledToFromItsPage)
         const char* name;
         int shop; // the row remembered as selected, 0 the oldest
         bool grouped;
+        const char* picture;
     };
     const QList<Case> cases{
-        {"near the oldest end", 5, false},
-        {"in the middle", pagedPageRows / 2, false},
-        {"near the newest end", pagedPageRows - 3, false},
-        {"near the oldest end, grouped", 5, true},
-        {"in the middle, grouped", pagedPageRows / 2, true},
-        {"near the newest end, grouped", pagedPageRows - 3, true},
+        {"near the oldest end", 5, false, "oldest"},
+        {"in the middle", pagedPageRows / 2, false, "middle"},
+        {"near the newest end", pagedPageRows - 3, false, "newest"},
+        {"near the oldest end, grouped", 5, true, "oldest-grouped"},
+        {"in the middle, grouped", pagedPageRows / 2, true, "middle-grouped"},
+        {"near the newest end, grouped", pagedPageRows - 3, true, "newest-grouped"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,6 +270,9 @@ TEST(PrimaryAccountRegisterPages, AnOpenedRowIsSelectedAndScrolledToFromItsPage)
         EXPECT_TRUE(inSnapshot.contains(c.shop));
         EXPECT_TRUE(fixture.page->selectedLineItemsTotalDescription().startsWith(QStringLiteral("1 of %1 selected: ").arg(pagedPageRows)))
             << fixture.page->selectedLineItemsTotalDescription().toStdString();
+        // Kept for review.
+        EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-opened-on-row-%1").arg(QLatin1String(c.picture)))
+                         .picture.isEmpty());
     }
 }
 
