@@ -6,12 +6,14 @@
 #include "app/Support/AppTestRender.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
 
+#include "Shell/Application/ORVApplication.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QLabel>
@@ -140,4 +142,62 @@ TEST(PlainAccountRegisterSource, AnAccountThatIsNotThereFailsInWords)
     EXPECT_EQ(error.code(), 4);
     EXPECT_EQ(error.localizedDescription(), QStringLiteral("The account is not in this document."));
     EXPECT_EQ(source.fetchCount(), 0);
+}
+
+// Opened on a remembered row near the oldest end of a long register, the page shows that row, and
+// its snapshot names the rows on screen with it.
+TEST(PlainAccountPage, AnOpenedRowIsOnScreenAndInTheSnapshot)
+{
+    registertest::Book book;
+    constexpr int rows = 120;
+    ORVCAccountingLineItemRef remembered;
+    for (int n = 0; n < rows; ++n) {
+        const auto lineItem = book.book(book.checking, book.groceries, "-1", day(1 + n / 4), QStringLiteral("Shop %1").arg(n));
+        if (n == 3)
+            remembered = lineItem;
+    }
+    ASSERT_TRUE(book.save());
+    ORVTransactionEntryLayoutElements::registerLayoutElements();
+    ORVPlainAccountPageViewController page;
+    page.setMainContext(book.context);
+    page.loadDataForDisplayableItem(ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
+        std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking).get(), ORVPrimaryAccountPresenterFactory::RegisterMode,
+        QStringList{remembered->uniqueID()}, std::nullopt, false));
+    QWidget* view = page.view();
+    view->resize(900, 480);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QCoreApplication::processEvents();
+    page.layoutRootView()->updatePrimitiveLayoutIfNeeded();
+    QCoreApplication::processEvents();
+
+    const auto table = page.registerTable();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->selectedLineItems(), ORVLineItemTableLineItems{remembered});
+    const auto layoutTable = table->table();
+    ASSERT_TRUE(layoutTable && layoutTable->tableView());
+    QScrollArea* area = nullptr;
+    for (QWidget* widget = page.layoutRootView(); widget && !area; widget = widget->parentWidget())
+        area = qobject_cast<QScrollArea*>(widget);
+    ASSERT_TRUE(area);
+    const QPoint corner = layoutTable->tableView()->mapTo(area->viewport(), QPoint(0, 0));
+    const QRectF viewport(area->viewport()->rect());
+    const QRectF selected = layoutTable->frameForRowIndex(layoutTable->lastSelectedRowIndex()).toQRectF().translated(corner);
+    EXPECT_TRUE(viewport.contains(selected)) << selected.top() << "–" << selected.bottom() << " in a viewport " << viewport.height() << " high";
+
+    QStringList onScreen;
+    for (quint64 row = 0; row < layoutTable->numberOfRows(); ++row) {
+        if (!layoutTable->frameForRowIndex(row).toQRectF().translated(corner).intersects(viewport))
+            continue;
+        const auto path = layoutTable->indexPathForRowIndex(row);
+        const auto lineItem = path ? table->lineItemForRowAtIndexPath(*path) : nullptr;
+        onScreen << (lineItem && lineItem->transaction() ? lineItem->transaction()->title() : QString());
+    }
+    ASSERT_TRUE(onScreen.contains(QStringLiteral("Shop 3")));
+    page.layoutRootView()->repaint(); // the page takes its snapshot as the view paints
+    QStringList inSnapshot;
+    for (const QString& line : view->property(ORVWindowSnapshotLinesProperty).toStringList())
+        inSnapshot << line.section(QStringLiteral(" | "), 1, 1);
+    EXPECT_EQ(inSnapshot, onScreen);
+    view->hide();
 }

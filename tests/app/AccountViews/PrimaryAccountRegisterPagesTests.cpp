@@ -13,6 +13,10 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableView.h"
+
+#include <QScrollArea>
 
 using accountpagetest::PageWindow;
 using accountpagetest::day;
@@ -149,41 +153,127 @@ TEST(PrimaryAccountRegisterPages, TheAccountOpensWithItsLengthAndTheRowsInViewIn
     EXPECT_EQ(shown.shownIDs(), stored);
 }
 
+// Where the rows of the register are on screen: each row's rectangle taken from the table's widget into
+// the viewport of the scroll area the page is shown in, so that what the user sees is measured by the
+// widgets themselves rather than by the layout's own arithmetic.
+struct RegisterOnScreen {
+    QScrollArea* area = nullptr;
+    std::shared_ptr<ORVMLayoutTablePrimitive> layoutTable;
+
+    explicit RegisterOnScreen(PageWindow& fixture) : layoutTable(fixture.page->registerTable()->table())
+    {
+        for (QWidget* widget = fixture.page->layoutRootView(); widget && !area; widget = widget->parentWidget())
+            area = qobject_cast<QScrollArea*>(widget);
+    }
+    bool ready() const { return area && layoutTable && layoutTable->tableView(); }
+    QRectF rowInViewport(quint64 row) const
+    {
+        const ORVCLayoutRect frame = layoutTable->frameForRowIndex(row);
+        const QPoint corner = layoutTable->tableView()->mapTo(area->viewport(), QPoint(0, 0));
+        return frame.toQRectF().translated(corner);
+    }
+    QRectF viewport() const { return QRectF(area->viewport()->rect()); }
+    // The rows any part of which is in the viewport, top to bottom.
+    QList<quint64> rowsInView() const
+    {
+        QList<quint64> rows;
+        for (quint64 row = 0; row < layoutTable->numberOfRows(); ++row)
+            if (rowInViewport(row).intersects(viewport()))
+                rows << row;
+        return rows;
+    }
+};
+
+// The number in a row's description ("Shop 12" is 12); -1 for a line without one.
+int shopNumber(const QString& line)
+{
+    const qsizetype at = line.indexOf(QStringLiteral("| Shop "));
+    return at < 0 ? -1 : line.mid(at + 7).section(QLatin1Char(' '), 0, 0).toInt();
+}
+
 TEST(PrimaryAccountRegisterPages, AnOpenedRowIsSelectedAndScrolledToFromItsPage)
 {
-    PageWindow fixture;
-    auto& book = fixture.book;
-    const auto checking = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking);
-    book.perform([&] { checking->beginEditingLineItems(); });
-    ORVCAccountingLineItemRef early;
-    for (int n = 0; n < pagedPageRows; ++n) {
-        const auto lineItem = book.book(book.checking, book.groceries, "-1", day(1, 1).addingTimeInterval(3600.0 * n), QStringLiteral("Shop %1").arg(n));
-        if (n == 5)
-            early = lineItem;
+    struct Case {
+        const char* name;
+        int shop; // the row remembered as selected, 0 the oldest
+        bool grouped;
+        const char* picture;
+    };
+    const QList<Case> cases{
+        {"near the oldest end", 5, false, "oldest"},
+        {"in the middle", pagedPageRows / 2, false, "middle"},
+        {"near the newest end", pagedPageRows - 3, false, "newest"},
+        {"near the oldest end, grouped", 5, true, "oldest-grouped"},
+        {"in the middle, grouped", pagedPageRows / 2, true, "middle-grouped"},
+        {"near the newest end, grouped", pagedPageRows - 3, true, "newest-grouped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageWindow fixture;
+        auto& book = fixture.book;
+        const auto checking = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.checking);
+        book.perform([&] { checking->beginEditingLineItems(); });
+        ORVCAccountingLineItemRef remembered;
+        for (int n = 0; n < pagedPageRows; ++n) {
+            const auto lineItem = book.book(book.checking, book.groceries, "-1", day(1, 1).addingTimeInterval(3600.0 * n), QStringLiteral("Shop %1").arg(n));
+            if (n == c.shop)
+                remembered = lineItem;
+        }
+        book.perform([&] { checking->endEditingLineItems(); });
+        ASSERT_TRUE(book.save());
+        const QString rememberedID = fixture.uniqueID(remembered);
+        ORVDisplayableItem item = fixture.itemFor(book.checking, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{rememberedID});
+        if (c.grouped) {
+            // The new and uncleared rows (all of them here) in a section of their own, under its header.
+            QVariantMap properties = item.properties().value_or(QVariantMap());
+            properties.insert(ORVPrimaryAccountDisplayableItemResolveGroupingKey, true);
+            item.setProperties(properties);
+        }
+        ASSERT_TRUE(fixture.show(item));
+        auto* aspect = fixture.registerAspect();
+        EXPECT_EQ(aspect->readsByPages(), !c.grouped) << "the grouping reads every row";
+        EXPECT_EQ(aspect->wholeReadCount(), c.grouped ? 1 : 0);
+        EXPECT_EQ(fixture.page->resolveGrouping(), c.grouped);
+        const auto table = fixture.page->registerTable();
+        ASSERT_EQ(table->selectedLineItems().size(), 1);
+        QString selectedID;
+        fixture.page->mainContext()->performBlockAndWait([&] { selectedID = table->selectedLineItems().first()->uniqueID(); });
+        EXPECT_EQ(selectedID, rememberedID);
+
+        // The selected row is wholly inside the viewport.
+        const RegisterOnScreen screen(fixture);
+        ASSERT_TRUE(screen.ready());
+        EXPECT_EQ(screen.layoutTable->frameForRowIndex(0).y > 0, c.grouped) << "a section header above the rows only when grouped";
+        const quint64 selectedRow = screen.layoutTable->lastSelectedRowIndex();
+        ASSERT_EQ(screen.layoutTable->selectedRowIndexes(), ORVCLayoutIndexSet{selectedRow});
+        const QRectF selected = screen.rowInViewport(selectedRow);
+        EXPECT_GT(selected.height(), 0);
+        EXPECT_TRUE(screen.viewport().contains(selected))
+            << "row " << selectedRow << " at " << selected.top() << "–" << selected.bottom() << " in a viewport " << screen.viewport().height() << " high";
+
+        // The page's snapshot names the rows on screen, the selected one among them.
+        QList<int> onScreen;
+        fixture.page->mainContext()->performBlockAndWait([&] {
+            for (const quint64 row : screen.rowsInView()) {
+                const auto path = screen.layoutTable->indexPathForRowIndex(row);
+                const auto lineItem = path ? table->lineItemForRowAtIndexPath(*path) : nullptr;
+                if (lineItem && lineItem->transaction())
+                    onScreen << shopNumber(QStringLiteral("| %1 ").arg(lineItem->transaction()->title()));
+            }
+        });
+        EXPECT_TRUE(onScreen.contains(c.shop));
+        QList<int> inSnapshot;
+        for (const QString& line : aspect->snapshotLines())
+            if (const int shop = shopNumber(line); shop >= 0)
+                inSnapshot << shop;
+        EXPECT_EQ(inSnapshot, onScreen);
+        EXPECT_TRUE(inSnapshot.contains(c.shop));
+        EXPECT_TRUE(fixture.page->selectedLineItemsTotalDescription().startsWith(QStringLiteral("1 of %1 selected: ").arg(pagedPageRows)))
+            << fixture.page->selectedLineItemsTotalDescription().toStdString();
+        // Kept for review.
+        EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-opened-on-row-%1").arg(QLatin1String(c.picture)))
+                         .picture.isEmpty());
     }
-    book.perform([&] { checking->endEditingLineItems(); });
-    ASSERT_TRUE(book.save());
-    const QString earlyID = fixture.uniqueID(early);
-    ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{earlyID})));
-    auto* aspect = fixture.registerAspect();
-    EXPECT_TRUE(aspect->readsByPages());
-    EXPECT_EQ(aspect->wholeReadCount(), 0);
-    const auto table = fixture.page->registerTable();
-    ASSERT_EQ(table->selectedLineItems().size(), 1);
-    QString selectedID;
-    fixture.page->mainContext()->performBlockAndWait([&] { selectedID = table->selectedLineItems().first()->uniqueID(); });
-    EXPECT_EQ(selectedID, earlyID);
-    // The register scrolled to the oldest end, where the row is: the rows in view (the snapshot's)
-    // are all among the oldest.
-    const QStringList lines = aspect->snapshotLines();
-    ASSERT_FALSE(lines.isEmpty());
-    for (const QString& line : lines) {
-        const qsizetype at = line.indexOf(QStringLiteral("| Shop "));
-        ASSERT_GE(at, 0) << line.toStdString();
-        EXPECT_LT(line.mid(at + 7).section(QLatin1Char(' '), 0, 0).toInt(), 40) << line.toStdString();
-    }
-    EXPECT_TRUE(fixture.page->selectedLineItemsTotalDescription().startsWith(QStringLiteral("1 of %1 selected: ").arg(pagedPageRows)))
-        << fixture.page->selectedLineItemsTotalDescription().toStdString();
 }
 
 TEST(PrimaryAccountRegisterPages, EditsPastesAndDeletionsThroughThePageShowAtOnce)

@@ -371,18 +371,8 @@ void ORVPlainAccountPageViewController::updateSnapshotLines()
     if (!isViewLoaded() || !m_rootView || !m_table)
         return;
     QStringList lines;
-    const auto layoutTable = m_table->table();
-    if (m_source && layoutTable) {
-        // The shown part of the root view, in the layout table's coordinates.
-        const QRect shown = m_rootView->fixedUpVisibleRect();
-        double x = 0;
-        double y = 0;
-        for (ORVCLayoutPrimitivePtr primitive = layoutTable; primitive;
-             primitive = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(primitive->container())) {
-            x += primitive->frame().x;
-            y += primitive->frame().y;
-        }
-        for (const QString& row : m_table->rowTextsInRect(ORVCLayoutRect(shown.x() - x, shown.y() - y, shown.width(), shown.height())))
+    if (m_source) {
+        for (const QString& row : m_table->rowTextsInView())
             lines << QStringLiteral("register row: %1").arg(row);
     }
     view()->setProperty(ORVWindowSnapshotLinesProperty, lines);

@@ -688,16 +688,8 @@ void ORVPrimaryAccountAssetViewController::updateSnapshotLines()
         if (!m_accountNote.isEmpty())
             lines << QStringLiteral("label: %1").arg(m_accountNote);
         appendSnapshotLines(lines);
-        ORVMLayoutRootView* rootView = layoutRootView();
-        const auto table = m_register->lineItemTablePrimitive();
-        const auto layoutTable = table ? table->table() : nullptr;
-        if (rootView && layoutTable) {
-            // The shown part of the root view, in the layout table's coordinates (its frame is in the
-            // root view's): the rows in view.
-            const QRect shown = rootView->fixedUpVisibleRect();
-            const double x = layoutTable->frame().x;
-            const double y = layoutTable->frame().y;
-            for (const QString& row : table->rowTextsInRect(ORVCLayoutRect(shown.x() - x, shown.y() - y, shown.width(), shown.height())))
+        if (const auto table = m_register->lineItemTablePrimitive()) {
+            for (const QString& row : table->rowTextsInView())
                 lines << QStringLiteral("register row: %1").arg(row);
         }
     } else {

@@ -1089,19 +1089,9 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::makeScheduledTransact
 QStringList ORVPrimaryAccountViewControllerTransactionListAspect::snapshotLines()
 {
     QStringList lines;
-    ORVMLayoutRootView* rootView = accountViewController() ? accountViewController()->layoutRootView() : nullptr;
-    const auto layoutTable = m_lineItemTablePrimitive ? m_lineItemTablePrimitive->table() : nullptr;
-    if (!rootView || !layoutTable)
+    if (!m_lineItemTablePrimitive)
         return lines;
-    // The shown part of the root view, in the layout table's coordinates: the rows in view.
-    const QRect shown = rootView->fixedUpVisibleRect();
-    double x = 0;
-    double y = 0;
-    for (ORVCLayoutPrimitivePtr primitive = layoutTable; primitive; primitive = std::dynamic_pointer_cast<ORVCLayoutPrimitive>(primitive->container())) {
-        x += primitive->frame().x;
-        y += primitive->frame().y;
-    }
-    for (const QString& row : m_lineItemTablePrimitive->rowTextsInRect(ORVCLayoutRect(shown.x() - x, shown.y() - y, shown.width(), shown.height())))
+    for (const QString& row : m_lineItemTablePrimitive->rowTextsInView())
         lines << QStringLiteral("register row: %1").arg(row);
     return lines;
 }

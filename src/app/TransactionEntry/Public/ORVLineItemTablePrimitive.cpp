@@ -240,6 +240,21 @@ QStringList ORVLineItemTablePrimitive::rowTextsInRect(const ORVCLayoutRect& rect
     return lines;
 }
 
+QStringList ORVLineItemTablePrimitive::rowTextsInView()
+{
+    const auto layoutTable = table();
+    const ORVMLayoutRootView* rootView = layoutTable ? ORVMLayoutRootView::rootViewForPrimitive(layoutTable.get()) : nullptr;
+    if (!rootView)
+        return {};
+    // Frames share the root view's space except inside a primitive with a space of its own (the
+    // table's widget starts at its content corner): the rows' space is found by converting the
+    // table's content bounds out to the root view, never by adding up the frames of its containers.
+    const ORVCLayoutRect bounds = layoutTable->contentBounds();
+    const ORVCLayoutRect inView = layoutTable->convertRectToContainerPrimitive(bounds, nullptr);
+    const QRect shown = rootView->fixedUpVisibleRect();
+    return rowTextsInRect(ORVCLayoutRect(shown.x() - inView.x + bounds.x, shown.y() - inView.y + bounds.y, shown.width(), shown.height()));
+}
+
 ORVLineItemTablePrimitiveDataSource* ORVLineItemTablePrimitive::dataSource() const
 {
     return m_dataSource.lock().get();

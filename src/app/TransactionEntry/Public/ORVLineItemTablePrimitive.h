@@ -110,6 +110,8 @@ public:
     // What each row shown in the rectangle (the layout table's coordinates) says, one line a row:
     // date, number, description, category and amounts, the empty ones left out.
     QStringList rowTextsInRect(const ORVCLayoutRect& rect);
+    // The same for the rows in the visible part of the root view the table is shown in.
+    QStringList rowTextsInView();
     std::shared_ptr<ORVLineItemTableTransientPrimitiveContainer> sectionHeaderContainer() const { return m_sectionHeaderContainer; }
 
     // ---- Sorting ----

@@ -26,14 +26,7 @@ public:
 
 protected:
     void layoutPassRequested() override { m_view->setNeedsPrimitiveLayout(); }
-    void scrollRectToVisible(const ORVCLayoutRect& rect) override
-    {
-        if (m_view->m_scrollArea) {
-            const QRectF area = rect.toQRectF();
-            m_view->m_scrollArea->ensureVisible(int(area.center().x()), int(area.center().y()),
-                                                int(area.width() / 2) + 1, int(area.height() / 2) + 1);
-        }
-    }
+    void scrollRectToVisible(const ORVCLayoutRect& rect) override { m_view->scrollRectIntoView(rect.toQRectF()); }
     void viewInserted(ORVCLayoutNativeView* view, qsizetype) override
     {
         if (auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view); widgetView && widgetView->widget()) {
@@ -242,13 +235,32 @@ void ORVMLayoutRootView::updatePrimitiveLayoutIfNeeded()
     positionPrimitiveViews(fixedUpVisibleRect());
 }
 
+void ORVMLayoutRootView::scrollRectIntoView(const QRectF& rect)
+{
+    if (!m_scrollArea)
+        return;
+    // A hidden view is resized without the scroll area hearing of it, so the scroll area's range is
+    // still the one it had (nothing, before the first show): the move would stop at its end.
+    if (!isVisible()) {
+        m_rectToScrollToWhenShown = rect;
+        return;
+    }
+    m_rectToScrollToWhenShown.reset();
+    m_scrollArea->ensureVisible(int(rect.center().x()), int(rect.center().y()), int(rect.width() / 2) + 1, int(rect.height() / 2) + 1);
+}
+
 bool ORVMLayoutRootView::event(QEvent* event)
 {
     if (event->type() == QEvent::LayoutRequest) {
         m_layoutPosted = false;
         updatePrimitiveLayoutIfNeeded();
     }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show && m_rectToScrollToWhenShown) {
+        updatePrimitiveLayoutIfNeeded();
+        scrollRectIntoView(*m_rectToScrollToWhenShown);
+    }
+    return handled;
 }
 
 void ORVMLayoutRootView::resizeEvent(QResizeEvent* event)

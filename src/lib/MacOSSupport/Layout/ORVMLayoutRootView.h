@@ -117,6 +117,9 @@ private:
     void positionPrimitiveViews(const QRect& visibleRect);
     void followScrollArea();
     void restackWidgets();
+    // Moves the scroll area so that the rectangle (the view's coordinates) is in view; asked while
+    // the view is hidden, the move waits for the show, when the scroll area knows its range.
+    void scrollRectIntoView(const QRectF& rect);
 
     std::shared_ptr<ORVMLayoutRootViewHost> m_host;
     double m_minimumWidth = 0;
@@ -128,6 +131,7 @@ private:
     bool m_inLayout = false;
     int m_laidOutWidth = -1;
     QPointer<QScrollArea> m_scrollArea;
+    std::optional<QRectF> m_rectToScrollToWhenShown;
     bool m_paginate = false;
     std::optional<QRect> m_printedPageRect;
     QList<ORVCLayoutContainerPtr> m_layoutContainers;
