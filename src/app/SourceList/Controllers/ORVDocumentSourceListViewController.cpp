@@ -344,9 +344,9 @@ void ORVDocumentSourceListViewController::updateSourceListItems(const ORVDocumen
         // Once the rows are laid out and whoever handed them over is done.
         QPointer<ORVDocumentSourceListViewController> self(this);
         QMetaObject::invokeMethod(
-            this, [self, item = m_pendingEditorItem] {
+            this, [self, item = m_pendingEditorItem, showButtons = m_pendingEditorShowsButtons] {
                 if (self && self->m_pendingEditorItem == item)
-                    self->showEditorWithButtonsWhenShown(item);
+                    self->showEditorWhenShown(item, showButtons);
             },
             Qt::QueuedConnection);
     }
@@ -495,13 +495,15 @@ bool ORVDocumentSourceListViewController::showEditorForDisplayableItem(const ORV
     return true;
 }
 
-void ORVDocumentSourceListViewController::showEditorWithButtonsWhenShown(const ORVDisplayableItem& item)
+void ORVDocumentSourceListViewController::showEditorWhenShown(const ORVDisplayableItem& item, bool showButtons)
 {
     m_pendingEditorItem = ORVDisplayableItem();
-    if (m_model->indexForDisplayableItem(item).isValid())
-        (void)showEditorForDisplayableItem(item, true);
-    else
-        m_pendingEditorItem = item;
+    if (m_model->indexForDisplayableItem(item).isValid()) {
+        (void)showEditorForDisplayableItem(item, showButtons);
+        return;
+    }
+    m_pendingEditorItem = item;
+    m_pendingEditorShowsButtons = showButtons;
 }
 
 void ORVDocumentSourceListViewController::popoverWillShow(ORVMPopover*)

@@ -118,8 +118,9 @@ public:
     // False when the item has no row, is not editable or has no editor; true without more while
     // one is shown. The popover's buttons show at once when asked (a group just made, to be named).
     bool showEditorForDisplayableItem(const ORVDisplayableItem& item, bool showButtons = false);
-    // Opens the editor with Save and Cancel as soon as the item has a row (now, or after a later build).
-    void showEditorWithButtonsWhenShown(const ORVDisplayableItem& item);
+    // Opens the editor as soon as the item has a row (now, or after a later build): with Save and
+    // Cancel when asked (a group just made, to be named).
+    void showEditorWhenShown(const ORVDisplayableItem& item, bool showButtons);
     bool isEditorPopoverVisible() const { return m_editorPopoverVisible; }
     ORVMPopoverViewController* editorPopoverController() const { return m_editorPopover; }
 
@@ -250,8 +251,10 @@ private:
     QPointer<QPropertyAnimation> m_settingsAnimation;
     QHash<QString, QPushButton*> m_settingsButtons;
     QPointer<ORVMPopoverViewController> m_editorPopover;
-    // A new group's editor waits here until the group has a row: a build started before the group was stored
-    // can replace the rows for a moment, and the editor opens once a tree holding the group is shown.
+    // A new item's editor (a group's, a duplicated report's) waits here until the item has a row: a
+    // build started before the item was stored can replace the rows for a moment, and the editor
+    // opens once a tree holding the item is shown.
     ORVDisplayableItem m_pendingEditorItem;
+    bool m_pendingEditorShowsButtons = false;
     const void* m_defaultsObserver = this;
 };

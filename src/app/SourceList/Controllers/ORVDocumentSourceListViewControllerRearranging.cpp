@@ -130,7 +130,7 @@ bool ORVDocumentSourceListViewController::makeNewEnclosingGroupForNodes(const OR
     QMetaObject::invokeMethod(
         this, [self, groupItem] {
             if (self)
-                self->showEditorWithButtonsWhenShown(groupItem);
+                self->showEditorWhenShown(groupItem, true);
         },
         Qt::QueuedConnection);
     return true;
@@ -315,7 +315,7 @@ bool ORVDocumentSourceListViewController::duplicateReportForNode(const ORVDocume
     QMetaObject::invokeMethod(
         this, [self, item] {
             if (self)
-                self->showEditorForDisplayableItem(item);
+                self->showEditorWhenShown(item, false);
         },
         Qt::QueuedConnection);
     return true;
