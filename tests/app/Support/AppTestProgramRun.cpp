@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace apptest {
 
@@ -45,9 +48,15 @@ bool keepProgramSnapshot(const ProgramSnapshot& snapshot, const QString& subfold
         return false;
     bool kept = true;
     for (const char* suffix : {".png", ".txt"}) {
+        // Copied beside the target and renamed over it: another run of the suite writing the same
+        // picture at the same time never finds the target half made or in its way.
         const QString target = QDir(artefacts).filePath(name + QLatin1String(suffix));
-        QFile::remove(target);
-        kept = QFile::copy(snapshot.prefix + QLatin1String(suffix), target) && kept;
+        QTemporaryFile staged(target + QStringLiteral(".XXXXXX"));
+        QFile source(snapshot.prefix + QLatin1String(suffix));
+        const bool copied = staged.open() && source.open(QIODevice::ReadOnly) && staged.write(source.readAll()) == source.size() && staged.flush();
+        const bool renamed = copied && ::rename(QFile::encodeName(staged.fileName()).constData(), QFile::encodeName(target).constData()) == 0;
+        staged.setAutoRemove(!renamed);
+        kept = renamed && kept;
     }
     return kept;
 }
