@@ -2,6 +2,10 @@
 
 #include "Layout/Primitives/ORVCLayoutContainer.h"
 
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+
 #include <algorithm>
 #include <utility>
 
@@ -421,8 +425,15 @@ void ORVCLayoutContainerPrimitive::transientContainerPrimitivesDrawRect(const OR
                                                                         const ORVCLayoutRect& dirtyRect, QPainter* painter,
                                                                         const QVariantMap& options)
 {
-    for (const ORVCLayoutPrimitivePtr& primitive : transient.primitives())
+    const bool floats = transientContainerFloatsOverContent(transient);
+    for (const ORVCLayoutPrimitivePtr& primitive : transient.primitives()) {
+        if (floats && painter) {
+            const ORVCLayoutRect covered = dirtyRect.intersected(primitive->frame());
+            if (!covered.isNull())
+                painter->fillRect(covered.toQRectF(), QGuiApplication::palette().color(QPalette::Base));
+        }
         drawChildIntersecting(*primitive, dirtyRect, painter, options);
+    }
 }
 
 // ---- Propagated settings ----

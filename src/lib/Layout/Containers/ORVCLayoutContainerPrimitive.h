@@ -85,6 +85,9 @@ public:
     virtual void subPrimtivesDrawRect(const ORVCLayoutRect& dirtyRect, QPainter* painter, const QVariantMap& options);
     void transientContainerPrimitivesDrawRect(const ORVCLayoutTransientPrimitiveContainer& transient,
                                               const ORVCLayoutRect& dirtyRect, QPainter* painter, const QVariantMap& options);
+    // Whether the transient's primitives float over the container's rows (a header kept at the top
+    // while the rows scroll under it): they are drawn on the window's backdrop, not over the rows.
+    virtual bool transientContainerFloatsOverContent(const ORVCLayoutTransientPrimitiveContainer&) const { return false; }
 
     // ---- Propagated settings ----
     void setHighlightStyle(qint32 style) override;

@@ -101,6 +101,10 @@ public:
     QVariant representedObjectForPrimitive(ORVCLayoutPrimitive* primitive) override;
 
 protected:
+    bool transientContainerFloatsOverContent(const ORVCLayoutTransientPrimitiveContainer& transient) const override
+    {
+        return (m_floatHeader && &transient == m_headerContainer.get()) || (m_floatFooter && &transient == m_footerContainer.get());
+    }
     ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVCLayoutVerticalContainerPrimitive>(); }
     void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
 
