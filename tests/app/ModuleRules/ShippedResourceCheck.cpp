@@ -108,6 +108,85 @@ bool shippedResourceComposedOfTwo(const QString& key, const QSet<QString>& liter
     return false;
 }
 
+// Reads the steps of a states file: identifiers, objects with their parameters, transitions, and
+// every step a step or the process names.
+void shippedResourceReadSteps(const ShippedResourceFile& states, QList<ShippedResourceStep>& steps,
+                              QList<ShippedResourceStepReference>& references, QList<ShippedResourceProblem>& problems)
+{
+    QXmlStreamReader reader(states.text);
+    QList<qsizetype> open; // indexes into `steps` of the <step> elements around the reader
+    bool inObject = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        const QString name = reader.name().toString();
+        if (token == QXmlStreamReader::EndElement) {
+            if (name == QLatin1String("step") && !open.isEmpty())
+                open.removeLast();
+            if (name == QLatin1String("representedobject"))
+                inObject = false;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const int line = int(reader.lineNumber());
+        for (const char* attribute : {"rootstep", "firststep", "stepid"})
+            if (const QString target = shippedResourceAttribute(reader, attribute); !target.isEmpty())
+                references.append({target, line});
+        if (name == QLatin1String("step")) {
+            steps.append({shippedResourceAttribute(reader, "id"), line});
+            open.append(steps.size() - 1);
+        } else if (name == QLatin1String("representedobject") && !open.isEmpty()) {
+            ShippedResourceStep& step = steps[open.last()];
+            step.hasObject = true;
+            step.objectLine = line;
+            if (const QString type = shippedResourceAttribute(reader, "type"); !type.isEmpty())
+                step.className = type;
+            inObject = true;
+        } else if (name == QLatin1String("property") && inObject && !open.isEmpty()) {
+            ShippedResourceStep& step = steps[open.last()];
+            const QString key = shippedResourceAttribute(reader, "key");
+            step.params.insert(key, shippedResourcePropertyValue(reader.attributes()));
+            step.paramLines.insert(key, line);
+        } else if (name == QLatin1String("transition") && !open.isEmpty()) {
+            steps[open.last()].transitions.append(shippedResourceAttribute(reader, "value"));
+        }
+    }
+    shippedResourceReportParseError(states.name, reader, problems);
+}
+
+struct ShippedResourceNavigationButton {
+    QString screen;
+    QString buttonAction;
+    QString response;
+    int line = 0;
+};
+
+// Reads the screens of a screens file (their identifiers and navigation buttons) and checks its elements.
+void shippedResourceReadScreens(const ShippedResourceFile& screens, QSet<QString>& screenIdentifiers,
+                                QList<ShippedResourceNavigationButton>& buttons, QList<ShippedResourceProblem>& problems)
+{
+    ShippedResourceElementWalk elements(screens.name);
+    QXmlStreamReader reader(screens.text);
+    QString screen;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            elements.end();
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        elements.start(reader, problems);
+        const QString name = reader.name().toString();
+        if (name == QLatin1String("screen")) {
+            screen = shippedResourceAttribute(reader, "id");
+            screenIdentifiers.insert(screen);
+        } else if (name == QLatin1String("navbutton")) {
+            buttons.append({screen, shippedResourceAttribute(reader, "buttonAction"), shippedResourceAttribute(reader, "response"),
+                            int(reader.lineNumber())});
+        }
+    }
+    shippedResourceReportParseError(screens.name, reader, problems);
+}
+
 } // namespace
 
 QString describe(const ShippedResourceProblem& problem)
@@ -313,83 +392,12 @@ QList<ShippedResourceProblem> ShippedResourceCheck::checkLayout(const ShippedRes
 QList<ShippedResourceProblem> ShippedResourceCheck::checkAssistant(const ShippedResourceFile& states, const ShippedResourceFile& screens)
 {
     QList<ShippedResourceProblem> problems;
-
-    // ---- The states: steps, their objects and transitions ----
     QList<ShippedResourceStep> steps;
     QList<ShippedResourceStepReference> references;
-    {
-        QXmlStreamReader reader(states.text);
-        QList<qsizetype> open; // indexes into `steps` of the <step> elements around the reader
-        bool inObject = false;
-        while (!reader.atEnd()) {
-            const QXmlStreamReader::TokenType token = reader.readNext();
-            const QString name = reader.name().toString();
-            if (token == QXmlStreamReader::EndElement) {
-                if (name == QLatin1String("step") && !open.isEmpty())
-                    open.removeLast();
-                if (name == QLatin1String("representedobject"))
-                    inObject = false;
-                continue;
-            }
-            if (token != QXmlStreamReader::StartElement)
-                continue;
-            const int line = int(reader.lineNumber());
-            for (const char* attribute : {"rootstep", "firststep", "stepid"})
-                if (const QString target = shippedResourceAttribute(reader, attribute); !target.isEmpty())
-                    references.append({target, line});
-            if (name == QLatin1String("step")) {
-                steps.append({shippedResourceAttribute(reader, "id"), line});
-                open.append(steps.size() - 1);
-            } else if (name == QLatin1String("representedobject") && !open.isEmpty()) {
-                ShippedResourceStep& step = steps[open.last()];
-                step.hasObject = true;
-                step.objectLine = line;
-                if (const QString type = shippedResourceAttribute(reader, "type"); !type.isEmpty())
-                    step.className = type;
-                inObject = true;
-            } else if (name == QLatin1String("property") && inObject && !open.isEmpty()) {
-                ShippedResourceStep& step = steps[open.last()];
-                const QString key = shippedResourceAttribute(reader, "key");
-                step.params.insert(key, shippedResourcePropertyValue(reader.attributes()));
-                step.paramLines.insert(key, line);
-            } else if (name == QLatin1String("transition") && !open.isEmpty()) {
-                steps[open.last()].transitions.append(shippedResourceAttribute(reader, "value"));
-            }
-        }
-        shippedResourceReportParseError(states.name, reader, problems);
-    }
-
-    // ---- The screens: their identifiers, elements and navigation buttons ----
-    struct NavigationButton {
-        QString screen;
-        QString buttonAction;
-        QString response;
-        int line = 0;
-    };
+    shippedResourceReadSteps(states, steps, references, problems);
     QSet<QString> screenIdentifiers;
-    QList<NavigationButton> buttons;
-    {
-        ShippedResourceElementWalk elements(screens.name);
-        QXmlStreamReader reader(screens.text);
-        QString screen;
-        while (!reader.atEnd()) {
-            const QXmlStreamReader::TokenType token = reader.readNext();
-            if (token == QXmlStreamReader::EndElement)
-                elements.end();
-            if (token != QXmlStreamReader::StartElement)
-                continue;
-            elements.start(reader, problems);
-            const QString name = reader.name().toString();
-            if (name == QLatin1String("screen")) {
-                screen = shippedResourceAttribute(reader, "id");
-                screenIdentifiers.insert(screen);
-            } else if (name == QLatin1String("navbutton")) {
-                buttons.append({screen, shippedResourceAttribute(reader, "buttonAction"), shippedResourceAttribute(reader, "response"),
-                                int(reader.lineNumber())});
-            }
-        }
-        shippedResourceReportParseError(screens.name, reader, problems);
-    }
+    QList<ShippedResourceNavigationButton> buttons;
+    shippedResourceReadScreens(screens, screenIdentifiers, buttons, problems);
 
     QSet<QString> stepIdentifiers;
     for (const ShippedResourceStep& step : std::as_const(steps))
@@ -435,7 +443,7 @@ QList<ShippedResourceProblem> ShippedResourceCheck::checkAssistant(const Shipped
     }
 
     // ---- Navigation buttons: every step that shows the screen takes the action or the response ----
-    for (const NavigationButton& button : std::as_const(buttons)) {
+    for (const ShippedResourceNavigationButton& button : std::as_const(buttons)) {
         const auto showing = stepsByScreen.value(button.screen);
         if (!button.buttonAction.isEmpty()) {
             if (showing.isEmpty())

@@ -27,6 +27,7 @@
 //   resolves too, and is counted apart.
 // "Named by the sources" means a string literal (outside comments) of the class's header or source
 // file: key dispatch in this program is code (`valueForKey`, `ownerValueForKey`, key tables).
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSet>
