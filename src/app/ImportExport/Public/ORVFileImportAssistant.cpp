@@ -34,5 +34,7 @@ void orvRegisterFileImportAssistant()
     ORVFileImportAssistantRegisterStep<ORVFileImportAccountSelectionStep>();
     ORVFileImportAssistantRegisterStep<ORVFileImportMultipleAccountSelectionStep>();
     ORVFileImportAssistantRegisterStep<ORVFileImportSpecSelectionStep>();
-    ORVMAssistantActionStep::registerSharedStepActions(ORVFileImportAssistantActions::actions());
+    // A name another feature holds is refused and logged by the registration itself.
+    (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the file-import assistant"),
+                                                             ORVFileImportAssistantActions::actions());
 }
