@@ -6,6 +6,12 @@
 
 #include "lib/Accounting/SyncAdaptor/SyncAllTypesSupport.h"
 
+#include "platform/DispatchQueue.h"
+
+#include <QProcessEnvironment>
+
+#include <random>
+
 namespace {
 
 using LineOrderDevice = alltypestest::Device;
@@ -175,21 +181,23 @@ protected:
             syncOK(*other);
         }
     }
-    // Syncs the devices in turn until a whole pass moves nothing at the service.
+    // Syncs the devices in turn until one run moves nothing at the service: every device then
+    // holds what the service holds, and none has anything left to send.
     static void syncUntilQuiet(std::initializer_list<LineOrderDevice*> devices)
     {
         std::optional<QByteArray> last;
-        for (int pass = 0; pass < 6; ++pass) {
-            bool quiet = pass > 0;
-            for (LineOrderDevice* device : devices) {
-                syncOK(*device);
-                if (::testing::Test::HasFatalFailure())
-                    return;
-                quiet = quiet && device->token() == last;
-            }
-            if (quiet)
+        int unchanged = 0;
+        for (int run = 0; run < 8 * int(devices.size()); ++run) {
+            LineOrderDevice& device = **(devices.begin() + run % int(devices.size()));
+            syncOK(device);
+            if (::testing::Test::HasFatalFailure())
                 return;
-            last = (*std::rbegin(devices))->token();
+            const std::optional<QByteArray> token = device.token();
+            unchanged = run > 0 && token == last ? unchanged + 1 : 0;
+            last = token;
+            // The others synced since the last push too.
+            if (unchanged + 1 >= int(devices.size()))
+                return;
         }
         FAIL() << "the devices never came to rest";
     }
@@ -302,6 +310,168 @@ TEST_F(SyncLineOrderEndToEnd, APairHoldingOneListInTwoOrdersConvergesAtItsNextSy
         EXPECT_TRUE(lineOrderLines(a).contains(QStringLiteral("CHK=-109.68"))) << lineOrderLines(a).toStdString();
         EXPECT_EQ(differences(a, b), std::string());
     }
+}
+
+// What one device does to one transaction in a round of the random run.
+enum class LineOrderOperation {
+    DeleteSplit,
+    InsertSplit,
+    EditAmount,
+    Reorder
+};
+
+// A random edit of the transaction on the device: a split deleted (one split always stays), a
+// split added, an amount changed, or a line moved to the end of the list (an edit of the
+// transaction's own, so it travels). Answers what was done, for failure messages.
+std::string lineOrderRandomEdit(LineOrderDevice& device, const QString& transactionID, std::mt19937& random, const QString& newLineID)
+{
+    std::string done;
+    lineOrderEdit(device, transactionID, [&](ORVCAccountingTransaction& transaction, alltypestest::Book& book) {
+        const auto lines = transaction.orderedLineItems();
+        QList<std::shared_ptr<ORVCAccountingLineItem>> splits;
+        for (const auto& line : lines)
+            if (!line->uniqueID().endsWith(QStringLiteral("-CHK")))
+                splits.append(line);
+        auto operation = LineOrderOperation(random() % 4);
+        if (operation == LineOrderOperation::DeleteSplit && splits.size() < 2)
+            operation = LineOrderOperation::InsertSplit;
+        const auto pick = [&](const auto& list) { return list.at(qsizetype(random() % quint32(list.size()))); };
+        const auto amount = orv::Decimal(qint64(1 + random() % 50000)) / orv::Decimal(100);
+        switch (operation) {
+        case LineOrderOperation::DeleteSplit: {
+            const auto line = pick(splits);
+            done = "delete " + line->uniqueID().toStdString();
+            ASSERT_TRUE(transaction.deleteLineItem(line));
+            break;
+        }
+        case LineOrderOperation::InsertSplit: {
+            const auto line = transaction.insertNewLineItemWithID(newLineID);
+            ASSERT_TRUE(line);
+            const LineOrderSplit& split = lineOrderSplits[random() % std::size(lineOrderSplits)];
+            line->setAccount(lineOrderAccountNamed(book, QString::fromUtf8(split.category)));
+            ASSERT_TRUE(line->setTransactionAmount(amount, std::nullopt, amount));
+            done = "insert " + newLineID.toStdString() + "=" + amount.toString().toStdString();
+            break;
+        }
+        case LineOrderOperation::EditAmount: {
+            const auto line = pick(splits);
+            ASSERT_TRUE(line->setTransactionAmount(amount, std::nullopt, amount));
+            done = "amount " + line->uniqueID().toStdString() + "=" + amount.toString().toStdString();
+            break;
+        }
+        case LineOrderOperation::Reorder: {
+            const auto line = pick(lines);
+            std::optional<orv::Date> latest;
+            for (const auto& other : lines)
+                if (const auto time = other->creationTime(); time && (!latest || *latest < *time))
+                    latest = time;
+            ASSERT_TRUE(latest);
+            ASSERT_TRUE(line->setValueForKey(QVariant::fromValue(latest->addingTimeInterval(0.01)), QStringLiteral("pCreationTime")));
+            transaction.markAsModified();
+            done = "move " + line->uniqueID().toStdString() + " to the end";
+            break;
+        }
+        }
+    });
+    return done;
+}
+
+// The seed and the number of rounds; a long run sets TALLORA_SYNC_LINE_ORDER_ROUNDS (and may set
+// TALLORA_SYNC_LINE_ORDER_SEED to replay one).
+int lineOrderSetting(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = QProcessEnvironment::systemEnvironment().value(QString::fromUtf8(name)).toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+// Rounds of random edits of the splits of a dozen transactions on one, the other or both devices,
+// then syncs in random order, some interrupted (a request failing, a push whose answer is lost)
+// and resumed, until the devices come to rest. After every round each transaction is the same
+// line by line and in the same order on both; one edited on one device only is as that device
+// left it.
+TEST_F(SyncLineOrderEndToEnd, RandomEditsReorderingsAndInterruptedSyncsEndEqual)
+{
+    constexpr int transactions = 12;
+    const int rounds = lineOrderSetting("TALLORA_SYNC_LINE_ORDER_ROUNDS", 20);
+    const auto seed = quint32(lineOrderSetting("TALLORA_SYNC_LINE_ORDER_SEED", 119));
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+
+    LineOrderDevice a(documentID, service.session);
+    LineOrderDevice b(documentID, service.session);
+    // The engine's one retry after a failed request follows at once instead of after a second.
+    for (LineOrderDevice* device : {&a, &b})
+        device->driver.engineSetup = [](ORVCSyncEngine& engine) {
+            engine.setDelayedDispatch([](double, std::function<void()> block) { orv::DispatchQueue::global().async(std::move(block)); });
+        };
+    QStringList ids;
+    for (int i = 0; i < transactions; ++i) {
+        ids.append(QStringLiteral("T-R%1").arg(i));
+        lineOrderFill(a.book, ids.constLast());
+    }
+    startDevices(a, {&b});
+    syncUntilQuiet({&a, &b});
+    ASSERT_FALSE(HasFatalFailure());
+
+    int oneSided = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Who edits each transaction: nobody, A, B or both.
+        QHash<QString, QString> expected;
+        std::string edits;
+        for (const QString& id : std::as_const(ids)) {
+            const int editors = int(random() % 4);
+            for (int side = 0; side < 2; ++side) {
+                if (!(editors & (1 << side)))
+                    continue;
+                LineOrderDevice& device = side == 0 ? a : b;
+                const QString newLine = QStringLiteral("%1-N%2%3").arg(id).arg(round).arg(side == 0 ? 'A' : 'B');
+                edits += (side == 0 ? " A " : " B ") + lineOrderRandomEdit(device, id, random, newLine) + ";";
+                ASSERT_FALSE(HasFatalFailure()) << edits;
+                if (editors != 3)
+                    expected.insert(id, lineOrderLines(device, id));
+            }
+        }
+        SCOPED_TRACE(edits);
+        oneSided += int(expected.size());
+
+        // A few syncs in random order, some interrupted; then both until nothing moves.
+        for (int step = int(random() % 4); step > 0; --step) {
+            switch (random() % 6) {
+            case 0:
+                service.fake.failNextRequests(1 + int(random() % 3), orvtest::FakeSyncService::Failure::DropConnection);
+                break;
+            case 1:
+                service.fake.dropAnswersOfNextPushes(1);
+                break;
+            default:
+                break;
+            }
+            // A failed run is resumed by the next one: the engine's stored state picks it up.
+            LineOrderDevice& device = random() % 2 ? a : b;
+            bool done = false;
+            for (int attempt = 0; attempt < 5 && !done; ++attempt)
+                done = device.sync().isNull();
+            ASSERT_TRUE(done) << "a sync never completed";
+            service.fake.dropAnswersOfNextPushes(0);
+        }
+        if (random() % 2)
+            syncUntilQuiet({&a, &b});
+        else
+            syncUntilQuiet({&b, &a});
+        ASSERT_FALSE(HasFatalFailure());
+
+        for (const QString& id : std::as_const(ids)) {
+            const QString onA = lineOrderLines(a, id);
+            ASSERT_EQ(onA.toStdString(), lineOrderLines(b, id).toStdString()) << id.toStdString();
+            if (expected.contains(id)) {
+                ASSERT_EQ(onA.toStdString(), expected.value(id).toStdString()) << id.toStdString() << " was edited on one device only";
+            }
+        }
+    }
+    EXPECT_EQ(differences(a, b), std::string());
+    EXPECT_GT(oneSided, rounds) << "the run edits transactions on one device only";
 }
 
 } // namespace
