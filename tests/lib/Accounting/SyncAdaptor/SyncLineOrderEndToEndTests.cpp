@@ -389,12 +389,15 @@ int lineOrderSetting(const char* name, int fallback)
 // then syncs in random order, some interrupted (a request failing, a push whose answer is lost)
 // and resumed, until the devices come to rest. After every round each transaction is the same
 // line by line and in the same order on both; one edited on one device only is as that device
-// left it.
-TEST_F(SyncLineOrderEndToEnd, RandomEditsReorderingsAndInterruptedSyncsEndEqual)
+// left it. The suite runs a few short runs of their own seeds, each a test of its own; a long run
+// takes TALLORA_SYNC_LINE_ORDER_ROUNDS, and TALLORA_SYNC_LINE_ORDER_SEED replaces every seed.
+class SyncLineOrderRandomRuns : public SyncLineOrderEndToEnd, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SyncLineOrderRandomRuns, RandomEditsReorderingsAndInterruptedSyncsEndEqual)
 {
     constexpr int transactions = 12;
-    const int rounds = lineOrderSetting("TALLORA_SYNC_LINE_ORDER_ROUNDS", 20);
-    const auto seed = quint32(lineOrderSetting("TALLORA_SYNC_LINE_ORDER_SEED", 119));
+    const int rounds = lineOrderSetting("TALLORA_SYNC_LINE_ORDER_ROUNDS", 5);
+    const auto seed = quint32(lineOrderSetting("TALLORA_SYNC_LINE_ORDER_SEED", GetParam()));
     std::mt19937 random(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
 
@@ -473,5 +476,7 @@ TEST_F(SyncLineOrderEndToEnd, RandomEditsReorderingsAndInterruptedSyncsEndEqual)
     EXPECT_EQ(differences(a, b), std::string());
     EXPECT_GT(oneSided, rounds) << "the run edits transactions on one device only";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SyncLineOrderRandomRuns, ::testing::Values(3, 17, 41, 96));
 
 } // namespace
