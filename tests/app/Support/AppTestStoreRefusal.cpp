@@ -15,7 +15,9 @@ QStringList storeRefusalTables(orv::sqlite::Connection& connection)
 {
     orv::Error error;
     const QVariant names = connection.queryValue(
-        QStringLiteral("SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"), &error);
+        QStringLiteral("SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                       "AND name NOT LIKE '\\_%' ESCAPE '\\'"),
+        &error);
     return names.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A store that refuses to be written, for tests of how a failed commit reaches the user: triggers
-// planted in the open document's database abort every insert, update and delete with the given
-// message, which the store's error then carries. Lifted again when the object goes.
+// planted in the open document's database abort every insert, update and delete of its data tables
+// with the given message, which the store's error then carries (the store's own bookkeeping, the
+// tables named "_…" such as the id sequences, still works, so new objects still get their ids).
+// Lifted again when the object goes.
 #include <QString>
 #include <QStringList>
 
