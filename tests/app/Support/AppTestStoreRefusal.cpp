@@ -38,6 +38,9 @@ StoreRefusal::StoreRefusal(ORVDocument& document, const QString& message)
     QString quoted = message;
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
     const QStringList tables = storeRefusalTables(connection);
+    // One transaction for every trigger: one write of the schema, not one per trigger.
+    if (!connection.begin(&error))
+        return;
     for (const QString& table : tables) {
         for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
             const QString name = QStringLiteral("test_refuse_%1_%2").arg(table, QLatin1String(event));
@@ -47,6 +50,8 @@ StoreRefusal::StoreRefusal(ORVDocument& document, const QString& message)
                 m_triggers << name;
         }
     }
+    if (!connection.commit(&error))
+        m_triggers.clear();
 }
 
 StoreRefusal::~StoreRefusal()
@@ -57,8 +62,12 @@ StoreRefusal::~StoreRefusal()
     orv::Error error;
     if (!connection.open(m_path, false, false, &error))
         return;
+    // Best effort at the end of a test: a trigger left behind only fails that test's later writes.
+    if (!connection.begin(&error))
+        return;
     for (const QString& name : std::as_const(m_triggers))
-        (void)connection.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name), &error); // best effort at the end of a test
+        (void)connection.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name), &error);
+    (void)connection.commit(&error);
 }
 
 } // namespace apptest
