@@ -284,6 +284,27 @@ TEST(ManualAccountConfigurationTests, TheProposedNameFollowsClassAndInstitutionU
     EXPECT_FALSE(made.currencies().isEmpty());
 }
 
+// An account the model refuses (a class without a name, a category's class) is an error in words
+// and leaves the assistant's context as it was.
+TEST(ManualAccountCreationTests, AnAccountTheModelRefusesIsAnErrorAndLeavesNothing)
+{
+    ManualCreationBook book;
+    ASSERT_NO_FATAL_FAILURE(book.open());
+    for (const quint64 accountClass : {quint64(0), quint64(7000)}) {
+        SCOPED_TRACE(accountClass);
+        const auto made = book.configuration(accountClass, QStringLiteral("Acme CU"));
+        made->setAccountName(accountClass ? QStringLiteral("Groceries Too") : QString());
+        made->setOrganizationName(accountClass ? QStringLiteral("Acme CU") : QString());
+        orv::Error error;
+        EXPECT_FALSE(book.create(*made, &error));
+        EXPECT_TRUE(error);
+        EXPECT_FALSE(error.localizedDescription().isEmpty());
+        bool changes = true;
+        book.context->performBlockAndWait([&] { changes = book.context->managedObjectContext()->hasChanges(); });
+        EXPECT_FALSE(changes);
+    }
+}
+
 // The currency rule every new account follows, the account-spec selection's included.
 TEST(ManualAccountConfigurationTests, TheCurrencyIsTheLocalesElseTheDocumentsElseTheUSDollar)
 {

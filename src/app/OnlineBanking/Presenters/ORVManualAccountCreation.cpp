@@ -5,6 +5,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Errors/ORVAccountModelErrors.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
@@ -114,8 +115,13 @@ std::shared_ptr<ORVCAccountingPrimaryAccount> ORVManualAccountCreation::makeAcco
     const auto currency = configuration.accountCurrencyInfo();
     const auto account = createAccountOfClass(configuration.accountClass(), configuration.accountName(),
                                               currency ? currency->code() : QString(), scratch, error);
-    if (!account)
+    if (!account) {
+        // A class that makes no primary account (a category's) is refused without an error of its own.
+        if (error && !*error)
+            *error = orv::Error::make(kORVAccountModelErrorsDomain, 1036,
+                                      orvManualAccountCreationText("An account of this kind cannot be set up here."));
         return nullptr;
+    }
     // Looked up before anything else is inserted.
     auto organization = scratch.organizationForName(configuration.organizationName());
 
