@@ -305,6 +305,17 @@ TEST(ManualAccountCreationTests, AnAccountTheModelRefusesIsAnErrorAndLeavesNothi
     }
 }
 
+// The assistant goes on by the kind of account.
+TEST(ManualAccountCreationTests, TheKindOfAccountChoosesTheWayOn)
+{
+    const QList<std::pair<quint64, const char*>> routes = {
+        {1000, "cash"}, {1002, "bank"},   {2, "asset"},   {2003, "investment"}, {3000, "liability"},
+        {4002, "loan"}, {5001, "credit"}, {6000, "bank"}, {1001, "bank"},       {7000, "bank"},
+    };
+    for (const auto& [accountClass, transition] : routes)
+        EXPECT_EQ(ORVManualAccountCreation::transitionForAccountClass(accountClass).toStdString(), transition) << accountClass;
+}
+
 // The currency rule every new account follows, the account-spec selection's included.
 TEST(ManualAccountConfigurationTests, TheCurrencyIsTheLocalesElseTheDocumentsElseTheUSDollar)
 {

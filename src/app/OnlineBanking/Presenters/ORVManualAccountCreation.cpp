@@ -6,6 +6,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Errors/ORVAccountModelErrors.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
@@ -187,4 +188,24 @@ void ORVManualAccountCreation::adjustBalanceForAccount(ORVCAccountingPrimaryAcco
         || !transaction->setAdjustment(true, &failure))
         ORVFLog("Could not mark a starting balance: %1", failure.debugDescription());
     lineItem->insertNewAdjustmentSourceForDate(date, amount, QStringLiteral("Balance Adjustment"));
+}
+
+QString ORVManualAccountCreation::transitionForAccountClass(quint64 accountClass)
+{
+    switch (ORVCAccountingAccountBaseClassTables::accountSubTypeForClass(static_cast<ORVCAccountClass>(accountClass))) {
+    case ORVCAccountSubTypeOtherAsset:
+        return QStringLiteral("asset");
+    case ORVCAccountSubTypeCashAndBank:
+        return accountClass == ORVCAccountClassCash ? QStringLiteral("cash") : QStringLiteral("bank");
+    case ORVCAccountSubTypeInvestment:
+        return QStringLiteral("investment");
+    case ORVCAccountSubTypeOtherLiability:
+        return QStringLiteral("liability");
+    case ORVCAccountSubTypeLoan:
+        return QStringLiteral("loan");
+    case ORVCAccountSubTypeRevolvingDebt:
+        return QStringLiteral("credit");
+    default:
+        return QStringLiteral("bank");
+    }
 }

@@ -48,6 +48,11 @@ public:
     void adjustBalanceForAccount(ORVCAccountingPrimaryAccount& account, const std::optional<orv::Date>& compareDate,
                                  const std::optional<orv::Decimal>& balance, const std::optional<orv::Date>& adjustmentDate) const;
 
+    // The transition that routes the assistant by the kind of account the class is: "asset",
+    // "cash" (the Cash class), "bank" (the other banking classes and any class of no other kind),
+    // "investment", "liability", "loan" or "credit".
+    static QString transitionForAccountClass(quint64 accountClass);
+
 private:
     orv::Date now() const;
     std::shared_ptr<ORVCAccountingPrimaryAccount> makeAccount(ORVAccountConfiguration& configuration, ORVCAccountingContext& scratch,
