@@ -1,5 +1,7 @@
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 
+#include "OnlineBanking/Public/ORVAccountConfiguration.h"
+
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 
 #include "OnlineBanking/Presenters/ORVAccountSelectionRowItem.h"
@@ -9,7 +11,6 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
-#include "platform/format/Locale.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -67,16 +68,9 @@ QSet<quint64> ORVAccountSpecSelectionStep::allowedAccountClasses() const
 
 std::shared_ptr<ORVCAccountingCurrencyInfo> ORVAccountSpecSelectionStep::defaultCurrencyInfo()
 {
-    const QString code = orv::Locale::currencyCode();
-    for (const auto& currency : ORVAccountSelectionRowItem::currencies()) {
-        if (currency->code() == code)
-            return currency;
-    }
-    if (auto currency = code.isEmpty() ? nullptr : ORVCAccountingCurrencyInfo::currencyForCode(code))
-        return currency;
-    // The C and POSIX locales name no currency; an account is never made without one.
-    const auto& common = ORVAccountSelectionRowItem::currencies();
-    return common.isEmpty() ? nullptr : common.first();
+    // The rule of every new account: the C and POSIX locales, which name no currency, take the
+    // US dollar rather than whichever common currency sorts first.
+    return ORVAccountConfiguration::defaultCurrencyInfo();
 }
 
 const QList<std::shared_ptr<ORVAccountSelectionRowItem>>& ORVAccountSpecSelectionStep::allAccounts()

@@ -41,7 +41,7 @@ public:
     bool hasCurrencySelection() const { return m_hasCurrencySelection; }
     // The session's allowed classes; empty: no restriction.
     QSet<quint64> allowedAccountClasses() const;
-    // The currency of the user's locale (the first common currency when the locale names none).
+    // The currency of the user's locale; the US dollar when the locale names none in common use.
     static std::shared_ptr<ORVCAccountingCurrencyInfo> defaultCurrencyInfo();
 
     // The rows, built from the import accounts on first use.
