@@ -87,7 +87,8 @@ sqlite3* database()
         sqlite3_finalize(insert);
         sqlite3_prepare_v2(opened, "INSERT INTO LineItem VALUES (?, ?, ?)", -1, &insert, nullptr);
         for (int i = 1; i <= kLineItems; ++i) {
-            const QByteArray amount = Decimal::fromString(QString::number((i % 2000) - 1000) + QStringLiteral(".25")).toString().toUtf8();
+            const QByteArray amount =
+                Decimal::fromString(QString(QString::number((i % 2000) - 1000) + QStringLiteral(".25"))).toString().toUtf8();
             sqlite3_bind_int(insert, 1, i);
             sqlite3_bind_text(insert, 2, amount.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int(insert, 3, (i - 1) / 3 + 1);

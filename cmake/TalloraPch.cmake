@@ -61,6 +61,8 @@ function(orv_precompile target kind)
     add_library(${image} OBJECT "${_orv_pch_dir}/PchImage.cpp")
     target_link_libraries(${image} PRIVATE ${ORV_PCH_LINKS_${kind}})
     target_compile_options(${image} PRIVATE ${ORV_PCH_OPTIONS_${kind}} ${ORV_PCH_SHARED_OPTIONS_${kind}})
+    # Every user compiles with the Qt guard defines (cmake/TalloraWarnings.cmake), so the image does too.
+    target_compile_definitions(${image} PRIVATE ${ORV_QT_GUARD_DEFINITIONS})
     if(ORV_PCH_PIC_${kind})
       set_target_properties(${image} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     endif()

@@ -1,6 +1,21 @@
-# Warnings and sanitizers shared by every target of the project.
+# Warnings, guard defines and sanitizers shared by every target of the project.
+# Our own code builds without a warning: ORV_WERROR turns every warning into an error, so that a
+# change with one cannot land (CI builds with the default). Turn it off locally while a change is
+# half done: -DORV_WERROR=OFF.
+option(ORV_WERROR "Treat compiler warnings in the project's own code as errors" ON)
+
+# Qt guard defines: strings are joined in one allocation (QStringBuilder) and a QUrl is never made
+# from a QString without saying how (QUrl(text) is explicit; QUrl::fromLocalFile, QUrl::fromUserInput).
+# The header images are compiled with them too (cmake/TalloraPch.cmake): GCC refuses an image whose
+# macros differ from its user's.
+set(ORV_QT_GUARD_DEFINITIONS QT_USE_QSTRINGBUILDER QT_NO_URL_CAST_FROM_STRING)
+
 function(orv_set_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wnon-virtual-dtor -Woverloaded-virtual)
+  if(ORV_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  target_compile_definitions(${target} PRIVATE ${ORV_QT_GUARD_DEFINITIONS})
 endfunction()
 
 if(ORV_SANITIZE)

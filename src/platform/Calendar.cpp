@@ -1,5 +1,6 @@
 #include "platform/Calendar.h"
 
+#include "platform/LogCategory.h"
 #include "platform/format/IcuText.h"
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
@@ -94,7 +95,7 @@ public:
         UErrorCode status = U_ZERO_ERROR;
         auto calendar = std::make_unique<icu::GregorianCalendar>(zone.release(), locale, status);
         if (U_FAILURE(status)) {
-            qWarning() << "Calendar: ICU could not make a Gregorian calendar:" << u_errorName(status);
+            qCWarning(orvPlatformLog) << "Calendar: ICU could not make a Gregorian calendar:" << u_errorName(status);
             status = U_ZERO_ERROR;
             calendar = std::make_unique<icu::GregorianCalendar>(status);
         }

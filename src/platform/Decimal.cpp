@@ -2,6 +2,7 @@
 
 #include "platform/DecimalBehavior.h"
 #include "platform/Error.h"
+#include "platform/LogCategory.h"
 #include "platform/WideUnsigned.h"
 
 #include <QDebug>
@@ -256,7 +257,7 @@ public:
             break;
         }
         const QString reason = answer.reason.isEmpty() ? DecimalBehavior::raiseReason(kind, left, right) : answer.reason;
-        qWarning().noquote() << DecimalCalculationErrorDomain + QStringLiteral(": ") + reason;
+        qCWarning(orvPlatformLog).noquote() << DecimalCalculationErrorDomain + QStringLiteral(": ") + reason;
         setError(error, Error::make(DecimalCalculationErrorDomain, qint64(kind), reason));
         return nan();
     }

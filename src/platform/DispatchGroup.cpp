@@ -1,6 +1,7 @@
 #include "platform/DispatchGroup.h"
 
 #include "platform/DispatchQueue.h"
+#include "platform/LogCategory.h"
 
 #include <QtDebug>
 
@@ -36,7 +37,7 @@ void DispatchGroup::leave() const
     {
         std::lock_guard lock(m_state->mutex);
         if (m_state->count == 0) {
-            qWarning("DispatchGroup: leave without a matching enter");
+            qCWarning(orvPlatformLog, "DispatchGroup: leave without a matching enter");
             return;
         }
         if (--m_state->count > 0)

@@ -4,6 +4,7 @@
 #include "platform/DispatchTimer.h"
 #include "platform/DispatchWorkItem.h"
 #include "platform/DispatchWorkerPool.h"
+#include "platform/LogCategory.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -151,10 +152,10 @@ void runBlockReportingExceptions(const std::function<void()>& block, const QStri
         if (block)
             block();
     } catch (const std::exception& exception) {
-        qWarning().noquote() << QStringLiteral("Exception in a block of queue \"%1\": %2")
-                                    .arg(label, QString::fromLocal8Bit(exception.what()));
+        qCWarning(orvPlatformLog).noquote()
+            << QStringLiteral("Exception in a block of queue \"%1\": %2").arg(label, QString::fromLocal8Bit(exception.what()));
     } catch (...) {
-        qWarning().noquote() << QStringLiteral("Exception in a block of queue \"%1\"").arg(label);
+        qCWarning(orvPlatformLog).noquote() << QStringLiteral("Exception in a block of queue \"%1\"").arg(label);
     }
 }
 
@@ -178,7 +179,7 @@ void dispatchReady(std::vector<ItemPtr>& ready)
         if (item->chain.back()->isMain) {
             QCoreApplication* app = QCoreApplication::instance();
             if (!app) {
-                qWarning("DispatchQueue: no application object runs the main queue; block dropped");
+                qCWarning(orvPlatformLog, "DispatchQueue: no application object runs the main queue; block dropped");
                 item->block = nullptr;
                 finish(item);
                 if (item->waiter)
@@ -286,8 +287,8 @@ bool DispatchQueue::setTarget(const DispatchQueue& target) const
         std::lock_guard lock(schedulerMutex());
         for (State* up = target.m_state.get(); up; up = up->target.get()) {
             if (up == m_state.get()) {
-                qWarning().noquote() << QStringLiteral("DispatchQueue: target of \"%1\" would form a cycle")
-                                            .arg(m_state->label);
+                qCWarning(orvPlatformLog).noquote()
+                    << QStringLiteral("DispatchQueue: target of \"%1\" would form a cycle").arg(m_state->label);
                 return false;
             }
         }
@@ -421,8 +422,8 @@ void DispatchQueue::resume() const
     {
         std::lock_guard lock(schedulerMutex());
         if (m_state->suspendCount == 0) {
-            qWarning().noquote() << QStringLiteral("DispatchQueue: resume of \"%1\", which is not suspended")
-                                        .arg(m_state->label);
+            qCWarning(orvPlatformLog).noquote()
+                << QStringLiteral("DispatchQueue: resume of \"%1\", which is not suspended").arg(m_state->label);
             return;
         }
         if (--m_state->suspendCount == 0)

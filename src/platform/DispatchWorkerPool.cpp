@@ -1,5 +1,7 @@
 #include "platform/DispatchWorkerPool.h"
 
+#include "platform/LogCategory.h"
+
 #include <QtDebug>
 
 #include <algorithm>
@@ -50,7 +52,7 @@ void DispatchWorkerPool::startThread()
         ++m_threads;
     } catch (const std::system_error& error) {
         // The job waits for a running thread; the monitor tries again later.
-        qWarning("DispatchWorkerPool: could not start a thread: %s", error.what());
+        qCWarning(orvPlatformLog, "DispatchWorkerPool: could not start a thread: %s", error.what());
     }
 }
 

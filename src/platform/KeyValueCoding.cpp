@@ -1,6 +1,7 @@
 #include "platform/KeyValueCoding.h"
 
 #include "platform/KeyValueCollectionOperators.h"
+#include "platform/LogCategory.h"
 
 #include <QDebug>
 
@@ -53,7 +54,7 @@ bool KeyValueCoding::setValueForKey(const QVariant& value, const QString& key, E
 
 QVariant KeyValueCoding::valueForUndefinedKey(const QString& key) const
 {
-    qInfo().noquote() << QStringLiteral("%1: no value for the undefined key \"%2\"").arg(className(), key);
+    qCInfo(orvPlatformLog).noquote() << QStringLiteral("%1: no value for the undefined key \"%2\"").arg(className(), key);
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"
+#include "platform/LogCategory.h"
 
 #include <QDebug>
 
@@ -200,7 +201,7 @@ QVariant KeyValueCollectionOperators::apply(const QVariantList& elements, const 
         return flattened(values);
     if (operatorName == QLatin1String("@distinctUnionOfArrays"))
         return withoutDuplicates(flattened(values));
-    qInfo().noquote() << QStringLiteral("Unknown collection operator \"%1\"").arg(operatorName);
+    qCInfo(orvPlatformLog).noquote() << QStringLiteral("Unknown collection operator \"%1\"").arg(operatorName);
     return {};
 }
 

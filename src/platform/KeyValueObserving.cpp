@@ -10,6 +10,8 @@
 
 #include "platform/KeyValueCoding.h"
 
+#include "platform/LogCategory.h"
+
 #include <QDebug>
 #include <QHash>
 
@@ -209,8 +211,8 @@ private:
         if (paths.isEmpty())
             return;
         if (m_depth >= kMaximumDependencyDepth) {
-            qWarning().noquote() << QStringLiteral("%1: the keys affecting \"%2\" depend on each other in a cycle")
-                                        .arg(m_target->className(), m_key);
+            qCWarning(orvPlatformLog).noquote()
+                << QStringLiteral("%1: the keys affecting \"%2\" depend on each other in a cycle").arg(m_target->className(), m_key);
             return;
         }
         for (const QString& path : paths) {
@@ -474,7 +476,7 @@ void KeyValueCoding::addObserver(KeyValueObserver* observer, const QString& keyP
                                  void* context)
 {
     if (!observer || keyPath.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("%1: an observation needs an observer and a key path").arg(className());
+        qCWarning(orvPlatformLog).noquote() << QStringLiteral("%1: an observation needs an observer and a key path").arg(className());
         return;
     }
     if (m_observationInfo && m_observationInfo->closing())

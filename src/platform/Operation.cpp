@@ -1,5 +1,7 @@
 #include "platform/Operation.h"
 
+#include "platform/LogCategory.h"
+
 #include <QtDebug>
 
 #include <algorithm>
@@ -19,7 +21,7 @@ void Operation::start()
     {
         std::lock_guard lock(m_mutex);
         if (m_started) {
-            qWarning().noquote() << QStringLiteral("Operation %1 was started twice").arg(m_name);
+            qCWarning(orvPlatformLog).noquote() << QStringLiteral("Operation %1 was started twice").arg(m_name);
             return;
         }
         m_started = true;
@@ -30,10 +32,10 @@ void Operation::start()
         try {
             main();
         } catch (const std::exception& exception) {
-            qWarning().noquote() << QStringLiteral("Exception in operation %1: %2")
-                                        .arg(description(), QString::fromLocal8Bit(exception.what()));
+            qCWarning(orvPlatformLog).noquote()
+                << QStringLiteral("Exception in operation %1: %2").arg(description(), QString::fromLocal8Bit(exception.what()));
         } catch (...) {
-            qWarning().noquote() << QStringLiteral("Exception in operation %1").arg(description());
+            qCWarning(orvPlatformLog).noquote() << QStringLiteral("Exception in operation %1").arg(description());
         }
     }
     finish();
@@ -57,7 +59,7 @@ void Operation::finish()
         try {
             completion();
         } catch (...) {
-            qWarning().noquote() << QStringLiteral("Exception in the completion block of operation %1").arg(description());
+            qCWarning(orvPlatformLog).noquote() << QStringLiteral("Exception in the completion block of operation %1").arg(description());
         }
     }
     // The queue lets the operation go before anyone waiting for it wakes up.

@@ -1,5 +1,7 @@
 #include "platform/OperationQueue.h"
 
+#include "platform/LogCategory.h"
+
 #include <QtDebug>
 
 #include <climits>
@@ -88,8 +90,8 @@ struct OperationQueue::Shared : std::enable_shared_from_this<OperationQueue::Sha
                     self->operationFinished(finished);
             });
         if (!attached) {
-            qWarning().noquote() << QStringLiteral("OperationQueue %1: operation %2 is already in a queue or started")
-                                        .arg(name, operation->description());
+            qCWarning(orvPlatformLog).noquote()
+                << QStringLiteral("OperationQueue %1: operation %2 is already in a queue or started").arg(name, operation->description());
             return false;
         }
         std::lock_guard lock(mutex);

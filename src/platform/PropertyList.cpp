@@ -486,7 +486,7 @@ private:
             return false;
         bool ok = false;
         if (match.captured(1) == QLatin1String("-"))
-            (QLatin1Char('-') + digits).toLongLong(&ok, hex ? 16 : 10);
+            QString(QLatin1Char('-') + digits).toLongLong(&ok, hex ? 16 : 10);
         else
             digits.toULongLong(&ok, hex ? 16 : 10);
         return ok;

@@ -1,6 +1,7 @@
 #include "platform/UndoManager.h"
 
 #include "platform/DispatchQueue.h"
+#include "platform/LogCategory.h"
 #include "platform/NotificationCenter.h"
 
 #include <QtDebug>
@@ -58,7 +59,7 @@ void UndoManager::registerUndo(const void* target, std::function<void()> action)
     }
     if (m_open.empty()) {
         if (!m_groupsByEvent) {
-            qWarning("UndoManager: action registered outside any undo group; it becomes a step of its own");
+            qCWarning(orvPlatformLog, "UndoManager: action registered outside any undo group; it becomes a step of its own");
             auto group = std::make_shared<Group>();
             group->entries.push_back(std::move(entry));
             m_redoStack.clear();
@@ -104,7 +105,7 @@ void UndoManager::beginUndoGrouping()
 void UndoManager::endUndoGrouping()
 {
     if (m_open.empty()) {
-        qWarning("UndoManager: endUndoGrouping without an open group");
+        qCWarning(orvPlatformLog, "UndoManager: endUndoGrouping without an open group");
         return;
     }
     GroupPtr group = m_open.back();
@@ -135,7 +136,7 @@ void UndoManager::undo()
     if (m_open.size() == 1 && m_automaticGroupOpen)
         endUndoGrouping();
     if (!m_open.empty()) {
-        qWarning("UndoManager: undo refused while an undo group is open");
+        qCWarning(orvPlatformLog, "UndoManager: undo refused while an undo group is open");
         return;
     }
     if (m_undoStack.empty() || m_undoing || m_redoing)
@@ -150,7 +151,7 @@ void UndoManager::undo()
 void UndoManager::redo()
 {
     if (!m_open.empty()) {
-        qWarning("UndoManager: redo refused while an undo group is open");
+        qCWarning(orvPlatformLog, "UndoManager: redo refused while an undo group is open");
         return;
     }
     if (m_redoStack.empty() || m_undoing || m_redoing)
@@ -197,7 +198,7 @@ void UndoManager::trim(std::vector<GroupPtr>& stack) const
 void UndoManager::enableUndoRegistration()
 {
     if (m_disabled == 0) {
-        qWarning("UndoManager: enableUndoRegistration without a matching disable");
+        qCWarning(orvPlatformLog, "UndoManager: enableUndoRegistration without a matching disable");
         return;
     }
     --m_disabled;

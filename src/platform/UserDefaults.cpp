@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/LogCategory.h"
 #include "platform/NotificationCenter.h"
 
 #include <QCoreApplication>
@@ -86,7 +87,7 @@ UserDefaults::UserDefaults(const QString& filePath, NotificationCenter* center)
     if (QFileInfo::exists(filePath)) {
         QSettings settings(filePath, domainFormat());
         if (settings.status() != QSettings::NoError)
-            qWarning().noquote() << QStringLiteral("User defaults file %1 is unreadable; starting empty").arg(filePath);
+            qCWarning(orvPlatformLog).noquote() << QStringLiteral("User defaults file %1 is unreadable; starting empty").arg(filePath);
         for (const QString& key : settings.allKeys())
             m_stored.insert(key, settings.value(key));
     }
@@ -306,7 +307,7 @@ bool UserDefaults::store(const QString& key, const QVariant& value)
         settings.remove(key);
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        qWarning().noquote() << QStringLiteral("Could not write user defaults to %1").arg(m_filePath);
+        qCWarning(orvPlatformLog).noquote() << QStringLiteral("Could not write user defaults to %1").arg(m_filePath);
     return true;
 }
 

@@ -577,7 +577,7 @@ TEST(KeyedArchive, ArchivesHoldingAZeroCharacterAreRefusedNotFatal)
     for (const QByteArray& text : {QByteArray("\x00\x41\x00\x42\x00\xe9", 6), QByteArray("\x00\x6b\x00\xe9\x00\x79", 6)}) {
         ASSERT_TRUE(bytes.contains(text));
         QByteArray damaged = bytes;
-        damaged.replace(text, text.left(2) + QByteArray(2, '\0') + text.mid(4));
+        damaged.replace(text, QByteArray(text.left(2) + QByteArray(2, '\0') + text.mid(4)));
         KeyedUnarchiver unarchiver;
         Error error;
         EXPECT_FALSE(unarchiver.decodeRootObject(damaged, {}, &error).isValid());

@@ -333,7 +333,7 @@ QByteArray FakeContentService::answerLocked(const QString& path, const QString& 
                 return {};
             }
             const QString value = fakeContentFirstMatch(request.body, QStringLiteral("<value id=\"[^\"]*\">([^<]*)</value>"));
-            const auto refreshInfo = [](qint64 code, qint64 id) {
+            const auto refreshInfo = [](qint64 code, qint64 id) -> QByteArray {
                 return "<refresh-info><status-code>" + QByteArray::number(code) + "</status-code><content-service-item-id>"
                     + QByteArray::number(id) + "</content-service-item-id></refresh-info>";
             };

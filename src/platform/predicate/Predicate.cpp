@@ -337,7 +337,7 @@ QString Predicate::predicateShape(QVariantList* constants) const
         const Predicate& inner = m_node->subpredicates.first();
         const bool isCompound = inner.predicateType() == PredicateType::And || inner.predicateType() == PredicateType::Or;
         const QString text = writtenPredicate(inner, constants);
-        return isCompound ? QStringLiteral("NOT (") + text + QLatin1Char(')') : QStringLiteral("NOT ") + text;
+        return isCompound ? QString(QStringLiteral("NOT (") + text + QLatin1Char(')')) : QString(QStringLiteral("NOT ") + text);
     }
     }
     return {};

@@ -1,5 +1,6 @@
 #include "platform/predicate/RegularExpressionMatcher.h"
 
+#include "platform/LogCategory.h"
 #include "platform/format/IcuText.h"
 #include "platform/predicate/Predicate.h"
 #include "platform/predicate/StringFolding.h"
@@ -29,7 +30,7 @@ void logOnce(const QString& kind, const QString& pattern, const QString& detail)
     if (logged.contains(key))
         return;
     logged.insert(key);
-    qInfo().noquote() << QStringLiteral("Regular expression \"%1\" %2: %3").arg(pattern, kind, detail);
+    qCInfo(orvPlatformLog).noquote() << QStringLiteral("Regular expression \"%1\" %2: %3").arg(pattern, kind, detail);
 }
 
 // Compiled patterns, per thread so that no lock is taken while filtering.

@@ -2,6 +2,7 @@
 
 #include "platform/store/ManagedObjectContext.h"
 
+#include "platform/LogCategory.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObjectContextPrivate.h"
 #include "platform/store/ObjectBlocks.h"
@@ -32,7 +33,8 @@ bool ManagedObjectContext::fireFault(ManagedObject& object) const
         return true;
     }
     if (error)
-        qWarning().noquote() << QStringLiteral("The object %1 could not be loaded: %2").arg(object.m_id.uriRepresentation().toString(), error.debugDescription());
+        qCWarning(orvPlatformLog).noquote() << QStringLiteral("The object %1 could not be loaded: %2")
+                                                   .arg(object.m_id.uriRepresentation().toString(), error.debugDescription());
     object.m_values.resize(size_t(object.m_entity->valueCount())); // nil values
     if (m_deleteInaccessibleFaults)
         object.m_deleted = true;
@@ -63,7 +65,8 @@ void ManagedObjectContext::loadBatch(std::shared_ptr<FaultBatch> batch) const
             return source()->receiveRowsOfRelatedObjects(batch->owner, *batch->relationship, receiver, &error);
         });
         if (!read && error)
-            qWarning().noquote() << QStringLiteral("The members of %1 could not be loaded together: %2").arg(batch->owner.uriRepresentation().toString(), error.debugDescription());
+            qCWarning(orvPlatformLog).noquote() << QStringLiteral("The members of %1 could not be loaded together: %2")
+                                                       .arg(batch->owner.uriRepresentation().toString(), error.debugDescription());
         wanted.erase(std::remove_if(wanted.begin(), wanted.end(), [](const ManagedObjectRef& object) { return !object->m_fault; }), wanted.end());
     }
     loadFaults(wanted);
@@ -156,7 +159,8 @@ void ManagedObjectContext::loadFaults(const std::vector<ManagedObjectRef>& objec
         return;
     Error error;
     if (!fillFaultsFromRows(wanted, [&](StoreRowReceiver& receiver) { return source()->receiveRowsForObjectIDs(ids, receiver, &error); }))
-        qWarning().noquote() << QStringLiteral("A batch of %1 objects could not be loaded: %2").arg(ids.size()).arg(error.debugDescription());
+        qCWarning(orvPlatformLog).noquote()
+            << QStringLiteral("A batch of %1 objects could not be loaded: %2").arg(ids.size()).arg(error.debugDescription());
 }
 
 void ManagedObjectContext::loadFaults(const QList<ManagedObjectRef>& objects) const
@@ -327,8 +331,9 @@ void ManagedObjectContext::loadToMany(ManagedObject& object, const PropertySlot&
         const auto ids = source()->relatedObjectIDs(object.m_id, *slot.relationship, &error);
         if (!ids) {
             if (error)
-                qWarning().noquote() << QStringLiteral("The %1 of %2 could not be loaded: %3")
-                                            .arg(slot.name(), object.m_id.uriRepresentation().toString(), error.debugDescription());
+                qCWarning(orvPlatformLog).noquote()
+                    << QStringLiteral("The %1 of %2 could not be loaded: %3")
+                           .arg(slot.name(), object.m_id.uriRepresentation().toString(), error.debugDescription());
             applyPendingMembers(object, slot);
             return;
         }
@@ -348,7 +353,9 @@ void ManagedObjectContext::loadToMany(ManagedObject& object, const PropertySlot&
     const auto related = source()->relatedObjectIDsOfMany(owners, *slot.relationship, &error);
     if (!related) {
         if (error)
-            qWarning().noquote() << QStringLiteral("The %1 of %2 could not be loaded: %3").arg(slot.name(), object.m_id.uriRepresentation().toString(), error.debugDescription());
+            qCWarning(orvPlatformLog).noquote()
+                << QStringLiteral("The %1 of %2 could not be loaded: %3")
+                       .arg(slot.name(), object.m_id.uriRepresentation().toString(), error.debugDescription());
         // The peers stay unloaded, to be read again when used.
         for (const ManagedObjectRef& peer : peers)
             peer->m_toMany[size_t(unloadedToMany(*peer, slot)->toManyIndex)].reset();

@@ -2,6 +2,7 @@
 
 #include "platform/store/ManagedObjectContext.h"
 
+#include "platform/LogCategory.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
@@ -319,7 +320,8 @@ void ManagedObjectContext::mergeSavedChanges(const QList<ManagedObjectID>& updat
         Error error;
         auto rows = source()->rowsForObjectIDs(wanted, &error);
         if (!rows && error)
-            qWarning().noquote() << QStringLiteral("The saved state of %1 objects could not be read: %2").arg(wanted.size()).arg(error.debugDescription());
+            qCWarning(orvPlatformLog).noquote()
+                << QStringLiteral("The saved state of %1 objects could not be read: %2").arg(wanted.size()).arg(error.debugDescription());
         if (rows)
             for (StoreRow& row : *rows)
                 savedRows.insert(row.id, std::move(row));

@@ -67,7 +67,7 @@ protected:
         QVariantMap info;
         perform([&] {
             if (others.isEmpty()) {
-                QByteArray opposite = QByteArray(amount).startsWith('-') ? QByteArray(amount).mid(1) : "-" + QByteArray(amount);
+                QByteArray opposite = QByteArray(amount).startsWith('-') ? QByteArray(amount).mid(1) : QByteArray("-" + QByteArray(amount));
                 others = {{groceries, nullptr}};
                 m_opposite = opposite;
                 others[0].amount = m_opposite.constData();

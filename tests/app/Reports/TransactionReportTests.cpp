@@ -526,7 +526,9 @@ TEST(TransactionReportTests, ExportWritesEachAccountWithTheHeaderRowAndItsRowsSp
     // of a bank line are one empty cell spanning four (the writer fills a span with quoted empties).
     const QString header = QStringLiteral("Type,Status,Date,Payee,Category/Account,Amount,Note,Memo,Number,Security,Shares,Price/Share,Commission\n");
     const QString noSecurity = QStringLiteral(",,\"\",\"\",\"\"");
-    const auto line = [&](const char* cells) { return QString::fromUtf8(cells).replace(QStringLiteral("$ "), QStringLiteral("$\u00A0")) + noSecurity + QStringLiteral("\n"); };
+    const auto line = [&](const char* cells) -> QString {
+        return QString::fromUtf8(cells).replace(QStringLiteral("$ "), QStringLiteral("$\u00A0")) + noSecurity + QStringLiteral("\n");
+    };
     const auto split = [](const char* category, const char* amount) {
         return QStringLiteral(",\"\",\"\",\"\",%1,%2,,\n").arg(QString::fromUtf8(category), QString::fromUtf8(amount).replace(QStringLiteral("$ "), QStringLiteral("$\u00A0")));
     };

@@ -113,7 +113,8 @@ TEST(MainWindowToolbarTests, TheCalculatorStartsTheFirstInstalledProgramWithoutA
     ASSERT_TRUE(shown.document);
     QStringList started;
     QStringList installed{QStringLiteral("kcalc"), QStringLiteral("xcalc")};
-    ORVDesktopPrograms::setFinder([&](const QString& program) { return installed.contains(program) ? QStringLiteral("/usr/bin/") + program : QString(); });
+    ORVDesktopPrograms::setFinder(
+        [&](const QString& program) { return installed.contains(program) ? QString(QStringLiteral("/usr/bin/") + program) : QString(); });
     ORVDesktopPrograms::setStarter([&](const QString& path, const QStringList& arguments) {
         started.append(path + QStringLiteral("|") + arguments.join(QLatin1Char(' ')));
         return true;

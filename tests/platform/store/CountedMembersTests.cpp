@@ -5,6 +5,7 @@
 #include "StoreTestSupport.h"
 
 #include "platform/store/EntityDescription.h"
+#include "platform/store/StoreConstants.h"
 #include "platform/store/StoredValueFetch.h"
 
 #include <gtest/gtest.h>
@@ -80,8 +81,9 @@ struct CountedStore {
         ManagedObjectRef made;
         context->performAndWait([&] {
             made = context->insertNewObject(entity);
-            if (owner)
+            if (owner) {
                 EXPECT_TRUE(made->setObjectForKey(owner, QStringLiteral("owner")));
+            }
         });
         return made;
     }

@@ -72,7 +72,7 @@ QList<RowDecodingValues> rowDecodingCases()
         cases.append(RowDecodingValues{{"pText", ascii.left(length)}, {"pAmount", rowDecodingDecimal("0.000000000000000001")}});
     for (const QString& text :
          {QStringLiteral("Café"), QStringLiteral("0123456789abcdefé"), QStringLiteral("0123456789abcdef0123456789日本"),
-          QStringLiteral("0123456789abcdef0123456789abcdef🙂"), QStringLiteral("\u00e9") + ascii})
+          QStringLiteral("0123456789abcdef0123456789abcdef🙂"), QString(QStringLiteral("\u00e9") + ascii)})
         cases.append(RowDecodingValues{{"pText", text}});
     return cases;
 }

@@ -2,8 +2,10 @@
 
 #include "AccountViews/Controllers/ORVPrimaryAccountTableAnswers.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
+#include "AccountViews/ORVAccountViewsActions.h"
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 #include "AccountViews/Presenters/ORVAccountExchangeRates.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 
 #include "ImportExport/Public/ORVFileExportController.h"
 
@@ -585,7 +587,7 @@ bool ORVPrimaryAccountViewControllerTransactionListAspect::readWholeRegister()
             rows = fetchWholeRegister(*account);
     });
     if (!rows) {
-        qWarning("The register could not be read.");
+        qCWarning(orvApplicationLog, "The register could not be read.");
         return false;
     }
     m_pagedRows.close();
@@ -678,7 +680,7 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
                 return;
             }
             if (primary && wholeAccount)
-                qWarning("The register could not be counted: %s", qPrintable(countFailure.localizedDescription()));
+                qCWarning(orvApplicationLog, "The register could not be counted: %s", qPrintable(countFailure.localizedDescription()));
             m_pagedRows.close();
             // The register fetch: its rows hold their transactions and currencies while the
             // register shows them, so no row faults its transaction back on its own.

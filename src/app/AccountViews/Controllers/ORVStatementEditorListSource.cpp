@@ -1,6 +1,7 @@
 #include "AccountViews/Controllers/ORVStatementEditorListSource.h"
 
 #include "AccountViews/Controllers/ORVStatementEditorWindowController.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 
@@ -70,7 +71,7 @@ ORVStatementEditorListSource::lineItemTablePrimitiveAccoutingContextForEditingLi
     orv::Error error;
     auto child = session->makeEditContext(&error);
     if (!child)
-        qWarning("No editing context in the statement sheet: %s", qPrintable(error.localizedDescription()));
+        qCWarning(orvApplicationLog, "No editing context in the statement sheet: %s", qPrintable(error.localizedDescription()));
     return child;
 }
 

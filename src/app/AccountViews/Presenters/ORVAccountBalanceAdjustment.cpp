@@ -1,6 +1,7 @@
 #include "AccountViews/Presenters/ORVAccountBalanceAdjustment.h"
 
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
@@ -80,7 +81,7 @@ ORVAccountBalanceAdjustment::Outcome ORVAccountBalanceAdjustment::adjust(const s
         // Nothing half made stays behind.
         orv::Error ignored;
         if (!deleteTransaction(*m_context, transaction, &ignored))
-            qWarning("An unfinished adjustment could not be removed: %s", qPrintable(ignored.localizedDescription()));
+            qCWarning(orvApplicationLog, "An unfinished adjustment could not be removed: %s", qPrintable(ignored.localizedDescription()));
         return Outcome::Failed;
     }
     return Outcome::Inserted;

@@ -4,6 +4,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "platform/KeyValueCoding.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -78,7 +79,7 @@ std::optional<ORVCAccountingRegisterRows> ORVPagedAccountRegister::readPage(qsiz
         rows = orvcFetchRegisterRowsOfKeys(*account, context, m_keys->mid(first, count), &error);
     }
     if (!rows)
-        qWarning("A page of the register could not be read: %s", qPrintable(error.localizedDescription()));
+        qCWarning(orvApplicationLog, "A page of the register could not be read: %s", qPrintable(error.localizedDescription()));
     return rows;
 }
 
@@ -158,6 +159,6 @@ void ORVPagedAccountRegister::recount()
     const auto account = this->account();
     const std::optional<qsizetype> rows = account ? orvcCountRegisterRows(*account, *m_context->managedObjectContext(), &error) : 0;
     if (!rows)
-        qWarning("The register could not be counted: %s", qPrintable(error.localizedDescription()));
+        qCWarning(orvApplicationLog, "The register could not be counted: %s", qPrintable(error.localizedDescription()));
     m_pages.reset(rows.value_or(0));
 }

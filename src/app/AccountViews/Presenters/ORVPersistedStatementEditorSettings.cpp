@@ -1,6 +1,7 @@
 #include "AccountViews/Presenters/ORVPersistedStatementEditorSettings.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
@@ -80,7 +81,8 @@ QByteArray ORVPersistedStatementEditorSettings::archivedData() const
     orv::Error failure;
     const QByteArray bytes = orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(copy)), orv::PropertyListFormat::Binary, &failure);
     if (bytes.isEmpty())
-        qWarning("The statement sheet's settings could not be archived: %s", qPrintable(failure.localizedDescription()));
+        qCWarning(orvApplicationLog, "The statement sheet's settings could not be archived: %s",
+                  qPrintable(failure.localizedDescription()));
     return bytes;
 }
 

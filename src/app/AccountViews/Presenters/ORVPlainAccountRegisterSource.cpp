@@ -1,5 +1,6 @@
 #include "AccountViews/Presenters/ORVPlainAccountRegisterSource.h"
 
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "TransactionEntry/Public/ORVLineItemDescriptor.h"
 #include "TransactionEntry/Public/ORVLineItemTableEdits.h"
@@ -78,7 +79,7 @@ bool ORVPlainAccountRegisterSource::readWholeRegister(orv::Error* error)
 const ORVLineItemTableLineItems& ORVPlainAccountRegisterSource::lineItems()
 {
     if (m_readsByPages && !readWholeRegister())
-        qWarning("The register could not be read.");
+        qCWarning(orvApplicationLog, "The register could not be read.");
     return m_rows.lineItems;
 }
 
@@ -144,7 +145,7 @@ ORVPlainAccountRegisterSource::lineItemTablePrimitiveAccoutingContextForEditingL
     orv::Error error;
     auto child = m_mainContext->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, &error);
     if (!child) {
-        qWarning("No editing context: %s", qPrintable(error.localizedDescription()));
+        qCWarning(orvApplicationLog, "No editing context: %s", qPrintable(error.localizedDescription()));
         return nullptr;
     }
     m_mainContext->attachChildContext(child);
@@ -170,7 +171,7 @@ void ORVPlainAccountRegisterSource::lineItemTablePrimitiveFinshedEdtingWithAccou
         // The child's changes go into the main context, and the main context's into the store.
         saved = context->managedObjectContext()->save(&error) && m_mainContext->managedObjectContext()->save(&error);
         if (!saved)
-            qWarning("The edit could not be saved: %s", qPrintable(error.localizedDescription()));
+            qCWarning(orvApplicationLog, "The edit could not be saved: %s", qPrintable(error.localizedDescription()));
         // The rows follow the save now, so that the register can select a new row at once.
         m_mainContext->managedObjectContext()->processPendingChanges();
     }
@@ -300,7 +301,7 @@ void ORVPlainAccountRegisterSource::lineItemTablePrimitiveRequestsDeletionOfLine
         orv::Error error;
         const bool deleted = ORVLineItemTableEdits::deleteLineItems(*context, QStringList(ids.begin(), ids.end()), wholeTransactions, &error);
         if (!deleted)
-            qWarning("The rows could not be deleted: %s", qPrintable(error.localizedDescription()));
+            qCWarning(orvApplicationLog, "The rows could not be deleted: %s", qPrintable(error.localizedDescription()));
         lineItemTablePrimitiveFinshedEdtingWithAccountingContext(table, context, deleted, completion);
     });
 }

@@ -1,6 +1,7 @@
 #include "AccountViews/Presenters/ORVStatementEditorSession.h"
 
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 
 #include "Accounting/Core/Attachments/ORVCAccountingTransactionFileAttachment.h"
 #include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
@@ -162,7 +163,8 @@ void ORVStatementEditorSession::rebuildLineItems()
         std::optional<ORVCAccountingRegisterRows> fetched =
             orvcFetchRegisterRows(*shownAccount, *m_editingContext->managedObjectContext(), query, &failure);
         if (!fetched)
-            qWarning("The statement sheet could not read the account's line items: %s", qPrintable(failure.localizedDescription()));
+            qCWarning(orvApplicationLog, "The statement sheet could not read the account's line items: %s",
+                      qPrintable(failure.localizedDescription()));
         m_heldRows = fetched ? std::move(*fetched) : ORVCAccountingRegisterRows();
         ORVStatementEditorLineItems unreconciled;
         for (const auto& lineItem : m_heldRows.lineItems)
@@ -242,7 +244,7 @@ void ORVStatementEditorSession::applyInitialSelection(qint64 option)
             continue;
         orv::Error failure;
         if (!lineItem->setStatement(m_editingStatement, &failure))
-            qWarning("A line item could not be checked off: %s", qPrintable(failure.localizedDescription()));
+            qCWarning(orvApplicationLog, "A line item could not be checked off: %s", qPrintable(failure.localizedDescription()));
     }
 }
 
@@ -265,7 +267,7 @@ bool ORVStatementEditorSession::toggleReconciledStatement(const ORVStatementEdit
         const bool changed = checkOff ? lineItem->setStatement(m_editingStatement, &failure) && lineItem->setCleared(true, &failure)
                                       : lineItem->setStatement(nullptr, &failure);
         if (!changed)
-            qWarning("A line item could not be checked off: %s", qPrintable(failure.localizedDescription()));
+            qCWarning(orvApplicationLog, "A line item could not be checked off: %s", qPrintable(failure.localizedDescription()));
     }
     return true;
 }
@@ -358,7 +360,7 @@ void ORVStatementEditorSession::chooseDeletion(const QSet<QString>& lineItemIDs,
                     chosen = chosen || lineItemIDs.contains(sibling->uniqueID());
             orv::Error failure;
             if (chosen && !lineItem->setStatement(nullptr, &failure))
-                qWarning("A deleted line item stays on the statement: %s", qPrintable(failure.localizedDescription()));
+                qCWarning(orvApplicationLog, "A deleted line item stays on the statement: %s", qPrintable(failure.localizedDescription()));
         }
     }
     rebuildLineItems();
@@ -387,7 +389,8 @@ bool ORVStatementEditorSession::finishEdit(const std::shared_ptr<ORVCAccountingC
         orv::Error error;
         saved = context->commitChanges(&error);
         if (!saved)
-            qWarning("The edit could not be saved into the statement sheet: %s", qPrintable(error.localizedDescription()));
+            qCWarning(orvApplicationLog, "The edit could not be saved into the statement sheet: %s",
+                      qPrintable(error.localizedDescription()));
         m_editingContext->managedObjectContext()->processPendingChanges();
     }
     m_editingContext->detachChildContext(context);

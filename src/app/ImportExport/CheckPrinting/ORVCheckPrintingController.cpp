@@ -6,6 +6,7 @@
 #include "ImportExport/CheckPrinting/ORVCheckPrintingStyleState.h"
 #include "ImportExport/CheckPrinting/ORVCheckPrintingValidation.h"
 #include "ImportExport/CheckPrinting/ORVCheckPrintingWindow.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
@@ -632,7 +633,7 @@ void ORVCheckPrintingController::printLineItemsInContext(const QStringList& line
                          orv::Error error;
                          const auto child = m_context->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, &error);
                          if (!child) {
-                             qWarning("No context for the check setup: %s", qPrintable(error.localizedDescription()));
+                             qCWarning(orvApplicationLog, "No context for the check setup: %s", qPrintable(error.localizedDescription()));
                              finish(false);
                              endWork();
                              return;
@@ -709,7 +710,7 @@ std::unique_ptr<QPrinter> ORVCheckPrintingController::printSettingsForWindow(QWi
         checkControllerCopyPrintSettings(*document->printInfo(), *printer);
     } else {
         printer->setPageOrientation(QPageLayout::Portrait);
-        qInfo("We couldn't get the document print info, forcing to portrait");
+        qCInfo(orvApplicationLog, "We couldn't get the document print info, forcing to portrait");
     }
     // Check stock is measured from the paper's edges, and the styles fill the paper's width.
     printer->setFullPage(true);

@@ -1,6 +1,7 @@
 #include "ImportExport/Public/ORVImportSourceTemplateEditorViewController.h"
 
 #include "ImportExport/Presenters/ORVImportSourceTemplateSelectorRepresentedObject.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -218,7 +219,7 @@ void ORVImportSourceTemplateEditorViewController::deleteImportRule()
             m_accountingContext->performBlockAndWait([&] {
                 orv::Error error;
                 if (!extension->deleteTemplateSelector(row->importRule(), false, &error))
-                    qWarning("Import rule could not be deleted: %s", qPrintable(error.debugDescription()));
+                    qCWarning(orvApplicationLog, "Import rule could not be deleted: %s", qPrintable(error.debugDescription()));
             });
         }
         remaining.removeOne(row);

@@ -667,7 +667,7 @@ QVariant ORVAccountValueReportViewController::ownerValueForKey(const QString& ke
         if (rest == QLatin1String("Shown"))
             return !accounts(entry.table).isEmpty();
         // Column titles: the sorted column shows its direction.
-        const auto header = [&sort](const QString& title, const QString& columnKey) {
+        const auto header = [&sort](const QString& title, const QString& columnKey) -> QString {
             if (sort.key != columnKey)
                 return title;
             return title + (sort.ascending ? QStringLiteral(" ▲") : QStringLiteral(" ▼"));

@@ -559,7 +559,7 @@ bool ORVDebtLiabilityReportViewController::applyAdditionalLoanAmount(const QStri
 
 // ---- Drill-downs ----
 
-void ORVDebtLiabilityReportViewController::navigateForward(const ORVDisplayableItem& item)
+void ORVDebtLiabilityReportViewController::navigateForwardToItem(const ORVDisplayableItem& item)
 {
     emit navigationRequested(item);
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), item);
@@ -575,7 +575,7 @@ void ORVDebtLiabilityReportViewController::showSourceAccount(const QString& acco
         item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(accountID, ORVPrimaryAccountPresenterFactory::RegisterMode,
                                                                                          std::nullopt, std::nullopt, false, context);
     });
-    navigateForward(item);
+    navigateForwardToItem(item);
 }
 
 void ORVDebtLiabilityReportViewController::showBarGroup(qint64 barGroup)
@@ -590,7 +590,7 @@ void ORVDebtLiabilityReportViewController::showBarGroup(qint64 barGroup)
     const auto narrowed = ORVDebtLiabilityReportValues::configurationForBar(*configuration, bar.startDate, bar.endDate, reportCalendar());
     if (!narrowed)
         return;
-    navigateForward(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(
+    navigateForwardToItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(
         ORVCAccountingReportAccountValueConfiguration::debtLiabilityReportForConfiguration(narrowed)));
 }
 

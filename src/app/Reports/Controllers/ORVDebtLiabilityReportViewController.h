@@ -103,7 +103,7 @@ private:
     void takeComparisonPeriod(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate);
     void timelinePublished();
     ORVBarChartView* makeChart();
-    void navigateForward(const ORVDisplayableItem& item);
+    void navigateForwardToItem(const ORVDisplayableItem& item);
 
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     bool m_calculateComparisonAmounts = false;

@@ -413,7 +413,7 @@ QVariant ORVForecastReportViewController::ownerValueForKey(const QString& key) c
 
 // ---- Drill-downs ----
 
-void ORVForecastReportViewController::navigateForward(const ORVDisplayableItem& item)
+void ORVForecastReportViewController::navigateForwardToItem(const ORVDisplayableItem& item)
 {
     emit navigationRequested(item);
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), item);
@@ -446,7 +446,7 @@ void ORVForecastReportViewController::showLineItemDetails(const ORVForecastOpera
             item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(
                 accountID, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{entry.lineItemID}, std::nullopt, false, context);
         });
-        navigateForward(item);
+        navigateForwardToItem(item);
         return;
     }
     ORVMAlert alert = ORVMAlert::make(forecastPageText("Forecasted Transaction"));
@@ -485,13 +485,13 @@ void ORVForecastReportViewController::showAccountDetails(const QString& accountI
             item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(
                 accountID, ORVPrimaryAccountPresenterFactory::RegisterMode, std::nullopt, std::nullopt, false, context);
         });
-        navigateForward(item);
+        navigateForwardToItem(item);
         return;
     }
     auto narrowed = sources ? sources->copy() : std::make_shared<ORVCAccountingReportAccountConfiguration>();
     narrowed->setIncludedAccountIDs(QSet<QString>{accountID});
     copy->setSourceAccounts(narrowed);
-    navigateForward(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(
+    navigateForwardToItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(
         ORVCAccountingReportForecastConfiguration::forecastReportForConfiguration(copy)));
 }
 

@@ -93,7 +93,7 @@ private:
     friend class ORVForecastReportRun;
     void takeBegin(const orv::Date& startDate, const orv::Date& endDate);
     void takePublished(const ORVForecastReportPublished& published);
-    void navigateForward(const ORVDisplayableItem& item);
+    void navigateForwardToItem(const ORVDisplayableItem& item);
     void clearEntrySelection();
 
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;

@@ -6,6 +6,7 @@
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentController.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
@@ -106,7 +107,7 @@ bool ORVApplication::handOverToRunningInstance(const QStringList& arguments, con
         return false;
     case ORVInstanceChannel::Start::Failed:
         // The program still works alone; later starts open windows of their own.
-        qWarning("Tallora runs without handing over between starts: %s", qPrintable(failure));
+        qCWarning(orvApplicationLog, "Tallora runs without handing over between starts: %s", qPrintable(failure));
         return false;
     }
     return false;

@@ -14,6 +14,7 @@
 #include "Shell/Document/ORVDocumentTypes.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "Shell/Public/ORVHelp.h"
@@ -85,7 +86,7 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
     addAction(ORVShellActions::newDocument, [this](QObject*) {
         orv::Error error;
         if (!m_documentController->openUntitledDocumentAndDisplay(true, &error))
-            qWarning("No new document could be made: %s", qPrintable(error.localizedDescription()));
+            qCWarning(orvApplicationLog, "No new document could be made: %s", qPrintable(error.localizedDescription()));
     });
     // The new-document-from commands are on while the setup assistant is there.
     const auto newFrom = [this](const QString& action, quint64 origin) {
@@ -271,7 +272,8 @@ void ORVApplicationDelegate::removeContentsOfWorkingDirectory()
     const QUrl documents = findWorkingDocumentsDirectoryCreateIfNeeded(false, &error);
     if (documents.isEmpty()) {
         if (!error.isNull())
-            qWarning("removeContentsOfWorkingDirectory failed with error: %s", qPrintable(error.localizedDescription()));
+            qCWarning(orvApplicationLog, "removeContentsOfWorkingDirectory failed with error: %s",
+                      qPrintable(error.localizedDescription()));
         return;
     }
     const QDir folder(documents.toLocalFile());
@@ -317,7 +319,8 @@ void ORVApplicationDelegate::applicationWillFinishLaunching()
     ORVSBankServicesController::setCatalogResourcePath(ORVApplicationCatalogueResourcePath);
     orv::Error error;
     if (!acquireInstanceLock(&error))
-        qWarning("The working folder of this instance could not be locked: %s", qPrintable(error.localizedDescription()));
+        qCWarning(orvApplicationLog, "The working folder of this instance could not be locked: %s",
+                  qPrintable(error.localizedDescription()));
     else if (const QUrl folder = instanceWorkingDirectory(false); !folder.isEmpty())
         // Cloud syncs keep their temporary copies of a document's sync records here: a copy left
         // by a crash goes with the removal of dead instances' folders.
@@ -469,7 +472,7 @@ void ORVApplicationDelegate::handleURL(const QUrl& url)
 {
     const QString anchor = helpAnchorForURL(url);
     if (anchor.isEmpty()) {
-        qWarning("A link handed to the program was ignored: %s", qPrintable(url.toDisplayString()));
+        qCWarning(orvApplicationLog, "A link handed to the program was ignored: %s", qPrintable(url.toDisplayString()));
         return;
     }
     openHelpAnchor(anchor);
@@ -478,7 +481,7 @@ void ORVApplicationDelegate::handleURL(const QUrl& url)
 void ORVApplicationDelegate::openHelpAnchor(const QString& anchor)
 {
     if (!orvIsHelpAnchorName(anchor)) {
-        qWarning("No help page is opened for \"%s\": it is no plain anchor name", qPrintable(anchor));
+        qCWarning(orvApplicationLog, "No help page is opened for \"%s\": it is no plain anchor name", qPrintable(anchor));
         return;
     }
     if (m_helpAnchorOpener)
@@ -491,7 +494,7 @@ bool ORVApplicationDelegate::openBundledHelpAnchor(const QString& anchor)
 {
     QFile page(QDir(orvHelpFolder()).filePath(anchor + QStringLiteral(".html")));
     if (!orvIsHelpAnchorName(anchor) || !page.open(QIODevice::ReadOnly)) {
-        qWarning("The help has no page for \"%s\"", qPrintable(anchor));
+        qCWarning(orvApplicationLog, "The help has no page for \"%s\"", qPrintable(anchor));
         return false;
     }
     // The browser cannot read the program's resources: the page goes to the cache folder first.
@@ -500,7 +503,7 @@ bool ORVApplicationDelegate::openBundledHelpAnchor(const QString& anchor)
         : m_helpCacheFolder;
     QFile copy(QDir(folder).filePath(anchor + QStringLiteral(".html")));
     if (!QDir().mkpath(folder) || !copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(page.readAll()) < 0) {
-        qWarning("The help page \"%s\" could not be written: %s", qPrintable(anchor), qPrintable(copy.errorString()));
+        qCWarning(orvApplicationLog, "The help page \"%s\" could not be written: %s", qPrintable(anchor), qPrintable(copy.errorString()));
         return false;
     }
     copy.close();
@@ -571,7 +574,7 @@ void ORVApplicationDelegate::openAtLaunch(const QList<QUrl>& urls, bool reopenin
     if (!opened) {
         orv::Error error;
         if (!m_documentController->openUntitledDocumentAndDisplay(true, &error))
-            qWarning("No new document could be made: %s", qPrintable(error.localizedDescription()));
+            qCWarning(orvApplicationLog, "No new document could be made: %s", qPrintable(error.localizedDescription()));
     }
 }
 
@@ -582,7 +585,7 @@ void ORVApplicationDelegate::presentLaunchFailures(QList<std::pair<QUrl, orv::Er
         if (m_documentController->documents().isEmpty()) {
             orv::Error error;
             if (!m_documentController->openUntitledDocumentAndDisplay(true, &error))
-                qWarning("No new document could be made: %s", qPrintable(error.localizedDescription()));
+                qCWarning(orvApplicationLog, "No new document could be made: %s", qPrintable(error.localizedDescription()));
         }
         return;
     }

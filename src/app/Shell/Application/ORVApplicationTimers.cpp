@@ -1,5 +1,7 @@
 #include "Shell/Application/ORVApplicationTimers.h"
 
+#include "Shell/Public/ORVApplicationLogCategory.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
@@ -44,7 +46,7 @@ bool ORVApplicationTimers::defaultEventLoopHeld()
 void ORVApplicationTimers::addObserver(const void* observer, qint64 interval, bool firingImmediately, Handler handler)
 {
     if (interval <= 0) {
-        qWarning("No application timer can be made for the interval %lld", static_cast<long long>(interval));
+        qCWarning(orvApplicationLog, "No application timer can be made for the interval %lld", static_cast<long long>(interval));
         return;
     }
     std::shared_ptr<Timer>& timer = m_timers[interval];

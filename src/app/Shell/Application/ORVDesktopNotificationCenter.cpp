@@ -3,6 +3,8 @@
 // notifications and says so in its log.
 #include "Shell/Application/ORVUserNotificationCenter.h"
 
+#include "Shell/Public/ORVApplicationLogCategory.h"
+
 #include <QHash>
 
 #if TALLORA_HAS_QT_DBUS
@@ -40,7 +42,8 @@ ORVDesktopNotificationCenter::ORVDesktopNotificationCenter(const QString& busAdd
         m_bus->connection = QDBusConnection::connectToBus(busAddress, m_bus->ownConnectionName);
     }
     if (!m_bus->connection->isConnected()) {
-        qWarning("Desktop notifications are off: no session bus (%s)", qPrintable(m_bus->connection->lastError().message()));
+        qCWarning(orvApplicationLog, "Desktop notifications are off: no session bus (%s)",
+                  qPrintable(m_bus->connection->lastError().message()));
         return;
     }
     m_bus->connection->connect(ORVDesktopNotificationService, ORVDesktopNotificationPath, ORVDesktopNotificationService,
@@ -60,7 +63,7 @@ ORVDesktopNotificationCenter::~ORVDesktopNotificationCenter()
 void ORVDesktopNotificationCenter::deliverNotification(const ORVUserNotification& notification)
 {
     if (!m_bus->connection || !m_bus->connection->isConnected()) {
-        qWarning("The notification \"%s\" is not shown: no session bus", qPrintable(notification.title));
+        qCWarning(orvApplicationLog, "The notification \"%s\" is not shown: no session bus", qPrintable(notification.title));
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(ORVDesktopNotificationService, ORVDesktopNotificationPath,
@@ -74,7 +77,8 @@ void ORVDesktopNotificationCenter::deliverNotification(const ORVUserNotification
         finished->deleteLater();
         const QDBusPendingReply<uint> reply = *finished;
         if (reply.isError()) {
-            qWarning("The notification \"%s\" is not shown: %s", qPrintable(notification.title), qPrintable(reply.error().message()));
+            qCWarning(orvApplicationLog, "The notification \"%s\" is not shown: %s", qPrintable(notification.title),
+                      qPrintable(reply.error().message()));
             return;
         }
         m_bus->pending.insert(reply.value(), notification);
@@ -113,7 +117,8 @@ ORVDesktopNotificationCenter::~ORVDesktopNotificationCenter() = default;
 
 void ORVDesktopNotificationCenter::deliverNotification(const ORVUserNotification& notification)
 {
-    qWarning("The notification \"%s\" is not shown: this copy of Tallora is built without D-Bus", qPrintable(notification.title));
+    qCWarning(orvApplicationLog, "The notification \"%s\" is not shown: this copy of Tallora is built without D-Bus",
+              qPrintable(notification.title));
 }
 
 int ORVDesktopNotificationCenter::pendingNotificationCount() const

@@ -1,5 +1,7 @@
 #include "Shell/Application/ORVInstanceChannel.h"
 
+#include "Shell/Public/ORVApplicationLogCategory.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -160,8 +162,8 @@ void ORVInstanceChannel::readFrom(QLocalSocket* socket)
     QJsonParseError error{};
     const QJsonDocument message = QJsonDocument::fromJson(line, &error);
     if (error.error != QJsonParseError::NoError || !message.isArray()) {
-        qWarning("A message of another start was not understood: %s",
-                 error.error != QJsonParseError::NoError ? qPrintable(error.errorString()) : "it is no list");
+        qCWarning(orvApplicationLog, "A message of another start was not understood: %s",
+                  error.error != QJsonParseError::NoError ? qPrintable(error.errorString()) : "it is no list");
         socket->abort();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "Shell/Controllers/ORVAboutBoxWindowController.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 
 #include "Foundation/Network/ORVFURLSession.h"
 #include "Foundation/Network/URLRequest.h"
@@ -74,7 +75,7 @@ std::optional<ORVProductUpdateAnswer> ORVProductUpdateController::answerForVersi
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        qWarning("Error getting JSON %s", qPrintable(parseError.errorString()));
+        qCWarning(orvApplicationLog, "Error getting JSON %s", qPrintable(parseError.errorString()));
         return std::nullopt;
     }
     if (!document.isObject())
@@ -84,12 +85,12 @@ std::optional<ORVProductUpdateAnswer> ORVProductUpdateController::answerForVersi
     // Without this product's entry the document says nothing of this build: no answer rather than
     // "up to date".
     if (!entry.isObject() || version.isEmpty()) {
-        qWarning("The version document has no entry for %s", qPrintable(ORVProductUpdateProductKey));
+        qCWarning(orvApplicationLog, "The version document has no entry for %s", qPrintable(ORVProductUpdateProductKey));
         return std::nullopt;
     }
     // The version is shown in alerts and notifications: only a plain version text is taken.
     if (!isPlainVersionText(version)) {
-        qWarning("The version document's display version is no plain version text and is not taken");
+        qCWarning(orvApplicationLog, "The version document's display version is no plain version text and is not taken");
         return std::nullopt;
     }
     const QJsonObject product = entry.toObject();
@@ -106,7 +107,8 @@ void ORVProductUpdateController::checkForUpdate(Completion completion, std::func
 {
     const QUrl address = m_versionDocumentURL ? m_versionDocumentURL() : QUrl();
     if (!ORVProductUpdateIsSecure(address)) {
-        qWarning("The version document is fetched over https only; not asked for: %s", qPrintable(address.toDisplayString()));
+        qCWarning(orvApplicationLog, "The version document is fetched over https only; not asked for: %s",
+                  qPrintable(address.toDisplayString()));
         if (ended)
             ended();
         return;
@@ -163,7 +165,8 @@ bool ORVProductUpdateController::isTrustedDownloadURL(const QUrl& url) const
 bool ORVProductUpdateController::downloadVersionAtURL(const QUrl& url) const
 {
     if (!isTrustedDownloadURL(url)) {
-        qWarning("A download link that is not https on the version document's host is not opened: %s", qPrintable(url.toDisplayString()));
+        qCWarning(orvApplicationLog, "A download link that is not https on the version document's host is not opened: %s",
+                  qPrintable(url.toDisplayString()));
         return false;
     }
     return open(url);

@@ -1,6 +1,7 @@
 #include "Shell/Controllers/ORVAboutBoxWindowController.h"
 
 #include "ORVBuildInformation.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -94,6 +95,6 @@ QStringList orvfDumpMethods(const QObject* object)
     for (int index = 0; index < own; ++index)
         lines << QStringLiteral("Method no #%1: %2").arg(index).arg(QString::fromLatin1(meta->method(meta->methodOffset() + index).methodSignature()));
     for (const QString& line : std::as_const(lines))
-        qInfo("%s", qPrintable(line));
+        qCInfo(orvApplicationLog, "%s", qPrintable(line));
     return lines;
 }

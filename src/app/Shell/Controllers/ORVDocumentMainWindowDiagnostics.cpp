@@ -7,6 +7,7 @@
 #include "Shell/Document/ORVDocumentRefreshOperations.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "Shell/Public/ORVDirectAccessLoginCoordinator.h"
 
@@ -20,6 +21,7 @@
 #include "platform/Operation.h"
 
 #include <QCoreApplication>
+#include <QMainWindow>
 
 namespace {
 
@@ -83,17 +85,18 @@ void ORVDocumentMainWindowController::downloadHomeValueEstimate()
             address, token->tokenString(),
             [session](const ORVCZillowPropertyEstimateRef& estimate, const orv::Error& failure) {
                 if (estimate)
-                    qInfo("Estimate: %s %s (%s)", qPrintable(estimate->value() ? estimate->value()->toString() : QStringLiteral("none")),
-                          qPrintable(estimate->currency()), qPrintable(estimate->zpid()));
+                    qCInfo(orvApplicationLog, "Estimate: %s %s (%s)",
+                           qPrintable(estimate->value() ? estimate->value()->toString() : QStringLiteral("none")),
+                           qPrintable(estimate->currency()), qPrintable(estimate->zpid()));
                 else
-                    qInfo("Error: %s", qPrintable(failure.debugDescription()));
+                    qCInfo(orvApplicationLog, "Error: %s", qPrintable(failure.debugDescription()));
                 session->invalidateSessionCancelingTasks(false);
             },
             &error);
         if (task)
             task->resume();
         else
-            qInfo("Error: %s", qPrintable(error.debugDescription()));
+            qCInfo(orvApplicationLog, "Error: %s", qPrintable(error.debugDescription()));
     });
 }
 
@@ -111,7 +114,7 @@ void ORVDocumentMainWindowController::refreshAllDirectAccessItemsOnServer()
     request.forceRefresh = environment.keyboardModifiers() & Qt::AltModifier;
     const auto work = document->refreshOperationFactory().makeDirectAccessRefresh(request);
     if (!work) {
-        qInfo("The direct-access server refresh is not available");
+        qCInfo(orvApplicationLog, "The direct-access server refresh is not available");
         return;
     }
     const auto coordinator =
@@ -121,17 +124,17 @@ void ORVDocumentMainWindowController::refreshAllDirectAccessItemsOnServer()
         coordinator->setSupportsSkip(true);
     }
     work->setLoginCoordinator(coordinator);
-    qInfo("Start refreshing items on direct access server");
+    qCInfo(orvApplicationLog, "Start refreshing items on direct access server");
     queue->addOperation(work->operation(), QString(), [work](const auto&, bool finished) {
         if (finished) {
             orv::Error error;
             const auto items = work->resultingContentServiceItems(&error);
             if (items)
-                qInfo("%lld items refreshed", static_cast<long long>(items->size()));
+                qCInfo(orvApplicationLog, "%lld items refreshed", static_cast<long long>(items->size()));
             else
-                qInfo("%s", qPrintable(error.debugDescription()));
+                qCInfo(orvApplicationLog, "%s", qPrintable(error.debugDescription()));
         }
-        qInfo("Stop refreshing items on direct access server");
+        qCInfo(orvApplicationLog, "Stop refreshing items on direct access server");
         work->setLoginCoordinator(nullptr);
     });
 }

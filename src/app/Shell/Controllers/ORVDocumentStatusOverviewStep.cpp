@@ -3,6 +3,7 @@
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/ORVShellActions.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
@@ -282,7 +283,7 @@ bool ORVDocumentStatusOverviewStep::pushFixSession(const ORVMAssistantSessionPtr
     // A fix whose assistant cannot be built (its resources are missing) is not pushed: the window
     // would stand without a screen.
     if (!fix || !fix->process()) {
-        qWarning("The fix of the document's status error of domain %u is not available", domain);
+        qCWarning(orvApplicationLog, "The fix of the document's status error of domain %u is not available", domain);
         return false;
     }
     const QPointer<ORVDocumentStatusOverviewStep> self(this);

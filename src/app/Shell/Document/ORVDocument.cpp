@@ -8,6 +8,7 @@
 #include "Shell/Document/ORVDocumentRefreshState.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVDocumentStatus.h"
 #include "Shell/Public/ORVViewController.h"
 
@@ -214,7 +215,7 @@ void ORVDocument::giveNewDocumentLocaleDisplayCurrency()
     const bool wasEdited = isDocumentEdited();
     orv::Error failure;
     if (!staged || !context->commitChanges(&failure)) {
-        qWarning("Could not give the new document a display currency: %s", qPrintable(failure.localizedDescription()));
+        qCWarning(orvApplicationLog, "Could not give the new document a display currency: %s", qPrintable(failure.localizedDescription()));
         return;
     }
     // The document's own set-up is no edit of the person's (the store's change notice arrives
@@ -344,7 +345,7 @@ void ORVDocument::observeModel()
         if (mainContext && !mainContext->commitChanges(&failure)) {
             mainContext->managedObjectContext()->reset();
             m_undoManager->removeAllActions();
-            qWarning("Error attempting undo/redo: %s", qPrintable(failure.localizedDescription()));
+            qCWarning(orvApplicationLog, "Error attempting undo/redo: %s", qPrintable(failure.localizedDescription()));
         }
     };
     center.addObserver(orv::UndoManager::DidUndoChangeNotification, m_undoManager.get(), undoRedo, this);
@@ -686,7 +687,7 @@ void ORVDocument::setCreationDate(const std::optional<orv::Date>& date)
             context->removeStoreAttributesForKeys({ORVDocumentCreationDateKey});
         orv::Error failure;
         if (!context->commitStoreAttributes(&failure))
-            qWarning("Could not store the creation date: %s", qPrintable(failure.localizedDescription()));
+            qCWarning(orvApplicationLog, "Could not store the creation date: %s", qPrintable(failure.localizedDescription()));
     });
 }
 

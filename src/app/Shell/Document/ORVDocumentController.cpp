@@ -7,6 +7,7 @@
 #include "Shell/Document/ORVDocumentErrors.h"
 #include "Shell/Document/ORVDocumentOpenRegistry.h"
 #include "Shell/Document/ORVDocumentTypes.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "Shell/Public/ORVMainThread.h"
@@ -164,7 +165,7 @@ void ORVDocumentController::runSetupAssistant(ORVDocument* document, const ORVDo
     else
         session = ORVAssistantSessionFactory(m_environment).sessionForDocumentSetup(document, configuration);
     if (!session) {
-        qWarning("The new document's setup assistant could not be made");
+        qCWarning(orvApplicationLog, "The new document's setup assistant could not be made");
         return;
     }
     const QPointer<ORVDocumentController> self(this);
@@ -198,7 +199,7 @@ void ORVDocumentController::setupAssistantEnded(ORVDocument* document, const ORV
     if (committed)
         document->setAutorefresh(true);
     else
-        qWarning("The new document's setup could not be committed: %s", qPrintable(error.localizedDescription()));
+        qCWarning(orvApplicationLog, "The new document's setup could not be committed: %s", qPrintable(error.localizedDescription()));
 }
 
 void ORVDocumentController::closeDocumentWithoutAsking(ORVDocument* document)
@@ -288,8 +289,8 @@ void ORVDocumentController::openFileByType(const QUrl& url, OpenCompletion compl
     else if (orvDocumentTypeIsKind(*type, ORVDocumentFileKind::ImportFile))
         openNewDocumentFromFile(url, ORVDocumentSourceOrigin::importFile, completion);
     else {
-        qInfo("No document is made from %s: the program does not open files of its kind (%s)", qPrintable(url.toLocalFile()),
-              qPrintable(*type));
+        qCInfo(orvApplicationLog, "No document is made from %s: the program does not open files of its kind (%s)",
+               qPrintable(url.toLocalFile()), qPrintable(*type));
         ORVMBeep();
         if (completion)
             completion(nullptr, false, {});
@@ -311,7 +312,8 @@ void ORVDocumentController::openNewDocumentFromFile(const QUrl& url, quint64 sou
 {
     // Until the setup assistant exists no document can be made from a file.
     if (!hasSetupAssistant()) {
-        qInfo("No document is made from %s: new documents cannot be set up from files yet", qPrintable(url.toLocalFile()));
+        qCInfo(orvApplicationLog, "No document is made from %s: new documents cannot be set up from files yet",
+               qPrintable(url.toLocalFile()));
         ORVMBeep();
         if (completion)
             completion(nullptr, false, {});
@@ -566,7 +568,8 @@ void ORVDocumentController::scheduleAutosave(ORVDocument* document)
         if (target->writeSafelyToURL(target->fileURL(), target->fileType(), ORVDocument::SaveOperation::AutosaveInPlace, &error))
             target->updateChangeCount(ORVDocument::ChangeKind::Cleared);
         else
-            qWarning("Autosaving %s failed: %s", qPrintable(target->fileURL().toLocalFile()), qPrintable(error.localizedDescription()));
+            qCWarning(orvApplicationLog, "Autosaving %s failed: %s", qPrintable(target->fileURL().toLocalFile()),
+                      qPrintable(error.localizedDescription()));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "Shell/Document/ORVDocumentErrors.h"
 
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "platform/store/StoreConstants.h"
 
 #include <QCoreApplication>
@@ -139,7 +140,7 @@ ORVDocumentErrors::Cause ORVDocumentErrors::causeOf(const orv::Error& error, con
 
 ORVDocumentAlertText ORVDocumentErrors::openingAlert(const QUrl& url, const orv::Error& error)
 {
-    qWarning("Opening %s failed: %s", qPrintable(url.toLocalFile()), qPrintable(error.debugDescription()));
+    qCWarning(orvApplicationLog, "Opening %s failed: %s", qPrintable(url.toLocalFile()), qPrintable(error.debugDescription()));
     const QString name = ORVDocumentErrorsName(url);
     switch (causeOf(error, url, false)) {
     case Cause::MissingData:
@@ -176,7 +177,7 @@ ORVDocumentAlertText ORVDocumentErrors::openingAlert(const QUrl& url, const orv:
 
 ORVDocumentAlertText ORVDocumentErrors::savingAlert(const QString& displayName, const QUrl& url, const orv::Error& error)
 {
-    qWarning("Saving %s failed: %s", qPrintable(url.toLocalFile()), qPrintable(error.debugDescription()));
+    qCWarning(orvApplicationLog, "Saving %s failed: %s", qPrintable(url.toLocalFile()), qPrintable(error.debugDescription()));
     const QString where = wrappablePath(QFileInfo(QDir::cleanPath(url.toLocalFile())).absolutePath());
     switch (causeOf(error, url, true)) {
     case Cause::NoPermission:

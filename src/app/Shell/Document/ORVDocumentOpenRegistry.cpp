@@ -1,6 +1,7 @@
 #include "Shell/Document/ORVDocumentOpenRegistry.h"
 
 #include "Shell/Application/ORVApplicationDelegate.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 
 #include "Accounting/Core/DataStore/ORVCPackageFiles.h"
 
@@ -33,14 +34,14 @@ void ORVDocumentOpenRegistry::noteOpen(const QUrl& packageURL)
 {
     orv::Error error;
     if (!ORVApplicationDelegate::acquireInstanceLock(&error)) {
-        qWarning("Open documents cannot be noted for other instances: %s", qPrintable(error.localizedDescription()));
+        qCWarning(orvApplicationLog, "Open documents cannot be noted for other instances: %s", qPrintable(error.localizedDescription()));
         return;
     }
     const QString path = ORVDocumentOpenRegistryPath(packageURL);
     const QString folder = ORVApplicationDelegate::instanceWorkingDirectory(true).toLocalFile();
     QSaveFile note(QDir(folder).filePath(ORVDocumentOpenRegistryNoteName(path)));
     if (!note.open(QIODevice::WriteOnly) || note.write(QFile::encodeName(path)) < 0 || !note.commit())
-        qWarning("The open document %s could not be noted for other instances.", qPrintable(path));
+        qCWarning(orvApplicationLog, "The open document %s could not be noted for other instances.", qPrintable(path));
 }
 
 void ORVDocumentOpenRegistry::noteClosed(const QUrl& packageURL)

@@ -9,6 +9,7 @@
 #include "Shell/Document/ORVDocumentRefreshState.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVDirectAccessLoginCoordinator.h"
 #include "Shell/Public/ORVDocumentStatus.h"
 
@@ -214,7 +215,8 @@ void ORVDocument::refreshDocument(bool restart, bool updatingTransactionServer, 
                     ORVAccountingContextUIState::setLastSuccessfulAccountRefreshDate(*context, now);
                     orv::Error failure;
                     if (!context->commitStoreAttributes(&failure))
-                        qWarning("The last account download could not be noted: %s", qPrintable(failure.localizedDescription()));
+                        qCWarning(orvApplicationLog, "The last account download could not be noted: %s",
+                                  qPrintable(failure.localizedDescription()));
                 });
             }
         });

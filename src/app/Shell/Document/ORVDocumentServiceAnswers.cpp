@@ -7,6 +7,7 @@
 #include "Shell/Controllers/ORVAuthenticationWindowController.h"
 #include "Shell/Controllers/ORVDocumentPanels.h"
 #include "Shell/Document/ORVDocumentRefreshState.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVDocumentStatus.h"
 #include "Shell/Views/ORVShellImages.h"
 
@@ -210,7 +211,7 @@ void ORVDocument::syncOperationPasswordForDocument(const QString& syncDocumentID
                             orv::Error error;
                             const auto keys = self->keyStore();
                             if (!keys || !setSyncedDocumentPassword(*keys, password, syncDocumentID, &error)) {
-                                qWarning("Error setting sync password: %s", qPrintable(error.localizedDescription()));
+                                qCWarning(orvApplicationLog, "Error setting sync password: %s", qPrintable(error.localizedDescription()));
                                 self->presentSyncPasswordStoringFailure(error);
                             }
                         }

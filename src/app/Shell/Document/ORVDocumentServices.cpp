@@ -6,6 +6,7 @@
 
 #include "Shell/Document/ORVDocumentRefreshState.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
@@ -67,7 +68,8 @@ bool ORVDocument::openKeyStore(orv::Error* error)
     const auto keys = ORVFEncryptedStore::openStoreWithFileAtURL(
         QUrl::fromLocalFile(path), ORVFEncryptedStore::documentPassword(m_environment.userDefaults()), &created, error);
     if (!keys) {
-        qWarning("The document's key store could not be opened: %s", qPrintable(error ? error->localizedDescription() : QString()));
+        qCWarning(orvApplicationLog, "The document's key store could not be opened: %s",
+                  qPrintable(error ? error->localizedDescription() : QString()));
         return false;
     }
     {
@@ -101,7 +103,7 @@ void ORVDocument::closeKeyStore()
     orv::NotificationCenter::defaultCenter().removeObserversOwnedBy(keys.get());
     orv::Error error;
     if (!ORVFEncryptedStore::closeStore(keys, false, &error))
-        qWarning("The document's key store could not be closed: %s", qPrintable(error.localizedDescription()));
+        qCWarning(orvApplicationLog, "The document's key store could not be closed: %s", qPrintable(error.localizedDescription()));
     if (m_authenticationController)
         m_authenticationController->setCredentialStore(nullptr);
 }
@@ -179,7 +181,7 @@ void ORVDocument::setDisplayCurrencyID(const QString& currencyID)
         ORVAccountingContextUIState::setDisplayCurrency(*context, currencyID.isEmpty() ? nullptr : context->currencyForId(currencyID));
         orv::Error failure;
         if (!context->commitChanges(&failure))
-            qWarning("The display currency could not be stored: %s", qPrintable(failure.localizedDescription()));
+            qCWarning(orvApplicationLog, "The display currency could not be stored: %s", qPrintable(failure.localizedDescription()));
     });
 }
 

@@ -45,15 +45,15 @@ void ORVApplicationDefaultsPutEndpoints(QVariantMap& values, const ORVApplicatio
     values.insert(ORVSDirectAccessURLEndpointDefault, directAccess);
     values.insert(ORVBankServicesURLEndpointDefault, directAccess);
     values.insert(ORVBankServicesSupportURLEndpointDefault, ORVApplicationDefaultsSupportPage);
-    values.insert(ORVSBankServicesCatalogURLEndpointDefault, set.bankServices + set.catalogueFolder + QStringLiteral("/catalog.sqlite"));
-    values.insert(ORVSBankServicesSiteInfoURLEndpointDefault, set.bankServices + set.catalogueFolder + QStringLiteral("/sites/"));
-    values.insert(ORVSBankServicesConnectionInfoURLEndpointDefault, set.bankServices + set.catalogueFolder + QStringLiteral("/connections/"));
-    values.insert(ORVBankServicesOFXSuccessNotificationURLEndpointDefault, set.bankServices + QStringLiteral("/ofxlog/ofxlog.php"));
-    values.insert(ORVSyncServicesURLEndpointDefault, set.sync + QStringLiteral("/sync"));
-    values.insert(ORVQuoteServicesURLEndpointDefault, set.quotes + QStringLiteral("/quotes"));
-    values.insert(ORVAuthServicesURLEndpointDefault, set.account + QStringLiteral("/auth/"));
-    values.insert(ORVProductVersionURLEndpointDefault, set.website + QStringLiteral("/product-versions.json"));
-    values.insert(ORVStatusBoardURLEndpointDefault, set.website + QStringLiteral("/status-messages/messages-tallora7.orvsff"));
+    values.insert(ORVSBankServicesCatalogURLEndpointDefault, QString(set.bankServices + set.catalogueFolder + QStringLiteral("/catalog.sqlite")));
+    values.insert(ORVSBankServicesSiteInfoURLEndpointDefault, QString(set.bankServices + set.catalogueFolder + QStringLiteral("/sites/")));
+    values.insert(ORVSBankServicesConnectionInfoURLEndpointDefault, QString(set.bankServices + set.catalogueFolder + QStringLiteral("/connections/")));
+    values.insert(ORVBankServicesOFXSuccessNotificationURLEndpointDefault, QString(set.bankServices + QStringLiteral("/ofxlog/ofxlog.php")));
+    values.insert(ORVSyncServicesURLEndpointDefault, QString(set.sync + QStringLiteral("/sync")));
+    values.insert(ORVQuoteServicesURLEndpointDefault, QString(set.quotes + QStringLiteral("/quotes")));
+    values.insert(ORVAuthServicesURLEndpointDefault, QString(set.account + QStringLiteral("/auth/")));
+    values.insert(ORVProductVersionURLEndpointDefault, QString(set.website + QStringLiteral("/product-versions.json")));
+    values.insert(ORVStatusBoardURLEndpointDefault, QString(set.website + QStringLiteral("/status-messages/messages-tallora7.orvsff")));
 }
 
 QUrl ORVApplicationDefaultsURL(const orv::UserDefaults& defaults, const QString& key)

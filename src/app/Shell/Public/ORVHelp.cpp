@@ -1,6 +1,7 @@
 #include "Shell/Public/ORVHelp.h"
 
 #include "Shell/Application/ORVApplicationDelegate.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 
 #include <QRegularExpression>
 
@@ -35,5 +36,5 @@ void orvOpenHelpAnchor(const QString& anchor)
     if (ORVApplicationDelegate* delegate = ORVApplicationDelegate::sharedAppDelegate())
         delegate->openHelpAnchor(anchor);
     else
-        qWarning("No help opens for \"%s\": the application is not running", qPrintable(anchor));
+        qCWarning(orvApplicationLog, "No help opens for \"%s\": the application is not running", qPrintable(anchor));
 }

@@ -1,6 +1,7 @@
 #include "SourceList/Views/ORVSourceListImages.h"
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +43,7 @@ void registerImages()
     for (const QString& name : imageNames()) {
         QSvgRenderer renderer(QStringLiteral("%1/%2.svg").arg(ORVSourceListImagesFolder, name));
         if (!renderer.isValid()) {
-            qWarning("The source-list image %s could not be read", qPrintable(name));
+            qCWarning(orvApplicationLog, "The source-list image %s could not be read", qPrintable(name));
             continue;
         }
         // The drawing's own size, and twice it for dense screens; other sizes scale from these.

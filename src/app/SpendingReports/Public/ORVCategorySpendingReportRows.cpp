@@ -38,7 +38,7 @@ QVariant ORVCategorySpendingReportTagSummary::valueForKey(const QString& key) co
     if (key == QLatin1String("title") || key == QLatin1String("name"))
         return title;
     if (key == QLatin1String("indentedTitle"))
-        return QString(int(level) * 4, QLatin1Char(' ')) + title;
+        return QString(QString(qsizetype(level) * 4, QLatin1Char(' ')) + title);
     if (key == QLatin1String("amount") || key == QLatin1String("displayAmount") || key == QLatin1String("totalAmount"))
         return orvCategorySpendingReportAmountValue(amount);
     if (key == QLatin1String("comparisonAmount"))
@@ -100,7 +100,7 @@ QVariant ORVCategorySpendingReportDestinationAccountSummary::valueForKey(const Q
     if (key == QLatin1String("name"))
         return name;
     if (key == QLatin1String("indentedName"))
-        return QString(int(level) * 4, QLatin1Char(' ')) + name;
+        return QString(QString(qsizetype(level) * 4, QLatin1Char(' ')) + name);
     if (key == QLatin1String("disclosureText"))
         return children.isEmpty() ? QString() : (showChildren ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8"));
     if (key == QLatin1String("accountID"))

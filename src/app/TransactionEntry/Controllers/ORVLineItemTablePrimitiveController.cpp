@@ -1,5 +1,6 @@
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "TransactionEntry/Controllers/ORVLineItemTableImages.h"
 #include "TransactionEntry/Controllers/ORVLineItemTableThumbnails.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
@@ -299,7 +300,7 @@ void ORVLineItemTablePrimitiveController::toggleClearedFlag(ORVCLayoutPrimitive*
         // A line item on a statement is never un-cleared here.
         const bool cleared = editable->statement() ? true : !wasCleared;
         if (editable->cleared() != cleared && !editable->setCleared(cleared, &error))
-            qWarning("The cleared flag could not be changed: %s", qPrintable(error.localizedDescription()));
+            qCWarning(orvApplicationLog, "The cleared flag could not be changed: %s", qPrintable(error.localizedDescription()));
     });
     m_dataSource->lineItemTableControllerFinshedEdtingWithAccountingContext(this, context, found, {});
 }

@@ -3,10 +3,11 @@
 // context and hands it back to the data source, which saves it; Cancel drops the child.
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorPrimitive.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorSheet.h"
-#include "TransactionEntry/Views/ORVTransactionEditorView.h"
 #include "TransactionEntry/Public/ORVTransactionDateGenerator.h"
+#include "TransactionEntry/Views/ORVTransactionEditorView.h"
 
 #include "Shell/Public/ORVViewController.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
@@ -34,7 +35,7 @@ std::shared_ptr<ORVCAccountingContext> ORVLineItemTableEditingChildContext(const
     orv::Error error;
     auto child = parent->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, &error);
     if (!child) {
-        qWarning("No context to edit in: %s", qPrintable(error.localizedDescription()));
+        qCWarning(orvApplicationLog, "No context to edit in: %s", qPrintable(error.localizedDescription()));
         return nullptr;
     }
     child->setDeferObtainingPermanentIDs(true);
@@ -388,7 +389,7 @@ void ORVLineItemTablePrimitiveController::endEditingLineItemCommitChanges(bool c
     }
     context->commitChangesAndContinue([completion, finish](bool success, const orv::Error& error) {
         if (!success) {
-            qWarning("The transaction could not be committed: %s", qPrintable(error.localizedDescription()));
+            qCWarning(orvApplicationLog, "The transaction could not be committed: %s", qPrintable(error.localizedDescription()));
             if (completion)
                 completion(false, error);
             return;

@@ -1,5 +1,6 @@
 #include "TransactionEntry/Presenters/ORVLineItemTableQuickReports.h"
 
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
@@ -329,7 +330,7 @@ std::optional<ORVFDateRecurrenceRule> ORVLineItemTableQuickReports::barDateRecur
             return ORVFDateRecurrenceRule(orv::CalendarUnitDay, 1);
         return ORVFDateRecurrenceRule(interval <= 3 ? orv::CalendarUnitWeekOfYear : orv::CalendarUnitMonth, 1);
     }
-    qWarning("We only handle month and year now");
+    qCWarning(orvApplicationLog, "We only handle month and year now");
     return std::nullopt;
 }
 

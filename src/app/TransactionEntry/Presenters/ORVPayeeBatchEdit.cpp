@@ -4,6 +4,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 
 #include <QCoreApplication>
 
@@ -25,7 +26,7 @@ ORVPayeeBatchEdit::ORVPayeeBatchEdit(LineItems lineItems) : m_lineItems(std::mov
         if (m_editingContext)
             m_accountingContext->attachChildContext(m_editingContext);
         else
-            qWarning("No context for the payee change: %s", qPrintable(error.localizedDescription()));
+            qCWarning(orvApplicationLog, "No context for the payee change: %s", qPrintable(error.localizedDescription()));
     }
     qsizetype securities = 0;
     for (const auto& lineItem : m_lineItems)

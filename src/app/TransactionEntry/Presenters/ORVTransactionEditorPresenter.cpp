@@ -1,29 +1,30 @@
 #include "TransactionEntry/Presenters/ORVTransactionEditorPresenter.h"
 
+#include "Accounting/Core/Attachments/ORVCAccountingTransactionFileAttachment.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
-#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Templates/Editors/ORVCAccountingLineItemEditor.h"
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
-#include "Accounting/Core/Attachments/ORVCAccountingTransactionFileAttachment.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
-#include "platform/KeyValueCoding.h"
-#include "platform/UserDefaults.h"
-#include "platform/store/ManagedObject.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/Error.h"
+#include "platform/KeyValueCoding.h"
+#include "platform/UserDefaults.h"
 #include "platform/format/DateFormatter.h"
+#include "platform/store/ManagedObject.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -866,7 +867,7 @@ void ORVTransactionEditorPresenter::updateMemorizedTransaction()
     // No template is an answer too (nothing to memorize); only a failure says why.
     orv::Error error;
     if (!m_transactionEditor->updateTransactionTemplateAndCreateIfNeeded(true, &error) && error)
-        qWarning("The memorized transaction was not updated: %s", qPrintable(error.localizedDescription()));
+        qCWarning(orvApplicationLog, "The memorized transaction was not updated: %s", qPrintable(error.localizedDescription()));
     m_transactionEditor->updateSecurityPriceHistory();
 }
 

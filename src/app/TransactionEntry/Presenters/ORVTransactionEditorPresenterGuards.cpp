@@ -9,6 +9,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Templates/Editors/ORVCAccountingLineItemEditor.h"
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "platform/Error.h"
 
 #include <QCoreApplication>
@@ -156,7 +157,7 @@ bool ORVTransactionEditorPresenter::answerGuardQuestion(const ORVTransactionEdit
     const bool unlink = answer == 0;
     orv::Error error;
     if (!lineItem->setAccount(nullptr, unlink, &error)) {
-        qWarning("The transfer could not be changed: %s", qPrintable(error.localizedDescription()));
+        qCWarning(orvApplicationLog, "The transfer could not be changed: %s", qPrintable(error.localizedDescription()));
         return false;
     }
     m_transactionEditor->accountingContextChanged();

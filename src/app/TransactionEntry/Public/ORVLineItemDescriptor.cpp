@@ -1,5 +1,6 @@
 #include "TransactionEntry/Public/ORVLineItemDescriptor.h"
 
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "TransactionEntry/Public/ORVLineItemTabularRows.h"
 
 #include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
@@ -133,8 +134,8 @@ std::shared_ptr<ORVCAccountingCurrency> ORVCurrencyInternalDescriptor::resolveCu
     orv::Error error;
     auto currency = context.insertNewCurrency(code, name, true, symbol, uniqueID, &error);
     if (!currency)
-        qWarning("Could not insert currency type with code %s, name %s, symbol %s\nError %s", qPrintable(code), qPrintable(name),
-                 qPrintable(symbol), qPrintable(error.localizedDescription()));
+        qCWarning(orvApplicationLog, "Could not insert currency type with code %s, name %s, symbol %s\nError %s", qPrintable(code),
+                  qPrintable(name), qPrintable(symbol), qPrintable(error.localizedDescription()));
     return currency;
 }
 
@@ -272,7 +273,8 @@ std::shared_ptr<ORVCAccountingSecurity> ORVSecurityInternalDescriptor::resolveSe
     orv::Error error;
     auto security = insertNewSecurity(context, name, symbol, cusip, currency, true, uniqueID, &error);
     if (!security) {
-        qWarning("Could not insert security %s (%s): %s", qPrintable(name), qPrintable(symbol), qPrintable(error.localizedDescription()));
+        qCWarning(orvApplicationLog, "Could not insert security %s (%s): %s", qPrintable(name), qPrintable(symbol),
+                  qPrintable(error.localizedDescription()));
         return nullptr;
     }
     orv::Error ignored;
@@ -349,8 +351,8 @@ ORVTransactionTypeInternalDescriptor::resolveTransactionTypeInContext(ORVCAccoun
         return nullptr;
     auto type = insertNewTransactionTypeWithBaseType(context, baseType, name, shortName, true, uniqueID);
     if (!type)
-        qWarning("Could not insert transaction type with base %lld, name %s, short name %s", static_cast<long long>(baseType),
-                 qPrintable(name), qPrintable(shortName));
+        qCWarning(orvApplicationLog, "Could not insert transaction type with base %lld, name %s, short name %s",
+                  static_cast<long long>(baseType), qPrintable(name), qPrintable(shortName));
     return type;
 }
 
@@ -683,7 +685,7 @@ QByteArray ORVLineItemDescriptor::archivedData() const
     orv::Error error;
     const QByteArray data = orv::KeyedArchiver::archivedData(QVariant::fromValue(orv::CodingRef(copy)), orv::PropertyListFormat::Binary, &error);
     if (data.isEmpty())
-        qWarning("A line item could not be archived: %s", qPrintable(error.localizedDescription()));
+        qCWarning(orvApplicationLog, "A line item could not be archived: %s", qPrintable(error.localizedDescription()));
     return data;
 }
 

@@ -3,10 +3,11 @@
 // running balances of the touched accounts held for the whole change.
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "TransactionEntry/Controllers/ORVPayeeBatchEditorController.h"
-#include "TransactionEntry/Public/ORVLineItemCheckPrinter.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableMenuEntries.h"
+#include "TransactionEntry/Public/ORVLineItemCheckPrinter.h"
 #include "TransactionEntry/Public/ORVLineItemTableEdits.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -104,7 +105,7 @@ void ORVLineItemTablePrimitive::updateSelectedLineItemsWithTag(const QString& ta
             const ORVLineItemTableLineItems taggable = ORVLineItemTableMenuEntriesBuilder::taggableLineItems(lineItem);
             for (const auto& target : taggable)
                 if (!target->addTag(tag, &error))
-                    qWarning("A tag could not be added: %s", qPrintable(error.localizedDescription()));
+                    qCWarning(orvApplicationLog, "A tag could not be added: %s", qPrintable(error.localizedDescription()));
             if (!taggable.isEmpty())
                 changed << lineItem;
         }
@@ -166,11 +167,11 @@ void ORVLineItemTablePrimitive::updateSelectedLineItemsWithTransactionType(const
                 for (const auto& member : transaction->lineItems())
                     balances.hold(member->account());
                 if (!transaction->setTransactionType(type, &error))
-                    qWarning("A transaction type could not be set: %s", qPrintable(error.localizedDescription()));
+                    qCWarning(orvApplicationLog, "A transaction type could not be set: %s", qPrintable(error.localizedDescription()));
                 const int sign = lineItem->accountAmount().sign();
                 if (adjust && ((sign < 0 && type->accountCredit()) || (sign > 0 && type->accountDebit())))
                     if (!lineItem->setTransactionAmount(std::nullopt, std::nullopt, lineItem->accountAmount().negated(), &error))
-                        qWarning("An amount could not be adjusted: %s", qPrintable(error.localizedDescription()));
+                        qCWarning(orvApplicationLog, "An amount could not be adjusted: %s", qPrintable(error.localizedDescription()));
             }
         }
         self->endEditingLineItems(taken, context, true, {});
@@ -281,7 +282,8 @@ void ORVLineItemTablePrimitive::toggleReconciledStateForRowPrimitive(ORVCLayoutP
         if (bool(member->statement()) == onStatement)
             sameState << member;
     if (!sameState.contains(lineItem))
-        qWarning("Condition Failed: %s %s", "[lineItems containsObject:lineItem]", "We should always have the line item the user clicked on");
+        qCWarning(orvApplicationLog, "Condition Failed: %s %s", "[lineItems containsObject:lineItem]",
+                  "We should always have the line item the user clicked on");
     source->lineItemTablePrimitiveToggleReconciledStatementForLineItems(this, sameState);
 }
 

@@ -4,6 +4,7 @@
 // same context first, so they are saved with it.
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
+#include "Shell/Public/ORVApplicationLogCategory.h"
 #include "TransactionEntry/Controllers/ORVTemplateOfferSheet.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
 #include "TransactionEntry/Presenters/ORVLineItemTemplateOffer.h"
@@ -44,8 +45,9 @@ void ORVLineItemTablePrimitive::applyTemplateForImportSourceTemplateSelector(
             completion(applied);
     };
     if (editedLineItem && context && accountingContext(*editedLineItem) != context)
-        qWarning("Condition Failed: %s %s", "editedLineItem == nil || accountingContext == editedLineItem.accountingContext",
-                 "The edited line item must be in the accounting context");
+        qCWarning(orvApplicationLog, "Condition Failed: %s %s",
+                  "editedLineItem == nil || accountingContext == editedLineItem.accountingContext",
+                  "The edited line item must be in the accounting context");
     orv::UserDefaults& defaults = orv::UserDefaults::standard();
     if (!rule || !context || !path || orvSuppressWarningDialogForSetting(defaults, ORVLineItemTemplateOffer::suppressionSetting)) {
         finish(false);

@@ -67,7 +67,7 @@ QByteArray ORVCQuoteServiceRequestToken::tokenIssuedAt(orv::Date issued, const Q
     const QByteArray iv = ORVFCryptography::randomDataOfLength(quoteRequestTokenIVLength);
     const std::optional<QByteArray> enciphered =
         ORVFCryptography::AES128EncryptData(QJsonDocument(body).toJson(QJsonDocument::Compact), quoteRequestTokenKey(secret), iv);
-    return enciphered ? (iv + *enciphered).toBase64() : QByteArray();
+    return enciphered ? QByteArray(iv + *enciphered).toBase64() : QByteArray();
 }
 
 std::optional<orv::Date> ORVCQuoteServiceRequestToken::issueDateOfToken(const QByteArray& token, const QString& secret)

@@ -1,6 +1,7 @@
 #include "BankServices/Transactions/ORVCContentServiceTransaction.h"
 
 #include "BankServices/ContentService/ORVCDirectAccessValues.h"
+#include "BankServices/Diagnostics/ORVCBankServicesLogCategory.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 
 #include <QDateTime>
@@ -90,7 +91,7 @@ ORVCContentServiceTransactionType ORVCContentServiceTransaction::type() const
         return ORVCContentServiceTransactionTypeDebit;
     if (text.compare(ORVCTransactionTypeOtherString, Qt::CaseInsensitive) == 0)
         return ORVCContentServiceTransactionTypeOther;
-    qDebug().noquote() << QStringLiteral("Transaction type not specified. Subtype is: %1").arg(sub);
+    qCDebug(orvBankServicesLog).noquote() << QStringLiteral("Transaction type not specified. Subtype is: %1").arg(sub);
     return directionForSubtype(sub);
 }
 

@@ -1,8 +1,10 @@
 #include "Foundation/Diagnostics/ORVFLog.h"
 
+#include "Foundation/Diagnostics/ORVFLogCategory.h"
+
 #include <QDebug>
 
 void ORVFLogLine(const QString& line)
 {
-    qInfo().noquote() << line;
+    qCInfo(orvFoundationLog).noquote() << line;
 }

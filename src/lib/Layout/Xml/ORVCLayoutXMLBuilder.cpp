@@ -160,7 +160,7 @@ QString ORVCLayoutXMLBuilder::resolveImport(const QString& name, QString* proble
         *problem = QStringLiteral("no layout named %1").arg(name);
         return {};
     }
-    if (root.isEmpty() || !(canonical + QLatin1Char('/')).startsWith(root + QLatin1Char('/'))) {
+    if (root.isEmpty() || !QString(canonical + QLatin1Char('/')).startsWith(root + QLatin1Char('/'))) {
         *problem = QStringLiteral("%1 lies outside the application's layouts").arg(name);
         return {};
     }

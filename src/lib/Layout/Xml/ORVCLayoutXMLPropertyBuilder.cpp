@@ -216,7 +216,7 @@ void ORVCLayoutXMLPropertyBuilder::checkPointCharacters()
         clearCharacters();
         m_value = QVariant::fromValue(m_runs);
     } else if (m_stringType == PlainText) {
-        m_value = m_plainText + collected.value_or(QString());
+        m_value = QString(m_plainText + collected.value_or(QString()));
     }
 }
 

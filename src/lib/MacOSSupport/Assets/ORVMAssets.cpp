@@ -1,6 +1,7 @@
 #include "MacOSSupport/Assets/ORVMAssets.h"
 
 #include "MacOSSupport/Controls/ORVMMenuButton.h"
+#include "MacOSSupport/Diagnostics/ORVMLogCategory.h"
 
 #include "Layout/Xml/ORVCLayoutXMLPropertyBuilder.h"
 
@@ -35,7 +36,7 @@ void ORVMAssetsReportMissingImage(const QString& name)
     const QMutexLocker locker(&reportedLock);
     if (!reported.contains(name)) {
         reported.insert(name);
-        qInfo("No image named %s", qPrintable(name));
+        qCInfo(orvMacOSSupportLog, "No image named %s", qPrintable(name));
     }
 }
 } // namespace

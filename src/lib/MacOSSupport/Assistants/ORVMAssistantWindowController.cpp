@@ -138,6 +138,11 @@ ORVMAssistantWindowController::ORVMAssistantWindowController(ORVMAssistantSessio
 {
 }
 
+ORVMAssistantScreen* ORVMAssistantWindowController::currentScreen() const
+{
+    return m_currentScreen;
+}
+
 ORVMAssistantWindowController::~ORVMAssistantWindowController()
 {
     cancelOverlayUpdate();

@@ -109,7 +109,8 @@ public:
     bool discardEditingOnLeaveStep() const { return m_discardEditingOnLeaveStep; }
     const QPixmap& defaultWatermarkImage() const { return m_defaultWatermarkImage; }
     void setDefaultWatermarkImage(const QPixmap& image) { m_defaultWatermarkImage = image; }
-    ORVMAssistantScreen* currentScreen() const { return m_currentScreen; }
+    // Out of line: turning the guarded pointer into a plain one needs the screen class complete.
+    ORVMAssistantScreen* currentScreen() const;
     ORVMAssistantSessionPtr lastCancelledSession() const { return m_lastCancelledSession.lock(); }
     ORVMAssistantPresentationMode presentationMode() const { return m_presentationMode; }
     QSize mainContentViewMinSize() const { return m_mainContentViewMinSize; }

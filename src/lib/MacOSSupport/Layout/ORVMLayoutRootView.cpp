@@ -1,5 +1,6 @@
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 
+#include "MacOSSupport/Diagnostics/ORVMLogCategory.h"
 #include "MacOSSupport/Layout/ORVMLayoutAccessibility.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 
@@ -205,7 +206,7 @@ std::optional<double> ORVMLayoutRootView::intrinsicHeight()
 void ORVMLayoutRootView::setNeedsPrimitiveLayout()
 {
     if (QThread::currentThread() != QCoreApplication::instance()->thread())
-        qWarning("Condition Failed: [NSThread isMainThread] We should only be called on the main thread");
+        qCWarning(orvMacOSSupportLog, "Condition Failed: [NSThread isMainThread] We should only be called on the main thread");
     m_needsLayout = true;
     if (!m_layoutPosted) {
         m_layoutPosted = true;

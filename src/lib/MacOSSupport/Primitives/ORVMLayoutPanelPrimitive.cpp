@@ -2,6 +2,7 @@
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Diagnostics/ORVMLogCategory.h"
 #include "MacOSSupport/Layout/ORVMLayoutAccessibility.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
@@ -108,7 +109,7 @@ ORVCLayoutNativeViewPtr ORVMLayoutPanelPrimitive::useNSViewFromCache()
     auto* widget = qobject_cast<ORVMLayoutPanelWidget*>(view->widget());
     if (widget) {
         if (!widget->childHost().subviews().isEmpty()) {
-            qWarning("Condition Failed: [[newView subviews] count] == 0 There should be no subviews here");
+            qCWarning(orvMacOSSupportLog, "Condition Failed: [[newView subviews] count] == 0 There should be no subviews here");
             for (const ORVCLayoutNativeViewPtr& child : QList<ORVCLayoutNativeViewPtr>(widget->childHost().subviews()))
                 child->removeFromSuperview();
         }

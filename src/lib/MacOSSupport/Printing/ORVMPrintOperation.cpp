@@ -1,5 +1,6 @@
 #include "MacOSSupport/Printing/ORVMPrintOperation.h"
 
+#include "MacOSSupport/Diagnostics/ORVMLogCategory.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 
 #include <QCoreApplication>
@@ -67,7 +68,7 @@ void ORVMPrintOperation::runOperationModal(QWidget* window, std::function<void(b
         orv::Error error;
         const bool printed = runOperation(&error);
         if (!printed)
-            qWarning("Printing failed: %s", qPrintable(error.localizedDescription()));
+            qCWarning(orvMacOSSupportLog, "Printing failed: %s", qPrintable(error.localizedDescription()));
         if (done)
             done(printed);
     };

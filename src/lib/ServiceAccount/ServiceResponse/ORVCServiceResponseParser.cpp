@@ -152,7 +152,7 @@ void ORVCServiceResponseParser::parserFoundCharacters(ORVCXMLEventParser&, const
     if (!node->state.isValid())
         node->state = text;
     else if (isText(node->state))
-        node->state = node->state.toString() + text;
+        node->state = QString(node->state.toString() + text);
 }
 
 void ORVCServiceResponseParser::parserDidEndElement(ORVCXMLEventParser& parser, const QString& elementName)

@@ -4,6 +4,8 @@
 
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 
+#include "SyncServices/Diagnostics/ORVCSyncLogCategory.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -173,8 +175,9 @@ QVariant ORVCSyncAccountingTransaction::mergedLineItems(const ORVCSyncObject* ba
             continue;
         const ORVCSyncObjectRef& chosen = useRemote ? remoteLine : localLine;
         if (!chosen) {
-            qWarning().noquote() << (useRemote ? "Sync Transaction Line Item Merge got nil remote line item when using remote values"
-                                               : "Sync Transaction Line Item Merge got nil local line item when not using remote values");
+            qCWarning(orvSyncServicesLog).noquote()
+                << (useRemote ? "Sync Transaction Line Item Merge got nil remote line item when using remote values"
+                              : "Sync Transaction Line Item Merge got nil local line item when not using remote values");
         } else {
             for (const QString& key : kOneSideLineFields) {
                 const auto stored = chosen->data().constFind(key);

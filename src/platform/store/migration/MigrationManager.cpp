@@ -1,5 +1,6 @@
 #include "platform/store/migration/MigrationManager.h"
 
+#include "platform/LogCategory.h"
 #include "platform/store/StoreConstants.h"
 #include "platform/store/migration/EntityMigrationPolicyRegistry.h"
 
@@ -647,7 +648,8 @@ void closeStore(PersistentStoreCoordinator& coordinator, const std::shared_ptr<P
 {
     Error failure;
     if (!coordinator.removePersistentStore(store, &failure))
-        qWarning().noquote() << QStringLiteral("The migration could not close the store %1: %2").arg(store->url().toLocalFile(), failure.debugDescription());
+        qCWarning(orvPlatformLog).noquote()
+            << QStringLiteral("The migration could not close the store %1: %2").arg(store->url().toLocalFile(), failure.debugDescription());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/Date.h"
 #include "platform/Decimal.h"
+#include "platform/LogCategory.h"
 #include "platform/predicate/PredicateSqlCompiler.h"
 #include "platform/store/StoreConstants.h"
 #include "platform/store/StoreRegistry.h"
@@ -277,7 +278,8 @@ void SQLiteStore::keepMissingCounts()
         added = m_connection.commit(&failure);
     if (!added) {
         m_connection.rollback();
-        qWarning("The store %s keeps no counts of members: %s", qUtf8Printable(url().toLocalFile()), qUtf8Printable(failure.localizedDescription()));
+        qCWarning(orvPlatformLog, "The store %s keeps no counts of members: %s", qUtf8Printable(url().toLocalFile()),
+                  qUtf8Printable(failure.localizedDescription()));
         return;
     }
     for (const size_t i : missing)
@@ -592,8 +594,8 @@ bool SQLiteStore::relocate(const QUrl& newUrl, Error* error)
         // Back on the file the store came from, so that it is either moved or not at all.
         Error restoreFailure;
         if (!reopenConnection(previousPath, &restoreFailure)) {
-            qWarning("The store could not reopen %s after a failed move: %s", qUtf8Printable(previousPath),
-                     qUtf8Printable(restoreFailure.debugDescription()));
+            qCWarning(orvPlatformLog, "The store could not reopen %s after a failed move: %s", qUtf8Printable(previousPath),
+                      qUtf8Printable(restoreFailure.debugDescription()));
             close();
             return false;
         }

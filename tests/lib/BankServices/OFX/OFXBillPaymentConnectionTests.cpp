@@ -118,7 +118,7 @@ TEST_P(OFXBillPaymentSubmitTest, OneExchangeWithTheRequestAndTheAnswersResponses
     const QByteArray& request = posted.first();
     EXPECT_FALSE(request.contains("<PROFRQ>"));
     ASSERT_FALSE(transactionId.isEmpty());
-    EXPECT_TRUE(request.contains("<TRNUID>" + transactionId.toLatin1() + "\r\n")) << request.toStdString();
+    EXPECT_TRUE(request.contains(QByteArray("<TRNUID>" + transactionId.toLatin1() + "\r\n"))) << request.toStdString();
     EXPECT_EQ(request.count("<TRNUID>"), 1);
     qsizetype from = 0;
     for (const QByteArray& part : c.expectedParts) {
@@ -270,7 +270,7 @@ TEST_F(OFXBillPaymentConnectionTest, ErrorStatusOfTheSentTransactionKeepsTheResp
     orv::Error error;
     const Responses responses = ORVCOFXServiceRequestConnection::submitCancelPaymentWithId(
         QStringLiteral("P-1"), connectionPayer(), 1, {}, m_server.url(), *m_writer, &transactionId, &error);
-    EXPECT_TRUE(m_server.postedRequests().value(0).contains("<TRNUID>" + transactionId.toLatin1() + "\r\n"));
+    EXPECT_TRUE(m_server.postedRequests().value(0).contains(QByteArray("<TRNUID>" + transactionId.toLatin1() + "\r\n")));
     EXPECT_EQ(transactionId, QStringLiteral("FIXED2"));
     EXPECT_TRUE(error.is(ORVCOFXServiceErrorDomain, 10500)) << error.debugDescription().toStdString();
     EXPECT_EQ(tokensOf(responses), (QStringList{"payee", "pay", "model", "mail"}));

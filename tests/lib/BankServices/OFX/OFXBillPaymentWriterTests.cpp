@@ -183,7 +183,7 @@ TEST_P(OFXBillPaymentGoldenTest, EachRequestMatchesItsGoldenDocument)
         QFile golden(path);
         ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << path.toStdString();
         EXPECT_EQ(golden.readAll(), written) << entry.name << " " << version.toStdString();
-        EXPECT_TRUE(written.contains("TRN-" + QByteArray(entry.name))) << entry.name;
+        EXPECT_TRUE(written.contains(QByteArray("TRN-" + QByteArray(entry.name)))) << entry.name;
         EXPECT_TRUE(ofxtest::parse(written)) << entry.name;
     }
 }
@@ -206,7 +206,7 @@ TEST_P(OFXBillPaymentSyncOptionTest, OptionChoosesTokenTokenOnlyOrRefresh)
     writer->addSynchronization(ORVCOFXMessageRequest::Kind::PayeeSynchronization, {}, c.option,
                                c.token ? QString::fromLatin1(c.token) : QString());
     const QByteArray written = billPayWrite(*writer);
-    EXPECT_TRUE(written.contains(QByteArray("<PAYEESYNCRQ>\r\n") + c.expected + "\r\n<REJECTIFMISSING>N</REJECTIFMISSING>\r\n"))
+    EXPECT_TRUE(written.contains(QByteArray(QByteArray("<PAYEESYNCRQ>\r\n") + c.expected + "\r\n<REJECTIFMISSING>N</REJECTIFMISSING>\r\n")))
         << written.toStdString();
     EXPECT_FALSE(written.contains(c.absent)) << written.toStdString();
     EXPECT_FALSE(written.contains("<BANKACCTFROM>")); // a payee list belongs to no account

@@ -110,8 +110,8 @@ TEST_P(OFXRequestVersionTest, FormHeaderVersionAndClientUID)
     const auto writer = fixedWriter(c.version ? QString::fromLatin1(c.version) : QString(), credentials);
     writer->addRequest(ORVCOFXMessageRequest::accountInformation());
     const QByteArray written = writeOrFail(*writer);
-    const QByteArray header = c.xml ? "<?OFX OFXHEADER=\"200\" VERSION=\"" + QByteArray(c.headerVersion) + "\""
-                                    : "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:" + QByteArray(c.headerVersion) + "\r\n";
+    const QByteArray header = c.xml ? QByteArray("<?OFX OFXHEADER=\"200\" VERSION=\"" + QByteArray(c.headerVersion) + "\"")
+                                    : QByteArray("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:" + QByteArray(c.headerVersion) + "\r\n");
     EXPECT_TRUE(written.contains(header)) << written.left(300).toStdString();
     EXPECT_EQ(c.xml, written.startsWith("<?xml"));
     EXPECT_EQ(c.clientUIDRequired, written.contains("<CLIENTUID>CUID-42"));
@@ -153,7 +153,7 @@ TEST(OFXRequestWriterTest, WithoutAClientTheProgramsOwnIdentityIsPresented)
     const auto own = ORVCOFXServiceRequestClient::serviceRequestClientForDescriptor(ORVCOFXServiceRequestClientOwnDescriptor);
     ASSERT_TRUE(own);
     const QByteArray written = writeOrFail(writer);
-    EXPECT_TRUE(written.contains("<APPID>" + own->identifier().toUtf8() + "\r\n<APPVER>" + own->version().toUtf8() + "\r\n"));
+    EXPECT_TRUE(written.contains(QByteArray("<APPID>" + own->identifier().toUtf8() + "\r\n<APPVER>" + own->version().toUtf8() + "\r\n")));
     EXPECT_FALSE(written.contains("<FI>")) << "no ORG or FID, no FI aggregate";
 }
 
@@ -225,7 +225,7 @@ TEST(OFXRequestWriterTest, StatementDatesAndAccountTypes)
         const auto writer = fixedWriter(QStringLiteral("102"), someCredentials());
         writer->addRequest(ORVCOFXMessageRequest::bankStatement(account, ofxtest::utc("2023-12-31T23:59:58.007Z")));
         const QByteArray written = writeOrFail(*writer);
-        EXPECT_TRUE(written.contains(QByteArray("<ACCTTYPE>") + types[type] + "\r\n")) << type;
+        EXPECT_TRUE(written.contains(QByteArray(QByteArray("<ACCTTYPE>") + types[type] + "\r\n"))) << type;
         EXPECT_TRUE(written.contains("<DTSTART>20231231235958.007[0:GMT]\r\n"));
         EXPECT_FALSE(written.contains("DTEND"));
     }

@@ -82,7 +82,8 @@ QString qifSplitText(const ORVCQIFBankTransaction& transaction)
 INSTANTIATE_TEST_SUITE_P(
     LineCodes, QIFLineCodeTest,
     ::testing::Values(
-        QIFLineCodeCase{'d', " 2021-03-05", [](const auto& t) { return t.date() ? t.date()->toQDateTime().toLocalTime().toString(Qt::ISODate) : QString(); },
+        QIFLineCodeCase{'d', " 2021-03-05",
+                        [](const auto& t) { return t.date() ? t.date()->toQDateTime().toLocalTime().toString(Qt::ISODate) : QString(); },
                         "2021-03-05T00:00:00"},
         QIFLineCodeCase{'t', "-1,234.50", [](const auto& t) { return t.amount() ? t.amount()->toString() : QString(); }, "-1234.5"},
         QIFLineCodeCase{'u', "(12.00)", [](const auto& t) { return t.amount() ? t.amount()->toString() : QString(); }, "-12"},
@@ -90,9 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
         QIFLineCodeCase{'m', "note", [](const auto& t) { return t.memo(); }, "note"},
         QIFLineCodeCase{'a', "1 Main St", [](const auto& t) { return t.addressLines().join(u'|'); }, "1 Main St"},
         QIFLineCodeCase{'l', "Food/Home:Shared",
-                        [](const auto& t) { return t.category().toString() + u'|' + t.qifClasses().first().toString() + u'|' + t.qifClasses().last().toString(); },
+                        [](const auto& t) -> QString {
+                            return t.category().toString() + u'|' + t.qifClasses().first().toString() + u'|'
+                                + t.qifClasses().last().toString();
+                        },
                         "Food|Home|Shared"},
-        QIFLineCodeCase{'n', "204", [](const auto& t) { return QStringLiteral("%1 %2").arg(t.type()).arg(t.transactionNumber().toLongLong()); },
+        QIFLineCodeCase{'n', "204",
+                        [](const auto& t) { return QStringLiteral("%1 %2").arg(t.type()).arg(t.transactionNumber().toLongLong()); },
                         "7 204"},
         QIFLineCodeCase{'n', "atm", [](const auto& t) { return QString::number(t.type()); }, "4"},
         QIFLineCodeCase{'s', "Food", qifSplitText, "Food||-"}, QIFLineCodeCase{'e', "tip", qifSplitText, "|tip|-"},

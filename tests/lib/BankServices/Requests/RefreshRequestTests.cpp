@@ -33,7 +33,7 @@ protected:
         server.answer("POST", QStringLiteral("/api/refresh"), [this](const orvtest::FakeRequest& sent) {
             QMutexLocker locker(&answersLock);
             for (auto answer = answers.cbegin(); answer != answers.cend(); ++answer)
-                if (sent.body.contains("action=\"" + answer.key() + "\""))
+                if (sent.body.contains(QByteArray("action=\"" + answer.key() + "\"")))
                     return answer.value();
             return orvtest::FakeResponse::withStatus(404, "not scripted");
         });

@@ -53,7 +53,7 @@ TEST(ValuationParserTest, LaterResultWinsWhicheverComesFirstAndTiesKeepTheFirst)
     const QByteArray older = "<result><zpid>old</zpid><amount>1</amount><last-updated>01/15/2021</last-updated></result>";
     const QByteArray newer = "<result><zpid>new</zpid><amount>2</amount><last-updated>02/01/2021</last-updated></result>";
     const QByteArray twin = "<result><zpid>twin</zpid><amount>3</amount><last-updated>01/15/2021</last-updated></result>";
-    for (const QByteArray& results : {older + newer, newer + older}) {
+    for (const QByteArray& results : {QByteArray(older + newer), QByteArray(newer + older)}) {
         ORVCZillowXMLParser parser;
         ASSERT_TRUE(parser.parseData(valuationAnswer(results), orvtest::callError())) << orvtest::callErrorText();
         ASSERT_TRUE(parser.result());

@@ -79,7 +79,7 @@ TEST_F(ValuationSessionTest, SendsTheAddressWithTheTokenCookieAndKeepsTheLatestE
     EXPECT_EQ(sent.query.queryItemValue(QStringLiteral("city"), QUrl::FullyDecoded), QStringLiteral("Springfield"));
     EXPECT_EQ(sent.query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded), QStringLiteral("IL"));
     EXPECT_EQ(sent.query.queryItemValue(QStringLiteral("zipcode"), QUrl::FullyDecoded), QStringLiteral("62701"));
-    EXPECT_TRUE(sent.header("Cookie").contains("orv_authenticity_token=" + kValuationToken.toUtf8()));
+    EXPECT_TRUE(sent.header("Cookie").contains(QByteArray("orv_authenticity_token=" + kValuationToken.toUtf8())));
     EXPECT_FALSE(sent.path.contains(kValuationToken) || sent.query.toString().contains(kValuationToken))
         << "the token travels only in the cookie";
 }

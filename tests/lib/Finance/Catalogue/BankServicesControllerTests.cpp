@@ -308,7 +308,7 @@ TEST_F(BankServicesControllerTest, AChangedCatalogueURLUsesANewEmptyFolder)
     const QString firstFolder = folder();
     placeCatalogue("catalog-1.sqlite", "Downloaded Site", QDateTime::currentDateTimeUtc());
 
-    defaults->setObject(server.catalogURL().toString() + "?edition=2", ORVSBankServicesCatalogURLEndpointDefault);
+    defaults->setObject(QString(server.catalogURL().toString() + "?edition=2"), ORVSBankServicesCatalogURLEndpointDefault);
     ORVSBankServicesController second(environment());
     EXPECT_NE(folder(), firstFolder);
     EXPECT_EQ(second.catalogDirectoryURL(), QUrl::fromLocalFile(folder()));
@@ -343,7 +343,7 @@ TEST_F(BankServicesControllerTest, WithoutAUsableFolderThereIsNoCatalogueAndARef
 TEST_F(BankServicesControllerTest, DocumentLocations)
 {
     defaults->setObject("https://catalog.example.test/sites/", ORVSBankServicesSiteInfoURLEndpointDefault);
-    defaults->setObject("file://" + root.filePath("shipped/connections") + "/", ORVSBankServicesConnectionInfoURLEndpointDefault);
+    defaults->setObject(QString("file://" + root.filePath("shipped/connections") + "/"), ORVSBankServicesConnectionInfoURLEndpointDefault);
     const QString localSite = root.filePath("data/sites/300");
     ASSERT_TRUE(QDir().mkpath(localSite));
     for (const char* name : {"300.xml", "c-7.xml"}) {

@@ -133,7 +133,7 @@ TEST_F(OFXAccountInfoTest, OwnIdentityAcceptedGivesOneAttemptAndAReportWithoutEr
 TEST_F(OFXAccountInfoTest, AFailureOfTheOwnIdentityIsReportedAndThePreferredIdentityTried)
 {
     bankAnswers([this](const FakeRequest& request, int) {
-        if (request.body.contains("<APPID>" + ownAppId))
+        if (request.body.contains(QByteArray("<APPID>" + ownAppId)))
             return FakeResponse::withStatus(500, "<html>down</html>").header("Content-Type", "text/html");
         return ofxAnswer(accountList);
     });
@@ -146,7 +146,7 @@ TEST_F(OFXAccountInfoTest, AFailureOfTheOwnIdentityIsReportedAndThePreferredIden
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent.first().body.contains("<error-domain>NSURLErrorDomain</error-domain><error-code>-1011</error-code>"))
         << sent.first().body.constData();
-    EXPECT_TRUE(sent.first().body.contains("<client-id>" + ownAppId + "</client-id>"));
+    EXPECT_TRUE(sent.first().body.contains(QByteArray("<client-id>" + ownAppId + "</client-id>")));
 }
 
 TEST_F(OFXAccountInfoTest, ARefusedSignOnEndsAfterTheFirstAttemptWithoutReport)
@@ -243,7 +243,7 @@ TEST_F(OFXAccountInfoTest, TheReportOutlivesTheOperation)
     held.release();
     const auto sent = sentReports();
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_TRUE(sent.first().body.contains("<client-id>" + ownAppId + "</client-id>"));
+    EXPECT_TRUE(sent.first().body.contains(QByteArray("<client-id>" + ownAppId + "</client-id>")));
 }
 
 TEST(OFXAccountInfoReportTest, ValuesAreEscapedInTheReport)

@@ -178,7 +178,7 @@ protected:
         const QByteArray billPay = "<SIGNONREALM>REALM2<LANGUAGE>ENG<SYNCMODE>LITE<RESPFILEER>N</MSGSETCORE><DAYSWITH>2";
         EXPECT_TRUE(profile.contains(billPay));
         QByteArray replaced = billPay;
-        replaced.replace("<SYNCMODE>LITE", syncMode.isEmpty() ? QByteArray() : "<SYNCMODE>" + syncMode);
+        replaced.replace("<SYNCMODE>LITE", syncMode.isEmpty() ? QByteArray() : QByteArray("<SYNCMODE>" + syncMode));
         profile.replace(billPay, replaced);
         if (!byAddress)
             profile.replace("<PMTBYADDR>Y", "<PMTBYADDR>N");

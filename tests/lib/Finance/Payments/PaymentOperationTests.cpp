@@ -162,7 +162,7 @@ TEST_F(PaymentOperationTest, AnAcceptedPaymentIsStoredAndItsIdIsTheResult)
     EXPECT_TRUE(requests[0].contains("<PAYEELSTID>L1"));
     // The catalogue connection's client and its profile's CLIENTUID requirement.
     EXPECT_TRUE(requests[0].contains("<APPID>QWIN"));
-    EXPECT_TRUE(requests[0].contains("<CLIENTUID>" + doc.dataStore->uniqueID().toUtf8()));
+    EXPECT_TRUE(requests[0].contains(QByteArray("<CLIENTUID>" + doc.dataStore->uniqueID().toUtf8())));
     doc.perform([&] { EXPECT_EQ(payer->paymentSyncToken(), QStringLiteral("T2")); });
 }
 

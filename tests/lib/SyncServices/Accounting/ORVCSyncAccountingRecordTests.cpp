@@ -191,7 +191,7 @@ QVariant recordTestsValueFor(const ORVCSyncPropertyDescriptionRef& description, 
         case ORVCSyncFieldTypeInt:
             return QVariant::fromValue<qint64>(7 + index);
         case ORVCSyncFieldTypeDecimal:
-            return QVariant::fromValue(orv::Decimal::fromString(QStringLiteral("-1234.5") + QString::number(index)));
+            return QVariant::fromValue(orv::Decimal::fromString(QString(QStringLiteral("-1234.5") + QString::number(index))));
         case ORVCSyncFieldTypeDate:
             return QVariant::fromValue(kRecordTestsDate.addingTimeInterval(86400.0 * index));
         case ORVCSyncFieldTypeURL:

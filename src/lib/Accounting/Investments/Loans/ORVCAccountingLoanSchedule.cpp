@@ -1,5 +1,6 @@
 #include "Accounting/Investments/Loans/ORVCAccountingLoanSchedule.h"
 
+#include "Accounting/Core/Diagnostics/ORVCAccountingLogCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Foundation/Amortization/ORVFAmortizationPlan.h"
 #include "Foundation/Amortization/ORVFAmortizationPlanSegment.h"
@@ -138,7 +139,7 @@ void ORVCAccountingLoanSchedule::enumerateLoanSchedule(const PaymentBlock& block
 {
     ORVCAccountingLoanDisposition disposition(*this);
     if (!disposition.isAmortizable()) {
-        qWarning("Cannot enumerate this loan schedule: this loan is currently negatively amortized");
+        qCWarning(orvAccountingLog, "Cannot enumerate this loan schedule: this loan is currently negatively amortized");
         return;
     }
     enumeratePaymentDates([&](orv::Date date, quint64 number, bool& stop) {

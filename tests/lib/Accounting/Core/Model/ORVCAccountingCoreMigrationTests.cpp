@@ -5,6 +5,7 @@
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreConstants.h"
 #include "Accounting/Core/Model/ORVCAccountingCoreExtension.h"
 #include "platform/Calendar.h"
+#include "platform/Decimal.h"
 #include "platform/PropertyList.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -107,7 +108,7 @@ void coreMigrationTestsFill(orv::ManagedObjectContext& context)
                                                            {QStringLiteral("pModificationDate"), coreMigrationTestsDate(coreMigrationTestsWritten)}});
         coreMigrationTestsLink(transaction, QStringLiteral("pTransactionType"), type);
         const auto lineItem = coreMigrationTestsInsert(context, QStringLiteral("LineItem"),
-                                                       {{QStringLiteral("pUniqueID"), QStringLiteral("L-") + QString::fromUtf8(id)},
+                                                       {{QStringLiteral("pUniqueID"), QString(QStringLiteral("L-") + QString::fromUtf8(id))},
                                                         {QStringLiteral("pCreationTime"), coreMigrationTestsDate(coreMigrationTestsLineItemCreated)}});
         coreMigrationTestsLink(lineItem, QStringLiteral("pTransaction"), transaction);
         const auto securityItem = coreMigrationTestsInsert(context, QStringLiteral("SecurityLineItem"),

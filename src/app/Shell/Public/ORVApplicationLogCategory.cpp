@@ -1,0 +1,3 @@
+#include "Shell/Public/ORVApplicationLogCategory.h"
+
+Q_LOGGING_CATEGORY(orvApplicationLog, "orv.app")

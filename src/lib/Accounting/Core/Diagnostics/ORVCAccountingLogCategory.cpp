@@ -1,0 +1,3 @@
+#include "Accounting/Core/Diagnostics/ORVCAccountingLogCategory.h"
+
+Q_LOGGING_CATEGORY(orvAccountingLog, "orv.accounting")

@@ -1,0 +1,3 @@
+#include "BankServices/Diagnostics/ORVCBankServicesLogCategory.h"
+
+Q_LOGGING_CATEGORY(orvBankServicesLog, "orv.bankservices")

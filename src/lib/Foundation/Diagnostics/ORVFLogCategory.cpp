@@ -1,0 +1,3 @@
+#include "Foundation/Diagnostics/ORVFLogCategory.h"
+
+Q_LOGGING_CATEGORY(orvFoundationLog, "orv.foundation")

@@ -1,0 +1,3 @@
+#include "SyncServices/Diagnostics/ORVCSyncLogCategory.h"
+
+Q_LOGGING_CATEGORY(orvSyncServicesLog, "orv.syncservices")
