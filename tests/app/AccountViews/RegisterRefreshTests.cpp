@@ -4,6 +4,8 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListSection.h"
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
+#include "TransactionEntry/Controllers/ORVTransactionEditorPrimitive.h"
+#include "TransactionEntry/Views/ORVTransactionEditorView.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
 #include "TransactionEntry/Public/ORVLineItemDescriptor.h"
@@ -15,6 +17,7 @@
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestSourceListDocument.h"
 
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
@@ -39,6 +42,8 @@
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
 #include <QDate>
+#include <QLineEdit>
+#include <QTest>
 #include <QMainWindow>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -455,4 +460,42 @@ TEST(RegisterRefresh, EveryOperationShowsTheStoredRegisterInViewAtOnce)
         EXPECT_EQ(fixture.table().numberOfLineItemsInSection(0), stored.size());
         EXPECT_EQ(fixture.table().rowTextsInView().size(), stored.size()) << "every row of the small account is in view";
     }
+}
+
+TEST(RegisterRefresh, SavingANewDateMovesTheRowAndClosesTheEditor)
+{
+    RegisterRefresh fixture;
+    ASSERT_TRUE(fixture.open());
+    ORVLineItemTablePrimitiveController& controller = *fixture.table().tableController();
+    ORVMLayoutTableView* tableView = fixture.table().table()->tableView();
+    const QList<RefreshRow> before = fixture.rowsInView();
+    ASSERT_EQ(before.value(0).payee, QStringLiteral("Pharmacy")) << "the newest row on top";
+
+    // The newest row (24 March) opened in the inline editor and dated 7 March.
+    const QPoint top = fixture.table().table()->frameForRowIndex(0).toQRectF().center().toPoint();
+    QTest::mouseClick(tableView, Qt::LeftButton, {}, top);
+    apptest::doubleClick(tableView, top);
+    ASSERT_TRUE(controller.isEditingTransaction());
+    const auto primitive = std::dynamic_pointer_cast<ORVTransactionEditorPrimitive>(controller.transactionEditorPrimitive());
+    ORVTransactionEditorView* editor = primitive ? primitive->editorView() : nullptr;
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(processEventsUntil([&] { return editor->isVisible(); }));
+    editor->dateField()->setFocus();
+    editor->dateField()->selectAll();
+    QTest::keyClicks(editor->dateField(), QStringLiteral("3/7/26"));
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return !controller.isEditingTransaction(); }));
+    fixture.settle();
+
+    EXPECT_FALSE(editor->isVisible()) << "nothing of the editor is left over the rows";
+    EXPECT_FALSE(controller.transactionEditorPrimitive() && controller.transactionEditorPrimitive()->viewInfo()
+                 && controller.transactionEditorPrimitive()->viewInfo()->nativeView())
+        << "the editor's row has no view any more";
+    const QList<RefreshRow> stored = fixture.storedRows();
+    EXPECT_EQ(stored.value(3).payee, QStringLiteral("Pharmacy")) << "dated 7 March, between 5 and 9 March";
+    EXPECT_EQ(fixture.rowsInView(), stored) << "the row at its new place, the balances after it";
+    EXPECT_EQ(fixture.staleDrawnTexts().join(QLatin1Char('\n')).toStdString(), "");
+    for (QWidget* child : tableView->findChildren<QWidget*>())
+        EXPECT_FALSE(child->isVisible() && qobject_cast<ORVTransactionEditorView*>(child)) << "no editor widget shown in the register";
+    apptest::renderWidget(fixture.window, QStringLiteral("AccountViews/register-after-date-change"));
 }
