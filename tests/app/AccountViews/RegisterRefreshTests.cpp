@@ -35,6 +35,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Controls/ORVMLayoutSearchFieldPrimitive.h"
 #include "MacOSSupport/Controls/ORVMLayoutToggleButtonPrimitive.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
@@ -498,4 +499,35 @@ TEST(RegisterRefresh, SavingANewDateMovesTheRowAndClosesTheEditor)
     for (QWidget* child : tableView->findChildren<QWidget*>())
         EXPECT_FALSE(child->isVisible() && qobject_cast<ORVTransactionEditorView*>(child)) << "no editor widget shown in the register";
     apptest::renderWidget(fixture.window, QStringLiteral("AccountViews/register-after-date-change"));
+}
+
+TEST(RegisterRefresh, TheSearchFieldTakesTheFocusByClickTabAndFind)
+{
+    RegisterRefresh fixture;
+    ASSERT_TRUE(fixture.open());
+    ORVMLayoutTableView* tableView = fixture.table().table()->tableView();
+    auto* search = fixture.page->view()->findChild<ORVMLayoutSearchField*>();
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(processEventsUntil([&] { return tableView->hasFocus(); })) << "the register takes the keyboard first";
+
+    QTest::mouseClick(search, Qt::LeftButton, {}, search->rect().center());
+    EXPECT_TRUE(search->hasFocus()) << "a click";
+
+    tableView->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(tableView->hasFocus());
+    for (int press = 0; press < 12 && !search->hasFocus(); ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(search->hasFocus()) << "Tab from the register reaches it";
+    QTest::keyClick(search, Qt::Key_Tab);
+    EXPECT_FALSE(search->hasFocus()) << "and leaves it";
+
+    for (QWidget* from : {static_cast<QWidget*>(tableView), static_cast<QWidget*>(search)}) {
+        tableView->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(from == search ? QApplication::focusWidget() : from, Qt::Key_F, Qt::ControlModifier);
+        EXPECT_TRUE(search->hasFocus()) << "Ctrl+F";
+    }
+    // Typed into, the search filters the register; emptied, the register shows every row again.
+    QTest::keyClicks(search, QStringLiteral("Bakery"));
+    EXPECT_TRUE(processEventsUntil([&] { return fixture.table().numberOfLineItemsInSection(0) == 1; })) << "the search reaches the register";
+    EXPECT_TRUE(search->hasFocus()) << "the field keeps the focus while typing";
 }
