@@ -217,8 +217,15 @@ bool ORVPrimaryAccountViewController::selectInitialFirstResponder()
 {
     const auto table = m_selectedAspectIndex == 0 && m_shownRoot == ORVPrimaryAccountRoot::Main ? registerTable() : nullptr;
     if (table && table->table() && layoutRootView()) {
+        // As the layout's focus walk does: the row the focus keeps in sight is scrolled to first.
+        const auto layoutTable = table->table();
+        ORVCLayoutRect area = layoutTable->fristResponderFrame();
+        area.y -= 10;
+        area.height += 20;
+        layoutTable->scrollPrimitiveRectToVisible(area);
+        layoutRootView()->setNeedsPrimitiveLayout();
         layoutRootView()->updatePrimitiveLayoutIfNeeded();
-        if (QWidget* tableView = table->table()->tableView(); tableView && tableView->isVisible() && tableView->focusPolicy() != Qt::NoFocus) {
+        if (QWidget* tableView = layoutTable->tableView(); tableView && tableView->isVisible() && tableView->focusPolicy() != Qt::NoFocus) {
             tableView->setFocus(Qt::OtherFocusReason);
             return true;
         }
