@@ -126,10 +126,12 @@ bool ManagedObjectContext::save(Error* error)
         }
         ContextNotification didSave;
         acceptSavedChanges(assigned, didSave);
-        post(didSave);
+        // The other contexts hear of the save before this context's observers do: whatever an
+        // observer sets off (a document's change notice, a page's refresh) reads the saved state.
         if (m_coordinator)
             m_coordinator->notifyContextsOfSave(this, didSave.insertedIDs, didSave.updatedIDs, didSave.deletedIDs);
         mergeIntoChildren(didSave.insertedIDs + didSave.updatedIDs, didSave.deletedIDs);
+        post(didSave);
     });
     return ok;
 }
@@ -292,6 +294,14 @@ void ManagedObjectContext::scheduleMergeOfSavedChanges(const QList<ManagedObject
     Q_UNUSED(inserted);
     if (!m_automaticallyMerges)
         return;
+    // A root context of the main queue saved into on the main thread takes the save in at once,
+    // unless it is inside a block of its own: queued, the merge came after everything the save
+    // set off in its own call (a page refreshed there read its loaded objects with the values
+    // before the save, and nothing told it again).
+    if (!m_parent && m_concurrencyType == ConcurrencyType::MainQueue && DispatchQueue::isMainThread() && m_performDepth == 0) {
+        performAndWait([&] { mergeSavedChanges(updated, deleted); });
+        return;
+    }
     perform([this, updated, deleted] { mergeSavedChanges(updated, deleted); });
 }
 

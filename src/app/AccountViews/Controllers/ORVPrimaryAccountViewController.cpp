@@ -40,12 +40,15 @@
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScrollArea>
 
 // ---- The application's services ----
@@ -196,7 +199,39 @@ bool ORVPrimaryAccountViewController::eventFilter(QObject* watched, QEvent* even
 {
     if (watched == layoutRootView() && event->type() == QEvent::Paint)
         updateSnapshotLines();
+    // Find (Ctrl+F) anywhere in the page goes to the register's search field: the key is claimed
+    // before any window shortcut of the same key, and reaches the page's view from whichever
+    // field or table has the focus, none of which uses it.
+    if (watched == layoutRootView() && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Find) && m_selectedAspectIndex == 0 && m_shownRoot == ORVPrimaryAccountRoot::Main) {
+            if (event->type() == QEvent::KeyPress)
+                (void)findInSelection();
+            event->accept();
+            return true;
+        }
+    }
     return ORVLayoutViewController::eventFilter(watched, event);
+}
+
+bool ORVPrimaryAccountViewController::selectInitialFirstResponder()
+{
+    const auto table = m_selectedAspectIndex == 0 && m_shownRoot == ORVPrimaryAccountRoot::Main ? registerTable() : nullptr;
+    if (table && table->table() && layoutRootView()) {
+        // As the layout's focus walk does: the row the focus keeps in sight is scrolled to first.
+        const auto layoutTable = table->table();
+        ORVCLayoutRect area = layoutTable->fristResponderFrame();
+        area.y -= 10;
+        area.height += 20;
+        layoutTable->scrollPrimitiveRectToVisible(area);
+        layoutRootView()->setNeedsPrimitiveLayout();
+        layoutRootView()->updatePrimitiveLayoutIfNeeded();
+        if (QWidget* tableView = layoutTable->tableView(); tableView && tableView->isVisible() && tableView->focusPolicy() != Qt::NoFocus) {
+            tableView->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return ORVLayoutViewController::selectInitialFirstResponder();
 }
 
 // ---- Layout ----

@@ -89,7 +89,9 @@ public:
     QString accountID() const;
     ORVDisplayableItem displayableItem() const override;
     void loadDataForDisplayableItem(const ORVDisplayableItem& item) override;
-    bool selectInitialFirstResponder() override { return ORVLayoutViewController::selectInitialFirstResponder(); }
+    // The register takes the keyboard first while it is shown (the search field above it takes the
+    // focus by click, Tab or Find); any other aspect, the layout's first field.
+    bool selectInitialFirstResponder() override;
     // Mode of the page as an item carries it: index + 1 below 3, else 0.
     qint64 mode() const;
 

@@ -319,6 +319,21 @@ void ORVLineItemTableRepresentedObject::showLineItem(const ORVLineItemRef& lineI
     m_keptIsSplit.reset();
 }
 
+void ORVLineItemTableRepresentedObject::announceComputedKeys()
+{
+    static const QStringList keys = [] {
+        QStringList computed;
+        for (const QString& key : ORVLineItemTableRowKeyNames())
+            if (key != ORVLineItemTableRowKeyLineItem && !ORVLineItemTableRowStoredKeyNames().contains(key))
+                computed.append(key);
+        return computed;
+    }();
+    for (const QString& key : keys)
+        willChangeValueForKey(key);
+    for (auto key = keys.crbegin(); key != keys.crend(); ++key)
+        didChangeValueForKey(*key);
+}
+
 std::shared_ptr<ORVCAccountingTransaction> ORVLineItemTableRepresentedObject::lineItemTransaction() const
 {
     if (!m_keepingReads)

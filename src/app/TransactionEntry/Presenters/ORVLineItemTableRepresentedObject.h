@@ -90,6 +90,10 @@ public:
     // is not announced), so that a row bound to it shows the new line item through the
     // observations it has. What a reused row's object does instead of being replaced.
     void showLineItem(const ORVLineItemRef& lineItem, const std::function<void(ORVLineItemTableRepresentedObject&)>& prepare);
+    // Announces every key the row object computes: its line item may have changed behind it (a
+    // save of another context taken into the register's context announces nothing), and what
+    // shows the keys reads them again. The stored fields follow their setters.
+    void announceComputedKeys();
     const ORVLineItemRef& firstSiblingLineItem() const { return m_firstSiblingLineItem; }
     void setFirstSiblingLineItem(ORVLineItemRef lineItem);
     quint64 statusKind() const { return m_statusKind; }

@@ -399,14 +399,40 @@ QList<std::optional<ORVLineItemTableLineItems>>& ORVLineItemTablePrimitive::sect
     return *m_lineItemsBySection;
 }
 
+// A reload follows a change of the model, which the rows' own observations may not have heard of
+// (a save of another context taken into the data source's context announces nothing): the rows
+// that stay built through it would keep drawing the values they read last. Every row object the
+// built rows show announces its keys before the table reloads, so that each row draws what its
+// line item holds now, its running balance included.
+namespace {
+
+void lineItemTableAnnounceBuiltRowObjects(ORVLineItemTablePrimitive& register_)
+{
+    const auto layoutTable = register_.table();
+    if (!layoutTable)
+        return;
+    QList<std::shared_ptr<ORVLineItemTableRepresentedObject>> shown;
+    for (const ORVCLayoutPrimitivePtr& row : layoutTable->primitives())
+        if (auto rowObject = row
+                ? std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(row->representedObject()))
+                : nullptr)
+            shown.append(std::move(rowObject));
+    for (const auto& rowObject : std::as_const(shown))
+        rowObject->announceComputedKeys();
+}
+
+} // namespace
+
 void ORVLineItemTablePrimitive::reloadAllSections()
 {
     if (m_tableController)
         m_tableController->setShowTransactionImages(showsTransactionImages());
     m_lineItemsBySection.reset();
     m_selectedLineItems.reset();
-    if (const auto layoutTable = table())
+    if (const auto layoutTable = table()) {
+        lineItemTableAnnounceBuiltRowObjects(*this);
         layoutTable->reloadData();
+    }
 }
 
 void ORVLineItemTablePrimitive::reloadSectionAtIndex(qint64 section)
@@ -415,8 +441,10 @@ void ORVLineItemTablePrimitive::reloadSectionAtIndex(qint64 section)
         return;
     sections()[section].reset();
     m_selectedLineItems.reset();
-    if (const auto layoutTable = table())
+    if (const auto layoutTable = table()) {
+        lineItemTableAnnounceBuiltRowObjects(*this);
         layoutTable->reloadData();
+    }
 }
 
 qint64 ORVLineItemTablePrimitive::numberOfSections()
