@@ -133,7 +133,10 @@ void shippedResourceReadSteps(const ShippedResourceFile& states, QList<ShippedRe
             if (const QString target = shippedResourceAttribute(reader, attribute); !target.isEmpty())
                 references.append({target, line});
         if (name == QLatin1String("step")) {
-            steps.append({shippedResourceAttribute(reader, "id"), line});
+            ShippedResourceStep step;
+            step.identifier = shippedResourceAttribute(reader, "id");
+            step.line = line;
+            steps.append(step);
             open.append(steps.size() - 1);
         } else if (name == QLatin1String("representedobject") && !open.isEmpty()) {
             ShippedResourceStep& step = steps[open.last()];

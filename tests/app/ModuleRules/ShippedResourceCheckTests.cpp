@@ -187,11 +187,11 @@ TEST(ShippedResourceCheckTests, EveryPlantedNameIsFoundWithItsFileAndLine)
     namespace Name = ShippedResourceName;
     const QString layoutFile = QStringLiteral("planted.layout");
     const QList<ShippedResourceProblem> expectedInLayout{
-        {layoutFile, 12, Name::action, QStringLiteral("showRegistreAspect:")},
-        {layoutFile, 13, Name::keyPath, QStringLiteral("primitiveOwner.acountName")},
-        {layoutFile, 14, Name::keyPath, QStringLiteral("representedObject.payeeText")},
-        {layoutFile, 15, Name::element, QStringLiteral("lable")},
-        {layoutFile, 16, Name::keyPath, QStringLiteral("owner.accountName")},
+        {layoutFile, 12, Name::action, QStringLiteral("showRegistreAspect:"), {}},
+        {layoutFile, 13, Name::keyPath, QStringLiteral("primitiveOwner.acountName"), {}},
+        {layoutFile, 14, Name::keyPath, QStringLiteral("representedObject.payeeText"), {}},
+        {layoutFile, 15, Name::element, QStringLiteral("lable"), {}},
+        {layoutFile, 16, Name::keyPath, QStringLiteral("owner.accountName"), {}},
     };
     const QList<ShippedResourceProblem> foundInLayout = check.checkLayout(layout);
     EXPECT_EQ(foundInLayout, expectedInLayout) << shippedResourceTestsList(foundInLayout).toStdString();
@@ -206,15 +206,15 @@ TEST(ShippedResourceCheckTests, EveryPlantedNameIsFoundWithItsFileAndLine)
     const QString states = QStringLiteral("planted-assistant.states");
     const QString screens = QStringLiteral("planted-assistant.screens");
     const QList<ShippedResourceProblem> expectedInAssistant{
-        {screens, 9, Name::element, QStringLiteral("navbuton")},
-        {screens, 11, Name::element, QStringLiteral("pannel")},
-        {states, 4, Name::step, QStringLiteral("finnish")},
-        {states, 8, Name::stepAction, QStringLiteral("startExportSessionForConfigration:")},
-        {states, 13, Name::stepClass, QStringLiteral("ORVExportOptionStep")},
-        {states, 20, Name::screen, QStringLiteral("destinaton")},
-        {states, 21, Name::stepParameter, QStringLiteral("selectsCategorys")},
-        {screens, 7, Name::buttonAction, QStringLiteral("advanceWithSelectedAcounts:")},
-        {screens, 8, Name::response, QStringLiteral("nxt")},
+        {screens, 9, Name::element, QStringLiteral("navbuton"), {}},
+        {screens, 11, Name::element, QStringLiteral("pannel"), {}},
+        {states, 4, Name::step, QStringLiteral("finnish"), {}},
+        {states, 8, Name::stepAction, QStringLiteral("startExportSessionForConfigration:"), {}},
+        {states, 13, Name::stepClass, QStringLiteral("ORVExportOptionStep"), {}},
+        {states, 20, Name::screen, QStringLiteral("destinaton"), {}},
+        {states, 21, Name::stepParameter, QStringLiteral("selectsCategorys"), {}},
+        {screens, 7, Name::buttonAction, QStringLiteral("advanceWithSelectedAcounts:"), {}},
+        {screens, 8, Name::response, QStringLiteral("nxt"), {}},
     };
     const QList<ShippedResourceProblem> foundInAssistant = check.checkAssistant(fixture(states), fixture(screens));
     EXPECT_EQ(foundInAssistant, expectedInAssistant) << shippedResourceTestsList(foundInAssistant).toStdString();
