@@ -51,9 +51,17 @@ std::optional<QString> qifExportOptionalText(const QString& text)
     return text;
 }
 
+// Reconciled (a line item on a statement) is "CR", cleared "Cc", neither no "C" line at all.
 qint32 qifExportClearedState(const ORVCAccountingLineItem& lineItem)
 {
-    return lineItem.cleared() ? ORVFQIFClearedStateCleared : ORVFQIFClearedStateNone;
+    switch (lineItem.reconciledState()) {
+    case ORVCAccountingLineItem::Reconciled:
+        return ORVFQIFClearedStateReconciled;
+    case ORVCAccountingLineItem::Cleared:
+        return ORVFQIFClearedStateCleared;
+    default:
+        return ORVFQIFClearedStateNone;
+    }
 }
 
 std::optional<QString> qifExportReferenceNumber(const ORVCAccountingTransaction& transaction)

@@ -1,10 +1,11 @@
 #include "ImportExport/Public/ORVFileImportAssistant.h"
 
+#include "ImportExport/Controllers/ORVFileImportAccountSelectionStep.h"
 #include "ImportExport/Controllers/ORVFileImportAccountSelectionSteps.h"
 #include "ImportExport/Controllers/ORVFileImportAssistantActions.h"
 #include "ImportExport/Controllers/ORVFileImportChooseFileStep.h"
 #include "ImportExport/Controllers/ORVFileImportDateFormatSelectionStep.h"
-#include "ImportExport/Controllers/ORVFileImportAccountSelectionStep.h"
+#include "ImportExport/Controllers/ORVFileImportSummaryStep.h"
 #include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
 
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"
@@ -34,5 +35,6 @@ void orvRegisterFileImportAssistant()
     ORVFileImportAssistantRegisterStep<ORVFileImportAccountSelectionStep>();
     ORVFileImportAssistantRegisterStep<ORVFileImportMultipleAccountSelectionStep>();
     ORVFileImportAssistantRegisterStep<ORVFileImportSpecSelectionStep>();
+    ORVFileImportAssistantRegisterStep<ORVFileImportSummaryStep>();
     ORVMAssistantActionStep::registerSharedStepActions(ORVFileImportAssistantActions::actions());
 }

@@ -78,6 +78,7 @@ bool ORVCAccountingQIFImporter::importQIFDocument(const ORVCQIFDocumentRef& docu
             (void)findTagForQIFClass(qifClass, true, *context);
 
     bool failed = false;
+    m_unreadableTransactions.clear();
     const auto progress = progressItem();
     for (const SpecRef& spec : accounts) {
         m_currentAccount = spec;
@@ -86,6 +87,7 @@ bool ORVCAccountingQIFImporter::importQIFDocument(const ORVCQIFDocumentRef& docu
             progress->updateValueByIncrement(0.5);
         }
         const bool imported = importer.importTransactionsToAccountSpec(spec, true, true, true, error);
+        m_unreadableTransactions += importer.unreadableTransactions();
         if (progress)
             progress->updateValueByIncrement(0.5);
         if (!imported || !context->commitChanges(error)) {
