@@ -6,6 +6,7 @@
 
 #include "app/ImportExport/ExportTestBook.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
@@ -231,6 +232,94 @@ TEST_F(QIFExportBook, ClearedAndReconciledStatesAndCheckNumbersSurviveARoundTrip
                            QStringLiteral("Bistro | - | open"), QStringLiteral("Market and bakery | 102 | open")}));
     EXPECT_EQ(QIFRoundTripStates(*freshContext, QStringLiteral("Checking")).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     fresh.close();
+}
+
+// Whether each category named is an expense category ("E") or an income one ("I").
+QStringList QIFRoundTripCategoryKinds(ORVCAccountingContext& context, const QStringList& fullNames)
+{
+    QStringList kinds;
+    context.performBlockAndWait([&] {
+        for (const QString& fullName : fullNames) {
+            std::shared_ptr<ORVCAccountingCategory> found;
+            for (const auto& category : context.orderedActiveCategories())
+                if (category && category->fullName() == fullName)
+                    found = category;
+            kinds.append(fullName
+                         + (found ? (found->expense() ? QStringLiteral(" E") : QStringLiteral(" I")) : QStringLiteral(" missing")));
+        }
+    });
+    return kinds;
+}
+
+TEST_F(QIFExportBook, CategoryKindsAndMemosSurviveARoundTrip)
+{
+    perform([&] {
+        orv::Error error;
+        const auto paid = book(2, qifTestsDay(2, 1), "Bistro", {{checking, "-42.10"}, {food, "42.10"}});
+        // The editor keeps a transaction's memo on its line item in the account.
+        for (const auto& lineItem : paid->orderedLineItems())
+            if (lineItem->account() == checking)
+                ASSERT_TRUE(lineItem->setMemo(QStringLiteral("lunch with Ana"), &error));
+        (void)book(1, qifTestsDay(2, 2), "Employer", {{checking, "2500.00"}, {salary, "-2500.00"}});
+        (void)book(2, qifTestsDay(2, 3), "Market and bakery",
+                   {{checking, "-100.00"}, {groceries, "60.00", QStringLiteral("fruit")}, {food, "40.00", QStringLiteral("bread")}});
+    });
+    QByteArray exported;
+    {
+        QStringList categoryIDs;
+        QString checkingID;
+        perform([&] {
+            checkingID = checking->uniqueId();
+            for (const auto& category : {food, groceries, salary, dividends})
+                categoryIDs.append(category->uniqueId());
+        });
+        auto operation = std::make_shared<ORVQIFExportBuilderOperation>(QStringList{checkingID}, categoryIDs, std::nullopt, std::nullopt);
+        operation->setWriterSetup([](ORVFQIFDataWriter& writer) { pinFormats(writer); });
+        orv::Error error;
+        const QVariantList documents = QIFRoundTripRun(*operation, context, &error).toList();
+        ASSERT_EQ(documents.size(), 1) << error.debugDescription().toStdString();
+        exported = documents.first().toByteArray();
+    }
+    const QString text = QString::fromUtf8(exported);
+    EXPECT_TRUE(text.contains(QStringLiteral("NFood\nE\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("NFood:Groceries\nE\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("NSalary\nI\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Mlunch with Ana\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Efruit\n")) && text.contains(QStringLiteral("Ebread\n"))) << text.toStdString();
+
+    // Read back, with and without the category list: the kinds stay, from the list or, without
+    // one, from whether the transactions naming a category are withdrawals.
+    const qsizetype listStart = text.indexOf(QStringLiteral("!Type:Cat"));
+    const qsizetype listEnd = text.indexOf(QLatin1Char('!'), listStart + 1);
+    ASSERT_GE(listStart, 0);
+    for (const bool withList : {true, false}) {
+        SCOPED_TRACE(withList ? "with the category list" : "without it");
+        const QByteArray file = withList ? exported : (text.left(listStart) + text.mid(listEnd)).toUtf8();
+        ORVDocument fresh;
+        orv::Error error;
+        ASSERT_TRUE(fresh.initWithType(ORVDocumentTypeName, &error)) << error.debugDescription().toStdString();
+        const auto freshContext = fresh.accountingContext();
+        freshContext->performBlockAndWait([&] {
+            ASSERT_TRUE(ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false,
+                                                                  QStringLiteral("$"), QString(), freshContext->managedObjectContext(),
+                                                                  &error));
+            ASSERT_TRUE(freshContext->commitChanges(&error)) << error.debugDescription().toStdString();
+        });
+        auto parsing = std::make_shared<ORVCAccountingQIFParsingOperation>(file, QStringLiteral("Export"), QStringLiteral("USD"));
+        parsing->setDateFormatInferenceType(2);
+        (void)QIFRoundTripRun(*parsing, freshContext, &error);
+        const ORVCQIFDocumentRef document = parsing->parsedQIFDocument(&error);
+        ASSERT_TRUE(document) << error.debugDescription().toStdString();
+        auto import =
+            std::make_shared<ORVCAccountingQIFImportOperation>(document, parsing->accountSpecs(), QStringLiteral("USD"), freshContext);
+        import->setCreateUnusedCategories(true);
+        import->setUseImportedBankCategories(true);
+        ASSERT_TRUE(QIFRoundTripRun(*import, freshContext, &error).toBool()) << error.debugDescription().toStdString();
+        EXPECT_EQ(
+            QIFRoundTripCategoryKinds(*freshContext, {QStringLiteral("Food"), QStringLiteral("Food:Groceries"), QStringLiteral("Salary")}),
+            (QStringList{QStringLiteral("Food E"), QStringLiteral("Food:Groceries E"), QStringLiteral("Salary I")}));
+        fresh.close();
+    }
 }
 
 } // namespace

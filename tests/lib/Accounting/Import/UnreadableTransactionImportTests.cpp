@@ -1,7 +1,8 @@
 // Files whose rows cannot all be read, in the three file forms: a row whose amount or date is
 // missing or does not read is never imported with a made-up value; the import names it, imports
 // the rest, and a file none of whose rows reads makes nothing, not even its account. OFX 2 files
-// that leave their leaves open as OFX 1 writes them are read through the OFX 1 conversion.
+// that leave their leaves open as OFX 1 writes them are read through the OFX 1 conversion. And
+// what QIF records carry besides: their cleared state, a split's check number, category kinds.
 #include "lib/Accounting/Import/OFXImportTestSupport.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -249,6 +250,8 @@ FileOutcome importQIF(OFXBook& book, const char* text)
     if (!document)
         return outcome;
     auto importer = std::make_shared<ORVCAccountingQIFImporter>();
+    // As the import operation makes it: categories the file names are made.
+    importer->setCreateCategories(true);
     const auto child = book.context->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue);
     child->performBlockAndWait([&] {
         outcome.imported = importer->importQIFDocument(document, parsing->accountSpecs(), child, &outcome.error);
@@ -330,6 +333,28 @@ TEST(QIFSplitRecords, KeepTheirCheckNumberAsAPlainRecordDoes)
         EXPECT_EQ(lineItems.at(0)->transaction()->checkNumber(), std::optional<qint64>(1042));
         EXPECT_EQ(lineItems.at(0)->transaction()->orderedLineItems().size(), 3);
         EXPECT_EQ(lineItems.at(1)->transaction()->checkNumber(), std::optional<qint64>(1043));
+    });
+}
+
+TEST(QIFCategoryKinds, ACategoryListSaysTheKindElseAWithdrawalMakesAnExpenseCategory)
+{
+    OFXBook book;
+    const FileOutcome outcome = importQIF(book,
+                                          "!Type:Cat\nNRefunds\nI\n^\n!Type:Bank\nD02/10/2024\nT-5\nLRefunds\n^\n"
+                                          "D02/11/2024\nT-7\nLHome:Repairs\n^\nD02/12/2024\nT9\nLGifts\n^\n"
+                                          "D02/13/2024\nT-20\nSHousehold\n$-20\n^\n");
+    ASSERT_TRUE(outcome.imported) << outcome.error.debugDescription().toStdString();
+    book.perform([&] {
+        QStringList kinds;
+        for (const auto& category : book.context->orderedActiveCategories())
+            if (QStringList{QStringLiteral("Refunds"), QStringLiteral("Home"), QStringLiteral("Home:Repairs"), QStringLiteral("Gifts"),
+                            QStringLiteral("Household")}
+                    .contains(category->fullName()))
+                kinds.append(category->fullName() + (category->expense() ? QStringLiteral(" expense") : QStringLiteral(" income")));
+        kinds.sort();
+        EXPECT_EQ(kinds,
+                  (QStringList{QStringLiteral("Gifts income"), QStringLiteral("Home expense"), QStringLiteral("Home:Repairs expense"),
+                               QStringLiteral("Household expense"), QStringLiteral("Refunds income")}));
     });
 }
 
