@@ -43,6 +43,12 @@ TEST(OFXOpenLeaves, AnOFX2AnswerWithOpenLeavesReadsInItsDeclaredCharacterSet)
          {Case{"UTF-8", "Caf\xC3\xA9 M\xC3\xBCller"}, Case{"windows-1252", "Caf\xE9 M\xFCller"}, Case{"ISO-8859-1", "Caf\xE9 M\xFCller"}}) {
         SCOPED_TRACE(testCase.encoding);
         const QByteArray answer = openLeavesAnswer(testCase.encoding, testCase.payee);
+        // The XML reading alone refuses it (an end tag that does not match its start tag).
+        const auto asXML = ORVCOFXServiceResponse::standardizeOFXResponse(answer);
+        ASSERT_TRUE(asXML);
+        orv::Error xmlError;
+        EXPECT_FALSE(ORVCOFXServiceResponse::standardOFXParser().processXML(*asXML, &xmlError));
+        EXPECT_FALSE(xmlError.isNull());
         orv::Error error;
         QByteArray readXML;
         const auto transaction = onlyTransaction(ORVCOFXServiceResponse::standardOFXParser().processOFX(answer, &error, &readXML));
