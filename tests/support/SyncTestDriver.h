@@ -88,6 +88,8 @@ public:
     std::function<ORVCAccountingSyncDataSourceAdaptorRef(const QStringList& types, const std::shared_ptr<ORVCAccountingContext>& run,
                                                           const QString& cache)>
         adaptorFactory;
+    // Set up each run's engine before it starts (a test may shorten the pause before its retry).
+    std::function<void(ORVCSyncEngine&)> engineSetup;
 
     orv::Error sync()
     {
@@ -221,6 +223,8 @@ private:
 
         const QStringList types = syncEntityTypes();
         const auto engine = std::make_shared<ORVCSyncEngine>(m_documentType, m_documentID, cache);
+        if (engineSetup)
+            engineSetup(*engine);
         const auto adaptor = adaptorFactory ? adaptorFactory(types, run, cache) : ORVCAccountingSyncDataSourceAdaptor::create(types, run, cache);
         const QStringList neverDownloaded = adaptor->syncEntityTypesNeverDownloaded();
         const QStringList needingReprocessing = adaptor->syncEntityTypesNeedingReprocessing();

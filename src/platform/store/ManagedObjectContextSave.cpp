@@ -179,13 +179,46 @@ void ManagedObjectContext::acceptSavedChanges(const QHash<ManagedObjectID, Manag
 bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*origin*/, QHash<ManagedObjectID, ManagedObjectID>* /*assigned*/,
                                        Error* /*error*/)
 {
+    // A child's save replaces an object's values and changed to-many sets here at once: with a
+    // manager, what differs is recorded as if it had been set one by one, so that the save is one
+    // undo step of this context. Members of sets this context never loaded are recorded as they
+    // are applied (changeMembership), new and deleted objects by their existence.
+    const auto recordUndo = [this](ManagedObject& object, const ObjectChange& change) {
+        if (!m_undoManager || !change.values)
+            return;
+        for (const PropertySlot& slot : object.entity()->propertySlots()) {
+            if (slot.kind == PropertySlot::Kind::ToMany) {
+                const auto index = qsizetype(slot.toManyIndex);
+                const QSet<ManagedObjectID>* replacement = index < change.toMany.size() ? change.toMany[index] : nullptr;
+                if (!replacement)
+                    continue;
+                const QSet<ManagedObjectID> current = object.mutableSet(slot); // the save replaces it anyway
+                for (const ManagedObjectID& id : *replacement)
+                    if (!current.contains(id))
+                        registerSetUndo(object, slot, id, true);
+                for (const ManagedObjectID& id : current)
+                    if (!replacement->contains(id))
+                        registerSetUndo(object, slot, id, false);
+                continue;
+            }
+            const auto index = size_t(slot.valueIndex);
+            if (index >= change.values->size())
+                continue;
+            const QVariant previous = index < object.m_values.size() ? object.m_values[index] : QVariant();
+            if (previous != (*change.values)[index])
+                registerValueUndo(object, slot, previous);
+        }
+    };
     performAndWait([&] {
         for (const ObjectChange& change : changes.inserted) {
             ManagedObjectRef object = m_objects.value(change.id);
+            const bool known = object != nullptr;
             if (!object) {
                 object = makeObject(change.id.entity(), change.id);
                 registerObject(object);
             }
+            if (known && object->m_inserted)
+                recordUndo(*object, change); // saved from the child again
             object->m_values = *change.values;
             object->m_fault = false;
             for (qsizetype i = 0; i < change.toMany.size(); ++i)
@@ -194,6 +227,8 @@ bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*o
                 object->m_inserted = true;
                 m_inserted.append(object);
                 noteInsertedOrDeleted(*object);
+                if (m_undoManager)
+                    registerUndo([object](ManagedObjectContext& context) { context.setExistence(object, false); });
             } else {
                 indexUniqueIDsLater(object); // its values were replaced: filed again at the next lookup
             }
@@ -202,6 +237,7 @@ bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*o
             const ManagedObjectRef object = objectWithID(change.id);
             fireFault(*object);
             object->rememberCommittedState();
+            recordUndo(*object, change);
             object->m_values = *change.values;
             for (qsizetype i = 0; i < change.toMany.size(); ++i)
                 if (change.toMany[i]) {
@@ -219,9 +255,9 @@ bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*o
                         continue;
                     const PendingMembers& members = (*change.pendingToMany)[size_t(slot.toManyIndex)];
                     for (const ManagedObjectID& id : members.removed)
-                        object->changeMembership(slot, id, false, false);
+                        object->changeMembership(slot, id, false, true);
                     for (const ManagedObjectID& id : members.added)
-                        object->changeMembership(slot, id, true, false);
+                        object->changeMembership(slot, id, true, true);
                 }
             object->noteChange();
         }
@@ -233,13 +269,15 @@ bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*o
                 object->m_deleted = true;
                 noteInsertedOrDeleted(*object);
                 forgetObject(object);
-                continue;
+            } else {
+                fireFault(*object);
+                object->rememberCommittedState();
+                object->m_deleted = true;
+                m_deleted.append(object);
+                noteInsertedOrDeleted(*object);
             }
-            fireFault(*object);
-            object->rememberCommittedState();
-            object->m_deleted = true;
-            m_deleted.append(object);
-            noteInsertedOrDeleted(*object);
+            if (m_undoManager)
+                registerUndo([object](ManagedObjectContext& context) { context.setExistence(object, true); });
         }
     });
     return true;

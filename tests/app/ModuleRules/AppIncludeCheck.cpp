@@ -157,6 +157,17 @@ private:
             && (include.written.startsWith(QStringLiteral("Accounting/")) || include.written.startsWith(QStringLiteral("platform/store/")));
     }
 
+    // The model libraries' headers: what only presenters (and the shell's door) may hold.
+    static bool isModelHeader(const AppIncludeCheckInclude& include)
+    {
+        if (!include.appFile.isEmpty())
+            return false;
+        for (const char* root : {"Accounting/", "Finance/", "BankServices/"})
+            if (include.written.startsWith(QLatin1String(root)))
+                return true;
+        return false;
+    }
+
     // The first header the include reaches (itself or through application headers) that the
     // predicate names, as "a.h → b.h → <QWidget>"; empty when none.
     QString reaches(const AppIncludeCheckInclude& include, const std::function<bool(const AppIncludeCheckInclude&)>& forbidden) const
@@ -206,6 +217,11 @@ private:
                 if (!chain.isEmpty())
                     add(file.path, include.line, AppIncludeRule::presenterIncludesWidgets, chain);
             }
+            if (file.part == QStringLiteral("Controllers")) {
+                const QString chain = reaches(include, isModelHeader);
+                if (!chain.isEmpty())
+                    add(file.path, include.line, AppIncludeRule::controllerIncludesModel, chain);
+            }
         }
     }
 
@@ -250,6 +266,38 @@ QString qtWidgetHeadersFolder()
 QString describe(const AppIncludeViolation& violation)
 {
     return QStringLiteral("%1:%2: %3: %4").arg(violation.file).arg(violation.line).arg(violation.rule, violation.detail);
+}
+
+QStringList readAppIncludeAllowlist(const QString& path)
+{
+    QStringList names;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return names;
+    QTextStream stream(&file);
+    while (!stream.atEnd()) {
+        const QString line = stream.readLine().section(QLatin1Char('#'), 0, 0).trimmed();
+        if (!line.isEmpty())
+            names << line;
+    }
+    return names;
+}
+
+AppIncludeAllowlistOutcome applyAppIncludeAllowlist(const QList<AppIncludeViolation>& violations, const QString& rule,
+                                                    const QStringList& allowlist)
+{
+    AppIncludeAllowlistOutcome outcome;
+    QSet<QString> breaking;
+    for (const AppIncludeViolation& violation : violations) {
+        if (violation.rule == rule && allowlist.contains(violation.file))
+            breaking.insert(violation.file);
+        else
+            outcome.remaining.append(violation);
+    }
+    for (const QString& name : allowlist)
+        if (!breaking.contains(name))
+            outcome.stale << name;
+    return outcome;
 }
 
 } // namespace apptest

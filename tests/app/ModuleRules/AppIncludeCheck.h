@@ -4,8 +4,9 @@
 // a module after those it needs); a file includes another module's files only through that
 // module's door (ORV<Module>Module.h, ORV<Module>Actions.h, Public/*.h) and only when its module
 // declares the need; a Views/ file reaches no accounting-store header (Accounting/,
-// platform/store/) and a Presenters/ file no Qt Widgets header, also not through the application's
-// own headers it includes. Files at the top of src/app (the program's) may include any door.
+// platform/store/), a Presenters/ file no Qt Widgets header and a Controllers/ file no model header
+// (Accounting/, Finance/, BankServices/), also not through the application's own headers it
+// includes. Files at the top of src/app (the program's) may include any door.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,7 @@ inline const QString unknownNeed = QStringLiteral("unknown-need");
 inline const QString missingDoor = QStringLiteral("missing-door");
 inline const QString viewIncludesStore = QStringLiteral("view-includes-store");
 inline const QString presenterIncludesWidgets = QStringLiteral("presenter-includes-widgets");
+inline const QString controllerIncludesModel = QStringLiteral("controller-includes-model");
 } // namespace AppIncludeRule
 
 // The declarations of the CMakeLists.txt, in their order.
@@ -49,5 +51,19 @@ QList<AppIncludeViolation> checkAppIncludes(const QString& appFolder, const QStr
 QString qtWidgetHeadersFolder();
 
 QString describe(const AppIncludeViolation& violation);
+
+// The files (relative to the application's folder) an allowlist names, one a line; '#' starts a
+// comment, blank lines are skipped.
+QStringList readAppIncludeAllowlist(const QString& path);
+
+// The violations of `rule` of files the allowlist names are excused: `remaining` keeps every other
+// violation, `stale` answers the names that no longer break the rule (or name no file) and so must
+// leave the list.
+struct AppIncludeAllowlistOutcome {
+    QList<AppIncludeViolation> remaining;
+    QStringList stale;
+};
+AppIncludeAllowlistOutcome applyAppIncludeAllowlist(const QList<AppIncludeViolation>& violations, const QString& rule,
+                                                    const QStringList& allowlist);
 
 } // namespace apptest

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -44,12 +45,22 @@ TEST(AppIncludeCheckTests, EveryPlantedBreachIsFound)
     const QList<AppIncludeViolation> expected{
         {QStringLiteral("CMakeLists.txt"), 3, Rule::unknownNeed, QStringLiteral("Reports needs Ledger")},
         {QStringLiteral("Budgets/"), 0, Rule::undeclaredModule, QStringLiteral("Budgets")},
+        {QStringLiteral("Reports/Controllers/ORVReportSheetController.cpp"), 2, Rule::controllerIncludesModel,
+         QStringLiteral("Accounting/Core/Contexts/ORVCAccountingContext.h")},
+        {QStringLiteral("Reports/Controllers/ORVReportViewController.cpp"), 3, Rule::controllerIncludesModel,
+         QStringLiteral("Finance/Goals/ORVFGoal.h")},
+        {QStringLiteral("Reports/Controllers/ORVReportViewController.cpp"), 4, Rule::controllerIncludesModel,
+         QStringLiteral("Reports/Controllers/ORVReportViewController.h → BankServices/ORVBankService.h")},
+        {QStringLiteral("Reports/Controllers/ORVReportViewController.h"), 2, Rule::controllerIncludesModel,
+         QStringLiteral("BankServices/ORVBankService.h")},
         {QStringLiteral("Reports/Presenters/ORVReportPresenter.cpp"), 1, Rule::presenterIncludesWidgets,
          QStringLiteral("Reports/Views/ORVReportChart.h → QWidget")},
         {QStringLiteral("SourceList/Controllers/ORVSourceListViewController.cpp"), 3, Rule::pastDoor,
          QStringLiteral("Shell/Document/ORVDocument.h")},
         {QStringLiteral("SourceList/Controllers/ORVSourceListViewController.cpp"), 4, Rule::undeclaredDependency,
          QStringLiteral("SourceList → Reports")},
+        {QStringLiteral("SourceList/Controllers/ORVSourceListViewController.cpp"), 5, Rule::controllerIncludesModel,
+         QStringLiteral("SourceList/Presenters/ORVSourceListItems.h → Accounting/Core/Contexts/ORVCAccountingContext.h")},
         {QStringLiteral("SourceList/Presenters/ORVSourceListPresenter.cpp"), 3, Rule::presenterIncludesWidgets,
          QStringLiteral("QListWidget")},
         {QStringLiteral("SourceList/Presenters/ORVSourceListPresenter.cpp"), 4, Rule::presenterIncludesWidgets,
@@ -87,6 +98,35 @@ TEST(AppIncludeCheckTests, EveryPlantedBreachIsFound)
     }
 }
 
+TEST(AppIncludeCheckTests, TheAllowlistExcusesOnlyItsFilesAndNamesItsStaleEntries)
+{
+    const QString root = orvtest::fixturePath(QStringLiteral("app-module-rules"));
+    const auto found = checkAppIncludes(root, qtWidgetHeadersFolder());
+    const QStringList allowlist = readAppIncludeAllowlist(QDir(root).filePath(QStringLiteral("controller-model-allowlist.txt")));
+    ASSERT_EQ(allowlist,
+              (QStringList{QStringLiteral("Reports/Controllers/ORVReportSheetController.cpp"),
+                           QStringLiteral("Reports/Controllers/ORVReportPrintController.cpp"),
+                           QStringLiteral("Reports/Controllers/ORVGone.cpp")}))
+        << "comments and blanks are skipped";
+    const auto outcome = applyAppIncludeAllowlist(found, AppIncludeRule::controllerIncludesModel, allowlist);
+    EXPECT_EQ(outcome.remaining.size(), found.size() - 1) << appIncludeCheckTestsList(outcome.remaining).toStdString();
+    for (const AppIncludeViolation& violation : outcome.remaining)
+        EXPECT_NE(violation.file, QStringLiteral("Reports/Controllers/ORVReportSheetController.cpp")) << describe(violation).toStdString();
+    const auto planted = std::count_if(outcome.remaining.begin(), outcome.remaining.end(), [](const AppIncludeViolation& violation) {
+        return violation.rule == AppIncludeRule::controllerIncludesModel;
+    });
+    EXPECT_EQ(planted, 4) << "controllers the list does not name still fail";
+    EXPECT_EQ(outcome.stale,
+              (QStringList{QStringLiteral("Reports/Controllers/ORVReportPrintController.cpp"),
+                           QStringLiteral("Reports/Controllers/ORVGone.cpp")}));
+
+    // The excuse is for the one rule: a listed file's other breaches still count.
+    const auto otherRule =
+        applyAppIncludeAllowlist(found, AppIncludeRule::pastDoor, {QStringLiteral("Reports/Controllers/ORVReportSheetController.cpp")});
+    EXPECT_EQ(otherRule.remaining.size(), found.size());
+    EXPECT_EQ(otherRule.stale, QStringList{QStringLiteral("Reports/Controllers/ORVReportSheetController.cpp")});
+}
+
 TEST(AppIncludeCheckTests, TheApplicationKeepsItsModuleRules)
 {
     const QString root = QStringLiteral(TALLORA_APP_SOURCES);
@@ -94,5 +134,14 @@ TEST(AppIncludeCheckTests, TheApplicationKeepsItsModuleRules)
     ASSERT_FALSE(declarations.isEmpty()) << "no module declarations were read";
     EXPECT_EQ(declarations.first().name, QStringLiteral("Shell"));
     const auto found = checkAppIncludes(root, qtWidgetHeadersFolder());
-    EXPECT_TRUE(found.isEmpty()) << appIncludeCheckTestsList(found).toStdString();
+    // Controllers that still reach the model are listed until their module moves behind its
+    // presenters; the list only shrinks.
+    const QString allowlistPath =
+        QDir::cleanPath(QDir(orvtest::fixturesDir()).filePath(QStringLiteral("../app/ModuleRules/controller-model-allowlist.txt")));
+    ASSERT_TRUE(QFileInfo(allowlistPath).isFile()) << "no allowlist at " << allowlistPath.toStdString();
+    const QStringList allowlist = readAppIncludeAllowlist(allowlistPath);
+    const auto outcome = applyAppIncludeAllowlist(found, AppIncludeRule::controllerIncludesModel, allowlist);
+    EXPECT_TRUE(outcome.remaining.isEmpty()) << appIncludeCheckTestsList(outcome.remaining).toStdString();
+    EXPECT_TRUE(outcome.stale.isEmpty()) << "no longer reach the model, remove them from the allowlist:\n"
+                                         << outcome.stale.join(QLatin1Char('\n')).toStdString();
 }

@@ -20,23 +20,17 @@ using namespace apptest;
 
 namespace {
 
-// Renames the account through the document's input queue; answers the write's error once done.
+// Renames the account through the document's write bracket; answers the write's error.
 orv::Error accountListPresenterTestsRename(ORVDocument& document, const QString& from, const QString& to)
 {
-    std::optional<orv::Error> outcome;
-    ORVDocumentAccess(&document).write(
-        [from, to](ORVCAccountingContext& context, orv::Error* error) {
-            const auto accounts = ORVCAccountingAccountBase::orderedAccountsForAccoutsClasses({}, *context.managedObjectContext());
-            for (const auto& account : accounts.value_or(QList<ORVCAccountingAccountBaseRef>{})) {
-                if (account->name() == from)
-                    return account->setName(to, error);
-            }
-            return false;
-        },
-        [&outcome](const orv::Error& error) { outcome = error; });
-    if (!processEventsUntil([&] { return outcome.has_value(); }))
-        return orv::Error(orv::NSCocoaErrorDomain, orv::NSUserCancelledError);
-    return *outcome;
+    return ORVDocumentAccess(&document).write([from, to](ORVCAccountingContext& context, orv::Error* error) {
+        const auto accounts = ORVCAccountingAccountBase::orderedAccountsForAccoutsClasses({}, *context.managedObjectContext());
+        for (const auto& account : accounts.value_or(QList<ORVCAccountingAccountBaseRef>{})) {
+            if (account->name() == from)
+                return account->setName(to, error);
+        }
+        return false;
+    });
 }
 
 } // namespace
@@ -121,6 +115,7 @@ TEST(AccountListPresenterTests, ClosedAndReadOnlyDocumentsRefuseWrites)
         EXPECT_EQ(accountNames(readOnly), QStringList{QStringLiteral("Checking")});
         const orv::Error refused = accountListPresenterTestsRename(readOnly, QStringLiteral("Checking"), QStringLiteral("Other"));
         EXPECT_EQ(refused.code(), orv::NSFileWriteNoPermissionError);
+        EXPECT_TRUE(refused.localizedDescription().contains(QStringLiteral("read-only"))) << refused.localizedDescription().toStdString();
         readOnly.close();
         EXPECT_FALSE(access.canRead());
         EXPECT_TRUE(accountNames(readOnly).isEmpty()) << "a closed document lists nothing";

@@ -5,6 +5,7 @@
 // failed commit presented; the new budget's close question; the import commands' files and account;
 // the export's proposed file name; and the password item's title both ways.
 #include "WindowFrameTestSupport.h"
+#include "app/Support/AppTestStoreRefusal.h"
 
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Controllers/ORVDocumentStatusViewController.h"
@@ -314,7 +315,11 @@ TEST(WindowCommandsTests, EachCommandAsksItsMakerWithItsContextAndQueue)
         Work,
         ChildOfWork,
         ChildOfMain,
-        ReadOnly
+        ReadOnly,
+        // A work context from the document's door (a child of the main-queue context, committed
+        // through the write bracket), and the assistant's own child of one.
+        DoorWork,
+        ChildOfDoorWork
     };
     enum class QueueKind {
         None,
@@ -333,11 +338,11 @@ TEST(WindowCommandsTests, EachCommandAsksItsMakerWithItsContextAndQueue)
         {ORVDocumentStatusViewActions::resolveDocumentErrors, Makers::documentStatus, QStringLiteral("document-status-assistant"),
          ContextKind::None, QueueKind::None},
         {ORVShellActions::createNewAccount, WindowCommandsTestsAccountSetupMaker, QStringLiteral("account-setup-assistant"),
-         ContextKind::ChildOfWork, QueueKind::None},
+         ContextKind::ChildOfDoorWork, QueueKind::None},
         {ORVShellActions::connectExistingAccount, Makers::accountConnectionStatus, QStringLiteral("account-connection-assistant"),
          ContextKind::ChildOfMain, QueueKind::None},
         {ORVShellActions::fixupCostBasis, QStringLiteral("sessionForSecurityCostBasisFixUpForAccountID:accountingContext:operationQueue:"),
-         QStringLiteral("orv-costbasis-fixup"), ContextKind::Work, QueueKind::Input},
+         QStringLiteral("orv-costbasis-fixup"), ContextKind::DoorWork, QueueKind::Input},
         {ORVShellActions::createNewBudget, Makers::budgetConfiguration, QStringLiteral("orv-budget-setup"), ContextKind::ChildOfWork,
          QueueKind::Input},
         {ORVShellActions::createNewReport, WindowCommandsTestsReportSetupMaker, QStringLiteral("report-setup"), ContextKind::Work,
@@ -387,6 +392,18 @@ TEST(WindowCommandsTests, EachCommandAsksItsMakerWithItsContextAndQueue)
         case ContextKind::ChildOfMain:
             ASSERT_TRUE(context);
             EXPECT_EQ(parent, main);
+            break;
+        case ContextKind::DoorWork:
+            ASSERT_TRUE(context);
+            EXPECT_FALSE(context->readonly());
+            EXPECT_EQ(parent, main) << "a work context of its own from the document's door";
+            break;
+        case ContextKind::ChildOfDoorWork:
+            ASSERT_TRUE(context && parent);
+            EXPECT_FALSE(context->readonly());
+            EXPECT_NE(parent, main) << "a child of a work context of its own";
+            EXPECT_FALSE(parent->readonly());
+            EXPECT_EQ(parent->parentAccountingContext(), main) << "the work context is from the document's door";
             break;
         case ContextKind::ReadOnly:
             ASSERT_TRUE(context);
@@ -593,6 +610,31 @@ TEST(WindowCommandsTests, AFailedCommitIsPresentedAndNothingIsShown)
             store->performBlockAndWait([&] { EXPECT_FALSE(!accountID.isEmpty() && store->primaryAccountForId(accountID)); });
         }
     }
+}
+
+// The store itself refuses the finish of the new-account assistant: the work context's commit
+// goes through the document's write bracket, and the user reads the store's reason.
+TEST(WindowCommandsTests, AnAssistantsFinishTheStoreRefusesIsShownWithTheStoresReason)
+{
+    WindowCommandsTestsWindow shown(true, QStringLiteral("Refusing"));
+    ASSERT_TRUE(shown.document);
+    shown.onRequest = WindowCommandsTestsMakeAccount;
+    const QString shownBefore = shown.shownIdentifier();
+    ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::createNewAccount));
+    ASSERT_EQ(shown.completions.size(), 1);
+    const QString accountID = orvSessionCreatedAccounts(*shown.sessions.first()).value(0);
+    ASSERT_FALSE(accountID.isEmpty());
+    {
+        StoreRefusal refusal(*shown.document, QStringLiteral("the disk is full"));
+        ASSERT_TRUE(refusal.planted());
+        shown.completions.first()(2);
+    }
+    ASSERT_EQ(shown.shell.presenter->errors.size(), 1) << "the failure is shown on the window";
+    EXPECT_TRUE(shown.shell.presenter->errors.first().contains(QStringLiteral("the disk is full")))
+        << shown.shell.presenter->errors.first().toStdString();
+    EXPECT_EQ(shown.shownIdentifier(), shownBefore) << "nothing is shown";
+    const auto store = shown.storeContext();
+    store->performBlockAndWait([&] { EXPECT_FALSE(store->primaryAccountForId(accountID)) << "nothing was saved"; });
 }
 
 TEST(WindowCommandsTests, TheNewBudgetsAssistantClosesAtOnceOnItsFirstStepAndAsksLater)

@@ -308,3 +308,53 @@ TEST(ContextUndo, UndoAfterMergingAnotherContextsSaveRevertsOnlyOwnEdits)
         EXPECT_EQ(balance.value<Decimal>().toString(), QStringLiteral("12"));
     });
 }
+
+// Work done in a child and saved into a parent that records undo is one step of the parent: undo
+// takes back the child's new object, its changed values and relationships and its deletion, and
+// saving the parent then writes the undone state; redo brings the save back.
+TEST(ContextUndo, AChildsSaveIsOneStepOfTheParent)
+{
+    UndoStack s;
+    const auto& parent = s.context();
+    const auto cash = storetest::insert(parent, QStringLiteral("PrimaryAccount"), {{kName, QStringLiteral("Cash")}});
+    const auto gone = storetest::insert(parent, QStringLiteral("PrimaryAccount"), {{kName, QStringLiteral("Old")}});
+    ASSERT_TRUE(parent->save());
+    s.undo->removeAllActions();
+
+    auto child = ManagedObjectContext::create(ConcurrencyType::MainQueue);
+    child->setParentContext(parent);
+    child->performAndWait([&] {
+        const auto account = child->objectWithID(cash->objectID());
+        account->setValueForKey(QStringLiteral("Wallet"), kName);
+        const auto item = child->insertNewObject(QStringLiteral("LineItem"));
+        EXPECT_TRUE(item->setObjectForKey(account, kAccount, orvtest::callError())) << orvtest::callErrorText();
+        child->deleteObject(child->objectWithID(gone->objectID()));
+    });
+    Error error;
+    ASSERT_TRUE(child->save(&error)) << error.debugDescription().toStdString();
+    ASSERT_TRUE(parent->save(&error)) << error.debugDescription().toStdString();
+    EXPECT_EQ(s.storedNames(), QStringList{QStringLiteral("Wallet")});
+    ASSERT_TRUE(s.undo->canUndo()) << "the child's save recorded its step in the parent";
+
+    parent->undo();
+    EXPECT_FALSE(s.undo->canUndo()) << "one step";
+    s.inContext([&] {
+        EXPECT_EQ(cash->valueForKey(kName), QStringLiteral("Cash"));
+        EXPECT_TRUE(cash->objectsForKey(kLineItems).isEmpty());
+        EXPECT_TRUE(storetest::fetchAll(parent, QStringLiteral("LineItem")).isEmpty());
+    });
+    ASSERT_TRUE(parent->save(&error)) << error.debugDescription().toStdString();
+    EXPECT_EQ(s.storedNames(), (QStringList{QStringLiteral("Cash"), QStringLiteral("Old")}));
+    {
+        const auto fresh = s.stack.makeRootContext();
+        EXPECT_TRUE(storetest::fetchAll(fresh, QStringLiteral("LineItem")).isEmpty()) << "the undone insert left the store";
+    }
+
+    parent->redo();
+    ASSERT_TRUE(parent->save(&error)) << error.debugDescription().toStdString();
+    EXPECT_EQ(s.storedNames(), QStringList{QStringLiteral("Wallet")});
+    const auto fresh = s.stack.makeRootContext();
+    const auto items = storetest::fetchAll(fresh, QStringLiteral("LineItem"));
+    ASSERT_EQ(items.size(), 1);
+    fresh->performAndWait([&] { EXPECT_EQ(items.first()->objectForKey(kAccount)->valueForKey(kName), QStringLiteral("Wallet")); });
+}

@@ -1,6 +1,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountTableAnswers.h"
 
 #include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 #include "Shell/Public/ORVViewController.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -37,8 +38,27 @@ ORVPrimaryAccountTableAnswers::ORVPrimaryAccountTableAnswers(ORVViewController* 
 
 std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountTableAnswers::contextForEditing() const
 {
+    // Through the document's door when the page is in a document's window: the edit is then one
+    // undo step of the document.
+    const ORVDocumentAccess access(m_page ? m_page->document() : nullptr);
+    if (access.canWrite())
+        return access.makeWritingContext();
     ORVCalculationEnvironment* environment = m_page ? m_page->calculationEnvironment() : nullptr;
     return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+}
+
+orv::Error ORVPrimaryAccountTableAnswers::commitContext(const std::shared_ptr<ORVCAccountingContext>& context) const
+{
+    const ORVDocumentAccess access(m_page ? m_page->document() : nullptr);
+    if (access.canWrite())
+        return access.commit(context);
+    // A page outside a document's window edits in a root context of its environment.
+    orv::Error error;
+    bool committed = false;
+    context->performBlockAndWait([&] { committed = context->commitChangesAndWait(&error); });
+    return committed
+        ? orv::Error()
+        : ORVDocumentAccess::worded(error.isNull() ? orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError) : error);
 }
 
 void ORVPrimaryAccountTableAnswers::finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
@@ -56,18 +76,19 @@ void ORVPrimaryAccountTableAnswers::finishEditing(const std::shared_ptr<ORVCAcco
         tell(false);
         return;
     }
-    QPointer<ORVViewController> page = m_page;
-    context->commitChangesAndContinue([page, committed, tell](bool success, const orv::Error&) {
-        if (success && committed)
-            committed();
-        if (!page) {
-            tell(success);
-            return;
-        }
-        if (success)
-            page->setNeedsRefreshDataForViewIncludeChildren(true, true);
-        page->refreshDataForViewIfNeeded([tell, success](bool) { tell(success); });
-    });
+    const orv::Error error = commitContext(context);
+    const bool success = error.isNull();
+    if (!success && m_presentError)
+        m_presentError(error); // the reason, in words, on the page's window
+    if (success && committed)
+        committed();
+    if (!m_page) {
+        tell(success);
+        return;
+    }
+    if (success)
+        m_page->setNeedsRefreshDataForViewIncludeChildren(true, true);
+    m_page->refreshDataForViewIfNeeded([tell, success](bool) { tell(success); });
 }
 
 void ORVPrimaryAccountTableAnswers::requestDeletion(const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems,
@@ -124,14 +145,12 @@ void ORVPrimaryAccountTableAnswers::requestDeletion(const QSet<QString>& lineIte
 
 bool ORVPrimaryAccountTableAnswers::commit(const std::shared_ptr<ORVCAccountingContext>& context)
 {
-    orv::Error error;
-    bool committed = false;
-    context->performBlockAndWait([&] { committed = context->commitChangesAndWait(&error); });
-    if (!committed && m_presentError)
+    const orv::Error error = commitContext(context);
+    if (!error.isNull() && m_presentError)
         m_presentError(error);
-    if (committed && m_page)
+    if (error.isNull() && m_page)
         m_page->setNeedsRefreshDataForViewIncludeChildren(true, true);
-    return committed;
+    return error.isNull();
 }
 
 bool ORVPrimaryAccountTableAnswers::reorder(const QStringList& movedIDs, const QString& anchorID, bool before, bool sortedAscending)

@@ -1,7 +1,10 @@
 #pragma once
-// How an account's register answers its table: each edit in a writable main-queue root context of
-// the window's engine of its own; a committed edit marks the page for a refresh that runs before
-// the table hears the outcome. Deletions ask the document's transaction delete confirmation
+// How an account's register answers its table: each edit in a writable context of its own, from
+// the document's door (a child of the document's writable context, committed through the write
+// bracket, so that the edit is one undo step of the document), or a root context of the window's
+// engine for a page outside a document's window; a committed edit marks the page for a refresh
+// that runs before the table hears the outcome, a failed commit's reason is shown on the page's
+// window. Deletions ask the document's transaction delete confirmation
 // first (Cancel answers the table no) and then have the document delete with the chosen mode and
 // no second question. A reorder within a day and a merge of an imported line item into another
 // are one commit each, the reorder with the account's running balances held for the whole move;
@@ -43,11 +46,12 @@ public:
     void setDeleteConfirmation(DeleteConfirmation confirmation) { m_deleteConfirmation = std::move(confirmation); }
     void setDeleter(Deleter deleter) { m_deleter = std::move(deleter); }
 
-    // A new writable main-queue context of the window's engine; none without an environment.
+    // A new writable main-queue context for one edit; none without a document or environment.
     std::shared_ptr<ORVCAccountingContext> contextForEditing() const;
     // Without commit the completion hears yes at once. With commit the context commits; after a
-    // success `committed` runs and the page is marked for a refresh with its children; then the
-    // page's pending refresh runs and the completion hears the commit's outcome.
+    // success `committed` runs and the page is marked for a refresh with its children, after a
+    // failure its reason is shown; then the page's pending refresh runs and the completion hears
+    // the commit's outcome.
     void finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit, const std::function<void()>& committed,
                        const Completion& completion);
     // Confirmation first; Cancel answers no; a choice deletes with that mode; the completion hears
@@ -70,6 +74,9 @@ public:
 
 private:
     bool commit(const std::shared_ptr<ORVCAccountingContext>& context);
+    // The context of `contextForEditing` committed on to the store; null on success, else the
+    // reason in words.
+    orv::Error commitContext(const std::shared_ptr<ORVCAccountingContext>& context) const;
 
     QPointer<ORVViewController> m_page;
     ErrorPresenter m_presentError;

@@ -16,6 +16,7 @@
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
 
@@ -1005,11 +1006,28 @@ std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountViewController::makeWrit
     return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
 }
 
+std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountViewController::makeSheetContext()
+{
+    // Through the document's door in a document's window: the sheet's Save is one undo step.
+    const ORVDocumentAccess access(document());
+    return access.canWrite() ? access.makeWritingContext() : makeWritableContext();
+}
+
+bool ORVPrimaryAccountViewController::commitSheetContext(const QPointer<ORVPrimaryAccountViewController>& page,
+                                                         const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error)
+{
+    const ORVDocumentAccess access(page ? page->document() : nullptr);
+    if (!access.canWrite())
+        return ORVAccountPageSheets::commitWritableContext(context, error);
+    const orv::Error failure = access.commit(context);
+    return failure.isNull() || orv::setError(error, failure);
+}
+
 bool ORVPrimaryAccountViewController::makeNewStatement()
 {
     if (m_statementSheet || !isViewLoaded())
         return false;
-    const auto context = makeWritableContext();
+    const auto context = makeSheetContext();
     if (!context)
         return false;
     orv::Error error;
@@ -1036,7 +1054,7 @@ bool ORVPrimaryAccountViewController::editExistingStatement(const std::shared_pt
     }
     if (!ours)
         return false;
-    const auto context = makeWritableContext();
+    const auto context = makeSheetContext();
     if (!context)
         return false;
     std::shared_ptr<ORVCAccountingStatement> editable;
@@ -1057,7 +1075,7 @@ void ORVPrimaryAccountViewController::beginStatementSheet(const std::shared_ptr<
     const bool opened = sheet->beginSheetModalForWindow(presentationWindow(), statement, [self, sheet, context](int code) {
         if (code == ORVStatementEditorSaveCode) {
             orv::Error failure;
-            if (ORVAccountPageSheets::commitWritableContext(context, &failure))
+            if (commitSheetContext(self, context, &failure))
                 ORVAccountPageSheets::removeDeletedAttachments(*context, sheet->session()->deletedAttachments());
             else if (self)
                 self->presentError(failure);
@@ -1079,7 +1097,7 @@ bool ORVPrimaryAccountViewController::adjustAccountBalance()
 {
     if (m_adjustBalanceController || !isViewLoaded())
         return false;
-    const auto context = makeWritableContext();
+    const auto context = makeSheetContext();
     if (!context)
         return false;
     auto* sheet = new ORVPrimaryAccountAdjustBalanceWindowController(accountID(), context, presentationWindow());
@@ -1088,7 +1106,7 @@ bool ORVPrimaryAccountViewController::adjustAccountBalance()
     sheet->beginSheetModalForWindow(presentationWindow(), [self, sheet, context](int code) {
         if (code == 1) {
             orv::Error failure;
-            if (!ORVAccountPageSheets::commitWritableContext(context, &failure) && self)
+            if (!commitSheetContext(self, context, &failure) && self)
                 self->presentError(failure);
         } else {
             ORVAccountPageSheets::discardWritableContext(context);

@@ -4,6 +4,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/ORVAccountViewsActions.h"
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
+#include "AccountViews/Presenters/ORVAccountExchangeRates.h"
 
 #include "Shell/Public/ORVDocument.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"

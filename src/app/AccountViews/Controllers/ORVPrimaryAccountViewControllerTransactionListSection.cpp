@@ -3,6 +3,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountTableAnswers.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
+#include "AccountViews/Presenters/ORVAccountExchangeRates.h"
 
 #include "ImportExport/Public/ORVFileExportController.h"
 

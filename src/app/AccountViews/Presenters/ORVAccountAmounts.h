@@ -1,7 +1,6 @@
 #pragma once
 // Amounts of an account as its sheets show and read them: through the account currency's
 // formatter (plain decimal text without one).
-#include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "platform/Decimal.h"
 #include "platform/Error.h"
 
@@ -20,6 +19,3 @@ QString orvAccountAmountText(const std::shared_ptr<ORVFNumberFormatter>& formatt
 // Empty text reads as none; false with the formatter's error for text that is no amount.
 [[nodiscard]] bool orvParseAccountAmount(const std::shared_ptr<ORVFNumberFormatter>& formatter, const QString& text,
                                          std::optional<orv::Decimal>* amount, orv::Error* error = nullptr);
-
-// The shared exchange-rate block of the model as the totals take it (1 where no rate is stored).
-ORVCAccountingExchangeRateHandler orvAccountExchangeRateHandler();

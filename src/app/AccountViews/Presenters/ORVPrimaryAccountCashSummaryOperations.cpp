@@ -1,6 +1,7 @@
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryOperations.h"
 
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
+#include "AccountViews/Presenters/ORVAccountExchangeRates.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"

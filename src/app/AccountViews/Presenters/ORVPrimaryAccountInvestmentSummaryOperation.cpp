@@ -1,6 +1,7 @@
 #include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryOperation.h"
 
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
+#include "AccountViews/Presenters/ORVAccountExchangeRates.h"
 
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"

@@ -34,5 +34,6 @@ void orvRegisterExportAssistant(const ORVApplicationEnvironment& environment)
     registerStep.operator()<ORVExportAccountSelectionStep>(QStringLiteral("ORVExportAccountSelectionStep"));
     registerStep.operator()<ORVExportDateRangeSelectionStep>(QStringLiteral("ORVExportDateRangeSelectionStep"));
     registerStep.operator()<ORVExportTaxYearSelectionStep>(QStringLiteral("ORVExportTaxYearSelectionStep"));
-    ORVMAssistantActionStep::registerSharedStepActions(ORVExportAssistantActions::actions());
+    // A name another feature holds is refused and logged by the registration itself.
+    (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the export assistant"), ORVExportAssistantActions::actions());
 }

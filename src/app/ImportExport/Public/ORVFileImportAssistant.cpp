@@ -36,5 +36,7 @@ void orvRegisterFileImportAssistant()
     ORVFileImportAssistantRegisterStep<ORVFileImportMultipleAccountSelectionStep>();
     ORVFileImportAssistantRegisterStep<ORVFileImportSpecSelectionStep>();
     ORVFileImportAssistantRegisterStep<ORVFileImportSummaryStep>();
-    ORVMAssistantActionStep::registerSharedStepActions(ORVFileImportAssistantActions::actions());
+    // A name another feature holds is refused and logged by the registration itself.
+    (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the file-import assistant"),
+                                                             ORVFileImportAssistantActions::actions());
 }

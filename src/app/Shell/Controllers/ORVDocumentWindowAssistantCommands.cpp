@@ -13,6 +13,7 @@
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
@@ -274,9 +275,8 @@ void ORVDocumentWindowController::resolveDocumentErrors()
 void ORVDocumentWindowController::createNewAccount()
 {
     // The assistant works in a child of the work context and saves what it made into the work
-    // context; the command writes the work context to the store.
-    const auto work =
-        m_document && m_document->accountingEngine() ? makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    // context; the command commits the work context through the document's write bracket.
+    const auto work = ORVDocumentAccess(m_document).makeWritingContext();
     const auto child = work ? work->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue) : nullptr;
     if (!child)
         return;
@@ -288,14 +288,13 @@ void ORVDocumentWindowController::createNewAccount()
         // A cancelled assistant saves nothing and shows nothing.
         if (endCode != 2)
             return;
-        orv::Error error;
-        if (!ORVDocumentWindowAssistantCommit(work, &error)) {
-            if (self)
-                self->presentCommitError(error);
-            return;
-        }
         if (!self || !self->m_document)
             return;
+        const orv::Error error = ORVDocumentAccess(self->m_document).commit(work);
+        if (!error.isNull()) {
+            self->presentCommitError(error);
+            return;
+        }
         const auto& makeItem = self->m_document->environment().displayableItemMakers().account;
         const QString accountID = orvSessionCreatedAccounts(*session).value(0);
         QVariant item;
@@ -332,17 +331,15 @@ void ORVDocumentWindowController::fixupCostBasis(const QString& accountID)
     const auto engine = m_document ? m_document->accountingEngine() : nullptr;
     if (!engine)
         return;
-    const auto work = makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true);
+    const auto work = ORVDocumentAccess(m_document).makeWritingContext();
     AssistantRequest request{ORVDocumentWindowAssistantCostBasisMaker, ORVDocumentWindowAssistantCostBasis, work, engine->makeNewInputQueue(),
                              {{QStringLiteral("accountID"), accountID}}};
     const QPointer<ORVDocumentWindowController> self(this);
     runAssistant(request, [self, work](int endCode) {
-        if (endCode != 2 || !work)
+        if (endCode != 2 || !work || !self)
             return;
-        orv::Error error;
-        bool committed = false;
-        work->performBlockAndWait([&] { committed = work->commitChanges(&error); });
-        if (!committed && self)
+        const orv::Error error = ORVDocumentAccess(self->m_document).commit(work);
+        if (!error.isNull())
             self->presentCommitError(error);
     });
 }

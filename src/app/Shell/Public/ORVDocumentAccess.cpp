@@ -4,19 +4,13 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
-#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
-#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
+#include "platform/UndoManager.h"
+#include "platform/store/ManagedObjectContext.h"
 
-#include <QCoreApplication>
+#include <QObject>
 
-namespace {
-
-void ORVDocumentAccessOnMainThread(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
-}
-
-} // namespace
+#include <algorithm>
+#include <vector>
 
 ORVDocumentAccess::ORVDocumentAccess(ORVDocument* document) : m_document(document) {}
 
@@ -33,7 +27,16 @@ bool ORVDocumentAccess::canRead() const
 
 bool ORVDocumentAccess::canWrite() const
 {
-    return m_document && m_document->accountingInputQueue() && !m_document->isReadOnly();
+    return writableContext() != nullptr;
+}
+
+std::shared_ptr<ORVCAccountingContext> ORVDocumentAccess::writableContext() const
+{
+    if (!m_document || m_document->isReadOnly())
+        return nullptr;
+    const auto engine = m_document->accountingEngine();
+    const auto context = engine && !engine->readonly() ? engine->mainQueueContext() : nullptr;
+    return context && !context->readonly() ? context : nullptr;
 }
 
 bool ORVDocumentAccess::read(const ReadFunction& read) const
@@ -46,34 +49,84 @@ bool ORVDocumentAccess::read(const ReadFunction& read) const
     return true;
 }
 
-void ORVDocumentAccess::write(WriteFunction write, WriteCompletion completion) const
+orv::Error ORVDocumentAccess::worded(const orv::Error& error)
 {
-    const auto queue = canWrite() ? m_document->accountingInputQueue() : nullptr;
-    if (!queue) {
-        if (completion)
-            ORVDocumentAccessOnMainThread(
-                [completion] { completion(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError)); });
-        return;
+    if (error.isNull() || !error.userInfo().value(orv::NSLocalizedDescriptionKey).toString().isEmpty())
+        return error;
+    QVariantMap info = error.userInfo();
+    QString words;
+    if (error.domain() == orv::NSCocoaErrorDomain && error.code() == orv::NSFileWriteNoPermissionError)
+        words = QObject::tr("Your changes could not be saved: the document is read-only or no longer open.");
+    else if (error.domain() == orv::NSCocoaErrorDomain && error.code() == orv::NSUserCancelledError)
+        words = QObject::tr("The change was cancelled.");
+    else
+        words = QObject::tr("Your changes could not be saved (%1 error %2).").arg(error.domain()).arg(error.code());
+    info.insert(orv::NSLocalizedDescriptionKey, words);
+    return orv::Error(error.domain(), error.code(), info);
+}
+
+std::shared_ptr<ORVCAccountingContext> ORVDocumentAccess::makeWritingContext(orv::Error* error) const
+{
+    const auto writable = writableContext();
+    if (!writable) {
+        orv::setError(error, worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError)));
+        return nullptr;
     }
-    auto operation = ORVCAccountingOperation::accountingOperationWithBlock(
-        [write = std::move(write)](ORVCAccountingOperation&, const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error) {
-            // The work already runs on the child context's queue.
-            if (!write(*context, error))
-                return QVariant(false);
-            return QVariant(context->commitChangesAndWait(error));
-        });
-    // The completion holds the operation until it has run (the operation drops it then): the queue
-    // lets go of a finished operation as soon as it may, and the outcome is read from it here.
-    operation->setCompletionBlock([held = std::shared_ptr<ORVCAccountingOperation>(operation), completion] {
-        orv::Error error = held->operationError();
-        if (error.isNull() && held->isCancelled())
-            error = orv::Error(orv::NSCocoaErrorDomain, orv::NSUserCancelledError);
-        else if (error.isNull() && !held->operationResult().toBool())
-            error = orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError);
-        if (completion)
-            ORVDocumentAccessOnMainThread([completion, error] { completion(error); });
-    });
-    queue->addOperation(operation);
+    orv::Error failure;
+    auto child = writable->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, &failure);
+    if (!child) {
+        orv::setError(error, worded(failure));
+        return nullptr;
+    }
+    writable->attachChildContext(child);
+    return child;
+}
+
+orv::Error ORVDocumentAccess::write(const WriteFunction& write, const QString& actionName) const
+{
+    orv::Error error;
+    const auto context = makeWritingContext(&error);
+    if (!context)
+        return error;
+    bool keep = false;
+    context->performBlockAndWait([&] { keep = write(*context, &error); });
+    if (!keep) {
+        context->discardChanges();
+        return worded(error.isNull() ? orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError) : error);
+    }
+    return commit(context, actionName);
+}
+
+orv::Error ORVDocumentAccess::commit(const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName) const
+{
+    const auto writable = writableContext();
+    if (!writable)
+        return worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
+    // The levels below the writable context, lowest first.
+    std::vector<std::shared_ptr<ORVCAccountingContext>> levels;
+    for (auto level = context; level && level != writable; level = level->parentAccountingContext())
+        levels.push_back(level);
+    const bool inDocument = !context || context == writable
+        || (!levels.empty() && levels.back()->managedObjectContext()->parentContext() == writable->managedObjectContext());
+    if (!inDocument)
+        return orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
+                                QObject::tr("Your changes could not be saved: they were not made in this document."));
+    const bool changed = std::any_of(levels.begin(), levels.end(), [](const auto& level) { return level->hasChanges(); });
+    orv::Error error;
+    for (const auto& level : levels) {
+        if (!level->commitChanges(&error))
+            return worded(error);
+    }
+    const auto undoManager = writable->managedObjectContext()->undoManager();
+    if (changed && !actionName.isEmpty() && undoManager && undoManager->canUndo())
+        undoManager->setActionName(actionName);
+    if (!writable->commitChanges(&error)) {
+        // Nothing stays half-written in the context every window reads: the changes go, and the
+        // undo steps that named them with them.
+        writable->discardChanges();
+        return worded(error);
+    }
+    return {};
 }
 
 QMetaObject::Connection ORVDocumentAccess::observeChanges(QObject* receiver, std::function<void()> changed) const

@@ -1,11 +1,17 @@
 #pragma once
 // How presenters reach a document's model, and the one place that knows the document's threading
 // rules. Reading happens on the engine's main-queue context, on the main thread, and hands back
-// values (names, amounts, snapshots), never the managed objects themselves. Writing goes through
-// the document's input queue, one writer at a time after every other writer of the document
-// (imports, downloads): the work runs off the main thread in a child of the input context; what it
-// changes is committed when it answers true, the engine then saves it to the store, and the
-// completion gets the outcome on the main thread.
+// values (names, amounts, snapshots), never the managed objects themselves.
+//
+// Writing has one path, the write bracket, on the main thread: the work runs in a main-queue child
+// of the document's writable context (the engine's main-queue context, which carries the document's
+// undo manager), the child is committed into it, and the writable context is committed to the
+// store; the caller gets the commit's error, null on success. What the child changed is one undo
+// step of the document, named by the action name when one is given. A commit that fails leaves
+// nothing half-written: the writable context drops the changes, and with them its undo history (as
+// a failed undo does). Work that the user edits for a while first (a register's editor, a sheet, a
+// popover, an assistant) takes its own context from `makeWritingContext` and hands it to `commit`
+// when done: the same bracket. Every error it answers has a description in words.
 //
 // Changes of the document, whoever made them, arrive as the document's documentDidChange signal
 // (ORVDocumentDidChangeNotification); `observeChanges` connects a presenter to it.
@@ -13,8 +19,10 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
+#include <memory>
 
 class ORVCAccountingContext;
 class ORVDocument;
@@ -26,30 +34,42 @@ public:
     // Answers whether to keep the changes: false drops them and fails the write with the error it
     // handed out (Cocoa error 512 when none).
     using WriteFunction = std::function<bool(ORVCAccountingContext& context, orv::Error* error)>;
-    // The error is null when the write was committed and saved.
-    using WriteCompletion = std::function<void(const orv::Error& error)>;
 
     explicit ORVDocumentAccess(ORVDocument* document);
 
     ORVDocument* document() const;
     // Whether the document is open for reading (it has an engine).
     bool canRead() const;
-    // Whether writes can be queued: open, not read-only.
+    // Whether it can be written: open, not read-only, with a writable context.
     bool canWrite() const;
 
     // Runs `read` on the main-queue context before returning; call on the main thread. False
     // (nothing run) when the document is not open.
     bool read(const ReadFunction& read) const;
 
-    // Queues `write` on the document's input queue. The completion (may be empty) runs once on the
-    // main thread, also when the write could not be queued (closed or read-only document: Cocoa
-    // error 513) or failed.
-    void write(WriteFunction write, WriteCompletion completion = {}) const;
+    // The write bracket: runs `write` in a new child of the writable context and commits it (see
+    // above); main thread only. A document that cannot be written answers Cocoa error 513 without
+    // running the work.
+    [[nodiscard]] orv::Error write(const WriteFunction& write, const QString& actionName = {}) const;
+
+    // A main-queue child of the writable context for work committed later with `commit`; null with
+    // the reason (in words) when the document cannot be written.
+    std::shared_ptr<ORVCAccountingContext> makeWritingContext(orv::Error* error = nullptr) const;
+    // Commits `context` (a context of `makeWritingContext`, or a child of one: each level into the
+    // one above) into the writable context, and that to the store. Null on success, also when
+    // nothing changed.
+    [[nodiscard]] orv::Error commit(const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName = {}) const;
 
     // Calls `changed` on the main thread after every change of the document, while `receiver`
     // lives.
     QMetaObject::Connection observeChanges(QObject* receiver, std::function<void()> changed) const;
 
+    // The error as the user reads it: its own description when it has one, else words for the
+    // write's usual failures (read-only, closed document, work that gave no reason).
+    static orv::Error worded(const orv::Error& error);
+
 private:
+    std::shared_ptr<ORVCAccountingContext> writableContext() const;
+
     QPointer<ORVDocument> m_document;
 };

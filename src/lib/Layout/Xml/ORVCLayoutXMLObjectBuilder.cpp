@@ -56,6 +56,12 @@ std::unique_ptr<ORVCLayoutXMLObjectBuilder> ORVCLayoutXMLObjectBuilder::newBuild
     return std::make_unique<ORVCLayoutXMLObjectBuilder>();
 }
 
+bool ORVCLayoutXMLObjectBuilder::hasBuilderForElement(const QString& element)
+{
+    const auto found = elementRegistry().constFind(element);
+    return found != elementRegistry().constEnd() && *found;
+}
+
 ORVCLayoutXMLBuilder* ORVCLayoutXMLObjectBuilder::builder() const
 {
     if (m_builder)

@@ -40,6 +40,8 @@ public:
     static void addBuilderForElement(const QString& element, ORVCLayoutXMLBuilderFactory factory);
     // The registered builder, or a plain one for an element without a registration.
     static std::unique_ptr<ORVCLayoutXMLObjectBuilder> newBuilderForElement(const QString& element);
+    // Whether a builder is registered for the element (else it gets the plain one, which makes nothing).
+    static bool hasBuilderForElement(const QString& element);
     // A builder may give chosen child elements builders of its own; the rest go to the registry.
     virtual std::unique_ptr<ORVCLayoutXMLObjectBuilder> newChildBuilderForElement(const QString& element)
     {

@@ -67,9 +67,15 @@ void ORVMAssistantStepDiscardWidget(QWidget* widget)
     widget->deleteLater();
 }
 
-QHash<QString, ORVMAssistantActionStep::SharedStepAction>& ORVMAssistantActionStepSharedActions()
+// One shared action and the feature that registered it.
+struct ORVMAssistantSharedStepActionEntry {
+    QString feature;
+    ORVMAssistantActionStep::SharedStepAction action;
+};
+
+QHash<QString, ORVMAssistantSharedStepActionEntry>& ORVMAssistantActionStepSharedActions()
 {
-    static QHash<QString, ORVMAssistantActionStep::SharedStepAction> table;
+    static QHash<QString, ORVMAssistantSharedStepActionEntry> table;
     return table;
 }
 
@@ -588,14 +594,40 @@ void ORVMAssistantActionStep::advanceIntoStepWithData(const QVariant& data)
         ORVFLog(QStringLiteral("Assistant action step %1 has no action %2"), processStepFullIdentifier(), *m_actionSelector);
 }
 
-void ORVMAssistantActionStep::registerSharedStepActions(const SharedStepActions& actions)
+bool ORVMAssistantActionStep::registerSharedStepActions(const QString& feature, const SharedStepActions& actions, orv::Error* error)
 {
-    ORVMAssistantActionStepSharedActions().insert(actions);
+    auto& table = ORVMAssistantActionStepSharedActions();
+    QStringList names = actions.keys();
+    names.sort();
+    for (const QString& name : std::as_const(names)) {
+        const auto held = table.constFind(name);
+        if (held == table.constEnd() || held->feature == feature)
+            continue;
+        const QString message =
+            QStringLiteral("The assistant action \"%1\" of %2 is already registered by %3; %2's actions were not registered.")
+                .arg(name, feature, held->feature);
+        ORVFSoftAssert(false, message);
+        return orv::setError(error, orv::Error::make(ORVMAssistantErrorDomain, ORVMAssistantSharedStepActionTakenError, message));
+    }
+    table.removeIf([&feature](const auto& entry) { return entry.value().feature == feature; });
+    for (auto entry = actions.constBegin(); entry != actions.constEnd(); ++entry)
+        table.insert(entry.key(), {feature, entry.value()});
+    return true;
 }
 
 bool ORVMAssistantActionStep::hasSharedStepAction(const QString& name)
 {
     return ORVMAssistantActionStepSharedActions().contains(name);
+}
+
+QString ORVMAssistantActionStep::sharedStepActionFeature(const QString& name)
+{
+    return ORVMAssistantActionStepSharedActions().value(name).feature;
+}
+
+bool ORVMAssistantActionStep::hasStepAction(const QString& name) const
+{
+    return m_stepActions.contains(name) || hasSharedStepAction(name);
 }
 
 bool ORVMAssistantActionStep::performStepAction(const QString& name, const QVariant& data)
@@ -606,10 +638,10 @@ bool ORVMAssistantActionStep::performStepAction(const QString& name, const QVari
     }
     const auto& shared = ORVMAssistantActionStepSharedActions();
     const auto found = shared.constFind(name);
-    if (found == shared.constEnd() || !*found)
+    if (found == shared.constEnd() || !found->action)
         return false;
     // A copy: the action may register further actions while it runs.
-    const SharedStepAction action = *found;
+    const SharedStepAction action = found->action;
     action(*this, data);
     return true;
 }

@@ -27,6 +27,11 @@
 #include <memory>
 #include <optional>
 
+// Errors of the assistants' registries.
+inline const QString ORVMAssistantErrorDomain = QStringLiteral("ORVMAssistantErrorDomain");
+// A shared step action's name is already held by another feature.
+inline constexpr qint64 ORVMAssistantSharedStepActionTakenError = 1;
+
 class ORVMAssistantSession;
 class ORVMAssistantWindowController;
 class ORVMLayoutRootView;
@@ -194,7 +199,9 @@ private:
 //
 // An action is looked up first among the step's own (its class's), then in the process-wide
 // table of shared actions, which the application's features fill at start-up with the actions
-// their assistants' processes name (one call per feature, next to its step classes).
+// their assistants' processes name (one call per feature, next to its step classes). Each name of
+// the table belongs to one feature: a feature may register its set again (its module registered
+// again with other services), but a name another feature holds is refused.
 class ORVMAssistantActionStep : public ORVMAssistantStep {
     Q_OBJECT
 public:
@@ -203,9 +210,15 @@ public:
     using SharedStepAction = std::function<void(ORVMAssistantActionStep& step, const QVariant& data)>;
     using SharedStepActions = QHash<QString, SharedStepAction>;
 
-    // Adds the actions to the shared table (a name already there is replaced). Main thread only.
-    static void registerSharedStepActions(const SharedStepActions& actions);
+    // Makes `actions` the shared actions of `feature`, replacing what the feature registered
+    // before. When one of the names is held by another feature nothing changes: the answer is
+    // false, with an error that names the action and both features (a soft check logs it too,
+    // since two features answering one name would run whichever registered last). Main thread only.
+    [[nodiscard]] static bool registerSharedStepActions(const QString& feature, const SharedStepActions& actions,
+                                                        orv::Error* error = nullptr);
     static bool hasSharedStepAction(const QString& name);
+    // The feature that registered the shared action; empty when none did.
+    static QString sharedStepActionFeature(const QString& name);
 
     explicit ORVMAssistantActionStep(const QVariantMap& params);
     QString className() const override { return QStringLiteral("ORVMAssistantActionStep"); }
@@ -222,6 +235,8 @@ public:
     const QVariantMap& params() const { return m_params; }
     // Runs the named action (the step's own, else the shared one); false when there is none.
     bool performStepAction(const QString& name, const QVariant& data);
+    // Whether `performStepAction` would find the named action (the step's own or a shared one).
+    bool hasStepAction(const QString& name) const;
 
 protected:
     void addStepAction(const QString& name, StepAction action) { m_stepActions.insert(name, std::move(action)); }

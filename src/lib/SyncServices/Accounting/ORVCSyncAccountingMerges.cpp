@@ -6,6 +6,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -36,18 +37,26 @@ QVariantList mergeIdentifiersOf(const QVariantList& lineItems)
     return identifiers;
 }
 
+// The identifiers of a list as a multiset: which lines a version holds, whatever their order.
+// Lines without an identifier count as one kind.
+QList<std::pair<bool, QString>> mergeIdentifierMultiset(const QVariantList& identifiers)
+{
+    QList<std::pair<bool, QString>> members;
+    members.reserve(identifiers.size());
+    for (const QVariant& identifier : identifiers)
+        members.append({identifier.isValid(), identifier.isValid() ? identifier.toString() : QString()});
+    std::sort(members.begin(), members.end());
+    return members;
+}
+
+// Whether two versions hold the same lines. Their order is no part of it: two devices may list
+// one set of lines in two orders, and reading the other order as a change of the list took this
+// device's amounts over an edit made on the other device only.
 bool mergeSameIdentifiers(const std::optional<QVariantList>& a, const std::optional<QVariantList>& b)
 {
     if (!a || !b || a->size() != b->size())
         return false;
-    for (qsizetype i = 0; i < a->size(); ++i) {
-        const QVariant& x = a->at(i);
-        const QVariant& y = b->at(i);
-        // Two lines without an identifier stand at the same place.
-        if (!(x.isValid() ? orvcIsEqualForSyncMerge(x, y) : !y.isValid()))
-            return false;
-    }
-    return true;
+    return mergeIdentifierMultiset(*a) == mergeIdentifierMultiset(*b);
 }
 
 bool mergeSameStoredValue(const QVariant& a, const QVariant& b)
@@ -55,21 +64,31 @@ bool mergeSameStoredValue(const QVariant& a, const QVariant& b)
     return a.isValid() ? orvcIsEqualForSyncMerge(a, b) : !b.isValid();
 }
 
+ORVCSyncObjectRef mergeLineWithIdentifierIn(const QVariantList& lineItems, const QVariant& identifier)
+{
+    if (!identifier.isValid())
+        return nullptr;
+    for (const QVariant& lineItem : lineItems) {
+        if (orvcIsEqualForSyncMerge(ORVCSyncValue::valueForKeyPath(lineItem, kIdentifierKey), identifier))
+            return ORVCSyncValue::object(lineItem);
+    }
+    return nullptr;
+}
+
 // Whether the remote amounts differ from the base's: only what the merge takes from one side
 // counts, so a memo or the cleared flag changed remotely does not carry the remote amounts over
-// amounts corrected on this device.
+// amounts corrected on this device. Lines are matched by identifier, not by place.
 bool mergeRemoteAmountsChanged(const std::optional<QVariantList>& remote, const std::optional<QVariantList>& base)
 {
     if (!remote)
         return false;
     if (!base || remote->size() != base->size())
         return true;
-    for (qsizetype i = 0; i < remote->size(); ++i) {
-        const ORVCSyncObjectRef remoteLine = ORVCSyncValue::object(remote->at(i));
-        const ORVCSyncObjectRef baseLine = ORVCSyncValue::object(base->at(i));
+    for (const QVariant& value : *remote) {
+        const ORVCSyncObjectRef remoteLine = ORVCSyncValue::object(value);
+        const ORVCSyncObjectRef baseLine =
+            remoteLine ? mergeLineWithIdentifierIn(*base, remoteLine->data().value(kIdentifierKey)) : nullptr;
         if (!remoteLine || !baseLine)
-            return remoteLine != baseLine;
-        if (!mergeSameStoredValue(remoteLine->data().value(kIdentifierKey), baseLine->data().value(kIdentifierKey)))
             return true;
         for (const QString& key : kOneSideLineFields) {
             if (!mergeSameStoredValue(remoteLine->data().value(key), baseLine->data().value(key)))
@@ -82,13 +101,7 @@ bool mergeRemoteAmountsChanged(const std::optional<QVariantList>& remote, const 
 ORVCSyncObjectRef mergeLineWithIdentifier(const ORVCSyncObject* transaction, const QVariant& identifier)
 {
     const std::optional<QVariantList> lineItems = mergeLineItemsOf(transaction);
-    if (!lineItems || !identifier.isValid())
-        return nullptr;
-    for (const QVariant& lineItem : *lineItems) {
-        if (orvcIsEqualForSyncMerge(ORVCSyncValue::valueForKeyPath(lineItem, kIdentifierKey), identifier))
-            return ORVCSyncValue::object(lineItem);
-    }
-    return nullptr;
+    return lineItems ? mergeLineWithIdentifierIn(*lineItems, identifier) : nullptr;
 }
 
 // A usable copy of a security's latest price; null for an absent or unusable one.

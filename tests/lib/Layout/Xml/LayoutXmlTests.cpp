@@ -232,6 +232,10 @@ TEST(LayoutXml, NumbersReadTheSameUnderEveryLocale)
 TEST(LayoutXml, StyledAndPlainTextAndRegisteredElements)
 {
     registerTestBox();
+    // The registry answers what it holds: the library's own elements and those added to it.
+    EXPECT_TRUE(ORVCLayoutXMLObjectBuilder::hasBuilderForElement(QStringLiteral("test-box")));
+    EXPECT_TRUE(ORVCLayoutXMLObjectBuilder::hasBuilderForElement(QStringLiteral("stack")));
+    EXPECT_FALSE(ORVCLayoutXMLObjectBuilder::hasBuilderForElement(QStringLiteral("test-bx")));
     ORVCLayoutXMLBuilder reader;
     orv::Error error;
     ASSERT_TRUE(reader.parseContentsOfFile(layoutFixture(QStringLiteral("styled-text.layout")), &error)) << qPrintable(error.localizedDescription());

@@ -380,21 +380,31 @@ TEST(AssistantSteps, WithoutAnOperationQueueNothingRuns)
 TEST(AssistantSteps, SharedActionsRunOnTheStepThatNamesThemAfterTheStepsOwn)
 {
     registerStepClasses();
+    const QString feature = QStringLiteral("the shared-action tests");
     QList<QPair<ORVMAssistantActionStep*, QVariant>> sharedRuns;
     int ownNameRuns = 0;
-    ORVMAssistantActionStep::registerSharedStepActions({
-        {QStringLiteral("assistantTestsShared:"),
-         [&sharedRuns](ORVMAssistantActionStep& step, const QVariant& data) { sharedRuns.append({&step, data}); }},
-        {QStringLiteral("assistantTestsOther:"), [](ORVMAssistantActionStep&, const QVariant&) {}},
-        // The step's own action of this name wins over the shared one.
-        {QStringLiteral("transitionWithValueFromKeyPath:"), [&ownNameRuns](ORVMAssistantActionStep&, const QVariant&) { ++ownNameRuns; }},
-    });
+    ASSERT_TRUE(ORVMAssistantActionStep::registerSharedStepActions(
+        feature,
+        {
+            {QStringLiteral("assistantTestsShared:"),
+             [&sharedRuns](ORVMAssistantActionStep& step, const QVariant& data) {
+                 sharedRuns.append({&step, data});
+             }},
+            {QStringLiteral("assistantTestsOther:"), [](ORVMAssistantActionStep&, const QVariant&) {}},
+            // The step's own action of this name wins over the shared one.
+            {QStringLiteral("transitionWithValueFromKeyPath:"),
+             [&ownNameRuns](ORVMAssistantActionStep&, const QVariant&) { ++ownNameRuns; }},
+        }));
     EXPECT_TRUE(ORVMAssistantActionStep::hasSharedStepAction(QStringLiteral("assistantTestsShared:")));
     EXPECT_TRUE(ORVMAssistantActionStep::hasSharedStepAction(QStringLiteral("assistantTestsOther:")));
     EXPECT_FALSE(ORVMAssistantActionStep::hasSharedStepAction(QStringLiteral("assistantTestsNobody:")));
+    EXPECT_EQ(ORVMAssistantActionStep::sharedStepActionFeature(QStringLiteral("assistantTestsShared:")), feature);
 
     ORVMAssistantActionStep first(QVariantMap{{QStringLiteral("action"), QStringLiteral("assistantTestsShared:")}});
     ORVMAssistantActionStep second(QVariantMap{{QStringLiteral("action"), QStringLiteral("assistantTestsShared:")}});
+    EXPECT_TRUE(first.hasStepAction(QStringLiteral("assistantTestsShared:")));
+    EXPECT_TRUE(first.hasStepAction(QStringLiteral("transitionWithValueFromKeyPath:")));
+    EXPECT_FALSE(first.hasStepAction(QStringLiteral("assistantTestsNobody:")));
     first.advanceIntoStepWithData(QStringLiteral("one"));
     second.advanceIntoStepWithData(QStringLiteral("two"));
     ASSERT_EQ(sharedRuns.size(), 2);
@@ -407,17 +417,51 @@ TEST(AssistantSteps, SharedActionsRunOnTheStepThatNamesThemAfterTheStepsOwn)
     EXPECT_EQ(ownNameRuns, 0);
     EXPECT_FALSE(first.performStepAction(QStringLiteral("assistantTestsNobody:"), {}));
 
-    // A later call adds to the table and replaces a name already there.
+    // The feature registering again (its module registered with other services) replaces its whole set.
     int replacedRuns = 0;
-    ORVMAssistantActionStep::registerSharedStepActions(
-        {{QStringLiteral("assistantTestsShared:"), [&replacedRuns](ORVMAssistantActionStep&, const QVariant&) { ++replacedRuns; }}});
-    EXPECT_TRUE(ORVMAssistantActionStep::hasSharedStepAction(QStringLiteral("assistantTestsOther:")));
+    ASSERT_TRUE(ORVMAssistantActionStep::registerSharedStepActions(
+        feature,
+        {{QStringLiteral("assistantTestsShared:"), [&replacedRuns](ORVMAssistantActionStep&, const QVariant&) { ++replacedRuns; }}}));
+    EXPECT_FALSE(ORVMAssistantActionStep::hasSharedStepAction(QStringLiteral("assistantTestsOther:")));
     first.advanceIntoStepWithData({});
     EXPECT_EQ(replacedRuns, 1);
     EXPECT_EQ(sharedRuns.size(), 2);
     // The table outlives this test: leave nothing that captures its locals.
-    ORVMAssistantActionStep::registerSharedStepActions({
-        {QStringLiteral("assistantTestsShared:"), [](ORVMAssistantActionStep&, const QVariant&) {}},
-        {QStringLiteral("transitionWithValueFromKeyPath:"), [](ORVMAssistantActionStep&, const QVariant&) {}},
-    });
+    ASSERT_TRUE(ORVMAssistantActionStep::registerSharedStepActions(
+        feature, {{QStringLiteral("assistantTestsShared:"), [](ORVMAssistantActionStep&, const QVariant&) {}}}));
+}
+
+TEST(AssistantSteps, ASharedActionNameAnotherFeatureHoldsIsRefusedAndNothingOfTheSetIsRegistered)
+{
+    registerStepClasses();
+    int holderRuns = 0;
+    ASSERT_TRUE(ORVMAssistantActionStep::registerSharedStepActions(
+        QStringLiteral("the holding feature"),
+        {{QStringLiteral("assistantTestsHeld:"), [&holderRuns](ORVMAssistantActionStep&, const QVariant&) { ++holderRuns; }}}));
+
+    int intruderRuns = 0;
+    orv::Error error;
+    EXPECT_FALSE(ORVMAssistantActionStep::registerSharedStepActions(
+        QStringLiteral("the second feature"),
+        {{QStringLiteral("assistantTestsHeld:"), [&intruderRuns](ORVMAssistantActionStep&, const QVariant&) { ++intruderRuns; }},
+         {QStringLiteral("assistantTestsIntruderOnly:"), [](ORVMAssistantActionStep&, const QVariant&) {}}},
+        &error));
+    EXPECT_EQ(error.domain(), ORVMAssistantErrorDomain);
+    EXPECT_EQ(error.code(), ORVMAssistantSharedStepActionTakenError);
+    EXPECT_EQ(error.localizedDescription(),
+              QStringLiteral("The assistant action \"assistantTestsHeld:\" of the second feature is already registered by the holding "
+                             "feature; the second feature's actions were not registered."));
+
+    // The holder keeps its action, and no name of the refused set was added.
+    EXPECT_EQ(ORVMAssistantActionStep::sharedStepActionFeature(QStringLiteral("assistantTestsHeld:")),
+              QStringLiteral("the holding feature"));
+    EXPECT_FALSE(ORVMAssistantActionStep::hasSharedStepAction(QStringLiteral("assistantTestsIntruderOnly:")));
+    ORVMAssistantActionStep step(QVariantMap{{QStringLiteral("action"), QStringLiteral("assistantTestsHeld:")}});
+    step.advanceIntoStepWithData({});
+    EXPECT_EQ(holderRuns, 1);
+    EXPECT_EQ(intruderRuns, 0);
+
+    // The table outlives this test: leave nothing that captures its locals.
+    ASSERT_TRUE(ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the holding feature"), {}));
+    EXPECT_FALSE(ORVMAssistantActionStep::hasSharedStepAction(QStringLiteral("assistantTestsHeld:")));
 }

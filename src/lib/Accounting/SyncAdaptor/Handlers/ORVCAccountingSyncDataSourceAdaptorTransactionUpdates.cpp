@@ -29,6 +29,7 @@
 #include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 #include "SyncServices/Records/ORVCSyncValue.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -63,6 +64,40 @@ bool transactionUpdateIsPrimary(const std::shared_ptr<ORVCAccountingAccountBase>
 bool transactionUpdateIsLive(const std::shared_ptr<ORVCAccountingTransaction>& transaction)
 {
     return transaction && !transaction->isDeleted() && transaction->managedObjectContext();
+}
+
+// Puts the transaction's line items in the order of the record's lines. The model lists a
+// transaction's lines by creation time, and a line a record brings is made at the time it is
+// applied, so without this each device kept its own order of one list and sent it on. Lines out of
+// order get a creation time a millisecond after the line before them; lines in order keep theirs.
+void transactionUpdateOrderLineItems(ORVCAccountingTransaction& transaction, const QStringList& lineIDs)
+{
+    const QList<std::shared_ptr<ORVCAccountingLineItem>> ordered = transaction.orderedLineItems();
+    QHash<QString, std::shared_ptr<ORVCAccountingLineItem>> byID;
+    QStringList current;
+    for (const auto& lineItem : ordered) {
+        current.append(lineItem->uniqueID());
+        byID.insert(lineItem->uniqueID(), lineItem);
+    }
+    QStringList wanted;
+    for (const QString& id : lineIDs)
+        if (byID.contains(id) && !wanted.contains(id))
+            wanted.append(id);
+    if (wanted.size() != current.size() || wanted == current)
+        return;
+    std::optional<orv::Date> previous;
+    for (const QString& id : std::as_const(wanted)) {
+        const auto& lineItem = byID[id];
+        std::optional<orv::Date> time = lineItem->creationTime();
+        if (previous && (!time || !(*previous < *time))) {
+            time = previous->addingTimeInterval(0.001);
+            orv::Error failure;
+            if (!lineItem->setValueForKey(QVariant::fromValue(*time), QStringLiteral("pCreationTime"), &failure))
+                ORVFLog("%1 %2: a line item could not take its place: %3", ORVCSyncAccountingTransaction::EntityTypeName,
+                        transaction.uniqueID(), failure.debugDescription());
+        }
+        previous = time;
+    }
 }
 
 } // namespace
@@ -223,6 +258,9 @@ bool ORVCAccountingSyncDataSourceAdaptor::applyTransactionRecord(const ORVCSyncA
             break;
         }
     }
+
+    if (ok)
+        transactionUpdateOrderLineItems(*transaction, lineIDs);
 
     // A transaction that does not balance keeps its attachment file: the transaction and its
     // attachment entry stay, so the file must too.

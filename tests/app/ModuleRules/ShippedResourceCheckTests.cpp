@@ -1,0 +1,257 @@
+// The program's layout and assistant files name what its code registers: element builders, step
+// classes, step actions, actions and key paths. The check (ShippedResourceCheck.h says how each
+// name resolves) finds every name planted in a fixture that resolves to nothing, with its file and
+// line, and finds none in what the program ships.
+//
+// Key paths are resolved up to the first key after the primitive ("representedObject.payee",
+// "primitiveOwner.accountName"). Keys past it ("representedObject.account.name") walk objects the
+// file does not type, so they cannot be resolved statically: the shipped test prints how many
+// there are and which, and checks only their first key.
+#include "app/ModuleRules/ShippedResourceCheck.h"
+
+#include "app/Support/AppTestHarness.h"
+#include "support/TestPaths.h"
+
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+using namespace apptest;
+
+namespace {
+
+QString shippedResourceTestsList(const QList<ShippedResourceProblem>& problems)
+{
+    QStringList lines;
+    for (const ShippedResourceProblem& problem : problems)
+        lines << describe(problem);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString shippedResourceTestsSourceRoot()
+{
+    return QFileInfo(QStringLiteral(TALLORA_APP_SOURCES)).dir().absolutePath();
+}
+
+QByteArray shippedResourceTestsRead(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Who binds each shipped layout: its owner's sources ("primitiveOwner") and the sources of the
+// objects its primitives represent ("representedObject": the page's object, its rows, the rows
+// of its tables and repeated stacks). Paths are relative to src/, without extension.
+QHash<QString, ShippedLayoutBinding> shippedLayoutBindings()
+{
+    const QString layoutView = QStringLiteral("app/SourceList/Public/ORVLayoutViewController");
+    const QString reportView = QStringLiteral("app/Reports/Public/ORVReportViewController");
+    const QString accountPage = QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountViewController");
+    const QString assetPage = QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountAssetViewController");
+    const QString realEstatePage = QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountRealEstateViewController");
+    const QString statementList = QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountViewControllerStatementListSection");
+    const QString summaryData = QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountSummaryAccountData");
+    const QString cashSummary = QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummarySection");
+    const QString cashSummaryData = QStringLiteral("app/AccountViews/Presenters/ORVPrimaryAccountCashSummaryAccountData");
+    const QString investmentSummary =
+        QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountViewControllerInvestmentSummarySection");
+    const QString holdingRow = QStringLiteral("app/AccountViews/Presenters/ORVPrimaryAccountInvestmentHoldingRow");
+    const QString loanSummary = QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountViewControllerLoanSummarySection");
+    const QString transactionList = QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListSection");
+    const QString lineItemTable = QStringLiteral("app/TransactionEntry/Public/ORVLineItemTablePrimitive");
+    const QString lineItemRow = QStringLiteral("app/TransactionEntry/Presenters/ORVLineItemTableRepresentedObject");
+    const auto report = [&](const QString& controller, QStringList rows = {}) {
+        const QString source = QStringLiteral("app/Reports/Controllers/") + controller;
+        rows.prepend(source);
+        return ShippedLayoutBinding{{source, reportView, layoutView}, rows};
+    };
+
+    QHash<QString, ShippedLayoutBinding> bindings{
+        {QStringLiteral("ORVPrimaryAccount.layout"), {{accountPage, layoutView}, {statementList}}},
+        {QStringLiteral("ORVPrimaryAccount-print.layout"), {{accountPage, layoutView}, {statementList}}},
+        {QStringLiteral("ORVPrimaryAccountAsset.layout"), {{assetPage, layoutView}, {}}},
+        {QStringLiteral("ORVPrimaryAccountAsset-print.layout"), {{assetPage, layoutView}, {}}},
+        {QStringLiteral("ORVPrimaryAccountRealEstate.layout"), {{realEstatePage, assetPage, layoutView}, {realEstatePage}}},
+        {QStringLiteral("ORVPrimaryAccountRealEstate-print.layout"), {{realEstatePage, assetPage, layoutView}, {realEstatePage}}},
+        {QStringLiteral("ORVPrimaryAccountBankSummarySection.layout"), {{cashSummary}, {cashSummaryData, summaryData}}},
+        {QStringLiteral("ORVPrimaryAccountCreditCardSummarySection.layout"), {{cashSummary}, {cashSummaryData, summaryData}}},
+        {QStringLiteral("ORVPrimaryAccountInvestmentSummarySection.layout"),
+         {{investmentSummary}, {investmentSummary, holdingRow, summaryData}}},
+        {QStringLiteral("ORVPrimaryAccountLoanSummarySection.layout"), {{loanSummary}, {loanSummary, summaryData}}},
+        {QStringLiteral("ORVPrimaryAccountTransactionListSection.layout"), {{transactionList}, {transactionList}}},
+        {QStringLiteral("ORVAccountValueReport.layout"), report(QStringLiteral("ORVAccountValueReportViewController"))},
+        {QStringLiteral("ORVDebtLiabilityReport.layout"), report(QStringLiteral("ORVDebtLiabilityReportViewController"))},
+        {QStringLiteral("ORVForecastReport.layout"), report(QStringLiteral("ORVForecastReportViewController"))},
+        {QStringLiteral("ORVTaxUSSummaryReport.layout"),
+         report(QStringLiteral("ORVTaxUSSummaryReportViewController"),
+                {QStringLiteral("app/Reports/Presenters/ORVTaxUSSummaryReportRecords"),
+                 QStringLiteral("app/SpendingReports/Public/ORVCategorySpendingReportRows")})},
+        {QStringLiteral("ORVTransactionReport.layout"), report(QStringLiteral("ORVTransactionReportViewController"))},
+        {QStringLiteral("group-view.layout"),
+         {{QStringLiteral("app/SourceList/Controllers/ORVDocumentGroupViewController"), layoutView}, {}}},
+        {QStringLiteral("ORVCheckPrintingPlacementPanel.layout"),
+         {{QStringLiteral("app/ImportExport/CheckPrinting/ORVCheckPrintingPages")},
+          {QStringLiteral("app/ImportExport/CheckPrinting/ORVCheckPrintingCheckInfo")}}},
+    };
+    // The register's row layouts: the table primitive owns them, the row objects are represented.
+    for (const char* style : {"register", "register-no-balance", "statement", "reminder", "reconcile", "asset"})
+        bindings.insert(QStringLiteral("ORVLineItemTable-%1.layout").arg(QLatin1String(style)), {{lineItemTable}, {lineItemRow}});
+    return bindings;
+}
+
+// Where a resource comes from in the source tree (the file of that name under src/app), for the
+// messages; the resource path when none is found.
+QString shippedResourceTestsSourceName(const QString& resourcePath)
+{
+    const QString app = QStringLiteral(TALLORA_APP_SOURCES);
+    QDirIterator files(app, {QFileInfo(resourcePath).fileName()}, QDir::Files, QDirIterator::Subdirectories);
+    return files.hasNext() ? QStringLiteral("src/app/") + QDir(app).relativeFilePath(files.next()) : resourcePath;
+}
+
+struct ShippedResources {
+    QList<ShippedResourceFile> layouts;
+    QList<std::pair<ShippedResourceFile, ShippedResourceFile>> assistants;
+    QStringList unpaired;
+};
+
+// Every layout, states and screens file in the program's resources.
+ShippedResources shippedResources()
+{
+    ShippedResources found;
+    QDirIterator files(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
+    QStringList paths;
+    while (files.hasNext())
+        paths << files.next();
+    paths.sort();
+    for (const QString& path : std::as_const(paths)) {
+        const ShippedResourceFile file{shippedResourceTestsSourceName(path), shippedResourceTestsRead(path)};
+        if (path.endsWith(QLatin1String(".layout"))) {
+            found.layouts.append(file);
+        } else if (path.endsWith(QLatin1String(".states"))) {
+            const QString screens = path.chopped(int(qstrlen(".states"))) + QStringLiteral(".screens");
+            if (QFileInfo::exists(screens))
+                found.assistants.append({file, {shippedResourceTestsSourceName(screens), shippedResourceTestsRead(screens)}});
+            else
+                found.unpaired << path;
+        } else if (path.endsWith(QLatin1String(".screens"))
+                   && !QFileInfo::exists(path.chopped(int(qstrlen(".screens"))) + QStringLiteral(".states"))) {
+            found.unpaired << path;
+        }
+    }
+    return found;
+}
+
+// The modules registered as the program registers them, and the assistants' own screen elements.
+struct ShippedResourceTestsProgram {
+    std::shared_ptr<ScriptedPresenter> presenter = std::make_shared<ScriptedPresenter>();
+    ORVApplicationEnvironment environment = testEnvironment(presenter);
+    RegisteredModules modules{environment};
+    ShippedResourceTestsProgram() { ORVMAssistantSession::registerLayoutElements(); }
+};
+
+} // namespace
+
+TEST(ShippedResourceCheckTests, StringLiteralsAreReadOutsideComments)
+{
+    const QSet<QString> literals =
+        cppStringLiterals(QStringLiteral("// \"inComment\"\n"
+                                         "if (key == QLatin1String(\"accountName\")) /* \"alsoComment\" */ return u\"wide\";\n"
+                                         "const char c = '\"'; const QString quoted = QStringLiteral(\"say \\\"hi\\\"\"); int n = 1'000;\n"
+                                         "auto url = \"https://example.invalid\"; // after a literal holding //\n"));
+    EXPECT_EQ(literals,
+              (QSet<QString>{QStringLiteral("accountName"), QStringLiteral("wide"), QStringLiteral("say \\\"hi\\\""),
+                             QStringLiteral("https://example.invalid")}));
+}
+
+TEST(ShippedResourceCheckTests, EveryPlantedNameIsFoundWithItsFileAndLine)
+{
+    const ShippedResourceTestsProgram program;
+    const QString fixtures = orvtest::fixturePath(QStringLiteral("app-resource-check"));
+    ShippedResourceCheck check(shippedResourceTestsSourceRoot(),
+                               {{QStringLiteral("planted.layout"),
+                                 {{QStringLiteral("app/AccountViews/Controllers/ORVPrimaryAccountViewController"),
+                                   QStringLiteral("app/SourceList/Public/ORVLayoutViewController")},
+                                  {QStringLiteral("app/TransactionEntry/Presenters/ORVLineItemTableRepresentedObject")}}}});
+    const auto fixture = [&fixtures](const QString& name) {
+        return ShippedResourceFile{name, shippedResourceTestsRead(QDir(fixtures).filePath(name))};
+    };
+    const ShippedResourceFile layout = fixture(QStringLiteral("planted.layout"));
+    ASSERT_FALSE(layout.text.isEmpty());
+
+    namespace Name = ShippedResourceName;
+    const QString layoutFile = QStringLiteral("planted.layout");
+    const QList<ShippedResourceProblem> expectedInLayout{
+        {layoutFile, 12, Name::action, QStringLiteral("showRegistreAspect:")},
+        {layoutFile, 13, Name::keyPath, QStringLiteral("primitiveOwner.acountName")},
+        {layoutFile, 14, Name::keyPath, QStringLiteral("representedObject.payeeText")},
+        {layoutFile, 15, Name::element, QStringLiteral("lable")},
+        {layoutFile, 16, Name::keyPath, QStringLiteral("owner.accountName")},
+    };
+    const QList<ShippedResourceProblem> foundInLayout = check.checkLayout(layout);
+    EXPECT_EQ(foundInLayout, expectedInLayout) << shippedResourceTestsList(foundInLayout).toStdString();
+    ASSERT_FALSE(foundInLayout.isEmpty());
+    EXPECT_EQ(describe(foundInLayout.first()),
+              QStringLiteral("planted.layout:12: action \"showRegistreAspect:\": no module's actions file declares it and no binding "
+                             "source of the layout names it"));
+    // The key path past its first key is resolved in part, and says so.
+    EXPECT_EQ(check.keyPathsResolvedInPart(), QStringList{QStringLiteral("planted.layout:11 representedObject.payee.length")});
+    EXPECT_TRUE(check.missingBindingSources().isEmpty()) << check.missingBindingSources().join(QLatin1Char(' ')).toStdString();
+
+    const QString states = QStringLiteral("planted-assistant.states");
+    const QString screens = QStringLiteral("planted-assistant.screens");
+    const QList<ShippedResourceProblem> expectedInAssistant{
+        {screens, 9, Name::element, QStringLiteral("navbuton")},
+        {screens, 11, Name::element, QStringLiteral("pannel")},
+        {states, 4, Name::step, QStringLiteral("finnish")},
+        {states, 8, Name::stepAction, QStringLiteral("startExportSessionForConfigration:")},
+        {states, 13, Name::stepClass, QStringLiteral("ORVExportOptionStep")},
+        {states, 20, Name::screen, QStringLiteral("destinaton")},
+        {states, 21, Name::stepParameter, QStringLiteral("selectsCategorys")},
+        {screens, 7, Name::buttonAction, QStringLiteral("advanceWithSelectedAcounts:")},
+        {screens, 8, Name::response, QStringLiteral("nxt")},
+    };
+    const QList<ShippedResourceProblem> foundInAssistant = check.checkAssistant(fixture(states), fixture(screens));
+    EXPECT_EQ(foundInAssistant, expectedInAssistant) << shippedResourceTestsList(foundInAssistant).toStdString();
+}
+
+TEST(ShippedResourceCheckTests, EveryShippedNameResolvesToWhatTheModulesRegister)
+{
+    const ShippedResourceTestsProgram program;
+    const ShippedResources shipped = shippedResources();
+    // The program ships its pages' layouts and its assistants; finding none means the resources
+    // were not linked in, not that all is well.
+    ASSERT_FALSE(shipped.layouts.isEmpty());
+    ASSERT_FALSE(shipped.assistants.isEmpty());
+    EXPECT_TRUE(shipped.unpaired.isEmpty()) << "assistant files without their pair: "
+                                            << shipped.unpaired.join(QLatin1Char(' ')).toStdString();
+
+    ShippedResourceCheck check(shippedResourceTestsSourceRoot(), shippedLayoutBindings());
+    QList<ShippedResourceProblem> problems;
+    for (const ShippedResourceFile& layout : shipped.layouts)
+        problems << check.checkLayout(layout);
+    for (const auto& [states, screens] : shipped.assistants)
+        problems << check.checkAssistant(states, screens);
+    EXPECT_TRUE(problems.isEmpty()) << shippedResourceTestsList(problems).toStdString();
+    EXPECT_TRUE(check.missingBindingSources().isEmpty())
+        << "the binding table names sources that do not exist: " << check.missingBindingSources().join(QLatin1Char(' ')).toStdString();
+    EXPECT_GT(check.keyPathsChecked(), 0);
+
+    // What could only be resolved in part, or without knowing its binding class, is told, not hidden.
+    std::cout << "Shipped resources: " << shipped.layouts.size() << " layouts, " << shipped.assistants.size() << " assistants, "
+              << check.keyPathsChecked() << " key paths; " << check.keyPathsResolvedInPart().size()
+              << " key paths resolved in their first key only (the rest walks objects the files do not type)\n";
+    for (const QString& path : check.keyPathsResolvedInPart())
+        std::cout << "  " << path.toStdString() << '\n';
+    std::cout << check.keyPathsComposed().size() << " key paths whose key the binding class composes from two of its names\n";
+    for (const QString& path : check.keyPathsComposed())
+        std::cout << "  " << path.toStdString() << '\n';
+    for (const QString& layout : check.layoutsWithoutBinding())
+        std::cout << "  " << layout.toStdString()
+                  << ": no binding declared in shippedLayoutBindings; its keys and actions were looked for in every application source\n";
+}
