@@ -8,6 +8,7 @@
 #include "SourceList/Presenters/ORVDocumentSourceListNode.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "SourceList/Public/ORVSourceListPresenterFactories.h"
+#include "SourceList/Public/ORVWebItem.h"
 
 #include "app/Support/AppTestSourceListDocument.h"
 
