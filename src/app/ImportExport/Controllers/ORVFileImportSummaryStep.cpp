@@ -2,13 +2,11 @@
 
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 
-#include "ImportExport/Public/ORVFileImportSessionData.h"
+#include "ImportExport/Presenters/ORVFileImportSummary.h"
 #include "ImportExport/Views/ORVImportSummaryView.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
-
-#include <QCoreApplication>
 
 ORVFileImportSummaryStep::ORVFileImportSummaryStep(const QVariantMap& params) : ORVMAssistantStep(params) {}
 
@@ -54,15 +52,7 @@ void ORVFileImportSummaryStep::loadSummary()
     const std::shared_ptr<ORVMAssistantSession> session = this->session();
     if (!session)
         return;
-    const ORVCAccountingImportUnreadableTransactions unreadable = ORVFileImportSessionData(*session).unreadableTransactions();
-    const QString headline = unreadable.size() == 1
-        ? QCoreApplication::translate("Localizable",
-                                      "1 transaction was not imported, because a value it needs cannot be read. Everything "
-                                      "else was imported.")
-        : QCoreApplication::translate("Localizable",
-                                      "%1 transactions were not imported, because a value they need cannot be read. "
-                                      "Everything else was imported.")
-              .arg(unreadable.size());
-    summaryView()->setHeadline(headline);
-    summaryView()->setLines(orvcImportUnreadableTransactionLines(unreadable));
+    const ORVFileImportSummaryTexts texts = orvFileImportSummaryTexts(*session);
+    summaryView()->setHeadline(texts.headline);
+    summaryView()->setLines(texts.lines);
 }
