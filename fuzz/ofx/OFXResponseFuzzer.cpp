@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as an OFX answer or file, 1.x SGML or 2.x XML, through the entry the OFX
 // import and the bank connection use: the answer is standardised (header, encoding, open leaf
-// elements closed) and the result read into a response. The same bytes are read as a profile
-// answer as well. A failed read always says why.
+// elements closed) and the result read into a response; a 2.x answer whose XML does not read is
+// read again through the 1.x conversion. The same bytes are read as a profile answer as well. A
+// failed read always says why.
 
 #include "BankServices/OFX/ORVCOFXServiceProfile.h"
 #include "BankServices/OFX/ORVCOFXServiceResponse.h"
@@ -32,9 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         const ORVCOFXServiceResponseRef response = ORVCOFXServiceResponse::standardOFXParser().processXML(*xml, &error);
         if (!response && error.isNull())
             abort();
-        // The one-call form is the same read.
+        // The one-call form reads whatever the two steps read, and a 2.x answer with open leaves
+        // besides; what it refuses it explains.
         orv::Error again;
-        if (bool(ORVCOFXServiceResponse::standardOFXParser().processOFX(data, &again)) != bool(response))
+        const ORVCOFXServiceResponseRef once = ORVCOFXServiceResponse::standardOFXParser().processOFX(data, &again);
+        if ((response && !once) || (!once && again.isNull()))
             abort();
         if (response) {
             // What the importer walks: every statement's transactions.

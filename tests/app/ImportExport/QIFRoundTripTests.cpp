@@ -6,8 +6,10 @@
 
 #include "app/ImportExport/ExportTestBook.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Accounting/Import/ORVCAccountingQIFImportOperation.h"
 #include "Accounting/Import/ORVCAccountingQIFParsingOperation.h"
 
@@ -124,6 +126,200 @@ TEST_F(QIFExportBook, BankAndCardAccountsSurviveARoundTripThroughTheQIFReader)
         EXPECT_EQ(orderedLineItems(*savingsCopy).size(), 2);
     });
     fresh.close();
+}
+
+// What the QIF states of a register's line items are, in order: the payee, the check number
+// and the state (open, cleared, reconciled).
+QStringList QIFRoundTripStates(ORVCAccountingContext& context, const QString& accountName)
+{
+    QStringList lines;
+    context.performBlockAndWait([&] {
+        const auto account = context.primaryAccountForName(accountName);
+        if (!account)
+            return;
+        for (const auto& lineItem : orderedLineItems(*account)) {
+            const auto transaction = lineItem->transaction();
+            const std::optional<qint64> number = transaction->checkNumber();
+            const char* state = lineItem->reconciledState() == ORVCAccountingLineItem::Reconciled ? "reconciled"
+                : lineItem->cleared()                                                             ? "cleared"
+                                                                                                  : "open";
+            lines.append(QStringLiteral("%1 | %2 | %3")
+                             .arg(transaction->title(), number ? QString::number(*number) : QStringLiteral("-"), QLatin1String(state)));
+        }
+    });
+    return lines;
+}
+
+TEST_F(QIFExportBook, ClearedAndReconciledStatesAndCheckNumbersSurviveARoundTrip)
+{
+    perform([&] {
+        orv::Error error;
+        const auto reconciled = book(4, qifTestsDay(1, 2), "Landlord", {{checking, "-700.00"}, {food, "700.00"}});
+        (void)reconciled->setCheckNumber(QVariant::fromValue<qint64>(101), &error);
+        const auto statement = insertNewStatementWithStartDate(*checking, qifTestsDay(1, 1), qifTestsDay(1, 31), QString(), &error);
+        ASSERT_TRUE(statement) << error.debugDescription().toStdString();
+        for (const auto& lineItem : reconciled->orderedLineItems())
+            if (lineItem->account() == checking) {
+                ASSERT_TRUE(lineItem->setCleared(true, &error));
+                ASSERT_TRUE(lineItem->setStatement(statement, &error));
+            }
+        const auto cleared = book(2, qifTestsDay(1, 3), "Corner Market", {{checking, "-50.25"}, {groceries, "50.25"}});
+        for (const auto& lineItem : cleared->orderedLineItems())
+            if (lineItem->account() == checking)
+                ASSERT_TRUE(lineItem->setCleared(true, &error));
+        (void)book(2, qifTestsDay(1, 4), "Bistro", {{checking, "-42.10"}, {food, "42.10"}});
+        const auto split =
+            book(4, qifTestsDay(1, 5), "Market and bakery",
+                 {{checking, "-100.00"}, {groceries, "60.00", QStringLiteral("fruit")}, {food, "40.00", QStringLiteral("bread")}});
+        (void)split->setCheckNumber(QVariant::fromValue<qint64>(102), &error);
+    });
+    QByteArray exported;
+    {
+        QStringList categoryIDs;
+        QString checkingID;
+        perform([&] {
+            checkingID = checking->uniqueId();
+            for (const auto& category : {food, groceries, salary, dividends})
+                categoryIDs.append(category->uniqueId());
+        });
+        auto operation = std::make_shared<ORVQIFExportBuilderOperation>(QStringList{checkingID}, categoryIDs, std::nullopt, std::nullopt);
+        operation->setWriterSetup([](ORVFQIFDataWriter& writer) { pinFormats(writer); });
+        orv::Error error;
+        const QVariantList documents = QIFRoundTripRun(*operation, context, &error).toList();
+        ASSERT_EQ(documents.size(), 1) << error.debugDescription().toStdString();
+        exported = documents.first().toByteArray();
+    }
+    // Reconciled is "CR", cleared "Cc", an open line item has no "C" line.
+    const QString text = QString::fromUtf8(exported);
+    const qsizetype landlord = text.indexOf(QStringLiteral("PLandlord"));
+    const qsizetype market = text.indexOf(QStringLiteral("PCorner Market"));
+    const qsizetype bistro = text.indexOf(QStringLiteral("PBistro"));
+    ASSERT_TRUE(landlord > 0 && market > 0 && bistro > 0) << text.toStdString();
+    const auto recordOf = [&text](qsizetype inside) {
+        const qsizetype start = text.lastIndexOf(QLatin1Char('^'), inside) + 1;
+        return text.mid(start, text.indexOf(QLatin1Char('^'), inside) - start);
+    };
+    EXPECT_TRUE(recordOf(landlord).contains(QStringLiteral("\nCR\n"))) << recordOf(landlord).toStdString();
+    EXPECT_TRUE(recordOf(market).contains(QStringLiteral("\nCc\n"))) << recordOf(market).toStdString();
+    EXPECT_FALSE(recordOf(bistro).contains(QStringLiteral("\nC"))) << recordOf(bistro).toStdString();
+
+    ORVDocument fresh;
+    orv::Error error;
+    ASSERT_TRUE(fresh.initWithType(ORVDocumentTypeName, &error)) << error.debugDescription().toStdString();
+    const auto freshContext = fresh.accountingContext();
+    freshContext->performBlockAndWait([&] {
+        ASSERT_TRUE(ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false,
+                                                              QStringLiteral("$"), QString(), freshContext->managedObjectContext(),
+                                                              &error));
+        ASSERT_TRUE(freshContext->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    auto parsing = std::make_shared<ORVCAccountingQIFParsingOperation>(exported, QStringLiteral("Export"), QStringLiteral("USD"));
+    parsing->setDateFormatInferenceType(2);
+    (void)QIFRoundTripRun(*parsing, freshContext, &error);
+    const ORVCQIFDocumentRef document = parsing->parsedQIFDocument(&error);
+    ASSERT_TRUE(document) << error.debugDescription().toStdString();
+    auto import =
+        std::make_shared<ORVCAccountingQIFImportOperation>(document, parsing->accountSpecs(), QStringLiteral("USD"), freshContext);
+    import->setCreateUnusedCategories(true);
+    import->setUseImportedBankCategories(true);
+    ASSERT_TRUE(QIFRoundTripRun(*import, freshContext, &error).toBool()) << error.debugDescription().toStdString();
+
+    // Reconciled comes back as cleared: without a statement that is as far as the model marks it.
+    const QStringList expected{QStringLiteral("Landlord | 101 | cleared"), QStringLiteral("Corner Market | - | cleared"),
+                               QStringLiteral("Bistro | - | open"), QStringLiteral("Market and bakery | 102 | open")};
+    EXPECT_EQ(QIFRoundTripStates(*context, QStringLiteral("Checking")),
+              (QStringList{QStringLiteral("Landlord | 101 | reconciled"), QStringLiteral("Corner Market | - | cleared"),
+                           QStringLiteral("Bistro | - | open"), QStringLiteral("Market and bakery | 102 | open")}));
+    EXPECT_EQ(QIFRoundTripStates(*freshContext, QStringLiteral("Checking")).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    fresh.close();
+}
+
+// Whether each category named is an expense category ("E") or an income one ("I").
+QStringList QIFRoundTripCategoryKinds(ORVCAccountingContext& context, const QStringList& fullNames)
+{
+    QStringList kinds;
+    context.performBlockAndWait([&] {
+        for (const QString& fullName : fullNames) {
+            std::shared_ptr<ORVCAccountingCategory> found;
+            for (const auto& category : context.orderedActiveCategories())
+                if (category && category->fullName() == fullName)
+                    found = category;
+            kinds.append(fullName
+                         + (found ? (found->expense() ? QStringLiteral(" E") : QStringLiteral(" I")) : QStringLiteral(" missing")));
+        }
+    });
+    return kinds;
+}
+
+TEST_F(QIFExportBook, CategoryKindsAndMemosSurviveARoundTrip)
+{
+    perform([&] {
+        orv::Error error;
+        const auto paid = book(2, qifTestsDay(2, 1), "Bistro", {{checking, "-42.10"}, {food, "42.10"}});
+        // The editor keeps a transaction's memo on its line item in the account.
+        for (const auto& lineItem : paid->orderedLineItems())
+            if (lineItem->account() == checking)
+                ASSERT_TRUE(lineItem->setMemo(QStringLiteral("lunch with Ana"), &error));
+        (void)book(1, qifTestsDay(2, 2), "Employer", {{checking, "2500.00"}, {salary, "-2500.00"}});
+        (void)book(2, qifTestsDay(2, 3), "Market and bakery",
+                   {{checking, "-100.00"}, {groceries, "60.00", QStringLiteral("fruit")}, {food, "40.00", QStringLiteral("bread")}});
+    });
+    QByteArray exported;
+    {
+        QStringList categoryIDs;
+        QString checkingID;
+        perform([&] {
+            checkingID = checking->uniqueId();
+            for (const auto& category : {food, groceries, salary, dividends})
+                categoryIDs.append(category->uniqueId());
+        });
+        auto operation = std::make_shared<ORVQIFExportBuilderOperation>(QStringList{checkingID}, categoryIDs, std::nullopt, std::nullopt);
+        operation->setWriterSetup([](ORVFQIFDataWriter& writer) { pinFormats(writer); });
+        orv::Error error;
+        const QVariantList documents = QIFRoundTripRun(*operation, context, &error).toList();
+        ASSERT_EQ(documents.size(), 1) << error.debugDescription().toStdString();
+        exported = documents.first().toByteArray();
+    }
+    const QString text = QString::fromUtf8(exported);
+    EXPECT_TRUE(text.contains(QStringLiteral("NFood\nE\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("NFood:Groceries\nE\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("NSalary\nI\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Mlunch with Ana\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Efruit\n")) && text.contains(QStringLiteral("Ebread\n"))) << text.toStdString();
+
+    // Read back, with and without the category list: the kinds stay, from the list or, without
+    // one, from whether the transactions naming a category are withdrawals.
+    const qsizetype listStart = text.indexOf(QStringLiteral("!Type:Cat"));
+    const qsizetype listEnd = text.indexOf(QLatin1Char('!'), listStart + 1);
+    ASSERT_GE(listStart, 0);
+    for (const bool withList : {true, false}) {
+        SCOPED_TRACE(withList ? "with the category list" : "without it");
+        const QByteArray file = withList ? exported : (text.left(listStart) + text.mid(listEnd)).toUtf8();
+        ORVDocument fresh;
+        orv::Error error;
+        ASSERT_TRUE(fresh.initWithType(ORVDocumentTypeName, &error)) << error.debugDescription().toStdString();
+        const auto freshContext = fresh.accountingContext();
+        freshContext->performBlockAndWait([&] {
+            ASSERT_TRUE(ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false,
+                                                                  QStringLiteral("$"), QString(), freshContext->managedObjectContext(),
+                                                                  &error));
+            ASSERT_TRUE(freshContext->commitChanges(&error)) << error.debugDescription().toStdString();
+        });
+        auto parsing = std::make_shared<ORVCAccountingQIFParsingOperation>(file, QStringLiteral("Export"), QStringLiteral("USD"));
+        parsing->setDateFormatInferenceType(2);
+        (void)QIFRoundTripRun(*parsing, freshContext, &error);
+        const ORVCQIFDocumentRef document = parsing->parsedQIFDocument(&error);
+        ASSERT_TRUE(document) << error.debugDescription().toStdString();
+        auto import =
+            std::make_shared<ORVCAccountingQIFImportOperation>(document, parsing->accountSpecs(), QStringLiteral("USD"), freshContext);
+        import->setCreateUnusedCategories(true);
+        import->setUseImportedBankCategories(true);
+        ASSERT_TRUE(QIFRoundTripRun(*import, freshContext, &error).toBool()) << error.debugDescription().toStdString();
+        EXPECT_EQ(
+            QIFRoundTripCategoryKinds(*freshContext, {QStringLiteral("Food"), QStringLiteral("Food:Groceries"), QStringLiteral("Salary")}),
+            (QStringList{QStringLiteral("Food E"), QStringLiteral("Food:Groceries E"), QStringLiteral("Salary I")}));
+        fresh.close();
+    }
 }
 
 } // namespace

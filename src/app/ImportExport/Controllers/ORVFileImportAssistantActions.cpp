@@ -225,9 +225,14 @@ void ORVFileImportActionParseCSV(Step& step, const QUrl& url, const QString& nam
                            });
 }
 
-// The end of an import: its error, then one state back in the process; "success" otherwise.
-void ORVFileImportActionFinishImport(ORVMAssistantStep& owner, const orv::Error& error)
+// The end of an import: its error, then one state back in the process; "success" otherwise. The
+// transactions it left out are kept for the last screen (a file none of whose transactions read
+// fails with its error, which names the first).
+void ORVFileImportActionFinishImport(ORVMAssistantStep& owner, ORVMAssistantSession& session, const orv::Error& error,
+                                     const ORVCAccountingImportUnreadableTransactions& unreadable)
 {
+    if (error.isNull())
+        ORVFileImportSessionData(session).addUnreadableTransactions(unreadable);
     if (error.isNull()) {
         ORVFileImportActionAdvance(owner, QStringLiteral("success"));
         return;
@@ -435,9 +440,9 @@ void importTransactionsForTabularDocument(Step& step)
     operation->setUseImportedBankCategories(true);
     operation->setProgressItem(step.progressItem());
     ORVFileImportActionRun(step, operation, ORVFileImportActionText("Importing Transactions..."), false,
-                           [](ORVMAssistantStep& owner, ORVMAssistantSession&, const auto& finished) {
-                               ORVFileImportActionFinishImport(
-                                   owner, static_cast<const ORVCAccountingCalculationOperation&>(*finished).operationError());
+                           [](ORVMAssistantStep& owner, ORVMAssistantSession& session, const auto& finished) {
+                               const auto& import = static_cast<const ORVCAccountingTabularDataTransactionImportOperation&>(*finished);
+                               ORVFileImportActionFinishImport(owner, session, import.operationError(), import.unreadableTransactions());
                            });
 }
 
@@ -461,12 +466,12 @@ void importTransactionsForQIFDocument(Step& step)
         document->setPostsChangeNotifications(false);
     ORVFileImportActionRun(
         step, operation, ORVFileImportActionText("Importing Transactions..."), false,
-        [](ORVMAssistantStep& owner, ORVMAssistantSession&, const auto& finished) {
-            const auto& import = static_cast<const ORVCAccountingCalculationOperation&>(*finished);
+        [](ORVMAssistantStep& owner, ORVMAssistantSession& session, const auto& finished) {
+            const auto& import = static_cast<const ORVCAccountingQIFImportOperation&>(*finished);
             orv::Error error = import.operationError();
             if (error.isNull() && !import.operationResult().isValid())
                 error = ORVFileImportActionOFXError(ORVFileImportActionText("The transactions could not be imported."));
-            ORVFileImportActionFinishImport(owner, error);
+            ORVFileImportActionFinishImport(owner, session, error, import.unreadableTransactions());
         },
         [document] {
             if (document)
@@ -490,11 +495,13 @@ void importTransactionsForOFXDocument(Step& step)
     operation->setUseImportedBankCategories(data.useImportedBankCategories());
     operation->setUpdateMatchedTransactions(false);
     // The operation says "Updating Accounts..." through a child of the step's item while it runs.
-    ORVFileImportActionRun(step, operation, std::nullopt, false, [](ORVMAssistantStep& owner, ORVMAssistantSession&, const auto& finished) {
-        orv::Error error;
-        (void)static_cast<const ORVSOFXImportOperation&>(*finished).resultingAccountIDs(&error);
-        ORVFileImportActionFinishImport(owner, error);
-    });
+    ORVFileImportActionRun(step, operation, std::nullopt, false,
+                           [](ORVMAssistantStep& owner, ORVMAssistantSession& session, const auto& finished) {
+                               const auto& import = static_cast<const ORVSOFXImportOperation&>(*finished);
+                               orv::Error error;
+                               (void)import.resultingAccountIDs(&error);
+                               ORVFileImportActionFinishImport(owner, session, error, import.unreadableTransactions());
+                           });
 }
 
 void sessionShouldContinueImporting(Step& step)
@@ -507,7 +514,11 @@ void sessionShouldContinueImporting(Step& step)
     if (!urls.isEmpty())
         urls.removeAll(QUrl(urls.first()));
     data.setSourceFileURLs(urls);
-    ORVFileImportActionAdvance(step, urls.isEmpty() ? QStringLiteral("no") : QStringLiteral("yes"));
+    if (!urls.isEmpty())
+        ORVFileImportActionAdvance(step, QStringLiteral("yes"));
+    else
+        // The last screen lists what the files held that was not imported; without any, the session ends.
+        ORVFileImportActionAdvance(step, data.unreadableTransactions().isEmpty() ? QStringLiteral("no") : QStringLiteral("summary"));
 }
 
 QString defaultQIFCurrencyCode(const std::shared_ptr<ORVCAccountingContext>& context, const QString& localeId)

@@ -51,9 +51,17 @@ std::optional<QString> qifExportOptionalText(const QString& text)
     return text;
 }
 
+// Reconciled (a line item on a statement) is "CR", cleared "Cc", neither no "C" line at all.
 qint32 qifExportClearedState(const ORVCAccountingLineItem& lineItem)
 {
-    return lineItem.cleared() ? ORVFQIFClearedStateCleared : ORVFQIFClearedStateNone;
+    switch (lineItem.reconciledState()) {
+    case ORVCAccountingLineItem::Reconciled:
+        return ORVFQIFClearedStateReconciled;
+    case ORVCAccountingLineItem::Cleared:
+        return ORVFQIFClearedStateCleared;
+    default:
+        return ORVFQIFClearedStateNone;
+    }
 }
 
 std::optional<QString> qifExportReferenceNumber(const ORVCAccountingTransaction& transaction)
@@ -499,7 +507,10 @@ bool ORVQIFExportBuilder::writeBankLineItem(const LineItemRef& lineItem, const O
     const qint32 cleared = qifExportClearedState(*lineItem);
     const std::optional<QString> reference = qifExportReferenceNumber(transaction);
     const std::optional<QString> payeeText = payee(transaction);
-    const std::optional<QString> memoText = memo(transaction.note());
+    // The transaction's note, else the memo the register's editor keeps on the line item itself
+    // (as the tax export reads it): a memo typed for the transaction is never left out.
+    const std::optional<QString> memoText =
+        memo(transaction.note().isEmpty() && !lineItem->memo().isEmpty() ? lineItem->memo() : transaction.note());
 
     if (transaction.isSplit()) {
         const LineItemRef main = mainQIFLineItem(transaction);

@@ -1,10 +1,11 @@
 #include "ImportExport/Public/ORVFileImportAssistant.h"
 
+#include "ImportExport/Controllers/ORVFileImportAccountSelectionStep.h"
 #include "ImportExport/Controllers/ORVFileImportAccountSelectionSteps.h"
 #include "ImportExport/Controllers/ORVFileImportAssistantActions.h"
 #include "ImportExport/Controllers/ORVFileImportChooseFileStep.h"
 #include "ImportExport/Controllers/ORVFileImportDateFormatSelectionStep.h"
-#include "ImportExport/Controllers/ORVFileImportAccountSelectionStep.h"
+#include "ImportExport/Controllers/ORVFileImportSummaryStep.h"
 #include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
 
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"
@@ -34,6 +35,7 @@ void orvRegisterFileImportAssistant()
     ORVFileImportAssistantRegisterStep<ORVFileImportAccountSelectionStep>();
     ORVFileImportAssistantRegisterStep<ORVFileImportMultipleAccountSelectionStep>();
     ORVFileImportAssistantRegisterStep<ORVFileImportSpecSelectionStep>();
+    ORVFileImportAssistantRegisterStep<ORVFileImportSummaryStep>();
     // A name another feature holds is refused and logged by the registration itself.
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the file-import assistant"),
                                                              ORVFileImportAssistantActions::actions());

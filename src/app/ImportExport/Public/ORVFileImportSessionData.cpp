@@ -106,6 +106,18 @@ void ORVFileImportSessionData::setInferredDateFormats(const std::optional<QList<
     setValue(Key::inferredDateFormats, codes ? QVariant::fromValue(*codes) : QVariant());
 }
 
+ORVCAccountingImportUnreadableTransactions ORVFileImportSessionData::unreadableTransactions() const
+{
+    return m_session.data().value(Key::unreadableTransactions).value<ORVCAccountingImportUnreadableTransactions>();
+}
+
+void ORVFileImportSessionData::addUnreadableTransactions(const ORVCAccountingImportUnreadableTransactions& transactions)
+{
+    if (transactions.isEmpty())
+        return;
+    setValue(Key::unreadableTransactions, QVariant::fromValue(unreadableTransactions() + transactions));
+}
+
 std::optional<int> ORVFileImportSessionData::chosenDateFormat() const
 {
     const QVariant value = m_session.data().value(Key::chosenDateFormat);

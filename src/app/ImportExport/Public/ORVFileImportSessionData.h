@@ -11,6 +11,7 @@
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
+#include "Accounting/Import/ORVCAccountingImportUnreadableTransaction.h"
 #include "BankServices/QIF/ORVCQIFDocument.h"
 #include "BankServices/Tabular/ORVCTabularDataDocument.h"
 
@@ -37,6 +38,9 @@ inline const QString tabularDataDocument = QStringLiteral("tabularDataDocument")
 inline const QString ambiguousDateString = QStringLiteral("ambiguousDateString");
 inline const QString inferredDateFormats = QStringLiteral("inferredDateFormats");
 inline const QString chosenDateFormat = QStringLiteral("chosenDateFormat");
+// The transactions of the session's files not imported because a value they need does not read
+// (kept over all the files of a session).
+inline const QString unreadableTransactions = QStringLiteral("unreadableTransactions");
 inline const QString& selectedAccountID = ORVAssistantSessionDataKeys::selectedAccountID;
 inline const QString fileImportAccountSpecs = QStringLiteral("fileImportAccountSpecs");
 inline const QString selectedFileImportAccountSpecs = QStringLiteral("selectedFileImportAccountSpecs");
@@ -78,6 +82,8 @@ public:
     std::optional<QList<int>> inferredDateFormats() const;
     void setInferredDateFormats(const std::optional<QList<int>>& codes);
     std::optional<int> chosenDateFormat() const;
+    ORVCAccountingImportUnreadableTransactions unreadableTransactions() const;
+    void addUnreadableTransactions(const ORVCAccountingImportUnreadableTransactions& transactions);
     void setChosenDateFormat(std::optional<int> code);
 
     // The unique id of the preferred destination account; empty when absent.

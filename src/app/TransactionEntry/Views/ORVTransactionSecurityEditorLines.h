@@ -7,6 +7,8 @@
 // cost-basis method. The lines only show and lay out; the editor view fills them and reacts to
 // their controls.
 
+// The token field's popover needs the complete controller type.
+#include "MacOSSupport/Controllers/ORVMViewController.h"
 #include "MacOSSupport/Controls/ORVMAutoCompleteTokenField.h"
 
 #include <QComboBox>

@@ -13,4 +13,7 @@ enum : qint64 {
     ORVCAccountingImportAccountConnectedElsewhereError = 1,
     // Another account of the document is already connected to this bank account.
     ORVCAccountingImportBankAccountTakenError = 2,
+    // The source holds transactions, but none of them can be read (each lacks a readable amount
+    // or date); nothing is imported and no account is made.
+    ORVCAccountingImportNoReadableTransactionsError = 3,
 };

@@ -172,6 +172,11 @@ public:
     std::optional<bool> isPendingTransaction(Importer& importer, const Object& transaction) override;
     std::optional<LineItemRef> findMatchingLineItemForTransaction(Importer& importer, const Object& transaction) override;
     std::optional<bool> shouldApplyImportRulesToTransaction(Importer& importer, const Object& transaction) override;
+    // A bank transaction without a readable TRNAMT or DTPOSTED; an investment transaction
+    // without a readable DTTRADE or with a TOTAL that does not read (share movements carry none).
+    std::optional<ORVCAccountingImportUnreadableTransaction> unreadableTransaction(Importer& importer, const Object& transaction) override;
+    // A statement's transactions (a file); none for an account description (a download).
+    std::optional<ObjectList> allTransactionsForAccountSpec(Importer& importer, const SpecRef& spec) override;
 
     // The base type and security distribution of the transaction by the OFX type tables; base type
     // 0 when the tables give none.

@@ -19,6 +19,8 @@
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/Decimal.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // Base types of the accounting model the tables use.
@@ -565,4 +567,49 @@ ORVCAccountingOFXImporter::findOrCreateSecurityWithName(const QString& name, con
         ORVFLog(QStringLiteral("Could not create security %1 (%2) error: %3"), name, symbolInUse, error.debugDescription());
     }
     return made;
+}
+
+// ---- Transactions that do not read ----
+
+std::optional<ORVCAccountingImportUnreadableTransaction> ORVCAccountingOFXImporter::unreadableTransaction(Importer&, const Object& object)
+{
+    const ORVCOFXTransactionRef transaction = transactionOfObject(object);
+    if (!transaction)
+        return std::nullopt;
+    const bool investment = ofxAnswerInvestment(object) != nullptr;
+    ORVCAccountingImportUnreadableTransaction row;
+    if (!transaction->identifier().isEmpty())
+        row.transaction = QCoreApplication::translate("text", "transaction FITID %1").arg(transaction->identifier());
+    else if (const auto bank = ofxAnswerBank(object); bank && !bank->payee().isEmpty())
+        row.transaction = QCoreApplication::translate("text", "the transaction \u201C%1\u201D (no FITID)").arg(bank->payee());
+    else
+        row.transaction = QCoreApplication::translate("text", "a transaction without FITID");
+    if (!transaction->transactionDate()) {
+        row.field = investment ? QCoreApplication::translate("text", "trade date (DTTRADE)")
+                               : QCoreApplication::translate("text", "posted date (DTPOSTED)");
+        row.text = transaction->dateText();
+        return row;
+    }
+    // A share movement (a split, a transfer of shares) has no TOTAL; a bank transaction always has a TRNAMT.
+    const bool missingAmountAllowed = investment && transaction->amountText().isNull();
+    if (!transaction->transactionAmount() && !missingAmountAllowed) {
+        row.field =
+            investment ? QCoreApplication::translate("text", "amount (TOTAL)") : QCoreApplication::translate("text", "amount (TRNAMT)");
+        row.text = transaction->amountText();
+        return row;
+    }
+    return std::nullopt;
+}
+
+std::optional<ORVCAccountingOFXImporter::ObjectList> ORVCAccountingOFXImporter::allTransactionsForAccountSpec(Importer&,
+                                                                                                              const SpecRef& spec)
+{
+    const ORVCOFXStatementRef statement = spec ? statementOfObject(spec->importAccountData()) : nullptr;
+    if (!statement)
+        return std::nullopt;
+    ObjectList transactions;
+    transactions.reserve(statement->transactions().size());
+    for (const ORVCOFXTransactionRef& transaction : statement->transactions())
+        transactions.append(objectForTransaction(transaction));
+    return transactions;
 }

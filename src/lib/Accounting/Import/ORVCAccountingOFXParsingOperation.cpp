@@ -36,10 +36,7 @@ void ORVCAccountingOFXParsingOperation::setAccountSpecs(const std::optional<QLis
 QVariant ORVCAccountingOFXParsingOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
                                                                                   orv::Error* error)
 {
-    const auto standardized = ORVCOFXServiceResponse::standardizeOFXResponse(m_data, error);
-    if (!standardized)
-        return QVariant();
-    const ORVCOFXServiceResponseRef response = ORVCOFXServiceResponse::standardOFXParser().processXML(*standardized, error);
+    const ORVCOFXServiceResponseRef response = ORVCOFXServiceResponse::standardOFXParser().processOFX(m_data, error);
     if (!response)
         return QVariant();
     if (!response->statementTransactionResponses().isEmpty() && context) {

@@ -36,3 +36,8 @@ QVariant ORVCAccountingQIFImportOperation::performOperationWithAccountingContext
         return QVariant();
     return true;
 }
+
+ORVCAccountingImportUnreadableTransactions ORVCAccountingQIFImportOperation::unreadableTransactions() const
+{
+    return m_importer ? m_importer->unreadableTransactions() : ORVCAccountingImportUnreadableTransactions();
+}

@@ -35,6 +35,8 @@ public:
     bool applyTemplateImportRules() const { return m_applyTemplateImportRules; }
     void setApplyTemplateImportRules(bool on) { m_applyTemplateImportRules = on; }
     bool useImportedBankCategories() const { return m_useImportedBankCategories; }
+    // After the run: the transactions left out because their amount or date does not read.
+    ORVCAccountingImportUnreadableTransactions unreadableTransactions() const;
     void setUseImportedBankCategories(bool on) { m_useImportedBankCategories = on; }
 
 protected:

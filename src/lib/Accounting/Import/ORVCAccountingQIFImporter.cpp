@@ -20,6 +20,35 @@
 
 #include <algorithm>
 
+namespace {
+
+// A category's kind when the file's category list does not give it: an expense category when
+// the first transaction or split line naming it is a withdrawal, an income category when it is a
+// deposit (as designed every such category became an income category).
+void qifImporterInferCategoryKinds(const ORVCQIFDocument& document)
+{
+    const auto infer = [](const QVariant& named, const std::optional<orv::Decimal>& amount) {
+        const ORVCQIFCategoryRef category = orvcQIFCategoryOf(named);
+        if (!category || category->type() != ORVCQIFCategoryTypeNone || !amount || amount->isZero())
+            return;
+        category->setType(amount->sign() < 0 ? ORVCQIFCategoryTypeExpense : ORVCQIFCategoryTypeIncome);
+    };
+    for (const ORVCQIFAccountRef& account : document.accounts())
+        for (const ORVCQIFTransactionRef& transaction : account->transactions()) {
+            const auto bank = std::dynamic_pointer_cast<ORVCQIFBankTransaction>(transaction);
+            if (!bank)
+                continue;
+            if (const auto splits = bank->splitItems(); splits && !splits->isEmpty()) {
+                for (const ORVCQIFBankTransactionSplitItemRef& split : *splits)
+                    infer(split->category(), split->amount());
+            } else {
+                infer(bank->category(), bank->amount());
+            }
+        }
+}
+
+} // namespace
+
 QString ORVCAccountingQIFImporter::lineItemSourceType()
 {
     return kORVCAccountingLineItemSourceQIF;
@@ -65,6 +94,8 @@ bool ORVCAccountingQIFImporter::importQIFDocument(const ORVCQIFDocumentRef& docu
 
     initializeProgressForQIFDocument(document, accounts);
 
+    if (document)
+        qifImporterInferCategoryKinds(*document);
     if (m_createUnusedCategories && document) {
         // Shorter names first, so that parents exist before their children.
         QList<ORVCQIFCategoryRef> categories = document->categories();
@@ -78,6 +109,7 @@ bool ORVCAccountingQIFImporter::importQIFDocument(const ORVCQIFDocumentRef& docu
             (void)findTagForQIFClass(qifClass, true, *context);
 
     bool failed = false;
+    m_unreadableTransactions.clear();
     const auto progress = progressItem();
     for (const SpecRef& spec : accounts) {
         m_currentAccount = spec;
@@ -86,6 +118,7 @@ bool ORVCAccountingQIFImporter::importQIFDocument(const ORVCQIFDocumentRef& docu
             progress->updateValueByIncrement(0.5);
         }
         const bool imported = importer.importTransactionsToAccountSpec(spec, true, true, true, error);
+        m_unreadableTransactions += importer.unreadableTransactions();
         if (progress)
             progress->updateValueByIncrement(0.5);
         if (!imported || !context->commitChanges(error)) {

@@ -53,6 +53,9 @@ public:
     void setCreateUnusedCategories(bool on) { m_createUnusedCategories = on; }
     bool createUnusedTags() const { return m_createUnusedTags; }
     void setCreateUnusedTags(bool on) { m_createUnusedTags = on; }
+    // The transactions of the last run left out because their amount or date does not read,
+    // account after account.
+    const ORVCAccountingImportUnreadableTransactions& unreadableTransactions() const { return m_unreadableTransactions; }
     bool createUnusedSecurities() const { return m_createUnusedSecurities; }
     void setCreateUnusedSecurities(bool on) { m_createUnusedSecurities = on; }
     bool importSecurityPrices() const { return m_importSecurityPrices; }
@@ -143,6 +146,13 @@ public:
                                                                const PrimaryAccountRef& account) override;
     std::optional<AccountRef> categoryForTransaction(Importer& importer, const Object& transaction) override;
     std::optional<QList<orv::ManagedObjectRef>> tagsForTransaction(Importer& importer, const Object& transaction) override;
+    // A transaction without a readable "D" line, a bank transaction without a readable "T" (or
+    // "U") line, an investment transaction whose amount line does not read; named by its line.
+    std::optional<ORVCAccountingImportUnreadableTransaction> unreadableTransaction(Importer& importer, const Object& transaction) override;
+    std::optional<ObjectList> allTransactionsForAccountSpec(Importer& importer, const SpecRef& spec) override;
+    // The record's "C" line: cleared for "c" and "*", and for "R" and "X" (reconciled, which the
+    // model can only mark as cleared without a statement); not cleared without one.
+    std::optional<bool> isClearedTransaction(Importer& importer, const Object& transaction) override;
 
     // The handle the importer gets for a QIF transaction (its concrete kind).
     static ORVCAccountingImportObject objectForTransaction(const ORVCQIFTransactionRef& transaction);
@@ -179,6 +189,7 @@ private:
     bool m_createUnusedCategories = false;
     bool m_createUnusedTags = false;
     bool m_createUnusedSecurities = false;
+    ORVCAccountingImportUnreadableTransactions m_unreadableTransactions;
     bool m_importSecurityPrices = false;
     bool m_autoMatchTransfers = true;
     bool m_applyTemplateImportRules = true;

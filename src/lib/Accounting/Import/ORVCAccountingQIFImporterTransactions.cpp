@@ -22,6 +22,8 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QCoreApplication>
+
 #include <cfloat>
 #include <cmath>
 
@@ -159,6 +161,44 @@ std::optional<ORVCAccountingQIFImporter::ObjectList> ORVCAccountingQIFImporter::
             transactions.append(objectForTransaction(transaction));
     }
     return transactions;
+}
+
+std::optional<ORVCAccountingImportUnreadableTransaction> ORVCAccountingQIFImporter::unreadableTransaction(Importer& importer,
+                                                                                                          const Object& object)
+{
+    const ORVCQIFTransactionRef transaction = transactionOfObject(object);
+    // Grants are left out anyway.
+    if (!transaction || transactionShouldBeIgnored(importer, object).value_or(false))
+        return std::nullopt;
+    ORVCAccountingImportUnreadableTransaction row;
+    row.transaction = transaction->lineNumber() > 0
+        ? QCoreApplication::translate("text", "line %1").arg(transaction->lineNumber())
+        : QCoreApplication::translate("text", "the transaction \u201C%1\u201D").arg(transaction->payee());
+    if (!transaction->date()) {
+        row.field = QCoreApplication::translate("text", "date (D)");
+        row.text = transaction->dateText();
+        return row;
+    }
+    // Investment actions that move shares only carry no amount.
+    const bool needsAmount = qifImporterBank(object) != nullptr || !transaction->amountText().isEmpty();
+    if (needsAmount && !transaction->amount()) {
+        row.field = QCoreApplication::translate("text", "amount (T)");
+        row.text = transaction->amountText();
+        return row;
+    }
+    return std::nullopt;
+}
+
+std::optional<ORVCAccountingQIFImporter::ObjectList> ORVCAccountingQIFImporter::allTransactionsForAccountSpec(Importer& importer,
+                                                                                                              const SpecRef& spec)
+{
+    return importTransactionsForAccountSpec(importer, spec, nullptr, nullptr);
+}
+
+std::optional<bool> ORVCAccountingQIFImporter::isClearedTransaction(Importer&, const Object& object)
+{
+    const ORVCQIFTransactionRef transaction = transactionOfObject(object);
+    return transaction && transaction->status() != ORVCQIFTransactionStatusNone;
 }
 
 std::optional<bool> ORVCAccountingQIFImporter::transactionShouldBeIgnored(Importer&, const Object& transaction)
@@ -630,6 +670,9 @@ ORVCAccountingQIFImporter::resolveIdiosyncraticTransaction(Importer& importer, c
     transaction->beginEditing();
     (void)transaction->setTitle(titleForTransaction(importer, object));
     (void)transaction->setNote(noteForTransaction(importer, object));
+    // The check number of a split record, as a plain record keeps it.
+    if (const std::optional<qint64> number = transactionNumberForTransaction(importer, object))
+        (void)transaction->setCheckNumber(QVariant::fromValue(*number));
     for (const ORVCQIFBankTransactionSplitItemRef& split : splits) {
         const LineItemRef line = siblings.isEmpty() ? transaction->insertNewLineItem() : siblings.takeFirst();
         (void)line->setTransactionAmount(split->amount() ? Amount(split->amount()->negated()) : Amount(orv::Decimal::zero()));

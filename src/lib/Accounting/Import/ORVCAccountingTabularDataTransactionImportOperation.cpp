@@ -25,6 +25,7 @@ QVariant ORVCAccountingTabularDataTransactionImportOperation::performOperationWi
     const ORVCAccountingImportAccountSpecRef spec = m_importAccountSpecs.isEmpty() ? nullptr : m_importAccountSpecs.last();
     orv::Error importError;
     const bool imported = importer->importTabularDataTransactionsForImportAccountSpec(spec, context, &importError);
+    m_unreadableTransactions = importer->unreadableTransactions();
     if (!imported && error)
         *error = importError;
     return imported;

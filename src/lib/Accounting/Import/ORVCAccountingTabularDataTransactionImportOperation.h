@@ -26,6 +26,8 @@ public:
     bool applyTemplateImportRules() const { return m_applyTemplateImportRules; }
     void setApplyTemplateImportRules(bool on) { m_applyTemplateImportRules = on; }
     bool useImportedBankCategories() const { return m_useImportedBankCategories; }
+    // After the run: the rows left out because their amount or date does not read.
+    const ORVCAccountingImportUnreadableTransactions& unreadableTransactions() const { return m_unreadableTransactions; }
     void setUseImportedBankCategories(bool on) { m_useImportedBankCategories = on; }
 
     bool shouldCancelTabularDataTransactionImporter(ORVCAccountingTabularDataTransactionImporter& importer) override;
@@ -39,4 +41,5 @@ private:
     bool m_autoMatchTransfers = true;
     bool m_applyTemplateImportRules = true;
     bool m_useImportedBankCategories = true;
+    ORVCAccountingImportUnreadableTransactions m_unreadableTransactions;
 };

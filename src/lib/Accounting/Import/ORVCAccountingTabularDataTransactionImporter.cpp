@@ -80,6 +80,7 @@ bool ORVCAccountingTabularDataTransactionImporter::importTabularDataTransactions
     orv::Error importError;
     m_typeCache.clear();
     const bool imported = importer.importTransactionsToAccountSpec(spec, true, false, true, &importError);
+    m_unreadableTransactions = importer.unreadableTransactions();
     m_typeCache.clear();
     if (!imported) {
         if (error)
@@ -135,6 +136,42 @@ std::optional<bool> ORVCAccountingTabularDataTransactionImporter::transactionSho
 {
     const auto row = tabularImporterRow(transaction);
     return !row || !row->date();
+}
+
+namespace {
+
+bool tabularImporterIsHeadingRow(const ORVCTabularDataTransaction& row)
+{
+    return row.rowNumber() == 1 && !row.date() && !row.hasReadableAmount();
+}
+
+} // namespace
+
+std::optional<ORVCAccountingImportUnreadableTransaction>
+ORVCAccountingTabularDataTransactionImporter::unreadableTransaction(Importer&, const Object& transaction)
+{
+    const auto row = tabularImporterRow(transaction);
+    if (!row || tabularImporterIsHeadingRow(*row))
+        return std::nullopt;
+    ORVCAccountingImportUnreadableTransaction unreadable;
+    unreadable.transaction = QCoreApplication::translate("text", "row %1").arg(row->rowNumber());
+    if (!row->date()) {
+        unreadable.field = QCoreApplication::translate("text", "date");
+        unreadable.text = row->dateText();
+        return unreadable;
+    }
+    if (!row->hasReadableAmount()) {
+        unreadable.field = QCoreApplication::translate("text", "amount");
+        unreadable.text = row->unreadableAmountText();
+        return unreadable;
+    }
+    return std::nullopt;
+}
+
+std::optional<ORVCAccountingTabularDataTransactionImporter::ObjectList>
+ORVCAccountingTabularDataTransactionImporter::allTransactionsForAccountSpec(Importer& importer, const SpecRef& spec)
+{
+    return importTransactionsForAccountSpec(importer, spec, nullptr, nullptr);
 }
 
 ORVCAccountingTabularDataTransactionImporter::TypeRef

@@ -40,6 +40,8 @@ public:
     bool applyTemplateImportRules() const { return m_applyTemplateImportRules; }
     void setApplyTemplateImportRules(bool on) { m_applyTemplateImportRules = on; }
     bool useImportedBankCategories() const { return m_useImportedBankCategories; }
+    // The rows of the last import left out because their amount or date does not read.
+    const ORVCAccountingImportUnreadableTransactions& unreadableTransactions() const { return m_unreadableTransactions; }
     void setUseImportedBankCategories(bool on) { m_useImportedBankCategories = on; }
 
     void incrementProgressBy(quint64 count);
@@ -82,6 +84,11 @@ public:
     OptionalDate securityPerSharePriceDateForHolding(Importer& importer, const Object& holding) override;
     void didFinishImportingTransaction(Importer& importer, const Object& transaction) override;
     std::optional<AccountRef> categoryForTransaction(Importer& importer, const Object& transaction) override;
+    // A row whose date cell or whose amount cells do not read (none reads as a number), named by
+    // its row in the file. The first row, when neither its date nor an amount reads, is taken for
+    // the columns' headings and left out without a word.
+    std::optional<ORVCAccountingImportUnreadableTransaction> unreadableTransaction(Importer& importer, const Object& transaction) override;
+    std::optional<ObjectList> allTransactionsForAccountSpec(Importer& importer, const SpecRef& spec) override;
 
 private:
     std::shared_ptr<ORVFProgressItem> m_progressItem;
@@ -89,6 +96,7 @@ private:
     bool m_autoMatchTransfers = true;
     bool m_applyTemplateImportRules = true;
     bool m_useImportedBankCategories = true;
+    ORVCAccountingImportUnreadableTransactions m_unreadableTransactions;
     // Deposit and withdrawal types of the current import (each lookup is a fetch).
     QHash<qint64, TypeRef> m_typeCache;
 };

@@ -248,6 +248,25 @@ bool ORVCAccountingTransactionImporter::isPendingTransaction(const Object& trans
     return source && source->isPendingTransaction(*this, transaction).value_or(false);
 }
 
+std::optional<ORVCAccountingImportUnreadableTransaction> ORVCAccountingTransactionImporter::unreadableTransaction(const Object& transaction)
+{
+    const auto source = dataSource();
+    return source ? source->unreadableTransaction(*this, transaction) : std::nullopt;
+}
+
+std::optional<ORVCAccountingTransactionImporter::ObjectList>
+ORVCAccountingTransactionImporter::allTransactionsForAccountSpec(const SpecRef& spec)
+{
+    const auto source = dataSource();
+    return source ? source->allTransactionsForAccountSpec(*this, spec) : std::nullopt;
+}
+
+bool ORVCAccountingTransactionImporter::isClearedTransaction(const Object& transaction)
+{
+    const auto source = dataSource();
+    return !source || source->isClearedTransaction(*this, transaction).value_or(true);
+}
+
 ORVCAccountingTransactionImporter::LineItemRef
 ORVCAccountingTransactionImporter::resolveIdiosyncraticTransaction(const Object& transaction, const PrimaryAccountRef& account)
 {

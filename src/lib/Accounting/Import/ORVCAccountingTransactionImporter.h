@@ -88,6 +88,9 @@ public:
     // sources by identifier instead of reading those of each batch (tests lower it).
     qsizetype sourcesBeforeRunIndex() const { return m_sourcesBeforeRunIndex; }
     void setSourcesBeforeRunIndex(qsizetype count) { m_sourcesBeforeRunIndex = count; }
+    // The transactions of the last run left out because a value they need does not read, in the
+    // order the source gave them; emptied when a run starts.
+    const ORVCAccountingImportUnreadableTransactions& unreadableTransactions() const { return m_unreadableTransactions; }
     // "Now" for dates the importer makes up (tests fix it).
     orv::Date now() const { return m_clock ? m_clock() : orv::Date::now(); }
     void setClock(Clock clock) { m_clock = std::move(clock); }
@@ -210,6 +213,11 @@ public:
     std::optional<QList<orv::ManagedObjectRef>> tagsForTransaction(const Object& transaction);
     // False with the import rules off (the data source is not asked); else its answer, or true.
     bool shouldApplyImportRulesToTransaction(const Object& transaction);
+    // The data source's answer; none without one.
+    std::optional<ORVCAccountingImportUnreadableTransaction> unreadableTransaction(const Object& transaction);
+    std::optional<ObjectList> allTransactionsForAccountSpec(const SpecRef& spec);
+    // True when the data source does not say.
+    bool isClearedTransaction(const Object& transaction);
 
 private:
     void applyFullSecurityValidation(ORVCAccountingSecurityLineItem& item, const QString& typeID, const Amount& shares, const Amount& price,
@@ -218,6 +226,8 @@ private:
     void adjustBalance(orv::Date adjustmentDate, const SpecRef& spec);
     bool insertSecurityAdjustment(const SecurityRef& security, const orv::Decimal& shares, orv::Date adjustmentDate);
     bool resolvePrimaryAccount(const SpecRef& spec, bool createIfNeeded, bool& adjustBalance, bool& reconcile, orv::Error* error);
+    // False, with the error, when the source's transactions are all at hand and none reads.
+    bool screenTransactionsOfAccountSpec(const SpecRef& spec, orv::Error* error);
     bool runBatches(const SpecRef& spec, bool reconcile, orv::Error* error);
     bool importBatch(const ObjectList& transactions, bool reconcile, orv::Error* error);
     bool carryOutActions(const ObjectList& actions, orv::Error* error);
@@ -258,6 +268,9 @@ private:
     QHash<QString, SourceRef> m_pendingLineItems;
     std::shared_ptr<const orv::DecimalBehavior> m_sharesRoundingBehavior;
     Clock m_clock;
+    ORVCAccountingImportUnreadableTransactions m_unreadableTransactions;
+    // Transactions of the run that were neither duplicates, unreadable nor ignored.
+    qsizetype m_runReadableTransactions = 0;
     // Accounts other than the import account whose balances the current batch holds back.
     bool m_holdingBalances = false;
     QList<PrimaryAccountRef> m_heldAccounts;

@@ -14,6 +14,7 @@
 
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
 #include "Accounting/Import/ORVCAccountingImportObject.h"
+#include "Accounting/Import/ORVCAccountingImportUnreadableTransaction.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/Error.h"
@@ -126,6 +127,19 @@ public:
     virtual std::optional<AccountRef> categoryForTransaction(Importer&, const Object&) { return std::nullopt; }
     virtual std::optional<QList<orv::ManagedObjectRef>> tagsForTransaction(Importer&, const Object&) { return std::nullopt; }
     virtual std::optional<bool> shouldApplyImportRulesToTransaction(Importer&, const Object&) { return std::nullopt; }
+    // A transaction the source cannot give a value the import needs (a missing or unreadable
+    // amount or date): it is not imported and the run names it. No answer: it reads.
+    virtual std::optional<ORVCAccountingImportUnreadableTransaction> unreadableTransaction(Importer&, const Object&)
+    {
+        return std::nullopt;
+    }
+    // Every transaction the source holds for the account spec when it holds them all at hand (a file):
+    // the importer looks at them before it makes an account, so that a file none of whose
+    // transactions can be read makes none. No answer for a source that fetches them (a download).
+    virtual std::optional<ObjectList> allTransactionsForAccountSpec(Importer&, const SpecRef&) { return std::nullopt; }
+    // Whether the line item of a transaction is marked cleared (a matched one is never un-marked).
+    // No answer: cleared, as a bank's own record of a posted transaction is.
+    virtual std::optional<bool> isClearedTransaction(Importer&, const Object&) { return std::nullopt; }
 };
 
 using ORVCAccountingTransactionImporterDataSourceRef = std::shared_ptr<ORVCAccountingTransactionImporterDataSource>;

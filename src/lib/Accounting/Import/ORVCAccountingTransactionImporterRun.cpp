@@ -79,6 +79,10 @@ bool ORVCAccountingTransactionImporter::importTransactionsToAccountSpec(const Sp
 {
     if (!spec)
         return false;
+    m_unreadableTransactions.clear();
+    m_runReadableTransactions = 0;
+    if (!screenTransactionsOfAccountSpec(spec, error))
+        return false;
     if (!resolvePrimaryAccount(spec, createIfNeeded, adjustBalance, reconcile, error))
         return false;
     const PrimaryAccountRef account = m_primaryAccount;
@@ -88,8 +92,11 @@ bool ORVCAccountingTransactionImporter::importTransactionsToAccountSpec(const Sp
     willStartImportingAccount(account);
 
     beginRunReads();
-    const bool succeeded = runBatches(spec, reconcile, error);
+    bool succeeded = runBatches(spec, reconcile, error);
     endRunReads();
+    // A source that fetched its transactions (so could not be screened) and sent none that reads.
+    if (succeeded && m_runReadableTransactions == 0 && !m_unreadableTransactions.isEmpty())
+        succeeded = orv::setError(error, orvcImportNoReadableTransactionsError(m_unreadableTransactions));
 
     didFinishImportingAccount(account);
     if (succeeded) {
@@ -100,6 +107,26 @@ bool ORVCAccountingTransactionImporter::importTransactionsToAccountSpec(const Sp
     m_primaryAccount = nullptr;
     m_accountSpec = nullptr;
     return succeeded;
+}
+
+bool ORVCAccountingTransactionImporter::screenTransactionsOfAccountSpec(const SpecRef& spec, orv::Error* error)
+{
+    const std::optional<ObjectList> all = allTransactionsForAccountSpec(spec);
+    if (!all || all->isEmpty())
+        return true;
+    ORVCAccountingImportUnreadableTransactions unreadable;
+    for (const Object& transaction : *all) {
+        std::optional<ORVCAccountingImportUnreadableTransaction> row = unreadableTransaction(transaction);
+        if (row)
+            unreadable.append(std::move(*row));
+        else if (!transactionShouldBeIgnored(transaction))
+            return true;
+    }
+    if (unreadable.isEmpty())
+        return true;
+    // Nothing is made for a file none of whose transactions can be read, not even its account.
+    m_unreadableTransactions = unreadable;
+    return orv::setError(error, orvcImportNoReadableTransactionsError(unreadable));
 }
 
 bool ORVCAccountingTransactionImporter::runBatches(const SpecRef& spec, bool reconcile, orv::Error* error)
@@ -223,11 +250,20 @@ bool ORVCAccountingTransactionImporter::importBatch(const ObjectList& transactio
             }
             seen.insert(identifier);
         }
+        // A value the import cannot do without is never made up: the row is left out and named.
+        if (std::optional<ORVCAccountingImportUnreadableTransaction> unreadable = unreadableTransaction(transaction)) {
+            // The log names the row and the field, never the value (as for untyped transactions).
+            ORVFLog("Transaction not imported, its %1 does not read: %2", unreadable->field, unreadable->transaction);
+            m_unreadableTransactions.append(std::move(*unreadable));
+            dropped.insert(transaction);
+            continue;
+        }
         willStartImportingTransaction(transaction);
         if (transactionShouldBeIgnored(transaction)) {
             dropped.insert(transaction);
             didFinishImportingTransaction(transaction);
         } else {
+            ++m_runReadableTransactions;
             const OptionalDate date = dateForTransaction(transaction);
             const qint64 action = actionForTransaction(transaction);
             if (action != 0)

@@ -172,7 +172,7 @@ void ORVCAccountingTransactionImporter::processMatchedLineItem(const LineItemRef
                                                             dateForTransaction(transaction), amountForTransaction(transaction),
                                                             sourceDetailsForTransaction(transaction), matchType, !pending));
     }
-    if (!pending)
+    if (!pending && isClearedTransaction(transaction))
         writingLogFailure(lineItem->setCleared(true, &failure), "cleared state", failure);
     noteWrittenLineItem(lineItem);
     didFinishImportingTransaction(transaction);

@@ -45,8 +45,10 @@ protected:
     {
         auto transaction = std::make_shared<ORVCOFXBankTransaction>();
         transaction->setType(ORVCOFXCodes::bankTransactionType(value(QStringLiteral("TRNTYPE"))));
-        transaction->setTransactionDate(date(value(QStringLiteral("DTPOSTED"))));
-        transaction->setTransactionAmount(decimal(value(QStringLiteral("TRNAMT"))));
+        transaction->setDateText(value(QStringLiteral("DTPOSTED")));
+        transaction->setTransactionDate(date(transaction->dateText()));
+        transaction->setAmountText(value(QStringLiteral("TRNAMT")));
+        transaction->setTransactionAmount(decimal(transaction->amountText()));
         transaction->setIdentifier(value(QStringLiteral("FITID")));
         transaction->setCorrectedIdentifier(value(QStringLiteral("CORRECTFITID")));
         transaction->setCorrectingAction(ORVCOFXCodes::correctingAction(value(QStringLiteral("CORRECTACTION"))));
@@ -88,7 +90,9 @@ protected:
         const qint32 type = ORVCOFXCodes::investmentTransactionType(elementName());
         transaction->setType(type);
         transaction->setIdentifier(field(QStringLiteral("INVTRAN/FITID")));
-        transaction->setTransactionDate(date(field(QStringLiteral("INVTRAN/DTTRADE"))));
+        transaction->setDateText(field(QStringLiteral("INVTRAN/DTTRADE")));
+        transaction->setTransactionDate(date(transaction->dateText()));
+        transaction->setAmountText(field(QStringLiteral("TOTAL")));
         transaction->setDetail(field(QStringLiteral("INVTRAN/MEMO")));
         transaction->setTransactionCurrency(field(QStringLiteral("CURRENCY/CURSYM")));
         std::optional<orv::Decimal> total = number("TOTAL");

@@ -214,7 +214,14 @@ std::optional<QByteArray> ofxVersion1(const QByteArray& data, qsizetype start, o
     return QByteArray(firstLine - 1, '\n') + xml->toUtf8();
 }
 
-std::optional<QByteArray> ofxVersion2(const QByteArray& data, qsizetype start, orv::Error* error)
+// The text of an OFX 2.x document from its first element (or from a declaration the reader must
+// see and refuse), decoded by its XML declaration, with the number of lines dropped before it.
+struct OFXVersion2Body {
+    QString text;
+    qsizetype droppedLines = 0;
+};
+
+std::optional<OFXVersion2Body> ofxVersion2Body(const QByteArray& data, qsizetype start, orv::Error* error)
 {
     QString encodingName = QStringLiteral("UTF-8");
     if (data.mid(start, 5) == "<?xml") {
@@ -233,8 +240,7 @@ std::optional<QByteArray> ofxVersion2(const QByteArray& data, qsizetype start, o
     const std::optional<QString> text = ofxDecode(data.mid(start), encoding, error);
     if (!text)
         return std::nullopt;
-    // The declaration and the OFX header instruction go; the document starts at its first element
-    // or at a declaration the reader must see (and refuse).
+    // The declaration and the OFX header instruction go.
     qsizetype position = 0;
     while (position < text->size()) {
         while (position < text->size() && text->at(position).isSpace())
@@ -249,9 +255,17 @@ std::optional<QByteArray> ofxVersion2(const QByteArray& data, qsizetype start, o
         }
         position = end + 2;
     }
+    const qsizetype droppedLines = QStringView(*text).left(position).count(QLatin1Char('\n')) + data.left(start).count('\n');
+    return OFXVersion2Body{text->mid(position), droppedLines};
+}
+
+std::optional<QByteArray> ofxVersion2(const QByteArray& data, qsizetype start, orv::Error* error)
+{
+    const std::optional<OFXVersion2Body> body = ofxVersion2Body(data, start, error);
+    if (!body)
+        return std::nullopt;
     // The dropped lines stay as blank lines, so the reader's positions are the file's.
-    const qsizetype droppedLines = QStringView(*text).left(position).count(QLatin1Char('\n'));
-    return QByteArray(droppedLines + data.left(start).count('\n'), '\n') + QStringView(*text).mid(position).toUtf8();
+    return QByteArray(body->droppedLines, '\n') + body->text.toUtf8();
 }
 
 } // namespace
@@ -287,6 +301,19 @@ std::optional<QByteArray> normalisedXML(const QByteArray& data, qint64 maximumSi
     orv::setError(error, ofxNormaliserError(ORVCOFXCorruptDocumentError,
                                             QCoreApplication::translate("text", "The data is not an OFX document.")));
     return std::nullopt;
+}
+
+std::optional<QByteArray> normalisedXMLOfOpenLeaves(const QByteArray& data, qint64 maximumSize, orv::Error* error)
+{
+    if (data.size() > maximumSize || documentVersion(data) != 2)
+        return normalisedXML(data, maximumSize, error);
+    const std::optional<OFXVersion2Body> body = ofxVersion2Body(data, ofxFirstContent(data), error);
+    if (!body)
+        return std::nullopt;
+    const std::optional<QString> xml = xmlFromSGMLBody(body->text, error, body->droppedLines + 1);
+    if (!xml)
+        return std::nullopt;
+    return QByteArray(body->droppedLines, '\n') + xml->toUtf8();
 }
 
 std::optional<QString> xmlFromSGMLBody(const QString& body, orv::Error* error, qsizetype firstLine)

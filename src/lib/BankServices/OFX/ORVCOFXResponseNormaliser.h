@@ -27,6 +27,12 @@ int documentVersion(const QByteArray& data);
 // The normalised UTF-8 XML of an OFX 1.x or 2.x document; nothing with an error otherwise.
 std::optional<QByteArray> normalisedXML(const QByteArray& data, qint64 maximumSize, orv::Error* error);
 
+// An OFX 2.x document read as the 1.x form is: decoded by its XML declaration, the declaration
+// and the OFX instruction dropped, its leaves closed by xmlFromSGMLBody. For 2.x files that
+// leave their leaves open as SGML writes them ("<TRNAMT>-12.34" with no end tag), which are no
+// well-formed XML. Any other document is normalised as normalisedXML does.
+std::optional<QByteArray> normalisedXMLOfOpenLeaves(const QByteArray& data, qint64 maximumSize, orv::Error* error);
+
 // The body of an OFX 1.x document (from its first tag) as XML text. A start tag followed by
 // text is closed before the next tag unless that tag is its own end tag; a start tag followed
 // by no text is closed right away when the document never closes that name later (an empty

@@ -43,7 +43,7 @@ ORVCOFXMessageSetVersionRef ORVCOFXServiceProfile::messageSetForKind(qint32 kind
 
 ORVCOFXServiceProfileRef ORVCOFXServiceProfile::profileFromResponseData(const QByteArray& data, orv::Error* error)
 {
-    const auto xml = ORVCOFXServiceResponse::standardizeOFXResponse(data, error);
+    const auto xml = ORVCOFXServiceResponse::readableOFXXML(data, error);
     if (!xml)
         return nullptr;
 

@@ -60,7 +60,7 @@ void ORVCOFXConnectionSetError(orv::Error* error, const orv::Error& value)
 // The STATUS of the first transaction aggregate of that name in the answer (none when absent).
 std::optional<ORVCOFXStatus> ORVCOFXTransactionStatusIn(const QByteArray& answer, const QString& transactionName)
 {
-    const auto xml = ORVCOFXServiceResponse::standardizeOFXResponse(answer);
+    const auto xml = ORVCOFXServiceResponse::readableOFXXML(answer);
     if (!xml)
         return std::nullopt;
     QXmlStreamReader reader(*xml);

@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -45,12 +46,53 @@ ORVCOFXServiceResponseRef ORVCOFXServiceResponseParser::processXML(const QByteAr
     return builder.response();
 }
 
-ORVCOFXServiceResponseRef ORVCOFXServiceResponseParser::processOFX(const QByteArray& data, orv::Error* error) const
+ORVCOFXServiceResponseRef ORVCOFXServiceResponseParser::processOFX(const QByteArray& data, orv::Error* error, QByteArray* readXML) const
 {
-    const std::optional<QByteArray> xml = ORVCOFXServiceResponse::standardizeOFXResponse(data, error);
-    if (!xml)
+    orv::Error firstError;
+    const std::optional<QByteArray> xml = ORVCOFXServiceResponse::standardizeOFXResponse(data, &firstError);
+    if (!xml) {
+        orv::setError(error, firstError);
         return nullptr;
-    return processXML(*xml, error);
+    }
+    if (ORVCOFXServiceResponseRef response = processXML(*xml, &firstError)) {
+        if (readXML)
+            *readXML = *xml;
+        return response;
+    }
+    // Banks send OFX 2.x files whose leaves are left open as the 1.x form writes them: such a file
+    // is read again through the 1.x conversion; when that fails too, the first error stands.
+    if (ORVCOFXResponseNormaliser::documentVersion(data) == 2) {
+        const std::optional<QByteArray> converted =
+            ORVCOFXResponseNormaliser::normalisedXMLOfOpenLeaves(data, ORVCOFXServiceResponse::maximumResponseSize(), nullptr);
+        if (converted)
+            if (ORVCOFXServiceResponseRef response = processXML(*converted, nullptr)) {
+                if (readXML)
+                    *readXML = *converted;
+                return response;
+            }
+    }
+    orv::setError(error, firstError);
+    return nullptr;
+}
+
+std::optional<QByteArray> ORVCOFXServiceResponse::readableOFXXML(const QByteArray& data, orv::Error* error)
+{
+    std::optional<QByteArray> xml = standardizeOFXResponse(data, error);
+    if (!xml || ORVCOFXResponseNormaliser::documentVersion(data) != 2)
+        return xml;
+    QXmlStreamReader reader(*xml);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (!reader.hasError())
+        return xml;
+    if (std::optional<QByteArray> converted = ORVCOFXResponseNormaliser::normalisedXMLOfOpenLeaves(data, maximumResponseSize(), nullptr)) {
+        QXmlStreamReader again(*converted);
+        while (!again.atEnd())
+            again.readNext();
+        if (!again.hasError())
+            return converted;
+    }
+    return xml;
 }
 
 QList<ORVCOFXSynchronizedResponseRef> ORVCOFXServiceResponse::paymentSynchronizedResponses() const

@@ -63,6 +63,10 @@ public:
     // the declared encoding and for answers larger than the setting above allows.
     static std::optional<QByteArray> standardizeOFXResponse(const QByteArray& data, orv::Error* error = nullptr);
     static std::optional<QByteArray> standardizeOFXResponse(const QByteArray& data, qint64 maximumSize, orv::Error* error);
+    // standardizeOFXResponse for the readers that walk the XML themselves (statuses, profiles): an
+    // OFX 2.x answer that is no well-formed XML comes through the 1.x conversion when that gives
+    // well-formed XML, as processOFX reads it.
+    static std::optional<QByteArray> readableOFXXML(const QByteArray& data, orv::Error* error = nullptr);
     // The shared parser of normalised answers; it may be used from any thread.
     static const ORVCOFXServiceResponseParser& standardOFXParser();
     // The bound on answer sizes: the setting when it is positive, else the default.
@@ -90,6 +94,8 @@ public:
     // document type declaration, a root other than OFX or nesting deeper than 256 elements.
     // A response is only handed out when the whole document was read.
     ORVCOFXServiceResponseRef processXML(const QByteArray& xml, orv::Error* error = nullptr) const;
-    // standardizeOFXResponse, then processXML.
-    ORVCOFXServiceResponseRef processOFX(const QByteArray& data, orv::Error* error = nullptr) const;
+    // standardizeOFXResponse, then processXML. An OFX 2.x answer whose XML does not read (leaves
+    // left open as the 1.x form writes them) is read again through the 1.x conversion; when that
+    // fails too the error is the first one. `readXML` receives the XML that was read.
+    ORVCOFXServiceResponseRef processOFX(const QByteArray& data, orv::Error* error = nullptr, QByteArray* readXML = nullptr) const;
 };

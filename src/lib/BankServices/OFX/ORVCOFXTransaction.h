@@ -24,6 +24,12 @@ public:
     const std::optional<orv::Decimal>& transactionAmount() const { return m_transactionAmount; }
     void setTransactionAmount(std::optional<orv::Decimal> amount) { m_transactionAmount = amount; }
     // The ISO code of CURRENCY's CURSYM, or null (the statement's currency).
+    // The amount's and the date's texts as the answer wrote them (null when absent), so that a
+    // value that does not read can be named: TRNAMT and DTPOSTED, TOTAL and DTTRADE.
+    const QString& amountText() const { return m_amountText; }
+    void setAmountText(const QString& text) { m_amountText = text; }
+    const QString& dateText() const { return m_dateText; }
+    void setDateText(const QString& text) { m_dateText = text; }
     const QString& transactionCurrency() const { return m_transactionCurrency; }
     void setTransactionCurrency(const QString& code) { m_transactionCurrency = code; }
     const QString& detail() const { return m_detail; } // MEMO
@@ -35,6 +41,8 @@ private:
     QString m_identifier;
     std::optional<orv::Date> m_transactionDate;
     std::optional<orv::Decimal> m_transactionAmount;
+    QString m_amountText;
+    QString m_dateText;
     QString m_transactionCurrency;
     QString m_detail;
 };

@@ -40,15 +40,19 @@ void ORVCQIFBankTransactionReader::readLine(QChar code, const QString& text)
         m_transaction.setStatus(ORVCQIFTransaction::statusForString(text));
         break;
     case u'D':
-        m_transaction.setDate(m_dateReader ? m_dateReader(text.trimmed()) : std::nullopt);
+        m_transaction.setDateText(text.trimmed());
+        m_transaction.setDate(m_dateReader && !text.trimmed().isEmpty() ? m_dateReader(text.trimmed()) : std::nullopt);
         break;
     case u'T':
+        m_transaction.setAmountText(text.trimmed());
         m_transaction.setAmount(orvfDecimalNumberWithFormattedString(text));
         m_hasTAmount = true;
         break;
     case u'U': // the same amount again in newer files; "T" wins
-        if (!m_hasTAmount)
+        if (!m_hasTAmount) {
+            m_transaction.setAmountText(text.trimmed());
             m_transaction.setAmount(orvfDecimalNumberWithFormattedString(text));
+        }
         break;
     case u'P':
         m_transaction.setPayee(text);
@@ -118,17 +122,20 @@ ORVCQIFBankTransactionSplitItem& ORVCQIFBankTransactionReader::openSplitItem()
 }
 
 QList<std::shared_ptr<ORVCQIFBankTransaction>> orvcReadQIFBankTransactionSection(const QStringList& lines,
-                                                                                ORVCQIFTransactionUniqueIdentifierGenerator& generator,
-                                                                                int dateFormat)
+                                                                                 ORVCQIFTransactionUniqueIdentifierGenerator& generator,
+                                                                                 int dateFormat, const QList<qsizetype>& lineNumbers)
 {
     QStringList contentLines;
+    QList<qsizetype> contentLineNumbers;
     QStringList dateTexts;
-    for (QString line : lines) {
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        QString line = lines.at(index);
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (line.isEmpty())
             continue;
         contentLines.append(line);
+        contentLineNumbers.append(index < lineNumbers.size() ? lineNumbers.at(index) : 0);
         if (line.at(0).toUpper() == u'D')
             dateTexts.append(line.mid(1).trimmed());
     }
@@ -146,13 +153,15 @@ QList<std::shared_ptr<ORVCQIFBankTransaction>> orvcReadQIFBankTransactionSection
         reader.reset();
         transaction.reset();
     };
-    for (const QString& line : std::as_const(contentLines)) {
+    for (qsizetype index = 0; index < contentLines.size(); ++index) {
+        const QString& line = contentLines.at(index);
         if (line.at(0) == u'^') {
             finish();
             continue;
         }
         if (!transaction) {
             transaction = std::make_shared<ORVCQIFBankTransaction>();
+            transaction->setLineNumber(contentLineNumbers.at(index));
             reader.emplace(*transaction, dateReader);
         }
         reader->readLine(line.at(0), line.mid(1));

@@ -39,11 +39,13 @@ private:
 // dates of the section are read in the first day-month-year order that fits all of them (the
 // engine's preferred orders first); when none fits all, each date is read on its own. Every
 // transaction gets an identifier from `generator`. A date format (1 to 6, the inference engine's
-// orders) reads every date in that order instead.
+// orders) reads every date in that order instead. `lineNumbers` (one per line, when given) are
+// the lines' numbers in the file; each transaction keeps its record's first.
 class ORVCQIFTransactionUniqueIdentifierGenerator;
 QList<std::shared_ptr<ORVCQIFBankTransaction>> orvcReadQIFBankTransactionSection(const QStringList& lines,
-                                                                                ORVCQIFTransactionUniqueIdentifierGenerator& generator,
-                                                                                int dateFormat = 0);
+                                                                                 ORVCQIFTransactionUniqueIdentifierGenerator& generator,
+                                                                                 int dateFormat = 0,
+                                                                                 const QList<qsizetype>& lineNumbers = {});
 
 // The date reader of a section whose "D" texts are given: format 0 reads them all in the first
 // order that fits every one of them (each on its own when none does); 1 to 6 read that order.

@@ -62,6 +62,13 @@ bool qifParserIsAmountCode(QChar code, bool investment)
     }
 }
 
+// "D", "T" and "U": the date and the amount of the transaction itself.
+bool qifParserIsTransactionValueCode(QChar code)
+{
+    const char16_t upper = code.toUpper().unicode();
+    return upper == u'D' || upper == u'T' || upper == u'U';
+}
+
 // "SYM",12.5,"1/15/21" and further fields, quotes optional.
 QStringList qifParserPriceFields(const QString& line)
 {
@@ -266,9 +273,11 @@ private:
             if (value.isEmpty())
                 continue;
             QString reason;
-            if (code.toUpper() == u'D' && !dateReader(value))
-                reason = QCoreApplication::translate("text", "\"%1\" is not a date.").arg(value);
-            else if (qifParserIsAmountCode(code, investment) && !orvfDecimalNumberWithFormattedString(value))
+            // A transaction's own date and amount that do not read leave the file readable: the
+            // import names that transaction and leaves it out.
+            if (qifParserIsTransactionValueCode(code))
+                continue;
+            if (qifParserIsAmountCode(code, investment) && !orvfDecimalNumberWithFormattedString(value))
                 reason = QCoreApplication::translate("text", "\"%1\" is not a number.").arg(value);
             if (!reason.isEmpty()) {
                 if (error)
@@ -307,10 +316,15 @@ private:
             return false;
         const ORVCQIFAccountRef account = sectionAccount();
         QStringList texts;
+        QList<qsizetype> numbers;
         texts.reserve(m_lines.size());
-        for (const QIFParserLine& line : m_lines)
+        numbers.reserve(m_lines.size());
+        for (const QIFParserLine& line : m_lines) {
             texts.append(line.text);
-        for (const auto& transaction : orvcReadQIFBankTransactionSection(texts, account->uniqueIdentifierGenerator(), m_dateFormat)) {
+            numbers.append(line.number);
+        }
+        for (const auto& transaction :
+             orvcReadQIFBankTransactionSection(texts, account->uniqueIdentifierGenerator(), m_dateFormat, numbers)) {
             transaction->setCategory(resolvedCategory(transaction->category()));
             transaction->setQifClasses(resolvedClasses(transaction->qifClasses()));
             if (transaction->splitItems())
@@ -340,6 +354,8 @@ private:
         const ORVCQIFAccountRef account = sectionAccount();
         for (const QList<QIFParserLine>& record : records()) {
             auto transaction = std::make_shared<ORVCQIFInvestmentTransaction>();
+            if (!record.isEmpty())
+                transaction->setLineNumber(record.first().number);
             bool hasT = false;
             for (const QIFParserLine& line : record)
                 readInvestmentLine(*transaction, line.text.at(0), line.text.mid(1), *dateReader, hasT);
@@ -357,6 +373,7 @@ private:
             transaction.setStatus(ORVCQIFTransaction::statusForString(value));
             break;
         case u'D':
+            transaction.setDateText(value);
             transaction.setDate(value.isEmpty() ? std::nullopt : dateReader(value));
             break;
         case u'N':
@@ -377,12 +394,15 @@ private:
             transaction.setCommission(orvfDecimalNumberWithFormattedString(value));
             break;
         case u'T':
+            transaction.setAmountText(value);
             transaction.setAmount(orvfDecimalNumberWithFormattedString(value));
             hasT = true;
             break;
         case u'U':
-            if (!hasT)
+            if (!hasT) {
+                transaction.setAmountText(value);
                 transaction.setAmount(orvfDecimalNumberWithFormattedString(value));
+            }
             break;
         case u'$':
             transaction.setTransferAmount(orvfDecimalNumberWithFormattedString(value));

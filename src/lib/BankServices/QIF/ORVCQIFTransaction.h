@@ -42,6 +42,15 @@ public:
     void setQifClasses(const QVariantList& classes) { m_qifClasses = classes; }
     QString uniqueIdentifier() const { return m_uniqueIdentifier; }
     void setUniqueIdentifier(const QString& identifier) { m_uniqueIdentifier = identifier; }
+    // The texts of the "D" and of the amount's "T" (or "U") line as written (null without such a
+    // line), so that a value that does not read can be named; the record's first line in the file
+    // (0 when not read from a file).
+    QString dateText() const { return m_dateText; }
+    void setDateText(const QString& text) { m_dateText = text; }
+    QString amountText() const { return m_amountText; }
+    void setAmountText(const QString& text) { m_amountText = text; }
+    qsizetype lineNumber() const { return m_lineNumber; }
+    void setLineNumber(qsizetype line) { m_lineNumber = line; }
 
 private:
     ORVCQIFTransactionStatus m_status = ORVCQIFTransactionStatusNone;
@@ -53,4 +62,7 @@ private:
     QVariant m_category;
     QVariantList m_qifClasses;
     QString m_uniqueIdentifier;
+    QString m_dateText;
+    QString m_amountText;
+    qsizetype m_lineNumber = 0;
 };

@@ -37,10 +37,12 @@ void ORVCBuildTabularDataTransactionsOperation::main()
 {
     ORVFDateFormatInferenceEngine engine;
     QList<ORVCTabularDataTransaction> built;
+    qsizetype rowNumber = 0;
     for (const QStringList& row : m_rows) {
         if (isCancelled())
             break;
         ORVCTabularDataTransaction transaction;
+        transaction.setRowNumber(++rowNumber);
         for (qsizetype column = 0; column < row.size(); ++column) {
             // Cells beyond the list of roles are not imported.
             const int code = column < m_columnCodes.size() ? m_columnCodes.at(column) : ORVCTabularColumnDontImport;
@@ -63,6 +65,7 @@ void ORVCBuildTabularDataTransactionsOperation::applyCell(ORVCTabularDataTransac
 {
     switch (code) {
     case ORVCTabularColumnDate:
+        transaction.setDateText(cell);
         transaction.setDate(engine.dateFromString(cell, m_dateFormatInferenceType));
         return;
     case ORVCTabularColumnPayee:
@@ -81,7 +84,12 @@ void ORVCBuildTabularDataTransactionsOperation::applyCell(ORVCTabularDataTransac
     case ORVCTabularColumnAmountByFlippingValue:
     case ORVCTabularColumnWithdrawal:
     case ORVCTabularColumnDeposit: {
-        orv::Decimal amount = orvfDecimalNumberWithFormattedString(cell).value_or(orv::Decimal());
+        const std::optional<orv::Decimal> read = orvfDecimalNumberWithFormattedString(cell);
+        if (read)
+            transaction.setHasReadableAmount(true);
+        else if (!cell.trimmed().isEmpty() && transaction.unreadableAmountText().isNull())
+            transaction.setUnreadableAmountText(cell.trimmed());
+        orv::Decimal amount = read.value_or(orv::Decimal());
         const bool flip = code == ORVCTabularColumnAmountByFlippingValue
                           || (code == ORVCTabularColumnWithdrawal && amount.sign() > 0)
                           || (code == ORVCTabularColumnDeposit && amount.sign() < 0);

@@ -8,6 +8,7 @@
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Import/ORVCAccountingImportExtension.h"
 #include "Accounting/Import/ORVCAccountingOFXImporter.h"
+#include "Accounting/Import/ORVCAccountingTransactionImporter.h"
 #include "Accounting/Payment/ORVCAccountingPaymentContextExtension.h"
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 #include "BankServices/OFX/ORVCOFXServiceError.h"
@@ -209,6 +210,12 @@ void ORVSOFXImportOperation::cancel()
         importer->setCanceled(true);
 }
 
+ORVCAccountingImportUnreadableTransactions ORVSOFXImportOperation::unreadableTransactions() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_unreadableTransactions;
+}
+
 std::optional<QStringList> ORVSOFXImportOperation::resultingAccountIDs(orv::Error* error) const
 {
     const QVariant result = operationResultError(error);
@@ -302,6 +309,10 @@ QString ORVSOFXImportOperation::performImportWithAccountSpec(ORVCAccountingConte
     const bool imported = m_transactionImporter->importTransactionsForAccountSpec(
         spec, !account, std::nullopt, std::nullopt, error,
         [statement](const std::optional<orv::Date>&, const std::optional<orv::Date>&, orv::Error*) { return statement; });
+    if (const auto transactionImporter = m_transactionImporter->transactionImporter()) {
+        QMutexLocker locker(&m_mutex);
+        m_unreadableTransactions += transactionImporter->unreadableTransactions();
+    }
     if (!imported || isCancelled()) {
         // What a failed import wrote must not ride along with the next spec's commit.
         context.discardChanges();

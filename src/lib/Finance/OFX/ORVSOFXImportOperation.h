@@ -24,6 +24,7 @@
 
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
+#include "Accounting/Import/ORVCAccountingImportUnreadableTransaction.h"
 #include "BankServices/OFX/ORVCOFXServiceProfile.h"
 #include "BankServices/OFX/ORVCOFXServiceRequestTransformer.h"
 #include "BankServices/OFX/ORVCOFXUserCredentials.h"
@@ -110,6 +111,9 @@ public:
     // The unique ids of the accounts imported into, or none with the error (none without an
     // error when the run was cancelled).
     std::optional<QStringList> resultingAccountIDs(orv::Error* error = nullptr) const;
+    // The transactions of the statements in hand (a file) that were not imported because their
+    // amount or date does not read, statement after statement.
+    ORVCAccountingImportUnreadableTransactions unreadableTransactions() const;
 
     // The first request's start of an account and whether it is exact: the last imported date
     // (not exact); else 7 days before the newest transaction (or before now when that is not
@@ -174,4 +178,5 @@ private:
     QString m_sourceID;
     QString m_organizationName;
     QUrl m_organizationURL;
+    ORVCAccountingImportUnreadableTransactions m_unreadableTransactions;
 };

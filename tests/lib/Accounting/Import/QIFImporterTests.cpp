@@ -177,7 +177,10 @@ TEST(QIFParsingOperation, AccountClassesByQIFType)
 TEST(QIFParsingOperation, UnreadableDataGivesTheReadersErrorAndNoSpecs)
 {
     ImportBook book;
-    auto operation = std::make_shared<ORVCAccountingQIFParsingOperation>("!Type:Bank\nDnever\n^\n", QStringLiteral("File"), QStringLiteral("USD"));
+    // A split's amount that does not read still refuses the file (a transaction's own date or
+    // amount only leaves that transaction out, named by the import).
+    auto operation = std::make_shared<ORVCAccountingQIFParsingOperation>("!Type:Bank\nD01/10/2021\nT-5\nSFood\n$never\n^\n",
+                                                                         QStringLiteral("File"), QStringLiteral("USD"));
     operation->setParentContext(book.context);
     operation->start();
     orv::Error error;

@@ -419,21 +419,44 @@ TEST_P(QIFBadDataTest, FailsNamingTheLine)
         << error.localizedDescription().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, QIFBadDataTest,
-    ::testing::Values(QIFBadDataCase{"amount", "!Type:Bank\nD01/02/2021\nT12x.4\n^\n", 3},
-                      QIFBadDataCase{"split amount", "!Type:Bank\nD01/02/2021\nT1\nSFood\n$abc\n^\n", 5},
-                      QIFBadDataCase{"date", "!Type:Bank\nD01/02/2021\nT1\n^\nDyesterday\nT2\n^\n", 5},
-                      QIFBadDataCase{"shares", "!Type:Invst\nD01/02/2021\nNBuy\nQten\n^\n", 4},
-                      QIFBadDataCase{"credit limit", "!Account\nNVisa\nTCCard\nLlots\n^\n", 4},
-                      QIFBadDataCase{"price", "!Type:Prices\n\"ACME\",25,\"01/02/2021\"\n^\n\"ACME\"\n^\n", 4},
-                      QIFBadDataCase{"truncated in a date", "!Type:Bank\nD01/02/2021\nT1\n^\nD01/0", 5},
-                      QIFBadDataCase{"truncated in a record", "!Type:Bank\nD01/02/2021\nT1\n^\nD01/03/2021\nT2\nPSho", 7}),
-    [](const auto& info) {
-        QString name = QString::fromLatin1(info.param.name);
-        name.replace(u' ', u'_');
-        return name.toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P(Lines, QIFBadDataTest,
+                         ::testing::Values(QIFBadDataCase{"split amount", "!Type:Bank\nD01/02/2021\nT1\nSFood\n$abc\n^\n", 5},
+                                           QIFBadDataCase{"shares", "!Type:Invst\nD01/02/2021\nNBuy\nQten\n^\n", 4},
+                                           QIFBadDataCase{"credit limit", "!Account\nNVisa\nTCCard\nLlots\n^\n", 4},
+                                           QIFBadDataCase{"price", "!Type:Prices\n\"ACME\",25,\"01/02/2021\"\n^\n\"ACME\"\n^\n", 4},
+                                           QIFBadDataCase{"truncated in a date", "!Type:Bank\nD01/02/2021\nT1\n^\nD01/0", 5},
+                                           QIFBadDataCase{"truncated in a record", "!Type:Bank\nD01/02/2021\nT1\n^\nD01/03/2021\nT2\nPSho",
+                                                          7}),
+                         [](const auto& info) {
+                             QString name = QString::fromLatin1(info.param.name);
+                             name.replace(u' ', u'_');
+                             return name.toStdString();
+                         });
+
+// A transaction's own date or amount that does not read leaves the file readable: the transaction
+// keeps the texts and its first line, so that the import can name it and leave it out.
+TEST(QIFParser, ATransactionsOwnDateOrAmountThatDoesNotReadIsKeptWithItsText)
+{
+    orv::Error error;
+    const auto document =
+        parseQIF("!Type:Bank\nD01/02/2021\nT12x.4\n^\nDyesterday\nT2\n^\n!Type:Invst\nDsomeday\nNBuy\nTlots\n^\n", &error);
+    ASSERT_TRUE(document) << error.debugDescription().toStdString();
+    QList<ORVCQIFTransactionRef> transactions;
+    for (const auto& account : document->accounts())
+        transactions += account->transactions();
+    ASSERT_EQ(transactions.size(), 3);
+    EXPECT_TRUE(transactions.at(0)->date());
+    EXPECT_FALSE(transactions.at(0)->amount());
+    EXPECT_EQ(transactions.at(0)->amountText(), QStringLiteral("12x.4"));
+    EXPECT_EQ(transactions.at(0)->lineNumber(), 2);
+    EXPECT_FALSE(transactions.at(1)->date());
+    EXPECT_EQ(transactions.at(1)->dateText(), QStringLiteral("yesterday"));
+    EXPECT_EQ(transactions.at(1)->lineNumber(), 5);
+    EXPECT_FALSE(transactions.at(2)->date());
+    EXPECT_EQ(transactions.at(2)->dateText(), QStringLiteral("someday"));
+    EXPECT_EQ(transactions.at(2)->amountText(), QStringLiteral("lots"));
+    EXPECT_EQ(transactions.at(2)->lineNumber(), 9);
+}
 
 TEST(QIFParser, DataLargerThanTheBoundIsRefusedBeforeReading)
 {
