@@ -164,9 +164,11 @@ TEST_F(QIFExportBook, ClearedAndReconciledStatesAndCheckNumbersSurviveARoundTrip
                 ASSERT_TRUE(lineItem->setStatement(statement, &error));
             }
         const auto cleared = book(2, qifTestsDay(1, 3), "Corner Market", {{checking, "-50.25"}, {groceries, "50.25"}});
-        for (const auto& lineItem : cleared->orderedLineItems())
-            if (lineItem->account() == checking)
+        for (const auto& lineItem : cleared->orderedLineItems()) {
+            if (lineItem->account() == checking) {
                 ASSERT_TRUE(lineItem->setCleared(true, &error));
+            }
+        }
         (void)book(2, qifTestsDay(1, 4), "Bistro", {{checking, "-42.10"}, {food, "42.10"}});
         const auto split =
             book(4, qifTestsDay(1, 5), "Market and bakery",
@@ -257,9 +259,11 @@ TEST_F(QIFExportBook, CategoryKindsAndMemosSurviveARoundTrip)
         orv::Error error;
         const auto paid = book(2, qifTestsDay(2, 1), "Bistro", {{checking, "-42.10"}, {food, "42.10"}});
         // The editor keeps a transaction's memo on its line item in the account.
-        for (const auto& lineItem : paid->orderedLineItems())
-            if (lineItem->account() == checking)
+        for (const auto& lineItem : paid->orderedLineItems()) {
+            if (lineItem->account() == checking) {
                 ASSERT_TRUE(lineItem->setMemo(QStringLiteral("lunch with Ana"), &error));
+            }
+        }
         (void)book(1, qifTestsDay(2, 2), "Employer", {{checking, "2500.00"}, {salary, "-2500.00"}});
         (void)book(2, qifTestsDay(2, 3), "Market and bakery",
                    {{checking, "-100.00"}, {groceries, "60.00", QStringLiteral("fruit")}, {food, "40.00", QStringLiteral("bread")}});
