@@ -8,6 +8,8 @@
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 
+#include <QComboBox>
+
 using fileimporttest::FileImportAssistantTests;
 using fileimporttest::ofxSample;
 using fileimporttest::RegisterRow;
