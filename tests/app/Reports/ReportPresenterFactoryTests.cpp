@@ -11,7 +11,6 @@
 #include "app/Reports/ReportTestEditor.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
-#include "SourceList/Controllers/ORVDisplayableItemPlaceholderViewController.h"
 #include "SourceList/Controllers/ORVDocumentGroupViewController.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
@@ -88,8 +87,8 @@ TEST(ReportPresenterFactoryTests, EachReportTypeHasItsItemTypePageEditorAndIcon)
         EXPECT_NE(editor->reportDefinition(), definition) << "the editor edits its own copy";
         EXPECT_EQ(ORVReportPresenterFactory::iconBaseNameForReportDefinition(definition), QString::fromLatin1(row.icon));
 
-        // Pages: the transaction, net worth, forecast, debt and tax reports' own pages; the others the placeholder
-        // until their modules.
+        // Pages: the transaction, net worth, forecast, debt and tax reports' own pages; the others the
+        // transaction report of the same rows until their modules bring their own.
         std::unique_ptr<ORVViewController> page(registry.makeContentViewControllerForDisplayableItemType(itemType));
         if (row.type == ORVCAccountingTransactionReportType)
             EXPECT_TRUE(qobject_cast<ORVTransactionReportViewController*>(page.get()));
@@ -102,7 +101,7 @@ TEST(ReportPresenterFactoryTests, EachReportTypeHasItsItemTypePageEditorAndIcon)
         else if (row.type == ORVCAccountingTaxUSSummaryReportType)
             EXPECT_TRUE(qobject_cast<ORVTaxUSSummaryReportViewController*>(page.get()));
         else
-            EXPECT_TRUE(qobject_cast<ORVDisplayableItemPlaceholderViewController*>(page.get()));
+            EXPECT_TRUE(qobject_cast<ORVTransactionReportViewController*>(page.get())) << itemType.toStdString();
     }
     expectedOrder.append(QStringLiteral("com.orvworks.tallora.displayable.group.report"));
     EXPECT_EQ(ORVReportPresenterFactory::registeredTypes(), expectedOrder) << "registered in the table's order, then the group";
@@ -159,13 +158,15 @@ TEST(ReportPresenterFactoryTests, ItemsCarryTheDefinitionAndAreNamedFromTheDocum
     };
     const auto definition = reporttest::transactionReport(QStringLiteral("Spending"), {book.checkingID}, reporttest::day(3, 15));
 
-    // Unsaved: a new identifier at each wrapping, no report id, the name "Unknown".
+    // Unsaved: a new identifier at each wrapping, no report id, named as its page titles it.
     const ORVDisplayableItem first = ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition);
     const ORVDisplayableItem second = ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition);
     EXPECT_FALSE(first.identifier().isEmpty());
     EXPECT_NE(first.identifier(), second.identifier());
     EXPECT_TRUE(ORVReportPresenterFactory::reportIDForDisplayableItem(first).isNull());
-    EXPECT_EQ(nameOf(first), QStringLiteral("Unknown"));
+    EXPECT_EQ(nameOf(first), QStringLiteral("Spending"));
+    const auto untitled = reporttest::transactionReport(QString(), {book.checkingID}, reporttest::day(3, 15));
+    EXPECT_EQ(nameOf(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(untitled)), QStringLiteral("Untitled Report"));
     EXPECT_EQ(factory.iconBaseNameForDisplayableItem(first, book.context), QStringLiteral("report-table"));
 
     // Saved: named by the saved report, whose name may have changed since.

@@ -7,6 +7,7 @@
 #include "Shell/Document/ORVDocumentController.h"
 #include "Shell/Document/ORVDocumentErrors.h"
 #include "Shell/Document/ORVDocumentOpenRegistry.h"
+#include "Shell/Document/ORVDocumentPackageLock.h"
 
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
@@ -233,4 +234,32 @@ TEST(DocumentFaultPictureTests, NoteThatAnotherInstanceHoldsTheDocument)
     ::close(lock);
     EXPECT_EQ(ORVDocumentOpenRegistry::otherInstanceHolding(url), 0) << "an instance whose lock is gone holds nothing";
     QDir(other).removeRecursively();
+}
+
+// Another copy of the program holds the document's open lock (here: the machine's first process,
+// which runs as long as the machine does): the open asks whether to open a read-only copy, and
+// Open Read-Only opens one.
+TEST(DocumentFaultPictureTests, QuestionForADocumentOpenInAnotherCopy)
+{
+    DocumentFaultPictureHarness shell;
+    const QUrl url = makePackage(shell.folder.path(), QStringLiteral("Household"), {QStringLiteral("Cash")});
+    ASSERT_FALSE(url.isEmpty());
+    const ORVDocumentLockOwner holder{ORVDocumentLockOwner::currentProcess().host, 1, ORVDocumentLockOwner::startOfProcess(1),
+                                      QStringLiteral("alex")};
+    {
+        QFile lock(ORVDocumentPackageLock::lockPath(url));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(holder.toText());
+    }
+    orv::Error error;
+    EXPECT_FALSE(shell.controller().openDocumentWithContentsOfURL(url, true, &error)) << "not opened for writing";
+    const QString text = documentFaultPictureTakeAlert(QStringLiteral("alert-open-in-another-copy"), 0);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("“Household” is open in another copy of Tallora. Open a read-only copy?\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("“alex”"))) << text.toStdString();
+    ASSERT_TRUE(processEventsUntil([&] { return shell.controller().documents().size() == 1; })) << "Open Read-Only opens it";
+    EXPECT_TRUE(shell.controller().documents().first()->isReadOnly());
+    QFile lock(ORVDocumentPackageLock::lockPath(url));
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ORVDocumentLockOwner::fromText(lock.readAll()), holder) << "the holder's lock is left as it was";
 }

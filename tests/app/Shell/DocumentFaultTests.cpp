@@ -220,57 +220,12 @@ TEST(DocumentFaultTests, OpenPanelModelTellsDocumentsFoldersAndOtherItemsApart)
     EXPECT_TRUE(ORVDocumentPanelModel::openRefusal(file.fileName()).contains(QStringLiteral("“Fake.tallora” is not a Tallora document")));
 }
 
-// ---- 2: two running instances ----
+// ---- 2: another program writes the document ----
 
-namespace {
-
-// The second instance: the test program started again with the package to open, sharing the
-// first one's data folder (so both see each other's working folders). It opens the package,
-// says whether it was told another instance holds it, adds an account, saves and stays running
-// (holding the document) until its input closes.
-constexpr const char* kSecondInstancePackage = "TALLORA_SECOND_INSTANCE_PACKAGE";
-constexpr const char* kSecondInstanceData = "TALLORA_SECOND_INSTANCE_DATA";
-
-// The other running instance of TwoInstancesNeverOverwriteEachOther, played by a child process of
-// this program: it opens the shared document, adds an account, saves, reports what it was told and
-// whether it saved, then holds the document open until the first instance closes its input.
-int documentFaultTestsSecondInstance()
-{
-    const QString package = qEnvironmentVariable(kSecondInstancePackage);
-    qputenv("XDG_DATA_HOME", qgetenv(kSecondInstanceData));
-    AppHarness shell;
-    orv::Error error;
-    ORVDocument* document = shell.controller().openDocumentWithoutAlerts(QUrl::fromLocalFile(package), true, &error);
-    if (!document) {
-        std::fprintf(stderr, "open failed: %s\n", qUtf8Printable(error.localizedDescription()));
-        return 1;
-    }
-    const bool told = !shell.presenter->alerts.isEmpty() && shell.presenter->alerts.first().contains(QStringLiteral("also open"));
-    if (!addAccounts(*document, {QStringLiteral("Added Elsewhere")}, &error)
-        || !processEventsUntil([&] { return document->isDocumentEdited(); })) {
-        std::fprintf(stderr, "adding the account failed: %s\n", qUtf8Printable(error.localizedDescription()));
-        return 1;
-    }
-    bool saved = false;
-    document->saveDocument([&saved](bool done) { saved = done; });
-    std::printf("told=%d saved=%d\n", told ? 1 : 0, saved ? 1 : 0);
-    std::fflush(stdout);
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
-        return 1;
-    (void)in.readLine(); // until the first instance lets it go
-    return 0;
-}
-
-const bool documentFaultTestsSecondInstanceRegistered =
-    apptest::registerChildRole("document-fault-second-instance", &documentFaultTestsSecondInstance);
-
-} // namespace
-
-// Two instances on one document: the second is told the first holds it; an unchanged document is
-// not written by Save; a changed one asks (cancel, keep mine, revert) instead of overwriting what
-// the other saved.
-TEST(DocumentFaultTests, TwoInstancesNeverOverwriteEachOther)
+// A program that changes the package while it is open here (one that does not take the open
+// lock: another copy of Tallora is kept out by it, see DocumentLockTests): Save never overwrites
+// what it saved without asking (cancel, keep mine, revert).
+TEST(DocumentFaultTests, AnotherProgramsSaveIsNeverOverwrittenWithoutAsking)
 {
     for (const int answer : {NSAlertThirdButtonReturn, NSAlertSecondButtonReturn, NSAlertFirstButtonReturn}) {
         SCOPED_TRACE(answer);
@@ -282,23 +237,18 @@ TEST(DocumentFaultTests, TwoInstancesNeverOverwriteEachOther)
         ORVDocument* document = shell.controller().documents().first();
         EXPECT_FALSE(AppHarness::validate(document, ORVShellActions::saveDocument)) << "Save is off for an unchanged document";
 
-        QProcess second;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kSecondInstancePackage), url.toLocalFile());
-        environment.insert(QString::fromLatin1(kSecondInstanceData), qEnvironmentVariable("XDG_DATA_HOME"));
-        environment.insert(QString::fromLatin1(apptest::kChildRoleVariable), QStringLiteral("document-fault-second-instance"));
-        second.setProcessEnvironment(environment);
-        second.setProcessChannelMode(QProcess::SeparateChannels);
-        second.start(QCoreApplication::applicationFilePath(), {});
-        ASSERT_TRUE(second.waitForStarted());
-        QByteArray report;
-        while (!report.contains("saved=") && second.waitForReadyRead(orvtest::kEventWaitMs))
-            report += second.readAllStandardOutput();
-        EXPECT_TRUE(report.contains("told=1 saved=1")) << report.toStdString() << second.readAllStandardError().toStdString();
-        EXPECT_EQ(ORVDocumentOpenRegistry::otherInstanceHolding(url), second.processId());
+        // The other program, played by a document of this process outside the controller (the
+        // open lock names this process, so it lets it in).
+        ORVDocument other;
+        ASSERT_TRUE(other.readFromURL(url, ORVDocumentTypeName, &error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(addAccounts(other, {QStringLiteral("Added Elsewhere")}, &error));
+        ASSERT_TRUE(processEventsUntil([&] { return other.isDocumentEdited(); }));
+        bool otherSaved = false;
+        other.saveDocument([&otherSaved](bool done) { otherSaved = done; });
+        ASSERT_TRUE(otherSaved);
         EXPECT_TRUE(document->fileChangedOnDisk());
 
-        // Save of the unchanged document writes nothing: the other instance's account stays.
+        // Save of the unchanged document writes nothing: the other program's account stays.
         bool saved = false;
         document->saveDocument([&saved](bool done) { saved = done; });
         EXPECT_TRUE(saved);
@@ -327,9 +277,7 @@ TEST(DocumentFaultTests, TwoInstancesNeverOverwriteEachOther)
             EXPECT_FALSE(document->isDocumentEdited());
             EXPECT_FALSE(document->fileChangedOnDisk());
         }
-        second.closeWriteChannel();
-        EXPECT_TRUE(second.waitForFinished(orvtest::kEventWaitMs));
-        EXPECT_EQ(ORVDocumentOpenRegistry::otherInstanceHolding(url), 0) << "an instance that ended holds nothing";
+        other.close();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Controllers/ORVDocumentStatusViewController.h"
 #include "Shell/Document/ORVDocument.h"
+#include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVDocumentStatus.h"
 #include "Shell/Views/ORVDocumentStatusInfoLayout.h"
@@ -254,4 +255,26 @@ TEST(DocumentStatusViewTests, TheInformationImageCarriesTheCount)
     EXPECT_NE(plainImage, threeImage) << "the digit is drawn";
     const QImage twelve = ORVDocumentStatusViewController::informationImageWithCount(12, QPalette(), QFont()).pixmap(QSize(26, 26)).toImage();
     EXPECT_NE(twelve, threeImage);
+}
+
+// The toolbar's Update on a document without online accounts: the status area shows the update's
+// progress, then says there was nothing to update; the next update starts afresh.
+TEST(DocumentStatusViewTests, UpdateWithoutOnlineAccountsShowsItsProgressThenNothingToUpdate)
+{
+    DocumentStatusViewTestsWindow shown;
+    ASSERT_TRUE(shown.document);
+    shown.status->connectivityDidChange(true);
+    QStringList pages;
+    QObject::connect(shown.status->statusView(), &QStackedWidget::currentChanged, shown.status->statusView(),
+                     [&](int index) { pages << shown.status->statusView()->widget(index)->objectName(); });
+    int ended = 0;
+    QObject::connect(shown.document, &ORVDocument::documentRefreshEnded, shown.document, [&](bool) { ++ended; });
+    ASSERT_TRUE(AppHarness::validate(shown.document, ORVShellActions::performRefreshDocument));
+    ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::performRefreshDocument));
+    ASSERT_TRUE(processEventsUntil([&] { return ended == 1; }));
+    EXPECT_TRUE(pages.contains(ORVDocumentProgressTabViewItem)) << pages.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(processEventsUntil([&] { return shown.pageName() == ORVDocumentInfoTabViewItem; })) << "the progress goes";
+    EXPECT_EQ(shown.infoText(), QStringLiteral("Nothing to update"));
+    EXPECT_EQ(shown.document->refreshNote(), QStringLiteral("Nothing to update"));
+    writePicture(shown.status->statusView(), QStringLiteral("status-view-nothing-to-update"));
 }

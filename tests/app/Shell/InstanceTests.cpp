@@ -331,3 +331,44 @@ TEST(InstanceTests, TheDesktopEntryClaimsTheDocumentTheImportTypesAndTheLinkSche
     for (const char* glob : {"*.tallora", "*.ofx", "*.qfx", "*.qif"})
         EXPECT_TRUE(description.contains(QStringLiteral("pattern=\"%1\"").arg(QString::fromUtf8(glob)))) << glob;
 }
+
+// A second start without files, over the instance channel (two channels on a socket of the test's
+// own): the running copy's frontmost document window comes forward, restored when minimised,
+// though another window was active meanwhile and it is not the first document's.
+TEST(InstanceTests, AStartWithoutFilesBringsTheFrontmostWindowForward)
+{
+    AppHarness shell;
+    QTemporaryDir sockets;
+    const QString path = sockets.filePath(QStringLiteral("instance.socket"));
+    ORVInstanceChannel running(path);
+    QString failure;
+    ASSERT_TRUE(running.listen(&failure)) << failure.toStdString();
+    shell.delegate.listenForLaterStarts(&running);
+
+    const QUrl first = makePackage(shell.folder.path(), QStringLiteral("First"), {QStringLiteral("Cash")});
+    const QUrl second = makePackage(shell.folder.path(), QStringLiteral("Second"), {QStringLiteral("Cash")});
+    orv::Error error;
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(first, true, &error));
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(second, true, &error));
+    QWidget* firstWindow = nullptr;
+    QWidget* secondWindow = nullptr;
+    for (ORVDocument* document : shell.controller().documents())
+        (document->fileURL() == first ? firstWindow : secondWindow) = AppHarness::mainWindowController(document)->window();
+    ASSERT_TRUE(firstWindow && secondWindow);
+    firstWindow->show();
+    secondWindow->show();
+    // The user works in the second window, minimises it and turns to another program's window.
+    secondWindow->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return secondWindow->isActiveWindow(); }));
+    secondWindow->showMinimized();
+    QWidget otherProgram;
+    otherProgram.show();
+    otherProgram.activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return otherProgram.isActiveWindow(); }));
+
+    EXPECT_TRUE(instanceTestsHandOver(path, {})) << "the later start is answered and ends";
+    EXPECT_TRUE(processEventsUntil([&] { return secondWindow->isActiveWindow(); })) << "the window the user had in front comes forward";
+    EXPECT_FALSE(secondWindow->isMinimized());
+    EXPECT_FALSE(firstWindow->isActiveWindow());
+    EXPECT_EQ(shell.controller().documents().size(), 2) << "nothing more opens";
+}

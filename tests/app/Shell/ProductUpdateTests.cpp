@@ -246,7 +246,9 @@ TEST(ProductUpdateTests, TheCheckAsksTheVersionServerAndSaysWhatItFound)
     }
 }
 
-TEST(ProductUpdateTests, AFailedOrEmptyCheckSaysNothing)
+// Without an answer the check at launch says nothing; the one asked for from the menu says the
+// server could not be reached.
+TEST(ProductUpdateTests, AFailedOrEmptyCheckSaysSoOnlyWhenAskedFor)
 {
     struct Case {
         const char* name;
@@ -281,7 +283,12 @@ TEST(ProductUpdateTests, AFailedOrEmptyCheckSaysNothing)
             ProductUpdateTestsShell update;
             c.arrange(update);
             ASSERT_TRUE(update.check(notify));
-            EXPECT_TRUE(update.presenter->alerts.isEmpty());
+            if (notify) {
+                EXPECT_TRUE(update.presenter->alerts.isEmpty());
+            } else {
+                ASSERT_EQ(update.presenter->alerts.size(), 1);
+                EXPECT_EQ(update.presenter->alerts.first().messageText, QStringLiteral("The update server could not be reached."));
+            }
             EXPECT_TRUE(update.notifications->delivered.isEmpty());
             EXPECT_EQ(update.server.requests().size(), c.requests);
         }
@@ -399,6 +406,44 @@ TEST(ProductUpdateTests, PicturesOfBothWordings)
         box->escapeButton()->click();
         EXPECT_TRUE(processEventsUntil([&] { return !box->isVisible(); }));
         EXPECT_TRUE(update.opened.isEmpty());
+    }
+}
+
+// The answers of the menu's check when nothing newer is found: up to date (the version server on
+// 127.0.0.1 names this build), and a server that cannot be reached (a closed port).
+TEST(ProductUpdateTests, PicturesOfUpToDateAndUnreachable)
+{
+    struct Case {
+        const char* picture;
+        bool serverDown;
+        QString message;
+    };
+    for (const Case& c : {Case{"Shell/update-alert-up-to-date", false, QStringLiteral("Tallora Is Up To Date")},
+                          Case{"Shell/update-alert-unreachable", true, QStringLiteral("The update server could not be reached.")}}) {
+        SCOPED_TRACE(c.picture);
+        ProductUpdateTestsShell update;
+        update.presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+        if (c.serverDown) {
+            orvtest::FakeHttpServer gone;
+            ASSERT_TRUE(gone.startTls());
+            update.versionDocument = gone.url(QStringLiteral("/product-versions.json"));
+        } else {
+            update.serve(productUpdateTestsDocument(QStringLiteral("7.4"), QStringLiteral("1200"), QString()));
+        }
+        ASSERT_TRUE(update.check(false));
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible())
+                    box = shown;
+            }
+            return box != nullptr;
+        }));
+        EXPECT_EQ(box->text(), c.message);
+        EXPECT_EQ(box->buttons().size(), 1);
+        EXPECT_FALSE(renderWidget(box, QString::fromUtf8(c.picture)).picture.isEmpty());
+        box->buttons().first()->click();
+        EXPECT_TRUE(processEventsUntil([&] { return !box->isVisible(); }));
     }
 }
 

@@ -238,7 +238,8 @@ TEST_F(FeaturePresenterFactoryBookTests, ReportItemsCarryTheirDefinition)
     EXPECT_EQ(unsaved.type(), QStringLiteral("com.orvworks.tallora.displayable.report.accounting.AccountValueReportType"));
     EXPECT_FALSE(unsaved.identifier().isEmpty());
     EXPECT_TRUE(ORVReportPresenterFactory::reportIDForDisplayableItem(unsaved).isEmpty());
-    EXPECT_EQ(registry.displayNameForDisplayableItem(unsaved, context), QStringLiteral("Unknown")) << "an unsaved report has no name of its own";
+    EXPECT_EQ(registry.displayNameForDisplayableItem(unsaved, context), QStringLiteral("Worth"))
+        << "an unsaved report is named by its definition";
 
     definition->setReportUniqueID(QStringLiteral("R-1"));
     const ORVDisplayableItem saved = ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition);

@@ -113,14 +113,17 @@ void ORVTransactionReportViewController::viewDidLoad()
 void ORVTransactionReportViewController::refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition)
 {
     cancelAllCalculationOperationsIncludeChildren(false);
-    setReportTitle(definition ? definition->reportName() : QString());
+    setReportTitle(definition ? ORVReportPresenterFactory::titleForReportDefinition(definition) : QString());
     ORVCalculationEnvironment* environment = calculationEnvironment();
     if (!m_accountingContext && environment)
         m_accountingContext = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false);
     const auto run = m_currentRun.start();
     run->page = this;
-    const auto configuration =
-        std::dynamic_pointer_cast<ORVCAccountingReportTransactionSpendingConfiguration>(definition ? definition->configuration() : nullptr);
+    // A report whose own page the program lacks is shown here as the transaction report of its rows.
+    const auto shown = std::dynamic_pointer_cast<ORVCAccountingReportTypeConfiguration>(definition ? definition->configuration() : nullptr);
+    auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportTransactionSpendingConfiguration>(shown);
+    if (!configuration && shown)
+        configuration = shown->transactionConfigurationOverSameRows();
     if (!configuration || !m_accountingContext)
         return;
     QString currencyID = configuration->currencyID();

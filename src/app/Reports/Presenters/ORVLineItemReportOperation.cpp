@@ -170,6 +170,8 @@ QVariant ORVLineItemReportOperation::performOperationWithAccountingContext(const
     const auto rule = m_configuration->transactionPredicateConfiguration();
     const std::optional<orv::Predicate> lineFilter = rule ? rule->lineItemPredicate() : std::nullopt;
     const ORVCAccountingReportAccountList sources = lineItemReportSourceAccounts(m_configuration, *context);
+    // The payees of a payee report shown as a transaction report (none: every payee).
+    const ORVCAccountingPayeeSpecifierSet& payees = m_configuration->payeeSpecifiers();
 
     ORVCAccountingLineItemList withdrawals;
     ORVCAccountingLineItemList deposits;
@@ -179,6 +181,9 @@ QVariant ORVLineItemReportOperation::performOperationWithAccountingContext(const
         const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object);
         const auto lineItem = transaction ? transaction->bestLineItemForSourceAccounts(sources) : nullptr;
         if (!lineItem)
+            continue;
+        if (payees && !payees->contains(ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(transaction->title(), 1))
+            && !payees->contains(ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(transaction->title(), 0)))
             continue;
         if (lineFilter && !lineFilter->evaluateWithObject(orv::variantFromObject(lineItem)))
             continue;

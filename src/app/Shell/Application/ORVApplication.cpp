@@ -103,7 +103,7 @@ bool ORVApplication::handOverToRunningInstance(const QStringList& arguments, con
     case ORVInstanceChannel::Start::HandedOver:
         return true;
     case ORVInstanceChannel::Start::Listening:
-        connect(m_instanceChannel, &ORVInstanceChannel::argumentsReceived, m_delegate, &ORVApplicationDelegate::openFilesAndLinks);
+        m_delegate->listenForLaterStarts(m_instanceChannel);
         return false;
     case ORVInstanceChannel::Start::Failed:
         // The program still works alone; later starts open windows of their own.

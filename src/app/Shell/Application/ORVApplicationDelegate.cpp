@@ -37,11 +37,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QWindow>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -83,6 +85,8 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
     ORVMActionRouter::setApplicationDelegate(this);
     m_applicationTimers = new ORVApplicationTimers([environment = m_environment] { return environment.now(); }, this);
     m_documentController = new ORVDocumentController(m_environment, this);
+    if (qGuiApp)
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ORVApplicationDelegate::noteFocusWindow);
     addAction(ORVShellActions::newDocument, [this](QObject*) {
         orv::Error error;
         if (!m_documentController->openUntitledDocumentAndDisplay(true, &error))
@@ -397,13 +401,58 @@ void ORVApplicationDelegate::applicationDidFinishLaunching(const QStringList& ar
         checkForVersionUpdateDeliverAsUserNotification(true);
 }
 
+void ORVApplicationDelegate::listenForLaterStarts(ORVInstanceChannel* channel)
+{
+    connect(channel, &ORVInstanceChannel::argumentsReceived, this, &ORVApplicationDelegate::openFilesAndLinks);
+}
+
+void ORVApplicationDelegate::noteFocusWindow(QWindow* window)
+{
+    // Only the widgets are noted here (this runs while windows and documents come and go, the
+    // delegate's own end included); which of them is a document window is asked when activating.
+    if (!window)
+        return;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() != window)
+            continue;
+        m_focusedWindows.removeAll(widget);
+        m_focusedWindows.prepend(widget);
+        while (m_focusedWindows.size() > 16)
+            m_focusedWindows.removeLast();
+        return;
+    }
+}
+
+bool ORVApplicationDelegate::activateFrontmostDocumentWindow()
+{
+    QList<QWidget*> documentWindows;
+    for (ORVDocument* document : m_documentController->documents())
+        for (ORVDocumentWindowController* controller : document->windowControllers())
+            documentWindows.append(controller->window());
+    if (documentWindows.isEmpty())
+        return false;
+    QWidget* front = documentWindows.first();
+    for (const QPointer<QWidget>& focused : std::as_const(m_focusedWindows)) {
+        if (focused && documentWindows.contains(focused.data())) {
+            front = focused;
+            break;
+        }
+    }
+    // A minimised window is restored; raise and activation ask the window manager to bring it up.
+    if (front->isMinimized())
+        front->setWindowState((front->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    front->show();
+    front->raise();
+    front->activateWindow();
+    return true;
+}
+
 void ORVApplicationDelegate::openFilesAndLinks(const QStringList& arguments)
 {
     if (arguments.isEmpty()) {
-        const QList<ORVDocument*> open = m_documentController->documents();
-        if (!open.isEmpty() && !open.first()->windowControllers().isEmpty())
-            open.first()->windowControllers().first()->showWindow();
-        else if (applicationShouldOpenUntitledFile())
+        // The activate message of a start without files: the running copy's frontmost window
+        // comes forward, or the program reopens as at launch when it has none.
+        if (!activateFrontmostDocumentWindow() && applicationShouldOpenUntitledFile())
             openAtLaunch({});
         return;
     }
@@ -744,12 +793,27 @@ void ORVApplicationDelegate::checkForVersionUpdateDeliverAsUserNotification(bool
                 }
             });
         },
-        [self] {
-            orvDispatchToMainThread([self] {
-                if (self)
-                    emit self->versionCheckEnded();
+        [self, notify](ORVProductUpdateCheckEnd end) {
+            orvDispatchToMainThread([self, notify, end] {
+                if (!self)
+                    return;
+                // The check asked for from the menu always says how it went; the one at launch
+                // stays quiet without an answer.
+                if (!notify && end != ORVProductUpdateCheckEnd::Answered)
+                    self->runModalDialogForUnreachableUpdateServer(end);
+                emit self->versionCheckEnded();
             });
         });
+}
+
+void ORVApplicationDelegate::runModalDialogForUnreachableUpdateServer(ORVProductUpdateCheckEnd end)
+{
+    ORVMAlert alert = ORVMAlert::make(tr("The update server could not be reached."));
+    alert.style = ORVMAlert::Style::Informational;
+    alert.informativeText = end == ORVProductUpdateCheckEnd::Unreadable
+        ? tr("Its answer said nothing about this version of Tallora. Try again later.")
+        : tr("Check your connection to the Internet, then choose Check for Updates… again.");
+    m_environment.sheetPresenter().presentAlert(nullptr, alert, [](int) {});
 }
 
 void ORVApplicationDelegate::runModalDialogForNewVersion(const QString& version, const QUrl& downloadURL)

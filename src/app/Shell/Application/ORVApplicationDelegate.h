@@ -8,7 +8,9 @@
 #include "platform/Error.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -24,6 +26,9 @@ class ORVSAuthenticationController;
 class ORVFReachability;
 class ORVPreferencesWindowController;
 class ORVProductUpdateController;
+class ORVInstanceChannel;
+class QWindow;
+enum class ORVProductUpdateCheckEnd;
 class ORVUserNotificationCenter;
 struct ORVUserNotification;
 class QMenuBar;
@@ -111,6 +116,12 @@ public:
     // at all is a start without arguments: an open document's window comes to the front, else the
     // documents are reopened as at launch.
     void openFilesAndLinks(const QStringList& arguments);
+    // Takes what later starts hand over the instance channel: files and links, and the activate
+    // message of a start without any (the frontmost document window comes forward).
+    void listenForLaterStarts(ORVInstanceChannel* channel);
+    // Brings the document window the user had in front last forward (restored when minimised);
+    // false when no document window is open.
+    bool activateFrontmostDocumentWindow();
     // A file given to the program: QIF, CSV and OFX go to the front document's import (with no
     // document: the "There are no open documents" alert, and a beep for one more file while it
     // shows); any other file to the document controller's opening by type.
@@ -184,6 +195,8 @@ public:
     // page) otherwise; then "Change Preferences..." and "Ask Again Later".
     void runModalDialogForNewVersion(const QString& version, const QUrl& downloadURL);
     void runModalDialogForNoNewVersionFound();
+    // The menu check that got no answer: the server could not be reached or said nothing usable.
+    void runModalDialogForUnreachableUpdateServer(ORVProductUpdateCheckEnd end);
     // A click on the update notification: the same alert as the menu's check shows.
     void userNotificationActivated(const ORVUserNotification& notification);
     // Whether the program asks the maker's site on its own (the status feed and the version check
@@ -201,6 +214,10 @@ signals:
     void versionCheckEnded();
 
 private:
+    // The top-level windows that had focus, the latest first (a few): the frontmost document
+    // window is the first of them that is one.
+    QList<QPointer<QWidget>> m_focusedWindows;
+    void noteFocusWindow(QWindow* window);
     // Opens the URLs; failures are kept and their alerts shown one after another, then an
     // untitled document opens when none opened.
     void openAtLaunch(const QList<QUrl>& urls, bool reopening = false);

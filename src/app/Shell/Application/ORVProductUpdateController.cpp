@@ -103,14 +103,14 @@ std::optional<ORVProductUpdateAnswer> ORVProductUpdateController::answerForVersi
     return answer;
 }
 
-void ORVProductUpdateController::checkForUpdate(Completion completion, std::function<void()> ended) const
+void ORVProductUpdateController::checkForUpdate(Completion completion, std::function<void(ORVProductUpdateCheckEnd)> ended) const
 {
     const QUrl address = m_versionDocumentURL ? m_versionDocumentURL() : QUrl();
     if (!ORVProductUpdateIsSecure(address)) {
         qCWarning(orvApplicationLog, "The version document is fetched over https only; not asked for: %s",
                   qPrintable(address.toDisplayString()));
         if (ended)
-            ended();
+            ended(ORVProductUpdateCheckEnd::Unreachable);
         return;
     }
     // One session per check.
@@ -125,17 +125,19 @@ void ORVProductUpdateController::checkForUpdate(Completion completion, std::func
             const std::optional<orv::URLResponse> response = task->response();
             const int status = response ? response->statusCode : 0;
             // A server's error page is a failed fetch as much as no answer at all.
+            ORVProductUpdateCheckEnd end = ORVProductUpdateCheckEnd::Unreachable;
             if (!error && status >= 200 && status < 300) {
-                if (const std::optional<ORVProductUpdateAnswer> answer = answerForVersionDocument(task->result().toByteArray(), localBuild);
-                    answer && completion)
+                const std::optional<ORVProductUpdateAnswer> answer = answerForVersionDocument(task->result().toByteArray(), localBuild);
+                end = answer ? ORVProductUpdateCheckEnd::Answered : ORVProductUpdateCheckEnd::Unreadable;
+                if (answer && completion)
                     completion(answer->available, answer->version, answer->downloadURL);
             }
             if (ended)
-                ended();
+                ended(end);
         });
     if (!task) {
         if (ended)
-            ended();
+            ended(ORVProductUpdateCheckEnd::Unreachable);
         return;
     }
     task->resume();

@@ -29,6 +29,15 @@ struct ORVProductUpdateAnswer {
     QUrl downloadURL; // the entry's "downloadURL", empty without one
 };
 
+// How a check ended: with an answer (newer or not), or without one because the version server
+// could not be reached (no network, an error status, an address that is not https) or sent
+// something that is no version document of this product.
+enum class ORVProductUpdateCheckEnd {
+    Answered,
+    Unreachable,
+    Unreadable
+};
+
 class ORVProductUpdateController {
 public:
     // Called on the URL session's queue, only when the version document was fetched and holds
@@ -44,8 +53,8 @@ public:
     ORVProductUpdateController(std::function<QUrl()> versionDocumentURL, QString localBuild);
 
     // Fetches and compares. `completion` as above; `ended` (when given) runs once the check is over,
-    // on the session's queue, whether or not there was an answer.
-    void checkForUpdate(Completion completion, std::function<void()> ended = {}) const;
+    // on the session's queue, whether or not there was an answer, and says how it ended.
+    void checkForUpdate(Completion completion, std::function<void(ORVProductUpdateCheckEnd)> ended = {}) const;
     // Opens the download in the desktop's browser when the link is trusted (below); false (logged)
     // otherwise.
     bool downloadVersionAtURL(const QUrl& url) const;

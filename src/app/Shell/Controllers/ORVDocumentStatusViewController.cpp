@@ -235,6 +235,11 @@ void ORVDocumentStatusViewController::updateStatusView()
         showStatusViewMessage(statusError->statusMessage(), warning, ORVDocumentStatusViewActions::resolveDocumentErrors);
         return;
     }
+    // What the refresh the user asked for found: nothing to update.
+    if (m_document && !m_document->refreshNote().isEmpty()) {
+        showStatusViewMessage(m_document->refreshNote(), QIcon(), QString());
+        return;
+    }
     const auto board = m_document ? m_document->statusBoard() : nullptr;
     const qsizetype important = board ? board->importantMessages().size() : 0;
     if (important > 0)
@@ -396,6 +401,7 @@ void ORVDocumentStatusViewController::viewWillAppear()
     m_connections.append(connect(m_document, &ORVDocument::documentDidChange, this, &ORVDocumentStatusViewController::documentDidChange));
     m_connections.append(connect(m_document, &ORVDocument::progressVisibilityChanged, this,
                                  &ORVDocumentStatusViewController::progressVisibilityDidChange));
+    m_connections.append(connect(m_document, &ORVDocument::documentRefreshEnded, this, [this] { updateStatusView(); }));
     m_connections.append(connect(m_document, &ORVDocument::progressDisplayChanged, this, [this] {
         if (m_statusView && m_statusView->currentWidget() == m_progressPage)
             updateProgressPage();

@@ -5,6 +5,7 @@
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Document/ORVDocumentErrors.h"
 #include "Shell/Document/ORVDocumentOpenRegistry.h"
+#include "Shell/Document/ORVDocumentPackageLock.h"
 #include "Shell/Document/ORVDocumentRefreshState.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
@@ -241,7 +242,26 @@ bool ORVDocument::readFromURL(const QUrl& url, const QString& typeName, orv::Err
     orv::Error failure;
     QVariantMap options;
     QUrl working;
-    if (!ORVDocumentIsWritable(path))
+    const bool writable = ORVDocumentIsWritable(path) && !(url == m_readOnlyURL);
+    if (writable) {
+        // Another copy of the program that has the document open holds its open lock; opening it
+        // for writing here would let the two overwrite each other's changes.
+        ORVDocumentLockOwner holder;
+        const QUrl previousLock = m_openLockURL;
+        switch (ORVDocumentPackageLock::take(url, &holder)) {
+        case ORVDocumentPackageLock::Outcome::HeldElsewhere:
+            return orv::setError(error, ORVDocumentPackageLock::heldElsewhereError(url, holder));
+        case ORVDocumentPackageLock::Outcome::Taken:
+            m_openLockURL = url;
+            if (!previousLock.isEmpty() && previousLock != url)
+                ORVDocumentPackageLock::release(previousLock);
+            break;
+        case ORVDocumentPackageLock::Outcome::NotTaken:
+            qWarning("The open lock of %s could not be written; the document opens without it.", qPrintable(path));
+            break;
+        }
+    }
+    if (!writable)
         options.insert(QStringLiteral("NSReadOnlyPersistentStoreOption"), true);
     else
         working = ORVApplicationDelegate::findWorkingDocumentsDirectoryCreateIfNeeded(true, &failure);
@@ -261,6 +281,9 @@ bool ORVDocument::readFromURL(const QUrl& url, const QString& typeName, orv::Err
         m_fileURL = url;
         recordDiskState();
         noteOpenAt(url);
+    } else if (m_openLockURL == url && m_notedOpenURL != url) {
+        ORVDocumentPackageLock::release(url); // taken for this read only
+        m_openLockURL.clear();
     }
     const QFileInfo info(path);
     if (info.exists())
@@ -559,6 +582,15 @@ void ORVDocument::noteOpenAt(const QUrl& url)
     if (!m_notedOpenURL.isEmpty())
         ORVDocumentOpenRegistry::noteClosed(m_notedOpenURL);
     m_notedOpenURL = url;
+    // The open lock follows the document to its new place (a Save As) and goes at close; a
+    // read-only document holds none.
+    if (m_openLockURL != url) {
+        if (!m_openLockURL.isEmpty())
+            ORVDocumentPackageLock::release(m_openLockURL);
+        m_openLockURL.clear();
+        if (!url.isEmpty() && !isReadOnly() && ORVDocumentPackageLock::take(url) == ORVDocumentPackageLock::Outcome::Taken)
+            m_openLockURL = url;
+    }
     if (!url.isEmpty())
         ORVDocumentOpenRegistry::noteOpen(url);
 }

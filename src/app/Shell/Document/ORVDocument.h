@@ -124,6 +124,9 @@ public:
     bool isSecurityScoped() const { return m_isSecurityScoped; }
     void setIsSecurityScoped(bool scoped) { m_isSecurityScoped = scoped; }
     bool isReadOnly() const;
+    // Reads of the package open it read-only (the user chose a read-only copy of a document another
+    // copy of the program has open), without taking its open lock; another package opens as usual.
+    void setOpensReadOnlyAt(const QUrl& packageURL) { m_readOnlyURL = packageURL; }
     bool isDocumentEdited() const { return m_changeCount != 0; }
     void updateChangeCount(ChangeKind kind);
     std::optional<orv::Date> lastDocumentOpenDate() const { return m_lastDocumentOpenDate; }
@@ -186,6 +189,9 @@ public:
     // ---- The refresh (ORVDocumentRefresh.cpp) ----
     bool refreshing() const { return m_refreshing; }
     bool refreshInProgress() const;
+    // What the last refresh has to say once it ended ("Nothing to update" when no part had work);
+    // empty while a refresh runs and after one that did something.
+    QString refreshNote() const { return m_refreshNote; }
     std::optional<orv::Date> lastDocumentRefreshDate() const;
     // Hangs the handlers on the timers (needs an open document); Shift held keeps them from firing
     // at once. Any thread for stopping (it runs on the main thread).
@@ -467,6 +473,7 @@ private:
     std::shared_ptr<ORVFEncryptedStore> m_keyStore; // under m_lock: operations read it on their threads
     std::shared_ptr<ORVDocumentOFXChallengeResolver> m_ofxChallengeResolver;
     std::unique_ptr<ORVDocumentRefreshState> m_refreshState;
+    QString m_refreshNote;
     bool m_restorableStatePending = false;
     QUrl m_fileURL;
     int m_untitledNumber = 0;
@@ -476,6 +483,9 @@ private:
     std::optional<orv::Date> m_lastDocumentOpenDate;
     std::optional<ORVDocumentDiskState> m_diskState;
     QUrl m_notedOpenURL;
+    // The package whose open lock this document holds (empty: none).
+    QUrl m_openLockURL;
+    QUrl m_readOnlyURL;
     std::shared_ptr<ORVCAccountingDataStore> m_accountingDataStore;
     std::shared_ptr<ORVCAccountingEngine> m_accountingEngine;
     std::shared_ptr<ORVCAccountingContext> m_accountingContext;

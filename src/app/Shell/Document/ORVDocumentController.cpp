@@ -6,6 +6,7 @@
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentErrors.h"
 #include "Shell/Document/ORVDocumentOpenRegistry.h"
+#include "Shell/Document/ORVDocumentPackageLock.h"
 #include "Shell/Document/ORVDocumentTypes.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
@@ -29,8 +30,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSemaphore>
+#include <QSysInfo>
 #include <QTimer>
 
 namespace {
@@ -219,7 +223,7 @@ bool ORVDocumentController::openDocumentWithContentsOfURL(const QUrl& url, bool 
     return orv::setError(error, failure);
 }
 
-ORVDocument* ORVDocumentController::openDocumentWithoutAlerts(const QUrl& url, bool display, orv::Error* error)
+ORVDocument* ORVDocumentController::openDocumentWithoutAlerts(const QUrl& url, bool display, orv::Error* error, bool readOnly)
 {
     if (ORVDocument* open = documentForURL(url)) {
         if (display && !open->windowControllers().isEmpty())
@@ -242,6 +246,8 @@ ORVDocument* ORVDocumentController::openDocumentWithoutAlerts(const QUrl& url, b
     const qint64 holder = ORVDocumentOpenRegistry::otherInstanceHolding(url);
     auto* document = new ORVDocument(this);
     document->setEnvironment(m_environment);
+    if (readOnly)
+        document->setOpensReadOnlyAt(url);
     if (!document->readFromURL(url, ORVDocumentTypeName, error)) {
         delete document;
         return nullptr;
@@ -249,15 +255,43 @@ ORVDocument* ORVDocumentController::openDocumentWithoutAlerts(const QUrl& url, b
     addDocument(document, display);
     // A document opened from disk refreshes itself from its services.
     document->setAutorefresh(true);
-    if (holder != 0)
+    if (holder != 0 && !readOnly)
         noteHeldElsewhere(document);
     return document;
 }
 
 void ORVDocumentController::presentOpeningError(const QUrl& url, const orv::Error& error, std::function<void()> dismissed)
 {
+    if (const std::optional<ORVDocumentLockOwner> holder = ORVDocumentPackageLock::holderOfError(error)) {
+        askToOpenReadOnlyCopy(url, *holder, std::move(dismissed));
+        return;
+    }
     const ORVDocumentAlertText text = ORVDocumentErrors::openingAlert(url, error);
     ORVDocumentPanels::presentError(m_environment, nullptr, text.message, text.informativeText, std::move(dismissed));
+}
+
+void ORVDocumentController::askToOpenReadOnlyCopy(const QUrl& url, const ORVDocumentLockOwner& holder, std::function<void()> dismissed)
+{
+    const QString name = QFileInfo(QDir::cleanPath(url.toLocalFile())).completeBaseName();
+    ORVMAlert alert = ORVMAlert::make(tr("“%1” is open in another copy of Tallora. Open a read-only copy?").arg(name));
+    alert.style = ORVMAlert::Style::Warning;
+    const QString where = holder.host == QSysInfo::machineHostName() ? tr("on this computer") : tr("on the computer “%1”").arg(holder.host);
+    alert.informativeText = tr("%1 has it open %2. Changes can be saved only there; you can save a read-only copy elsewhere with Save As.")
+                                .arg(holder.user.isEmpty() ? tr("Another user") : tr("The user “%1”").arg(holder.user), where);
+    alert.buttons = {tr("Open Read-Only"), tr("Cancel")};
+    alert.keyEquivalents = {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Escape)};
+    const QPointer<ORVDocumentController> self(this);
+    m_environment.sheetPresenter().presentAlert(nullptr, alert, [self, url, dismissed = std::move(dismissed)](int answer) {
+        if (self && answer == NSAlertFirstButtonReturn) {
+            orv::Error failure;
+            if (!self->openDocumentWithoutAlerts(url, true, &failure, true)) {
+                self->presentOpeningError(url, failure, dismissed);
+                return;
+            }
+        }
+        if (dismissed)
+            dismissed();
+    });
 }
 
 void ORVDocumentController::noteHeldElsewhere(ORVDocument* document)

@@ -19,6 +19,7 @@
 #include <optional>
 
 class ORVDocument;
+struct ORVDocumentLockOwner;
 class QWidget;
 namespace orv {
 class OperationQueue;
@@ -63,7 +64,9 @@ public:
     // open for the URL.
     bool openDocumentWithContentsOfURL(const QUrl& url, bool display, orv::Error* error = nullptr);
     // The same without any alert: the document, or null with the error.
-    ORVDocument* openDocumentWithoutAlerts(const QUrl& url, bool display, orv::Error* error = nullptr);
+    // `readOnly`: opens the package read-only without its open lock (a read-only copy of a document
+    // another copy of the program has open).
+    ORVDocument* openDocumentWithoutAlerts(const QUrl& url, bool display, orv::Error* error = nullptr, bool readOnly = false);
     // Shows the alert of a document that could not be opened; `dismissed` runs once it is answered.
     void presentOpeningError(const QUrl& url, const orv::Error& error, std::function<void()> dismissed = {});
     // The document closed last in this run, by its canonical path (empty when none had a file).
@@ -137,6 +140,8 @@ private:
     void scheduleAutosave(ORVDocument* document);
 
     void noteHeldElsewhere(ORVDocument* document);
+    // Asks whether to open a read-only copy of the document another copy of the program holds.
+    void askToOpenReadOnlyCopy(const QUrl& url, const ORVDocumentLockOwner& holder, std::function<void()> dismissed);
     // The document-type branch of opening by type.
     void openDocumentOfType(const QUrl& url, const OpenCompletion& completion);
     // A new document set up from the file (origin 2 or 5); none, with a beep, without the setup assistant.

@@ -192,6 +192,8 @@ void ORVDocument::refreshDocument(bool restart, bool updatingTransactionServer, 
     const quint64 generation = ++state.generation;
     const auto progress = ORVFProgressItem::create();
     state.refreshInProgress = true;
+    const quint64 queuedBefore = state.workQueued;
+    m_refreshNote.clear();
     {
         std::lock_guard guard(state.mutex);
         state.lastDocumentRefreshDate = m_environment.now();
@@ -262,9 +264,14 @@ void ORVDocument::refreshDocument(bool restart, bool updatingTransactionServer, 
         return;
     }
     auto last = std::make_shared<orv::BlockOperation>([] {});
-    queue->addOperation(last, QString(), [self, progress, generation, completion](const auto&, bool finished) {
+    // No part had anything to do (no online account, nothing synced, no prices or rates to ask
+    // for): the status area says so once the progress has gone.
+    const bool nothingQueued = restart && state.workQueued == queuedBefore; // the commands restart, the timers do not
+    queue->addOperation(last, QString(), [self, progress, generation, completion, nothingQueued](const auto&, bool finished) {
         progress->removeFromIndicator();
-        documentRefreshLater([self, generation, completion, finished] {
+        documentRefreshLater([self, generation, completion, finished, nothingQueued] {
+            if (self && finished && nothingQueued && generation == self->refreshState().generation)
+                self->m_refreshNote = documentRefreshText("Nothing to update");
             if (self)
                 self->endRefresh(generation, finished, completion);
             else if (completion)
@@ -346,6 +353,7 @@ void ORVDocument::queueRefreshWork(const std::shared_ptr<ORVDocumentRefreshWork>
         documentRefreshLater([work, completion] { completion(work, false); });
         return;
     }
+    ++refreshState().workQueued;
     queue->addOperation(work->operation(), QString(), [work, completion](const auto&, bool finished) { completion(work, finished); });
 }
 

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,6 +28,8 @@ struct ORVDocumentRefreshState {
     // restart cancelled never ends the one running now.
     bool refreshInProgress = false;
     quint64 generation = 0;
+    // Every piece of refresh work queued so far: a refresh that queued none had nothing to update.
+    std::atomic<quint64> workQueued{0};
 
     // Read from any thread.
     mutable std::mutex mutex;

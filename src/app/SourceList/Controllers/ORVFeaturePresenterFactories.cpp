@@ -686,6 +686,14 @@ QString ORVReportPresenterFactory::iconBaseNameForReportDefinition(const std::sh
     return iconBaseNameForReportType(definition ? definition->reportType() : QString());
 }
 
+QString ORVReportPresenterFactory::titleForReportDefinition(const std::shared_ptr<ORVCAccountingReportDefinition>& definition)
+{
+    if (definition && !definition->reportName().isEmpty())
+        return definition->reportName();
+    return definition && definition->reportUniqueID().isEmpty() ? featurePresenterFactoriesText("Untitled Report")
+                                                                : QStringLiteral("Unknown Report");
+}
+
 QIcon ORVReportPresenterFactory::iconOfKindForReportDefinition(qint64 kind, const std::shared_ptr<ORVCAccountingReportDefinition>& definition)
 {
     return ORVDisplayableItemPresenterFactory::iconOfKind(kind, iconBaseNameForReportDefinition(definition));
@@ -745,7 +753,11 @@ ORVViewController* ORVReportPresenterFactory::makeContentViewControllerForDispla
         {
             FeatureReportMakers& makers = featureReportMakers();
             const std::lock_guard lock(makers.mutex);
+            // A report whose own page the program does not have yet shows as the transaction
+            // report of the same rows (that page takes any report's configuration).
             maker = makers.pages.value(row.pageClassName);
+            if (!maker)
+                maker = makers.pages.value(QStringLiteral("ORVTransactionReportViewController"));
         }
         return maker ? maker() : featurePresenterFactoriesPlaceholder();
     }
@@ -763,13 +775,14 @@ QString ORVReportPresenterFactory::displayNameForDisplayableItem(const ORVDispla
     if (!isDisplayableItemReportType(item))
         return QStringLiteral("Unknown");
     const auto definition = reportConfigurationFromDisplayableItem(item);
-    if (!definition || definition->reportUniqueID().isEmpty())
+    if (!definition)
         return QStringLiteral("Unknown");
-    // The saved report's current name, else the name the item carries.
-    const auto reports = context ? reportContextExtension(*context) : nullptr;
+    // The saved report's current name, else the name the item carries: a report opened from an
+    // account or a chart is named as its page titles it, not "Unknown".
+    const auto reports = context && !definition->reportUniqueID().isEmpty() ? reportContextExtension(*context) : nullptr;
     if (const auto report = reports ? reports->reportWithID(definition->reportUniqueID()) : nullptr)
         return report->name();
-    return definition->reportName().isNull() ? QStringLiteral("Unknown Report") : definition->reportName();
+    return titleForReportDefinition(definition);
 }
 
 bool ORVReportPresenterFactory::isDisplayableItemEditable(const ORVDisplayableItem& item)

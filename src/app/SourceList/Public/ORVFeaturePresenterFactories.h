@@ -243,6 +243,9 @@ public:
     static QString iconBaseNameForReportType(const QString& reportType);
     static QString iconBaseNameForReportDefinition(const std::shared_ptr<ORVCAccountingReportDefinition>& definition);
     static QIcon iconOfKindForReportDefinition(qint64 kind, const std::shared_ptr<ORVCAccountingReportDefinition>& definition);
+    // The title a report's page and window show: its name; an unsaved one without a name is
+    // "Untitled Report".
+    static QString titleForReportDefinition(const std::shared_ptr<ORVCAccountingReportDefinition>& definition);
     // Makers by class name, filled at start-up by the modules that bring the classes (a later
     // registration replaces an earlier one; an empty maker removes it).
     static void registerReportPageMaker(const QString& className, ReportPageMaker maker);

@@ -7,6 +7,10 @@
 // Package layout.
 inline const QString ORVCAccountingDatabaseDirectoryName = QStringLiteral("StoreContent");
 inline const QString ORVCAccountingTemporaryDirectoryName = QStringLiteral("Temporary StoreContent");
+// The open lock a program puts into a package it has open (it names that process). It belongs to
+// the package's place, not its contents: no copy of a package carries it, and a save in place keeps
+// the one the package has.
+inline const QString ORVCAccountingPackageOpenLockFileName = QStringLiteral(".tallora-open-lock");
 // The folder attachments had in packages of an earlier format.
 inline const QString TransactionFileAttachmentGroupName = QStringLiteral("TransactionAttachments");
 inline const QString ORVCAccountingArchivedModelFileExtension = QStringLiteral("momd");

@@ -199,12 +199,20 @@ bool ORVCAccountingDataStore::copyDataStoreAtURL(const QUrl& sourceURL, const QU
     if (!ORVCPackageFiles::createDirectory(orvcPath(staging), true, error))
         return fail();
     // Every item but the database folder, which is written anew below (so no loose "-wal" or
-    // "-shm" file of a live database is ever carried).
+    // "-shm" file of a live database is ever carried), and the source's open lock, which names the
+    // program that has the source open, not the copy.
     const QString stagedDatabaseFolder = QDir::cleanPath(orvcPath(orvcChildURL(staging, ORVCAccountingDatabaseDirectoryName)));
+    const QString stagedOpenLock = QDir::cleanPath(orvcPath(orvcChildURL(staging, ORVCAccountingPackageOpenLockFileName)));
     const auto everythingButTheDatabase = [&](const QUrl& item, int) {
-        return QDir::cleanPath(orvcPath(item)) != stagedDatabaseFolder;
+        const QString path = QDir::cleanPath(orvcPath(item));
+        return path != stagedDatabaseFolder && path != stagedOpenLock;
     };
     if (!orvfReplaceContentsOfDirectoryAtURL(staging, sourceURL, 0, error, everythingButTheDatabase))
+        return fail();
+    // A package written over keeps its own open lock: the program holding it still has it open.
+    const QString destinationOpenLock = orvcPath(orvcChildURL(destinationURL, ORVCAccountingPackageOpenLockFileName));
+    if (destinationExists && ORVCPackageFiles::isRegularFile(destinationOpenLock)
+        && !ORVCPackageFiles::copyItem(destinationOpenLock, stagedOpenLock, error))
         return fail();
 
     const QUrl sourceDatabase = databaseURLForPackageAtURL(sourceURL);

@@ -227,6 +227,29 @@ void ORVCAccountingReportTypeConfiguration::assignFrom(const ORVCAccountingRepor
     setReportAcrossEntireDateRange(other.m_reportAcrossEntireDateRange);
 }
 
+std::shared_ptr<ORVCAccountingReportTransactionSpendingConfiguration>
+ORVCAccountingReportTypeConfiguration::transactionConfigurationOverSameRows() const
+{
+    auto rows = std::make_shared<ORVCAccountingReportTransactionSpendingConfiguration>();
+    // What this class does not have keeps the transaction report's own value (all of it).
+    if (m_sourceAccounts)
+        rows->setSourceAccounts(m_sourceAccounts);
+    if (m_destinationAccounts)
+        rows->setDestinationAccounts(m_destinationAccounts);
+    if (m_reportDateRange)
+        rows->setReportDateRange(m_reportDateRange);
+    if (m_datePeriodIndexConfiguration)
+        rows->setDatePeriodIndexConfiguration(m_datePeriodIndexConfiguration);
+    if (m_tagConfiguration)
+        rows->setTagConfiguration(m_tagConfiguration);
+    if (m_transactionPredicateConfiguration)
+        rows->setTransactionPredicateConfiguration(m_transactionPredicateConfiguration);
+    rows->setCurrencyID(m_currencyID);
+    rows->setPayeeSpecifiers(m_payeeSpecifiers);
+    rows->setReportAcrossEntireDateRange(m_reportAcrossEntireDateRange);
+    return rows;
+}
+
 // ---- The classes ----
 
 ORVCAccountingReportTagSpendingConfiguration::ORVCAccountingReportTagSpendingConfiguration()

@@ -16,6 +16,7 @@
 
 class ORVCAccountingAccountBase;
 class ORVCAccountingLineItem;
+class ORVCAccountingReportTransactionSpendingConfiguration;
 
 inline const QString ORVCAccountingCategoryIntervalSpendingReportType = QStringLiteral("CategoryIntervalSpendingReport");
 inline const QString ORVCAccountingCategorySpendingReportType = QStringLiteral("CategorySpendingReport");
@@ -71,6 +72,11 @@ public:
     void setSourceAccounts(const ORVCAccountingReportAccountConfigurationRef& accounts) { m_sourceAccounts = orvcCopyReportConfiguration(accounts); }
     const QString& currencyID() const { return m_currencyID; }
     void setCurrencyID(const QString& currencyID) { m_currencyID = currencyID; }
+
+    // The transaction report's configuration over the rows this one reports on: its source and
+    // destination accounts, period, currency, tags, payees and transaction rule (what it has of
+    // them), for a report whose own page the program does not have.
+    std::shared_ptr<ORVCAccountingReportTransactionSpendingConfiguration> transactionConfigurationOverSameRows() const;
 
 protected:
     // The values of the class's table (`init`): source accounts without uncategorized, new
@@ -264,8 +270,11 @@ class ORVCAccountingReportPortfolioConfiguration : public ORVCAccountingReportTy
 class ORVCAccountingReportTransactionSpendingConfiguration : public ORVCAccountingReportTypeConfiguration {
     ORVC_REPORT_TYPE_CONFIGURATION_CLASS(ORVCAccountingReportTransactionSpendingConfiguration, "TransactionSpendingConfiguration")
     using ORVCAccountingReportTypeConfiguration::destinationAccounts;
+    // Not written with the configuration: the payees of a report shown as a transaction report.
+    using ORVCAccountingReportTypeConfiguration::payeeSpecifiers;
     using ORVCAccountingReportTypeConfiguration::reportAcrossEntireDateRange;
     using ORVCAccountingReportTypeConfiguration::setDestinationAccounts;
+    using ORVCAccountingReportTypeConfiguration::setPayeeSpecifiers;
     using ORVCAccountingReportTypeConfiguration::setReportAcrossEntireDateRange;
     using ORVCAccountingReportTypeConfiguration::setTagConfiguration;
     using ORVCAccountingReportTypeConfiguration::setTransactionPredicateConfiguration;
