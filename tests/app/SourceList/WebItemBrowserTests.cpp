@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
