@@ -6,7 +6,11 @@
 
 namespace ORVAccountViewsActions {
 // Opens the register's editor on a new transaction of the shown account.
-inline const QString newTransaction = QStringLiteral("newTransaction:");
+inline const QString& newTransaction = ORVShellActions::newTransaction;
+// The Transaction menu's types: a new transaction of the type whose unique id the sender's data
+// holds, and the submenu of the account's types.
+inline const QString& insertNewTransactionType = ORVShellActions::insertNewTransactionType;
+inline const QString& buildNewTransactionTypeMenu = ORVShellActions::buildNewTransactionTypeMenu;
 inline const QString insertNewTransaction = QStringLiteral("insertNewTransaction:");
 // Opens the statement sheet on a new statement of the shown account ("Reconcile").
 inline const QString makeNewStatement = QStringLiteral("makeNewStatement:");

@@ -37,6 +37,23 @@ inline const QString terminate = QStringLiteral("terminate");
 inline const QString urlDefaults = QStringLiteral("URLDefaults:");
 inline const QString findInSelection = QStringLiteral("findInSelection:");
 
+// The Edit menu. Undo and Redo are the document's (its undo manager, titled with the step's
+// name); the others are answered by whatever holds the focus (the register, a text field's page).
+inline const QString undo = QStringLiteral("undo:");
+inline const QString redo = QStringLiteral("redo:");
+inline const QString cut = QStringLiteral("cut:");
+inline const QString copy = QStringLiteral("copy:");
+inline const QString paste = QStringLiteral("paste:");
+inline const QString deleteSelection = QStringLiteral("delete:");
+inline const QString selectAll = QStringLiteral("selectAll:");
+
+// The Transaction menu, answered by the shown account page: a new transaction of the account's
+// default type, or of the type whose unique id the sender's data holds; the submenu of the types
+// the account allows is filled by the page when the menu shows.
+inline const QString newTransaction = QStringLiteral("newTransaction:");
+inline const QString insertNewTransactionType = QStringLiteral("insertNewTransactionType:");
+inline const QString buildNewTransactionTypeMenu = QStringLiteral("buildNewTransactionTypeMenu:");
+
 // The document window's commands (assistants, sheets, fixed items); a command whose assistant the
 // application does not have yet is off through its validator.
 inline const QString createNewAccount = QStringLiteral("createNewAccount");

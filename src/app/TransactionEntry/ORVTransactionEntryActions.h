@@ -2,6 +2,8 @@
 // The action names of the register: its sort commands, the commands of a row's buttons, the
 // selection, clipboard, bulk-edit and quick-report commands. Menus, the register's responder and
 // tests use these constants.
+#include "Shell/ORVShellActions.h"
+
 #include <QString>
 
 namespace ORVTransactionEntryActions {
@@ -29,13 +31,13 @@ inline const QString toggleSplit = QStringLiteral("toggleSplit:");
 inline const QString toggleClearedFlag = QStringLiteral("toggleClearedFlag:");
 inline const QString goToTransferAccount = QStringLiteral("goToTransferAccount:");
 
-inline const QString selectAll = QStringLiteral("selectAll:");
+inline const QString& selectAll = ORVShellActions::selectAll;
 
 // The clipboard commands of the register (the Copy, Cut, Paste and Delete keys send them too).
-inline const QString copy = QStringLiteral("copy:");
-inline const QString cut = QStringLiteral("cut:");
-inline const QString paste = QStringLiteral("paste:");
-inline const QString deleteLineItems = QStringLiteral("delete:");
+inline const QString& copy = ORVShellActions::copy;
+inline const QString& cut = ORVShellActions::cut;
+inline const QString& paste = ORVShellActions::paste;
+inline const QString& deleteLineItems = ORVShellActions::deleteSelection;
 
 // Bulk edits of the line items the menu commands act on; a menu item's data holds the chosen
 // object's unique id.

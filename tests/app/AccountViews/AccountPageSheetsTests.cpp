@@ -79,10 +79,11 @@ TEST(AccountPageSheets, ReconcileStartsTheNextStatementWhereTheLastOneEnded)
 {
     SheetsPage fixture;
     // The page's "Reconcile" bar item, as a person chooses it.
+    // The bar holds "+" (New Transaction) and Reconcile, the last.
     const auto barItems = fixture.page->trailingBarItems();
-    ASSERT_EQ(barItems.size(), 1);
-    ASSERT_FALSE(barItems.first()->menuItems().isEmpty());
-    barItems.first()->menuItems().first()->trigger();
+    ASSERT_EQ(barItems.size(), 2);
+    ASSERT_FALSE(barItems.last()->menuItems().isEmpty());
+    barItems.last()->menuItems().first()->trigger();
     ORVStatementEditorWindowController* sheet = fixture.page->statementSheet();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(processEventsUntil([&] { return sheet->isVisible(); }));
@@ -217,10 +218,12 @@ TEST(AccountPageSheets, AStatementReconciledInTheProgramWindowIsThereAfterReopen
     ORVPrimaryAccountViewController* page = AccountPageSheetsPage(main);
     // The page's "Reconcile" bar item.
     const auto barItems = page->trailingBarItems();
-    ASSERT_EQ(barItems.size(), 1);
+    ASSERT_EQ(barItems.size(), 2);
     ASSERT_FALSE(barItems.first()->menuItems().isEmpty());
-    EXPECT_EQ(barItems.first()->menuItems().first()->text(), QStringLiteral("Reconcile"));
-    barItems.first()->menuItems().first()->trigger();
+    EXPECT_EQ(barItems.first()->menuItems().first()->text(), QStringLiteral("New Transaction"));
+    ASSERT_FALSE(barItems.last()->menuItems().isEmpty());
+    EXPECT_EQ(barItems.last()->menuItems().first()->text(), QStringLiteral("Reconcile"));
+    barItems.last()->menuItems().first()->trigger();
     ORVStatementEditorWindowController* sheet = page->statementSheet();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(processEventsUntil([&] { return sheet->isVisible(); }));

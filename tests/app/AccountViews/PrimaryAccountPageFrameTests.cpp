@@ -28,9 +28,10 @@ public:
     {
         m_aspectPrimitive = std::make_shared<ORVCLayoutSpacerPrimitive>();
     }
-    bool insertNewTransaction() override
+    bool insertNewTransaction(const QString& transactionTypeID) override
     {
-        m_log->append(m_name + QStringLiteral(" insert"));
+        m_log->append(m_name + QStringLiteral(" insert")
+                      + (transactionTypeID.isEmpty() ? QString() : QStringLiteral(" ") + transactionTypeID));
         return true;
     }
     QString displayableItemAspectPropertiesKey() const override { return m_key; }
@@ -120,7 +121,13 @@ TEST(PrimaryAccountPageFrame, AspectsAreAttachedDetachedAndRefreshedOneAtATime)
 
     page->log.clear();
     EXPECT_TRUE(page->insertNewTransaction());
-    EXPECT_EQ(page->log, QStringList{QStringLiteral("statements insert")}) << "the command goes to the current aspect";
+    EXPECT_TRUE(page->log.contains(QStringLiteral("register insert")))
+        << "new transactions are entered in the register: " << page->log.join(u',').toStdString();
+    EXPECT_FALSE(page->log.contains(QStringLiteral("statements insert")));
+    EXPECT_EQ(page->selectedAspectIndex(), 0u) << "the register is shown for it";
+    page->log.clear();
+    EXPECT_TRUE(page->insertNewTransaction(QStringLiteral("type-id")));
+    EXPECT_EQ(page->log, QStringList{QStringLiteral("register insert type-id")}) << "the chosen type goes along";
 }
 
 TEST(PrimaryAccountPageFrame, AHiddenPageReadsWhenItAppearsAndALoadRefreshesOnce)

@@ -27,7 +27,11 @@
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
+#include <QComboBox>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -137,4 +141,108 @@ TEST(ProgramWindowEntry, ADoubleClickedRowIsEditedSavedAndFoundAfterReopening)
     EXPECT_TRUE(splitAmounts.contains(QStringLiteral("(none) 30"))) << "the first split keeps the rest";
     EXPECT_TRUE(splitAmounts.contains(SourceListBook::savings + QStringLiteral(" 10"))) << splitAmounts.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(splitAmounts.contains(SourceListBook::walletCash + QStringLiteral(" 2.17"))) << splitAmounts.join(QStringLiteral(", ")).toStdString();
+}
+
+namespace {
+
+QMenu* ProgramWindowEntryMenu(QMainWindow* window, const QString& title)
+{
+    for (QAction* item : window->menuBar()->actions())
+        if (item->menu() && item->text().remove(QLatin1Char('&')) == title)
+            return item->menu();
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ProgramWindowEntry, NewTransactionFromTheMenuAndThePlusButtonOpensTheEditorOnANewRow)
+{
+    AppHarness shell;
+    const QUrl package = SourceListBook::makePackage(shell.folder.path(), QStringLiteral("New Rows"));
+    ASSERT_FALSE(package.isEmpty());
+    orv::Error error;
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ORVDocument* document = shell.controller().documents().first();
+    auto* main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
+    ASSERT_TRUE(main);
+    QMainWindow* window = AppHarness::mainWindowController(document)->window();
+    window->resize(1000, 600);
+    window->activateWindow();
+    ORVDocumentSourceListViewController* sidebar = main->sourceListController();
+    ASSERT_TRUE(processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), SourceListBook::checking).isValid(); }));
+    sidebar->outlineView()->setCurrentIndex(apptest::findRowTitled(sidebar->model(), SourceListBook::checking));
+    ASSERT_TRUE(processEventsUntil([&] {
+        auto* page = ProgramWindowEntryPage(main);
+        return page && page->registerTable() && page->registerTable()->table() && page->registerTable()->numberOfLineItems() > 0;
+    }));
+    ORVPrimaryAccountViewController* page = ProgramWindowEntryPage(main);
+    page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
+    QApplication::processEvents();
+    const auto& controller = page->registerTable()->tableController();
+    ASSERT_TRUE(controller);
+    QMenu* transactionMenu = ProgramWindowEntryMenu(window, QStringLiteral("Transaction"));
+    ASSERT_TRUE(transactionMenu);
+
+    enum class Route {
+        Menu,
+        Keys,
+        PlusButton,
+        TypeSubmenu
+    };
+    const struct {
+        const char* name;
+        Route route;
+    } routes[] = {{"Transaction > New Transaction", Route::Menu},
+                  {"the register bar's + button", Route::PlusButton},
+                  {"Transaction > New Transaction of Type > Deposit", Route::TypeSubmenu}};
+    for (const auto& item : routes) {
+        SCOPED_TRACE(item.name);
+        ASSERT_FALSE(controller->isEditingTransaction());
+        switch (item.route) {
+        case Route::Menu: {
+            emit transactionMenu->aboutToShow();
+            QAction* command = transactionMenu->actions().value(0);
+            ASSERT_TRUE(command && command->isEnabled());
+            emit transactionMenu->aboutToHide();
+            command->trigger();
+            break;
+        }
+        case Route::PlusButton: {
+            auto* plus = window->findChild<QPushButton*>(QStringLiteral("new-transaction"));
+            ASSERT_TRUE(plus) << "the register bar has its + button";
+            EXPECT_TRUE(plus->isVisible());
+            QTest::mouseClick(plus, Qt::LeftButton);
+            break;
+        }
+        case Route::TypeSubmenu: {
+            emit transactionMenu->aboutToShow();
+            QMenu* types = transactionMenu->actions().value(1) ? transactionMenu->actions().value(1)->menu() : nullptr;
+            ASSERT_TRUE(types);
+            QStringList names;
+            QAction* deposit = nullptr;
+            for (QAction* type : types->actions()) {
+                names << type->text();
+                if (type->text() == QStringLiteral("Deposit"))
+                    deposit = type;
+            }
+            EXPECT_TRUE(names.contains(QStringLiteral("Withdrawal"))) << names.join(u',').toStdString();
+            ASSERT_TRUE(deposit && deposit->isEnabled()) << names.join(u',').toStdString();
+            emit transactionMenu->aboutToHide();
+            deposit->trigger();
+            break;
+        }
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return controller->isEditingTransaction(); })) << "the editor opens";
+        EXPECT_TRUE(controller->editingInsertedLineItem()) << "on a new row";
+        const auto primitive = std::dynamic_pointer_cast<ORVTransactionEditorPrimitive>(controller->transactionEditorPrimitive());
+        ORVTransactionEditorView* editor = primitive ? primitive->editorView() : nullptr;
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(processEventsUntil([&] { return editor->isVisible(); }));
+        if (item.route == Route::TypeSubmenu)
+            EXPECT_EQ(editor->typeField()->currentText(), QStringLiteral("Deposit"));
+        if (item.route == Route::PlusButton)
+            apptest::renderWidget(window, QStringLiteral("AccountViews/program-window-new-transaction"));
+        controller->discardEditing();
+        ASSERT_TRUE(processEventsUntil([&] { return !controller->isEditingTransaction(); }));
+    }
 }

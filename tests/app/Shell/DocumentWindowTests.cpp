@@ -235,7 +235,9 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
             }
         }
     }
-    EXPECT_EQ(menus, (QStringList{QStringLiteral("File"), QStringLiteral("View"), QStringLiteral("Help")}))
+    EXPECT_EQ(menus,
+              (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("View"), QStringLiteral("Transaction"),
+                           QStringLiteral("Help")}))
         << "the Debug menu shows only in development";
     // Items that open a panel end in an ellipsis character, not three dots (the password item's
     // titles are fixed texts).
@@ -256,6 +258,14 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
                            QStringLiteral("Preferences…"),
                            QStringLiteral("Tallora ID…"),
                            QStringLiteral("Quit"),
+                           QStringLiteral("Undo"),
+                           QStringLiteral("Redo"),
+                           QStringLiteral("Cut"),
+                           QStringLiteral("Copy"),
+                           QStringLiteral("Paste"),
+                           QStringLiteral("Delete"),
+                           QStringLiteral("Select All"),
+                           QStringLiteral("Find"),
                            QStringLiteral("Icons Only / Icons and Labels"),
                            QStringLiteral("Show or Hide Calculator"),
                            QStringLiteral("Summary"),
@@ -265,6 +275,8 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
                            QStringLiteral("Goals"),
                            QStringLiteral("Find"),
                            QStringLiteral("Settings"),
+                           QStringLiteral("New Transaction"),
+                           QStringLiteral("New Transaction of Type"),
                            QStringLiteral("Send Feedback…"),
                            QStringLiteral("Check for Updates…"),
                            QStringLiteral("About Tallora")}));
@@ -285,6 +297,14 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
                            QStringLiteral("Ctrl+,"),
                            QString(),
                            QStringLiteral("Ctrl+Q"),
+                           QStringLiteral("Ctrl+Z"),
+                           QStringLiteral("Ctrl+Shift+Z"),
+                           QStringLiteral("Ctrl+X"),
+                           QStringLiteral("Ctrl+C"),
+                           QStringLiteral("Ctrl+V"),
+                           QStringLiteral("Del"),
+                           QStringLiteral("Ctrl+A"),
+                           QStringLiteral("Ctrl+F"),
                            QString(),
                            QString(),
                            QString(),
@@ -294,9 +314,12 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
                            QString(),
                            QString(),
                            QString(),
+                           QStringLiteral("Ctrl+T"),
                            QString(),
                            QString(),
-                           QString()}));
+                           QString(),
+                           QString()}))
+        << shortcuts.join(u',').toStdString();
     EXPECT_EQ(window->minimumSize(), ORVDocumentMainWindowMinimumSize);
     // It opens with room for the sidebar beside a page, as far as the screen allows.
     const QSize screen = window->screen()->availableGeometry().size();

@@ -6,12 +6,15 @@
 #include "Shell/Public/ORVApplication.h"
 #include "support/TestPaths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // A document named on the command line that cannot be opened is no snapshot: the program exits
@@ -127,3 +130,75 @@ TEST(ProgramSmokeTests, TheWindowComesBackAsTheLastRunLeftIt)
 }
 
 } // namespace
+
+namespace {
+
+// Every file of the package with its bytes' digest.
+QMap<QString, QByteArray> programSmokePackageDigest(const QString& path)
+{
+    QMap<QString, QByteArray> digests;
+    QDirIterator files(path, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        QFile reading(file);
+        if (reading.open(QIODevice::ReadOnly))
+            digests.insert(QDir(path).relativeFilePath(file),
+                           QCryptographicHash::hash(reading.readAll(), QCryptographicHash::Sha256).toHex());
+    }
+    return digests;
+}
+
+// The program run with the snapshot command set for the run only.
+apptest::ProgramSnapshot programSmokeRunWithCommand(const QString& folder, const QString& name, const QString& package,
+                                                    const QString& command, const QString& selectRow = {})
+{
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, command.toUtf8());
+    apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder, name, {package}, selectRow);
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    return run;
+}
+
+} // namespace
+
+TEST(ProgramSmokeTests, TheEditMenuIsShownWithItsCommandsAndTheOpenedPackageIsLeftAsItWas)
+{
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("Family Budget.tallora"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                {QStringLiteral("-R"), orvtest::fixturePath(QStringLiteral("app/Family Budget.tallora")), package}),
+              0);
+    const QMap<QString, QByteArray> before = programSmokePackageDigest(package);
+    const apptest::ProgramSnapshot run =
+        programSmokeRunWithCommand(folder.path(), QStringLiteral("tallora-edit-menu"), package, QStringLiteral("menu:Edit"));
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("title: Family Budget\n"))) << "no \"*\" in the title: " << run.text.toStdString();
+    EXPECT_TRUE(run.text.contains(
+        QRegularExpression(QStringLiteral("menu Edit: Undo \\(Ctrl\\+Z\\), Redo \\(Ctrl\\+Shift\\+Z\\), Cut \\(Ctrl\\+X\\), "
+                                          "Copy \\(Ctrl\\+C\\), Paste \\(Ctrl\\+V\\), Delete \\(Del\\), Select All \\(Ctrl\\+A\\)"))))
+        << run.text.toStdString();
+    EXPECT_TRUE(run.text.contains(QRegularExpression(QStringLiteral("menu Transaction: New Transaction \\(Ctrl\\+T\\)"))))
+        << run.text.toStdString();
+    QFile menuDump(run.prefix + QStringLiteral("-menu.txt"));
+    ASSERT_TRUE(menuDump.open(QIODevice::ReadOnly)) << "the Edit menu is pictured";
+    EXPECT_FALSE(QImage(run.prefix + QStringLiteral("-menu.png")).isNull());
+    apptest::ProgramSnapshot menu = run;
+    menu.prefix = run.prefix + QStringLiteral("-menu");
+    EXPECT_TRUE(apptest::keepProgramSnapshot(menu, QString(), QStringLiteral("tallora-edit-menu")));
+    EXPECT_EQ(programSmokePackageDigest(package), before) << "opening the document wrote nothing into it";
+}
+
+TEST(ProgramSmokeTests, TheAccountPageOpensANewRowFromItsCommand)
+{
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("Family Budget.tallora"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                {QStringLiteral("-R"), orvtest::fixturePath(QStringLiteral("app/Family Budget.tallora")), package}),
+              0);
+    const apptest::ProgramSnapshot run = programSmokeRunWithCommand(folder.path(), QStringLiteral("tallora-new-transaction"), package,
+                                                                    QStringLiteral("newTransaction:"), QStringLiteral("Everyday Checking"));
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("button: +\n"))) << "the register bar's + button: " << run.text.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("button: Save"))) << "the editor is open: " << run.text.toStdString();
+    EXPECT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QString(), QStringLiteral("tallora-new-transaction")));
+}

@@ -116,9 +116,9 @@ TEST(MainWindowRestorationTests, AReopenedDocumentComesBackWithItsPanesSidebarAn
         // Each change is stored once the events are handled.
         ASSERT_TRUE(processEventsUntil([&] { return shell.environment.userDefaults().objectForKey(key).isValid(); }));
 
-        // The list files the book's orphans when it opens (a change, saved when the document
-        // closes): the close waits until that change and the window's calculations are done.
-        ASSERT_TRUE(processEventsUntil([&] { return open.document->isDocumentEdited(); }));
+        // The list files the book's orphans when it opens: upkeep, no edit of the person's, so the
+        // document stays unchanged; the close waits until the window's calculations are done.
+        EXPECT_FALSE(open.document->isDocumentEdited());
         bool drained = false;
         open.window->pauseCalculationQueueWithBlock([&drained] { drained = true; });
         ASSERT_TRUE(processEventsUntil([&] { return drained; }));

@@ -23,6 +23,7 @@
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QTest>
@@ -144,6 +145,9 @@ TEST(ProgramWindowTwoDocuments, APastedTransactionTakesTheOtherDocumentsCategory
     ASSERT_TRUE(copied);
     sourceTable.selectLineItems({copied}, false);
     ORVMLayoutTableView* sourceView = sourceTable.table()->tableView();
+    // Keys go to the window in front, as a person's do.
+    sourceView->window()->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == sourceView->window(); }));
     sourceView->setFocus();
     QTest::keySequence(sourceView, QKeySequence::Copy);
 
@@ -151,6 +155,8 @@ TEST(ProgramWindowTwoDocuments, APastedTransactionTakesTheOtherDocumentsCategory
     ASSERT_TRUE(target);
     const quint64 before = target->registerTable()->numberOfLineItems();
     ORVMLayoutTableView* targetView = target->registerTable()->table()->tableView();
+    targetView->window()->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == targetView->window(); }));
     targetView->setFocus();
     QTest::keySequence(targetView, QKeySequence::Paste);
     ASSERT_TRUE(processEventsUntil([&] { return target->registerTable()->numberOfLineItems() == before + 1; }));

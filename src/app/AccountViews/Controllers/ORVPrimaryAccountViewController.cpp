@@ -49,6 +49,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScrollArea>
 
 // ---- The application's services ----
@@ -951,6 +952,24 @@ void ORVPrimaryAccountViewController::registerCommands()
         A::insertNewTransaction, [this](QObject*) { (void)this->insertNewTransaction(); }, canInsert);
     addAction(
         A::newTransaction, [this](QObject*) { (void)this->insertNewTransaction(); }, canInsert);
+    // The Transaction menu's types: the menu item's data is the type's unique id.
+    addAction(
+        A::insertNewTransactionType,
+        [this](QObject* sender) {
+            auto* item = qobject_cast<QAction*>(sender);
+            const QString typeID = item ? item->data().toString() : QString();
+            if (!typeID.isEmpty())
+                (void)this->insertNewTransaction(typeID);
+        },
+        canInsert);
+    addAction(
+        A::buildNewTransactionTypeMenu, [](QObject*) {},
+        [this, canInsert](const ORVMValidationItem& item) {
+            QMenu* menu = item.item ? item.item->menu() : nullptr;
+            if (menu)
+                fillNewTransactionTypeMenu(menu);
+            return canInsert(item) && menu && !menu->isEmpty();
+        });
     addAction(A::makeNewStatement, [this](QObject*) { (void)this->makeNewStatement(); },
               [this](const ORVMValidationItem&) { return m_header.accountFound && !m_statementSheet; });
     addAction(A::adjustAccountBalance, [this](QObject*) { (void)this->adjustAccountBalance(); },
@@ -1014,10 +1033,23 @@ void ORVPrimaryAccountViewController::registerCommands()
     }, hasAccount);
 }
 
-bool ORVPrimaryAccountViewController::insertNewTransaction()
+bool ORVPrimaryAccountViewController::insertNewTransaction(const QString& transactionTypeID)
 {
+    // New transactions are entered in the register, whichever aspect shows.
+    if (m_selectedAspectIndex != 0)
+        showRegisterAspect();
     auto* aspect = currentAspect();
-    return aspect && aspect->insertNewTransaction();
+    return aspect && aspect->insertNewTransaction(transactionTypeID);
+}
+
+void ORVPrimaryAccountViewController::fillNewTransactionTypeMenu(QMenu* menu)
+{
+    menu->clear();
+    for (const auto& [typeID, name] : ORVPrimaryAccountHeader::newTransactionTypes(m_mainContext, accountID())) {
+        QAction* entry = ORVMActionRouter::makeAction(ORVAccountViewsActions::insertNewTransactionType, name, menu);
+        entry->setData(typeID);
+        menu->addAction(entry);
+    }
 }
 
 QWidget* ORVPrimaryAccountViewController::presentationWindow() const
@@ -1223,6 +1255,15 @@ QList<ORVDisplayableItemBarItem*> ORVPrimaryAccountViewController::trailingBarIt
 {
     if (m_trailingBarItems.isEmpty()) {
         auto* self = const_cast<ORVPrimaryAccountViewController*>(this);
+        // "+": a new transaction in the register, as the Transaction menu's command.
+        auto* newTransaction =
+            ORVDisplayableItemBarItem::buttonBarItemWithTitle(QStringLiteral("+"), QIcon(), self, ORVAccountViewsActions::newTransaction);
+        newTransaction->view()->setObjectName(QStringLiteral("new-transaction"));
+        newTransaction->view()->setToolTip(primaryAccountPageText("New Transaction"));
+        newTransaction->view()->setAccessibleName(primaryAccountPageText("New Transaction"));
+        for (QAction* menuItem : newTransaction->menuItems())
+            menuItem->setText(primaryAccountPageText("New Transaction"));
+        m_trailingBarItems.append(newTransaction);
         m_trailingBarItems.append(
             ORVDisplayableItemBarItem::buttonBarItemWithTitle(primaryAccountPageText("Reconcile"), QIcon(), self, ORVAccountViewsActions::makeNewStatement));
     }

@@ -29,6 +29,7 @@
 
 class ORVApplicationEnvironment;
 class ORVCAccountingContext;
+class QMenu;
 class ORVCAccountingLineItem;
 class ORVCAccountingStatement;
 class ORVDisplayableItemBarItem;
@@ -155,7 +156,11 @@ public:
     void documentStatusDidChange();
 
     // ---- Commands ----
-    bool insertNewTransaction();
+    // A new transaction in the register (shown first when another aspect is), of the type with
+    // that unique id or the account's default type.
+    bool insertNewTransaction(const QString& transactionTypeID = {});
+    // Fills the Transaction menu's submenu with the types the account allows.
+    void fillNewTransactionTypeMenu(QMenu* menu);
     bool makeNewStatement();
     bool editExistingStatement(const std::shared_ptr<ORVCAccountingStatement>& statement);
     bool adjustAccountBalance();

@@ -35,8 +35,9 @@ class ORVPrimaryAccountViewControllerAspect : public QObject, public ORVCLayoutP
 public:
     explicit ORVPrimaryAccountViewControllerAspect(QObject* parent = nullptr) : QObject(parent) {}
 
-    // Starts a new transaction in this aspect; true when one was started.
-    virtual bool insertNewTransaction() = 0;
+    // Starts a new transaction in this aspect, of the type with that unique id (the account's
+    // default when empty); true when one was started.
+    virtual bool insertNewTransaction(const QString& transactionTypeID) = 0;
     virtual QString displayableItemAspectPropertiesKey() const = 0;
     // Applies what an item or the stored preferences carry for this aspect (none: nothing).
     virtual void configureFromDisplayableItemAspectProperties(const std::optional<QVariantMap>& properties) = 0;
@@ -76,7 +77,7 @@ class ORVPrimaryAccountViewControllerSummaryAspect : public ORVPrimaryAccountVie
     Q_OBJECT
 public:
     using ORVPrimaryAccountViewControllerAspect::ORVPrimaryAccountViewControllerAspect;
-    bool insertNewTransaction() override { return false; }
+    bool insertNewTransaction(const QString&) override { return false; }
     QString displayableItemAspectPropertiesKey() const override { return ORVPrimaryAccountDisplayableItemAspectSummaryPropertiesKey; }
     void configureFromDisplayableItemAspectProperties(const std::optional<QVariantMap>&) override {}
     std::optional<QVariantMap> displayableItemAspectProperties() override { return std::nullopt; }

@@ -54,7 +54,7 @@ public:
     explicit ORVPrimaryAccountViewControllerStatementListAspect(QObject* parent = nullptr);
     ~ORVPrimaryAccountViewControllerStatementListAspect() override;
 
-    bool insertNewTransaction() override { return false; }
+    bool insertNewTransaction(const QString&) override { return false; }
     QString displayableItemAspectPropertiesKey() const override;
     void configureFromDisplayableItemAspectProperties(const std::optional<QVariantMap>&) override {}
     std::optional<QVariantMap> displayableItemAspectProperties() override { return std::nullopt; }

@@ -390,13 +390,13 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::setAccountViewControl
 
 // ---- The aspect's properties ----
 
-bool ORVPrimaryAccountViewControllerTransactionListAspect::insertNewTransaction()
+bool ORVPrimaryAccountViewControllerTransactionListAspect::insertNewTransaction(const QString& transactionTypeID)
 {
     if (!m_lineItemTablePrimitive || ORVTransactionEntryEditing::isEditing(*m_lineItemTablePrimitive))
         return false;
     if (accountViewController() && accountViewController()->layoutRootView())
         accountViewController()->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-    return ORVTransactionEntryEditing::insertNewTransaction(*m_lineItemTablePrimitive, accountID());
+    return ORVTransactionEntryEditing::insertNewTransactionType(*m_lineItemTablePrimitive, transactionTypeID, accountID());
 }
 
 QString ORVPrimaryAccountViewControllerTransactionListAspect::displayableItemAspectPropertiesKey() const

@@ -107,7 +107,7 @@ public:
     // The aspect layout's own elements ("section-title") and the two header colours.
     static void registerLayoutElements();
 
-    bool insertNewTransaction() override;
+    bool insertNewTransaction(const QString& transactionTypeID) override;
     QString displayableItemAspectPropertiesKey() const override;
     void configureFromDisplayableItemAspectProperties(const std::optional<QVariantMap>& properties) override;
     std::optional<QVariantMap> displayableItemAspectProperties() override;

@@ -1,10 +1,13 @@
 #include "AccountViews/Presenters/ORVPrimaryAccountHeader.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 
@@ -99,3 +102,23 @@ const ORVFDateFormatter& statusDateFormatter()
 }
 
 } // namespace ORVPrimaryAccountHeader
+
+QList<std::pair<QString, QString>> ORVPrimaryAccountHeader::newTransactionTypes(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                                const QString& accountID)
+{
+    QList<std::pair<QString, QString>> types;
+    if (!context || accountID.isEmpty())
+        return types;
+    context->performBlockAndWait([&] {
+        const auto account = context->primaryAccountForId(accountID);
+        if (!account || account->isDeleted())
+            return;
+        QList<qint64> baseTypes;
+        for (const quint64 base : ORVCAccountingAccountBaseClassTables::validTransactionBaseTypesForAccountClass(account->accountClass()))
+            baseTypes.append(qint64(base));
+        for (const auto& type : transactionTypesForBaseTypes(*context, baseTypes))
+            if (type)
+                types.append({type->uniqueID(), type->name()});
+    });
+    return types;
+}

@@ -7,11 +7,13 @@
 #include "platform/Date.h"
 #include "platform/Error.h"
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class ORVCAccountingContext;
 class ORVFDateFormatter;
@@ -63,5 +65,9 @@ QString statusImageName(const ORVPrimaryAccountHeaderState& state, const std::op
 QString connectionStatusDescription(const ORVPrimaryAccountHeaderState& state, const std::optional<orv::Error>& signInError);
 // The status line's formatter, made once and shared by every page.
 const ORVFDateFormatter& statusDateFormatter();
+
+// The transaction types the account allows (its class's base types), as (unique id, name) in the
+// context's order, read on the context's queue; none without the account.
+QList<std::pair<QString, QString>> newTransactionTypes(const std::shared_ptr<ORVCAccountingContext>& context, const QString& accountID);
 
 } // namespace ORVPrimaryAccountHeader

@@ -147,33 +147,75 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
         const QPointer<ORVDocumentWindowController> watched(windowController);
         const QPointer<ORVDocument> arranged(document);
         const QString importFile = qEnvironmentVariable(ORVWindowSnapshotImportEnvironmentVariable);
-        whenWindowSettled(windowController, [window, watched, arranged, rowsToChoose, arrangement, importFile, pathPrefix, writeSnapshot] {
-            if (!importFile.isEmpty() && window) {
-                snapshotImport(watched, importFile, pathPrefix);
-                return;
-            }
-            if (!arrangement.isEmpty() && window) {
-                arrangeWindow(window, arrangement);
-                whenWindowSettled(watched, [arranged, writeSnapshot] {
-                    if (arranged)
-                        arranged->storeDocumentUIState();
-                    writeSnapshot();
-                });
-                return;
-            }
-            if (rowsToChoose.isEmpty() || !window) {
+        const QString command = qEnvironmentVariable(ORVWindowSnapshotCommandEnvironmentVariable);
+        const auto writeAfterCommand = [watched, command, pathPrefix, writeSnapshot] {
+            if (command.isEmpty())
                 writeSnapshot();
-                return;
-            }
-            if (rowsToChoose.size() == 1) {
-                if (!chooseListRow(window, rowsToChoose.first()))
-                    std::fprintf(stderr, "Tallora: no list row is titled \"%s\"\n", qPrintable(rowsToChoose.first()));
-                whenWindowSettled(watched, writeSnapshot);
-                return;
-            }
-            chooseRowsInTurn(watched, rowsToChoose, 0, pathPrefix);
-        });
+            else
+                runSnapshotCommand(watched, command, pathPrefix, writeSnapshot);
+        };
+        whenWindowSettled(windowController,
+                          [window, watched, arranged, rowsToChoose, arrangement, importFile, pathPrefix, writeSnapshot, writeAfterCommand] {
+                              if (!importFile.isEmpty() && window) {
+                                  snapshotImport(watched, importFile, pathPrefix);
+                                  return;
+                              }
+                              if (!arrangement.isEmpty() && window) {
+                                  arrangeWindow(window, arrangement);
+                                  whenWindowSettled(watched, [arranged, writeSnapshot] {
+                                      if (arranged)
+                                          arranged->storeDocumentUIState();
+                                      writeSnapshot();
+                                  });
+                                  return;
+                              }
+                              if (rowsToChoose.isEmpty() || !window) {
+                                  writeAfterCommand();
+                                  return;
+                              }
+                              if (rowsToChoose.size() == 1) {
+                                  if (!chooseListRow(window, rowsToChoose.first()))
+                                      std::fprintf(stderr, "Tallora: no list row is titled \"%s\"\n", qPrintable(rowsToChoose.first()));
+                                  whenWindowSettled(watched, writeAfterCommand);
+                                  return;
+                              }
+                              chooseRowsInTurn(watched, rowsToChoose, 0, pathPrefix);
+                          });
     });
+}
+
+void ORVApplication::runSnapshotCommand(const QPointer<ORVDocumentWindowController>& windowController, const QString& command,
+                                        const QString& pathPrefix, std::function<void()> done)
+{
+    QMainWindow* window = windowController ? windowController->window() : nullptr;
+    if (!window) {
+        done();
+        return;
+    }
+    const QString menuPrefix = QStringLiteral("menu:");
+    if (!command.startsWith(menuPrefix)) {
+        if (!ORVMActionRouter::sendAction(command, nullptr, nullptr, window->focusWidget() ? window->focusWidget() : window))
+            std::fprintf(stderr, "Tallora: nobody took the command \"%s\"\n", qPrintable(command));
+        whenWindowSettled(windowController, std::move(done));
+        return;
+    }
+    const QString title = command.mid(menuPrefix.size());
+    QMenu* menu = nullptr;
+    for (QAction* item : window->menuBar()->actions())
+        if (item->menu() && item->text().remove(QLatin1Char('&')) == title)
+            menu = item->menu();
+    if (!menu) {
+        std::fprintf(stderr, "Tallora: the window has no menu \"%s\"\n", qPrintable(title));
+        done();
+        return;
+    }
+    // Shown as a click on its title shows it: validated first.
+    menu->popup(window->mapToGlobal(QPoint(0, 0)));
+    QString failure;
+    if (!writeWindowSnapshot(menu, pathPrefix + QStringLiteral("-menu"), &failure))
+        std::fprintf(stderr, "Tallora: the menu snapshot could not be written: %s\n", qPrintable(failure));
+    menu->hide();
+    done();
 }
 
 namespace {

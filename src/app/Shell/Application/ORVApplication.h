@@ -36,6 +36,11 @@ inline const char* const ORVWindowSnapshotImportEnvironmentVariable = "TALLORA_W
 // For tests of handing over between starts: the file name of the document whose window is pictured
 // (documents opened before it, such as the untitled one of a start without files, are passed by).
 inline const char* const ORVWindowSnapshotDocumentEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_DOCUMENT";
+// For tests of the window's commands: once the window has settled (after the row choice, when
+// one is asked for), an action name is sent along the window's chain as its menu item sends it and
+// the window is pictured when it has settled again; "menu:<title>" instead opens that menu of the
+// window's menu bar, validated as for a click, and pictures it as "<snapshot>-menu" besides the window.
+inline const char* const ORVWindowSnapshotCommandEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_COMMAND";
 // A widget's property (a string list) whose lines the window snapshot's text adds.
 inline const char* const ORVWindowSnapshotLinesProperty = "orvSnapshotLines";
 
@@ -70,6 +75,9 @@ public:
     // Chooses the first row titled `title` of the window's visible tree views, as a user would;
     // false when there is none.
     static bool chooseListRow(QWidget* window, const QString& title);
+    // Runs the snapshot command (see ORVWindowSnapshotCommandEnvironmentVariable) and then `done`.
+    static void runSnapshotCommand(const QPointer<ORVDocumentWindowController>& windowController, const QString& command,
+                                   const QString& pathPrefix, std::function<void()> done);
     // The rows of a tree view that show, one a line (for the window's text dump).
     static QStringList treeTextDump(QTreeView* tree);
     // Calls `then` once the window's content has faded in, has no work under way and the window's

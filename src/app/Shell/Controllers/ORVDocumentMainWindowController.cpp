@@ -97,6 +97,7 @@ void ORVDocumentMainWindowController::buildMenus()
     file->addSeparator();
     add(ORVShellActions::terminate, tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     ORVMActionRouter::validateOnShow(file);
+    buildEditMenu(bar);
     QMenu* view = bar->addMenu(tr("&View"));
     view->addAction(ORVMActionRouter::makeAction(ORVShellActions::toggleToolbarDisplayMode, tr("Icons Only / Icons and Labels"), view));
     view->addAction(ORVMActionRouter::makeAction(ORVShellActions::toggleCalculatorToolbarItem, tr("Show or Hide Calculator"), view));
@@ -120,6 +121,7 @@ void ORVDocumentMainWindowController::buildMenus()
                         {ORVShellActions::showTransactionTemplateSettingsDisplayableItem, tr("Scheduled")}});
     ORVMActionRouter::validateOnShow(settings);
     ORVMActionRouter::validateOnShow(view);
+    buildTransactionMenu(bar);
     // The development tools: the application takes this menu away unless "Development" is on.
     QMenu* debug = bar->addMenu(QStringLiteral("Debug"));
     for (const ORVReportCreationCommands::Command& command : ORVReportCreationCommands::commands())
@@ -133,4 +135,42 @@ void ORVDocumentMainWindowController::buildMenus()
     help->addAction(ORVMActionRouter::makeAction(ORVShellActions::checkForVersionUpdate, tr("Check for Updates…"), help));
     help->addAction(ORVMActionRouter::makeAction(ORVShellActions::showAboutWindow, tr("About Tallora"), help));
     ORVApplicationDelegate::configureMainMenu(bar);
+    // Keys act on what the command can do now, not on what it could when its menu last showed.
+    ORVMActionRouter::validateShortcutsWhenPressed(window());
+}
+
+void ORVDocumentMainWindowController::buildEditMenu(QMenuBar* bar)
+{
+    QMenu* edit = bar->addMenu(tr("&Edit"));
+    const auto add = [edit](const QString& action, const QString& title, QList<QKeySequence> shortcuts) {
+        QAction* item = ORVMActionRouter::makeAction(action, title, edit);
+        item->setShortcuts(shortcuts);
+        edit->addAction(item);
+    };
+    // The validators name Undo and Redo after the step they would take back or do again.
+    add(ORVShellActions::undo, tr("Undo"), {QKeySequence(QKeySequence::Undo)});
+    // Both desktop conventions redo: Ctrl+Shift+Z and Ctrl+Y.
+    add(ORVShellActions::redo, tr("Redo"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addSeparator();
+    add(ORVShellActions::cut, tr("Cut"), {QKeySequence(QKeySequence::Cut)});
+    add(ORVShellActions::copy, tr("Copy"), {QKeySequence(QKeySequence::Copy)});
+    add(ORVShellActions::paste, tr("Paste"), {QKeySequence(QKeySequence::Paste)});
+    add(ORVShellActions::deleteSelection, tr("Delete"), {QKeySequence(QKeySequence::Delete)});
+    add(ORVShellActions::selectAll, tr("Select All"), {QKeySequence(QKeySequence::SelectAll)});
+    edit->addSeparator();
+    // The shown page's search ("Find in “Checking”" on an account page).
+    add(ORVShellActions::findInSelection, tr("Find"), {QKeySequence(QKeySequence::Find)});
+    ORVMActionRouter::validateOnShow(edit);
+}
+
+void ORVDocumentMainWindowController::buildTransactionMenu(QMenuBar* bar)
+{
+    QMenu* transaction = bar->addMenu(tr("&Transaction"));
+    QAction* newTransaction = ORVMActionRouter::makeAction(ORVShellActions::newTransaction, tr("New Transaction"), transaction);
+    newTransaction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    transaction->addAction(newTransaction);
+    // The types the shown account allows, filled by its page when the menu shows.
+    QMenu* types = transaction->addMenu(tr("New Transaction of Type"));
+    types->menuAction()->setProperty(ORVMActionRouter::actionPropertyName, ORVShellActions::buildNewTransactionTypeMenu);
+    ORVMActionRouter::validateOnShow(transaction);
 }

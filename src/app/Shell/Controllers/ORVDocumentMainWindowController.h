@@ -15,6 +15,7 @@ class ORVStatusBoardWindowController;
 class ORVViewController;
 class QAction;
 class QMenu;
+class QMenuBar;
 class QToolBar;
 
 // The toolbar's items.
@@ -96,6 +97,8 @@ protected:
 
 private:
     void buildMenus();
+    void buildEditMenu(QMenuBar* bar);
+    void buildTransactionMenu(QMenuBar* bar);
     void buildToolbar();
     void addToolbarCommands();
     void addDiagnosticCommands();

@@ -140,6 +140,20 @@ void ORVDocumentPasscodeEditorViewController::viewWillAppear()
     updateShownState();
 }
 
+void ORVDocumentPasscodeEditorViewController::clearTypedPasscodes()
+{
+    // Nothing typed before stays: each showing starts with three empty fields and no message.
+    setCurrentPasscodeValue(QString());
+    setChangedPasscodeValue(QString());
+    setConfirmedPasscodeValue(QString());
+    for (QLineEdit* field : {m_currentField.data(), m_changedField.data(), m_confirmedField.data()})
+        if (field) {
+            field->clear();
+            field->setModified(false);
+        }
+    setPasscodeEditorErrorMessage(QString());
+}
+
 void ORVDocumentPasscodeEditorViewController::beginSheet(ORVViewController* presenting, std::function<void(bool changed)> ended)
 {
     setPresentingViewController(presenting);
@@ -152,6 +166,10 @@ void ORVDocumentPasscodeEditorViewController::beginSheet(ORVViewController* pres
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view());
     updateShownState();
+    clearTypedPasscodes();
+    // The first field shown takes the focus, so typing goes there and nowhere else.
+    if (QLineEdit* first = requiresCurrentPasscode() ? m_currentField.data() : m_changedField.data())
+        first->setFocus(Qt::OtherFocusReason);
     ORVMSheetPresenter::shared().presentSheet(parentWindow, m_sheet, [](int) {});
 }
 

@@ -46,6 +46,7 @@ protected:
     void viewWillAppear() override;
 
 private:
+    void clearTypedPasscodes();
     void dismiss(bool changed);
     QString refusalOfCurrentPasscode(ORVDocument* owner);
     QLineEdit* makeField(QWidget* parent, const QString& name, QString* value);

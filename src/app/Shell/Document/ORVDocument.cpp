@@ -399,12 +399,31 @@ void ORVDocument::accountingDataStoreDidChange(const QVariantMap& userInfo)
     const QVariantList inserted = userInfo.value(orv::NSInsertedObjectsKey).toList();
     if (context && !inserted.isEmpty())
         processInsertedObjects(inserted, context);
-    onMainThread([this, userInfo] {
-        updateChangeCount(ChangeKind::Done);
+    const bool upkeep = context && isUpkeepContext(context);
+    onMainThread([this, userInfo, upkeep] {
+        if (!upkeep)
+            updateChangeCount(ChangeKind::Done);
         updateSupportedServices();
         if (postsChangeNotifications())
             postDocumentDidChange(userInfo);
     });
+}
+
+void ORVDocument::addUpkeepContext(const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    if (!context)
+        return;
+    std::lock_guard guard(m_lock);
+    m_upkeepContexts.removeIf([](const std::weak_ptr<ORVCAccountingContext>& held) { return held.expired(); });
+    m_upkeepContexts.append(context);
+}
+
+bool ORVDocument::isUpkeepContext(const std::shared_ptr<ORVCAccountingContext>& context) const
+{
+    // Asked on the saving thread.
+    std::lock_guard guard(m_lock);
+    return std::any_of(m_upkeepContexts.begin(), m_upkeepContexts.end(),
+                       [&](const std::weak_ptr<ORVCAccountingContext>& held) { return held.lock() == context; });
 }
 
 void ORVDocument::onMainThread(std::function<void()> work)

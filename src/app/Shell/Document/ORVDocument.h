@@ -271,6 +271,10 @@ public:
     std::shared_ptr<ORVCAccountingContext> accountingContext() const { return m_accountingContext; }
     std::shared_ptr<ORVCAccountingOperationQueue> accountingInputQueue() const { return m_accountingInputQueue; }
     std::shared_ptr<orv::UndoManager> undoManager() const { return m_undoManager; }
+    // Saves of this context are the program's own upkeep (the sidebar filing accounts into their
+    // groups when it first shows them), not a person's edits: they do not mark the document edited,
+    // and are written with the next real save. The context is held weakly.
+    void addUpkeepContext(const std::shared_ptr<ORVCAccountingContext>& context);
 
     // ---- Resources ----
     static QVariant readResourcePropertyList(const QString& name);
@@ -431,6 +435,9 @@ signals:
 private:
     // The document's commands with their validators.
     void addDocumentActions();
+    // The Edit menu's Undo and Redo on the document's undo manager.
+    void undoOrRedo(bool undoing);
+    bool isUpkeepContext(const std::shared_ptr<ORVCAccountingContext>& context) const;
     void runDeletion(const ORVDeletionRequest& request, bool confirm, QWidget* window, DeletionCompletion completion);
     // Shows the progress sheet and runs the work on the run context's queue, commits, and ends on
     // the main thread (sheet dismissed, undo history emptied after a success, completion).
@@ -491,6 +498,7 @@ private:
     std::shared_ptr<ORVCAccountingContext> m_accountingContext;
     std::shared_ptr<ORVCAccountingOperationQueue> m_accountingInputQueue;
     std::shared_ptr<orv::UndoManager> m_undoManager;
+    QList<std::weak_ptr<ORVCAccountingContext>> m_upkeepContexts;
     std::shared_ptr<ORVCStatusBoard> m_statusBoard;
     std::shared_ptr<ORVFProgressIndicator> m_progressIndicator;
     std::shared_ptr<ORVFProgressIndicatorDelegate> m_progressVisibilityDelegate;

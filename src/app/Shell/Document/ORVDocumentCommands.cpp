@@ -10,9 +10,12 @@
 #include "Shell/ORVShellActions.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
+#include "platform/UndoManager.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -53,6 +56,28 @@ void ORVDocument::addDocumentActions()
         ORVShellActions::performRefreshTransactions, [this] { refreshDocument(true, false, true, false, false, false); }, open);
     add(
         ORVShellActions::performUpdateSecurityPrices, [this] { refreshDocument(true, false, false, false, true, true); }, open);
+    // Undo and Redo take back or do again the last step of the document's undo manager (the one
+    // of the engine's main-queue context); the document commits what they changed.
+    add(
+        ORVShellActions::undo, [this] { undoOrRedo(true); },
+        [this, open](const ORVMValidationItem& item) {
+            const bool can = open(item) && m_undoManager && m_undoManager->canUndo();
+            if (item.item) {
+                const QString name = can ? m_undoManager->undoActionName() : QString();
+                item.item->setText(name.isEmpty() ? tr("Undo") : tr("Undo %1").arg(name));
+            }
+            return can;
+        });
+    add(
+        ORVShellActions::redo, [this] { undoOrRedo(false); },
+        [this, open](const ORVMValidationItem& item) {
+            const bool can = open(item) && m_undoManager && m_undoManager->canRedo();
+            if (item.item) {
+                const QString name = can ? m_undoManager->redoActionName() : QString();
+                item.item->setText(name.isEmpty() ? tr("Redo") : tr("Redo %1").arg(name));
+            }
+            return can;
+        });
     // Syncing needs a document set up for cloud sync.
     add(
         ORVShellActions::performSyncDocument, [this] { refreshDocument(true, false, false, true, false, false); },
@@ -66,6 +91,26 @@ void ORVDocument::addDocumentActions()
                 });
             return synced;
         });
+}
+
+void ORVDocument::undoOrRedo(bool undoing)
+{
+    const auto engine = m_accountingEngine;
+    const auto mainContext = engine ? engine->mainQueueContext() : nullptr;
+    if (!mainContext || !m_undoManager)
+        return;
+    // Through the context, which closes its pending step first.
+    const auto& managedObjectContext = mainContext->managedObjectContext();
+    if (managedObjectContext->undoManager() == m_undoManager) {
+        if (undoing)
+            managedObjectContext->undo();
+        else
+            managedObjectContext->redo();
+    } else if (undoing) {
+        m_undoManager->undo();
+    } else {
+        m_undoManager->redo();
+    }
 }
 
 bool ORVDocument::validateAction(const QString& action, const ORVMValidationItem& item) const

@@ -72,8 +72,13 @@ void ORVDocumentSourceListViewController::startFixupThenValueUpdate(const ORVDoc
 {
     ORVDocument* shown = document();
     const auto engine = shown ? shown->accountingEngine() : nullptr;
-    if (engine && !m_fixupQueue)
+    if (engine && !m_fixupQueue) {
         m_fixupQueue = engine->makeNewInputQueue();
+        // Filing accounts into the sidebar's groups is no edit of the person's: opening a document
+        // must not mark it changed (the filing is saved with the next real save).
+        if (m_fixupQueue)
+            shown->addUpkeepContext(m_fixupQueue->context());
+    }
     if (!m_fixupQueue) {
         startValueUpdate(nodes);
         return;

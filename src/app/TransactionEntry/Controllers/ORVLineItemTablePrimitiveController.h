@@ -86,8 +86,10 @@ public:
     using EditCompletion = std::function<void(bool success, const orv::Error& error)>;
     // Opens the editor on the row's transaction; false when the row is not found or already edited.
     bool editTransactionInPlaceAtRowIndex(quint64 row);
-    // Opens the editor on a new transaction of the account, dated by the date generator.
-    bool insertNewTransactionInPrimaryAccount(const QString& accountID);
+    // Opens the editor on a new transaction of the account, dated by the date generator, of the
+    // type with that unique id (the account's default type when empty); false for a type that is
+    // not there.
+    bool insertNewTransactionInPrimaryAccount(const QString& accountID, const QString& transactionTypeID = {});
     bool beginEditingLineItem(const LineItemRef& lineItem);
     // `lineItem` belongs to the editing context.
     bool openEditorWithLineItem(const LineItemRef& lineItem, bool existing);

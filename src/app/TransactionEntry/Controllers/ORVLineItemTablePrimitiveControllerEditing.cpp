@@ -18,6 +18,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
@@ -113,7 +114,7 @@ bool ORVLineItemTablePrimitiveController::editTransactionInPlaceAtRowIndex(quint
     return lineItem && beginEditingLineItem(lineItem);
 }
 
-bool ORVLineItemTablePrimitiveController::insertNewTransactionInPrimaryAccount(const QString& accountID)
+bool ORVLineItemTablePrimitiveController::insertNewTransactionInPrimaryAccount(const QString& accountID, const QString& transactionTypeID)
 {
     if (isEditingTransaction() || !m_dataSource)
         return false;
@@ -126,8 +127,12 @@ bool ORVLineItemTablePrimitiveController::insertNewTransactionInPrimaryAccount(c
         return false;
     const orv::Date date = ORVTransactionDateGenerator::sharedDateGenerator().generateTransactionDateForAccountID(accountID);
     const auto account = m_editingContext->primaryAccountForId(accountID);
-    // The account's default type and a zero amount.
-    const LineItemRef lineItem = account ? account->insertNewTransactionOfType(nullptr, date, std::nullopt, nullptr) : nullptr;
+    // The chosen type (the account's default without one) and a zero amount.
+    const auto type = transactionTypeID.isEmpty()
+        ? nullptr
+        : std::dynamic_pointer_cast<ORVCAccountingTransactionType>(m_editingContext->transactionTypeForID(transactionTypeID));
+    const bool typeFound = transactionTypeID.isEmpty() || type;
+    const LineItemRef lineItem = account && typeFound ? account->insertNewTransactionOfType(type, date, std::nullopt, nullptr) : nullptr;
     if (!lineItem) {
         m_editingContext.reset();
         m_dataSource->lineItemTableControllerFinshedEdtingWithAccountingContext(this, parent, false, {});

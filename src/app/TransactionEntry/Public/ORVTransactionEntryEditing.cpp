@@ -15,6 +15,13 @@ bool ORVTransactionEntryEditing::insertNewTransaction(ORVLineItemTablePrimitive&
     return controller && controller->insertNewTransactionInPrimaryAccount(accountID);
 }
 
+bool ORVTransactionEntryEditing::insertNewTransactionType(ORVLineItemTablePrimitive& table, const QString& transactionTypeID,
+                                                          const QString& accountID)
+{
+    const auto& controller = table.tableController();
+    return controller && controller->insertNewTransactionInPrimaryAccount(accountID, transactionTypeID);
+}
+
 bool ORVTransactionEntryEditing::editSelectedTransaction(ORVLineItemTablePrimitive& table)
 {
     const auto& controller = table.tableController();

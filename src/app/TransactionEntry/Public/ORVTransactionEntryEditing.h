@@ -14,6 +14,8 @@ void installEditEntryPoint();
 // Opens the editor on a new transaction of the account (dated by the date generator); false
 // while an edit is open or when the register offers no writable context.
 bool insertNewTransaction(ORVLineItemTablePrimitive& table, const QString& accountID);
+// The same with the transaction type whose unique id is given (the account's default when empty).
+bool insertNewTransactionType(ORVLineItemTablePrimitive& table, const QString& transactionTypeID, const QString& accountID);
 bool editSelectedTransaction(ORVLineItemTablePrimitive& table);
 bool isEditing(const ORVLineItemTablePrimitive& table);
 // The window's questions to an open edit: true when nothing is edited; otherwise the save-changes

@@ -4,10 +4,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QToolBar>
 #include <QWidget>
+
+#include <algorithm>
 
 const char* const ORVMActionRouter::actionPropertyName = "orvmAction";
 
@@ -154,4 +159,51 @@ void ORVMActionRouter::validateOnShow(QMenu* menu)
 void ORVMActionRouter::validateToolBar(QToolBar* toolBar)
 {
     ORVMActionRouterValidateActions(toolBar->actions());
+}
+
+namespace {
+// Watches the key presses of one window (on the application, since the shortcut question goes to
+// the focus widget) and validates the window's actions whose shortcut the press makes.
+class ORVMActionRouterShortcutValidator : public QObject {
+public:
+    explicit ORVMActionRouterShortcutValidator(QWidget* window) : QObject(window), m_window(window) { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !m_window)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != m_window)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (QMenuBar* bar : m_window->findChildren<QMenuBar*>(Qt::FindDirectChildrenOnly))
+            validate(bar->actions(), pressed, widget);
+        return false;
+    }
+
+    static void validate(const QList<QAction*>& actions, const QKeySequence& pressed, QWidget* from)
+    {
+        for (QAction* item : actions) {
+            if (QMenu* submenu = item->menu()) {
+                validate(submenu->actions(), pressed, from);
+                continue;
+            }
+            const QString action = item->property(ORVMActionRouter::actionPropertyName).toString();
+            const QList<QKeySequence> shortcuts = item->shortcuts();
+            if (!action.isEmpty()
+                && std::any_of(shortcuts.begin(), shortcuts.end(), [&](const QKeySequence& shortcut) { return shortcut == pressed; }))
+                item->setEnabled(ORVMActionRouter::validateAction(action, item, nullptr, from));
+        }
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+} // namespace
+
+void ORVMActionRouter::validateShortcutsWhenPressed(QWidget* window)
+{
+    if (window)
+        new ORVMActionRouterShortcutValidator(window);
 }

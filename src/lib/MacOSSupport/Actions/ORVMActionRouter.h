@@ -54,4 +54,8 @@ public:
     static void validateOnShow(QMenu* menu);
     // Validates every action of a toolbar now (call when the window's state changed).
     static void validateToolBar(QToolBar* toolBar);
+    // Validates a menu item of the window's menus whose shortcut is pressed just before Qt decides
+    // whether the shortcut fires, so a key works by the state of the moment rather than by the
+    // state of the last time its menu showed (a disabled item's key goes to the focus widget).
+    static void validateShortcutsWhenPressed(QWidget* window);
 };
