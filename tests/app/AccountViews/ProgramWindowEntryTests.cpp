@@ -185,7 +185,6 @@ TEST(ProgramWindowEntry, NewTransactionFromTheMenuAndThePlusButtonOpensTheEditor
 
     enum class Route {
         Menu,
-        Keys,
         PlusButton,
         TypeSubmenu
     };
@@ -238,8 +237,9 @@ TEST(ProgramWindowEntry, NewTransactionFromTheMenuAndThePlusButtonOpensTheEditor
         ORVTransactionEditorView* editor = primitive ? primitive->editorView() : nullptr;
         ASSERT_TRUE(editor);
         ASSERT_TRUE(processEventsUntil([&] { return editor->isVisible(); }));
-        if (item.route == Route::TypeSubmenu)
+        if (item.route == Route::TypeSubmenu) {
             EXPECT_EQ(editor->typeField()->currentText(), QStringLiteral("Deposit"));
+        }
         if (item.route == Route::PlusButton)
             apptest::renderWidget(window, QStringLiteral("AccountViews/program-window-new-transaction"));
         controller->discardEditing();
