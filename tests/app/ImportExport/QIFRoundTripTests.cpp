@@ -31,6 +31,41 @@ QVariant QIFRoundTripRun(Operation& operation, const std::shared_ptr<ORVCAccount
     return operation.operationResult();
 }
 
+// Reads the QIF file into a new document holding US dollars and imports it as the round trip
+// does: month-first dates, as the export writes them, and the file's own categories, made even when
+// unused. The number of accounts the file names goes to `accountCount` when asked.
+::testing::AssertionResult QIFRoundTripImportInto(ORVDocument& fresh, const QByteArray& file, qsizetype* accountCount = nullptr)
+{
+    orv::Error error;
+    if (!fresh.initWithType(ORVDocumentTypeName, &error))
+        return ::testing::AssertionFailure() << "a new document: " << error.debugDescription().toStdString();
+    const auto freshContext = fresh.accountingContext();
+    bool hasCurrency = false;
+    freshContext->performBlockAndWait([&] {
+        hasCurrency = bool(ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false,
+                                                                     QStringLiteral("$"), QString(), freshContext->managedObjectContext(),
+                                                                     &error)) &&
+                      freshContext->commitChanges(&error);
+    });
+    if (!hasCurrency)
+        return ::testing::AssertionFailure() << "its currency: " << error.debugDescription().toStdString();
+    auto parsing = std::make_shared<ORVCAccountingQIFParsingOperation>(file, QStringLiteral("Export"), QStringLiteral("USD"));
+    parsing->setDateFormatInferenceType(2);
+    (void)QIFRoundTripRun(*parsing, freshContext, &error);
+    const ORVCQIFDocumentRef document = parsing->parsedQIFDocument(&error);
+    if (!document)
+        return ::testing::AssertionFailure() << "reading the file: " << error.debugDescription().toStdString();
+    if (accountCount)
+        *accountCount = parsing->accountSpecs().size();
+    auto import =
+        std::make_shared<ORVCAccountingQIFImportOperation>(document, parsing->accountSpecs(), QStringLiteral("USD"), freshContext);
+    import->setCreateUnusedCategories(true);
+    import->setUseImportedBankCategories(true);
+    if (!QIFRoundTripRun(*import, freshContext, &error).toBool())
+        return ::testing::AssertionFailure() << "the import: " << error.debugDescription().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 // What a register shows of each line item, in order: the day, the payee, the amount, and every
 // other side (account or category by full name, its amount and memo), sorted; then the balance.
 QStringList QIFRoundTripRegister(ORVCAccountingContext& context, const QString& accountName)
@@ -90,28 +125,10 @@ TEST_F(QIFExportBook, BankAndCardAccountsSurviveARoundTripThroughTheQIFReader)
     }
 
     ORVDocument fresh;
-    orv::Error error;
-    ASSERT_TRUE(fresh.initWithType(ORVDocumentTypeName, &error)) << error.debugDescription().toStdString();
+    qsizetype accountCount = 0;
+    ASSERT_TRUE(QIFRoundTripImportInto(fresh, exported, &accountCount));
+    ASSERT_EQ(accountCount, 3);
     const auto freshContext = fresh.accountingContext();
-    freshContext->performBlockAndWait([&] {
-        ASSERT_TRUE(ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
-                                                              QString(), freshContext->managedObjectContext(), &error));
-        ASSERT_TRUE(freshContext->commitChanges(&error)) << error.debugDescription().toStdString();
-    });
-
-    auto parsing = std::make_shared<ORVCAccountingQIFParsingOperation>(exported, QStringLiteral("Export"), QStringLiteral("USD"));
-    parsing->setDateFormatInferenceType(2); // month, day, year, as the export wrote them
-    (void)QIFRoundTripRun(*parsing, freshContext, &error);
-    const ORVCQIFDocumentRef document = parsing->parsedQIFDocument(&error);
-    ASSERT_TRUE(document) << error.debugDescription().toStdString();
-    ASSERT_EQ(parsing->accountSpecs().size(), 3);
-
-    auto import = std::make_shared<ORVCAccountingQIFImportOperation>(document, parsing->accountSpecs(), QStringLiteral("USD"), freshContext);
-    import->setCreateUnusedCategories(true);
-    // The file's own categories are what the round trip carries.
-    import->setUseImportedBankCategories(true);
-    const QVariant imported = QIFRoundTripRun(*import, freshContext, &error);
-    ASSERT_TRUE(imported.toBool()) << error.debugDescription().toStdString();
 
     for (const QString& name : {QStringLiteral("Checking"), QStringLiteral("Savings"), QStringLiteral("Visa")}) {
         SCOPED_TRACE(name.toStdString());
@@ -206,25 +223,8 @@ TEST_F(QIFExportBook, ClearedAndReconciledStatesAndCheckNumbersSurviveARoundTrip
     EXPECT_FALSE(recordOf(bistro).contains(QStringLiteral("\nC"))) << recordOf(bistro).toStdString();
 
     ORVDocument fresh;
-    orv::Error error;
-    ASSERT_TRUE(fresh.initWithType(ORVDocumentTypeName, &error)) << error.debugDescription().toStdString();
+    ASSERT_TRUE(QIFRoundTripImportInto(fresh, exported));
     const auto freshContext = fresh.accountingContext();
-    freshContext->performBlockAndWait([&] {
-        ASSERT_TRUE(ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false,
-                                                              QStringLiteral("$"), QString(), freshContext->managedObjectContext(),
-                                                              &error));
-        ASSERT_TRUE(freshContext->commitChanges(&error)) << error.debugDescription().toStdString();
-    });
-    auto parsing = std::make_shared<ORVCAccountingQIFParsingOperation>(exported, QStringLiteral("Export"), QStringLiteral("USD"));
-    parsing->setDateFormatInferenceType(2);
-    (void)QIFRoundTripRun(*parsing, freshContext, &error);
-    const ORVCQIFDocumentRef document = parsing->parsedQIFDocument(&error);
-    ASSERT_TRUE(document) << error.debugDescription().toStdString();
-    auto import =
-        std::make_shared<ORVCAccountingQIFImportOperation>(document, parsing->accountSpecs(), QStringLiteral("USD"), freshContext);
-    import->setCreateUnusedCategories(true);
-    import->setUseImportedBankCategories(true);
-    ASSERT_TRUE(QIFRoundTripRun(*import, freshContext, &error).toBool()) << error.debugDescription().toStdString();
 
     // Reconciled comes back as cleared: without a statement that is as far as the model marks it.
     const QStringList expected{QStringLiteral("Landlord | 101 | cleared"), QStringLiteral("Corner Market | - | cleared"),
@@ -300,25 +300,8 @@ TEST_F(QIFExportBook, CategoryKindsAndMemosSurviveARoundTrip)
         SCOPED_TRACE(withList ? "with the category list" : "without it");
         const QByteArray file = withList ? exported : (text.left(listStart) + text.mid(listEnd)).toUtf8();
         ORVDocument fresh;
-        orv::Error error;
-        ASSERT_TRUE(fresh.initWithType(ORVDocumentTypeName, &error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(QIFRoundTripImportInto(fresh, file));
         const auto freshContext = fresh.accountingContext();
-        freshContext->performBlockAndWait([&] {
-            ASSERT_TRUE(ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false,
-                                                                  QStringLiteral("$"), QString(), freshContext->managedObjectContext(),
-                                                                  &error));
-            ASSERT_TRUE(freshContext->commitChanges(&error)) << error.debugDescription().toStdString();
-        });
-        auto parsing = std::make_shared<ORVCAccountingQIFParsingOperation>(file, QStringLiteral("Export"), QStringLiteral("USD"));
-        parsing->setDateFormatInferenceType(2);
-        (void)QIFRoundTripRun(*parsing, freshContext, &error);
-        const ORVCQIFDocumentRef document = parsing->parsedQIFDocument(&error);
-        ASSERT_TRUE(document) << error.debugDescription().toStdString();
-        auto import =
-            std::make_shared<ORVCAccountingQIFImportOperation>(document, parsing->accountSpecs(), QStringLiteral("USD"), freshContext);
-        import->setCreateUnusedCategories(true);
-        import->setUseImportedBankCategories(true);
-        ASSERT_TRUE(QIFRoundTripRun(*import, freshContext, &error).toBool()) << error.debugDescription().toStdString();
         EXPECT_EQ(
             QIFRoundTripCategoryKinds(*freshContext, {QStringLiteral("Food"), QStringLiteral("Food:Groceries"), QStringLiteral("Salary")}),
             (QStringList{QStringLiteral("Food E"), QStringLiteral("Food:Groceries E"), QStringLiteral("Salary I")}));
