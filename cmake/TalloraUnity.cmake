@@ -24,7 +24,9 @@ function(orv_unity_by_folder target root sources)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   # A type in a file's anonymous namespace seen from the batch that includes the file: harmless
   # here, since every batch is its own translation unit.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   list(SORT sources)
   set(batch 0)
   foreach(source IN LISTS sources)

@@ -1,7 +1,8 @@
 # Warnings, guard defines and sanitizers shared by every target of the project.
 # Our own code builds without a warning: ORV_WERROR turns every warning into an error, so that a
 # change with one cannot land (CI builds with the default). Turn it off locally while a change is
-# half done: -DORV_WERROR=OFF.
+# half done: -DORV_WERROR=OFF. Only GCC, the compiler of the build and CI, makes warnings errors: the
+# clang builds (fuzzers, scripts/check-change.sh's tidy) warn differently and keep them warnings.
 option(ORV_WERROR "Treat compiler warnings in the project's own code as errors" ON)
 
 # Qt guard defines: strings are joined in one allocation (QStringBuilder) and a QUrl is never made
@@ -12,7 +13,7 @@ set(ORV_QT_GUARD_DEFINITIONS QT_USE_QSTRINGBUILDER QT_NO_URL_CAST_FROM_STRING)
 
 function(orv_set_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wnon-virtual-dtor -Woverloaded-virtual)
-  if(ORV_WERROR)
+  if(ORV_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Werror)
   endif()
   target_compile_definitions(${target} PRIVATE ${ORV_QT_GUARD_DEFINITIONS})
