@@ -495,7 +495,6 @@ TEST(RegisterRefresh, EveryOperationShowsTheStoredRegisterInViewAtOnce)
         EXPECT_EQ(fixture.staleDrawnTexts().join(QLatin1Char('\n')).toStdString(), "") << "the rows draw what they stand for";
         EXPECT_EQ(fixture.table().numberOfLineItemsInSection(0), stored.size());
         EXPECT_EQ(fixture.table().rowTextsInView().size(), stored.size()) << "every row of the small account is in view";
-
     }
 }
 
