@@ -21,6 +21,7 @@
 #include "app/Support/AppTestSourceListDocument.h"
 
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVDocument.h"
 
@@ -44,8 +45,10 @@
 
 #include <QDate>
 #include <QLineEdit>
-#include <QTest>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -351,6 +354,38 @@ struct RegisterRefresh {
         settle();
         return answered && *pasted;
     }
+    // A shortcut pressed as a user would: to the widget with the focus in the active window.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        window->activateWindow();
+        processEventsUntil([&] { return QApplication::activeWindow() == window; });
+        QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+        QTest::keyClick(focus, key, modifiers);
+        settle();
+    }
+    // The Edit menu's item for the action, validated as when the menu shows.
+    QAction* editMenuItem(const QString& action)
+    {
+        for (QAction* menu : window->menuBar()->actions())
+            if (menu->menu() && menu->text().remove(QLatin1Char('&')) == QStringLiteral("Edit")) {
+                emit menu->menu()->aboutToShow();
+                emit menu->menu()->aboutToHide();
+                for (QAction* item : menu->menu()->actions())
+                    if (item->property(ORVMActionRouter::actionPropertyName).toString() == action)
+                        return item;
+            }
+        return nullptr;
+    }
+    // Waits until the store holds these rows and the page has shown them.
+    bool storeAndViewShow(const QList<RefreshRow>& rows)
+    {
+        const bool stored = processEventsUntil([&] { return storedRows() == rows; });
+        const bool shown = processEventsUntil([&] {
+            settle();
+            return rowsInView() == rows;
+        });
+        return stored && shown;
+    }
 };
 
 struct RegisterOperation {
@@ -461,6 +496,62 @@ TEST(RegisterRefresh, EveryOperationShowsTheStoredRegisterInViewAtOnce)
         EXPECT_EQ(fixture.table().numberOfLineItemsInSection(0), stored.size());
         EXPECT_EQ(fixture.table().rowTextsInView().size(), stored.size()) << "every row of the small account is in view";
     }
+}
+
+TEST(RegisterRefresh, AnAmountSavedInTheEditorIsUndoneAndRedoneByTheKeys)
+{
+    RegisterRefresh fixture;
+    ASSERT_TRUE(fixture.open());
+    ORVLineItemTablePrimitiveController& controller = *fixture.table().tableController();
+    ORVMLayoutTableView* tableView = fixture.table().table()->tableView();
+    const QList<RefreshRow> before = fixture.rowsInView();
+    ASSERT_EQ(before.value(4).payee, QStringLiteral("Hardware Store"));
+    ASSERT_EQ(before.value(4).amount, refreshAmount("-125.40"));
+
+    // The 125.40 purchase opened in the inline editor, changed to 135.40 and saved.
+    const quint64 rowIndex = fixture.table().table()->rowIndexForIndexPath(ORVCLayoutRowIndexPath{0, 4});
+    const QPoint row = fixture.table().table()->frameForRowIndex(rowIndex).toQRectF().center().toPoint();
+    QTest::mouseClick(tableView, Qt::LeftButton, {}, row);
+    apptest::doubleClick(tableView, row);
+    ASSERT_TRUE(controller.isEditingTransaction());
+    const auto primitive = std::dynamic_pointer_cast<ORVTransactionEditorPrimitive>(controller.transactionEditorPrimitive());
+    ORVTransactionEditorView* editor = primitive ? primitive->editorView() : nullptr;
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(processEventsUntil([&] { return editor->isVisible(); }));
+    editor->decreaseField()->setFocus();
+    editor->decreaseField()->selectAll();
+    QTest::keyClicks(editor->decreaseField(), QStringLiteral("135.40"));
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return !controller.isEditingTransaction(); }));
+    fixture.settle();
+    const QList<RefreshRow> edited = fixture.storedRows();
+    ASSERT_EQ(edited.value(4).amount, refreshAmount("-135.40"));
+    ASSERT_EQ(fixture.rowsInView(), edited);
+
+    QAction* undo = fixture.editMenuItem(ORVShellActions::undo);
+    QAction* redo = fixture.editMenuItem(ORVShellActions::redo);
+    ASSERT_TRUE(undo && redo);
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Edit Transaction")) << "the step is named for what it did";
+    EXPECT_TRUE(undo->isEnabled());
+
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const QList<RefreshRow>& rows;
+    } presses[] = {{"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, before},
+                   {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, edited},
+                   {"Ctrl+Z again", Qt::Key_Z, Qt::ControlModifier, before},
+                   {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier, edited}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.name);
+        fixture.press(press.key, press.modifiers);
+        EXPECT_TRUE(fixture.storeAndViewShow(press.rows));
+        EXPECT_EQ(fixture.rowsInView(), press.rows) << "the rows in view";
+        EXPECT_EQ(fixture.staleDrawnTexts().join(QLatin1Char('\n')).toStdString(), "");
+    }
+    EXPECT_EQ(fixture.editMenuItem(ORVShellActions::redo)->text(), QStringLiteral("Redo")) << "nothing left to redo";
+    EXPECT_EQ(fixture.editMenuItem(ORVShellActions::undo)->text(), QStringLiteral("Undo Edit Transaction"));
 }
 
 TEST(RegisterRefresh, SavingANewDateMovesTheRowAndClosesTheEditor)

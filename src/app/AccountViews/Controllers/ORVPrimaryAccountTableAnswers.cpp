@@ -11,6 +11,8 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr qint64 tableAnswersUserCancelledCode = 3072;
@@ -47,11 +49,12 @@ std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountTableAnswers::contextFor
     return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
 }
 
-orv::Error ORVPrimaryAccountTableAnswers::commitContext(const std::shared_ptr<ORVCAccountingContext>& context) const
+orv::Error ORVPrimaryAccountTableAnswers::commitContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                        const QString& actionName) const
 {
     const ORVDocumentAccess access(m_page ? m_page->document() : nullptr);
     if (access.canWrite())
-        return access.commit(context);
+        return access.commit(context, actionName.isEmpty() ? QCoreApplication::translate("text", "Edit Transaction") : actionName);
     // A page outside a document's window edits in a root context of its environment.
     orv::Error error;
     bool committed = false;
@@ -62,7 +65,8 @@ orv::Error ORVPrimaryAccountTableAnswers::commitContext(const std::shared_ptr<OR
 }
 
 void ORVPrimaryAccountTableAnswers::finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
-                                                  const std::function<void()>& committed, const Completion& completion)
+                                                  const std::function<void()>& committed, const Completion& completion,
+                                                  const QString& actionName)
 {
     const auto tell = [completion](bool outcome) {
         if (completion)
@@ -76,7 +80,7 @@ void ORVPrimaryAccountTableAnswers::finishEditing(const std::shared_ptr<ORVCAcco
         tell(false);
         return;
     }
-    const orv::Error error = commitContext(context);
+    const orv::Error error = commitContext(context, actionName);
     const bool success = error.isNull();
     if (!success && m_presentError)
         m_presentError(error); // the reason, in words, on the page's window

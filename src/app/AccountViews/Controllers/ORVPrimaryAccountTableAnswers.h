@@ -52,8 +52,10 @@ public:
     // success `committed` runs and the page is marked for a refresh with its children, after a
     // failure its reason is shown; then the page's pending refresh runs and the completion hears
     // the commit's outcome.
+    // The commit is one step of the document's undo manager named `actionName` ("Edit Transaction"
+    // when none is given).
     void finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit, const std::function<void()>& committed,
-                       const Completion& completion);
+                       const Completion& completion, const QString& actionName = {});
     // Confirmation first; Cancel answers no; a choice deletes with that mode; the completion hears
     // whether the deletion worked (its error is shown, a user cancel never is).
     void requestDeletion(const QSet<QString>& lineItemIDs, const std::shared_ptr<ORVCAccountingContext>& readContext, const Completion& completion);
@@ -76,7 +78,7 @@ private:
     bool commit(const std::shared_ptr<ORVCAccountingContext>& context);
     // The context of `contextForEditing` committed on to the store; null on success, else the
     // reason in words.
-    orv::Error commitContext(const std::shared_ptr<ORVCAccountingContext>& context) const;
+    orv::Error commitContext(const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName = {}) const;
 
     QPointer<ORVViewController> m_page;
     ErrorPresenter m_presentError;

@@ -275,12 +275,21 @@ public:
         });
         QPointer<ORVPrimaryAccountViewControllerTransactionListAspect> aspect = m_aspect;
         std::weak_ptr<ORVLineItemTablePrimitive> weakTable = m_aspect->m_lineItemTablePrimitive;
-        lineItemTablePrimitiveFinshedEdtingWithAccountingContext(table, context, !ids.isEmpty(), [aspect, weakTable, ids, completion](bool saved) {
-            if (const auto held = weakTable.lock(); held && aspect && saved)
-                held->selectLineItems(aspect->shownLineItemsWithIDs(ids), false);
-            if (completion)
-                completion(saved);
-        });
+        // One undo step, named as the copies' way in (a drop pastes too).
+        const QString actionName = QCoreApplication::translate("text", "Paste");
+        aspect->m_answers->finishEditing(
+            context, !ids.isEmpty(),
+            [aspect] {
+                if (aspect)
+                    aspect->reloadLineItems();
+            },
+            [aspect, weakTable, ids, completion](bool saved) {
+                if (const auto held = weakTable.lock(); held && aspect && saved)
+                    held->selectLineItems(aspect->shownLineItemsWithIDs(ids), false);
+                if (completion)
+                    completion(saved);
+            },
+            actionName);
     }
     Qt::DropAction lineItemTablePrimitiveValidateDrop(ORVLineItemTablePrimitive* table, const ORVMLayoutTableDraggingInfo& info,
                                                       const ORVCLayoutRowIndexPath&, quint64) override
