@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QMainWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
