@@ -7,6 +7,7 @@
 #include "ImportExport/Views/ORVImportAccountChoiceViews.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
+#include "BankServices/OFX/ORVCOFXServiceResponse.h"
 
 #include <QComboBox>
 
@@ -105,8 +106,25 @@ TEST_F(FileImportAssistantTests, AnOFXFileWithoutStatementsOrUnreadableEndsInIts
         QString error;
     };
     const QUrl broken = writeFile(QStringLiteral("broken.ofx"), "OFXHEADER:100\nthis is not a statement");
+    const char* header = "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:USASCII\nCHARSET:1252\n"
+                         "COMPRESSION:NONE\nOLDFILEUID:NONE\nNEWFILEUID:NONE\n\n";
+    const QUrl refusedSignOn = writeFile(
+        QStringLiteral("refused.ofx"),
+        QByteArray(header) + "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>15501<SEVERITY>ERROR<MESSAGE>Customer account "
+                             "already in use - call 555-0100</STATUS><DTSERVER>20240105120000<LANGUAGE>ENG</SONRS>"
+                             "</SIGNONMSGSRSV1></OFX>");
+    const QUrl refusedStatement = writeFile(
+        QStringLiteral("refused-statement.ofx"),
+        QByteArray(header) + "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20240105120000"
+                             "<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>2003"
+                             "<SEVERITY>ERROR<MESSAGE>Statements older than 90 days are not available.</STATUS>"
+                             "</STMTTRNRS></BANKMSGSRSV1></OFX>");
     for (const Case& entry :
-         {Case{ofxSample("signon_fail.ofx"), ORVFileImportAssistantActions::nothingToImportDescription()},
+         {Case{ofxSample("signon_fail.ofx"),
+               QStringLiteral("Your request could not be processed because you supplied an invalid identification code "
+                              "or your password was incorrect")},
+          Case{refusedSignOn.toLocalFile(), QStringLiteral("Customer account already in use - call 555-0100")},
+          Case{refusedStatement.toLocalFile(), QStringLiteral("Statements older than 90 days are not available.")},
           Case{ofxSample("account_listing_aggregation.ofx"), ORVFileImportAssistantActions::nothingToImportDescription()},
           Case{broken.toLocalFile(), QString()}}) {
         result.reset();
@@ -143,6 +161,7 @@ TEST(FileImportOFXParse, TheErrorShownForEachOutcome)
         orv::Error error;
         QString shown; // empty: nothing is shown, the file goes on
         qint64 code = 0;
+        QString bankMessage = {};
     };
     const QString nothing = ORVFileImportAssistantActions::nothingToImportDescription();
     const QString unreadable = ORVFileImportAssistantActions::unreadableOFXDescription();
@@ -153,9 +172,15 @@ TEST(FileImportOFXParse, TheErrorShownForEachOutcome)
         {"statements of no account", true, ORVImportAccountSpecList{}, {}, nothing, readError},
         {"unreadable with the parser's error", false, std::nullopt, parser, QStringLiteral("The parser's own words."), 259},
         {"unreadable without a word", false, std::nullopt, {}, unreadable, readError},
+        {"a refusal in the bank's words", true, std::nullopt, {}, QStringLiteral("Your PIN has expired."), readError,
+         QStringLiteral("Your PIN has expired.")},
+        {"statements, whatever the bank added", true, one, {}, {}, 0, QStringLiteral("Some statements are delayed.")},
+        {"unreadable, where no bank spoke", false, std::nullopt, parser, QStringLiteral("The parser's own words."), 259,
+         QStringLiteral("never read")},
     };
     for (const Case& entry : cases) {
-        const orv::Error shown = ORVFileImportAssistantActions::ofxParseError(entry.parsed, entry.specs, entry.error);
+        const orv::Error shown =
+            ORVFileImportAssistantActions::ofxParseError(entry.parsed, entry.specs, entry.error, entry.bankMessage);
         if (entry.shown.isEmpty()) {
             EXPECT_TRUE(shown.isNull()) << entry.outcome;
             continue;
@@ -164,6 +189,16 @@ TEST(FileImportOFXParse, TheErrorShownForEachOutcome)
         EXPECT_EQ(shown.domain(), orv::NSCocoaErrorDomain) << entry.outcome;
         EXPECT_EQ(shown.code(), entry.code) << entry.outcome;
     }
+    // The bank's words come from an erring status only: the sign-on's first, then the statements'.
+    ORVCOFXServiceResponse response;
+    EXPECT_TRUE(ORVFileImportAssistantActions::bankStatusMessage(response).isEmpty());
+    auto statement = std::make_shared<ORVCOFXStatementTransactionResponse>();
+    statement->setStatus(ORVCOFXStatus{2000, QStringLiteral("ERROR"), QStringLiteral("General error.")});
+    response.addStatementTransactionResponse(statement);
+    response.setSignonStatus(ORVCOFXStatus{0, QStringLiteral("INFO"), QStringLiteral("Welcome back.")});
+    EXPECT_EQ(ORVFileImportAssistantActions::bankStatusMessage(response), QStringLiteral("General error."));
+    response.setSignonStatus(ORVCOFXStatus{15500, QStringLiteral("ERROR"), QStringLiteral("Wrong password.")});
+    EXPECT_EQ(ORVFileImportAssistantActions::bankStatusMessage(response), QStringLiteral("Wrong password."));
     EXPECT_EQ(ORVFileImportAssistantActions::unreadableOFXDescription(),
               QStringLiteral("An error occurred attempting to read the file. Please verify this is a valid OFX file and try again."));
 }

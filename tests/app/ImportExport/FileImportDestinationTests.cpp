@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
@@ -199,6 +200,35 @@ TEST_F(FileImportDestinations, SingleStepWithoutAnAccountAlertsAndStays)
     EXPECT_FALSE(step->choiceView()->popUp()->isEnabled());
     step->continueForward();
     EXPECT_EQ(presenter->alerts, QStringList{"No Destination Account Selected"});
+    EXPECT_FALSE(ORVFileImportSessionData(*session).selectedFileImportAccountSpecs().has_value());
+    step->setSession(nullptr);
+}
+
+// A document without any account: the screen asks for one to be added, in place of an empty
+// pop-up, and going on repeats that, storing nothing.
+TEST_F(FileImportDestinations, SingleStepOfADocumentWithoutAccountsAsksForOneAndPicture)
+{
+    perform([&] {
+        for (const auto& account : context->orderedActiveSourceAccounts())
+            moc()->deleteObject(account);
+    });
+    const QString expected = QStringLiteral("This document has no account the file can go into yet. Add an account "
+                                            "first (Add ▸ Add Account…), then import.");
+    ORVFileImportSessionData(*session).setFileImportAccountSpecs(
+        ORVImportAccountSpecList{fileSpec(ORVCAccountClassChecking, "Main")});
+    auto step = std::make_shared<ORVFileImportAccountSelectionStep>(QVariantMap());
+    step->setSession(session);
+    step->loadAccounts();
+    ORVImportAccountChoiceView* view = step->choiceView();
+    EXPECT_TRUE(step->accounts().isEmpty());
+    EXPECT_EQ(view->noAccountNote()->text(), expected);
+    EXPECT_FALSE(view->noAccountNote()->isHidden());
+    EXPECT_TRUE(view->popUp()->isHidden());
+    view->resize(480, qMax(view->sizeHint().height(), view->heightForWidth(480)));
+    apptest::renderWidget(view, QStringLiteral("ImportExport/destination-no-account-in-document"));
+
+    step->continueForward();
+    EXPECT_EQ(presenter->alerts, QStringList{expected});
     EXPECT_FALSE(ORVFileImportSessionData(*session).selectedFileImportAccountSpecs().has_value());
     step->setSession(nullptr);
 }

@@ -20,11 +20,11 @@ QString accountSelectionText(const char* text)
     return QCoreApplication::translate("ORVFileImportAccountSelectionSteps", text);
 }
 
-void accountSelectionAlert(ORVMAssistantStep& step, const char* message, const char* informative)
+void accountSelectionAlert(ORVMAssistantStep& step, const QString& message, const QString& informative)
 {
     ORVMAlert alert;
-    alert.messageText = accountSelectionText(message);
-    alert.informativeText = accountSelectionText(informative);
+    alert.messageText = message;
+    alert.informativeText = informative;
     alert.buttons = {accountSelectionText("OK")};
     ORVMAssistantWindowController* controller = step.windowController();
     ORVMSheetPresenter::shared().presentAlert(controller ? controller->window() : nullptr, alert, {});
@@ -34,8 +34,14 @@ constexpr const char* accountSelectionUniqueText =
     "Each account you want to import must be assigned to a different Tallora account. Please change the destination "
     "accounts using the popup buttons next to each account name.";
 
-// Carries the outcome out: an alert, or the "continue" transition.
-void accountSelectionFinish(ORVMAssistantStep& step, ORVMAssistantSession& session, ORVDestinationOutcome outcome)
+void accountSelectionAlert(ORVMAssistantStep& step, const char* message, const char* informative)
+{
+    accountSelectionAlert(step, accountSelectionText(message), accountSelectionText(informative));
+}
+
+// Carries the outcome out: an alert (a refusal in its own words), or the "continue" transition.
+void accountSelectionFinish(ORVMAssistantStep& step, ORVMAssistantSession& session, ORVDestinationOutcome outcome,
+                            const QString& refusal = {})
 {
     switch (outcome) {
     case ORVDestinationOutcome::Continue:
@@ -45,6 +51,9 @@ void accountSelectionFinish(ORVMAssistantStep& step, ORVMAssistantSession& sessi
     case ORVDestinationOutcome::NoAccountSelected:
         accountSelectionAlert(step, "No Destination Account Selected",
                               "You must select an account that the transactions will be added to.");
+        break;
+    case ORVDestinationOutcome::NoAccountInDocument:
+        accountSelectionAlert(step, ORVImportAccountChoiceView::noAccountInDocumentText, "");
         break;
     case ORVDestinationOutcome::NoneSelected:
         accountSelectionAlert(step, "No Destination Accounts Selected", accountSelectionUniqueText);
@@ -122,8 +131,12 @@ void ORVFileImportAccountSelectionStep::loadAccounts()
     }
     m_accounts = choice.accounts;
     m_selectedAccount = choice.selectedAccount;
+    m_documentHasNoAccount = choice.documentHasNoAccount && !noDestination;
     choiceView()->setAccounts(names, int(m_accounts.indexOf(m_selectedAccount)));
-    choiceView()->setNoAccountNeeded(noDestination);
+    if (m_documentHasNoAccount)
+        choiceView()->setNoAccountInDocument();
+    else
+        choiceView()->setNoAccountNeeded(noDestination);
 }
 
 void ORVFileImportAccountSelectionStep::setSelectedAccount(const ORVImportAccountRef& account)
@@ -141,9 +154,13 @@ void ORVFileImportAccountSelectionStep::continueForward()
     ORVFileImportSessionData data(*session);
     ORVDestinationOutcome outcome = ORVDestinationOutcome::NoAccountSelected;
     const std::shared_ptr<ORVCAccountingContext> context = orvSessionAccountingContext(*session);
+    QString refusal;
     if (context)
         context->performBlockAndWait([&] { outcome = orvStoreSingleAccountSelection(data, m_selectedAccount); });
-    accountSelectionFinish(*this, *session, outcome);
+    // With nothing to choose from, the user is told to add an account rather than to choose one.
+    if (outcome == ORVDestinationOutcome::NoAccountSelected && m_documentHasNoAccount)
+        outcome = ORVDestinationOutcome::NoAccountInDocument;
+    accountSelectionFinish(*this, *session, outcome, refusal);
 }
 
 // ---- Several accounts ----
@@ -227,7 +244,8 @@ void ORVFileImportMultipleAccountSelectionStep::continueForward()
     ORVFileImportSessionData data(*session);
     ORVDestinationOutcome outcome = ORVDestinationOutcome::NoneSelected;
     const std::shared_ptr<ORVCAccountingContext> context = orvSessionAccountingContext(*session);
+    QString refusal;
     if (context)
         context->performBlockAndWait([&] { outcome = orvStoreMultipleAccountSelection(data, m_matchers); });
-    accountSelectionFinish(*this, *session, outcome);
+    accountSelectionFinish(*this, *session, outcome, refusal);
 }

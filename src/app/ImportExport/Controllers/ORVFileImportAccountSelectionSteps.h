@@ -44,6 +44,7 @@ public:
 private:
     QList<ORVImportAccountRef> m_accounts;
     ORVImportAccountRef m_selectedAccount;
+    bool m_documentHasNoAccount = false;
     QPointer<ORVImportAccountChoiceView> m_view;
     bool m_viewPlaced = false;
 };

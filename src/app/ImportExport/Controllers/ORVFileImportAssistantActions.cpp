@@ -19,6 +19,7 @@
 #include "Accounting/Import/ORVCAccountingQIFImportOperation.h"
 #include "Accounting/Import/ORVCAccountingQIFParsingOperation.h"
 #include "Accounting/Import/ORVCAccountingTabularDataTransactionImportOperation.h"
+#include "BankServices/OFX/ORVCOFXServiceResponse.h"
 #include "BankServices/Tabular/ORVCBuildTabularDataTransactionsOperation.h"
 #include "Finance/OFX/ORVSOFXImportOperation.h"
 #include "Foundation/FileManager/ORVFFileTypes.h"
@@ -160,7 +161,8 @@ void ORVFileImportActionParseOFX(Step& step, const QByteArray& contents, const Q
         orv::Error error;
         const ORVCOFXServiceResponseRef response = parse.parsedOFXServiceResponse(&error);
         const std::optional<ORVImportAccountSpecList> specs = parse.accountSpecs();
-        error = ORVFileImportAssistantActions::ofxParseError(response != nullptr, specs, error);
+        error = ORVFileImportAssistantActions::ofxParseError(
+            response != nullptr, specs, error, response ? ORVFileImportAssistantActions::bankStatusMessage(*response) : QString());
         if (error.isNull()) {
             ORVFileImportSessionData(session).setFileImportAccountSpecs(*specs);
             ORVFileImportActionAdvance(owner, QStringLiteral("success"));
@@ -272,13 +274,26 @@ QString unreadableOFXDescription()
     return ORVFileImportActionText("An error occurred attempting to read the file. Please verify this is a valid OFX file and try again.");
 }
 
-orv::Error ofxParseError(bool parsed, const std::optional<ORVImportAccountSpecList>& specs, const orv::Error& parseError)
+QString bankStatusMessage(const ORVCOFXServiceResponse& response)
+{
+    if (response.signonStatus().isError())
+        return response.signonStatus().message.trimmed();
+    for (const ORVCOFXStatementTransactionResponseRef& statement : response.statementTransactionResponses()) {
+        if (statement && statement->status().isError() && !statement->status().message.trimmed().isEmpty())
+            return statement->status().message.trimmed();
+    }
+    return {};
+}
+
+orv::Error ofxParseError(bool parsed, const std::optional<ORVImportAccountSpecList>& specs, const orv::Error& parseError,
+                         const QString& bankMessage)
 {
     if (parsed && specs && !specs->isEmpty())
         return {};
-    // An answer without statements (an account list, a refused sign-on) has nothing to import.
+    // An answer without statements (an account list, a refused sign-on) has nothing to import; a
+    // bank that said why is quoted.
     if (parsed)
-        return ORVFileImportActionOFXError(nothingToImportDescription());
+        return ORVFileImportActionOFXError(bankMessage.isEmpty() ? nothingToImportDescription() : bankMessage);
     if (parseError.isNull())
         return ORVFileImportActionOFXError(unreadableOFXDescription());
     return parseError;

@@ -13,6 +13,7 @@
 #include <optional>
 
 class ORVCAccountingContext;
+class ORVCOFXServiceResponse;
 class ORVMAssistantSession;
 
 namespace ORVFileImportAssistantActions {
@@ -45,9 +46,15 @@ QString defaultQIFCurrencyCode(const std::shared_ptr<ORVCAccountingContext>& con
 QString nothingToImportDescription();
 // The error of an OFX file that could not be parsed and told nothing more.
 QString unreadableOFXDescription();
+// The words of the bank's refusal in a parsed answer, as the bank wrote them: the MESSAGE of the
+// sign-on STATUS when its severity is ERROR, else that of the first statement answer's erring
+// STATUS; empty when no erring status carries a message.
+QString bankStatusMessage(const ORVCOFXServiceResponse& response);
 // What the OFX parse of the current file leaves to show: nothing when it parsed into statements
-// to import; the "nothing to import" error when it parsed into none; else the parser's error, or
-// without one the general file-read error (Cocoa 256) with the unreadable-OFX description.
-orv::Error ofxParseError(bool parsed, const std::optional<ORVImportAccountSpecList>& specs, const orv::Error& parseError);
+// to import; when it parsed into none, the bank's own message (see above) or, without one, the
+// "nothing to import" error; else the parser's error, or without one the general file-read error
+// (Cocoa 256) with the unreadable-OFX description.
+orv::Error ofxParseError(bool parsed, const std::optional<ORVImportAccountSpecList>& specs, const orv::Error& parseError,
+                         const QString& bankMessage = {});
 
 } // namespace ORVFileImportAssistantActions

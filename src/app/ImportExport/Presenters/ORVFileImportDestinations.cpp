@@ -37,6 +37,7 @@ ORVSingleAccountChoice orvSingleAccountChoice(const ORVFileImportSessionData& da
     }
     if (!choice.selectedAccount && !choice.accounts.isEmpty())
         choice.selectedAccount = choice.accounts.first();
+    choice.documentHasNoAccount = context.orderedActiveSourceAccounts().isEmpty();
     return choice;
 }
 

@@ -22,6 +22,7 @@ QList<ORVImportAccountRef> orvImportCandidateAccounts(ORVCAccountingContext& con
 struct ORVSingleAccountChoice {
     QList<ORVImportAccountRef> accounts;
     ORVImportAccountRef selectedAccount; // the preferred account, else the first candidate
+    bool documentHasNoAccount = false;   // the document has no active account at all: one must be added first
 };
 // From the first of "fileImportAccountSpecs" (or, without one, a checking account for a tabular
 // document; with neither, no candidates) and the preferred "selectedAccountID".
@@ -30,6 +31,7 @@ ORVSingleAccountChoice orvSingleAccountChoice(const ORVFileImportSessionData& da
 enum class ORVDestinationOutcome {
     Continue,          // stored; go on ("continue")
     NoAccountSelected, // single account: nothing chosen
+    NoAccountInDocument, // single account: nothing to choose, the document has no account yet
     NoneSelected,      // several accounts: nothing chosen
     NotUnique,         // several accounts: one document account chosen twice; nothing stored
 };

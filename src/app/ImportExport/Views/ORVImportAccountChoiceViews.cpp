@@ -7,13 +7,20 @@
 #include <QLabel>
 #include <algorithm>
 
+namespace {
+
+QString noAccountOfItsOwnText()
+{
+    return QCoreApplication::translate("ORVImportAccountChoiceViews",
+                                       "This file holds no account of its own: its categories and securities are "
+                                       "added to your document.");
+}
+
+} // namespace
+
 ORVImportAccountChoiceView::ORVImportAccountChoiceView(QWidget* parent)
     : QWidget(parent), m_label(new QLabel(QCoreApplication::translate("ORVImportAccountChoiceViews", "Import into account:"), this)),
-      m_popUp(new QComboBox(this)),
-      m_note(new QLabel(QCoreApplication::translate("ORVImportAccountChoiceViews",
-                                                    "This file holds no account of its own: its categories and securities are "
-                                                    "added to your document."),
-                        this))
+      m_popUp(new QComboBox(this)), m_note(new QLabel(noAccountOfItsOwnText(), this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -37,9 +44,18 @@ void ORVImportAccountChoiceView::setAccounts(const QStringList& names, int selec
 
 void ORVImportAccountChoiceView::setNoAccountNeeded(bool none)
 {
+    m_note->setText(noAccountOfItsOwnText());
     m_label->setVisible(!none);
     m_popUp->setVisible(!none);
     m_note->setVisible(none);
+}
+
+void ORVImportAccountChoiceView::setNoAccountInDocument()
+{
+    m_note->setText(QCoreApplication::translate("ORVImportAccountChoiceViews", noAccountInDocumentText));
+    m_label->hide();
+    m_popUp->hide();
+    m_note->show();
 }
 
 int ORVImportAccountChoiceView::selectedIndex() const

@@ -22,6 +22,10 @@ public:
     void setAccounts(const QStringList& names, int selected);
     // For a file that binds no account: a line saying so in place of the pop-up.
     void setNoAccountNeeded(bool none);
+    // For a document without any account: a line asking for one in place of the pop-up.
+    void setNoAccountInDocument();
+    static constexpr const char* noAccountInDocumentText =
+        "This document has no account the file can go into yet. Add an account first (Add ▸ Add Account…), then import.";
     QLabel* noAccountNote() const { return m_note; }
     int selectedIndex() const;
     QComboBox* popUp() const { return m_popUp; }
