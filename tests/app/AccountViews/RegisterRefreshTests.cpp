@@ -380,9 +380,11 @@ struct RegisterRefresh {
     bool storeAndViewShow(const QList<RefreshRow>& rows)
     {
         const bool stored = processEventsUntil([&] { return storedRows() == rows; });
+        // The rows' labels re-read their row objects in a layout pass of their own, which a busy
+        // machine may run a few events after the row objects have changed.
         const bool shown = processEventsUntil([&] {
             settle();
-            return rowsInView() == rows;
+            return rowsInView() == rows && staleDrawnTexts().isEmpty();
         });
         return stored && shown;
     }
