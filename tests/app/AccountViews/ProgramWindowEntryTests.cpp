@@ -155,7 +155,7 @@ QMenu* ProgramWindowEntryMenu(QMainWindow* window, const QString& title)
 
 } // namespace
 
-TEST(ProgramWindowEntry, NewTransactionFromTheMenuAndThePlusButtonOpensTheEditorOnANewRow)
+TEST(ProgramWindowEntry, NewTransactionFromTheMenuTheKeysAndThePlusButtonOpensTheEditorOnANewRow)
 {
     AppHarness shell;
     const QUrl package = SourceListBook::makePackage(shell.folder.path(), QStringLiteral("New Rows"));
@@ -185,6 +185,7 @@ TEST(ProgramWindowEntry, NewTransactionFromTheMenuAndThePlusButtonOpensTheEditor
 
     enum class Route {
         Menu,
+        Shortcut,
         PlusButton,
         TypeSubmenu
     };
@@ -192,6 +193,7 @@ TEST(ProgramWindowEntry, NewTransactionFromTheMenuAndThePlusButtonOpensTheEditor
         const char* name;
         Route route;
     } routes[] = {{"Transaction > New Transaction", Route::Menu},
+                  {"Ctrl+T", Route::Shortcut},
                   {"the register bar's + button", Route::PlusButton},
                   {"Transaction > New Transaction of Type > Deposit", Route::TypeSubmenu}};
     for (const auto& item : routes) {
@@ -204,6 +206,14 @@ TEST(ProgramWindowEntry, NewTransactionFromTheMenuAndThePlusButtonOpensTheEditor
             ASSERT_TRUE(command && command->isEnabled());
             emit transactionMenu->aboutToHide();
             command->trigger();
+            break;
+        }
+        case Route::Shortcut: {
+            // A key press to the window as a user makes it, on whatever has the keyboard.
+            window->activateWindow();
+            ASSERT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == window; }));
+            QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+            QTest::keyClick(focus, Qt::Key_T, Qt::ControlModifier);
             break;
         }
         case Route::PlusButton: {

@@ -175,6 +175,11 @@ public:
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != m_window)
             return false;
+        // An override the focus widget leaves alone goes on to its parents: the press is validated
+        // once, from where it was made. From a parent the chain would miss the responders between
+        // it and the focus widget (the shown page, for one) and turn off what they would take.
+        if (QWidget* focus = m_window->focusWidget(); focus ? widget != focus : widget != m_window)
+            return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
         for (QMenuBar* bar : m_window->findChildren<QMenuBar*>(Qt::FindDirectChildrenOnly))
