@@ -63,9 +63,10 @@ TEST_F(FileImportAssistantTests, AFileChosenInThePanelInUpperCaseIsImportedIntoT
 
 TEST_F(FileImportAssistantTests, TheSameStatementImportedAgainAddsNothing)
 {
-    // The account's earlier balance, which the file's amounts add to.
+    // The account's earlier balance, which the file's amounts add to, in the statement's currency.
+    const auto dollars = keepCurrency(checking, "CAD");
     perform([&] {
-        book(1, exporttest::qifTestsDay(3, 1, 2009), "Opening", {{checking, "500.00"}});
+        book(1, exporttest::qifTestsDay(3, 1, 2009), "Opening", {{checking, "500.00"}}, dollars);
         orv::Error error;
         ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
     });
