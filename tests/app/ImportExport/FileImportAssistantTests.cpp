@@ -149,6 +149,27 @@ TEST_F(FileImportAssistantTests, AnOFXFileWithoutStatementsOrUnreadableEndsInIts
     EXPECT_TRUE(registerOf(QStringLiteral("Checking")).isEmpty());
 }
 
+TEST_F(FileImportAssistantTests, AStatementInAnotherCurrencyIsRefusedForTheAccountAndNothingIsStored)
+{
+    const QUrl reais = writeFile(
+        QStringLiteral("reais.ofx"),
+        "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:USASCII\nCHARSET:1252\nCOMPRESSION:NONE\n"
+        "OLDFILEUID:NONE\nNEWFILEUID:NONE\n\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS>"
+        "<DTSERVER>20240105120000<LANGUAGE>POR</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0"
+        "<SEVERITY>INFO</STATUS><STMTRS><CURDEF>BRL<BANKACCTFROM><BANKID>001<ACCTID>4455<ACCTTYPE>CHECKING</BANKACCTFROM>"
+        "<BANKTRANLIST><DTSTART>20240101<DTEND>20240105<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240103<TRNAMT>-42.00"
+        "<FITID>A1<NAME>Padaria</STMTTRN></BANKTRANLIST><LEDGERBAL><BALAMT>958.00<DTASOF>20240105</LEDGERBAL>"
+        "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>");
+    start({reais}, checkingID);
+    ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    ASSERT_TRUE(processEventsUntil([&] { return !presenter->alerts.isEmpty(); }));
+    EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("The file's statement is in BRL; the account “Checking” keeps USD.")});
+    EXPECT_TRUE(current<ORVFileImportAccountSelectionStep>()) << "the screen stays for another choice";
+    EXPECT_FALSE(ORVFileImportSessionData(*session).selectedFileImportAccountSpecs().has_value());
+    EXPECT_TRUE(registerOf(QStringLiteral("Checking")).isEmpty());
+}
+
 // What an OFX file's parse leaves to show, by what the parser answered.
 TEST(FileImportOFXParse, TheErrorShownForEachOutcome)
 {
