@@ -138,6 +138,23 @@ protected:
         QIFExportBook::TearDown();
     }
 
+    // Makes the account keep the currency of `code`, as a statement in that currency needs.
+    std::shared_ptr<ORVCAccountingCurrency> keepCurrency(const exporttest::AccountRef& account, const char* code)
+    {
+        std::shared_ptr<ORVCAccountingCurrency> currency;
+        perform([&] {
+            orv::Error error;
+            const QString codeText = QString::fromLatin1(code);
+            currency = ORVCAccountingCurrency::currencyForCurrencyCode(codeText, *moc());
+            if (!currency)
+                currency = ORVCAccountingCurrency::insertNewCurrency(codeText, codeText, false, codeText, QString(), moc(), &error);
+            ASSERT_TRUE(currency) << error.debugDescription().toStdString();
+            const auto primary = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(account);
+            ASSERT_TRUE(primary && primary->setCurrency(currency, &error)) << error.debugDescription().toStdString();
+            ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+        });
+        return currency;
+    }
     QString idOf(const exporttest::AccountRef& account)
     {
         QString id;

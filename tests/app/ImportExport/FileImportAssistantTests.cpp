@@ -63,9 +63,10 @@ TEST_F(FileImportAssistantTests, AFileChosenInThePanelInUpperCaseIsImportedIntoT
 
 TEST_F(FileImportAssistantTests, TheSameStatementImportedAgainAddsNothing)
 {
-    // The account's earlier balance, which the file's amounts add to.
+    // The account's earlier balance, which the file's amounts add to, in the statement's currency.
+    const auto dollars = keepCurrency(checking, "CAD");
     perform([&] {
-        book(1, exporttest::qifTestsDay(3, 1, 2009), "Opening", {{checking, "500.00"}});
+        book(1, exporttest::qifTestsDay(3, 1, 2009), "Opening", {{checking, "500.00"}}, dollars);
         orv::Error error;
         ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
     });
@@ -145,6 +146,27 @@ TEST_F(FileImportAssistantTests, AnOFXFileWithoutStatementsOrUnreadableEndsInIts
         controller->window()->close();
         controller.reset();
     }
+    EXPECT_TRUE(registerOf(QStringLiteral("Checking")).isEmpty());
+}
+
+TEST_F(FileImportAssistantTests, AStatementInAnotherCurrencyIsRefusedForTheAccountAndNothingIsStored)
+{
+    const QUrl reais = writeFile(
+        QStringLiteral("reais.ofx"),
+        "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:USASCII\nCHARSET:1252\nCOMPRESSION:NONE\n"
+        "OLDFILEUID:NONE\nNEWFILEUID:NONE\n\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS>"
+        "<DTSERVER>20240105120000<LANGUAGE>POR</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0"
+        "<SEVERITY>INFO</STATUS><STMTRS><CURDEF>BRL<BANKACCTFROM><BANKID>001<ACCTID>4455<ACCTTYPE>CHECKING</BANKACCTFROM>"
+        "<BANKTRANLIST><DTSTART>20240101<DTEND>20240105<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240103<TRNAMT>-42.00"
+        "<FITID>A1<NAME>Padaria</STMTTRN></BANKTRANLIST><LEDGERBAL><BALAMT>958.00<DTASOF>20240105</LEDGERBAL>"
+        "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>");
+    start({reais}, checkingID);
+    ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    ASSERT_TRUE(processEventsUntil([&] { return !presenter->alerts.isEmpty(); }));
+    EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("The file's statement is in BRL; the account “Checking” keeps USD.")});
+    EXPECT_TRUE(current<ORVFileImportAccountSelectionStep>()) << "the screen stays for another choice";
+    EXPECT_FALSE(ORVFileImportSessionData(*session).selectedFileImportAccountSpecs().has_value());
     EXPECT_TRUE(registerOf(QStringLiteral("Checking")).isEmpty());
 }
 

@@ -233,6 +233,60 @@ TEST_F(FileImportDestinations, SingleStepOfADocumentWithoutAccountsAsksForOneAnd
     step->setSession(nullptr);
 }
 
+// A statement goes only into an account of its own currency (CURDEF); amounts are never converted.
+TEST_F(FileImportDestinations, AStatementInAnotherCurrencyIsRefusedForTheAccountWithNothingStored)
+{
+    struct Case {
+        const char* statementCurrency;
+        QString refusal; // empty: the account takes the statement
+    };
+    for (const Case& entry : {Case{"BRL", QStringLiteral("The file's statement is in BRL; the account “Savings” keeps USD.")},
+                              Case{"eur", QStringLiteral("The file's statement is in EUR; the account “Savings” keeps USD.")},
+                              Case{"USD", {}}, Case{"", {}}}) {
+        session = ORVMAssistantSession::create(QUrl(), QUrl());
+        orvSetSessionAccountingContext(*session, context);
+        presenter->alerts.clear();
+        ORVCAccountingImportAccountSpecRef spec = ORVCAccountingImportAccountSpec::makeWithAccountClass(
+            ORVCAccountClassSavings, QStringLiteral("Reserve"), QString::fromUtf8(entry.statementCurrency), {});
+        ORVFileImportSessionData(*session).setFileImportAccountSpecs(ORVImportAccountSpecList{spec});
+        auto step = std::make_shared<ORVFileImportAccountSelectionStep>(QVariantMap());
+        step->setSession(session);
+        step->loadAccounts();
+        step->setSelectedAccount(primary(savings));
+        step->continueForward();
+        const auto stored = ORVFileImportSessionData(*session).selectedFileImportAccountSpecs();
+        if (entry.refusal.isEmpty()) {
+            EXPECT_TRUE(presenter->alerts.isEmpty()) << entry.statementCurrency;
+            ASSERT_TRUE(stored.has_value()) << entry.statementCurrency;
+            EXPECT_EQ(stored->value(0)->accountID(), idOf(savings));
+        } else {
+            EXPECT_EQ(presenter->alerts, QStringList{entry.refusal}) << entry.statementCurrency;
+            EXPECT_FALSE(stored.has_value()) << entry.statementCurrency;
+            EXPECT_TRUE(spec->accountID().isEmpty()) << entry.statementCurrency << ": the statement stays unbound";
+        }
+        step->setSession(nullptr);
+    }
+
+    // The same on the several-accounts screen: one refused row refuses the whole choice.
+    session = ORVMAssistantSession::create(QUrl(), QUrl());
+    orvSetSessionAccountingContext(*session, context);
+    const ORVImportAccountSpecList specs = {
+        ORVCAccountingImportAccountSpec::makeWithAccountClass(ORVCAccountClassChecking, QStringLiteral("Main"), QStringLiteral("USD"), {}),
+        ORVCAccountingImportAccountSpec::makeWithAccountClass(ORVCAccountClassSavings, QStringLiteral("Reserve"), QStringLiteral("BRL"), {})};
+    QList<std::shared_ptr<ORVImportAccountMatcher>> matchers;
+    perform([&] { matchers = orvMakeImportAccountMatchers(specs, *context); });
+    ASSERT_EQ(matchers.size(), 2);
+    matchers.at(0)->setSelectedAccount(primary(checking));
+    matchers.at(1)->setSelectedAccount(primary(savings));
+    ORVFileImportSessionData data(*session);
+    QString refusal;
+    ORVDestinationOutcome outcome = ORVDestinationOutcome::Continue;
+    perform([&] { outcome = orvStoreMultipleAccountSelection(data, matchers, &refusal); });
+    EXPECT_EQ(outcome, ORVDestinationOutcome::CurrencyMismatch);
+    EXPECT_EQ(refusal, QStringLiteral("The file's statement is in BRL; the account “Savings” keeps USD."));
+    EXPECT_FALSE(data.selectedFileImportAccountSpecs().has_value());
+}
+
 TEST_F(FileImportDestinations, SingleStepPopUpChoosesAndPicture)
 {
     ORVFileImportSessionData data(*session);

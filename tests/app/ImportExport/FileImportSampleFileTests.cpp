@@ -101,6 +101,8 @@ TEST_F(FileImportSampleFileTests, BankStatementsGoIntoTheCheckingAccount)
         {"suncorp.ofx", {{QDate(2013, 12, 15), QStringLiteral("EFTPOS WDL HANDYWAY ALDI STORE"), QStringLiteral("-16.85")}}},
         {"ofx-v102-empty-tags.ofx", {{QDate(2018, 5, 7), QStringLiteral("CBA:Transfer"), QStringLiteral("12.34")}}},
     };
+    // The first statement is in AUD; the second names no currency.
+    keepCurrency(checking, "AUD");
     QList<RegisterRow> expected;
     for (const Case& entry : cases) {
         importThroughOneAccount(entry.sample, checkingID,
@@ -291,6 +293,7 @@ TEST_F(FileImportSampleFileTests, BrokersFilesIntoNewAccountsHoldWhatTheFilesRep
 // Cash movements of a broker's file in another currency: each is a row of the register.
 TEST_F(FileImportSampleFileTests, TheCashRowsOfABrokersFileReachTheRegister)
 {
+    keepCurrency(brokerage, "CAD"); // the statement's currency
     importThroughOneAccount("investment_medium.ofx", brokerageID(), QStringLiteral("sample-investment_medium"));
     if (HasFatalFailure())
         return;

@@ -55,6 +55,9 @@ void accountSelectionFinish(ORVMAssistantStep& step, ORVMAssistantSession& sessi
     case ORVDestinationOutcome::NoAccountInDocument:
         accountSelectionAlert(step, ORVImportAccountChoiceView::noAccountInDocumentText, "");
         break;
+    case ORVDestinationOutcome::CurrencyMismatch:
+        accountSelectionAlert(step, refusal, accountSelectionText("Choose an account that keeps the statement's currency."));
+        break;
     case ORVDestinationOutcome::NoneSelected:
         accountSelectionAlert(step, "No Destination Accounts Selected", accountSelectionUniqueText);
         break;
@@ -156,7 +159,7 @@ void ORVFileImportAccountSelectionStep::continueForward()
     const std::shared_ptr<ORVCAccountingContext> context = orvSessionAccountingContext(*session);
     QString refusal;
     if (context)
-        context->performBlockAndWait([&] { outcome = orvStoreSingleAccountSelection(data, m_selectedAccount); });
+        context->performBlockAndWait([&] { outcome = orvStoreSingleAccountSelection(data, m_selectedAccount, &refusal); });
     // With nothing to choose from, the user is told to add an account rather than to choose one.
     if (outcome == ORVDestinationOutcome::NoAccountSelected && m_documentHasNoAccount)
         outcome = ORVDestinationOutcome::NoAccountInDocument;
@@ -246,6 +249,6 @@ void ORVFileImportMultipleAccountSelectionStep::continueForward()
     const std::shared_ptr<ORVCAccountingContext> context = orvSessionAccountingContext(*session);
     QString refusal;
     if (context)
-        context->performBlockAndWait([&] { outcome = orvStoreMultipleAccountSelection(data, m_matchers); });
+        context->performBlockAndWait([&] { outcome = orvStoreMultipleAccountSelection(data, m_matchers, &refusal); });
     accountSelectionFinish(*this, *session, outcome, refusal);
 }

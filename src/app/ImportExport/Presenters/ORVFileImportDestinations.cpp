@@ -5,6 +5,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 QList<ORVImportAccountRef> orvImportCandidateAccounts(ORVCAccountingContext& context, quint64 accountClass, bool restrictedToSameType)
@@ -47,7 +48,19 @@ bool orvFileImportNeedsNoDestination(const ORVFileImportSessionData& data)
     return !data.tabularDataDocument() && qif && qif->accounts().isEmpty();
 }
 
-ORVDestinationOutcome orvStoreSingleAccountSelection(ORVFileImportSessionData& data, const ORVImportAccountRef& selected)
+QString orvDestinationCurrencyMismatch(const ORVCAccountingImportAccountSpec& spec, ORVCAccountingPrimaryAccount& account)
+{
+    const QString statementCode = spec.accountCurrencyCode().trimmed().toUpper();
+    const std::shared_ptr<ORVCAccountingCurrency> currency = account.currency();
+    const QString accountCode = currency ? currency->code() : QString();
+    if (statementCode.isEmpty() || accountCode.isEmpty() || statementCode == accountCode.toUpper())
+        return {};
+    return QCoreApplication::translate("ORVFileImportDestinations", "The file's statement is in %1; the account “%2” keeps %3.")
+        .arg(statementCode, account.name(), accountCode);
+}
+
+ORVDestinationOutcome orvStoreSingleAccountSelection(ORVFileImportSessionData& data, const ORVImportAccountRef& selected,
+                                                     QString* refusal)
 {
     // A QIF file of categories or securities only has no account to bind: it goes on without a
     // destination, also when the document offers none to choose.
@@ -75,6 +88,11 @@ ORVDestinationOutcome orvStoreSingleAccountSelection(ORVFileImportSessionData& d
     }
     if (!spec)
         return ORVDestinationOutcome::NoAccountSelected;
+    if (const QString mismatch = orvDestinationCurrencyMismatch(*spec, *selected); !mismatch.isEmpty()) {
+        if (refusal)
+            *refusal = mismatch;
+        return ORVDestinationOutcome::CurrencyMismatch;
+    }
     spec->setAccountID(selected->uniqueId());
     data.setSelectedFileImportAccountSpecs(ORVImportAccountSpecList{spec});
     return ORVDestinationOutcome::Continue;
@@ -96,8 +114,21 @@ QList<std::shared_ptr<ORVImportAccountMatcher>> orvMakeImportAccountMatchers(con
 }
 
 ORVDestinationOutcome orvStoreMultipleAccountSelection(ORVFileImportSessionData& data,
-                                                       const QList<std::shared_ptr<ORVImportAccountMatcher>>& matchers)
+                                                       const QList<std::shared_ptr<ORVImportAccountMatcher>>& matchers,
+                                                       QString* refusal)
 {
+    // Only a statement names its currency; a QIF or CSV file's accounts take their account's.
+    const bool statements = !data.QIFDocument() && !data.tabularDataDocument();
+    for (const std::shared_ptr<ORVImportAccountMatcher>& matcher : matchers) {
+        const ORVImportAccountRef& account = matcher->selectedAccount();
+        if (!statements || !account || !matcher->importAccountSpec())
+            continue;
+        if (const QString mismatch = orvDestinationCurrencyMismatch(*matcher->importAccountSpec(), *account); !mismatch.isEmpty()) {
+            if (refusal)
+                *refusal = mismatch;
+            return ORVDestinationOutcome::CurrencyMismatch;
+        }
+    }
     ORVImportAccountSpecList chosen;
     QSet<QString> usedIDs;
     bool duplicate = false;

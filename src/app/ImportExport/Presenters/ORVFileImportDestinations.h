@@ -34,7 +34,13 @@ enum class ORVDestinationOutcome {
     NoAccountInDocument, // single account: nothing to choose, the document has no account yet
     NoneSelected,      // several accounts: nothing chosen
     NotUnique,         // several accounts: one document account chosen twice; nothing stored
+    CurrencyMismatch,  // a statement's currency is not its account's; nothing stored
 };
+
+// Why the account cannot take the file account's statement: "The file's statement is in BRL; the
+// account “Savings” keeps USD." when the statement names a currency (CURDEF) the account does not
+// keep; empty when it may (also when either names none). Amounts are never converted.
+QString orvDestinationCurrencyMismatch(const ORVCAccountingImportAccountSpec& spec, ORVCAccountingPrimaryAccount& account);
 
 // Whether the current file binds no account: a QIF document that declares none (a list of
 // categories or securities), with no tabular document in the session.
@@ -44,7 +50,9 @@ bool orvFileImportNeedsNoDestination(const ORVFileImportSessionData& data);
 // the account's currency for QIF), stored alone as "selectedFileImportAccountSpecs". A QIF document
 // without accounts (categories or securities only) goes on leaving the import accounts as they are, with or
 // without a chosen account.
-ORVDestinationOutcome orvStoreSingleAccountSelection(ORVFileImportSessionData& data, const ORVImportAccountRef& selected);
+// A refusal's words go to `refusal` when given.
+ORVDestinationOutcome orvStoreSingleAccountSelection(ORVFileImportSessionData& data, const ORVImportAccountRef& selected,
+                                                     QString* refusal = nullptr);
 
 // One matcher per file's import account, those with candidates first (each group in the import accounts' order).
 QList<std::shared_ptr<ORVImportAccountMatcher>> orvMakeImportAccountMatchers(const ORVImportAccountSpecList& specs,
@@ -52,4 +60,5 @@ QList<std::shared_ptr<ORVImportAccountMatcher>> orvMakeImportAccountMatchers(con
 // Binds each import account to its matcher's account (unbinding those without); stores the chosen import accounts in
 // display order unless an account is chosen twice or none is.
 ORVDestinationOutcome orvStoreMultipleAccountSelection(ORVFileImportSessionData& data,
-                                                       const QList<std::shared_ptr<ORVImportAccountMatcher>>& matchers);
+                                                       const QList<std::shared_ptr<ORVImportAccountMatcher>>& matchers,
+                                                       QString* refusal = nullptr);
