@@ -5,12 +5,12 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListSection.h"
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorPrimitive.h"
-#include "TransactionEntry/Views/ORVTransactionEditorView.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
 #include "TransactionEntry/Public/ORVLineItemDescriptor.h"
 #include "TransactionEntry/Public/ORVLineItemTableEdits.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+#include "TransactionEntry/Views/ORVTransactionEditorView.h"
 
 #include "SourceList/Controllers/ORVDisplayableItemPresenterContainerViewController.h"
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
@@ -621,6 +621,7 @@ TEST(RegisterRefresh, TheSearchFieldTakesTheFocusByClickTabAndFind)
     }
     // Typed into, the search filters the register; emptied, the register shows every row again.
     QTest::keyClicks(search, QStringLiteral("Bakery"));
-    EXPECT_TRUE(processEventsUntil([&] { return fixture.table().numberOfLineItemsInSection(0) == 1; })) << "the search reaches the register";
+    EXPECT_TRUE(processEventsUntil([&] { return fixture.table().numberOfLineItemsInSection(0) == 1; }))
+        << "the search reaches the register";
     EXPECT_TRUE(search->hasFocus()) << "the field keeps the focus while typing";
 }

@@ -109,17 +109,18 @@ TEST_F(FileImportAssistantTests, AnOFXFileWithoutStatementsOrUnreadableEndsInIts
     const QUrl broken = writeFile(QStringLiteral("broken.ofx"), "OFXHEADER:100\nthis is not a statement");
     const char* header = "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:USASCII\nCHARSET:1252\n"
                          "COMPRESSION:NONE\nOLDFILEUID:NONE\nNEWFILEUID:NONE\n\n";
-    const QUrl refusedSignOn = writeFile(
-        QStringLiteral("refused.ofx"),
-        QByteArray(header) + "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>15501<SEVERITY>ERROR<MESSAGE>Customer account "
-                             "already in use - call 555-0100</STATUS><DTSERVER>20240105120000<LANGUAGE>ENG</SONRS>"
-                             "</SIGNONMSGSRSV1></OFX>");
-    const QUrl refusedStatement = writeFile(
-        QStringLiteral("refused-statement.ofx"),
-        QByteArray(header) + "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20240105120000"
-                             "<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>2003"
-                             "<SEVERITY>ERROR<MESSAGE>Statements older than 90 days are not available.</STATUS>"
-                             "</STMTTRNRS></BANKMSGSRSV1></OFX>");
+    const QUrl refusedSignOn = writeFile(QStringLiteral("refused.ofx"),
+                                         QByteArray(header)
+                                             + "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>15501<SEVERITY>ERROR<MESSAGE>Customer account "
+                                               "already in use - call 555-0100</STATUS><DTSERVER>20240105120000<LANGUAGE>ENG</SONRS>"
+                                               "</SIGNONMSGSRSV1></OFX>");
+    const QUrl refusedStatement =
+        writeFile(QStringLiteral("refused-statement.ofx"),
+                  QByteArray(header)
+                      + "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20240105120000"
+                        "<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>2003"
+                        "<SEVERITY>ERROR<MESSAGE>Statements older than 90 days are not available.</STATUS>"
+                        "</STMTTRNRS></BANKMSGSRSV1></OFX>");
     for (const Case& entry :
          {Case{ofxSample("signon_fail.ofx"),
                QStringLiteral("Your request could not be processed because you supplied an invalid identification code "
@@ -151,15 +152,15 @@ TEST_F(FileImportAssistantTests, AnOFXFileWithoutStatementsOrUnreadableEndsInIts
 
 TEST_F(FileImportAssistantTests, AStatementInAnotherCurrencyIsRefusedForTheAccountAndNothingIsStored)
 {
-    const QUrl reais = writeFile(
-        QStringLiteral("reais.ofx"),
-        "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:USASCII\nCHARSET:1252\nCOMPRESSION:NONE\n"
-        "OLDFILEUID:NONE\nNEWFILEUID:NONE\n\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS>"
-        "<DTSERVER>20240105120000<LANGUAGE>POR</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0"
-        "<SEVERITY>INFO</STATUS><STMTRS><CURDEF>BRL<BANKACCTFROM><BANKID>001<ACCTID>4455<ACCTTYPE>CHECKING</BANKACCTFROM>"
-        "<BANKTRANLIST><DTSTART>20240101<DTEND>20240105<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240103<TRNAMT>-42.00"
-        "<FITID>A1<NAME>Padaria</STMTTRN></BANKTRANLIST><LEDGERBAL><BALAMT>958.00<DTASOF>20240105</LEDGERBAL>"
-        "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>");
+    const QUrl reais =
+        writeFile(QStringLiteral("reais.ofx"),
+                  "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:USASCII\nCHARSET:1252\nCOMPRESSION:NONE\n"
+                  "OLDFILEUID:NONE\nNEWFILEUID:NONE\n\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS>"
+                  "<DTSERVER>20240105120000<LANGUAGE>POR</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0"
+                  "<SEVERITY>INFO</STATUS><STMTRS><CURDEF>BRL<BANKACCTFROM><BANKID>001<ACCTID>4455<ACCTTYPE>CHECKING</BANKACCTFROM>"
+                  "<BANKTRANLIST><DTSTART>20240101<DTEND>20240105<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240103<TRNAMT>-42.00"
+                  "<FITID>A1<NAME>Padaria</STMTTRN></BANKTRANLIST><LEDGERBAL><BALAMT>958.00<DTASOF>20240105</LEDGERBAL>"
+                  "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>");
     start({reais}, checkingID);
     ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
     ASSERT_TRUE(click(QStringLiteral("Import")));
@@ -194,15 +195,19 @@ TEST(FileImportOFXParse, TheErrorShownForEachOutcome)
         {"statements of no account", true, ORVImportAccountSpecList{}, {}, nothing, readError},
         {"unreadable with the parser's error", false, std::nullopt, parser, QStringLiteral("The parser's own words."), 259},
         {"unreadable without a word", false, std::nullopt, {}, unreadable, readError},
-        {"a refusal in the bank's words", true, std::nullopt, {}, QStringLiteral("Your PIN has expired."), readError,
+        {"a refusal in the bank's words",
+         true,
+         std::nullopt,
+         {},
+         QStringLiteral("Your PIN has expired."),
+         readError,
          QStringLiteral("Your PIN has expired.")},
         {"statements, whatever the bank added", true, one, {}, {}, 0, QStringLiteral("Some statements are delayed.")},
         {"unreadable, where no bank spoke", false, std::nullopt, parser, QStringLiteral("The parser's own words."), 259,
          QStringLiteral("never read")},
     };
     for (const Case& entry : cases) {
-        const orv::Error shown =
-            ORVFileImportAssistantActions::ofxParseError(entry.parsed, entry.specs, entry.error, entry.bankMessage);
+        const orv::Error shown = ORVFileImportAssistantActions::ofxParseError(entry.parsed, entry.specs, entry.error, entry.bankMessage);
         if (entry.shown.isEmpty()) {
             EXPECT_TRUE(shown.isNull()) << entry.outcome;
             continue;

@@ -214,8 +214,7 @@ TEST_F(FileImportDestinations, SingleStepOfADocumentWithoutAccountsAsksForOneAnd
     });
     const QString expected = QStringLiteral("This document has no account the file can go into yet. Add an account "
                                             "first (Add ▸ Add Account…), then import.");
-    ORVFileImportSessionData(*session).setFileImportAccountSpecs(
-        ORVImportAccountSpecList{fileSpec(ORVCAccountClassChecking, "Main")});
+    ORVFileImportSessionData(*session).setFileImportAccountSpecs(ORVImportAccountSpecList{fileSpec(ORVCAccountClassChecking, "Main")});
     auto step = std::make_shared<ORVFileImportAccountSelectionStep>(QVariantMap());
     step->setSession(session);
     step->loadAccounts();
@@ -240,9 +239,9 @@ TEST_F(FileImportDestinations, AStatementInAnotherCurrencyIsRefusedForTheAccount
         const char* statementCurrency;
         QString refusal; // empty: the account takes the statement
     };
-    for (const Case& entry : {Case{"BRL", QStringLiteral("The file's statement is in BRL; the account “Savings” keeps USD.")},
-                              Case{"eur", QStringLiteral("The file's statement is in EUR; the account “Savings” keeps USD.")},
-                              Case{"USD", {}}, Case{"", {}}}) {
+    for (const Case& entry :
+         {Case{"BRL", QStringLiteral("The file's statement is in BRL; the account “Savings” keeps USD.")},
+          Case{"eur", QStringLiteral("The file's statement is in EUR; the account “Savings” keeps USD.")}, Case{"USD", {}}, Case{"", {}}}) {
         session = ORVMAssistantSession::create(QUrl(), QUrl());
         orvSetSessionAccountingContext(*session, context);
         presenter->alerts.clear();
@@ -272,7 +271,8 @@ TEST_F(FileImportDestinations, AStatementInAnotherCurrencyIsRefusedForTheAccount
     orvSetSessionAccountingContext(*session, context);
     const ORVImportAccountSpecList specs = {
         ORVCAccountingImportAccountSpec::makeWithAccountClass(ORVCAccountClassChecking, QStringLiteral("Main"), QStringLiteral("USD"), {}),
-        ORVCAccountingImportAccountSpec::makeWithAccountClass(ORVCAccountClassSavings, QStringLiteral("Reserve"), QStringLiteral("BRL"), {})};
+        ORVCAccountingImportAccountSpec::makeWithAccountClass(ORVCAccountClassSavings, QStringLiteral("Reserve"), QStringLiteral("BRL"),
+                                                              {})};
     QList<std::shared_ptr<ORVImportAccountMatcher>> matchers;
     perform([&] { matchers = orvMakeImportAccountMatchers(specs, *context); });
     ASSERT_EQ(matchers.size(), 2);

@@ -42,10 +42,10 @@ QVariant QIFRoundTripRun(Operation& operation, const std::shared_ptr<ORVCAccount
     const auto freshContext = fresh.accountingContext();
     bool hasCurrency = false;
     freshContext->performBlockAndWait([&] {
-        hasCurrency = bool(ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false,
-                                                                     QStringLiteral("$"), QString(), freshContext->managedObjectContext(),
-                                                                     &error)) &&
-                      freshContext->commitChanges(&error);
+        hasCurrency =
+            bool(ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
+                                                           QString(), freshContext->managedObjectContext(), &error))
+            && freshContext->commitChanges(&error);
     });
     if (!hasCurrency)
         return ::testing::AssertionFailure() << "its currency: " << error.debugDescription().toStdString();

@@ -75,8 +75,8 @@ TEST(ImportedFileIDs, TheNameLessItsLastExtension)
     };
     for (const auto& [name, id] : cases)
         EXPECT_EQ(ORVCategoryImageStore::imageIDForFileURL(QUrl::fromLocalFile(QStringLiteral("/tmp/files/") + name)), id) << name.toStdString();
-    for (const QString& bad : QStringList{QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"), QStringLiteral("a\\b"),
-                               QStringLiteral("a") + QChar(0)})
+    for (const QString& bad : QStringList{QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"),
+                                          QStringLiteral("a\\b"), QStringLiteral("a") + QChar(0)})
         EXPECT_FALSE(ORVCategoryImageStore::isValidImageID(bad)) << bad.toStdString();
 }
 

@@ -30,7 +30,6 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
-#include "platform/store/ManagedObjectContext.h"
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
@@ -43,6 +42,7 @@
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 #include "platform/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QAction>
 #include <QCoreApplication>

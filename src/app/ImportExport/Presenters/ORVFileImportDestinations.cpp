@@ -59,8 +59,7 @@ QString orvDestinationCurrencyMismatch(const ORVCAccountingImportAccountSpec& sp
         .arg(statementCode, account.name(), accountCode);
 }
 
-ORVDestinationOutcome orvStoreSingleAccountSelection(ORVFileImportSessionData& data, const ORVImportAccountRef& selected,
-                                                     QString* refusal)
+ORVDestinationOutcome orvStoreSingleAccountSelection(ORVFileImportSessionData& data, const ORVImportAccountRef& selected, QString* refusal)
 {
     // A QIF file of categories or securities only has no account to bind: it goes on without a
     // destination, also when the document offers none to choose.
@@ -114,8 +113,7 @@ QList<std::shared_ptr<ORVImportAccountMatcher>> orvMakeImportAccountMatchers(con
 }
 
 ORVDestinationOutcome orvStoreMultipleAccountSelection(ORVFileImportSessionData& data,
-                                                       const QList<std::shared_ptr<ORVImportAccountMatcher>>& matchers,
-                                                       QString* refusal)
+                                                       const QList<std::shared_ptr<ORVImportAccountMatcher>>& matchers, QString* refusal)
 {
     // Only a statement names its currency; a QIF or CSV file's accounts take their account's.
     const bool statements = !data.QIFDocument() && !data.tabularDataDocument();

@@ -22,7 +22,7 @@ QList<ORVImportAccountRef> orvImportCandidateAccounts(ORVCAccountingContext& con
 struct ORVSingleAccountChoice {
     QList<ORVImportAccountRef> accounts;
     ORVImportAccountRef selectedAccount; // the preferred account, else the first candidate
-    bool documentHasNoAccount = false;   // the document has no active account at all: one must be added first
+    bool documentHasNoAccount = false; // the document has no active account at all: one must be added first
 };
 // From the first of "fileImportAccountSpecs" (or, without one, a checking account for a tabular
 // document; with neither, no candidates) and the preferred "selectedAccountID".
@@ -34,7 +34,7 @@ enum class ORVDestinationOutcome {
     NoAccountInDocument, // single account: nothing to choose, the document has no account yet
     NoneSelected,      // several accounts: nothing chosen
     NotUnique,         // several accounts: one document account chosen twice; nothing stored
-    CurrencyMismatch,  // a statement's currency is not its account's; nothing stored
+    CurrencyMismatch, // a statement's currency is not its account's; nothing stored
 };
 
 // Why the account cannot take the file account's statement: "The file's statement is in BRL; the

@@ -45,10 +45,13 @@ void ORVApplicationDefaultsPutEndpoints(QVariantMap& values, const ORVApplicatio
     values.insert(ORVSDirectAccessURLEndpointDefault, directAccess);
     values.insert(ORVBankServicesURLEndpointDefault, directAccess);
     values.insert(ORVBankServicesSupportURLEndpointDefault, ORVApplicationDefaultsSupportPage);
-    values.insert(ORVSBankServicesCatalogURLEndpointDefault, QString(set.bankServices + set.catalogueFolder + QStringLiteral("/catalog.sqlite")));
+    values.insert(ORVSBankServicesCatalogURLEndpointDefault,
+                  QString(set.bankServices + set.catalogueFolder + QStringLiteral("/catalog.sqlite")));
     values.insert(ORVSBankServicesSiteInfoURLEndpointDefault, QString(set.bankServices + set.catalogueFolder + QStringLiteral("/sites/")));
-    values.insert(ORVSBankServicesConnectionInfoURLEndpointDefault, QString(set.bankServices + set.catalogueFolder + QStringLiteral("/connections/")));
-    values.insert(ORVBankServicesOFXSuccessNotificationURLEndpointDefault, QString(set.bankServices + QStringLiteral("/ofxlog/ofxlog.php")));
+    values.insert(ORVSBankServicesConnectionInfoURLEndpointDefault,
+                  QString(set.bankServices + set.catalogueFolder + QStringLiteral("/connections/")));
+    values.insert(ORVBankServicesOFXSuccessNotificationURLEndpointDefault,
+                  QString(set.bankServices + QStringLiteral("/ofxlog/ofxlog.php")));
     values.insert(ORVSyncServicesURLEndpointDefault, QString(set.sync + QStringLiteral("/sync")));
     values.insert(ORVQuoteServicesURLEndpointDefault, QString(set.quotes + QStringLiteral("/quotes")));
     values.insert(ORVAuthServicesURLEndpointDefault, QString(set.account + QStringLiteral("/auth/")));

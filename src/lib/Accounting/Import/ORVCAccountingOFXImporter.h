@@ -49,11 +49,11 @@ public:
     static QString lineItemSourceType();
 
     // ---- Specs ----
-    // The spec of a statement: bound to the account paired with the statement's OFX account, else
+    // The account specification of a statement: bound to the account paired with the statement's OFX account, else
     // describing a new account of the class its kind and type give, named by the kind and the
     // number's last four characters.
     static SpecRef importAccountSpecForOFXStatement(const ORVCOFXStatementRef& statement, ORVCAccountingContext& context);
-    // The spec of an account of an institution's account list: bound to its paired account, else
+    // The account specification of an account of an institution's account list: bound to its paired account, else
     // describing a new account with the OFX account's own name.
     static SpecRef importAccountSpecForOFXAccount(const ORVCOFXAccountRef& account, ORVCAccountingContext& context);
     // The handles a spec carries: statements and accounts travel under their base class.

@@ -153,7 +153,8 @@ TEST(ORVCPackageFiles, MakesATreeWritableByItsOwner)
     datastoretest::writeFile(outside, "not the package's");
     ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0444), 0);
     ASSERT_TRUE(QFile::link(outside, root + QStringLiteral("/public/outside")));
-    for (const QString& item : QStringList{root + QStringLiteral("/StoreAttributes.plist"), root + QStringLiteral("/public/Receipts/one.pdf")})
+    for (const QString& item :
+         QStringList{root + QStringLiteral("/StoreAttributes.plist"), root + QStringLiteral("/public/Receipts/one.pdf")})
         ASSERT_EQ(::chmod(QFile::encodeName(item).constData(), 0444), 0);
     for (const QString& item : QStringList{root + QStringLiteral("/public/Receipts"), root + QStringLiteral("/public"), root})
         ASSERT_EQ(::chmod(QFile::encodeName(item).constData(), 0555), 0);
@@ -165,7 +166,8 @@ TEST(ORVCPackageFiles, MakesATreeWritableByItsOwner)
         ASSERT_EQ(::stat(QFile::encodeName(item).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0755u) << item.toStdString();
     }
-    for (const QString& item : QStringList{root + QStringLiteral("/StoreAttributes.plist"), root + QStringLiteral("/public/Receipts/one.pdf")}) {
+    for (const QString& item :
+         QStringList{root + QStringLiteral("/StoreAttributes.plist"), root + QStringLiteral("/public/Receipts/one.pdf")}) {
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(item).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0644u) << item.toStdString();

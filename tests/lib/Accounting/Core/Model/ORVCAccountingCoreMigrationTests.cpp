@@ -107,9 +107,10 @@ void coreMigrationTestsFill(orv::ManagedObjectContext& context)
                                                            {QStringLiteral("pDate"), coreMigrationTestsDate(coreMigrationTestsWritten)},
                                                            {QStringLiteral("pModificationDate"), coreMigrationTestsDate(coreMigrationTestsWritten)}});
         coreMigrationTestsLink(transaction, QStringLiteral("pTransactionType"), type);
-        const auto lineItem = coreMigrationTestsInsert(context, QStringLiteral("LineItem"),
-                                                       {{QStringLiteral("pUniqueID"), QString(QStringLiteral("L-") + QString::fromUtf8(id))},
-                                                        {QStringLiteral("pCreationTime"), coreMigrationTestsDate(coreMigrationTestsLineItemCreated)}});
+        const auto lineItem =
+            coreMigrationTestsInsert(context, QStringLiteral("LineItem"),
+                                     {{QStringLiteral("pUniqueID"), QString(QStringLiteral("L-") + QString::fromUtf8(id))},
+                                      {QStringLiteral("pCreationTime"), coreMigrationTestsDate(coreMigrationTestsLineItemCreated)}});
         coreMigrationTestsLink(lineItem, QStringLiteral("pTransaction"), transaction);
         const auto securityItem = coreMigrationTestsInsert(context, QStringLiteral("SecurityLineItem"),
                                                            {{QStringLiteral("pPriceMultiplier"), QVariant()},
