@@ -4,6 +4,7 @@
 #include "Shell/Controllers/ORVDocumentChildWindowController.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Document/ORVDocumentErrors.h"
+#include "Shell/Document/ORVDocumentMigration.h"
 #include "Shell/Document/ORVDocumentOpenRegistry.h"
 #include "Shell/Document/ORVDocumentPackageLock.h"
 #include "Shell/Document/ORVDocumentRefreshState.h"
@@ -126,6 +127,7 @@ ORVDocument::ORVDocument(QObject* parent) : QObject(parent), m_refreshState(std:
     ORVDocumentRegisterLineItemSourceKinds();
     m_authenticationController = ORVApplicationDelegate::makeNewAuthenticationController(m_environment.userDefaults());
     m_ofxChallengeResolver = std::make_shared<ORVDocumentOFXChallengeResolver>(this);
+    m_migration = std::make_unique<ORVDocumentMigration>(this);
     addDocumentActions();
     m_documentStatus = ORVDocumentStatus::create(&m_environment.notificationCenter(), [environment = m_environment] { return environment.now(); });
     m_statusBoard = ORVCStatusMonitor::defaultStatusMonitor()->makeNewStatusBoardUsingDispatchQueue(orv::DispatchQueue::main());
@@ -141,6 +143,11 @@ ORVDocument::~ORVDocument()
     closeKeyStore();
     if (m_accountingDataStore)
         m_accountingDataStore->discardConfiguration();
+}
+
+ORVDocumentMigrationDestination& ORVDocument::migrationDestination()
+{
+    return *m_migration;
 }
 
 QVariant ORVDocument::readResourcePropertyList(const QString& name)

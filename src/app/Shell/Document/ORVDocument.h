@@ -11,14 +11,14 @@
 // the service-account authentication controller, the services it uses (told to the status board),
 // and the refresh of prices, cloud sync, accounts and rates on the application timers, whose service
 // operations ask the document for tokens, online-banking credentials and the sync password.
+//
+// The header names the model's types only by declaration, so that whoever includes the document
+// (controllers among them) reaches no model header through it; the refresh operations' requests and
+// work are in ORVDocumentRefreshOperations.h, the migration destination in ORVDocumentMigration.h.
 #include "Shell/Document/ORVDocumentDiskState.h"
-#include "Shell/Document/ORVDocumentRefreshOperations.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
-#include "Shell/Public/ORVDocumentMigrationDestination.h"
 
-#include "BankServices/OFX/ORVCOFXUserCredentials.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
-#include "ServiceAccount/Authentication/ORVCAuthenticationToken.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
 
@@ -36,8 +36,18 @@
 
 class ORVCAccountingContext;
 class ORVCAccountingDataStore;
+class ORVCOFXUserCredentials;
+class ORVDocumentAccountDownloadWork;
+class ORVDocumentMigration;
+class ORVDocumentMigrationDestination;
+class ORVDocumentRefreshOperationFactory;
+class ORVDocumentRefreshWork;
+class ORVDocumentServerRefreshWork;
+class ORVDocumentServiceUpdateWork;
+class ORVSOFXAuthChallengeResolving;
 class ORVCAccountingEngine;
 class ORVCAccountingOperationQueue;
+class ORVCAuthenticationToken;
 class ORVApplicationTimers;
 class ORVCStatusBoard;
 class ORVDelayedCall;
@@ -71,7 +81,7 @@ inline const QString ORVDocumentPackageExtension = QStringLiteral("tallora");
 
 
 // In the action chain after its windows: Save and Save As.
-class ORVDocument : public QObject, public ORVMResponder, public ORVDocumentMigrationDestination {
+class ORVDocument : public QObject, public ORVMResponder {
     Q_OBJECT
 public:
     enum class SaveOperation { Save, SaveAs, SaveTo, AutosaveInPlace, AutosaveElsewhere, AutosaveAs };
@@ -98,7 +108,7 @@ public:
 
     // Unlocks and opens the engine, then the key store (a key store that cannot be opened leaves
     // the document open without one: the answer is still true, its error in `error`).
-    [[nodiscard]] bool openWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr) override;
+    [[nodiscard]] bool openWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr);
     [[nodiscard]] bool openAccountingEngineWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr);
     // Stops the refresh; the completion runs on the engine's queue once the engine is closed.
     void closeAccountingEngineWithCompletion(std::function<void()> completion);
@@ -180,11 +190,8 @@ public:
     void processInsertedObjects(const QVariantList& insertedObjects, const std::shared_ptr<ORVCAccountingContext>& context);
 
     // ---- Migration (the document migrator) ----
-    [[nodiscard]] bool migrateFromURL(const QUrl& sourceURL, const QUrl& storeURL, const orv::ManagedObjectModelRef& model,
-                                      const QVariantMap& attributes, const std::shared_ptr<ORVFProgressItem>& progress,
-                                      QList<ORVCAccountingMigrationIssue>* warnings, orv::Error* error,
-                                      const ORVCAccountingDataStore::MigrationPassMapping& mapping) override;
-    void cancelMigration() override;
+    // What the document migrator migrates an older document into (ORVDocumentMigration.h).
+    ORVDocumentMigrationDestination& migrationDestination();
 
     // ---- The refresh (ORVDocumentRefresh.cpp) ----
     bool refreshing() const { return m_refreshing; }
@@ -259,7 +266,7 @@ public:
     // An OFX operation's credential question for the account (ORVSOFXAuthChallengeResolving):
     // stored credentials for a first question, else the credentials sheet. Disposition 0 with
     // the credentials (their client id the store's unique id), or 3 when cancelled.
-    using OFXChallengeCompletion = std::function<void(qint64 disposition, ORVCOFXUserCredentialsRef credentials)>;
+    using OFXChallengeCompletion = std::function<void(qint64 disposition, std::shared_ptr<ORVCOFXUserCredentials> credentials)>;
     void providerDidReceiveChallenge(const std::shared_ptr<ORVSOFXAuthChallenge>& challenge, const QString& accountID,
                                      OFXChallengeCompletion completion);
     // The resolver OFX operations hold as their delegate (weakly): it asks the document.
@@ -433,6 +440,8 @@ signals:
     void progressDisplayChanged();
 
 private:
+    friend class ORVDocumentMigration;
+
     // The document's commands with their validators.
     void addDocumentActions();
     // The Edit menu's Undo and Redo on the document's undo manager.
@@ -479,6 +488,7 @@ private:
     std::shared_ptr<ORVSAuthenticationController> m_authenticationController;
     std::shared_ptr<ORVFEncryptedStore> m_keyStore; // under m_lock: operations read it on their threads
     std::shared_ptr<ORVDocumentOFXChallengeResolver> m_ofxChallengeResolver;
+    std::unique_ptr<ORVDocumentMigration> m_migration;
     std::unique_ptr<ORVDocumentRefreshState> m_refreshState;
     QString m_refreshNote;
     bool m_restorableStatePending = false;

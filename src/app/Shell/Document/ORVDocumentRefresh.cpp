@@ -25,6 +25,7 @@
 #include "Accounting/Payment/ORVCAccountingPaymentContextExtension.h"
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
+#include "Finance/Quotes/ORVSHistoricalPriceUpdateBehavior.h"
 #include "Foundation/Progress/ORVFProgressIndicator.h"
 #include "Foundation/Progress/ORVFProgressItem.h"
 #include "Foundation/Threading/ORVFOperationQueue.h"
