@@ -294,7 +294,7 @@ void ORVDocumentMainViewController::setSupportsSidebar(bool supports)
 void ORVDocumentMainViewController::invalidateRestorableState()
 {
     if (ORVDocument* owner = isViewLoaded() ? document() : nullptr)
-        owner->invalidateRestorableState();
+        owner->windowState().invalidateRestorableState();
 }
 
 void ORVDocumentMainViewController::displayableItemLayoutViewControllerWillRequireMinimumSize(const QSizeF& size)
