@@ -6,6 +6,7 @@
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentController.h"
+#include "Shell/Document/ORVDocumentWindowState.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
@@ -164,7 +165,7 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
                                   arrangeWindow(window, arrangement);
                                   whenWindowSettled(watched, [arranged, writeSnapshot] {
                                       if (arranged)
-                                          arranged->storeDocumentUIState();
+                                          arranged->windowState().storeDocumentUIState();
                                       writeSnapshot();
                                   });
                                   return;
