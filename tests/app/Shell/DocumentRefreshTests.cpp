@@ -754,7 +754,7 @@ TEST_F(DocumentRefreshTests, TheRefreshCommandsRestartTheRefreshWithTheirParts)
         SCOPED_TRACE(each.action.toStdString());
         factory->log->clear();
         const int before = ended.count();
-        ASSERT_TRUE(document->performAction(each.action, nullptr));
+        ASSERT_TRUE(document->performAction(each.action));
         ASSERT_TRUE(ended.waitFor(before + 1));
         ASSERT_TRUE(processEventsUntil([&] { return ran().size() >= each.order.size(); }));
         EXPECT_EQ(ran(), each.order);
@@ -772,7 +772,7 @@ TEST_F(DocumentRefreshTests, TheRefreshCommandsRestartTheRefreshWithTheirParts)
         const qsizetype servers = factory->serverRequests.size();
         modifiers = held;
         const int before = ended.count();
-        ASSERT_TRUE(document->performAction(ORVShellActions::performRefreshDocument, nullptr));
+        ASSERT_TRUE(document->performAction(ORVShellActions::performRefreshDocument));
         ASSERT_TRUE(ended.waitFor(before + 2)) << "the cancelled refresh and the new one";
         EXPECT_EQ(factory->serverRequests.size() > servers, held == Qt::AltModifier);
         EXPECT_TRUE(processEventsUntil([&] { return ran().contains(QStringLiteral("payments")); })) << "the new refresh finished";

@@ -799,9 +799,9 @@ TEST(WindowCommandsTests, ImportsCarryTheirFilesAndAccount)
     shown.window->importFileAtURL(statement);
     ASSERT_EQ(shown.requests.size(), 2);
     EXPECT_EQ(shown.requests[1].arguments.value(QStringLiteral("files")).toList(), QVariantList({statement}));
-    QObject sender;
-    sender.setProperty("accountID", QStringLiteral("ACCOUNT-1"));
-    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVShellActions::importFilesToAccount, shown.window, &sender));
+    ASSERT_TRUE(
+        ORVMActionRouter::sendAction(ORVShellActions::importFilesToAccount, shown.window,
+                                     ORVMCommand::carrying(ORVShellActions::ImportFilesToAccountCommand{QStringLiteral("ACCOUNT-1")})));
     ASSERT_EQ(shown.requests.size(), 3);
     EXPECT_EQ(shown.requests[2].arguments.value(QStringLiteral("preferredAccountID")).toString(), QStringLiteral("ACCOUNT-1"));
     EXPECT_TRUE(shown.requests[2].arguments.value(QStringLiteral("files")).toList().isEmpty());
@@ -903,7 +903,7 @@ TEST(WindowCommandsTests, TheSidebarsSettingsButtonsShowTheirPages)
     ORVDocumentSourceListViewController* list = main->sourceListController();
     EXPECT_TRUE(ORVMActionRouter::validateAction(ORVSourceListActions::showTagSettings, nullptr, nullptr, list->view()))
         << "someone above answers the window's command now";
-    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::showTagSettings, nullptr, nullptr, list->view()));
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::showTagSettings, nullptr, {}, list->view()));
     EXPECT_EQ(main->contentViewController()->selectedDisplayableItem().type(), QStringLiteral("com.orvworks.tallora.displayable.settings.tag"));
     renderWidget(shown.window->window(), QStringLiteral("Shell/window-tag-settings-from-sidebar"));
 }

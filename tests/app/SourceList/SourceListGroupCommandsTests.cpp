@@ -620,11 +620,11 @@ TEST(SourceListGroupCommandsTests, DownloadingTransactionsFromTheMenuRefreshesTh
     EXPECT_TRUE(factory->ofxRequests.isEmpty());
     EXPECT_FALSE(open.sidebar->refreshAccountsForNodes({open.node(SourceListBook::plans)})) << "a budget group has no account";
 
-    // Along the action chain the rows travel as the sender's represented object.
-    QObject sender;
-    sender.setProperty("representedObject", QVariant::fromValue(ORVDocumentSourceListNodes{open.node(SourceListBook::checking)}));
+    // Along the action chain the rows travel in the command.
+    const ORVMCommand rows =
+        ORVMCommand::carrying(ORVSourceListActions::RefreshAccountsForNodesCommand{{open.node(SourceListBook::checking)}});
     EXPECT_TRUE(ORVMActionRouter::validateAction(ORVSourceListActions::refreshAccountsForNodes, nullptr, nullptr, outline));
-    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::refreshAccountsForNodes, nullptr, &sender, outline));
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::refreshAccountsForNodes, nullptr, rows, outline));
     ASSERT_EQ(factory->ofxRequests.size(), 1);
     EXPECT_EQ(factory->ofxRequests.first().primaryAccountIDs, QStringList{checkingID});
     EXPECT_TRUE(processEventsUntil([&] { return factory->log->entries().count(QStringLiteral("ofx")) == 2; }));
@@ -642,8 +642,8 @@ TEST(SourceListGroupCommandsTests, TheDownloadIsOffWithoutADocumentAndTheBadgeCo
     const orvtest::LogCapture log;
     QObject badge;
     badge.setObjectName(QStringLiteral("status-badge"));
-    EXPECT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::resolveAccountStatus, &lone, &badge));
-    EXPECT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::resolveAccountStatus, &lone, nullptr));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::resolveAccountStatus, &lone, ORVMCommand(&badge)));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::resolveAccountStatus, &lone));
     EXPECT_TRUE(log.contains(QStringLiteral("Resolve account status: <QObject \"status-badge\">")))
         << log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Resolve account status: (null)")));

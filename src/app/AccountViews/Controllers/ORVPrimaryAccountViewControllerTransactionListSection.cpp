@@ -12,10 +12,11 @@
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
+#include "MacOSSupport/Tables/ORVMLayoutTableDragging.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "SourceList/Public/ORVLayoutViewController.h"
-#include "MacOSSupport/Tables/ORVMLayoutTableDragging.h"
+#include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Public/ORVLineItemDescriptor.h"
 #include "TransactionEntry/Public/ORVLineItemTableEdits.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
@@ -309,7 +310,7 @@ public:
         // The commit may answer after this returns: the drop is taken unless the copies were refused
         // at once (the outcome is held apart from this frame).
         const auto answered = std::make_shared<std::optional<bool>>();
-        lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(table, descriptors, QStringLiteral("paste:"),
+        lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(table, descriptors, ORVTransactionEntryActions::paste,
                                                                           [answered](bool saved) { *answered = saved; });
         return answered->value_or(true);
     }

@@ -1,5 +1,6 @@
 #include "ImportExport/Controllers/ORVFileImportAssistantActions.h"
 
+#include "ImportExport/ORVImportExportActions.h"
 #include "ImportExport/Presenters/ORVDateInferenceFormatOperation.h"
 #include "ImportExport/Presenters/ORVFileImportDateFormats.h"
 #include "ImportExport/Presenters/ORVParseCSVOperation.h"
@@ -249,18 +250,19 @@ namespace ORVFileImportAssistantActions {
 
 ORVMAssistantActionStep::SharedStepActions actions()
 {
+    namespace Names = ORVImportExportActions;
     const auto entry = [](void (*action)(Step&)) { return [action](Step& step, const QVariant&) { action(step); }; };
     return {
-        {QStringLiteral("importableTypeForCurrentSourceFile:"), entry(importableTypeForCurrentSourceFile)},
-        {QStringLiteral("inferDateFormatForCurrentSourceFile:"), entry(inferDateFormatForCurrentSourceFile)},
-        {QStringLiteral("parseCurrentSourceFile:"), entry(parseCurrentSourceFile)},
-        {QStringLiteral("currentSourceFileContainsMultipleAccounts:"), entry(currentSourceFileContainsMultipleAccounts)},
-        {QStringLiteral("sessionShouldCreateNewAccounts:"), entry(sessionShouldCreateNewAccounts)},
-        {QStringLiteral("buildTransactionsForTabularDocument:"), entry(buildTransactionsForTabularDocument)},
-        {QStringLiteral("importTransactionsForOFXDocument:"), entry(importTransactionsForOFXDocument)},
-        {QStringLiteral("importTransactionsForQIFDocument:"), entry(importTransactionsForQIFDocument)},
-        {QStringLiteral("importTransactionsForTabularDocument:"), entry(importTransactionsForTabularDocument)},
-        {QStringLiteral("sessionShouldContinueImporting:"), entry(sessionShouldContinueImporting)},
+        {Names::importableTypeForCurrentSourceFile, entry(importableTypeForCurrentSourceFile)},
+        {Names::inferDateFormatForCurrentSourceFile, entry(inferDateFormatForCurrentSourceFile)},
+        {Names::parseCurrentSourceFile, entry(parseCurrentSourceFile)},
+        {Names::currentSourceFileContainsMultipleAccounts, entry(currentSourceFileContainsMultipleAccounts)},
+        {Names::sessionShouldCreateNewAccounts, entry(sessionShouldCreateNewAccounts)},
+        {Names::buildTransactionsForTabularDocument, entry(buildTransactionsForTabularDocument)},
+        {Names::importTransactionsForOFXDocument, entry(importTransactionsForOFXDocument)},
+        {Names::importTransactionsForQIFDocument, entry(importTransactionsForQIFDocument)},
+        {Names::importTransactionsForTabularDocument, entry(importTransactionsForTabularDocument)},
+        {Names::sessionShouldContinueImporting, entry(sessionShouldContinueImporting)},
     };
 }
 

@@ -1,5 +1,6 @@
 #include "ImportExport/Controllers/ORVFileImportChooseFileStep.h"
 
+#include "ImportExport/ORVImportExportActions.h"
 #include "ImportExport/Public/ORVFileImportSessionData.h"
 
 #include "Foundation/FileManager/ORVFFileTypes.h"
@@ -30,7 +31,7 @@ QString ORVFileImportChooseFilePattern(const QString& extension)
 
 ORVFileImportChooseFileStep::ORVFileImportChooseFileStep(const QVariantMap& params) : ORVMAssistantStep(params)
 {
-    addAction(QStringLiteral("chooseFile:"), [this](QObject*) { chooseFile(); });
+    addAction(ORVImportExportActions::chooseFile, [this](QObject*) { chooseFile(); });
 }
 
 void ORVFileImportChooseFileStep::advanceIntoStepWithData(const QVariant& data)

@@ -3,6 +3,7 @@
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 
 #include "ImportExport/Controllers/ORVFileImportTabularDataSetupTableViewController.h"
+#include "ImportExport/ORVImportExportActions.h"
 #include "ImportExport/Public/ORVFileImportSessionData.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
@@ -16,7 +17,7 @@
 ORVFileImportTabularDataColumnPickerStep::ORVFileImportTabularDataColumnPickerStep(const QVariantMap& params)
     : ORVMAssistantStep(params)
 {
-    addAction(QStringLiteral("continueForward:"), [this](QObject*) { continueForward(); });
+    addAction(ORVImportExportActions::continueForward, [this](QObject*) { continueForward(); });
 }
 
 ORVFileImportTabularDataColumnPickerStep::~ORVFileImportTabularDataColumnPickerStep() = default;

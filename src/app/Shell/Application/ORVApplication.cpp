@@ -7,6 +7,7 @@
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentController.h"
 #include "Shell/Document/ORVDocumentWindowState.h"
+#include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
@@ -195,7 +196,7 @@ void ORVApplication::runSnapshotCommand(const QPointer<ORVDocumentWindowControll
     }
     const QString menuPrefix = QStringLiteral("menu:");
     if (!command.startsWith(menuPrefix)) {
-        if (!ORVMActionRouter::sendAction(command, nullptr, nullptr, window->focusWidget() ? window->focusWidget() : window))
+        if (!ORVMActionRouter::sendAction(command, nullptr, {}, window->focusWidget() ? window->focusWidget() : window))
             std::fprintf(stderr, "Tallora: nobody took the command \"%s\"\n", qPrintable(command));
         whenWindowSettled(windowController, std::move(done));
         return;
@@ -352,7 +353,7 @@ void ORVApplication::arrangeWindow(QMainWindow* window, const QString& arrangeme
         if (part.trimmed() == QStringLiteral("hide-sidebar")) {
             // As the main view's sidebar toggle does, from inside the sidebar.
             QWidget* from = window->findChild<QWidget*>(QStringLiteral("source-list-outline"));
-            if (!from || !ORVMActionRouter::sendAction(QStringLiteral("toggleSidebar:"), nullptr, window, from))
+            if (!from || !ORVMActionRouter::sendAction(ORVShellActions::toggleSidebar, nullptr, ORVMCommand(window), from))
                 std::fprintf(stderr, "Tallora: the window has no sidebar to hide\n");
         } else if (size.size() == 2 && size.at(0).toInt() > 0 && size.at(1).toInt() > 0) {
             window->resize(size.at(0).toInt(), size.at(1).toInt());

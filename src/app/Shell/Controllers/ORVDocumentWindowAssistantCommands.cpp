@@ -63,12 +63,6 @@ constexpr QSize ORVDocumentWindowAssistantRemindersSize(800, 600);
 // The new budget's assistant closes without asking while it shows this step.
 const QString ORVDocumentWindowAssistantBudgetIntroStep = QStringLiteral("intro");
 
-// The account a command's sender names (a menu item or row carries it as "accountID").
-QString ORVDocumentWindowAssistantAccountID(QObject* sender)
-{
-    return sender ? sender->property("accountID").toString() : QString();
-}
-
 ORVAssistantSessionFactory* ORVDocumentWindowAssistantFactory()
 {
     return dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory());
@@ -196,10 +190,13 @@ void ORVDocumentWindowController::addAssistantCommands()
         available(ORVDocumentWindowAssistantAccountSetupMaker, ORVDocumentWindowAssistantAccountSetup));
     addWindowAction(
         ORVShellActions::connectExistingAccount,
-        [this](QObject* sender) { connectExistingAccount(ORVDocumentWindowAssistantAccountID(sender)); },
+        [this](const ORVMCommand& command) {
+            connectExistingAccount(command.arguments<ORVShellActions::ConnectExistingAccountCommand>().accountID);
+        },
         available(Makers::accountConnectionStatus, ORVDocumentWindowAssistantConnection));
     addWindowAction(
-        ORVShellActions::fixupCostBasis, [this](QObject* sender) { fixupCostBasis(ORVDocumentWindowAssistantAccountID(sender)); },
+        ORVShellActions::fixupCostBasis,
+        [this](const ORVMCommand& command) { fixupCostBasis(command.arguments<ORVShellActions::FixupCostBasisCommand>().accountID); },
         available(ORVDocumentWindowAssistantCostBasisMaker, ORVDocumentWindowAssistantCostBasis));
     addWindowAction(
         ORVShellActions::createNewBudget, [this](QObject*) { createNewBudget(); },
@@ -214,7 +211,10 @@ void ORVDocumentWindowController::addAssistantCommands()
         ORVShellActions::importFiles, [this](QObject*) { importFiles({}, {}); },
         available(Makers::fileImport, ORVDocumentWindowAssistantFileImport));
     addWindowAction(
-        ORVShellActions::importFilesToAccount, [this](QObject* sender) { importFiles({}, ORVDocumentWindowAssistantAccountID(sender)); },
+        ORVShellActions::importFilesToAccount,
+        [this](const ORVMCommand& command) {
+            importFiles({}, command.arguments<ORVShellActions::ImportFilesToAccountCommand>().accountID);
+        },
         available(Makers::fileImport, ORVDocumentWindowAssistantFileImport));
     addWindowAction(
         ORVShellActions::postScheduledTransaction, [this](QObject*) { postScheduledTransaction(); },

@@ -80,6 +80,11 @@ ORVAssistantSessionFactory::ORVAssistantSessionFactory(ORVApplicationEnvironment
 
 ORVAssistantSessionFactory::~ORVAssistantSessionFactory() = default;
 
+ORVAssistantSessionFactory* ORVAssistantSessionFactory::applicationFactory()
+{
+    return dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory());
+}
+
 void ORVAssistantSessionFactory::registerMakers()
 {
     // The factory itself answers its makers; it lives as long as the table that names it.

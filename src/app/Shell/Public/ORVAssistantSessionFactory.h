@@ -7,7 +7,8 @@
 // factory of the Finance library that every library reaches. The makers that code outside the
 // application asks for by name are registered in the base's table under the names below, each with
 // the signature written beside it (the caller names ORVMAssistantSession as the session type and
-// passes exactly those argument types); the others are called on the factory directly.
+// passes exactly those argument types); the application's own code calls the typed makers on
+// `applicationFactory()` instead.
 //
 //   ORVSAssistantSessionFactory::sharedAssistantSessionFactory().makeSession<ORVMAssistantSession>(
 //       ORVAssistantSessionMakers::documentStatus, document);
@@ -117,6 +118,11 @@ public:
     // import switches).
     explicit ORVAssistantSessionFactory(ORVApplicationEnvironment environment = {});
     ~ORVAssistantSessionFactory() override;
+
+    // The application's factory: the shared one, which the application makes first thing; null in
+    // a process whose shared factory is another (a library's tests). The application's code calls
+    // its makers directly rather than by their names in the table.
+    static ORVAssistantSessionFactory* applicationFactory();
 
     const ORVApplicationEnvironment& environment() const { return m_environment; }
 
