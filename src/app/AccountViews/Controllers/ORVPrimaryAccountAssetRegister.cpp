@@ -254,11 +254,7 @@ void ORVPrimaryAccountAssetRegister::lineItemTableSelectionChanged()
                 ids << lineItem->uniqueID();
         if (selection.isEmpty())
             return;
-        const auto currency = account->currency();
-        const auto total = totalForLineItems(selection, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
-        const auto info = currency ? currency->currencyInfo() : nullptr;
-        const QString amount = total ? orvAccountAmountText(info ? info->formatter() : nullptr, total) : assetRegisterText("Unavailable");
-        description = assetRegisterText("%1 of %2 selected: %3").arg(selection.size()).arg(count).arg(amount);
+        description = orvSelectedLineItemsTotalText(selection, *account, count);
     });
     if (!accountFound)
         return;

@@ -308,13 +308,8 @@ void ORVPrimaryAccountViewControllerStatementListAspect::selectionDidChange()
     }
     QString description;
     m_accountingContext->performBlockAndWait([&] {
-        const auto account = m_accountingContext->primaryAccountForId(page->accountID());
-        const auto currency = account ? account->currency() : nullptr;
-        const auto total = totalForLineItems(selection, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
-        const auto info = currency ? currency->currencyInfo() : nullptr;
-        const auto formatter = info ? info->formatter() : nullptr;
-        const QString amount = !total ? statementListAspectText("Unavailable") : formatter ? formatter->stringFromNumber(*total) : total->toString();
-        description = statementListAspectText("%1 selected: %2").arg(selection.size()).arg(amount);
+        if (const auto account = m_accountingContext->primaryAccountForId(page->accountID()))
+            description = orvSelectedLineItemsTotalText(selection, *account, std::nullopt);
     });
     page->setSelectedLineItemsTotalDescription(description);
 }

@@ -784,12 +784,7 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::selectionDidChange()
             ids << lineItem->uniqueID();
         if (selection.isEmpty())
             return;
-        const auto currency = account->currency();
-        const auto total = totalForLineItems(selection, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
-        const auto info = currency ? currency->currencyInfo() : nullptr;
-        const auto formatter = info ? info->formatter() : nullptr;
-        const QString amount = !total ? transactionListAspectText("Unavailable") : formatter ? formatter->stringFromNumber(*total) : total->toString();
-        description = transactionListAspectText("%1 of %2 selected: %3").arg(selection.size()).arg(shownCount).arg(amount);
+        description = orvSelectedLineItemsTotalText(selection, *account, shownCount);
     });
     if (!accountFound)
         return;
