@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 QString accountSetupStepText(const char* text)
@@ -367,6 +369,13 @@ void ORVAccountCollectAddressStep::showAddress()
     for (const ORVAccountSetupChoice& choice : m_countries)
         country->addItem(choice.title, choice.code);
     country->setCurrentIndex(m_countries.isEmpty() ? -1 : m_countryIndex);
+    // The labels keep the width of their longest text, so that another country's fit as well.
+    for (QLabel* label : {view->stateLabel(), view->postalCodeLabel()}) {
+        int width = 0;
+        for (const char* text : {"State", "State/Province", "Zip Code", "Postal Code"})
+            width = std::max(width, label->fontMetrics().horizontalAdvance(accountSetupStepText(text) + QLatin1Char(':')));
+        label->setMinimumWidth(width + 2);
+    }
     const auto showLabels = [this, view] {
         view->stateLabel()->setText(localizedStateName() + QLatin1Char(':'));
         view->postalCodeLabel()->setText(localizedPostalCodeName() + QLatin1Char(':'));

@@ -68,6 +68,7 @@ ORVAccountLinkToAssetView::ORVAccountLinkToAssetView(QWidget* parent) : QWidget(
         label->setMinimumWidth(360);
         column->addWidget(label);
     }
+    column->addStretch(1);
     QFont bold = m_question->font();
     bold.setBold(true);
     m_question->setFont(bold);
@@ -94,6 +95,8 @@ ORVAccountAddressView::ORVAccountAddressView(QWidget* parent)
     form->addRow(m_stateLabel, m_state);
     form->addRow(m_postalCodeLabel, m_postalCode);
     form->addRow(tr("Country:"), m_country);
+    for (QLabel* label : {m_stateLabel, m_postalCodeLabel})
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_stateLabel->setBuddy(m_state);
     m_postalCodeLabel->setBuddy(m_postalCode);
     setTabOrder(m_street, m_city);
