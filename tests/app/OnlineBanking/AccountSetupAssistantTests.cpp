@@ -523,6 +523,27 @@ TEST_F(AccountSetupAssistant, AnAccountThatIsNoPropertyStoresNoAddressAndTheScre
 
 // ---- The session's data ----
 
+// A session pushed from the setup assistant sees the parent's entries as they were when it was
+// pushed: the very same configuration, not an entry the parent gains later.
+TEST_F(AccountSetupAssistant, APushedSessionSeesTheParentsConfigurationAsItWasPushed)
+{
+    ASSERT_NO_FATAL_FAILURE(startSetup());
+    ORVAccountManualInfoStep* info = waitFor<ORVAccountManualInfoStep>();
+    ASSERT_TRUE(info);
+    ORVAccountSetupSessionData parent(*session);
+    const auto configuration = parent.accountConfiguration();
+    ORVAssistantSessionFactory factory(environment);
+    const auto pushed = factory.sessionForCollectAddress(houseID, false, &document, context);
+    ASSERT_TRUE(info->pushSession(pushed, {}));
+    ASSERT_TRUE(waitFor<ORVAccountCollectAddressStep>());
+    ORVAccountSetupSessionData child(*pushed);
+    EXPECT_EQ(child.accountConfiguration(), configuration);
+    parent.setSupportsBatchSetup(true);
+    EXPECT_FALSE(child.supportsBatchSetup());
+    // Its own entries are the factory's.
+    EXPECT_EQ(child.selectedPrimaryAccountID(), houseID);
+}
+
 TEST(AccountSetupSessionDataTests, EntriesReadAsTheMakersStoreThem)
 {
     ORVMAssistantSessionPtr session = ORVMAssistantSession::create(QUrl(), QUrl());
