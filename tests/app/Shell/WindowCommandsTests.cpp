@@ -270,13 +270,13 @@ TEST(WindowCommandsTests, CommandsAreOffWithoutTheirAssistantsAndOnWithThem)
 
 TEST(WindowCommandsTests, CommandsWhoseMakersTheApplicationLacksStayOffWithTheirResources)
 {
-    // The application's factory has no account-setup, report-setup or payment maker yet.
+    // The application's factory has no report-setup or payment maker yet.
     struct Case {
         QString maker;
         bool made;
     };
     const Case cases[] = {
-        {WindowCommandsTestsAccountSetupMaker, false},
+        {WindowCommandsTestsAccountSetupMaker, true},
         {WindowCommandsTestsReportSetupMaker, false},
         {WindowCommandsTestsPaymentMaker, false},
         {ORVAssistantSessionMakers::documentStatus, true},
@@ -292,8 +292,7 @@ TEST(WindowCommandsTests, CommandsWhoseMakersTheApplicationLacksStayOffWithTheir
     WindowCommandsTestsWindow shown;
     ASSERT_TRUE(shown.document);
     shown.window->setAssistantSessionMaker({});
-    for (const QString& action :
-         {ORVShellActions::createNewAccount, ORVShellActions::createNewReport, ORVShellActions::performMakeNewPayment})
+    for (const QString& action : {ORVShellActions::createNewReport, ORVShellActions::performMakeNewPayment})
         EXPECT_FALSE(AppHarness::validate(shown.document, action)) << action.toStdString();
 }
 

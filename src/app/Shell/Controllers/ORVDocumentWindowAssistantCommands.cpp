@@ -54,10 +54,9 @@ const QString ORVDocumentWindowAssistantRemindersMaker =
     QStringLiteral("sessionForConfirmScheduledTransactionWithDocument:operationQueue:");
 const QString ORVDocumentWindowAssistantCostBasisMaker = QStringLiteral("sessionForSecurityCostBasisFixUpForAccountID:accountingContext:operationQueue:");
 const QString ORVDocumentWindowAssistantReportSetupMaker = QStringLiteral("sessionForReportSetUp:accountingContext:");
-// Makers the factory does not have yet (the online-banking assistants bring their configurations
-// and payment records): their commands stay off.
-const QString ORVDocumentWindowAssistantAccountSetupMaker =
-    QStringLiteral("sessionForAccountSetupWithConfiguration:allowedClasses:inDocument:accountingContext:");
+const QString& ORVDocumentWindowAssistantAccountSetupMaker = ORVAssistantSessionMakers::accountSetup;
+// A maker the factory does not have yet (the bill-payment assistants bring their payment records):
+// its command stays off.
 const QString ORVDocumentWindowAssistantPaymentMaker = QStringLiteral("sessionForPaymentWithDocument:account:");
 constexpr QSize ORVDocumentWindowAssistantRemindersSize(800, 600);
 // The new budget's assistant closes without asking while it shows this step.
@@ -78,6 +77,14 @@ const QHash<QString, ORVDocumentWindowAssistantMaker>& ORVDocumentWindowAssistan
         {Makers::documentStatus,
          [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request&) {
              return factory.sessionForDocumentStatus(document);
+         }},
+        {Makers::accountSetup,
+         [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {
+             QList<quint64> classes;
+             for (const QVariant& accountClass : request.arguments.value(QStringLiteral("allowedClasses")).toList())
+                 classes.append(accountClass.toULongLong());
+             return factory.sessionForAccountSetup(request.arguments.value(QStringLiteral("configuration")), classes, document,
+                                                   request.context);
          }},
         {Makers::accountConnectionStatus,
          [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {
