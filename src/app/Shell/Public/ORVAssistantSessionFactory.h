@@ -39,6 +39,8 @@ namespace ORVAssistantSessionMakers {
 inline const QString documentSetup = QStringLiteral("sessionForDocument:setupWithConfiguration:");
 // (ORVDocument*)
 inline const QString documentStatus = QStringLiteral("sessionForDocumentStatus:");
+// (QVariant configuration, QList<quint64> allowedClasses, ORVDocument*, ContextRef)
+inline const QString accountSetup = QStringLiteral("sessionForAccountSetupWithConfiguration:allowedClasses:inDocument:accountingContext:");
 // (QString primaryAccountID, ORVDocument*, ContextRef)
 inline const QString accountConnectionStatus =
     QStringLiteral("sessionForAccountConnectionStatusWithPrimaryAccountID:inDocument:accountingContext:");
@@ -74,6 +76,7 @@ inline const QString budgetConfiguration =
 
 // The session-data keys the makers write besides the shared ones.
 namespace ORVAssistantSessionDataKeys {
+inline const QString accountConfiguration = QStringLiteral("accountConfiguration");
 inline const QString selectedPrimaryAccountID = QStringLiteral("selectedPrimaryAccountID");
 inline const QString suppressManualSelection = QStringLiteral("accountProviderSelectionStepSuppressManualSelection");
 inline const QString allowedAccountClasses = QStringLiteral("allowedAccountClasses");
@@ -132,6 +135,11 @@ public:
     // new document).
     SessionRef sessionForDocumentSetup(ORVDocument* document, const ORVDocumentConfigurationRef& configuration) const;
     SessionRef sessionForDocumentStatus(ORVDocument* document) const;
+    // The account setup in the caller's context: the configuration (an account configuration, or
+    // the file import's; none: a fresh one on first read) handed on unread, and the classes the new
+    // account may have (none: every class).
+    SessionRef sessionForAccountSetup(const QVariant& configuration, const QList<quint64>& allowedClasses, ORVDocument* document,
+                                      const ContextRef& context) const;
     SessionRef sessionForAccountConnectionStatus(const QString& primaryAccountID, ORVDocument* document, const ContextRef& context) const;
     // The multiple-selection flag is for the step that lists the accounts; it does not reach the
     // session data.

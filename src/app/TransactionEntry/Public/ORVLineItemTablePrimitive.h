@@ -310,7 +310,12 @@ private:
     void selectRowAfterDeletedRows(quint64 lastDeletedRow, quint64 deletedCount);
     void startObservingUserDefaults();
     void stopObservingUserDefaults();
+    // Before a reload: the built rows' objects announce their keys when their line items may
+    // have changed without telling them since the last reload (see the .cpp).
+    void announceBuiltRowObjectsIfStale();
 
+    class BuiltRowsWatch;
+    std::unique_ptr<BuiltRowsWatch> m_builtRowsWatch;
     std::weak_ptr<ORVLineItemTablePrimitiveDataSource> m_dataSource;
     bool m_hasDataSource = false;
     qint64 m_lineItemStyle = ORVLineItemStyleRegister;
