@@ -1,5 +1,6 @@
 #include "OnlineBanking/Controllers/ORVAccountSetupActions.h"
 
+#include "OnlineBanking/ORVOnlineBankingActions.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Presenters/ORVManualAccountCreation.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
@@ -21,11 +22,11 @@ void accountSetupActionAdvance(ORVMAssistantSession& session, const QString& tra
 ORVMAssistantActionStep::SharedStepActions ORVAccountSetupActions::actions()
 {
     return {
-        {QStringLiteral("createAccountInfoFromBankServiceSelectedSite:"),
+        {ORVOnlineBankingActions::createAccountInfoFromBankServiceSelectedSite,
          [](ORVMAssistantActionStep& step, const QVariant&) { createAccountInfoFromBankServiceSelectedSite(step); }},
-        {QStringLiteral("advanceBasedOnAccountInfoType:"),
+        {ORVOnlineBankingActions::advanceBasedOnAccountInfoType,
          [](ORVMAssistantActionStep& step, const QVariant&) { advanceBasedOnAccountInfoType(step); }},
-        {QStringLiteral("createAccountFromConfiguration:"),
+        {ORVOnlineBankingActions::createAccountFromConfiguration,
          [](ORVMAssistantActionStep& step, const QVariant&) { createAccountFromConfiguration(step); }},
     };
 }

@@ -1,5 +1,6 @@
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
 
+#include "OnlineBanking/ORVOnlineBankingActions.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 #include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
@@ -230,7 +231,7 @@ bool ORVAccountManualBalanceStep::shouldLeaveStep()
 
 ORVAccountLinkToAssetOptionsStep::ORVAccountLinkToAssetOptionsStep(const QVariantMap& params) : ORVMAssistantStep(params)
 {
-    addAction(QStringLiteral("skipAccountLink:"), [this](QObject*) { skipAccountLink(); });
+    addAction(ORVOnlineBankingActions::skipAccountLink, [this](QObject*) { skipAccountLink(); });
 }
 
 ORVAccountLinkToAssetOptionsStep::~ORVAccountLinkToAssetOptionsStep() = default;
@@ -282,7 +283,7 @@ void ORVAccountLinkToAssetOptionsStep::skipAccountLink()
 
 ORVAccountCollectAddressStep::ORVAccountCollectAddressStep(const QVariantMap& params) : ORVMAssistantStep(params)
 {
-    addAction(QStringLiteral("doneWithAddress:"), [this](QObject*) { doneWithAddress(); });
+    addAction(ORVOnlineBankingActions::doneWithAddress, [this](QObject*) { doneWithAddress(); });
 }
 
 ORVAccountCollectAddressStep::~ORVAccountCollectAddressStep() = default;
@@ -351,7 +352,7 @@ void ORVAccountCollectAddressStep::didLoadScreen()
     const auto account = ORVAccountSetupForms::accountForId(context, accountID);
     if (ORVMAssistantScreen* shown = hasScreen() ? screen() : nullptr) {
         shown->setTitle(accountSetupStepText("Address for \u201c%1\u201d").arg(account ? account->name : QString()));
-        if (QPushButton* done = shown->buttonForAction(QStringLiteral("doneWithAddress:")))
+        if (QPushButton* done = shown->buttonForAction(ORVOnlineBankingActions::doneWithAddress))
             done->setText(data.likelyMoreScreens() ? accountSetupStepText("Continue") : accountSetupStepText("OK"));
     }
     showAddress();

@@ -459,7 +459,16 @@ void ORVDocumentStatusViewController::documentStatusDidChange()
     updateStatusView();
 }
 
-void ORVDocumentStatusViewController::progressVisibilityDidChange()
+void ORVDocumentStatusViewController::progressVisibilityDidChange(bool visible)
 {
+    if (visible && m_statusView) {
+        updateProgressPage();
+        m_statusView->setCurrentWidget(m_progressPage);
+        // Already hidden again (its hiding notice may have been handled first): the page goes
+        // back once the events of now are handled, so it is never left showing.
+        if (m_document && !m_document->progressIndicator()->visible())
+            QMetaObject::invokeMethod(this, [this] { updateStatusView(); }, Qt::QueuedConnection);
+        return;
+    }
     updateStatusView();
 }

@@ -82,7 +82,10 @@ public:
     void statusBoardImportantMessagesDidChange();
     void documentDidChange();
     void documentStatusDidChange();
-    void progressVisibilityDidChange();
+    // `visible` as the indicator was when it changed: the notice may come from the refresh's
+    // thread after the indicator has been hidden again, and a short refresh still shows its
+    // progress until the notice of its end.
+    void progressVisibilityDidChange(bool visible);
 
 signals:
     // The status board sheet was asked for (the window controller presents it).
