@@ -49,16 +49,17 @@ QString ofxElementInWords(const QString& name)
 }
 
 // The name of the end tag whose ">" is right before `offset` (where the reader stops after an
-// end tag it refuses); empty when the markup there is no whole end tag.
-QString ofxEndTagBefore(const QByteArray& xml, qint64 offset)
+// end tag it refuses); empty when the markup there is no whole end tag. The offset counts
+// characters, as the reader does, so the text is the decoded document.
+QString ofxEndTagBefore(const QString& text, qint64 offset)
 {
-    const qsizetype end = std::min<qsizetype>(qsizetype(offset), xml.size());
-    if (end < 1 || xml.at(end - 1) != '>')
+    const qsizetype end = std::min<qsizetype>(qsizetype(offset), text.size());
+    if (end < 1 || text.at(end - 1) != u'>')
         return {};
-    const qsizetype open = xml.lastIndexOf('<', end - 1);
-    if (open < 0 || open + 1 >= end || xml.at(open + 1) != '/')
+    const qsizetype open = text.lastIndexOf(u'<', end - 1);
+    if (open < 0 || open + 1 >= end || text.at(open + 1) != u'/')
         return {};
-    return QString::fromUtf8(xml.mid(open + 2, end - 1 - open - 2)).trimmed();
+    return text.mid(open + 2, end - 1 - open - 2).trimmed();
 }
 
 struct OFXTag {
@@ -141,7 +142,7 @@ orv::Error orvcOFXReadErrorInWords(const QByteArray& xml, const orv::Error& read
                                          .arg(inner.line),
                                      line, column, readError);
     }
-    const QString closed = ofxEndTagBefore(xml, reader.characterOffset());
+    const QString closed = ofxEndTagBefore(QString::fromUtf8(xml), reader.characterOffset());
     const bool closesAnOpenElement =
         std::any_of(open.cbegin(), open.cend(), [&closed](const OFXOpenElement& element) { return element.name == closed; });
     if (!closed.isEmpty() && !open.isEmpty() && closed != open.last().name)

@@ -5,8 +5,6 @@
 // what QIF records carry besides: their cleared state, a split's check number, category kinds.
 #include "lib/Accounting/Import/OFXImportTestSupport.h"
 
-#include "BankServices/OFX/ORVCOFXReadError.h"
-#include "BankServices/OFX/ORVCOFXResponseNormaliser.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
@@ -176,17 +174,18 @@ TEST(UnreadableOFXRows, OFX2FilesReadWithClosedAndWithOpenLeavesAsTheOFX1FormOfT
     }
 }
 
-TEST(UnreadableOFXRows, AnOFX2FileThatNoConversionMendsIsRefusedWithTheXMLError)
+TEST(UnreadableOFXRows, AnOFX2FileThatNoConversionMendsIsRefusedWithItsLineInWords)
 {
     QByteArray data = ofx2File(kReadableRows, true);
     data.replace("</BANKTRANLIST>", "</BANKTRANLIS>");
     OFXBook book;
     const FileOutcome outcome = importOFX(book, data);
     EXPECT_FALSE(outcome.imported);
-    EXPECT_EQ(outcome.error.code(), ORVCOFXCorruptDocumentError) << outcome.error.debugDescription().toStdString();
+    EXPECT_TRUE(outcome.error.is(orv::NSCocoaErrorDomain, 259)) << outcome.error.debugDescription().toStdString();
+    EXPECT_TRUE(outcome.error.localizedDescription().startsWith(QStringLiteral("The file is damaged at line 48: it closes BANKTRANLIS")))
+        << outcome.error.debugDescription().toStdString();
     ASSERT_TRUE(outcome.error.underlyingError());
     EXPECT_EQ(outcome.error.underlyingError()->domain(), QStringLiteral("NSXMLParserErrorDomain"));
-    EXPECT_TRUE(outcome.error.userInfo().contains(ORVCOFXReadErrorLineKey)) << "names the line";
     EXPECT_FALSE(outcome.accountMade);
 }
 
