@@ -280,6 +280,41 @@ TEST(SourceListGroupCommandsTests, ANewGroupTakesTheFirstRowsPlaceAndOpensItsEdi
     EXPECT_EQ(open.titlesUnder(SourceListBook::property), property);
 }
 
+// A new group the store refuses to save is reported with the store's reason, and its editor does
+// not open; nothing of it is stored.
+TEST(SourceListGroupCommandsTests, ANewGroupTheStoreRefusesIsShownWithItsReason)
+{
+    GroupCommandsOpen open;
+    ASSERT_TRUE(open.sidebar);
+    // The members of the group around the rows, as the store holds them.
+    const QString abroadID = SourceListBook::groupID(SourceListBook::abroad);
+    const auto storedMembers = [&] {
+        const auto fresh = open.document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        QStringList ids;
+        fresh->performBlockAndWait([&] {
+            const auto groups = orvcGroupContextExtension(*fresh);
+            if (const auto group = groups ? groups->groupForID(abroadID) : nullptr)
+                for (const auto& item : group->orderedItems())
+                    ids << item.itemID;
+        });
+        return ids;
+    };
+    const QStringList before = storedMembers();
+    ASSERT_EQ(before.size(), 2);
+    {
+        apptest::StoreRefusal refusal(*open.document, QStringLiteral("the disk is full"));
+        ASSERT_TRUE(refusal.planted());
+        EXPECT_FALSE(
+            open.sidebar->makeNewEnclosingGroupForNodes({open.node(SourceListBook::poundAccount), open.node(SourceListBook::pettyCash)}));
+    }
+    ASSERT_EQ(open.presenter->errors.size(), 1) << "the failure is shown on the window";
+    EXPECT_TRUE(open.presenter->errors.first().contains(QStringLiteral("the disk is full")))
+        << open.presenter->errors.first().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(open.sidebar->isEditorPopoverVisible()) << "no editor for a group that was not saved";
+    EXPECT_EQ(storedMembers(), before) << "nothing of it is stored";
+}
+
 TEST(SourceListGroupCommandsTests, ANewGroupsEditorWaitsForATreeThatHoldsTheGroup)
 {
     GroupCommandsOpen open;

@@ -5,9 +5,6 @@
 #include "SourceList/Views/ORVDocumentGroupMembersView.h"
 #include "SourceList/Views/ORVSourceListImages.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
-#include "Accounting/Core/Model/Groups/ORVCAccountingGroupable.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -101,15 +98,9 @@ void ORVDocumentGroupViewController::viewWillAppear()
     const QString identifier = displayableItem().identifier();
     if (!identifier.isEmpty()) {
         if (const auto context = makeMainContextIfNeeded()) {
-            QString name;
-            bool found = false;
-            context->performBlockAndWait([&] {
-                const auto group = ORVDocumentGroupPageRows::readGroup(*context, identifier, displayableItem().type(), {});
-                found = group.found;
-                name = group.name;
-            });
-            if (found)
-                setGroupName(name);
+            const auto group = ORVDocumentGroupPageRows::readGroupInContext(context, identifier, displayableItem().type(), {});
+            if (group.found)
+                setGroupName(group.name);
         }
     }
     ORVLayoutViewController::viewWillAppear();
@@ -146,10 +137,8 @@ void ORVDocumentGroupViewController::refreshDataForView()
     if (!context)
         return;
     const ORVDisplayableItem item = displayableItem();
-    ORVDocumentGroupPageRows::Group group;
-    context->performBlockAndWait([&] {
-        group = ORVDocumentGroupPageRows::readGroup(*context, item.identifier(), item.type(), m_groupedObjects);
-    });
+    const ORVDocumentGroupPageRows::Group group =
+        ORVDocumentGroupPageRows::readGroupInContext(context, item.identifier(), item.type(), m_groupedObjects);
     queueValueCalculation(group.rows);
     setGroupedObjects(group.rows);
     setGroupName(group.name);
@@ -158,32 +147,12 @@ void ORVDocumentGroupViewController::refreshDataForView()
 
 void ORVDocumentGroupViewController::queueValueCalculation(const QList<ORVGroupViewRepresentedObjectRef>& rows)
 {
-    QList<ORVGroupViewRepresentedObjectRef> accountRows;
-    for (const auto& row : rows) {
-        if (row->representsKindOfGroupingType(ORVCAccountingPrimaryAccountGroupingType))
-            accountRows.append(row);
-    }
     const QPointer<ORVDocumentGroupViewController> page(this);
-    const auto operation = ORVCAccountingOperation::accountingOperationWithBlock(
-        [accountRows, page](ORVCAccountingOperation& operation, const std::shared_ptr<ORVCAccountingContext>& context, orv::Error*) -> QVariant {
-            for (const auto& row : accountRows) {
-                if (context) {
-                    if (const auto text = ORVDocumentGroupPageRows::valueTextOfRow(*row, *context)) {
-                        QMetaObject::invokeMethod(
-                            QCoreApplication::instance(),
-                            [page, row, shown = *text] {
-                                if (page)
-                                    page->showRowValue(row, shown);
-                            },
-                            Qt::QueuedConnection);
-                    }
-                }
-                if (operation.isCancelled())
-                    break;
-            }
-            return operation.isCancelled();
-        });
-    addCalculationOperation(operation);
+    addCalculationOperation(
+        ORVDocumentGroupPageRows::makeValueCalculation(rows, [page](const ORVGroupViewRepresentedObjectRef& row, const QString& text) {
+            if (page)
+                page->showRowValue(row, text);
+        }));
 }
 
 void ORVDocumentGroupViewController::showRowValue(const ORVGroupViewRepresentedObjectRef& row, const QString& text)
@@ -293,8 +262,7 @@ void ORVDocumentGroupViewController::goToGroupedObject(const ORVGroupViewReprese
     if (!row || !context)
         return;
     const QString groupItemType = displayableItem().type();
-    ORVDisplayableItem item;
-    context->performBlockAndWait([&] { item = ORVDocumentGroupPageRows::displayableItemForRow(*row, groupItemType, *context); });
+    const ORVDisplayableItem item = ORVDocumentGroupPageRows::displayableItemForRowInContext(context, row, groupItemType);
     if (item.isNull())
         return;
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), item);

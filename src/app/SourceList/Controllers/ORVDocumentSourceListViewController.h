@@ -14,6 +14,7 @@
 // click that chooses nothing leaves an editor's focus where it is); the arrow keys move the
 // selection. The settings pane at its foot opens from 30 to 188 points.
 #include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
+#include "SourceList/Presenters/ORVDocumentSourceListBuilds.h"
 #include "SourceList/Presenters/ORVDocumentSourceListNode.h"
 #include "SourceList/Presenters/ORVSourceListContextMenu.h"
 #include "SourceList/Public/ORVDisplayableItem.h"
@@ -40,7 +41,6 @@ class ORVDocumentSourceListSelectionModel;
 class ORVDocumentSourceListTreeModel;
 class ORVDocumentSourceListViewController;
 class ORVCAccountingContext;
-class ORVCAccountingOperationQueue;
 class QPushButton;
 class QToolButton;
 class QTreeView;
@@ -235,7 +235,7 @@ private:
     unsigned m_sourceListStyle = 0;
     std::shared_ptr<orv::Operation> m_sourceListOperation;
     // Where the fixups run, behind the document's own writers; made on first use for the engine.
-    std::shared_ptr<ORVCAccountingOperationQueue> m_fixupQueue;
+    ORVDocumentSourceListFixups m_fixups;
     std::atomic<bool> m_fixupInFlight = false;
 
     ORVDocumentSourceListTreeModel* m_model = nullptr;

@@ -4,23 +4,18 @@
 
 #include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
 #include "SourceList/ORVSourceListActions.h"
+#include "SourceList/Presenters/ORVSourceListContextMenuAnswers.h"
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Shell/ORVShellActions.h"
-#include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVDocument.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
-#include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
-#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "platform/Operation.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QMenu>
 #include <QTreeView>
@@ -66,10 +61,7 @@ std::vector<ORVSourceListContextMenuRow> ORVDocumentSourceListViewController::co
     } else {
         indexes << index;
     }
-    ORVCalculationEnvironment* environment = calculationEnvironment();
-    const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : nullptr;
-    const auto imports = context ? importContextExtension(*context) : nullptr;
-    const auto active = context ? ORVAccountingContextUIState::activeBudget(*context) : nullptr;
+    std::vector<ORVSourceListContextMenuAnswers::RowObjects> objects;
     auto& factory = ORVDisplayableItemPresenterFactory::sharedFactory();
     for (const QModelIndex& at : indexes) {
         const auto node = m_model->nodeForIndex(at);
@@ -81,18 +73,14 @@ std::vector<ORVSourceListContextMenuRow> ORVDocumentSourceListViewController::co
         row.parent = m_model->nodeForIndex(at.parent());
         row.registeredType = factory.isDisplayableItemTypeRegistered(item.type());
         row.editable = factory.isDisplayableItemEditable(item);
-        const QString accountID = ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(item);
-        if (context && !accountID.isEmpty()) {
-            row.downloadsTransactions = imports && imports->importBankServiceInfoForPrimaryAccountID(accountID);
-            const auto account = context->primaryAccountForId(accountID);
-            const auto organization = account ? account->organization() : nullptr;
-            if (const auto site = organization ? organization->homeSiteURL() : std::nullopt)
-                row.homeSite = *site;
-        }
-        const QString budgetID = ORVBudgetPresenterFactory::budgetIDForDisplayableItem(item);
-        row.activeBudget = !budgetID.isEmpty() && active && active->uniqueID() == budgetID;
+        objects.push_back({ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(item),
+                           ORVBudgetPresenterFactory::budgetIDForDisplayableItem(item)});
         rows.push_back(row);
     }
+    // What the document says about them, read in a context of their own.
+    ORVCalculationEnvironment* environment = calculationEnvironment();
+    ORVSourceListContextMenuAnswers::answerRows(
+        environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : nullptr, objects, rows);
     return rows;
 }
 
@@ -181,15 +169,8 @@ bool ORVDocumentSourceListViewController::selectWebsiteForURL(const QUrl& url)
 
 bool ORVDocumentSourceListViewController::setActiveBudgetForNode(const ORVDocumentSourceListNodeRef& node)
 {
-    const auto context = mainQueueAccountingContext();
     const QString budgetID = node ? ORVBudgetPresenterFactory::budgetIDForDisplayableItem(node->displayableItem()) : QString();
-    const auto budgets = context && !budgetID.isEmpty() ? budgetContextExtension(*context) : nullptr;
-    const auto budget = budgets ? budgets->budgetWithId(budgetID) : nullptr;
-    if (!budget)
-        return false;
-    ORVAccountingContextUIState::setActiveBudget(*context, budget);
-    (void)context->commitChanges();
-    return true;
+    return ORVSourceListContextMenuAnswers::makeBudgetActive(mainQueueAccountingContext(), budgetID);
 }
 
 bool ORVDocumentSourceListViewController::canRefreshAccounts()

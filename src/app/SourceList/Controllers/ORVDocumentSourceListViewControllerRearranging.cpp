@@ -7,6 +7,7 @@
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
@@ -76,8 +77,10 @@ bool ORVDocumentSourceListViewController::acceptDropOfDisplayableItems(const QLi
     }
     if (!moved)
         return false;
-    // A failed commit is not shown: the rebuild that follows shows the stored arrangement again.
-    (void)context->commitChanges();
+    // A refused commit is shown with its reason; the rebuild that follows shows the stored
+    // arrangement again.
+    if (!context->commitChanges(&error))
+        presentError(ORVDocumentAccess::worded(error));
     return true;
 }
 
@@ -124,7 +127,11 @@ bool ORVDocumentSourceListViewController::makeNewEnclosingGroupForNodes(const OR
         return false;
     updateSourceListItems(m_model->rootNodes());
     revealDisplayableItems(members);
-    (void)context->commitChanges();
+    // A refused commit is shown with its reason, and the new group's editor does not open.
+    if (!context->commitChanges(&error)) {
+        presentError(ORVDocumentAccess::worded(error));
+        return false;
+    }
     // Named at once: the editor opens with Save and Cancel once the rows are shown.
     QPointer<ORVDocumentSourceListViewController> self(this);
     QMetaObject::invokeMethod(

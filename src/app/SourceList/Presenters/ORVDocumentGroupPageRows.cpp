@@ -4,6 +4,7 @@
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -13,6 +14,8 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 #include "platform/format/NumberFormatter.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -126,6 +129,51 @@ ORVDisplayableItem displayableItemForRow(const ORVGroupViewRepresentedObject& ro
     if (row.representsKindOfGroupingType(ORVCAccountingGroupGroupingType))
         return groupPageRowsGroup(context, id) ? ORVDisplayableItem(groupItemType, id) : ORVDisplayableItem();
     return {};
+}
+
+// ---- What the page's controller asks ----
+
+Group readGroupInContext(const std::shared_ptr<ORVCAccountingContext>& context, const QString& groupID, const QString& groupItemType,
+                         const QList<ORVGroupViewRepresentedObjectRef>& current)
+{
+    Group group;
+    if (context)
+        context->performBlockAndWait([&] { group = readGroup(*context, groupID, groupItemType, current); });
+    return group;
+}
+
+std::shared_ptr<orv::Operation>
+makeValueCalculation(const QList<ORVGroupViewRepresentedObjectRef>& rows,
+                     std::function<void(const ORVGroupViewRepresentedObjectRef& row, const QString& text)> shown)
+{
+    QList<ORVGroupViewRepresentedObjectRef> accountRows;
+    for (const auto& row : rows) {
+        if (row->representsKindOfGroupingType(ORVCAccountingPrimaryAccountGroupingType))
+            accountRows.append(row);
+    }
+    return ORVCAccountingOperation::accountingOperationWithBlock([accountRows, shown](ORVCAccountingOperation& operation,
+                                                                                      const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                                      orv::Error*) -> QVariant {
+        for (const auto& row : accountRows) {
+            if (context) {
+                if (const auto text = valueTextOfRow(*row, *context))
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(), [shown, row, value = *text] { shown(row, value); }, Qt::QueuedConnection);
+            }
+            if (operation.isCancelled())
+                break;
+        }
+        return operation.isCancelled();
+    });
+}
+
+ORVDisplayableItem displayableItemForRowInContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                  const ORVGroupViewRepresentedObjectRef& row, const QString& groupItemType)
+{
+    ORVDisplayableItem item;
+    if (context && row)
+        context->performBlockAndWait([&] { item = displayableItemForRow(*row, groupItemType, *context); });
+    return item;
 }
 
 } // namespace ORVDocumentGroupPageRows

@@ -12,10 +12,15 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class ORVCAccountingContext;
 class ORVCAccountingPrimaryAccount;
+namespace orv {
+class Operation;
+}
 
 namespace ORVDocumentGroupPageRows {
 
@@ -43,5 +48,19 @@ std::optional<QString> valueTextOfRow(const ORVGroupViewRepresentedObject& row, 
 // The item the row's member opens (a sub-group: an item of `groupItemType`); a null item when the
 // member is gone or is of no kind that has a page.
 ORVDisplayableItem displayableItemForRow(const ORVGroupViewRepresentedObject& row, const QString& groupItemType, ORVCAccountingContext& context);
+
+// ---- What the page's controller asks (each on the context's queue; nothing without a context) ----
+
+// The group as readGroup has it.
+Group readGroupInContext(const std::shared_ptr<ORVCAccountingContext>& context, const QString& groupID, const QString& groupItemType,
+                         const QList<ORVGroupViewRepresentedObjectRef>& current);
+// The values of the account rows among `rows`, for the calculation queue: each value text goes to
+// `shown` on the main thread as soon as it is computed; cancelling stops after the row at hand.
+std::shared_ptr<orv::Operation>
+makeValueCalculation(const QList<ORVGroupViewRepresentedObjectRef>& rows,
+                     std::function<void(const ORVGroupViewRepresentedObjectRef& row, const QString& text)> shown);
+// The item the row opens, as displayableItemForRow has it.
+ORVDisplayableItem displayableItemForRowInContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                  const ORVGroupViewRepresentedObjectRef& row, const QString& groupItemType);
 
 } // namespace ORVDocumentGroupPageRows

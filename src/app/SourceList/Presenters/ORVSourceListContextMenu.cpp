@@ -19,6 +19,65 @@ ORVSourceListContextMenuEntry sourceListContextMenuCommand(const QString& title,
     return entry;
 }
 
+// What the rows are offered, before it becomes entries.
+struct SourceListContextMenuOffer {
+    bool inspector = false;
+    bool newWindow = true;
+    bool newGroup = true;
+    bool deleteItems = true;
+    bool deleteGroup = true;
+    bool download = false;
+    bool website = false;
+    bool activeBudget = false;
+    bool duplicate = false;
+    QUrl homeSite;
+    ORVDocumentSourceListNodes nodes;
+    QList<ORVDisplayableItem> items;
+};
+
+// Each command is offered when every row allows it (the first row's kind decides the kind-bound
+// ones); a section row offers none of the row commands.
+SourceListContextMenuOffer sourceListContextMenuOffer(const std::vector<ORVSourceListContextMenuRow>& rows)
+{
+    const ORVSourceListContextMenuRow& firstRow = rows.front();
+    const QString kind = orvDisplayableItemConformingType(firstRow.node->displayableItem());
+    const bool one = rows.size() == 1;
+    SourceListContextMenuOffer offer;
+    offer.inspector = one;
+    offer.download = kind == ORVDisplayableItemAccountType;
+    offer.website = kind == ORVDisplayableItemAccountType && one;
+    offer.activeBudget = kind == ORVDisplayableItemBudgetType && one;
+    offer.duplicate = kind == ORVDisplayableItemReportType && one;
+    for (const ORVSourceListContextMenuRow& row : rows) {
+        const auto& node = row.node;
+        const ORVDisplayableItem item = node->displayableItem();
+        offer.nodes.push_back(node);
+        offer.items << item;
+        if (node->isSourceListSectionItem()) {
+            offer.inspector = offer.newWindow = offer.newGroup = offer.deleteItems = offer.deleteGroup = offer.download = offer.website =
+                false;
+            break;
+        }
+        const bool sameKind = orvDisplayableItemConformingType(item) == kind;
+        const bool sameKindRow = sameKind && !node->isSourceListWebsiteItem();
+        const bool isGroup = orvDisplayableItemIsGroupType(item);
+        offer.newGroup = offer.newGroup && row.parent == firstRow.parent && sameKindRow
+            && !(firstRow.parent && firstRow.parent->type() == ORVDocumentSourceListNodeType::RealEstateAsset) && !node->isLocked();
+        offer.newWindow = offer.newWindow && !isGroup && row.registeredType;
+        offer.deleteItems = offer.deleteItems && sameKind && !isGroup && node->canDeleteFromDocument();
+        offer.deleteGroup = offer.deleteGroup && !node->isSourceListWebsiteItem() && isGroup && node->canDeleteFromDocument() && one;
+        if (offer.inspector)
+            offer.inspector = row.editable;
+        offer.download = offer.download && sameKindRow && row.downloadsTransactions;
+        offer.website = offer.website && sameKindRow && row.homeSite.isValid() && !row.homeSite.isEmpty();
+        if (offer.website)
+            offer.homeSite = row.homeSite;
+        if (offer.activeBudget)
+            offer.activeBudget = !row.activeBudget;
+    }
+    return offer;
+}
+
 } // namespace
 
 namespace ORVSourceListContextMenu {
@@ -29,48 +88,8 @@ std::vector<ORVSourceListContextMenuEntry> entriesForRows(const std::vector<ORVS
     if (rows.empty() || !rows.front().node)
         return entries;
     const ORVSourceListContextMenuRow& firstRow = rows.front();
-    const ORVDisplayableItem firstItem = firstRow.node->displayableItem();
-    const QString kind = orvDisplayableItemConformingType(firstItem);
     const bool one = rows.size() == 1;
-
-    bool inspector = one;
-    bool newWindow = true;
-    bool newGroup = true;
-    bool deleteItems = true;
-    bool deleteGroup = true;
-    bool download = kind == ORVDisplayableItemAccountType;
-    bool website = kind == ORVDisplayableItemAccountType && one;
-    bool activeBudget = kind == ORVDisplayableItemBudgetType && one;
-    bool duplicate = kind == ORVDisplayableItemReportType && one;
-    QUrl homeSite;
-    ORVDocumentSourceListNodes nodes;
-    QList<ORVDisplayableItem> items;
-    for (const ORVSourceListContextMenuRow& row : rows) {
-        const auto& node = row.node;
-        const ORVDisplayableItem item = node->displayableItem();
-        nodes.push_back(node);
-        items << item;
-        if (node->isSourceListSectionItem()) {
-            inspector = newWindow = newGroup = deleteItems = deleteGroup = download = website = false;
-            break;
-        }
-        const bool sameKind = orvDisplayableItemConformingType(item) == kind;
-        const bool sameKindRow = sameKind && !node->isSourceListWebsiteItem();
-        const bool isGroup = orvDisplayableItemIsGroupType(item);
-        newGroup = newGroup && row.parent == firstRow.parent && sameKindRow
-                   && !(firstRow.parent && firstRow.parent->type() == ORVDocumentSourceListNodeType::RealEstateAsset) && !node->isLocked();
-        newWindow = newWindow && !isGroup && row.registeredType;
-        deleteItems = deleteItems && sameKind && !isGroup && node->canDeleteFromDocument();
-        deleteGroup = deleteGroup && !node->isSourceListWebsiteItem() && isGroup && node->canDeleteFromDocument() && one;
-        if (inspector)
-            inspector = row.editable;
-        download = download && sameKindRow && row.downloadsTransactions;
-        website = website && sameKindRow && row.homeSite.isValid() && !row.homeSite.isEmpty();
-        if (website)
-            homeSite = row.homeSite;
-        if (activeBudget)
-            activeBudget = !row.activeBudget;
-    }
+    const SourceListContextMenuOffer offer = sourceListContextMenuOffer(rows);
 
     const QString firstTitle = firstRow.node->title();
     const auto separate = [&entries] {
@@ -80,56 +99,56 @@ std::vector<ORVSourceListContextMenuEntry> entriesForRows(const std::vector<ORVS
             entries.push_back(separator);
         }
     };
-    if (inspector) {
+    if (offer.inspector) {
         auto entry = sourceListContextMenuCommand(sourceListContextMenuText("Show Inspector"), ORVSourceListActions::showInspector);
         entry.nodes = {firstRow.node};
         entries.push_back(entry);
     }
-    if (newWindow) {
+    if (offer.newWindow) {
         auto entry = sourceListContextMenuCommand(sourceListContextMenuText("Open in New Window"),
                                                   ORVSourceListActions::openChildWindowForDisplayableItems);
-        entry.items = items;
+        entry.items = offer.items;
         entries.push_back(entry);
     }
-    if (newGroup) {
+    if (offer.newGroup) {
         separate();
         auto entry = sourceListContextMenuCommand(one ? QStringLiteral("New Group with \"%1\"").arg(firstTitle)
                                                       : sourceListContextMenuText("New Group with Selected Items"),
                                                   ORVSourceListActions::makeNewEnclosingGroup);
-        entry.nodes = nodes;
+        entry.nodes = offer.nodes;
         entries.push_back(entry);
     }
-    if (deleteItems || deleteGroup) {
+    if (offer.deleteItems || offer.deleteGroup) {
         separate();
         auto entry = sourceListContextMenuCommand(one ? QStringLiteral("Delete \"%1\"...").arg(firstTitle)
                                                       : sourceListContextMenuText("Delete Selected Items..."),
                                                   ORVSourceListActions::deleteItemForNodes);
-        entry.nodes = nodes;
+        entry.nodes = offer.nodes;
         entries.push_back(entry);
     }
-    if (duplicate) {
+    if (offer.duplicate) {
         separate();
         auto entry = sourceListContextMenuCommand(QStringLiteral("Duplicate \"%1\"").arg(firstTitle), ORVSourceListActions::duplicateItemForNode);
         entry.nodes = {firstRow.node};
         entries.push_back(entry);
     }
-    if (download) {
+    if (offer.download) {
         separate();
         auto entry = sourceListContextMenuCommand(one ? QStringLiteral("Download Transactions for \"%1\"").arg(firstTitle)
                                                       : sourceListContextMenuText("Download Transactions for Selected Accounts"),
                                                   ORVSourceListActions::refreshAccountsForNodes);
-        entry.nodes = nodes;
+        entry.nodes = offer.nodes;
         entries.push_back(entry);
     }
-    if (website) {
+    if (offer.website) {
         // Right after the download entry; after a separator otherwise.
-        if (!download)
+        if (!offer.download)
             separate();
         auto entry = sourceListContextMenuCommand(sourceListContextMenuText("Go to Website"), ORVSourceListActions::selectWebsiteForURL);
-        entry.url = homeSite;
+        entry.url = offer.homeSite;
         entries.push_back(entry);
     }
-    if (activeBudget) {
+    if (offer.activeBudget) {
         separate();
         auto entry = sourceListContextMenuCommand(QStringLiteral("Make \"%1\" Active").arg(firstTitle), ORVSourceListActions::setActiveBudget);
         entry.nodes = {firstRow.node};
