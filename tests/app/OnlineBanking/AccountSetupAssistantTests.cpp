@@ -501,6 +501,17 @@ TEST_F(AccountSetupAssistant, ALocaleWithoutACountryChoosesNone)
     EXPECT_TRUE(step->countryCode().isEmpty());
     EXPECT_EQ(step->countryIndex(), 0);
     EXPECT_EQ(step->localizedStateName().toStdString(), "State/Province");
+    // The pop-up shows no country rather than the first, which would not be stored.
+    EXPECT_EQ(step->form()->countryPopup()->currentIndex(), -1);
+    ASSERT_TRUE(click(QStringLiteral("OK")));
+    ASSERT_TRUE(processEventsUntil([this] { return result.has_value(); }));
+    QString storedCountry = QStringLiteral("<none>");
+    root->performBlockAndWait([&] {
+        const auto imports = importContextExtension(*root);
+        if (const auto record = imports ? imports->findRealEstateAddressForAccountID(houseID, false) : nullptr)
+            storedCountry = record->countryCode();
+    });
+    EXPECT_TRUE(storedCountry.isEmpty()) << storedCountry.toStdString();
 }
 
 // The import model keeps an address for a real-estate account only: the screen still ends.

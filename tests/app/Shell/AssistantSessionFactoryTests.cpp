@@ -135,6 +135,16 @@ QList<AssistantSessionFactoryTestsRow> assistantSessionFactoryTestsRows()
         {"document status", QStringLiteral("document-status-assistant"), ContextKind::Main, QueueKind::Input,
          [](const Factory& f, const Arguments& a) { return f.sessionForDocumentStatus(a.document); },
          {{Keys::document, any}, {Keys::authenticationController, any}}, {}},
+        // The configuration is handed on unread; the classes as the select-existing maker stores them.
+        {"account setup", QStringLiteral("account-setup-assistant"), ContextKind::Given, QueueKind::Input,
+         [](const Factory& f, const Arguments& a) {
+             return f.sessionForAccountSetup(QStringLiteral("a configuration"), {4001, 5003}, a.document, a.context);
+         },
+         {{Keys::document, any},
+          {Keys::authenticationController, any},
+          {Keys::accountConfiguration, QStringLiteral("a configuration")},
+          {Keys::allowedAccountClasses, QVariantList{QVariant::fromValue(quint64(4001)), QVariant::fromValue(quint64(5003))}}},
+         {}},
         {"account connection", QStringLiteral("account-connection-assistant"), ContextKind::Given, QueueKind::Input,
          [](const Factory& f, const Arguments& a) { return f.sessionForAccountConnectionStatus(QStringLiteral("A1"), a.document, a.context); },
          {{Keys::document, any},

@@ -369,7 +369,10 @@ void ORVAccountCollectAddressStep::showAddress()
     country->clear();
     for (const ORVAccountSetupChoice& choice : m_countries)
         country->addItem(choice.title, choice.code);
-    country->setCurrentIndex(m_countries.isEmpty() ? -1 : m_countryIndex);
+    // Without a chosen country (a locale without one, a stored code ICU does not list) the pop-up
+    // shows none rather than the first country, which would not be stored.
+    const bool chosen = !m_countries.isEmpty() && m_countries.value(m_countryIndex).code == m_address.countryCode;
+    country->setCurrentIndex(chosen ? m_countryIndex : -1);
     // The labels keep the width of their longest text, so that another country's fit as well.
     for (QLabel* label : {view->stateLabel(), view->postalCodeLabel()}) {
         int width = 0;

@@ -12,6 +12,7 @@
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Actions/ORVMResponder.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -25,12 +26,14 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QSessionManager>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -196,7 +199,17 @@ void ORVApplication::runSnapshotCommand(const QPointer<ORVDocumentWindowControll
     }
     const QString menuPrefix = QStringLiteral("menu:");
     if (!command.startsWith(menuPrefix)) {
-        if (!ORVMActionRouter::sendAction(command, nullptr, {}, window->focusWidget() ? window->focusWidget() : window))
+        // As its menu item sends it (from the focus); a command of a page only (the page's own
+        // button sends it) goes to the first visible view of the window whose page answers it on.
+        bool taken = ORVMActionRouter::sendAction(command, nullptr, {}, window->focusWidget() ? window->focusWidget() : window);
+        for (QWidget* view : taken ? QList<QWidget*>() : window->findChildren<QWidget*>()) {
+            ORVMResponder* page = view->isVisible() ? ORVMActionRouter::responderForWidget(view) : nullptr;
+            if (page && page->validateAction({command, nullptr}).value_or(false)) {
+                taken = ORVMActionRouter::sendAction(command, page, {}, view);
+                break;
+            }
+        }
+        if (!taken)
             std::fprintf(stderr, "Tallora: nobody took the command \"%s\"\n", qPrintable(command));
         whenWindowSettled(windowController, std::move(done));
         return;
@@ -552,9 +565,21 @@ bool ORVApplication::writeWindowSnapshot(QWidget* window, const QString& pathPre
         return false;
     };
     const QString picturePath = pathPrefix + QStringLiteral(".png");
-    const QPixmap picture = window->grab();
+    QPixmap picture = window->grab();
     if (picture.isNull())
         return fail(QStringLiteral("the window could not be drawn"));
+    // The window's visible sheets (an assistant, an alert) are drawn over it where they show.
+    QPainter painter(&picture);
+    for (QDialog* sheet : window->findChildren<QDialog*>()) {
+        if (!sheet->isVisible() || !sheet->isWindow())
+            continue;
+        const QPixmap drawn = sheet->grab();
+        QPoint at = sheet->geometry().topLeft() - window->geometry().topLeft();
+        if (!QRect(QPoint(0, 0), picture.size()).contains(QRect(at, drawn.size())))
+            at = QPoint(std::max(0, (picture.width() - drawn.width()) / 2), 0);
+        painter.drawPixmap(at, drawn);
+    }
+    painter.end();
     if (!picture.save(picturePath, "PNG"))
         return fail(QStringLiteral("%1 could not be written").arg(picturePath));
     QFile dump(pathPrefix + QStringLiteral(".txt"));
