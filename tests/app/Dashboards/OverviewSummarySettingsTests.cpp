@@ -173,7 +173,9 @@ TEST(OverviewSummarySettingsTests, AConfigurationThatCannotBeEncodedKeepsTheStor
     EXPECT_FALSE(error.isNull());
     EXPECT_FALSE(error.localizedDescription().isEmpty());
     EXPECT_EQ(settings.data().value(QStringLiteral("netWorthSourceAccountConfiguration")), before);
-    EXPECT_EQ(settings.netWorthSourceAccountConfiguration()->includedAccountIDs()->size(), 2);
+    const auto kept = settings.netWorthSourceAccountConfiguration();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->includedAccountIDs()->size(), 2);
 }
 
 } // namespace
