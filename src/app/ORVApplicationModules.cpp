@@ -1,6 +1,7 @@
 #include "ORVApplicationModules.h"
 
 #include "AccountViews/ORVAccountViewsModule.h"
+#include "Dashboards/ORVDashboardsModule.h"
 #include "ImportExport/ORVImportExportModule.h"
 #include "Investments/ORVInvestmentsModule.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
@@ -27,4 +28,5 @@ void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
     ORVAccountViewsModule::registerModule(environment);
     ORVOnlineBankingModule::registerModule(environment);
     ORVImportExportModule::registerModule(environment);
+    ORVDashboardsModule::registerModule(environment);
 }

@@ -156,7 +156,8 @@ TEST(SourceListWindowTests, ASelectedRowsPageIsItsModulesPageOrThePlaceholderNam
     EXPECT_FALSE(dynamic_cast<ORVDisplayableItemPlaceholderViewController*>(checkingPage.get()));
     const auto [groupItem, groupPage] = pageFor(SourceListBook::household);
     EXPECT_TRUE(dynamic_cast<ORVDocumentGroupViewController*>(groupPage.get()));
-    for (const QString& title : {QStringLiteral("Summary")}) {
+    // The overview's page is the dashboards' (tests/app/Dashboards); the payment list keeps the placeholder.
+    for (const QString& title : {QStringLiteral("Payments")}) {
         const auto [item, page] = pageFor(title);
         auto* placeholder = dynamic_cast<ORVDisplayableItemPlaceholderViewController*>(page.get());
         ASSERT_TRUE(placeholder) << title.toStdString();

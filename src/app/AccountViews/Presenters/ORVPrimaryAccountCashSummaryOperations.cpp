@@ -3,6 +3,8 @@
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 #include "AccountViews/Presenters/ORVAccountExchangeRates.h"
 
+#include "Schedules/Public/ORVCAccountingTransactionTemplate_Display.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
@@ -87,29 +89,6 @@ std::optional<orv::Decimal> ORVPrimaryAccountCashSummaryAspectOperationBase::pla
     return sum;
 }
 
-qint64 ORVPrimaryAccountCashSummaryAspectOperationBase::cashFlowTypeOfTemplateForAccount(const ORVCAccountingTransactionTemplate& transactionTemplate,
-                                                                                         const ORVCAccountingAccountBase& account,
-                                                                                         ORVCAccountingContext& context)
-{
-    const auto lines = transactionTemplate.orderedLineItems();
-    const std::optional<orv::Decimal> amount = transactionTemplate.amount();
-    QList<std::shared_ptr<ORVCAccountingAccountBase>> accounts;
-    for (const auto& line : lines) {
-        const auto other = line ? context.accountBaseForId(line->accountID()) : nullptr;
-        if (!other || other->accountKind() != ORVCAccountKindBalanceSheet)
-            return amount && amount->sign() < 0 ? ORVPrimaryAccountCashFlowExpense : ORVPrimaryAccountCashFlowIncome;
-        accounts.append(other);
-    }
-    for (const auto& other : accounts) {
-        if (other->liability() != account.liability()) {
-            if (account.liability())
-                return amount && amount->sign() > 0 ? ORVPrimaryAccountCashFlowExpense : ORVPrimaryAccountCashFlowTransfer;
-            return ORVPrimaryAccountCashFlowTransfer;
-        }
-    }
-    return ORVPrimaryAccountCashFlowTransfer;
-}
-
 QVariant ORVPrimaryAccountCashSummaryAspectOperationBase::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
                                                                                                orv::Error*)
 {
@@ -186,7 +165,7 @@ void ORVPrimaryAccountCashSummaryAspectOperationBase::sendUpcomingReminders(ORVC
             if (!throughSplit)
                 continue;
         }
-        qint64 type = cashFlowTypeOfTemplateForAccount(*transactionTemplate, account, context);
+        qint64 type = cashFlowTypeForAccount(*transactionTemplate, account, context);
         std::optional<orv::Decimal> amount = transactionTemplate->amount();
         if (amount && throughSplit && type == ORVPrimaryAccountCashFlowTransfer)
             amount = amount->negated();

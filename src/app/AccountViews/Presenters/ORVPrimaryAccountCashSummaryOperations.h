@@ -141,13 +141,6 @@ public:
     // dates; fewer when cancelled while collecting). The last is now itself when now starts a month.
     QList<orv::Date> monthDates(const orv::Calendar& calendar);
 
-    // The cash-flow type of a scheduled template as seen from the account: income or expense when
-    // any line goes to a category (or to an account that is gone), by the sign of its amount;
-    // between accounts a transfer, except that money moved into a liability from an asset
-    // (a positive amount) is an expense for the liability.
-    static qint64 cashFlowTypeOfTemplateForAccount(const ORVCAccountingTransactionTemplate& transactionTemplate,
-                                                   const ORVCAccountingAccountBase& account, ORVCAccountingContext& context);
-
 protected:
     ORVPrimaryAccountCashSummaryAspectOperationBase(const QString& className, QString accountID, orv::Date remindersCutoffDate,
                                                     std::optional<QSet<QString>> spendingExcludedAccountIDs, orv::Date spendingCutoffDate,

@@ -1,9 +1,12 @@
 #include "Shell/Public/ORVPersistedReportSettings.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportConfigurationFactory.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/PropertyList.h"
 
 #include <QCoreApplication>
 
@@ -133,6 +136,205 @@ orv::Error persistedReportCorruptArchive(const QString& reason)
 } // namespace
 
 // ---- The overview's settings ----
+
+namespace {
+
+const QString overviewSettingsRemindersKey = QStringLiteral("remindersRecurrenceRule");
+const QString overviewSettingsInvestmentsKey = QStringLiteral("investmentsRecurrenceRule");
+const QString overviewSettingsSpendingKey = QStringLiteral("spendingRecurrenceRule");
+const QString overviewSettingsTagsKey = QStringLiteral("tagsRecurrenceRule");
+const QString overviewSettingsBudgetKey = QStringLiteral("selectedBudgetID");
+const QString overviewSettingsNetWorthKey = QStringLiteral("netWorthSourceAccountConfiguration");
+const QString overviewSettingsSpendingSourceKey = QStringLiteral("spendingSourceAccountConfiguration");
+const QString overviewSettingsSpendingDestinationKey = QStringLiteral("spendingDestinationAccountConfiguration");
+const QString overviewSettingsExcludedSourceKey = QStringLiteral("excludedSourceAccountIDs");
+const QString overviewSettingsExcludedDestinationKey = QStringLiteral("excludedSpendingDestinationAccountIDs");
+
+std::optional<QStringList> overviewSettingsIDs(const QVariantMap& data, const QString& key)
+{
+    const QVariant value = data.value(key);
+    if (value.metaType() != QMetaType::fromType<QVariantList>())
+        return std::nullopt;
+    QStringList ids;
+    for (const QVariant& id : value.toList())
+        if (id.metaType() == QMetaType::fromType<QString>())
+            ids.append(id.toString());
+    return ids;
+}
+
+void overviewSettingsSetIDs(QVariantMap& data, const QString& key, const std::optional<QStringList>& ids)
+{
+    if (!ids) {
+        data.remove(key);
+        return;
+    }
+    QVariantList values;
+    for (const QString& id : *ids)
+        values.append(id);
+    data.insert(key, values);
+}
+
+ORVOverviewSummarySettings::AccountConfigurationRef overviewSettingsConfiguration(const QVariantMap& data, const QString& key)
+{
+    const QVariant value = data.value(key);
+    if (value.metaType() != QMetaType::fromType<QByteArray>())
+        return nullptr;
+    return ORVOverviewSummarySettings::accountConfigurationFromData(value.toByteArray());
+}
+
+bool overviewSettingsSetConfiguration(QVariantMap& data, const QString& key,
+                                      const ORVOverviewSummarySettings::AccountConfigurationRef& configuration, orv::Error* error)
+{
+    if (!configuration) {
+        data.remove(key);
+        return true;
+    }
+    const QByteArray encoded = ORVOverviewSummarySettings::dataForReportConfiguration(configuration, error);
+    // What cannot be encoded leaves the earlier choice in place.
+    if (encoded.isEmpty())
+        return false;
+    data.insert(key, encoded);
+    return true;
+}
+
+} // namespace
+
+std::optional<ORVFDateRecurrenceRule> ORVOverviewSummarySettings::remindersRecurrenceRule() const
+{
+    return persistedReportRule(data(), overviewSettingsRemindersKey);
+}
+
+void ORVOverviewSummarySettings::setRemindersRecurrenceRule(const std::optional<ORVFDateRecurrenceRule>& rule)
+{
+    persistedReportSetRule(data(), overviewSettingsRemindersKey, rule);
+}
+
+std::optional<ORVFDateRecurrenceRule> ORVOverviewSummarySettings::investmentsRecurrenceRule() const
+{
+    return persistedReportRule(data(), overviewSettingsInvestmentsKey);
+}
+
+void ORVOverviewSummarySettings::setInvestmentsRecurrenceRule(const std::optional<ORVFDateRecurrenceRule>& rule)
+{
+    persistedReportSetRule(data(), overviewSettingsInvestmentsKey, rule);
+}
+
+std::optional<ORVFDateRecurrenceRule> ORVOverviewSummarySettings::spendingRecurrenceRule() const
+{
+    return persistedReportRule(data(), overviewSettingsSpendingKey);
+}
+
+void ORVOverviewSummarySettings::setSpendingRecurrenceRule(const std::optional<ORVFDateRecurrenceRule>& rule)
+{
+    persistedReportSetRule(data(), overviewSettingsSpendingKey, rule);
+}
+
+std::optional<ORVFDateRecurrenceRule> ORVOverviewSummarySettings::tagsRecurrenceRule() const
+{
+    return persistedReportRule(data(), overviewSettingsTagsKey);
+}
+
+void ORVOverviewSummarySettings::setTagsRecurrenceRule(const std::optional<ORVFDateRecurrenceRule>& rule)
+{
+    persistedReportSetRule(data(), overviewSettingsTagsKey, rule);
+}
+
+QString ORVOverviewSummarySettings::selectedBudgetID() const
+{
+    const QVariant value = data().value(overviewSettingsBudgetKey);
+    return value.metaType() == QMetaType::fromType<QString>() ? value.toString() : QString();
+}
+
+void ORVOverviewSummarySettings::setSelectedBudgetID(const QString& budgetID)
+{
+    if (budgetID.isNull())
+        data().remove(overviewSettingsBudgetKey);
+    else
+        data().insert(overviewSettingsBudgetKey, budgetID);
+}
+
+ORVOverviewSummarySettings::AccountConfigurationRef ORVOverviewSummarySettings::netWorthSourceAccountConfiguration() const
+{
+    return overviewSettingsConfiguration(data(), overviewSettingsNetWorthKey);
+}
+
+bool ORVOverviewSummarySettings::setNetWorthSourceAccountConfiguration(const AccountConfigurationRef& configuration, orv::Error* error)
+{
+    return overviewSettingsSetConfiguration(data(), overviewSettingsNetWorthKey, configuration, error);
+}
+
+ORVOverviewSummarySettings::AccountConfigurationRef ORVOverviewSummarySettings::spendingSourceAccountConfiguration() const
+{
+    return overviewSettingsConfiguration(data(), overviewSettingsSpendingSourceKey);
+}
+
+bool ORVOverviewSummarySettings::setSpendingSourceAccountConfiguration(const AccountConfigurationRef& configuration, orv::Error* error)
+{
+    return overviewSettingsSetConfiguration(data(), overviewSettingsSpendingSourceKey, configuration, error);
+}
+
+ORVOverviewSummarySettings::AccountConfigurationRef ORVOverviewSummarySettings::spendingDestinationAccountConfiguration() const
+{
+    return overviewSettingsConfiguration(data(), overviewSettingsSpendingDestinationKey);
+}
+
+bool ORVOverviewSummarySettings::setSpendingDestinationAccountConfiguration(const AccountConfigurationRef& configuration, orv::Error* error)
+{
+    return overviewSettingsSetConfiguration(data(), overviewSettingsSpendingDestinationKey, configuration, error);
+}
+
+std::optional<QStringList> ORVOverviewSummarySettings::excludedSourceAccountIDs() const
+{
+    return overviewSettingsIDs(data(), overviewSettingsExcludedSourceKey);
+}
+
+void ORVOverviewSummarySettings::setExcludedSourceAccountIDs(const std::optional<QStringList>& accountIDs)
+{
+    overviewSettingsSetIDs(data(), overviewSettingsExcludedSourceKey, accountIDs);
+}
+
+std::optional<QStringList> ORVOverviewSummarySettings::excludedSpendingDestinationAccountIDs() const
+{
+    return overviewSettingsIDs(data(), overviewSettingsExcludedDestinationKey);
+}
+
+void ORVOverviewSummarySettings::setExcludedSpendingDestinationAccountIDs(const std::optional<QStringList>& accountIDs)
+{
+    overviewSettingsSetIDs(data(), overviewSettingsExcludedDestinationKey, accountIDs);
+}
+
+QByteArray ORVOverviewSummarySettings::dataForReportConfiguration(const AccountConfigurationRef& configuration, orv::Error* error)
+{
+    if (!configuration)
+        return {};
+    const QVariant propertyList = ORVCAccountingReportConfigurationFactory::sharedFactory().propertyListForConfiguration(configuration);
+    if (!propertyList.isValid()) {
+        orv::setError(error,
+                      persistedReportError(QCoreApplication::translate("ORVPersistedReportSettings",
+                                                                       "The chosen accounts could not be saved with the document.")));
+        return {};
+    }
+    orv::Error failure;
+    const QByteArray bytes = orv::PropertyList::toData(propertyList, orv::PropertyListFormat::Binary, &failure);
+    if (bytes.isEmpty())
+        orv::setError(error,
+                      failure.isNull() ? persistedReportError(QCoreApplication::translate(
+                          "ORVPersistedReportSettings", "The chosen accounts could not be saved with the document."))
+                                       : failure);
+    return bytes;
+}
+
+ORVOverviewSummarySettings::AccountConfigurationRef ORVOverviewSummarySettings::accountConfigurationFromData(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return nullptr;
+    const QVariant propertyList = orv::PropertyList::fromData(bytes);
+    if (!propertyList.isValid())
+        return nullptr;
+    // The data comes with the document: only a root of the account type is taken.
+    return std::dynamic_pointer_cast<ORVCAccountingReportAccountConfiguration>(
+        ORVCAccountingReportConfigurationFactory::sharedFactory().configurationForPropertyList(propertyList));
+}
 
 std::shared_ptr<ORVFSerializableObject> ORVOverviewSummarySettings::makeInstance() const
 {

@@ -26,16 +26,62 @@
 #include <optional>
 
 class ORVCAccountingContext;
+class ORVCAccountingReportAccountConfiguration;
 
 inline const QString ORVPersistedReportSettingsDataKey = QStringLiteral("ORVPersistedReportSettingsDataKey");
 // The entry of the overview's settings in the document's settings.
 inline const QString ORVPersistedReportOverviewSettingsKey = QStringLiteral("overviewSettings");
 
-// The overview dashboard's settings; every value lives in the data dictionary, and keys this
-// program does not know travel back unchanged.
+// The overview dashboard's settings; every value lives in the data dictionary under the key named
+// like its accessor, and keys this program does not know travel back unchanged. A key that is
+// missing, or holds something else, reads as none; a setter given none removes the key. The
+// readers apply the defaults (monthly windows, the first budget, the default accounts).
 class ORVOverviewSummarySettings : public ORVFSerializableObject {
 public:
+    using AccountConfigurationRef = std::shared_ptr<ORVCAccountingReportAccountConfiguration>;
+
     QString className() const override { return QStringLiteral("ORVOverviewSummarySettings"); }
+
+    // The windows of the upcoming scheduled transactions, of the recent investment change, of the
+    // spending and of the tag spending.
+    std::optional<ORVFDateRecurrenceRule> remindersRecurrenceRule() const;
+    void setRemindersRecurrenceRule(const std::optional<ORVFDateRecurrenceRule>& rule);
+    std::optional<ORVFDateRecurrenceRule> investmentsRecurrenceRule() const;
+    void setInvestmentsRecurrenceRule(const std::optional<ORVFDateRecurrenceRule>& rule);
+    std::optional<ORVFDateRecurrenceRule> spendingRecurrenceRule() const;
+    void setSpendingRecurrenceRule(const std::optional<ORVFDateRecurrenceRule>& rule);
+    std::optional<ORVFDateRecurrenceRule> tagsRecurrenceRule() const;
+    void setTagsRecurrenceRule(const std::optional<ORVFDateRecurrenceRule>& rule);
+
+    // The unique id of the budget compared; a null string for none.
+    QString selectedBudgetID() const;
+    void setSelectedBudgetID(const QString& budgetID);
+
+    // The accounts of the net-worth figures, the accounts whose transactions count as spending (and
+    // whose schedules are listed), and the categories of the spending. Stored as the report
+    // configuration's binary property list; each read decodes a new object (changing it changes
+    // nothing until it is set again). A setter whose configuration cannot be encoded keeps what is
+    // stored and answers false with the error.
+    AccountConfigurationRef netWorthSourceAccountConfiguration() const;
+    bool setNetWorthSourceAccountConfiguration(const AccountConfigurationRef& configuration, orv::Error* error = nullptr);
+    AccountConfigurationRef spendingSourceAccountConfiguration() const;
+    bool setSpendingSourceAccountConfiguration(const AccountConfigurationRef& configuration, orv::Error* error = nullptr);
+    AccountConfigurationRef spendingDestinationAccountConfiguration() const;
+    bool setSpendingDestinationAccountConfiguration(const AccountConfigurationRef& configuration, orv::Error* error = nullptr);
+
+    // Reserved lists of account unique ids (strings only): the first is read by the overview and
+    // written by nothing, the second is neither.
+    std::optional<QStringList> excludedSourceAccountIDs() const;
+    void setExcludedSourceAccountIDs(const std::optional<QStringList>& accountIDs);
+    std::optional<QStringList> excludedSpendingDestinationAccountIDs() const;
+    void setExcludedSpendingDestinationAccountIDs(const std::optional<QStringList>& accountIDs);
+
+    // The stored form of a configuration: its property list from the report-configuration factory,
+    // as a binary property list. Empty for none, and (with the error) when it cannot be encoded.
+    static QByteArray dataForReportConfiguration(const AccountConfigurationRef& configuration, orv::Error* error = nullptr);
+    // The configuration of stored data, decoded only through the report-configuration factory; none
+    // for empty data, data that does not parse, or a root that is not an account configuration.
+    static AccountConfigurationRef accountConfigurationFromData(const QByteArray& data);
 
 protected:
     std::shared_ptr<ORVFSerializableObject> makeInstance() const override;

@@ -126,6 +126,37 @@ QString ORVSummaryPresenterFactory::iconBaseNameForOverviewSummary()
     return QStringLiteral("overview-summary");
 }
 
+QIcon ORVSummaryPresenterFactory::iconForOverviewSummaryOfKind(qint64 kind)
+{
+    return ORVDisplayableItemPresenterFactory::iconOfKind(kind, iconBaseNameForOverviewSummary());
+}
+
+// The name is shown as it stands, as the other overview items' are.
+ORVAdvisorPresenterFactory::ORVAdvisorPresenterFactory()
+    : ORVSinglePagePresenterFactory({ORVAdvisorDisplayableItemType, QStringLiteral("Advisor"), iconBaseNameForAdvisor(), false})
+{
+}
+
+void ORVAdvisorPresenterFactory::registerPresenterFactory()
+{
+    registerPage(std::make_shared<ORVAdvisorPresenterFactory>());
+}
+
+ORVDisplayableItem ORVAdvisorPresenterFactory::makeDisplayableItemForAdvisor()
+{
+    return ORVDisplayableItem(ORVAdvisorDisplayableItemType, QStringLiteral("ORVDisplayableItemIdentifierAdvisor"));
+}
+
+QString ORVAdvisorPresenterFactory::iconBaseNameForAdvisor()
+{
+    return QStringLiteral("overview-advisor");
+}
+
+QIcon ORVAdvisorPresenterFactory::iconForAdvisorOfKind(qint64 kind)
+{
+    return ORVDisplayableItemPresenterFactory::iconOfKind(kind, iconBaseNameForAdvisor());
+}
+
 ORVWatchListPresenterFactory::ORVWatchListPresenterFactory()
     : ORVSinglePagePresenterFactory({ORVWatchListSummaryDisplayableItemType, QStringLiteral("Portfolio"), QStringLiteral("overview-portfolio"), false})
 {

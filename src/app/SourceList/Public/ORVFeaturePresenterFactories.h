@@ -23,6 +23,7 @@ class ORVCAccountingReportDefinition;
 
 // ---- Item types ----
 inline const QString ORVOverviewSummaryDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.overview.summary");
+inline const QString ORVAdvisorDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.advisor");
 inline const QString ORVWatchListSummaryDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.watchlist.summary");
 inline const QString ORVPaymentSummaryDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.payment.summary");
 inline const QString ORVSearchDisplayableItemType = QStringLiteral("com.orvworks.tallora.displayable.search");
@@ -80,6 +81,17 @@ public:
     static void registerPresenterFactory();
     static ORVDisplayableItem makeDisplayableItemForOverviewSummary();
     static QString iconBaseNameForOverviewSummary();
+    static QIcon iconForOverviewSummaryOfKind(qint64 kind);
+};
+
+// The advisor's item. Its handler is registered by the dashboards, not by the source list.
+class ORVAdvisorPresenterFactory : public ORVSinglePagePresenterFactory {
+public:
+    ORVAdvisorPresenterFactory();
+    static void registerPresenterFactory();
+    static ORVDisplayableItem makeDisplayableItemForAdvisor();
+    static QString iconBaseNameForAdvisor();
+    static QIcon iconForAdvisorOfKind(qint64 kind);
 };
 
 class ORVWatchListPresenterFactory : public ORVSinglePagePresenterFactory {

@@ -3,6 +3,7 @@
 #include "Layout/Binders/ORVCLayoutBinder.h"
 #include "Layout/Host/ORVCLayoutRootHost.h"
 #include "Layout/Primitives/ORVCLayoutContainer.h"
+#include "Layout/Primitives/ORVCLayoutRepresentedObjectEquivalence.h"
 #include "Layout/Styles/ORVCLayoutXMLMutableStyle.h"
 
 #include <QPainter>
@@ -76,11 +77,16 @@ bool ORVCLayoutPrimitive::isSameObject(const QVariant& a, const QVariant& b)
     return a.isValid() == b.isValid() && (!a.isValid() || (a.typeId() == b.typeId() && a == b));
 }
 
+ORVCLayoutRepresentedObjectEquivalence::~ORVCLayoutRepresentedObjectEquivalence() = default;
+
 bool ORVCLayoutPrimitive::isEquivalentForLayout(const QVariant& a, const QVariant& b)
 {
     if (isSameObject(a, b))
         return true;
-    if (orv::objectFromVariant(a) || orv::objectFromVariant(b))
+    const orv::ObjectRef shown = orv::objectFromVariant(a);
+    if (const auto equivalence = std::dynamic_pointer_cast<ORVCLayoutRepresentedObjectEquivalence>(shown))
+        return equivalence->isEquivalentForLayoutToRepresentedObject(b);
+    if (shown || orv::objectFromVariant(b))
         return false;
     return a.isValid() && b.isValid() && a == b;
 }

@@ -218,7 +218,9 @@ public:
     ORVCLayoutRect layoutFrameForLayoutContainer(const ORVCLayoutContainerPtr& page) override;
     void scrollPrimitiveRectToVisible(const ORVCLayoutRect& rect) override;
 
-    // Layout equivalence of two represented objects: the same object, or equal values.
+    // Layout equivalence of the object a row shows (a) and a new arranged object (b): the same
+    // object; else what a shown object implementing ORVCLayoutRepresentedObjectEquivalence answers;
+    // else equal values (two other objects are never equivalent).
     static bool isEquivalentForLayout(const QVariant& a, const QVariant& b);
     static bool isSameObject(const QVariant& a, const QVariant& b);
 

@@ -1,0 +1,34 @@
+#include "Dashboards/Controllers/ORVDashboardPresenterFactories.h"
+
+#include "Dashboards/Controllers/ORVOverviewSummaryViewController.h"
+
+#include "Shell/Public/ORVApplicationEnvironment.h"
+
+ORVViewController* ORVDashboardSummaryPresenterFactory::makeContentViewControllerForDisplayableItemType(const QString&)
+{
+    return new ORVOverviewSummaryViewController;
+}
+
+QString ORVDashboardSummaryPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem&, const ORVAccountingContextRef&)
+{
+    return QStringLiteral("Summary");
+}
+
+QString ORVDashboardAdvisorPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem&, const ORVAccountingContextRef&)
+{
+    return QStringLiteral("Advisor");
+}
+
+QString ORVDashboardWatchListPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem&, const ORVAccountingContextRef&)
+{
+    return QStringLiteral("Portfolio");
+}
+
+void ORVDashboardPresenterFactories::registerPresenterFactories(ORVApplicationEnvironment& environment)
+{
+    ORVOverviewSummaryViewController::setEnvironment(environment);
+    auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
+    registry.registerFactoryHandler(std::make_shared<ORVDashboardSummaryPresenterFactory>(), ORVOverviewSummaryDisplayableItemType);
+    registry.registerFactoryHandler(std::make_shared<ORVDashboardAdvisorPresenterFactory>(), ORVAdvisorDisplayableItemType);
+    registry.registerFactoryHandler(std::make_shared<ORVDashboardWatchListPresenterFactory>(), ORVWatchListSummaryDisplayableItemType);
+}

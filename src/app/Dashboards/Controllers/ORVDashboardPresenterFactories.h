@@ -1,0 +1,37 @@
+#pragma once
+// The handlers of the dashboards' items: the overview (its page), the advisor and the watch list
+// (the placeholder page until their own pages arrive). Types, items, names and icons are the source
+// list's classes', which every module uses; the names are shown as they stand.
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+class ORVApplicationEnvironment;
+
+// The named pictures of the upcoming scheduled transactions, one a cash-flow type.
+namespace ORVDashboardPictures {
+inline const QString scheduledExpense = QStringLiteral("scheduled-expense");
+inline const QString scheduledIncome = QStringLiteral("scheduled-income");
+inline const QString scheduledTransfer = QStringLiteral("scheduled-transfer");
+} // namespace ORVDashboardPictures
+
+// The overview item's handler: the overview page for the overview type.
+class ORVDashboardSummaryPresenterFactory : public ORVSummaryPresenterFactory {
+public:
+    ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
+    QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
+};
+
+class ORVDashboardAdvisorPresenterFactory : public ORVAdvisorPresenterFactory {
+public:
+    QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
+};
+
+class ORVDashboardWatchListPresenterFactory : public ORVWatchListPresenterFactory {
+public:
+    QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
+};
+
+namespace ORVDashboardPresenterFactories {
+// Registers the three handlers for their types (a later registration replaces an earlier one); the
+// overview pages read "now" from the environment's clock.
+void registerPresenterFactories(ORVApplicationEnvironment& environment);
+} // namespace ORVDashboardPresenterFactories

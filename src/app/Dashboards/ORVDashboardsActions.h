@@ -1,0 +1,21 @@
+#pragma once
+// The action names of the dashboards.
+#include <QString>
+
+namespace ORVDashboardsActions {
+// ---- The overview's choices ----
+// The period of the upcoming scheduled transactions, of the tag spending and of the recent
+// investment change; the budget compared; the accounts of the figures ("Configure").
+inline const QString configureUpcomingReminders = QStringLiteral("configureUpcomingReminders:");
+inline const QString configureTags = QStringLiteral("configureTags:");
+inline const QString configureInvestments = QStringLiteral("configureInvestments:");
+inline const QString chooseBudget = QStringLiteral("chooseBudget:");
+inline const QString configureSummary = QStringLiteral("configureSummary:");
+
+// ---- The overview's links ----
+inline const QString showBudget = QStringLiteral("showBudget:");
+inline const QString showPortfolio = QStringLiteral("showPortfolio:");
+inline const QString showReminderDetails = QStringLiteral("showReminderDetails:");
+inline const QString showTagDetails = QStringLiteral("showTagDetails:");
+inline const QString showIncomeAndSpendingDetails = QStringLiteral("showIncomeAndSpendingDetails:");
+} // namespace ORVDashboardsActions
