@@ -31,13 +31,13 @@ class ORVPrimaryAccountTableAnswers;
 extern int ORVPrimaryAccountAssetSelectedLineItemsContext;
 extern int ORVPrimaryAccountRealEstateSelectedLineItemsContext;
 
-class ORVPrimaryAccountAssetRegister : public orv::KeyValueObserver {
+class ORVPrimaryAccountAssetRegister {
 public:
     using LineItems = ORVLineItemTableLineItems;
 
     // `selectionContext` is the page's own observation context.
     ORVPrimaryAccountAssetRegister(ORVPrimaryAccountAssetViewController* page, void* selectionContext);
-    ~ORVPrimaryAccountAssetRegister() override;
+    ~ORVPrimaryAccountAssetRegister();
 
     // ---- The table ----
     // Screen (0): the first table becomes the page's, with the remembered sorting, the page as data
@@ -81,8 +81,6 @@ public:
 
 private:
     class Source;
-    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding* object, const orv::KeyValueChange& change,
-                                void* context) override;
     // The readable descriptors of the drag (none when one that offers the type cannot be read).
     std::optional<QList<std::shared_ptr<ORVLineItemDescriptor>>> draggedDescriptors(const ORVMLayoutTableDraggingInfo& info) const;
     void merge(const QString& targetID, const QString& sourceID);

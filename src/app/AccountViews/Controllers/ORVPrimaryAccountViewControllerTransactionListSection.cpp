@@ -78,8 +78,6 @@ QString transactionListAspectEmptyText(bool accountEmpty)
                         : transactionListAspectText("No transactions match these criteria");
 }
 
-int transactionListAspectSelectionContext = 0;
-
 } // namespace
 
 QVariant ORVPrimaryAccountLineItemSectionHeader::valueForKey(const QString& key) const
@@ -324,8 +322,7 @@ private:
 // ---- Life ----
 
 ORVPrimaryAccountViewControllerTransactionListAspect::ORVPrimaryAccountViewControllerTransactionListAspect(QObject* parent)
-    : ORVPrimaryAccountViewControllerAspect(parent), m_source(std::make_shared<Source>(this)),
-      m_table(this, &transactionListAspectSelectionContext)
+    : ORVPrimaryAccountViewControllerAspect(parent), m_source(std::make_shared<Source>(this)), m_table([this] { selectionDidChange(); })
 {
     m_answers = std::make_shared<ORVPrimaryAccountTableAnswers>(nullptr, [this](const orv::Error& error) {
         if (accountViewController())
@@ -757,13 +754,6 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
 }
 
 // ---- Selection ----
-
-void ORVPrimaryAccountViewControllerTransactionListAspect::observeValueForKeyPath(const QString&, orv::KeyValueCoding*, const orv::KeyValueChange&,
-                                                                                  void* context)
-{
-    if (context == &transactionListAspectSelectionContext)
-        selectionDidChange();
-}
 
 void ORVPrimaryAccountViewControllerTransactionListAspect::selectionDidChange()
 {
