@@ -478,7 +478,7 @@ const RegisterOperation registerOperations[] = {
          const qsizetype before = f.clearedMarks();
          f.table().selectLineItems(rows, false);
          QApplication::processEvents();
-         const bool sent = ORVMActionRouter::sendAction(ORVTransactionEntryActions::toggleReconciledStateOfSelection, nullptr, nullptr,
+         const bool sent = ORVMActionRouter::sendAction(ORVTransactionEntryActions::toggleReconciledStateOfSelection, nullptr, {},
                                                         f.table().table()->tableView());
          const bool marked = processEventsUntil([&] { return f.clearedMarks() == before + 2; });
          f.settle();

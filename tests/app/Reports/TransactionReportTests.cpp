@@ -573,7 +573,7 @@ TEST(TransactionReportTests, TheExportCommandIsOnAndSavesThroughThePanel)
     ASSERT_TRUE(folder.isValid());
     const QString csv = folder.filePath(QStringLiteral("checking.csv"));
     scope.presenter->panelAnswers.push_back(QUrl::fromLocalFile(csv));
-    ASSERT_TRUE(page->performAction(ORVReportsActions::exportData, nullptr));
+    ASSERT_TRUE(page->performAction(ORVReportsActions::exportData));
     EXPECT_EQ(scope.presenter->panels, 1);
     const QString written = transactionReportTestsFile(csv);
     EXPECT_TRUE(written.startsWith(QStringLiteral("Checking\nType,Status,Date,Payee,"))) << written.toStdString();

@@ -16,6 +16,7 @@
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "SourceList/Public/ORVLayoutViewController.h"
+#include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Public/ORVLineItemDescriptor.h"
 #include "TransactionEntry/Public/ORVLineItemTableEdits.h"
 #include "TransactionEntry/Public/ORVLineItemTableModel.h"
@@ -287,7 +288,7 @@ public:
         // The commit may answer after this returns: the drop is taken unless the copies were refused
         // at once (the outcome is held apart from this frame).
         const auto answered = std::make_shared<std::optional<bool>>();
-        lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(table, descriptors, QStringLiteral("paste:"),
+        lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(table, descriptors, ORVTransactionEntryActions::paste,
                                                                           [answered](bool saved) { *answered = saved; });
         return answered->value_or(true);
     }

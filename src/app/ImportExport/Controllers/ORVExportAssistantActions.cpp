@@ -1,5 +1,6 @@
 #include "ImportExport/Controllers/ORVExportAssistantActions.h"
 
+#include "ImportExport/ORVImportExportActions.h"
 #include "ImportExport/Presenters/ORVExportAssistantPresenter.h"
 #include "ImportExport/Presenters/ORVQIFExportBuilderOperation.h"
 #include "ImportExport/Presenters/ORVTXFExportBuilderOperation.h"
@@ -112,12 +113,13 @@ namespace ORVExportAssistantActions {
 
 ORVMAssistantActionStep::SharedStepActions actions()
 {
+    namespace Names = ORVImportExportActions;
     return {
-        {QStringLiteral("startExportSessionForConfiguration:"),
+        {Names::startExportSessionForConfiguration,
          [](ORVMAssistantActionStep& step, const QVariant&) { startExportSessionForConfiguration(step); }},
-        {QStringLiteral("promptForExportDestination:"), [](ORVMAssistantActionStep& step, const QVariant&) { promptForExportDestination(step); }},
-        {QStringLiteral("exportQIFConfiguration:"), [](ORVMAssistantActionStep& step, const QVariant&) { exportQIFConfiguration(step); }},
-        {QStringLiteral("exportTXFConfiguration:"), [](ORVMAssistantActionStep& step, const QVariant&) { exportTXFConfiguration(step); }},
+        {Names::promptForExportDestination, [](ORVMAssistantActionStep& step, const QVariant&) { promptForExportDestination(step); }},
+        {Names::exportQIFConfiguration, [](ORVMAssistantActionStep& step, const QVariant&) { exportQIFConfiguration(step); }},
+        {Names::exportTXFConfiguration, [](ORVMAssistantActionStep& step, const QVariant&) { exportTXFConfiguration(step); }},
     };
 }
 

@@ -1134,26 +1134,26 @@ ORVCLayoutPrimitive* ORVLineItemTablePrimitiveSenderPrimitive(QObject* sender)
 }
 } // namespace
 
-ORVMResponder::Handler ORVLineItemTablePrimitive::routedAction(const QString& action, std::function<void(QObject*)> own)
+ORVMResponder::Handler ORVLineItemTablePrimitive::routedAction(const QString& action, Handler own)
 {
     // A command the data source (or its chosen target) takes goes there first; else the register
     // or its controller runs it.
-    return [this, action, own = std::move(own)](QObject* sender) {
+    return [this, action, own = std::move(own)](const ORVMCommand& command) {
         if (const auto source = m_dataSource.lock()) {
             ORVMResponder* target = source->supplementalTargetForAction(action);
             if (!target)
                 if (ORVMResponder* responder = source->dataSourceResponder(); responder && responder->respondsToAction(action))
                     target = responder;
-            if (target && target != this && target->performAction(action, sender))
+            if (target && target != this && target->performAction(action, command))
                 return;
         }
-        own(sender);
+        own(command);
     };
 }
 
 void ORVLineItemTablePrimitive::registerActions()
 {
-    const auto routed = [this](const QString& action, std::function<void(QObject*)> own) { return routedAction(action, std::move(own)); };
+    const auto routed = [this](const QString& action, Handler own) { return routedAction(action, std::move(own)); };
     for (qint64 column = 1; column <= 18; ++column) {
         const QString action = ORVLineItemTableSorting::toggleActionForColumn(column);
         addAction(action, routed(action, [this, column](QObject*) { toggelSortColumn(column); }),

@@ -305,7 +305,7 @@ private:
     void registerBulkEditActions();
     void registerQuickReportActions();
     // The handler of a command that goes to the data source's target first, else runs `own`.
-    Handler routedAction(const QString& action, std::function<void(QObject*)> own);
+    Handler routedAction(const QString& action, Handler own);
     // Selects the row that follows deleted rows (the last row when they were at the end).
     void selectRowAfterDeletedRows(quint64 lastDeletedRow, quint64 deletedCount);
     void startObservingUserDefaults();

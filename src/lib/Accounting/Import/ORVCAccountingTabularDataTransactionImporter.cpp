@@ -81,6 +81,7 @@ bool ORVCAccountingTabularDataTransactionImporter::importTabularDataTransactions
     m_typeCache.clear();
     const bool imported = importer.importTransactionsToAccountSpec(spec, true, false, true, &importError);
     m_unreadableTransactions = importer.unreadableTransactions();
+    m_importCounts = importer.importCounts();
     m_typeCache.clear();
     if (!imported) {
         if (error)

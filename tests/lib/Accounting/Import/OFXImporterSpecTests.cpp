@@ -212,8 +212,10 @@ TEST(OFXParsingOperation, AGarbledFileGivesTheReadersErrorAndNoSpecs)
         if (standardized) {
             EXPECT_FALSE(ORVCOFXServiceResponse::standardOFXParser().processXML(*standardized, &direct));
         }
-        EXPECT_EQ(parsed.error.domain(), direct.domain());
-        EXPECT_EQ(parsed.error.code(), direct.code());
+        // A body the reader cannot read is refused in words, the reader's error kept beneath.
+        const orv::Error reason = parsed.error.underlyingError().value_or(parsed.error);
+        EXPECT_EQ(reason.domain(), direct.domain());
+        EXPECT_EQ(reason.code(), direct.code());
         EXPECT_FALSE(parsed.specs);
     }
 }

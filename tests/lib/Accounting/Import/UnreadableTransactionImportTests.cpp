@@ -5,6 +5,8 @@
 // what QIF records carry besides: their cleared state, a split's check number, category kinds.
 #include "lib/Accounting/Import/OFXImportTestSupport.h"
 
+#include "BankServices/OFX/ORVCOFXReadError.h"
+#include "BankServices/OFX/ORVCOFXResponseNormaliser.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
@@ -181,7 +183,10 @@ TEST(UnreadableOFXRows, AnOFX2FileThatNoConversionMendsIsRefusedWithTheXMLError)
     OFXBook book;
     const FileOutcome outcome = importOFX(book, data);
     EXPECT_FALSE(outcome.imported);
-    EXPECT_EQ(outcome.error.domain(), QStringLiteral("NSXMLParserErrorDomain")) << outcome.error.debugDescription().toStdString();
+    EXPECT_EQ(outcome.error.code(), ORVCOFXCorruptDocumentError) << outcome.error.debugDescription().toStdString();
+    ASSERT_TRUE(outcome.error.underlyingError());
+    EXPECT_EQ(outcome.error.underlyingError()->domain(), QStringLiteral("NSXMLParserErrorDomain"));
+    EXPECT_TRUE(outcome.error.userInfo().contains(ORVCOFXReadErrorLineKey)) << "names the line";
     EXPECT_FALSE(outcome.accountMade);
 }
 
