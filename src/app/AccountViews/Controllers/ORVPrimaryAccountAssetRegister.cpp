@@ -122,7 +122,8 @@ private:
 // ---- Life ----
 
 ORVPrimaryAccountAssetRegister::ORVPrimaryAccountAssetRegister(ORVPrimaryAccountAssetViewController* page, void* selectionContext)
-    : m_page(page), m_selectionContext(selectionContext), m_source(std::make_shared<Source>(this)), m_attached(this, selectionContext)
+    : m_page(page), m_selectionContext(selectionContext), m_source(std::make_shared<Source>(this)),
+      m_attached([this] { lineItemTableSelectionChanged(); })
 {
     m_answers = std::make_shared<ORVPrimaryAccountTableAnswers>(
         page, [page = QPointer<ORVPrimaryAccountAssetViewController>(page)](const orv::Error& error) {
@@ -157,12 +158,6 @@ void ORVPrimaryAccountAssetRegister::configureTable(ORVLineItemTablePrimitive* t
 void ORVPrimaryAccountAssetRegister::deconfigureTable(ORVLineItemTablePrimitive* table, qint64 environment)
 {
     (void)m_attached.detach(table, environment, m_source.get());
-}
-
-void ORVPrimaryAccountAssetRegister::observeValueForKeyPath(const QString&, orv::KeyValueCoding*, const orv::KeyValueChange&, void* context)
-{
-    if (context == m_selectionContext)
-        lineItemTableSelectionChanged();
 }
 
 std::optional<QStringList> ORVPrimaryAccountAssetRegister::takeTableState()

@@ -8,8 +8,9 @@
 // imported line item dropped onto a row without a source of its kind (or the other way round)
 // offers to merge the two, any other drop of rows of one day moves them within that day. The
 // edit, deletion, reorder and merge answers are the account page's (ORVPrimaryAccountTableAnswers).
-// The selection's total ("3 of 10 selected: …") goes to the page. Each page observes its table
-// under a context of its own. Main thread only.
+// The selection's total ("3 of 10 selected: …") goes to the page. It is a filter of the register
+// model (TransactionEntry/Public/ORVLineItemTableModel), whose attachment hears the table's
+// selection. Main thread only.
 #include "TransactionEntry/Public/ORVLineItemTableModel.h"
 
 #include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
@@ -31,13 +32,14 @@ class ORVPrimaryAccountTableAnswers;
 extern int ORVPrimaryAccountAssetSelectedLineItemsContext;
 extern int ORVPrimaryAccountRealEstateSelectedLineItemsContext;
 
-class ORVPrimaryAccountAssetRegister : public orv::KeyValueObserver {
+class ORVPrimaryAccountAssetRegister {
 public:
     using LineItems = ORVLineItemTableLineItems;
 
-    // `selectionContext` is the page's own observation context.
+    // `selectionContext` names the page (the asset or the real-estate page); the register's
+    // attachment observes the table for it.
     ORVPrimaryAccountAssetRegister(ORVPrimaryAccountAssetViewController* page, void* selectionContext);
-    ~ORVPrimaryAccountAssetRegister() override;
+    ~ORVPrimaryAccountAssetRegister();
 
     // ---- The table ----
     // Screen (0): the first table becomes the page's, with the remembered sorting, the page as data
@@ -81,8 +83,6 @@ public:
 
 private:
     class Source;
-    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding* object, const orv::KeyValueChange& change,
-                                void* context) override;
     // The readable descriptors of the drag (none when one that offers the type cannot be read).
     std::optional<QList<std::shared_ptr<ORVLineItemDescriptor>>> draggedDescriptors(const ORVMLayoutTableDraggingInfo& info) const;
     void merge(const QString& targetID, const QString& sourceID);

@@ -68,18 +68,12 @@ void ORVPrimaryAccountTableAnswers::finishEditing(const std::shared_ptr<ORVCAcco
                                                   const std::function<void()>& committed, const Completion& completion,
                                                   const QString& actionName)
 {
+    if (answeredWithoutCommit(context, commit, completion))
+        return;
     const auto tell = [completion](bool outcome) {
         if (completion)
             completion(outcome);
     };
-    if (!commit) {
-        tell(true);
-        return;
-    }
-    if (!context) {
-        tell(false);
-        return;
-    }
     const orv::Error error = commitContext(context, actionName);
     const bool success = error.isNull();
     if (!success && m_presentError)

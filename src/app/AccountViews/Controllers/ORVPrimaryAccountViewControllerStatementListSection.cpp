@@ -34,7 +34,6 @@ QString statementListAspectText(const char* text)
     return QCoreApplication::translate("ORVPrimaryAccountViewControllerStatementListAspect", text);
 }
 
-int statementListAspectSelectionContext = 0;
 constexpr qint64 statementListAspectUserCancelledCode = 3072;
 
 } // namespace
@@ -145,8 +144,7 @@ private:
 // ---- Life ----
 
 ORVPrimaryAccountViewControllerStatementListAspect::ORVPrimaryAccountViewControllerStatementListAspect(QObject* parent)
-    : ORVPrimaryAccountViewControllerAspect(parent), m_source(std::make_shared<Source>(this)),
-      m_table(this, &statementListAspectSelectionContext),
+    : ORVPrimaryAccountViewControllerAspect(parent), m_source(std::make_shared<Source>(this)), m_table([this] { selectionDidChange(); }),
       m_answers(std::make_shared<ORVPrimaryAccountTableAnswers>(nullptr, ORVPrimaryAccountTableAnswers::ErrorPresenter()))
 {
     using namespace ORVAccountViewsActions;
@@ -288,13 +286,6 @@ bool ORVPrimaryAccountViewControllerStatementListAspect::deleteStatement(const s
 }
 
 // ---- Selection ----
-
-void ORVPrimaryAccountViewControllerStatementListAspect::observeValueForKeyPath(const QString&, orv::KeyValueCoding*, const orv::KeyValueChange&,
-                                                                                void* context)
-{
-    if (context == &statementListAspectSelectionContext)
-        selectionDidChange();
-}
 
 void ORVPrimaryAccountViewControllerStatementListAspect::selectionDidChange()
 {

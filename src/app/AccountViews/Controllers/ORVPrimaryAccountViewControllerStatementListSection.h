@@ -48,7 +48,7 @@ private:
     QString m_balancesText;
 };
 
-class ORVPrimaryAccountViewControllerStatementListAspect : public ORVPrimaryAccountViewControllerAspect, public orv::KeyValueObserver {
+class ORVPrimaryAccountViewControllerStatementListAspect : public ORVPrimaryAccountViewControllerAspect {
     Q_OBJECT
 public:
     explicit ORVPrimaryAccountViewControllerStatementListAspect(QObject* parent = nullptr);
@@ -84,8 +84,6 @@ public:
 private:
     class Source;
     friend class Source;
-    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding* object, const orv::KeyValueChange& change,
-                                void* context) override;
     static std::shared_ptr<ORVStatementWrapper> wrapperOfSender(QObject* sender);
 
     std::shared_ptr<Source> m_source;

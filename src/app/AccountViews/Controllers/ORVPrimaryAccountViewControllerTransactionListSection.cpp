@@ -79,8 +79,6 @@ QString transactionListAspectEmptyText(bool accountEmpty)
                         : transactionListAspectText("No transactions match these criteria");
 }
 
-int transactionListAspectSelectionContext = 0;
-
 } // namespace
 
 QVariant ORVPrimaryAccountLineItemSectionHeader::valueForKey(const QString& key) const
@@ -325,8 +323,7 @@ private:
 // ---- Life ----
 
 ORVPrimaryAccountViewControllerTransactionListAspect::ORVPrimaryAccountViewControllerTransactionListAspect(QObject* parent)
-    : ORVPrimaryAccountViewControllerAspect(parent), m_source(std::make_shared<Source>(this)),
-      m_table(this, &transactionListAspectSelectionContext)
+    : ORVPrimaryAccountViewControllerAspect(parent), m_source(std::make_shared<Source>(this)), m_table([this] { selectionDidChange(); })
 {
     m_answers = std::make_shared<ORVPrimaryAccountTableAnswers>(nullptr, [this](const orv::Error& error) {
         if (accountViewController())
@@ -758,13 +755,6 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
 }
 
 // ---- Selection ----
-
-void ORVPrimaryAccountViewControllerTransactionListAspect::observeValueForKeyPath(const QString&, orv::KeyValueCoding*, const orv::KeyValueChange&,
-                                                                                  void* context)
-{
-    if (context == &transactionListAspectSelectionContext)
-        selectionDidChange();
-}
 
 void ORVPrimaryAccountViewControllerTransactionListAspect::selectionDidChange()
 {

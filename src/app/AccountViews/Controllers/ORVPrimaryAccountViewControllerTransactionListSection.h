@@ -95,7 +95,6 @@ bool isEmphasized(quint64 attributes, bool inStatement, bool cleared);
 } // namespace ORVPrimaryAccountRegisterGrouping
 
 class ORVPrimaryAccountViewControllerTransactionListAspect : public ORVPrimaryAccountViewControllerAspect,
-                                                             public orv::KeyValueObserver,
                                                              public ORVFileExportControllerDelegate,
                                                              public ORVFileExportSectionNames {
     Q_OBJECT
@@ -177,8 +176,6 @@ public:
 private:
     class Source;
     friend class Source;
-    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding* object, const orv::KeyValueChange& change,
-                                void* context) override;
     void applySectionHeader();
     QString accountID() const;
     // Whether the register shows every row of the account as it is: no filter, search or grouping.

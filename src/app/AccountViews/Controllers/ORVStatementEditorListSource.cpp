@@ -14,7 +14,52 @@ const QString& ORVStatementEditorDeleteAction = ORVTransactionEntryActions::dele
 const QString& ORVStatementEditorCutAction = ORVTransactionEntryActions::cut;
 } // namespace
 
-ORVStatementEditorListSource::ORVStatementEditorListSource(ORVStatementEditorWindowController* sheet) : m_sheet(sheet)
+// The sheet's editing bracket: edits go into the sheet's editing context, kept there until Save.
+class ORVStatementEditorListSource::Editing : public ORVLineItemTableEditing {
+public:
+    explicit Editing(ORVStatementEditorWindowController* sheet) : m_sheet(sheet) {}
+    std::shared_ptr<ORVCAccountingContext> contextForEditing() const override
+    {
+        auto* session = m_sheet ? m_sheet->session() : nullptr;
+        if (!session)
+            return nullptr;
+        orv::Error error;
+        auto child = session->makeEditContext(&error);
+        if (!child)
+            qCWarning(orvApplicationLog, "No editing context in the statement sheet: %s", qPrintable(error.localizedDescription()));
+        return child;
+    }
+    void finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit, const std::function<void()>& committed,
+                       const std::function<void(bool)>& completion, const QString&) override
+    {
+        auto* session = m_sheet ? m_sheet->session() : nullptr;
+        if (!session) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        if (!commit) {
+            session->finishEdit(context, false);
+            if (completion)
+                completion(true);
+            return;
+        }
+        // Into the editing context only: the edit stays inside the sheet until Save.
+        const bool saved = session->finishEdit(context, true);
+        m_sheet->updateTotals();
+        m_sheet->rebuildAndReload();
+        if (saved && committed)
+            committed();
+        if (completion)
+            completion(saved);
+    }
+
+private:
+    QPointer<ORVStatementEditorWindowController> m_sheet;
+};
+
+ORVStatementEditorListSource::ORVStatementEditorListSource(ORVStatementEditorWindowController* sheet)
+    : m_sheet(sheet), m_editing(std::make_unique<Editing>(sheet))
 {
     addAction(ORVTransactionEntryActions::toggleClearedFlag, [this](QObject* sender) {
         auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender);
@@ -41,10 +86,17 @@ QStringList ORVStatementEditorListSource::additionalActionNames() const
     return {ORVStatementEditorDeleteAction, ORVStatementEditorCutAction};
 }
 
-qint64 ORVStatementEditorListSource::lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive*, qint64 section)
+ORVStatementEditorListSource::~ORVStatementEditorListSource() = default;
+
+std::shared_ptr<ORVCAccountingContext> ORVStatementEditorListSource::readingContext() const
 {
     const auto* session = m_sheet ? m_sheet->session() : nullptr;
-    return session && section == 0 ? session->lineItems().size() : 0;
+    return session ? session->editingContext() : nullptr;
+}
+
+ORVLineItemTableEditing* ORVStatementEditorListSource::editing() const
+{
+    return m_sheet ? m_editing.get() : nullptr;
 }
 
 std::optional<ORVLineItemTableLineItems> ORVStatementEditorListSource::lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*,
@@ -52,52 +104,6 @@ std::optional<ORVLineItemTableLineItems> ORVStatementEditorListSource::lineItemT
 {
     const auto* session = m_sheet ? m_sheet->session() : nullptr;
     return session && section == 0 ? session->lineItems() : ORVLineItemTableLineItems();
-}
-
-std::shared_ptr<ORVCAccountingLineItem> ORVStatementEditorListSource::lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*,
-                                                                                                               const QString& lineItemID)
-{
-    const auto* session = m_sheet ? m_sheet->session() : nullptr;
-    return session ? session->lineItemForID(lineItemID) : nullptr;
-}
-
-std::shared_ptr<ORVCAccountingContext>
-ORVStatementEditorListSource::lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*,
-                                                                                        const ORVLineItemTableLineItems&)
-{
-    auto* session = m_sheet ? m_sheet->session() : nullptr;
-    if (!session)
-        return nullptr;
-    orv::Error error;
-    auto child = session->makeEditContext(&error);
-    if (!child)
-        qCWarning(orvApplicationLog, "No editing context in the statement sheet: %s", qPrintable(error.localizedDescription()));
-    return child;
-}
-
-void ORVStatementEditorListSource::lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*,
-                                                                                             const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                                             bool commit,
-                                                                                             const ORVLineItemTableCompletion& completion)
-{
-    auto* session = m_sheet ? m_sheet->session() : nullptr;
-    if (!session) {
-        if (completion)
-            completion(false);
-        return;
-    }
-    if (!commit) {
-        session->finishEdit(context, false);
-        if (completion)
-            completion(true);
-        return;
-    }
-    // Into the editing context only: the edit stays inside the sheet until Save.
-    const bool saved = session->finishEdit(context, true);
-    m_sheet->updateTotals();
-    m_sheet->rebuildAndReload();
-    if (completion)
-        completion(saved);
 }
 
 bool ORVStatementEditorListSource::toggleReconciledStatementForRowOfPrimitive(ORVCLayoutPrimitive* primitive)
@@ -123,12 +129,12 @@ void ORVStatementEditorListSource::configurePrimitive(ORVCLayoutPrimitive* primi
         return;
     const auto shared = std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(table->shared_from_this());
     if (environment == 1) {
-        table->setDataSource(shared_from_this());
+        table->setDataSource(ORVLineItemTableModel::shared_from_this());
         return;
     }
     if (environment == 0 && !m_screenTable.lock()) {
         m_screenTable = shared;
-        table->setDataSource(shared_from_this());
+        table->setDataSource(ORVLineItemTableModel::shared_from_this());
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// The statement sheet's answers to its transaction list (the register in the reconcile style):
-// the rows the sheet's session lists, a main-queue child of the sheet's editing context for each
-// edit (committed into the editing context, then totals and a rebuilt list), the check-off
-// toggle of a row's button, and Delete and Cut, deferred to Save. It is the data source of the
-// list on screen and of every copy made for printing. Main thread only.
+// The statement sheet's transaction list (the register in the reconcile style), a filter of the
+// register model: the rows the sheet's session lists, a main-queue child of the sheet's editing
+// context for each edit (its end goes into the editing context only, then the totals and the list
+// are made again, whether it went in or not), the check-off toggle of a row's button, and Delete
+// and Cut, deferred to Save. It is the data source of the list on screen and of every copy made
+// for printing. Main thread only.
+#include "TransactionEntry/Public/ORVLineItemTableModel.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
 #include "Layout/Primitives/ORVCLayoutPrimitiveContainer.h"
@@ -15,28 +17,20 @@
 
 class ORVStatementEditorWindowController;
 
-class ORVStatementEditorListSource : public ORVLineItemTablePrimitiveDataSource,
-                                     public ORVCLayoutPrimitiveConfiguring,
-                                     public ORVMResponder,
-                                     public std::enable_shared_from_this<ORVStatementEditorListSource> {
+class ORVStatementEditorListSource : public ORVLineItemTableModel, public ORVCLayoutPrimitiveConfiguring, public ORVMResponder {
 public:
     explicit ORVStatementEditorListSource(ORVStatementEditorWindowController* sheet);
+    ~ORVStatementEditorListSource() override;
 
     // The list on screen (the first register offered for the screen), held weakly.
     std::shared_ptr<ORVLineItemTablePrimitive> screenTable() const { return m_screenTable.lock(); }
 
     qint64 numberOfSectionsForLineItemTablePrimitive(ORVLineItemTablePrimitive*) override { return 1; }
-    qint64 lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive*, qint64 section) override;
     std::optional<ORVLineItemTableLineItems> lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*, qint64 section) override;
-    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*,
-                                                                                        const QString& lineItemID) override;
-    std::shared_ptr<ORVCAccountingContext>
-    lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&) override;
-    bool implementsFinishedEditing() const override { return true; }
-    void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*,
-                                                                  const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
-                                                                  const ORVLineItemTableCompletion& completion) override;
-    ORVMResponder* dataSourceResponder() override { return this; }
+    // The sheet's editing context, which holds the rows of its list.
+    std::shared_ptr<ORVCAccountingContext> readingContext() const override;
+    ORVLineItemTableEditing* editing() const override;
+    ORVMResponder* ownerResponder() const override { return const_cast<ORVStatementEditorListSource*>(this); }
     QStringList additionalActionNames() const override;
 
     // The toggle of a row's button: the row's line item, or the whole selection when the row is in it.
@@ -46,6 +40,8 @@ public:
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
 private:
+    class Editing;
     QPointer<ORVStatementEditorWindowController> m_sheet;
+    std::unique_ptr<Editing> m_editing;
     std::weak_ptr<ORVLineItemTablePrimitive> m_screenTable;
 };

@@ -345,18 +345,12 @@ void ORVTransactionReportTableSource::Editing::finishEditing(const std::shared_p
                                                              const std::function<void()>& committed,
                                                              const std::function<void(bool)>& completion, const QString&)
 {
+    if (answeredWithoutCommit(context, commit, completion))
+        return;
     const auto tell = [completion](bool outcome) {
         if (completion)
             completion(outcome);
     };
-    if (!commit) {
-        tell(true);
-        return;
-    }
-    if (!context) {
-        tell(false);
-        return;
-    }
     QPointer<ORVTransactionReportViewController> report = m_report;
     context->commitChangesAndContinue([report, tell, committed](bool success, const orv::Error& error) {
         if (!report) {

@@ -5,17 +5,27 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
-#include "platform/KeyValueObserving.h"
 
 namespace {
 
 // The table announces its header titles around every change of its selection (it does not
 // announce "selectedLineItems" itself).
 const QString lineItemTableModelSelectionKey = QStringLiteral("descriptionFieldHeaderTitle");
+int lineItemTableModelSelectionContext = 0;
 
 } // namespace
 
 ORVLineItemTableEditing::~ORVLineItemTableEditing() = default;
+
+bool ORVLineItemTableEditing::answeredWithoutCommit(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
+                                                    const std::function<void(bool)>& completion)
+{
+    if (commit && context)
+        return false;
+    if (completion)
+        completion(!commit);
+    return true;
+}
 
 // ---- The model ----
 
@@ -101,8 +111,7 @@ bool ORVLineItemTableAttachment::attach(ORVLineItemTablePrimitive* table, qint64
     if (prepare)
         prepare(*table);
     table->setDataSource(model);
-    if (m_selectionObserver)
-        table->addObserver(m_selectionObserver, lineItemTableModelSelectionKey, orv::KeyValueObservingOptionNew, m_selectionContext);
+    table->addObserver(this, lineItemTableModelSelectionKey, orv::KeyValueObservingOptionNew, &lineItemTableModelSelectionContext);
     return true;
 }
 
@@ -118,8 +127,7 @@ bool ORVLineItemTableAttachment::detach(ORVLineItemTablePrimitive* table, qint64
     }
     if (m_table.get() != table)
         return false;
-    if (m_selectionObserver)
-        table->removeObserver(m_selectionObserver, lineItemTableModelSelectionKey, m_selectionContext);
+    table->removeObserver(this, lineItemTableModelSelectionKey, &lineItemTableModelSelectionContext);
     table->setDataSource(nullptr);
     m_table.reset();
     return true;
@@ -129,9 +137,14 @@ void ORVLineItemTableAttachment::release(const ORVLineItemTablePrimitiveDataSour
 {
     if (!m_table)
         return;
-    if (m_selectionObserver)
-        m_table->removeObserver(m_selectionObserver, lineItemTableModelSelectionKey, m_selectionContext);
+    m_table->removeObserver(this, lineItemTableModelSelectionKey, &lineItemTableModelSelectionContext);
     if (m_table->dataSource() == model)
         m_table->setDataSource(nullptr);
     m_table.reset();
+}
+
+void ORVLineItemTableAttachment::observeValueForKeyPath(const QString&, orv::KeyValueCoding*, const orv::KeyValueChange&, void* context)
+{
+    if (context == &lineItemTableModelSelectionContext && m_selectionChanged)
+        m_selectionChanged();
 }

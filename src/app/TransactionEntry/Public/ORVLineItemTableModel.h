@@ -14,6 +14,8 @@
 // (headers, deletion, paste, drops).
 #include "TransactionEntry/Public/ORVLineItemTablePrimitiveDataSource.h"
 
+#include "platform/KeyValueObserving.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,10 +24,6 @@
 class ORVCAccountingContext;
 class ORVCAccountingLineItem;
 class ORVLineItemTablePrimitive;
-
-namespace orv {
-class KeyValueObserver;
-}
 
 // The editing bracket a register's edits go through: a writable context for one edit, and its
 // end (with commit: committed through the document's write bracket, `committed` run after a
@@ -36,6 +34,12 @@ public:
     virtual std::shared_ptr<ORVCAccountingContext> contextForEditing() const = 0;
     virtual void finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit, const std::function<void()>& committed,
                                const std::function<void(bool)>& completion, const QString& actionName = {}) = 0;
+
+protected:
+    // What every bracket answers before a commit: a dropped edit yes, an edit without a context no.
+    // True when it answered the completion (nothing left to do).
+    static bool answeredWithoutCommit(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
+                                      const std::function<void(bool)>& completion);
 };
 
 // Made with std::make_shared: a committed edit reaches the filter only while it lives.
@@ -74,21 +78,17 @@ protected:
 };
 
 // The table a register's model feeds. On screen (environment 0) the first table configured becomes
-// the held one: the model is its data source and an observer hears its selection (the table
-// announces its header titles around every change of its selection); a printed copy (environment 1)
+// the held one: the model is its data source and `selectionChanged` runs after every change of its
+// selection (the table announces its header titles around each); a printed copy (environment 1)
 // gets the model as data source only. Deconfiguring or destroying lets the table go again.
-class ORVLineItemTableAttachment {
+class ORVLineItemTableAttachment : private orv::KeyValueObserver {
 public:
-    ORVLineItemTableAttachment(orv::KeyValueObserver* selectionObserver, void* selectionContext)
-        : m_selectionObserver(selectionObserver), m_selectionContext(selectionContext)
-    {
-    }
-    ~ORVLineItemTableAttachment();
+    explicit ORVLineItemTableAttachment(std::function<void()> selectionChanged) : m_selectionChanged(std::move(selectionChanged)) {}
+    ~ORVLineItemTableAttachment() override;
     ORVLineItemTableAttachment(const ORVLineItemTableAttachment&) = delete;
     ORVLineItemTableAttachment& operator=(const ORVLineItemTableAttachment&) = delete;
 
     const std::shared_ptr<ORVLineItemTablePrimitive>& table() const { return m_table; }
-    void* selectionContext() const { return m_selectionContext; }
     // True when `table` became the held one (the caller sets it up further then). `prepare` runs on
     // the table (screen or copy) before it gets the model (a remembered sorting, read once).
     bool attach(ORVLineItemTablePrimitive* table, qint64 environment, const std::shared_ptr<ORVLineItemTablePrimitiveDataSource>& model,
@@ -99,7 +99,9 @@ public:
     void release(const ORVLineItemTablePrimitiveDataSource* model);
 
 private:
-    orv::KeyValueObserver* m_selectionObserver;
-    void* m_selectionContext;
+    void observeValueForKeyPath(const QString& keyPath, orv::KeyValueCoding* object, const orv::KeyValueChange& change,
+                                void* context) override;
+
+    std::function<void()> m_selectionChanged;
     std::shared_ptr<ORVLineItemTablePrimitive> m_table;
 };
