@@ -70,20 +70,9 @@ bool overviewProgramFill(ORVCAccountingContext& context, orv::Error* error)
 
 QUrl overviewProgramPackage(const QString& folder)
 {
-    ORVDocument document;
     orv::Error error;
-    if (!document.initWithType(ORVDocumentTypeName, &error))
-        return {};
-    const auto context = document.accountingContext();
-    bool made = false;
-    context->performBlockAndWait([&] { made = overviewProgramFill(*context, &error) && context->commitChanges(&error); });
-    EXPECT_TRUE(made) << error.debugDescription().toStdString();
-    if (!made)
-        return {};
-    const QUrl url = QUrl::fromLocalFile(folder + QStringLiteral("/Overview.tallora"));
-    if (!document.writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error))
-        return {};
-    document.close();
+    const QUrl url = apptest::writeProgramPackage(folder, QStringLiteral("Overview.tallora"), overviewProgramFill, &error);
+    EXPECT_FALSE(url.isEmpty()) << error.debugDescription().toStdString();
     return url;
 }
 

@@ -21,25 +21,11 @@ const QString accountSetupProgramHouse = QStringLiteral("Main Street House");
 
 QUrl accountSetupProgramPackage(const QString& folder)
 {
-    ORVDocument document;
-    orv::Error error;
-    if (!document.initWithType(ORVDocumentTypeName, &error))
-        return {};
-    const auto context = document.accountingContext();
-    bool made = false;
-    context->performBlockAndWait([&] {
-        const auto usd = context->currencyForCurrencyCode(QStringLiteral("USD"), true);
-        made = context->insertNewPrimaryAccountOfClass(1001, QStringLiteral("Checking"), usd, true, {}, &error)
-            && context->insertNewPrimaryAccountOfClass(2, accountSetupProgramHouse, usd, true, {}, &error)
-            && context->commitChanges(&error);
+    return apptest::writeProgramPackage(folder, QStringLiteral("Account Setup.tallora"), [](ORVCAccountingContext& context, orv::Error* error) {
+        const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
+        return context.insertNewPrimaryAccountOfClass(1001, QStringLiteral("Checking"), usd, true, {}, error)
+            && context.insertNewPrimaryAccountOfClass(2, accountSetupProgramHouse, usd, true, {}, error);
     });
-    if (!made)
-        return {};
-    const QUrl url = QUrl::fromLocalFile(folder + QStringLiteral("/Account Setup.tallora"));
-    if (!document.writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error))
-        return {};
-    document.close();
-    return url;
 }
 
 apptest::ProgramSnapshot accountSetupProgramRun(const QString& folder, const QString& name, const QString& package, const QString& command,

@@ -1,6 +1,9 @@
 #include "app/Support/AppTestProgramRun.h"
 
 #include "Shell/Public/ORVApplication.h"
+#include "Shell/Public/ORVDocument.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +13,27 @@
 #include <cstdio>
 
 namespace apptest {
+
+QUrl writeProgramPackage(const QString& folder, const QString& fileName,
+                         const std::function<bool(ORVCAccountingContext& context, orv::Error* error)>& fill, orv::Error* error)
+{
+    orv::Error failure;
+    ORVDocument document;
+    if (!document.initWithType(ORVDocumentTypeName, &failure)) {
+        orv::setError(error, failure);
+        return {};
+    }
+    const auto context = document.accountingContext();
+    bool made = false;
+    context->performBlockAndWait([&] { made = fill(*context, &failure) && context->commitChanges(&failure); });
+    const QUrl url = QUrl::fromLocalFile(QDir(folder).filePath(fileName));
+    if (!made || !document.writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &failure)) {
+        orv::setError(error, failure);
+        return {};
+    }
+    document.close();
+    return url;
+}
 
 ProgramSnapshot runProgramSnapshot(const QString& folder, const QString& name, const QStringList& arguments, const QString& selectRow)
 {

@@ -2,9 +2,16 @@
 // The built program, run headless with the window-snapshot switch: it opens what it is given, writes a
 // picture and a text dump of its window and quits. Tests read both and keep them for review.
 
+#include "platform/Error.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+class ORVCAccountingContext;
 
 namespace apptest {
 
@@ -21,6 +28,13 @@ struct ProgramSnapshot {
 // the snapshot is taken.
 ProgramSnapshot runProgramSnapshot(const QString& folder, const QString& name, const QStringList& arguments,
                                    const QString& selectRow = {});
+
+// A document package for the program to open: a new document whose accounting context `fill` fills
+// (inside the context's perform call; true when it made everything), committed and written to
+// `folder`/`fileName`. An empty URL when a step failed, with the reason in `error`.
+QUrl writeProgramPackage(const QString& folder, const QString& fileName,
+                         const std::function<bool(ORVCAccountingContext& context, orv::Error* error)>& fill,
+                         orv::Error* error = nullptr);
 
 // Copies the snapshot's picture and text into the build's test-artefact folder as
 // `subfolder`/`name`.png and .txt; false when a copy failed.
