@@ -1,11 +1,12 @@
-// The application's test program: a widget application, headless (offscreen), Fusion style, device
-// pixel ratio 1 and the bundled DejaVu Sans, so that windows render the same everywhere. The
+// The application's test program: a widget application, headless (offscreen, two screens), Fusion
+// style, device pixel ratio 1 and the bundled DejaVu Sans, so that windows render the same everywhere. The
 // application's folders and user defaults live in private folders for the run.
 #include "app/Support/AppTestChildRoles.h"
 #include "platform/UserDefaults.h"
 #include "support/TestRunFolder.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QStyleFactory>
@@ -15,7 +16,20 @@
 int main(int argc, char** argv)
 {
     const orvtest::TestRunFolder runFolder;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Two screens: a desktop's 1440 × 900 first (the primary, on which every picture is made)
+    // and a laptop's 1280 × 800 to its right, on which the placement tests put windows.
+    QTemporaryDir screensFolder;
+    const QString screens = screensFolder.filePath(QStringLiteral("screens.json"));
+    QFile screensFile(screens);
+    if (!screensFile.open(QIODevice::WriteOnly)
+        || screensFile.write(
+               R"({"screens": [)"
+               R"({"name": "desktop", "x": 0, "y": 0, "width": 1440, "height": 900, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},)"
+               R"({"name": "laptop", "x": 1440, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+            < 0)
+        return 2;
+    screensFile.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
     qputenv("QT_SCALE_FACTOR", "1");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QTemporaryDir dataFolder;

@@ -35,7 +35,7 @@ inline Date fromUDate(UDate milliseconds)
     return Date::fromSecondsSince1970(milliseconds / 1000.0);
 }
 
-// The ICU locale of an id; an empty id is the current locale.
+// The ICU locale of an id; an empty id is the current locale (en_US for C and POSIX).
 icu::Locale locale(const QString& localeId);
 
 // A new ICU zone for an id, as a calendar's timeZoneId() answers it. An empty id, or one the

@@ -12,10 +12,28 @@
 
 namespace orv {
 
+namespace {
+
+// ICU reads the C and POSIX locales of the environment as "en_US_POSIX": amounts without grouping
+// and with a space after the sign ("$ 1379.54"), which no person writes. A program run under them
+// (containers, minimal installs) shows what it shows under en_US. Formats for machines name
+// "en_US_POSIX" explicitly and keep it.
+icu::Locale currentDisplayLocale()
+{
+    const icu::Locale& current = icu::Locale::getDefault();
+    const QByteArray language(current.getLanguage());
+    const bool posix = QByteArray(current.getVariant()).compare("POSIX", Qt::CaseInsensitive) == 0;
+    if (posix || language.isEmpty() || language == "c")
+        return icu::Locale("en", "US");
+    return current;
+}
+
+} // namespace
+
 icu::Locale icutext::locale(const QString& localeId)
 {
     if (localeId.isEmpty())
-        return icu::Locale::getDefault();
+        return currentDisplayLocale();
     return icu::Locale::createCanonical(localeId.toUtf8().constData());
 }
 
@@ -32,7 +50,7 @@ icu::TimeZone* icutext::createTimeZone(const QString& timeZoneId)
 
 QString Locale::currentLocaleId()
 {
-    return QString::fromUtf8(icu::Locale::getDefault().getName());
+    return QString::fromUtf8(icutext::locale(QString()).getName());
 }
 
 QString Locale::resolvedId(const QString& localeId)

@@ -1,6 +1,7 @@
 #pragma once
 // Locale facts the formatters and their callers ask for. A locale is named by its ICU id
-// ("en_US", "de_DE", "en_US_POSIX"); an empty id means the current locale.
+// ("en_US", "de_DE", "en_US_POSIX"); an empty id means the current locale, which is en_US when
+// the environment names the C or POSIX locale.
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,8 @@ namespace orv {
 
 class Locale {
 public:
-    // The id of the process's current locale (ICU's default, which follows the environment).
+    // The id of the process's current locale (ICU's default, which follows the environment; en_US
+    // for the C and POSIX locales, which ICU calls "en_US_POSIX").
     static QString currentLocaleId();
     // The id itself, or the current locale's id when it is empty.
     static QString resolvedId(const QString& localeId);

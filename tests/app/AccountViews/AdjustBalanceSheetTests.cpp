@@ -88,7 +88,7 @@ TEST(AdjustBalanceSheet, DoneInsertsOneAdjustmentForTheDifferenceAtTheEndOfTheDa
         auto sheet = adjustTestSheet(data, test.realEstate);
         std::optional<int> code;
         sheet->beginSheetModalForWindow(&data.window, [&code](int ended) { code = ended; });
-        EXPECT_EQ(sheet->currentBalanceField()->text(), sheet->adjustment().currentBalance() ? QStringLiteral("$\u00a0250.00") : QString());
+        EXPECT_EQ(sheet->currentBalanceField()->text(), sheet->adjustment().currentBalance() ? QStringLiteral("$250.00") : QString());
         EXPECT_EQ(sheet->currentBalance(), dec("250"));
         sheet->setAdjustmentDate(test.date);
         sheet->adjustedBalanceField()->setText(test.newBalance);
@@ -180,7 +180,7 @@ TEST(AdjustBalanceSheet, Pictures)
     auto realEstate = std::make_unique<ORVPrimaryAccountAdjustRealEstateBalanceWindowController>(data.account->uniqueID(), dec("325000"),
                                                                                                   day(12), data.book.context);
     realEstate->beginSheetModalForWindow(&data.window, {});
-    EXPECT_EQ(realEstate->adjustedBalanceField()->text(), QStringLiteral("$\u00a0325000.00"));
+    EXPECT_EQ(realEstate->adjustedBalanceField()->text(), QStringLiteral("$325,000.00"));
     EXPECT_FALSE(apptest::renderWidget(realEstate.get(), QStringLiteral("AccountViews/adjust-real-estate-balance")).picture.isEmpty());
     realEstate->cancel();
 

@@ -62,7 +62,7 @@ TEST(AssetPage, AnAutomobileWithACarLoanShowsValueDebtEquityAndTwentyFourMonths)
     EXPECT_EQ(page->equityValue(), std::optional<orv::Decimal>(assetpagetest::dec("6000")));
     EXPECT_TRUE(page->knownValueLabelString().startsWith(QStringLiteral("Value on "))) << page->knownValueLabelString().toStdString();
     EXPECT_EQ(page->ownerValueForKey(QStringLiteral("equityValue")).toString(), page->amountText(assetpagetest::dec("6000")));
-    EXPECT_TRUE(page->ownerValueForKey(QStringLiteral("equityValue")).toString().contains(QStringLiteral("6000")))
+    EXPECT_TRUE(page->ownerValueForKey(QStringLiteral("equityValue")).toString().contains(QStringLiteral("6,000")))
         << page->ownerValueForKey(QStringLiteral("equityValue")).toString().toStdString();
 
     // Now is 20 March 2026: April 2024 to March 2026.

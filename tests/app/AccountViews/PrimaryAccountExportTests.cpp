@@ -70,10 +70,9 @@ TEST(PrimaryAccountExport, TheSelectedLineItemsAreWrittenWithTheHeaderRow)
     // The two selected rows as the table hands them to its menu commands (newest first); the
     // split's categories on rows of their own; the corner shop, not selected, is left out.
     const QString noSecurity = QStringLiteral(",,\"\",\"\",\"\"\n");
-    const QString expected =
-        primaryAccountExportHeader + QStringLiteral("Deposit,Uncleared,1/10/26,Pay,Salary,$\u00A0100.00,,,") + noSecurity +
-        QStringLiteral("Withdrawal,Uncleared,1/8/26,Split shop,(split),-$\u00A017.50,,,") + noSecurity +
-        QStringLiteral(",\"\",\"\",\"\",Groceries,$\u00A030.00,,\n,\"\",\"\",\"\",Salary,-$\u00A012.50,,\n");
+    const QString expected = primaryAccountExportHeader + QStringLiteral("Deposit,Uncleared,1/10/26,Pay,Salary,$100.00,,,") + noSecurity
+        + QStringLiteral("Withdrawal,Uncleared,1/8/26,Split shop,(split),-$17.50,,,") + noSecurity
+        + QStringLiteral(",\"\",\"\",\"\",Groceries,$30.00,,\n,\"\",\"\",\"\",Salary,-$12.50,,\n");
     EXPECT_EQ(primaryAccountExportText(aspect, fixture.window->window()).toStdString(), expected.toStdString());
 }
 

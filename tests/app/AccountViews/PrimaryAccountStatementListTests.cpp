@@ -117,7 +117,8 @@ TEST(PrimaryAccountStatementList, ExpansionIsKeptAcrossRefreshesAndAspectSwitche
     const auto rows = table->lineItemsForSectionIndex(1).value_or(ORVLineItemTableLineItems());
     ASSERT_EQ(rows.size(), 1);
     table->selectLineItems(rows, false);
-    EXPECT_EQ(QString(fixture.page->selectedLineItemsTotalDescription()).replace(QChar(0xA0), QLatin1Char(' ')), QStringLiteral("1 selected: -$ 25.00"));
+    EXPECT_EQ(QString(fixture.page->selectedLineItemsTotalDescription()).replace(QChar(0xA0), QLatin1Char(' ')),
+              QStringLiteral("1 selected: -$25.00"));
     table->selectLineItems({}, false);
     EXPECT_TRUE(fixture.page->selectedLineItemsTotalDescription().isEmpty()) << "no selection, no description";
 }

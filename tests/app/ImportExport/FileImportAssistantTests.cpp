@@ -4,12 +4,15 @@
 // Panels and alerts are answered through the scripted sheet presenter; each screen is pictured.
 #include "app/ImportExport/FileImportAssistantTestBook.h"
 
+#include "ImportExport/Views/ORVDateFormatChoiceView.h"
 #include "ImportExport/Views/ORVImportAccountChoiceViews.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "BankServices/OFX/ORVCOFXServiceResponse.h"
 
 #include <QComboBox>
+#include <QRadioButton>
+#include <QTest>
 
 using fileimporttest::FileImportAssistantTests;
 using fileimporttest::ofxSample;
@@ -27,9 +30,9 @@ TEST_F(FileImportAssistantTests, WithoutFilesTheChooseScreenShowsAndACancelledPa
     ASSERT_TRUE(click(QStringLiteral("Choose File…")));
     ASSERT_EQ(presenter->panels.size(), 1);
     EXPECT_EQ(presenter->panels.first().mode, QFileDialog::ExistingFiles);
-    ASSERT_EQ(presenter->panels.first().filters.size(), 1);
+    ASSERT_EQ(presenter->panels.first().filters.size(), 5) << "every bank file, then one filter a kind";
     const QString filter = presenter->panels.first().filters.first();
-    for (const char* pattern : {"*.[qQ][iI][fF]", "*.[qQ][mM][tT][fF]", "*.[oO][fF][xX]", "*.[qQ][fF][xX]", "*.[cC][sS][vV]"})
+    for (const char* pattern : {"*.qif *.QIF", "*.qmtf *.QMTF", "*.ofx *.OFX", "*.qfx *.QFX", "*.csv *.CSV"})
         EXPECT_TRUE(filter.contains(QString::fromLatin1(pattern))) << filter.toStdString();
     EXPECT_NE(current<ORVFileImportChooseFileStep>(), nullptr) << "a cancelled panel keeps the screen";
     EXPECT_TRUE(ORVFileImportSessionData(*session).sourceFileURLs().isEmpty());
@@ -268,6 +271,7 @@ TEST_F(FileImportAssistantTests, ACSVFileGoesThroughColumnsAndDateOrderIntoCheck
     ASSERT_TRUE(waitFor<ORVFileImportDateFormatSelectionStep>()) << "03/04, 05/04 and 07/04 read both ways";
     EXPECT_EQ(data.inferredDateFormats(), std::optional<QList<int>>(QList<int>{1, 2}));
     render(QStringLiteral("csv-date-format"));
+    current<ORVFileImportDateFormatSelectionStep>()->matrix()->buttonAtRow(0)->click();
     ASSERT_TRUE(click(QStringLiteral("Continue"))); // the first row, day before month
     ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>());
     render(QStringLiteral("csv-account"));
@@ -297,6 +301,7 @@ TEST_F(FileImportAssistantTests, AQIFFileWithTwoAccountsNeedsTheDateChoiceAndMat
     start({qif}, checkingID);
     ASSERT_TRUE(waitFor<ORVFileImportDateFormatSelectionStep>()) << controller->screenTitle().toStdString();
     render(QStringLiteral("qif-date-format"));
+    current<ORVFileImportDateFormatSelectionStep>()->matrix()->buttonAtRow(0)->click(); // day first
     ASSERT_TRUE(click(QStringLiteral("Continue")));
     ASSERT_TRUE(waitFor<ORVFileImportMultipleAccountSelectionStep>()) << controller->screenTitle().toStdString();
     // Each file account goes to the document account of its name, chosen as a person would.

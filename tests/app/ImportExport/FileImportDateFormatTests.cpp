@@ -157,7 +157,23 @@ protected:
     std::shared_ptr<ORVFileImportDateFormatSelectionStep> step;
 };
 
-TEST_F(DateFormatStepTest, RowsPerCandidateFirstIsTheDefaultAndAClickChooses)
+TEST(FileImportDateFormats, TheDefaultChoiceIsTheOrderOfTheLocalesShortDate)
+{
+    const struct {
+        const char* locale;
+        QList<int> codes;
+        int chosen;
+    } cases[] = {
+        {"en_US", {1, 2}, 2},    {"en_US_POSIX", {1, 2}, 2}, // the C locale
+        {"de_DE", {1, 2}, 1},    {"en_GB", {1, 2}, 1},
+        {"sv_SE", {1, 2, 3}, 3}, {"en_US", {1, 3}, 1}, // the locale's order is not among them
+        {"ja_JP", {3, 4}, 3},    {"en_US", {}, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(orvDefaultDateFormatChoice(c.codes, QString::fromLatin1(c.locale)), c.chosen) << c.locale;
+}
+
+TEST_F(DateFormatStepTest, RowsPerCandidateTheLocalesOrderIsTheDefaultAndAClickChooses)
 {
     ORVFileImportSessionData data(*session);
     data.setInferredDateFormats(QList<int>{1, 2});
@@ -167,14 +183,17 @@ TEST_F(DateFormatStepTest, RowsPerCandidateFirstIsTheDefaultAndAClickChooses)
     ORVDateFormatChoiceView* matrix = step->matrix();
     ASSERT_EQ(matrix->rowCount(), 2);
     EXPECT_EQ(matrix->titles().at(0), mediumDate(2021, 4, 3) + QStringLiteral(" (DD-MM-YY)"));
-    EXPECT_EQ(matrix->selectedRow(), 0);
-    EXPECT_EQ(data.chosenDateFormat(), std::optional<int>(1));
+    // The current locale's order is the one selected and chosen until a click.
+    const int localeOrder = orvDefaultDateFormatChoice({1, 2});
+    const int row = localeOrder == 2 ? 1 : 0;
+    EXPECT_EQ(matrix->selectedRow(), row);
+    EXPECT_EQ(data.chosenDateFormat(), std::optional<int>(localeOrder));
 
     matrix->resize(matrix->sizeHint());
     apptest::renderWidget(matrix, QStringLiteral("ImportExport/date-format-two-orders"));
-    QTest::mouseClick(matrix->buttonAtRow(1), Qt::LeftButton);
-    EXPECT_EQ(matrix->selectedRow(), 1);
-    EXPECT_EQ(data.chosenDateFormat(), std::optional<int>(2));
+    QTest::mouseClick(matrix->buttonAtRow(1 - row), Qt::LeftButton);
+    EXPECT_EQ(matrix->selectedRow(), 1 - row);
+    EXPECT_EQ(data.chosenDateFormat(), std::optional<int>(row == 1 ? 1 : 2));
     apptest::renderWidget(matrix, QStringLiteral("ImportExport/date-format-second-chosen"));
 }
 
@@ -191,6 +210,7 @@ TEST_F(DateFormatStepTest, ThreeOrdersOfAnAllNumberDateAndKeyboardChoice)
     apptest::renderWidget(matrix, QStringLiteral("ImportExport/date-format-three-orders"));
 
     // Arrow keys move the choice as in any radio group.
+    matrix->selectRow(0);
     matrix->buttonAtRow(0)->setFocus();
     QTest::keyClick(matrix->buttonAtRow(0), Qt::Key_Down);
     QTest::keyClick(matrix->buttonAtRow(1), Qt::Key_Space);
@@ -198,7 +218,7 @@ TEST_F(DateFormatStepTest, ThreeOrdersOfAnAllNumberDateAndKeyboardChoice)
     EXPECT_EQ(data.chosenDateFormat(), std::optional<int>(2));
 }
 
-// What the transactions are built with: the chosen order, the first row's when untouched.
+// What the transactions are built with: the chosen order, the locale's when untouched.
 std::optional<orv::Date> builtDate(ORVFileImportSessionData& data)
 {
     const ORVTabularDataDocumentRef document = data.tabularDataDocument();
@@ -219,8 +239,11 @@ TEST_F(DateFormatStepTest, TheChosenRowIsTheOrderTheTransactionsAreBuiltWith)
     data.setAmbiguousDateString(QStringLiteral("03/04/2021"));
     step->loadChoices();
     ORVFDateFormatInferenceEngine engine;
-    EXPECT_EQ(builtDate(data), engine.dateFromString(QStringLiteral("03/04/2021"), 1)); // 3 April
+    const int untouched = orvDefaultDateFormatChoice({1, 2});
+    EXPECT_EQ(builtDate(data), engine.dateFromString(QStringLiteral("03/04/2021"), untouched)) << "the locale's order";
 
+    QTest::mouseClick(step->matrix()->buttonAtRow(0), Qt::LeftButton);
+    EXPECT_EQ(builtDate(data), engine.dateFromString(QStringLiteral("03/04/2021"), 1)); // 3 April
     QTest::mouseClick(step->matrix()->buttonAtRow(1), Qt::LeftButton);
     EXPECT_EQ(builtDate(data), engine.dateFromString(QStringLiteral("03/04/2021"), 2)); // 4 March
     EXPECT_NE(engine.dateFromString(QStringLiteral("03/04/2021"), 1), engine.dateFromString(QStringLiteral("03/04/2021"), 2));

@@ -77,12 +77,13 @@ TEST(FileImportProgram, TheWindowsImportCommandPicturesTheDestinationStepTheLast
     registerRun.picture = QImage(registerRun.prefix + QStringLiteral(".png"));
     ASSERT_FALSE(registerRun.picture.isNull());
     const QString& text = registerRun.text;
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("row: +Everyday Checking, -\\$.59\\.50 \\[selected\\]"))))
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("row: +Everyday Checking, -\\$59\\.50 \\[selected\\]"))))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("| RETURNED CHECK FEE, CHECK # 319 | Uncategorized | 25.00 | -59.50"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("| AUTOMATIC WITHDRAWAL, ELECTRIC BILL | Uncategorized | 34.51 | -34.50")))
+    EXPECT_TRUE(text.contains(QStringLiteral("| RETURNED CHECK FEE, CHECK # 319 | Uncategorized | $25.00 | -$59.50")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("| DIVIDEND EARNED FOR PERIOD OF 03 | Uncategorized | 0.01 | 0.01"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("| AUTOMATIC WITHDRAWAL, ELECTRIC BILL | Uncategorized | $34.51 | -$34.50")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("| DIVIDEND EARNED FOR PERIOD OF 03 | Uncategorized | $0.01 | $0.01"))) << text.toStdString();
     EXPECT_TRUE(apptest::keepProgramSnapshot(registerRun, QStringLiteral("app/ImportExport"), QStringLiteral("program-import-register")));
 }
 

@@ -527,15 +527,16 @@ TEST(TransactionReportTests, ExportWritesEachAccountWithTheHeaderRowAndItsRowsSp
     EXPECT_FALSE(exported.error);
     // Checking before savings; newest first; the split shop's two categories on rows of their own
     // (an empty cell over Type to Payee, then the category and its amount). The register's amounts
-    // are the currency formatter's ("$", a no-break space, the digits); the four security columns
+    // are the currency formatter's in the user's locale (en_US under C: "$100.00"); the four security columns
     // of a bank line are one empty cell spanning four (the writer fills a span with quoted empties).
     const QString header = QStringLiteral("Type,Status,Date,Payee,Category/Account,Amount,Note,Memo,Number,Security,Shares,Price/Share,Commission\n");
     const QString noSecurity = QStringLiteral(",,\"\",\"\",\"\"");
     const auto line = [&](const char* cells) -> QString {
-        return QString::fromUtf8(cells).replace(QStringLiteral("$ "), QStringLiteral("$\u00A0")) + noSecurity + QStringLiteral("\n");
+        return QString::fromUtf8(cells).replace(QStringLiteral("$ "), QStringLiteral("$")) + noSecurity + QStringLiteral("\n");
     };
     const auto split = [](const char* category, const char* amount) {
-        return QStringLiteral(",\"\",\"\",\"\",%1,%2,,\n").arg(QString::fromUtf8(category), QString::fromUtf8(amount).replace(QStringLiteral("$ "), QStringLiteral("$\u00A0")));
+        return QStringLiteral(",\"\",\"\",\"\",%1,%2,,\n")
+            .arg(QString::fromUtf8(category), QString::fromUtf8(amount).replace(QStringLiteral("$ "), QStringLiteral("$")));
     };
     const QString expected = QStringLiteral("Checking\n") + header + line("Deposit,Uncleared,3/10/26,Pay,Salary,$ 100.00,,,") +
                              line("Withdrawal,Uncleared,3/5/26,Market,Groceries,-$ 150.00,,,") + QStringLiteral("savings\n") + header +

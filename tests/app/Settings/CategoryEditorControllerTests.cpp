@@ -101,7 +101,7 @@ TEST(CategoryEditorController, TheFieldShowsTheSelectionAndReportsWhatItsTextNam
     controller.setCategoryTextField(&field);
     EXPECT_EQ(field.text(), QStringLiteral("Dining:Coffee Shops"));
     controller.setSelectedCategory(fixture.book.card);
-    EXPECT_EQ(field.text(), categoryFieldMark + fixture.book.card->name());
+    EXPECT_EQ(field.text(), fixture.book.card->name()) << "the list's mark is not the field's";
 
     QList<ORVCategoryEditorController::AccountRef> reported;
     controller.setDidSelectObject([&](const ORVCategoryEditorController::AccountRef& account) { reported.append(account); });
@@ -117,6 +117,13 @@ TEST(CategoryEditorController, TheFieldShowsTheSelectionAndReportsWhatItsTextNam
     ASSERT_EQ(reported.size(), 1);
     EXPECT_EQ(reported.last(), fixture.lunch);
     EXPECT_EQ(controller.selectedCategory(), fixture.lunch);
+    // A real account is offered with its mark and goes into the field without it.
+    emit controller.completer()->activated(categoryFieldMark + fixture.book.card->name());
+    EXPECT_EQ(field.text(), fixture.book.card->name());
+    ASSERT_EQ(reported.size(), 2);
+    EXPECT_EQ(reported.last(), fixture.book.card);
+    emit field.editingFinished();
+    EXPECT_EQ(reported.last(), fixture.book.card) << "the field's text still names the account";
 
     controller.setShouldBeginEditing([] { return false; });
     controller.completer()->popup()->hide();

@@ -386,7 +386,7 @@ TEST(DocumentStatusOverviewTests, RowsAreAsTallAsTheirMessages)
     ORVDocumentStatusOverviewStep* step = status.overview();
     QTableWidget* table = step->tableView();
     // Once the window is laid out at its size, the rows follow the column's width.
-    status.assistant->window()->resize(900, 420);
+    status.assistant->window()->resize(730, 420);
     ASSERT_TRUE(processEventsUntil([&] { return table->isVisible() && table->columnWidth(0) == table->viewport()->width(); }));
     const int wideHeight = step->heightOfRow(1);
     EXPECT_GT(wideHeight, step->heightOfRow(0) + 20);
@@ -401,7 +401,7 @@ TEST(DocumentStatusOverviewTests, RowsAreAsTallAsTheirMessages)
     }
     EXPECT_EQ(step->heightOfRow(2), 0);
     // Narrower, the long message needs more lines.
-    status.assistant->window()->resize(600, 420);
+    status.assistant->window()->resize(440, 420);
     ASSERT_TRUE(processEventsUntil([&] { return table->rowHeight(1) > wideHeight; }));
     EXPECT_EQ(table->rowHeight(1), step->heightOfRow(1));
     EXPECT_EQ(table->columnWidth(0), table->viewport()->width());

@@ -140,6 +140,24 @@ TEST(MainWindowToolbarTests, IconAndLabelSwitching)
     EXPECT_EQ(shown.window->toolbar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << "any other mode goes to icon and label";
 }
 
+TEST(MainWindowToolbarTests, TheDisplayModeIsKeptForTheNextWindow)
+{
+    MainWindowToolbarTestsWindow shown;
+    ASSERT_TRUE(shown.document);
+    shown.window->toggleToolbarDisplayMode();
+    ASSERT_EQ(shown.window->toolbar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    {
+        // Another start of the program reads the same defaults.
+        MainWindowToolbarTestsWindow next;
+        ASSERT_TRUE(next.document);
+        EXPECT_EQ(next.window->toolbar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        next.window->toggleToolbarDisplayMode();
+    }
+    MainWindowToolbarTestsWindow third;
+    ASSERT_TRUE(third.document);
+    EXPECT_EQ(third.window->toolbar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << "icons and labels again";
+}
+
 TEST(MainWindowToolbarTests, ButtonsFollowTheirValidators)
 {
     MainWindowToolbarTestsWindow shown;

@@ -1,13 +1,14 @@
 #include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestLayoutFaults.h"
 
 #include "Shell/Public/ORVApplication.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QTreeView>
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -17,6 +18,9 @@
 #include <QPixmap>
 #include <QSaveFile>
 #include <QToolButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
 
 namespace apptest {
 
@@ -155,6 +159,18 @@ RenderedFiles renderWidget(QWidget* widget, const QString& name)
         files.picture = base + QStringLiteral(".png");
     if (appTestRenderWrite(base + QStringLiteral(".txt"), widgetTextDump(widget).toUtf8()))
         files.dump = base + QStringLiteral(".txt");
+    // Every picture is also checked for text that does not fit and widgets outside their place,
+    // at the size shown, the minimum and a large size. What is found is written beside the
+    // picture; it fails the test unless the picture is on the list of faults left to mend.
+    const QStringList faults = layoutFaultsAtCheckedSizes(widget);
+    const QString faultsPath = base + QStringLiteral(".faults.txt");
+    if (faults.isEmpty()) {
+        QFile::remove(faultsPath);
+    } else {
+        appTestRenderWrite(faultsPath, faults.join(QLatin1Char('\n')).toUtf8() + '\n');
+        if (!layoutFaultsAreKnown(name))
+            ADD_FAILURE() << qPrintable(name) << " has layout faults:\n" << qPrintable(faults.join(QLatin1Char('\n')));
+    }
     return files;
 }
 

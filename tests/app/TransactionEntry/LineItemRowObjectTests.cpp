@@ -3,9 +3,11 @@
 #include "TransactionEntry/Public/ORVTransactionDateGenerator.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +37,10 @@ public:
     }
 };
 
-// Sets the default locale for a test and puts the one before it back after it.
-struct RowObjectTestsLocale {
-    explicit RowObjectTestsLocale(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~RowObjectTestsLocale() { QLocale::setDefault(saved); }
-    QLocale saved;
-};
-
-// The amount as the locale writes it, without the row texts' kept amounts.
-QString RowObjectTestsLocaleText(const char* amount)
+// An amount as the register writes it in the book's dollars: the dollar's own formatter.
+QString RowObjectTestsDollarText(const registertest::Book& book, const orv::Decimal& amount)
 {
-    return QLocale().toString(registertest::dec(amount).toDouble(), 'f', 2);
+    return book.usd->currencyInfo()->formatter()->stringFromNumber(amount);
 }
 
 QString RowObjectTestsText(const std::optional<orv::Decimal>& amount)
@@ -244,7 +239,7 @@ TEST(LineItemRowObjects, ShowingAnotherLineItemAnnouncesEveryKeyOnceWithTheNewVa
     });
     const QVariantList expected{QStringLiteral("Two"),
                                 QStringLiteral("Rent"),
-                                QStringLiteral("7.00"),
+                                RowObjectTestsDollarText(book, registertest::dec("7")),
                                 QStringLiteral("second tag"),
                                 QVariant::fromValue<quint64>(ORVLineItemStatusNew),
                                 QVariant(row->postdatedFillColor())};
@@ -288,7 +283,7 @@ TEST(LineItemRowObjects, ShowingAnotherLineItemAnnouncesOnlyTheFieldsThatChange)
         {QStringLiteral("transferToAccountLineItem"), true, orv::variantFromObject(second->orderedSiblingLineItems().value(0))},
         {QStringLiteral("payee"), true, QStringLiteral("Two")},
         {QStringLiteral("categoryText"), true, QStringLiteral("Rent")},
-        {QStringLiteral("withdrawalText"), true, QStringLiteral("7.00")},
+        {QStringLiteral("withdrawalText"), true, RowObjectTestsDollarText(book, registertest::dec("7"))},
     };
     std::vector<RowObjectTestsObserver> observers(cases.size());
     for (qsizetype i = 0; i < cases.size(); ++i)
@@ -383,31 +378,34 @@ TEST(TransactionDateGenerator, ANewTransactionWithinTheHourTakesThePreviousDate)
     EXPECT_EQ(generator.generateTransactionDateForAccountID(QString()).timeIntervalSinceReferenceDate(), clock);
 }
 
-// Amount texts are kept by value for the locale they were written in: the same value written in
-// another locale, or with other number options, is written anew.
-TEST(LineItemRowObjects, AmountTextsFollowTheDefaultLocaleAndItsNumberOptions)
+// Amount texts are the account currency's formatter's texts, kept per formatter: the same value
+// written by another formatter (another currency, or the currency given a new formatter) is
+// written anew; plain digits without a currency.
+TEST(LineItemRowObjects, AmountTextsAreWrittenByTheAccountsCurrency)
 {
-    RowObjectTestsLocale restore(QLocale(QLocale::English, QLocale::UnitedStates));
+    registertest::Book book;
+    const auto dollars = book.book(book.checking, book.groceries, "-12.5", registertest::day(1), QStringLiteral("Market"));
+    const auto euros = book.book(book.euroAccount, book.groceries, "-12.5", registertest::day(1), QStringLiteral("Markt"));
     const QList<const char*> amounts{"1234.5", "-1234.5", "0", "1000000", "0.125", "12.345", "1234.5"};
-    QLocale omitting(QLocale::English, QLocale::UnitedStates);
-    omitting.setNumberOptions(QLocale::OmitGroupSeparator);
-    const struct {
-        QLocale locale;
-        const char* shown; // 1234.5 as that locale writes it
-    } locales[] = {
-        {QLocale(QLocale::English, QLocale::UnitedStates), "1,234.50"},
-        {QLocale(QLocale::German, QLocale::Germany), "1.234,50"},
-        {omitting, "1234.50"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "1,234.50"},
+    const auto written = [](const ORVCAccountingCurrencyRef& currency, const char* amount) {
+        return currency->currencyInfo()->formatter()->stringFromNumber(registertest::dec(amount));
     };
-    for (const auto& entry : locales) {
-        QLocale::setDefault(entry.locale);
-        SCOPED_TRACE(qPrintable(entry.locale.name()));
-        EXPECT_EQ(ORVLineItemTableText::amountText(registertest::dec("1234.5")), QString::fromUtf8(entry.shown));
-        for (const char* amount : amounts)
-            EXPECT_EQ(ORVLineItemTableText::amountText(registertest::dec(amount)), RowObjectTestsLocaleText(amount)) << amount;
+    for (const char* amount : amounts) {
+        EXPECT_EQ(ORVLineItemTableText::amountText(registertest::dec(amount), dollars), written(book.usd, amount)) << amount;
+        EXPECT_EQ(ORVLineItemTableText::amountText(registertest::dec(amount), euros), written(book.eur, amount)) << amount;
     }
-    EXPECT_EQ(ORVLineItemTableText::amountText(std::nullopt), QString());
+    EXPECT_NE(ORVLineItemTableText::amountText(registertest::dec("1234.5"), dollars),
+              ORVLineItemTableText::amountText(registertest::dec("1234.5"), euros));
+
+    auto german = std::make_shared<ORVFNumberFormatter>();
+    german->setLocaleId(QStringLiteral("de_DE"));
+    german->setNumberStyle(orv::NumberFormatter::Style::Currency);
+    german->setCurrencyCode(QStringLiteral("USD"));
+    book.usd->currencyInfo()->setFormatter(german);
+    EXPECT_EQ(ORVLineItemTableText::amountText(registertest::dec("1234.5"), dollars), QStringLiteral("1.234,50\u00a0$"));
+    EXPECT_EQ(ORVLineItemTableText::amountText(std::nullopt, dollars), QString());
+    EXPECT_EQ(ORVLineItemTableText::amountText(registertest::dec("1234.5"), nullptr), QStringLiteral("1234.5"))
+        << "without an account, plain digits";
 }
 
 // While a row object shows another line item it reads the line item's transaction, amount and
@@ -418,7 +416,6 @@ TEST(LineItemRowObjects, TextsFollowEditsBetweenShowingsAndAReusedRowObjectShows
 {
     registertest::Book book;
     RowObjectTestsClock clock(registertest::day(20));
-    RowObjectTestsLocale restore(QLocale(QLocale::English, QLocale::UnitedStates));
     const auto plain = book.book(book.checking, book.groceries, "-12.5", registertest::day(1), QStringLiteral("Market"));
     const auto split = book.book(book.checking, {book.groceries, book.dining}, {"-4", "-6"}, registertest::day(2), QStringLiteral("Both"));
     const auto row = ORVLineItemTableRepresentedObject::representedObjectForLineItem(plain);
@@ -437,13 +434,13 @@ TEST(LineItemRowObjects, TextsFollowEditsBetweenShowingsAndAReusedRowObjectShows
         const auto transaction = lineItem->transaction();
         const bool isSplit = transaction->isSplit();
         const auto other = lineItem->orderedSiblingLineItems().value(0);
-        return QVariantList{amount.sign() < 0 ? QLocale().toString(amount.absolute().toDouble(), 'f', 2) : QString(),
-                            amount.sign() > 0 ? QLocale().toString(amount.toDouble(), 'f', 2) : QString(),
+        return QVariantList{amount.sign() < 0 ? RowObjectTestsDollarText(book, amount.absolute()) : QString(),
+                            amount.sign() > 0 ? RowObjectTestsDollarText(book, amount) : QString(),
                             transaction->title(),
                             shortDates.stringFromDate(*transaction->date()),
                             isSplit,
                             isSplit ? QStringLiteral("Split (2 lines)") : other->account()->name(),
-                            lineItem->runningBalance() ? QLocale().toString(lineItem->runningBalance()->toDouble(), 'f', 2) : QString()};
+                            lineItem->runningBalance() ? RowObjectTestsDollarText(book, *lineItem->runningBalance()) : QString()};
     };
     const auto show = [&](const ORVCAccountingLineItemRef& lineItem) {
         row->showLineItem(lineItem, [&](ORVLineItemTableRepresentedObject& shown) {
@@ -461,6 +458,10 @@ TEST(LineItemRowObjects, TextsFollowEditsBetweenShowingsAndAReusedRowObjectShows
         for (qsizetype i = 0; i < keys.size(); ++i)
             EXPECT_EQ(observers[size_t(i)].last, expected(lineItem)[i]) << keys[i].toStdString();
     };
+    auto germanDollars = std::make_shared<ORVFNumberFormatter>();
+    germanDollars->setLocaleId(QStringLiteral("de_DE"));
+    germanDollars->setNumberStyle(orv::NumberFormatter::Style::Currency);
+    germanDollars->setCurrencyCode(QStringLiteral("USD"));
     orv::Error error;
     const struct {
         const char* what;
@@ -481,7 +482,7 @@ TEST(LineItemRowObjects, TextsFollowEditsBetweenShowingsAndAReusedRowObjectShows
          },
          plain},
         {"the split again", [] {}, split},
-        {"locale", [] { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }, split},
+        {"the dollar's formatter", [&] { book.usd->currencyInfo()->setFormatter(germanDollars); }, split},
         {"the plain one in German", [] {}, plain},
     };
     for (const auto& step : steps) {
@@ -492,7 +493,7 @@ TEST(LineItemRowObjects, TextsFollowEditsBetweenShowingsAndAReusedRowObjectShows
         for (qsizetype i = 0; i < keys.size(); ++i)
             EXPECT_EQ(row->valueForKey(keys[i]), expected(step.shown)[i]) << keys[i].toStdString();
     }
-    EXPECT_EQ(row->valueForKey(QStringLiteral("depositText")).toString(), QStringLiteral("40,25")) << "the edited amount, in German";
+    EXPECT_EQ(row->valueForKey(QStringLiteral("depositText")).toString(), QStringLiteral("40,25\u00a0$")) << "the edited amount, in German";
     EXPECT_TRUE(row->valueForKey(QStringLiteral("isSplit")).toBool()) << "the plain transaction took a third line";
     for (qsizetype i = 0; i < keys.size(); ++i)
         EXPECT_TRUE(row->removeObserver(&observers[size_t(i)], keys[i]));

@@ -474,7 +474,8 @@ TEST(LineItemTableBulkEdits, ARightClickOutsideTheSelectionActsOnTheClickedRowOn
     for (const auto& lineItem : rows)
         cleared << lineItem->cleared();
     EXPECT_EQ(cleared, (QList<bool>{false, false, true})) << "only the clicked row";
-    EXPECT_EQ(reg.view->table->selectedLineItems().size(), 2) << "the selection stays";
+    EXPECT_EQ(reg.view->table->selectedLineItems(), ORVLineItemTableLineItems{rows.at(2)})
+        << "the right-clicked row was selected first, so the highlight shows what the menu acted on";
 }
 
 TEST(LineItemTableBulkEdits, PrintChecksHandsTheSelectionToThePrinterAndCommitsOnlyWhatItWrote)

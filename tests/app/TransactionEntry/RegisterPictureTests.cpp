@@ -178,7 +178,7 @@ TEST(RegisterPictures, AnExpandedSplitKeepsEachLineWholeAndIsMeasuredAgainAfterA
     ASSERT_EQ(lines.size(), 3);
     const auto whole = [](QString text) { return text.replace(QLatin1Char(' '), QChar(QChar::Nbsp)); };
     const QList<QPair<ORVCAccountingAccountBaseRef, QString>> expected{
-        {book.groceries, QStringLiteral("-40.00")}, {book.dining, QStringLiteral("-25.50")}, {book.rent, QStringLiteral("-12.00")}};
+        {book.groceries, QStringLiteral("-$40.00")}, {book.dining, QStringLiteral("-$25.50")}, {book.rent, QStringLiteral("-$12.00")}};
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const QStringList parts = lines.at(index).split(QLatin1Char(' '));
         ASSERT_EQ(parts.size(), 2) << lines.at(index).toStdString();

@@ -14,17 +14,14 @@
 
 namespace {
 
-// "ofx" → "*.[oO][fF][xX]": the panel's patterns match case-sensitively on this system.
-QString ORVFileImportChooseFilePattern(const QString& extension)
+// "ofx" → "*.ofx *.OFX": the panel's patterns match case-sensitively on this system, and a
+// filter shows its patterns, which should read as a person writes them.
+QString ORVFileImportChooseFilePatterns(const QStringList& extensions)
 {
-    QString pattern = QStringLiteral("*.");
-    for (const QChar character : extension) {
-        if (character.isLetter())
-            pattern += QStringLiteral("[%1%2]").arg(character.toLower(), character.toUpper());
-        else
-            pattern += character;
-    }
-    return pattern;
+    QStringList patterns;
+    for (const QString& extension : extensions)
+        patterns << QStringLiteral("*.") + extension.toLower() << QStringLiteral("*.") + extension.toUpper();
+    return patterns.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -51,12 +48,16 @@ QStringList ORVFileImportChooseFileStep::importableUTIs()
     return {kORVFUTTypeQIF, kORVFUTTypeQMTF, kORVFUTTypeOFX, kORVFUTTypeCSV};
 }
 
-QString ORVFileImportChooseFileStep::importableNameFilter()
+QStringList ORVFileImportChooseFileStep::importableNameFilters()
 {
-    QStringList patterns;
-    for (const char* extension : {"qif", "qmtf", "ofx", "qfx", "csv"})
-        patterns << ORVFileImportChooseFilePattern(QString::fromLatin1(extension));
-    return QCoreApplication::translate("Localizable", "Bank Files (%1)").arg(patterns.join(QLatin1Char(' ')));
+    const auto text = [](const char* source) { return QCoreApplication::translate("Localizable", source); };
+    const QStringList all{QStringLiteral("qif"), QStringLiteral("qmtf"), QStringLiteral("ofx"), QStringLiteral("qfx"),
+                          QStringLiteral("csv")};
+    return {text("Bank Files (%1)").arg(ORVFileImportChooseFilePatterns(all)),
+            text("QIF files (%1)").arg(ORVFileImportChooseFilePatterns({QStringLiteral("qif")})),
+            text("QMTF files (%1)").arg(ORVFileImportChooseFilePatterns({QStringLiteral("qmtf")})),
+            text("OFX files (%1)").arg(ORVFileImportChooseFilePatterns({QStringLiteral("ofx"), QStringLiteral("qfx")})),
+            text("CSV files (%1)").arg(ORVFileImportChooseFilePatterns({QStringLiteral("csv")}))};
 }
 
 QFileDialog* ORVFileImportChooseFileStep::makeOpenPanel(QWidget* parent)
@@ -65,7 +66,7 @@ QFileDialog* ORVFileImportChooseFileStep::makeOpenPanel(QWidget* parent)
     panel->setObjectName(QStringLiteral("fileImportOpenPanel"));
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setFileMode(QFileDialog::ExistingFiles);
-    panel->setNameFilter(importableNameFilter());
+    panel->setNameFilters(importableNameFilters());
     panel->setLabelText(QFileDialog::Accept, QCoreApplication::translate("Localizable", "Import"));
     return panel;
 }

@@ -21,8 +21,9 @@ public:
 
     // QIF, QMTF, OFX and CSV, in that order.
     static QStringList importableUTIs();
-    // The panel's filter: every extension of the importable kinds, in either case.
-    static QString importableNameFilter();
+    // The panel's filters, each named: every importable kind first, then one a kind
+    // ("QIF files (*.qif *.QIF)").
+    static QStringList importableNameFilters();
     // The open panel the screen's button shows.
     static QFileDialog* makeOpenPanel(QWidget* parent);
 

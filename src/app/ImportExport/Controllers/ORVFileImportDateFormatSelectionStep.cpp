@@ -60,7 +60,10 @@ void ORVFileImportDateFormatSelectionStep::loadChoices()
     ORVFileImportSessionPresenter data(*session);
     m_codes = data.inferredDateFormats();
     matrix()->setTitles(orvDateFormatChoiceTitles(m_codes, data.ambiguousDateString()));
-    data.setChosenDateFormat(m_codes.isEmpty() ? std::nullopt : std::optional<int>(m_codes.first()));
+    // The question starts on the order the user's locale writes dates in.
+    const int choice = orvDefaultDateFormatChoice(m_codes);
+    matrix()->selectRow(int(m_codes.indexOf(choice)));
+    data.setChosenDateFormat(choice < 0 ? std::nullopt : std::optional<int>(choice));
 }
 
 void ORVFileImportDateFormatSelectionStep::didChooseDate(int row)

@@ -5,6 +5,7 @@
 
 #include "Foundation/Formatters/ORVFDateFormatInferenceEngine.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "platform/format/DateFormatter.h"
 
 #include <QCoreApplication>
 
@@ -47,6 +48,38 @@ QStringList orvDateFormatChoiceTitles(const QList<int>& codes, const std::option
         titles << title;
     }
     return titles;
+}
+
+int orvDefaultDateFormatChoice(const QList<int>& codes, const QString& localeId)
+{
+    if (codes.isEmpty())
+        return -1;
+    orv::DateFormatter shortDate;
+    shortDate.setLocaleId(localeId);
+    shortDate.setDateStyle(orv::DateFormatter::Style::Short);
+    shortDate.setTimeStyle(orv::DateFormatter::Style::None);
+    const QString pattern = shortDate.dateFormat();
+    const qsizetype day = pattern.indexOf(QLatin1Char('d'));
+    const qsizetype month = pattern.indexOf(QLatin1Char('M'));
+    const qsizetype year = pattern.indexOf(QLatin1Char('y'));
+    if (day < 0 || month < 0 || year < 0)
+        return codes.first();
+    // The codes' orders of day (D), month (M) and year (Y), as orvDateFormatLabel names them.
+    const auto order = [](qsizetype d, qsizetype m, qsizetype y) {
+        if (d < m && m < y)
+            return 1;
+        if (m < d && d < y)
+            return 2;
+        if (y < m && m < d)
+            return 3;
+        if (y < d && d < m)
+            return 4;
+        if (m < y && y < d)
+            return 5;
+        return 6;
+    };
+    const int locales = order(day, month, year);
+    return codes.contains(locales) ? locales : codes.first();
 }
 
 std::optional<QString> orvDateFormatSample(const QStringList& dateStrings)

@@ -22,6 +22,11 @@ QString orvDateFormatLabel(int code);
 // when the sample is a valid date in that order, else the bare label.
 QStringList orvDateFormatChoiceTitles(const QList<int>& codes, const std::optional<QString>& sample);
 
+// The code a choice among `codes` starts on: the one that reads day, month and year in the order
+// of the locale's short date (month first for en_US and the C locale, day first for de_DE),
+// else the first code. An empty locale id is the current locale; -1 for no codes.
+int orvDefaultDateFormatChoice(const QList<int>& codes, const QString& localeId = {});
+
 // The first date cell that is not empty and starts with a decimal digit; nothing when none does.
 std::optional<QString> orvDateFormatSample(const QStringList& dateStrings);
 

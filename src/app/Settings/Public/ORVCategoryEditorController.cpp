@@ -39,9 +39,25 @@ ORVCategoryEditorController::ORVCategoryEditorController(QObject* parent)
     m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     m_completer->setCaseSensitivity(Qt::CaseInsensitive);
     connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& text) {
+        // The chosen entry names its account exactly (a category and an account may share a
+        // name); the field takes the account's text without the list's mark.
+        AccountRef chosen;
+        for (const Item& item : orderedCategoryAccounts())
+            if (item.displayString == text) {
+                chosen = item.account;
+                break;
+            }
         if (m_field) {
-            m_field->setText(text);
+            m_field->setText(chosen ? fieldText(*chosen) : text);
             m_field->setModified(true);
+        }
+        if (chosen) {
+            m_editInProgress = true;
+            setSelectedCategory(chosen);
+            m_editInProgress = false;
+            if (m_didSelectObject)
+                m_didSelectObject(chosen);
+            return;
         }
         resolveText(text);
     });
@@ -68,7 +84,7 @@ void ORVCategoryEditorController::setCategoryTextField(QLineEdit* field)
     m_field = field;
     if (!field)
         return;
-    field->setText(m_selectedCategory ? fullyQualifiedDisplayName(*m_selectedCategory) : QString());
+    field->setText(m_selectedCategory ? fieldText(*m_selectedCategory) : QString());
     m_completer->setWidget(field);
     connect(field, &QLineEdit::textEdited, this, &ORVCategoryEditorController::textEdited);
     connect(field, &QLineEdit::editingFinished, this, [this] {
@@ -82,7 +98,7 @@ void ORVCategoryEditorController::setSelectedCategory(const AccountRef& category
     if (category == m_selectedCategory)
         return;
     if (!m_editInProgress && m_field)
-        m_field->setText(category ? fullyQualifiedDisplayName(*category) : QString());
+        m_field->setText(category ? fieldText(*category) : QString());
     m_selectedCategory = category;
 }
 
@@ -91,6 +107,11 @@ QString ORVCategoryEditorController::fullyQualifiedDisplayName(const ORVCAccount
     if (account.accountKind() == ORVCAccountKindBalanceSheet)
         return QString(ORVCategoryEditorAccountMark) + account.name();
     return account.fullName();
+}
+
+QString ORVCategoryEditorController::fieldText(const ORVCAccountingAccountBase& account)
+{
+    return account.accountKind() == ORVCAccountKindBalanceSheet ? account.name() : account.fullName();
 }
 
 const QList<ORVCategoryEditorController::Item>& ORVCategoryEditorController::orderedCategoryAccounts()
@@ -185,7 +206,11 @@ void ORVCategoryEditorController::textEdited(const QString& text)
 
 void ORVCategoryEditorController::resolveText(const QString& text)
 {
-    const AccountRef account = accountForFullName(text);
+    // The field's own text for the chosen account keeps naming it, even where a category of the
+    // same name would be found first.
+    const bool showsSelection =
+        m_selectedCategory && ORVCategoryEditorFolded(text.trimmed()) == ORVCategoryEditorFolded(fieldText(*m_selectedCategory));
+    const AccountRef account = showsSelection && m_selectedCategory->managedObjectContext() ? m_selectedCategory : accountForFullName(text);
     m_editInProgress = true;
     setSelectedCategory(account);
     m_editInProgress = false;

@@ -51,6 +51,9 @@ public:
     QStringList categoryNamesForPartialWord(const QString& partialWord);
     // "•" and the name for a real account, the full name for a category.
     static QString fullyQualifiedDisplayName(const ORVCAccountingAccountBase& account);
+    // What the field shows for an account: a category's full name, a real account's name (the
+    // list's mark before an account is the list's alone).
+    static QString fieldText(const ORVCAccountingAccountBase& account);
     // Forgets the items offered (after categories were added or renamed).
     void invalidateOrderedCategoryAccounts() { m_itemsValid = false; }
 

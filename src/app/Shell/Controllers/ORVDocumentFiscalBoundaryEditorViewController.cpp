@@ -7,6 +7,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
 #include "platform/format/DateFormatter.h"
 
 #include <QComboBox>
@@ -161,6 +162,7 @@ void ORVDocumentFiscalBoundaryEditorViewController::beginSheet(ORVViewController
     auto* layout = new QVBoxLayout(m_sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view());
+    orvmFitWindowToContent(m_sheet); // the title too ("Fiscal Year")
     ORVDocument* owner = document();
     const ORVApplicationEnvironment environment = owner ? owner->environment() : ORVApplicationEnvironment();
     environment.sheetPresenter().presentSheet(parentWindow, m_sheet, [](int) {});

@@ -10,8 +10,10 @@
 #include "BankServices/Status/ORVCStatusBoard.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -54,6 +56,9 @@ void ORVDocumentMainWindowController::windowDidLoad()
     if (const QScreen* screen = window()->screen())
         size = size.boundedTo(screen->availableGeometry().size()).expandedTo(ORVDocumentMainWindowMinimumSize);
     window()->resize(size);
+    // A new window opens over the window the user works in, its frame within that screen.
+    const QWidget* active = QApplication::activeWindow();
+    orvmPlaceWindowOnScreen(window(), active != window() ? active : nullptr);
     buildMenus();
     buildToolbar();
 }

@@ -12,6 +12,7 @@
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -27,6 +28,12 @@ namespace {
 
 constexpr QSize ORVMainWindowToolbarButtonSize(32, 32);
 constexpr QSize ORVMainWindowToolbarAddButtonSize(34, 32);
+
+// The toolbar's display mode, kept across starts for every document window: "iconOnly", or
+// icons and labels (the default) for anything else.
+const QString ORVMainWindowToolbarDisplayModeDefault = QStringLiteral("ORVMainWindowToolbarDisplayMode");
+const QString ORVMainWindowToolbarIconOnlyMode = QStringLiteral("iconOnly");
+const QString ORVMainWindowToolbarIconAndLabelMode = QStringLiteral("iconAndLabel");
 
 // A space item: fixed, or growing with the toolbar.
 QAction* ORVMainWindowToolbarSpace(QObject* parent, bool flexible)
@@ -166,7 +173,10 @@ void ORVDocumentMainWindowController::buildToolbar()
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setIconSize(ORVMainWindowToolbarButtonSize - QSize(8, 8));
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const bool iconOnly = orvDocument()
+        && orvDocument()->environment().userDefaults().stringForKey(ORVMainWindowToolbarDisplayModeDefault)
+            == ORVMainWindowToolbarIconOnlyMode;
+    m_toolbar->setToolButtonStyle(iconOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
     m_toolbar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_toolbar, &QToolBar::customContextMenuRequested, this, [this](const QPoint& position) {
         QMenu menu(m_toolbar);
@@ -217,8 +227,11 @@ void ORVDocumentMainWindowController::toggleToolbarDisplayMode()
 {
     if (!m_toolbar)
         return;
-    m_toolbar->setToolButtonStyle(m_toolbar->toolButtonStyle() == Qt::ToolButtonTextUnderIcon ? Qt::ToolButtonIconOnly
-                                                                                            : Qt::ToolButtonTextUnderIcon);
+    const bool iconOnly = m_toolbar->toolButtonStyle() == Qt::ToolButtonTextUnderIcon;
+    m_toolbar->setToolButtonStyle(iconOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+    if (orvDocument())
+        orvDocument()->environment().userDefaults().setObject(
+            iconOnly ? ORVMainWindowToolbarIconOnlyMode : ORVMainWindowToolbarIconAndLabelMode, ORVMainWindowToolbarDisplayModeDefault);
 }
 
 void ORVDocumentMainWindowController::toggleCalculatorToolbarItem()

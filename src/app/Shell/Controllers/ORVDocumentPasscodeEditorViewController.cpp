@@ -4,6 +4,7 @@
 #include "Shell/Views/ORVShellImages.h"
 
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
 
 #include "platform/Error.h"
 
@@ -72,7 +73,8 @@ QLineEdit* ORVDocumentPasscodeEditorViewController::makeField(QWidget* parent, c
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setEchoMode(QLineEdit::Password);
-    field->setMinimumWidth(220);
+    // Room for a long password: about 28 average characters of the field's font.
+    field->setMinimumWidth(field->fontMetrics().averageCharWidth() * 28);
     field->setText(*value);
     connect(field, &QLineEdit::textChanged, this, [value](const QString& text) { *value = text; });
     return field;
@@ -170,6 +172,8 @@ void ORVDocumentPasscodeEditorViewController::beginSheet(ORVViewController* pres
     // The first field shown takes the focus, so typing goes there and nowhere else.
     if (QLineEdit* first = requiresCurrentPasscode() ? m_currentField.data() : m_changedField.data())
         first->setFocus(Qt::OtherFocusReason);
+    // As wide as the title needs ("Require a password to open this document").
+    orvmFitWindowToContent(m_sheet);
     ORVMSheetPresenter::shared().presentSheet(parentWindow, m_sheet, [](int) {});
 }
 

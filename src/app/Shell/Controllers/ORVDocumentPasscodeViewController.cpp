@@ -45,7 +45,7 @@ QWidget* ORVDocumentPasscodeViewController::loadView()
     m_passcodeTextField->setObjectName(QStringLiteral("passcode-field"));
     m_passcodeTextField->setEchoMode(QLineEdit::Password);
     m_passcodeTextField->setPlaceholderText(tr("Password"));
-    m_passcodeTextField->setMinimumWidth(220);
+    m_passcodeTextField->setMinimumWidth(m_passcodeTextField->fontMetrics().averageCharWidth() * 28);
     m_passcodeTextField->setText(m_passcodeStringValue);
     row->addWidget(m_passcodeTextField);
     m_openButton = new QPushButton(tr("Open"), view);

@@ -2,6 +2,8 @@
 
 #include "Shell/Views/ORVTitleWrapButton.h"
 
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -141,6 +143,8 @@ void ORVFeedbackWindowController::selectPage()
 void ORVFeedbackWindowController::showWindow()
 {
     QWidget* shown = window();
+    const QWidget* active = QApplication::activeWindow();
+    orvmPlaceWindowOnScreen(shown, active != shown ? active : nullptr);
     shown->show();
     shown->raise();
     shown->activateWindow();

@@ -7,6 +7,7 @@
 
 #include "BankServices/OFX/ORVCOFXProtocolLog.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
@@ -153,6 +154,9 @@ void ORVPreferencesWindowController::showWindow()
     QMainWindow* shown = window();
     // The delay may have changed since the window was last shown.
     refreshAutosaveControls();
+    // On the screen of the window the user works in, title bar and all.
+    const QWidget* active = QApplication::activeWindow();
+    orvmPlaceWindowOnScreen(shown, active != shown ? active : nullptr);
     shown->show();
     shown->raise();
     shown->activateWindow();
@@ -409,11 +413,15 @@ void ORVPreferencesWindowController::showPane(int tag)
         if (action->data().toInt() == (pane == m_displayView ? Import : pane == m_advancedView ? Advanced : General))
             action->setChecked(true);
     m_stack->setCurrentWidget(m_emptyView);
+    // Free to change size while it switches; each pane then fixes it (the pane's own size).
+    shown->setMinimumSize(0, 0);
+    shown->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 
     // The window's top edge stays where it is; the window grows or shrinks at the bottom.
     const QSize size = paneSize(pane);
     const int height = size.height() + (toolbarVisible ? ToolbarHeight : 0);
-    const QRect frame(oldFrame.x(), oldFrame.y(), size.width(), height);
+    // A taller pane may not push the bottom edge off the screen.
+    const QRect frame = orvmGeometryOnScreen(shown, QRect(oldFrame.x(), oldFrame.y(), size.width(), height));
     if (m_animationDuration <= 0 || !shown->isVisible()) {
         shown->setGeometry(frame);
         finishPaneSwitch(pane);
@@ -434,6 +442,9 @@ void ORVPreferencesWindowController::showPane(int tag)
 void ORVPreferencesWindowController::finishPaneSwitch(QWidget* pane)
 {
     m_stack->setCurrentWidget(pane);
+    // A pane is laid out at one size: the window keeps it rather than squeezing the pane.
+    if (m_window)
+        m_window->setFixedSize(m_window->size());
 }
 
 // ---- What the controls show ----

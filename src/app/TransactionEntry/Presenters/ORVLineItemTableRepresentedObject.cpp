@@ -1,6 +1,8 @@
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingSecurityLineItemData.h"
@@ -8,9 +10,9 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 
 #include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
 
 #include <QHash>
-#include <QLocale>
 
 #include <algorithm>
 #include <mutex>
@@ -155,37 +157,47 @@ void ORVLineItemTableClock::setClock(Clock clock)
 
 // ---- Texts ----
 
-QString ORVLineItemTableText::amountText(const std::optional<orv::Decimal>& amount)
+QString ORVLineItemTableText::amountText(const std::optional<orv::Decimal>& amount, const ORVLineItemRef& lineItem)
 {
     if (!amount)
         return {};
-    // A register writes the same amounts again and again (rows scrolled back into view, the same
-    // payments every month), and formatting a number in the locale costs more than the rest of a
-    // row's texts. The texts are kept by value for the locale they were written in: another
-    // default locale (or other number options) starts afresh. Kept to a few screens of rows.
-    constexpr qsizetype kept = 8192;
-    static std::mutex mutex;
-    static QLocale textsLocale;
-    static QHash<orv::Decimal, QString> texts;
-    const QLocale locale;
+    // The currency formatter of the line item's account (a category's line, its transaction's),
+    // as the sidebar and the editor write amounts; plain digits without a currency.
+    const auto account = lineItem ? lineItem->account() : nullptr;
+    auto currency = account ? account->currency() : nullptr;
+    if (!currency && lineItem && lineItem->transaction())
+        currency = lineItem->transaction()->currency();
+    const auto info = currency ? currency->currencyInfo() : nullptr;
+    const std::shared_ptr<ORVFNumberFormatter> formatter = info ? info->formatter() : nullptr;
+    if (!formatter)
+        return amount->toString();
     if (amount->isNaN())
-        return locale.toString(amount->toDouble(), 'f', 2);
+        return formatter->stringFromNumber(*amount);
+    // A register writes the same amounts again and again (rows scrolled back into view, the same
+    // payments every month), and formatting a number costs more than the rest of a row's texts.
+    // The texts are kept per formatter (held, so its address names no other); kept to a few
+    // screens of rows.
+    constexpr qsizetype kept = 8192;
+    struct FormatterTexts {
+        std::shared_ptr<ORVFNumberFormatter> formatter;
+        QHash<orv::Decimal, QString> texts;
+    };
+    static std::mutex mutex;
+    static QHash<const ORVFNumberFormatter*, FormatterTexts> textsByFormatter;
     {
         std::lock_guard lock(mutex);
-        if (locale != textsLocale || locale.numberOptions() != textsLocale.numberOptions()) {
-            texts.clear();
-            textsLocale = locale;
-        } else if (const auto found = texts.constFind(*amount); found != texts.constEnd()) {
-            return *found;
-        }
+        const auto held = textsByFormatter.constFind(formatter.get());
+        if (held != textsByFormatter.constEnd())
+            if (const auto found = held->texts.constFind(*amount); found != held->texts.constEnd())
+                return *found;
     }
-    const QString text = locale.toString(amount->toDouble(), 'f', 2);
+    const QString text = formatter->stringFromNumber(*amount);
     std::lock_guard lock(mutex);
-    if (locale == textsLocale && locale.numberOptions() == textsLocale.numberOptions()) {
-        if (texts.size() >= kept)
-            texts.clear();
-        texts.insert(*amount, text);
-    }
+    FormatterTexts& held = textsByFormatter[formatter.get()];
+    held.formatter = formatter;
+    if (held.texts.size() >= kept)
+        held.texts.clear();
+    held.texts.insert(*amount, text);
     return text;
 }
 
@@ -211,7 +223,7 @@ QVariant ORVLineItemTableSplitItemRepresentedObject::valueForKey(const QString& 
         return m_lineItem ? m_lineItem->memo() : QString();
     if (key == QStringLiteral("amountText"))
         // The split line's side of the money, as the register's account sees it.
-        return m_lineItem ? ORVLineItemTableText::amountText(m_lineItem->transactionAmount().value_or(orv::Decimal()).negated())
+        return m_lineItem ? ORVLineItemTableText::amountText(m_lineItem->transactionAmount().value_or(orv::Decimal()).negated(), m_lineItem)
                           : QString();
     return orv::KeyValueCoding::valueForKey(key);
 }
@@ -669,11 +681,11 @@ QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) cons
         const orv::Decimal amount = lineItemAccountAmount();
         const bool wantsWithdrawal = *named == K::WithdrawalText;
         if ((wantsWithdrawal && amount.sign() < 0) || (!wantsWithdrawal && amount.sign() > 0))
-            return ORVLineItemTableText::amountText(amount.absolute());
+            return ORVLineItemTableText::amountText(amount.absolute(), m_lineItem);
         return QString();
     }
     case K::BalanceText:
-        return m_lineItem ? ORVLineItemTableText::amountText(m_lineItem->runningBalance()) : QString();
+        return m_lineItem ? ORVLineItemTableText::amountText(m_lineItem->runningBalance(), m_lineItem) : QString();
     case K::ClearedText:
         return reconciledFlag() ? QStringLiteral("R") : (displayAsCleared() ? QStringLiteral("C") : QString());
     }

@@ -156,6 +156,7 @@ using ORVLineItemTableRepresentedObjectRef = std::shared_ptr<ORVLineItemTableRep
 
 // Texts the row layouts show.
 namespace ORVLineItemTableText {
-QString amountText(const std::optional<orv::Decimal>& amount);
+// In the currency of the line item's account (or its transaction's).
+QString amountText(const std::optional<orv::Decimal>& amount, const ORVLineItemRef& lineItem);
 QString accountName(const ORVLineItemRef& lineItem); // "" for none
 } // namespace ORVLineItemTableText

@@ -8,6 +8,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
@@ -16,6 +17,7 @@
 #include "Accounting/Templates/Editors/ORVCAccountingLineItemEditor.h"
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
 #include "platform/Date.h"
@@ -470,9 +472,11 @@ QString ORVTransactionEditorPresenter::runningBalanceText() const
     const std::optional<orv::Decimal> balance = lineItem->runningBalance();
     if (!balance || balance->isNaN())
         return {};
+    // Written by the account currency's formatter, as the register and the sidebar write it.
     const auto currency = m_transactionEditor->accountCurrency();
-    const QString code = currency ? currency->code() : QString();
-    return ORVTransactionEditorPresenterText("Balance %1 %2").arg(balance->toString(), code).trimmed();
+    const auto info = currency ? currency->currencyInfo() : nullptr;
+    const auto formatter = info ? info->formatter() : nullptr;
+    return ORVTransactionEditorPresenterText("Balance %1").arg(formatter ? formatter->stringFromNumber(*balance) : balance->toString());
 }
 
 bool ORVTransactionEditorPresenter::layoutWithExchangeRates() const

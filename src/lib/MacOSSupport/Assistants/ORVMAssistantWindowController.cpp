@@ -439,11 +439,13 @@ void ORVMAssistantWindowController::displayScreen(ORVMAssistantScreen* screen, b
     for (auto button = buttons.crbegin(); button != buttons.crend(); ++button)
         ORVMAssistantPlaceIn(m_navigationButtonStackView, *button);
 
-    m_sideArea->setVisible(screen->style() == ORVMAssistantScreenStyleNormal);
     updateBackAndCancel();
     m_watermarkView->setPixmap(currentWatermark());
     // Without a watermark its slot closes, so the side area's text starts at the top.
     m_watermarkView->setVisible(!m_watermarkView->pixmap().isNull());
+    // The side area takes room only for what it shows: an empty one left a blank third.
+    m_sideArea->setVisible(screen->style() == ORVMAssistantScreenStyleNormal
+                           && (!m_watermarkView->pixmap().isNull() || screen->auxiliaryView()));
 
     if (previous) {
         previous->didDismissScreen();

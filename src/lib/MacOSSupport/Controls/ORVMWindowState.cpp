@@ -2,6 +2,7 @@
 
 #include "MacOSSupport/Controllers/ORVMViewController.h"
 #include "MacOSSupport/Controllers/ORVMWindowController.h"
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
 
 #include "platform/UserDefaults.h"
 
@@ -150,7 +151,9 @@ bool setFrameFromString(QWidget* window, const QString& frame)
     }
     if (numbers[2] <= 0 || numbers[3] <= 0)
         return false;
-    window->setGeometry(numbers[0], numbers[1], numbers[2], numbers[3]);
+    // A frame saved on another screen arrangement (a monitor since unplugged, a larger screen)
+    // comes back within the available geometry of the screen the window is on now.
+    window->setGeometry(orvmGeometryOnScreen(window, QRect(numbers[0], numbers[1], numbers[2], numbers[3])));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
+
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
@@ -84,5 +86,7 @@ void ORVMWidgetSheetPresenter::presentSheet(QWidget* window, QDialog* sheet, ORV
         if (completion)
             completion(result == QDialog::Accepted ? NSModalResponseOK : result);
     }, Qt::SingleShotConnection);
+    // Texts are set by now: the sheet takes the size they need, its title included.
+    orvmFitWindowToContent(sheet);
     sheet->open();
 }

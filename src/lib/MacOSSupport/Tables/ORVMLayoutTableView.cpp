@@ -500,9 +500,12 @@ void ORVMLayoutTableView::menuWillOpen()
         updateIndicatorForDropRow(ORVCLayoutNotFound, ORVMLayoutTableDropAbove, Qt::IgnoreAction);
         return;
     }
-    // The menu applies to the selection when it holds the clicked row, else to that row alone.
-    const ORVCLayoutIndexSet& selected = m_table->selectedRowIndexes();
-    showDynamicSelectionIndicatorForRows(selected.count(m_clickedRow) ? selected : ORVCLayoutIndexSet{m_clickedRow}, false);
+    // The menu applies to the selection when it holds the clicked row. A row outside it is
+    // selected first, as the desktops here do, so that the highlight shows the row the menu acts
+    // on.
+    if (!m_table->selectedRowIndexes().count(m_clickedRow))
+        m_table->toggleSelectedRowsToIndex(m_clickedRow, 0);
+    showDynamicSelectionIndicatorForRows(m_table->selectedRowIndexes(), false);
 }
 
 void ORVMLayoutTableView::menuDidClose()

@@ -381,10 +381,12 @@ TEST(LayoutTableDragDrop, TheRowMenuOutlinesTheRowsItAppliesTo)
     ASSERT_EQ(view->dropIndicator()->frameRects().size(), 1);
     EXPECT_EQ(view->dropIndicator()->frameRects().first(), LayoutTableDragDropTestsInParent(view, fixture.table->frameForRowIndex(4)))
         << "a row outside the selection: just that row";
+    EXPECT_EQ(fixture.table->selectedRowIndexes(), (ORVCLayoutIndexSet{4})) << "the right-clicked row is selected first";
     fixture.menu.hide();
     EXPECT_FALSE(view->isDropIndicatorShown()) << "closing the menu hides the outline";
     EXPECT_EQ(view->clickedRow(), 4) << "the clicked row stays until the next press";
 
+    fixture.table->setSelectedRowIndexes({1, 2});
     QContextMenuEvent onSelected(QContextMenuEvent::Mouse, fixture.at(2, 15), view->mapToGlobal(fixture.at(2, 15)));
     QApplication::sendEvent(view, &onSelected);
     ASSERT_TRUE(view->isDropIndicatorShown());
@@ -392,6 +394,7 @@ TEST(LayoutTableDragDrop, TheRowMenuOutlinesTheRowsItAppliesTo)
     const QRectF both = LayoutTableDragDropTestsInParent(view, fixture.table->frameForRowIndex(1))
                             .united(LayoutTableDragDropTestsInParent(view, fixture.table->frameForRowIndex(2)));
     EXPECT_EQ(view->dropIndicator()->frameRects().first(), both);
+    EXPECT_EQ(fixture.table->selectedRowIndexes(), (ORVCLayoutIndexSet{1, 2})) << "a click inside the selection keeps it";
     fixture.menu.hide();
 
     fixture.table->setContextualMenu(nullptr);

@@ -325,7 +325,8 @@ TEST(LayoutTableFocus, AContextClickOpensTheRowMenuWithoutTakingTheFocus)
         QApplication::sendEvent(target, &event);
         QTest::mouseRelease(target, Qt::RightButton, {}, point);
         EXPECT_TRUE(menu.isVisible()) << "the row menu opens";
-        EXPECT_EQ(table.selectedRowIndexes(), (ORVCLayoutIndexSet{0})) << "a context click selects nothing";
+        EXPECT_EQ(table.selectedRowIndexes(), (ORVCLayoutIndexSet{2}))
+            << "a context click selects the row it is on, as the menu acts on it";
         menu.hide();
         EXPECT_EQ(QApplication::focusWidget(), fixture.before) << "the focus stays where it was";
         EXPECT_FALSE(tableView->isInFirstResponderChain());

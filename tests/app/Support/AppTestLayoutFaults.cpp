@@ -1,0 +1,285 @@
+#include "app/Support/AppTestLayoutFaults.h"
+
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
+#include "support/TestPaths.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSet>
+#include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace apptest {
+
+namespace {
+
+// The text as drawn where "&" marks a mnemonic: "&New" shows "New", "&&" one "&".
+QString layoutFaultsDrawnText(const QString& text)
+{
+    QString drawn;
+    drawn.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        drawn += text[i];
+    }
+    return drawn;
+}
+
+QString layoutFaultsName(const QWidget* widget)
+{
+    QString name = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        name += QStringLiteral(" #") + widget->objectName();
+    return name;
+}
+
+// A text shortened in its middle ("Rainy D…avings", as eliding in the middle writes it): an
+// ellipsis between two letters. One at the end may be a command's own ("Open…"), one before a
+// space a command named in a sentence ("choose Check for Updates… again").
+bool layoutFaultsLooksElided(const QWidget* widget, const QString& text)
+{
+    if (widget->property(kElidesByDesignProperty).toBool())
+        return false;
+    for (qsizetype at = text.indexOf(QChar(0x2026)); at >= 0; at = text.indexOf(QChar(0x2026), at + 1))
+        if (at > 0 && at + 1 < text.size() && text[at - 1].isLetter() && text[at + 1].isLetter())
+            return true;
+    return false;
+}
+
+// The width the label's text takes on one line; rich text as its document lays it out.
+int layoutFaultsLabelTextWidth(const QLabel* label)
+{
+    const QString text = label->text();
+    const bool rich = label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (!rich)
+        return label->fontMetrics().horizontalAdvance(label->buddy() ? layoutFaultsDrawnText(text) : text);
+    QTextDocument document;
+    document.setDefaultFont(label->font());
+    document.setDocumentMargin(0);
+    document.setHtml(text);
+    return int(std::ceil(document.idealWidth()));
+}
+
+void layoutFaultsOfLabel(const QLabel* label, QStringList& faults)
+{
+    const QString text = label->text();
+    if (text.isEmpty() || label->width() == 0)
+        return;
+    if (layoutFaultsLooksElided(label, text))
+        faults << QStringLiteral("%1 \"%2\" is elided").arg(layoutFaultsName(label), text);
+    if (label->wordWrap())
+        return;
+    const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+    const int needed = layoutFaultsLabelTextWidth(label);
+    if (needed > room)
+        faults << QStringLiteral("%1 \"%2\" needs %3 of %4").arg(layoutFaultsName(label), text).arg(needed).arg(room);
+}
+
+// Push buttons, check boxes and radio buttons: the text against the part of the button the style
+// gives its contents (the indicator and the icon left out).
+void layoutFaultsOfButton(QAbstractButton* button, QStringList& faults)
+{
+    const QString text = layoutFaultsDrawnText(button->text());
+    if (text.isEmpty() || button->width() == 0)
+        return;
+    if (layoutFaultsLooksElided(button, text))
+        faults << QStringLiteral("%1 \"%2\" is elided").arg(layoutFaultsName(button), text);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QCheckBox*>(button))
+        contents = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<QRadioButton*>(button))
+        contents = QStyle::SE_RadioButtonContents;
+    else if (!qobject_cast<QPushButton*>(button))
+        return;
+    int room = button->style()->subElementRect(contents, &option, button).width();
+    if (!button->icon().isNull())
+        room -= button->iconSize().width() + 4;
+    const int needed = button->fontMetrics().horizontalAdvance(text);
+    if (needed > room)
+        faults << QStringLiteral("%1 \"%2\" needs %3 of %4").arg(layoutFaultsName(button), text).arg(needed).arg(room);
+}
+
+void layoutFaultsOfToolButton(const QToolButton* button, QStringList& faults)
+{
+    if (button->toolButtonStyle() == Qt::ToolButtonIconOnly || button->text().isEmpty() || button->width() == 0)
+        return;
+    const QString text = layoutFaultsDrawnText(button->text());
+    const int needed = button->fontMetrics().horizontalAdvance(text);
+    int room = button->width() - 6;
+    if (button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !button->icon().isNull())
+        room -= button->iconSize().width() + 4;
+    if (needed > room)
+        faults << QStringLiteral("%1 \"%2\" needs %3 of %4").arg(layoutFaultsName(button), text).arg(needed).arg(room);
+}
+
+// The viewport of a scroll area holds content larger than itself by design.
+bool layoutFaultsScrollsItsChildren(const QWidget* parent)
+{
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+    return area && area->viewport() == parent;
+}
+
+void layoutFaultsWalk(QWidget* root, QWidget* widget, QStringList& faults)
+{
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        layoutFaultsOfLabel(label, faults);
+    else if (auto* tool = qobject_cast<QToolButton*>(widget))
+        layoutFaultsOfToolButton(tool, faults);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        layoutFaultsOfButton(button, faults);
+    // A pane collapsed to nothing (a hidden sidebar) shows none of what it holds.
+    if (widget != root && (widget->width() == 0 || widget->height() == 0))
+        return;
+    const bool scrolls = layoutFaultsScrollsItsChildren(widget);
+    for (QObject* object : widget->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow() || !child->isVisibleTo(root))
+            continue;
+        // The handle beside a collapsed pane is moved out of the way by the splitter.
+        if (qobject_cast<QSplitterHandle*>(child) && child->x() < 0)
+            continue;
+        if (!scrolls && !child->geometry().isEmpty() && !widget->rect().contains(child->geometry()))
+            faults << QStringLiteral("%1 at (%2, %3, %4 × %5) lies outside %6 of %7 × %8")
+                          .arg(layoutFaultsName(child))
+                          .arg(child->x())
+                          .arg(child->y())
+                          .arg(child->width())
+                          .arg(child->height())
+                          .arg(layoutFaultsName(widget))
+                          .arg(widget->width())
+                          .arg(widget->height());
+        layoutFaultsWalk(root, child, faults);
+    }
+}
+
+// Lays the widget out at its size as the pictures are: posted layout requests first (the layout
+// root views coalesce theirs), then the layouts, then a render, which delivers the resizes a
+// hidden widget's children are still owed.
+void layoutFaultsSettle(QWidget* widget)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (widget->layout())
+            widget->layout()->activate();
+        (void)widget->grab();
+    }
+}
+
+QStringList layoutFaultsOf(QWidget* widget, bool withScreen)
+{
+    QStringList faults;
+    if (!widget)
+        return faults;
+    layoutFaultsWalk(widget, widget, faults);
+    // A dialog's title is shown by the window manager, which shortens what does not fit.
+    if (qobject_cast<QDialog*>(widget) && widget->isWindow())
+        if (const int needed = orvmTitleBarWidthForWindow(widget); widget->width() < needed)
+            faults << QStringLiteral("the title \"%1\" needs a window %2 wide, not %3")
+                          .arg(widget->windowTitle())
+                          .arg(needed)
+                          .arg(widget->width());
+    if (withScreen && widget->isWindow() && widget->isVisible()) {
+        const QScreen* screen = widget->screen();
+        const QRect available = screen ? screen->availableGeometry() : QRect();
+        const QRect frame = widget->frameGeometry();
+        if (available.isValid() && !available.contains(frame))
+            faults << QStringLiteral("the window (%1, %2, %3 × %4) lies outside its screen's available (%5, %6, %7 × %8)")
+                          .arg(frame.x())
+                          .arg(frame.y())
+                          .arg(frame.width())
+                          .arg(frame.height())
+                          .arg(available.x())
+                          .arg(available.y())
+                          .arg(available.width())
+                          .arg(available.height());
+    }
+    return faults;
+}
+
+} // namespace
+
+bool layoutFaultsAreKnown(const QString& pictureName)
+{
+    static const QSet<QString> known = [] {
+        QSet<QString> names;
+        QFile list(QDir::cleanPath(QDir(orvtest::fixturesDir()).filePath(QStringLiteral("../app/Support/layout-faults-known.txt"))));
+        if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
+            return names;
+        for (const QByteArray& line : list.readAll().split('\n')) {
+            const QString name = QString::fromUtf8(line).section(QLatin1Char('#'), 0, 0).trimmed();
+            if (!name.isEmpty())
+                names.insert(name);
+        }
+        return names;
+    }();
+    return known.contains(pictureName);
+}
+
+QStringList layoutFaults(QWidget* widget)
+{
+    if (widget)
+        layoutFaultsSettle(widget);
+    return layoutFaultsOf(widget, true);
+}
+
+QStringList layoutFaultsAtCheckedSizes(QWidget* widget, const QSize& large)
+{
+    QStringList faults;
+    if (!widget)
+        return faults;
+    const auto prefixed = [&faults](const QSize& size, const QStringList& found) {
+        for (const QString& fault : found)
+            faults << QStringLiteral("at %1 × %2: %3").arg(size.width()).arg(size.height()).arg(fault);
+    };
+    const QSize shown = widget->size();
+    layoutFaultsSettle(widget);
+    prefixed(shown, layoutFaultsOf(widget, true));
+    // Only a window is free to take another size; a child follows its parent's layout. A shown
+    // window is looked at as shown: resized, it would hear of its size from the window system
+    // only later, and what it holds (popovers, overlays) would follow it while the test goes on.
+    if (!widget->isWindow() || widget->isVisible())
+        return faults;
+    // The minimum a window can be given: its own minimum size, else (for a dialog, whose layout
+    // holds it) its layout's. A view pictured on its own takes its minimum from the window it is
+    // shown in, so it is checked at its own explicit minimum only.
+    QSize minimum = widget->minimumSize();
+    if (minimum.isEmpty() && qobject_cast<QDialog*>(widget))
+        minimum = widget->minimumSizeHint().expandedTo(minimum);
+    QList<QSize> sizes;
+    if (minimum.isValid() && !minimum.isEmpty())
+        sizes << minimum;
+    sizes << large.boundedTo(widget->maximumSize()).expandedTo(minimum);
+    for (const QSize& size : sizes) {
+        if (size == shown)
+            continue;
+        widget->resize(size);
+        layoutFaultsSettle(widget);
+        // Sizes the screen may not have room for: the window's place is checked at its own size.
+        prefixed(widget->size(), layoutFaultsOf(widget, false));
+    }
+    widget->resize(shown);
+    layoutFaultsSettle(widget);
+    return faults;
+}
+
+} // namespace apptest

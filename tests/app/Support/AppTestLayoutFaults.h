@@ -1,0 +1,33 @@
+#pragma once
+// The check that keeps screens readable: text wider than the control that shows it, a child
+// widget reaching outside its parent, a shown window reaching outside its screen's available
+// geometry. The picture harness runs it on every picture it writes, at the window's size, at
+// its minimum size and at a large size.
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace apptest {
+
+// Set to true on a control whose text is elided on purpose (a long name in a narrow column that
+// shows the rest in its tool tip); its elided text then does not count as clipped.
+inline constexpr const char* kElidesByDesignProperty = "orvElidesByDesign";
+
+// The faults of the widget and everything inside it, a line each, naming the widget by class,
+// object name and text; empty when there are none. The widget is laid out at its size first, as
+// a picture of it would be.
+QStringList layoutFaults(QWidget* widget);
+
+// The faults at each of the sizes the check looks at: the widget's size, its minimum (the
+// minimum size, else the minimum size hint) and `large` bounded by the maximum size, each line
+// prefixed with the size. The widget is laid out at each and given its size back. A shown window
+// is checked at its size only.
+QStringList layoutFaultsAtCheckedSizes(QWidget* widget, const QSize& large = QSize(1440, 900));
+
+// Whether the picture is on the list of pictures whose faults are known and left to a later
+// round ("layout-faults-known.txt" beside this file: a picture name a line, "#" comments).
+bool layoutFaultsAreKnown(const QString& pictureName);
+
+} // namespace apptest
