@@ -63,7 +63,7 @@ TEST(FileImportProgram, TheWindowsImportCommandPicturesTheDestinationStepTheLast
         << finishedRun.text.toStdString();
     EXPECT_TRUE(
         finishedRun.text.contains(QStringLiteral("label: The bank\u2019s statement gives \u201CEveryday Checking\u201D a "
-                                                 "balance of $\u00A0100.99 on May 25, 2013, but the account shows -$\u00A059.50 on that "
+                                                 "balance of $100.99 on May 25, 2013, but the account shows -$59.50 on that "
                                                  "date.\n")))
         << finishedRun.text.toStdString();
     EXPECT_TRUE(apptest::keepProgramSnapshot(finishedRun, QStringLiteral("app/ImportExport"), QStringLiteral("program-import-finished")));

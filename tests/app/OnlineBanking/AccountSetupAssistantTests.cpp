@@ -254,7 +254,7 @@ TEST_F(AccountSetupAssistant, AnAccountDescribedByHandIsCreatedWithItsBalanceAnd
     // The balance field writes in the account's currency; the date may stay empty.
     ASSERT_TRUE(balance->balanceFormatter());
     const QString dollars = balance->balanceFormatter()->stringFromNumber(orv::Decimal(1234));
-    EXPECT_TRUE(dollars.startsWith(QLatin1Char('$')) && dollars.endsWith(QStringLiteral("1234.00"))) << accountSetupText(dollars);
+    EXPECT_TRUE(dollars.startsWith(QLatin1Char('$')) && dollars.endsWith(QStringLiteral("1,234.00"))) << accountSetupText(dollars);
     ASSERT_TRUE(balance->dateFormatter());
     EXPECT_TRUE(balance->dateFormatter()->allowNilDates());
     balance->balanceField()->setText(balance->balanceFormatter()->stringFromNumber(orv::Decimal::fromString(u"250.5")));
