@@ -1,6 +1,7 @@
 #include "ORVApplicationModules.h"
 
 #include "AccountViews/ORVAccountViewsModule.h"
+#include "DocumentSetup/ORVDocumentSetupModule.h"
 #include "ImportExport/ORVImportExportModule.h"
 #include "Investments/ORVInvestmentsModule.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
@@ -9,8 +10,8 @@
 #include "Schedules/ORVSchedulesModule.h"
 #include "Settings/ORVSettingsModule.h"
 #include "Shell/ORVShellModule.h"
-#include "SpendingReports/ORVSpendingReportsModule.h"
 #include "SourceList/ORVSourceListModule.h"
+#include "SpendingReports/ORVSpendingReportsModule.h"
 #include "TransactionEntry/ORVTransactionEntryModule.h"
 
 void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
@@ -27,4 +28,5 @@ void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
     ORVAccountViewsModule::registerModule(environment);
     ORVOnlineBankingModule::registerModule(environment);
     ORVImportExportModule::registerModule(environment);
+    ORVDocumentSetupModule::registerModule(environment);
 }
