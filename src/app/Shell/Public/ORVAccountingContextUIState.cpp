@@ -88,9 +88,9 @@ void setFiscalBoundary(ORVCAccountingContext& context, const ORVCAccountingFisca
     context.addStoreAttributes({{ORVFiscalBoundaryAttributeKey, uiStateBoundaryData(boundary)}});
 }
 
-QString localeCurrencyCode()
+QString localeCurrencyCode(const QString& localeId)
 {
-    const QString code = orv::Locale::currencyCode();
+    const QString code = orv::Locale::currencyCode(localeId);
     return code.isEmpty() ? QStringLiteral("USD") : code;
 }
 

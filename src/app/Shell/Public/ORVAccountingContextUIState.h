@@ -43,8 +43,8 @@ std::shared_ptr<ORVCAccountingCurrency> displayCurrency(ORVCAccountingContext& c
 // Stages the currency's code (none removes the key) and posts the notice; the same currency again
 // changes nothing and posts nothing.
 void setDisplayCurrency(ORVCAccountingContext& context, const std::shared_ptr<ORVCAccountingCurrency>& currency);
-// The ISO code of the user's locale ("USD" when the locale names none).
-QString localeCurrencyCode();
+// The ISO code of the user's locale, or of the named one ("USD" when the locale names none).
+QString localeCurrencyCode(const QString& localeId = {});
 
 // The stored budget when it exists, else the first of the ordered budgets; none without budgets.
 std::shared_ptr<ORVCAccountingBudget> activeBudget(ORVCAccountingContext& context);
