@@ -83,6 +83,11 @@ ORVCAccountingFiscalBoundary fiscalBoundary(ORVCAccountingContext& context)
     return boundary;
 }
 
+bool hasStoredFiscalBoundary(ORVCAccountingContext& context)
+{
+    return context.fetchStoreAttributes().value(ORVFiscalBoundaryAttributeKey).isValid();
+}
+
 void setFiscalBoundary(ORVCAccountingContext& context, const ORVCAccountingFiscalBoundary& boundary)
 {
     context.addStoreAttributes({{ORVFiscalBoundaryAttributeKey, uiStateBoundaryData(boundary)}});

@@ -34,6 +34,8 @@ namespace ORVAccountingContextUIState {
 // The fiscal year's start; 1 January when none is stored. A boundary stored under the older keys
 // ("yearStartMonth", "monthStartDay") is read in preference and staged back in the current form.
 ORVCAccountingFiscalBoundary fiscalBoundary(ORVCAccountingContext& context);
+// Whether the document stores a boundary (in the current form or under the older keys).
+bool hasStoredFiscalBoundary(ORVCAccountingContext& context);
 // Stages the boundary; posts nothing.
 void setFiscalBoundary(ORVCAccountingContext& context, const ORVCAccountingFiscalBoundary& boundary);
 
