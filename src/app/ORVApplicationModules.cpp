@@ -2,6 +2,7 @@
 
 #include "AccountViews/ORVAccountViewsModule.h"
 #include "Dashboards/ORVDashboardsModule.h"
+#include "DocumentSetup/ORVDocumentSetupModule.h"
 #include "ImportExport/ORVImportExportModule.h"
 #include "Investments/ORVInvestmentsModule.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
@@ -10,8 +11,8 @@
 #include "Schedules/ORVSchedulesModule.h"
 #include "Settings/ORVSettingsModule.h"
 #include "Shell/ORVShellModule.h"
-#include "SpendingReports/ORVSpendingReportsModule.h"
 #include "SourceList/ORVSourceListModule.h"
+#include "SpendingReports/ORVSpendingReportsModule.h"
 #include "TransactionEntry/ORVTransactionEntryModule.h"
 
 void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
@@ -29,4 +30,5 @@ void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
     ORVOnlineBankingModule::registerModule(environment);
     ORVImportExportModule::registerModule(environment);
     ORVDashboardsModule::registerModule(environment);
+    ORVDocumentSetupModule::registerModule(environment);
 }

@@ -154,13 +154,16 @@ ORVDocumentMigrationDestination& ORVDocument::migrationDestination()
     return *m_migration;
 }
 
-QVariant ORVDocument::readResourcePropertyList(const QString& name)
+QVariant ORVDocument::readResourcePropertyList(const QString& name, orv::Error* error)
 {
     QFile file(QStringLiteral(":/Tallora/Shell/%1.plist").arg(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    orv::Error error;
-    return orv::PropertyList::fromData(file.readAll(), nullptr, &error);
+    orv::Error readError;
+    const QVariant propertyList = orv::PropertyList::fromData(file.readAll(), nullptr, &readError);
+    if (!propertyList.isValid() && error)
+        *error = readError;
+    return propertyList;
 }
 
 std::shared_ptr<ORVCAccountingDataStore> ORVDocument::accountingDataStore()

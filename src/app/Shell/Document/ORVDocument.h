@@ -284,7 +284,10 @@ public:
     void addUpkeepContext(const std::shared_ptr<ORVCAccountingContext>& context);
 
     // ---- Resources ----
-    static QVariant readResourcePropertyList(const QString& name);
+    // The application's property list ":/Tallora/Shell/<name>.plist". Nothing (an invalid value)
+    // when there is no such resource, with no error; nothing with the reader's error when it
+    // cannot be read.
+    static QVariant readResourcePropertyList(const QString& name, orv::Error* error = nullptr);
 
     // ---- Services ----
     // The sheet presenter for the document's sheets, the centre its change notices are posted to

@@ -9,6 +9,7 @@
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Document/ORVDocumentController.h"
 #include "Shell/Document/ORVDocumentErrors.h"
+#include "Shell/Document/ORVDocumentRefreshOperations.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 
 #include "MacOSSupport/Progress/ORVMProgressAlert.h"

@@ -83,14 +83,19 @@ ORVCAccountingFiscalBoundary fiscalBoundary(ORVCAccountingContext& context)
     return boundary;
 }
 
+bool hasStoredFiscalBoundary(ORVCAccountingContext& context)
+{
+    return context.fetchStoreAttributes().value(ORVFiscalBoundaryAttributeKey).isValid();
+}
+
 void setFiscalBoundary(ORVCAccountingContext& context, const ORVCAccountingFiscalBoundary& boundary)
 {
     context.addStoreAttributes({{ORVFiscalBoundaryAttributeKey, uiStateBoundaryData(boundary)}});
 }
 
-QString localeCurrencyCode()
+QString localeCurrencyCode(const QString& localeId)
 {
-    const QString code = orv::Locale::currencyCode();
+    const QString code = orv::Locale::currencyCode(localeId);
     return code.isEmpty() ? QStringLiteral("USD") : code;
 }
 

@@ -34,6 +34,8 @@ namespace ORVAccountingContextUIState {
 // The fiscal year's start; 1 January when none is stored. A boundary stored under the older keys
 // ("yearStartMonth", "monthStartDay") is read in preference and staged back in the current form.
 ORVCAccountingFiscalBoundary fiscalBoundary(ORVCAccountingContext& context);
+// Whether the document stores a boundary (in the current form or under the older keys).
+bool hasStoredFiscalBoundary(ORVCAccountingContext& context);
 // Stages the boundary; posts nothing.
 void setFiscalBoundary(ORVCAccountingContext& context, const ORVCAccountingFiscalBoundary& boundary);
 
@@ -43,8 +45,8 @@ std::shared_ptr<ORVCAccountingCurrency> displayCurrency(ORVCAccountingContext& c
 // Stages the currency's code (none removes the key) and posts the notice; the same currency again
 // changes nothing and posts nothing.
 void setDisplayCurrency(ORVCAccountingContext& context, const std::shared_ptr<ORVCAccountingCurrency>& currency);
-// The ISO code of the user's locale ("USD" when the locale names none).
-QString localeCurrencyCode();
+// The ISO code of the user's locale, or of the named one ("USD" when the locale names none).
+QString localeCurrencyCode(const QString& localeId = {});
 
 // The stored budget when it exists, else the first of the ordered budgets; none without budgets.
 std::shared_ptr<ORVCAccountingBudget> activeBudget(ORVCAccountingContext& context);

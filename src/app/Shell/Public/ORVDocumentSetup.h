@@ -7,6 +7,7 @@
 // registers (`ORVApplicationEnvironment::setDocumentMigrator`); without one no type can be
 // migrated. The setup assistant is the assistant resource "document-setup-assistant".
 #include "Accounting/Core/DataStore/ORVCAccountingMigrationIssue.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
 #include "Foundation/Progress/ORVFProgressItem.h"
 #include "platform/Error.h"
 #include "platform/Operation.h"
@@ -19,7 +20,9 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
+class ORVCAccountingCurrencyInfo;
 class ORVDocument;
 
 // The assistant resource of the new-document setup.
@@ -37,12 +40,44 @@ inline constexpr quint64 cloudSync = 4;
 inline constexpr quint64 previousVersion = 5; // an older document, migrated
 } // namespace ORVDocumentSourceOrigin
 
-// The configuration of a new document: its source origin and the files it is made from. The
-// setup feature adds what its steps choose.
+// The default category list a new document starts with.
+namespace ORVDocumentCategoryType {
+inline constexpr quint64 notChosen = 0; // the home list
+inline constexpr quint64 home = 1;
+inline constexpr quint64 business = 2;
+} // namespace ORVDocumentCategoryType
+
+// The configuration of a new document: its source origin and the files it is made from, and what
+// the setup assistant's steps choose: where it is saved, its default categories, its first
+// currency and the start of its fiscal year.
 class ORVDocumentConfiguration {
 public:
     quint64 sourceOrigin = ORVDocumentSourceOrigin::startFresh;
+    // The import files, or the one older document (a value list: copied when set).
     QList<QUrl> sourceURLs;
+    // Where the new document is saved without asking; empty: ask with a save panel.
+    QUrl destinationURL;
+    quint64 categoryType = ORVDocumentCategoryType::notChosen;
+
+    // The first currency. When none was set the locale's currency (USD when the locale names none
+    // or names one that is not among the common currencies) is stored and returned, so a new
+    // document always has one to start with; the user changes it on the category screen.
+    std::shared_ptr<ORVCAccountingCurrencyInfo> currencyInfo() const;
+    void setCurrencyInfo(const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) { m_currencyInfo = currency; }
+    // The common currency a locale's code gives (the current locale for an empty id), USD when it
+    // gives none.
+    static std::shared_ptr<ORVCAccountingCurrencyInfo> defaultCurrencyForLocale(const QString& localeId = {});
+
+    // The fiscal year's start; 1 January (stored on first read) when none was chosen.
+    ORVCAccountingFiscalBoundary fiscalBoundary() const;
+    // A boundary the user chose; preparation stores it over the one a document already has.
+    void setFiscalBoundary(const ORVCAccountingFiscalBoundary& boundary);
+    bool hasChosenFiscalBoundary() const { return m_fiscalBoundaryChosen; }
+
+private:
+    mutable std::shared_ptr<ORVCAccountingCurrencyInfo> m_currencyInfo;
+    mutable std::optional<ORVCAccountingFiscalBoundary> m_fiscalBoundary;
+    bool m_fiscalBoundaryChosen = false;
 };
 using ORVDocumentConfigurationRef = std::shared_ptr<ORVDocumentConfiguration>;
 Q_DECLARE_METATYPE(ORVDocumentConfigurationRef)

@@ -1,0 +1,21 @@
+#pragma once
+// The transitions the new-document setup assistant's steps and actions emit, the vocabulary of its
+// states file. They are kept apart from the action names of ORVDocumentSetupActions.h because
+// words such as "continue" and "cancel" are every assistant's transitions, not this module's
+// actions, and the typed-name rule would claim them for this module everywhere.
+#include <QString>
+
+// The transitions the assistant's code emits.
+namespace ORVDocumentSetupTransitions {
+inline const QString continueOn = QStringLiteral("continue");
+inline const QString cancel = QStringLiteral("cancel");
+inline const QString yes = QStringLiteral("yes");
+inline const QString no = QStringLiteral("no");
+inline const QString import = QStringLiteral("import");
+inline const QString cloudSync = QStringLiteral("cloudsync");
+inline const QString upgradePrevious = QStringLiteral("upgrade-previous");
+inline const QString importQIF = QStringLiteral("import-qif");
+inline const QString importQuicken = QStringLiteral("import-quicken");
+inline const QString importCloudSync = QStringLiteral("import-cloudsync");
+inline const QString importPrevious = QStringLiteral("import-previous");
+} // namespace ORVDocumentSetupTransitions
