@@ -2,6 +2,8 @@
 // Locale facts the formatters and their callers ask for. A locale is named by its ICU id
 // ("en_US", "de_DE", "en_US_POSIX"); an empty id means the current locale.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,7 @@
 
 namespace orv {
 
-class Locale {
+class ORV_PLATFORM_EXPORT Locale {
 public:
     // The id of the process's current locale (ICU's default, which follows the environment).
     static QString currentLocaleId();

@@ -11,6 +11,7 @@
 // data source weakly. Runs on the context's queue; `setCanceled` may be called from any thread.
 
 #include "Accounting/Import/ORVCAccountingTransactionImporterDataSource.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "BankServices/QIF/ORVCQIFBankTransaction.h"
 #include "BankServices/QIF/ORVCQIFDocument.h"
 #include "BankServices/QIF/ORVCQIFInvestmentTransaction.h"
@@ -27,7 +28,7 @@ class ORVCAccountingContext;
 class ORVCAccountingTag;
 class ORVFProgressItem;
 
-class ORVCAccountingQIFImporter : public ORVCAccountingTransactionImporterDataSource,
+class ORV_ACCOUNTING_EXPORT ORVCAccountingQIFImporter : public ORVCAccountingTransactionImporterDataSource,
                                   public std::enable_shared_from_this<ORVCAccountingQIFImporter> {
 public:
     using CategoryRef = std::shared_ptr<ORVCAccountingCategory>;

@@ -29,6 +29,7 @@
 #include "BankServices/OFX/ORVCOFXServiceRequestTransformer.h"
 #include "BankServices/OFX/ORVCOFXUserCredentials.h"
 #include "Finance/Catalogue/ORVSCatalogueDocuments.h"
+#include "Finance/ORVFinanceExport.h"
 #include "platform/Date.h"
 
 #include <QMutex>
@@ -48,7 +49,7 @@ class ORVSBankServicesController;
 class ORVSOFXAuthChallengeResolving;
 class ORVSOFXCredentialProvider;
 
-class ORVSOFXImportOperation : public ORVCAccountingOperation {
+class ORV_FINANCE_EXPORT ORVSOFXImportOperation : public ORVCAccountingOperation {
 public:
     using SpecRef = ORVCAccountingImportAccountSpecRef;
     using Clock = std::function<orv::Date()>;

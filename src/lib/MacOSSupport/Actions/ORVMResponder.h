@@ -2,6 +2,8 @@
 // A member of the action chain. Actions are names; each responder fills its fixed tables in code
 // (name -> handler, name -> validator), so nothing is looked up by name at run time.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
+
 #include <QHash>
 #include <QString>
 
@@ -18,7 +20,7 @@ struct ORVMValidationItem {
     QAction* item = nullptr;
 };
 
-class ORVMResponder {
+class ORV_MACOS_SUPPORT_EXPORT ORVMResponder {
 public:
     using Handler = std::function<void(QObject* sender)>;
     using Validator = std::function<bool(const ORVMValidationItem& item)>;

@@ -7,6 +7,7 @@
 // document window controllers the two sheet requests.
 
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,7 +20,7 @@ inline const QString ORVMPresentDocumentModalAssistantAction = QStringLiteral("p
 inline const QString ORVMPresentWindowModalAssistantAction = QStringLiteral("presentWindowModalAssistant:completion:");
 
 // The request the actions carry as their sender.
-class ORVMAssistantPresentationRequest : public QObject {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMAssistantPresentationRequest : public QObject {
     Q_OBJECT
 public:
     ORVMAssistantPresentationRequest(ORVMAssistantWindowController* controller,
@@ -43,9 +44,9 @@ private:
 
 // Sends the request up the chain from `from` (the focus widget when null); false when no responder
 // took it.
-bool orvmPresentApplicationModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
+ORV_MACOS_SUPPORT_TESTS_EXPORT bool orvmPresentApplicationModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
                                           ORVMAssistantWindowController::PresentationCompletion completion);
-bool orvmPresentDocumentModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
+ORV_MACOS_SUPPORT_TESTS_EXPORT bool orvmPresentDocumentModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
                                        ORVMAssistantWindowController::PresentationCompletion completion);
-bool orvmPresentWindowModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
+ORV_MACOS_SUPPORT_EXPORT bool orvmPresentWindowModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
                                      ORVMAssistantWindowController::PresentationCompletion completion);
