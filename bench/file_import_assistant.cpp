@@ -24,6 +24,7 @@
 #include "ORVApplicationModules.h"
 
 #include "ImportExport/Controllers/ORVFileImportAccountSelectionSteps.h"
+#include "ImportExport/Controllers/ORVFileImportSummaryStep.h"
 #include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
 #include "ImportExport/Controllers/ORVFileImportTabularDataSetupTableViewController.h"
 #include "ImportExport/Presenters/ORVParseCSVOperation.h"
@@ -228,6 +229,9 @@ struct AssistantRun {
         auto* destination = waitFor<ORVFileImportAccountSelectionStep>("the destination screen");
         requireSuccess(destination->selectedAccount() != nullptr, "Checking 1 offered");
         click(QStringLiteral("Import"));
+        // The last screen says what the import did; Done ends the session.
+        waitFor<ORVFileImportSummaryStep>("the last screen");
+        click(QStringLiteral("Done"));
         pumpUntil([this] { return result.has_value(); }, "the import's end");
         requireSuccess(*result == 2, "the assistant ran to its end");
     }

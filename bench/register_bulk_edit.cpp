@@ -150,7 +150,7 @@ void RegisterBulkTypeChange(benchmark::State& state)
         choice.setData(deposit->uniqueID());
         const int asked = presenter->alerts;
         state.ResumeTiming();
-        requireSuccess(page->table->performAction(ORVTransactionEntryActions::updateWithTransactionType, &choice), "command");
+        requireSuccess(page->table->performAction(ORVTransactionEntryActions::updateWithTransactionType, ORVMCommand(&choice)), "command");
         state.PauseTiming();
         requireSuccess(presenter->alerts == asked + 1, "the adjust sheet was answered");
         requireSuccess(page->source->lineItems().first()->accountAmount().sign() > 0, "amounts adjusted");

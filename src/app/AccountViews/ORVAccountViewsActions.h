@@ -35,14 +35,17 @@ inline const QString downloadTransactions = QStringLiteral("downloadTransactions
 inline const QString editLoanConfiguration = QStringLiteral("editLoanConfiguration:");
 inline const QString showAccountStatus = QStringLiteral("showAccountStatus:");
 inline const QString configureCheckPrinting = QStringLiteral("configureCheckPrinting:");
-// The category spending report of the line item the sender stands for (its primitive's or its own
-// "representedObject": a line item or its managed-object id); all source accounts with Shift.
+// The category spending report of the line item the command stands for (its represented object:
+// a line item or its managed-object id); all source accounts with Shift.
 inline const QString reportOnCategoryTakeLineItemFromSender = QStringLiteral("reportOnCategoryTakeLineItemFromSender:");
-// Sent up the chain by the page to the window, the account's unique id in the sender's "accountID"
-// property: the window's own names, so that the window's handlers are the ones found.
+// Sent up the chain by the page to the window, the account's unique id in the command: the window's
+// own names, so that the window's handlers are the ones found.
 inline const QString& fixupCostBasis = ORVShellActions::fixupCostBasis;
 inline const QString& importFilesToAccount = ORVShellActions::importFilesToAccount;
 inline const QString& connectExistingAccount = ORVShellActions::connectExistingAccount;
+using ORVShellActions::ConnectExistingAccountCommand;
+using ORVShellActions::FixupCostBasisCommand;
+using ORVShellActions::ImportFilesToAccountCommand;
 
 // ---- The real-estate page ----
 // Opens the estimate's details on the valuation service's site.
@@ -53,8 +56,18 @@ inline const QString configureZillow = QStringLiteral("configureZillow:");
 inline const QString recordZillowValueChange = QStringLiteral("recordZillowValueChange:");
 // Asks for the estimate again, past the wait after a failure.
 inline const QString refreshZillowPrice = QStringLiteral("refreshZillowPrice:");
-// Opens the page of the secured loan the sender's row stands for.
+// Opens the page of the secured loan the command's row stands for.
 inline const QString navigateToLiabilityPage = QStringLiteral("navigateToLiabilityPage:");
+
+// ---- The summary aspects (their layouts' buttons) ----
+inline const QString showCategorySpendingDetails = QStringLiteral("showCategorySpendingDetails:");
+inline const QString showTagSpendingDetails = QStringLiteral("showTagSpendingDetails:");
+inline const QString configureUpcomingReminders = QStringLiteral("configureUpcomingReminders:");
+inline const QString configureTagSpending = QStringLiteral("configureTagSpending:");
+inline const QString configureSpending = QStringLiteral("configureSpending:");
+inline const QString showInvestmentSummaryReport = QStringLiteral("showInvestmentSummaryReport:");
+inline const QString showSecurityDetails = QStringLiteral("showSecurityDetails:");
+inline const QString showLoanReport = QStringLiteral("showLoanReport:");
 
 // ---- The register and the statement list ----
 // The File menu's Export…, answered by the register with its selected rows.

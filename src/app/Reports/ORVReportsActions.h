@@ -14,4 +14,18 @@ inline const QString showLineItemDetails = QStringLiteral("showLineItemDetails:"
 inline const QString showAccountDetails = QStringLiteral("showAccountDetails:");
 inline const QString showSourceAccount = QStringLiteral("showSourceAccount:");
 inline const QString applyAdditionalLoanAmount = QStringLiteral("applyAdditionalLoanAmount:");
+// The account value report's column headers (sort by the header's identifier).
+inline const QString toggleSortCashAssets = QStringLiteral("toggleSortCashAssets:");
+inline const QString toggleSortCashLiabilities = QStringLiteral("toggleSortCashLiabilities:");
+inline const QString toggleSortSecurityAssets = QStringLiteral("toggleSortSecurityAssets:");
+inline const QString toggleSortSecurityLiabilities = QStringLiteral("toggleSortSecurityLiabilities:");
+// The tax summary's column headers (sort by the header's identifier) and rows (their represented
+// row).
+inline const QString toggleSortTaxableAccounts = QStringLiteral("toggleSortTaxableAccounts:");
+inline const QString toggleSortNonTaxableAccounts = QStringLiteral("toggleSortNonTaxableAccounts:");
+inline const QString toggleSubAccounts = QStringLiteral("toggleSubAccounts:");
+inline const QString showDestinationSpending = QStringLiteral("showDestinationSpending:");
+inline const QString showTagSpending = QStringLiteral("showTagSpending:");
+inline const QString selectedCapGainsRow = QStringLiteral("selectedCapGainsRow:");
+inline const QString selectedAccountIncome = QStringLiteral("selectedAccountIncome:");
 } // namespace ORVReportsActions

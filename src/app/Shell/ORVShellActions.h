@@ -1,7 +1,9 @@
 #pragma once
 // The shell's action names: the commands of the File and Help menus as they travel the action chain
 // (window controller, document, application delegate). Menus, handlers and tests name them
-// through these constants, never as text.
+// through these constants, never as text. An action whose command carries arguments has its
+// struct beside its name (`…Command`, read with ORVMCommand::arguments).
+#include <QMetaType>
 #include <QString>
 
 namespace ORVShellActions {
@@ -57,13 +59,24 @@ inline const QString buildNewTransactionTypeMenu = QStringLiteral("buildNewTrans
 // The document window's commands (assistants, sheets, fixed items); a command whose assistant the
 // application does not have yet is off through its validator.
 inline const QString createNewAccount = QStringLiteral("createNewAccount");
+// The account commands carry the account they are about; sent by name (the menus) they carry
+// none, and the assistant asks.
 inline const QString connectExistingAccount = QStringLiteral("connectExistingAccount");
+struct ConnectExistingAccountCommand {
+    QString accountID;
+};
 inline const QString fixupCostBasis = QStringLiteral("fixupCostBasis");
+struct FixupCostBasisCommand {
+    QString accountID;
+};
 inline const QString createNewBudget = QStringLiteral("createNewBudget");
 inline const QString createNewReport = QStringLiteral("createNewReport");
 inline const QString performMakeNewPayment = QStringLiteral("performMakeNewPayment");
 inline const QString importFiles = QStringLiteral("importFiles");
 inline const QString importFilesToAccount = QStringLiteral("importFilesToAccount");
+struct ImportFilesToAccountCommand {
+    QString accountID;
+};
 inline const QString exportToQIF = QStringLiteral("exportToQIF");
 inline const QString exportToTXF = QStringLiteral("exportToTXF");
 // Writes what the shown page holds (a report, a register's selected rows) as CSV or tab-delimited
@@ -88,6 +101,18 @@ inline const QString showGoalsDisplayableItem = QStringLiteral("showGoalsDisplay
 inline const QString showPaymentsDisplayableItem = QStringLiteral("showPaymentsDisplayableItem");
 inline const QString showSearchDisplayableItem = QStringLiteral("showSearchDisplayableItem");
 
+// The document status area: the status board's window and message, the document-status assistant
+// (its overview step's resolve button) and the desktop's network settings.
+inline const QString showStatusBoardWindow = QStringLiteral("showStatusBoardWindow");
+inline const QString dismissStatusBoardMessage = QStringLiteral("dismissStatusBoardMessage");
+inline const QString resolveDocumentErrors = QStringLiteral("resolveDocumentErrors");
+inline const QString launchNetworkAssistant = QStringLiteral("launchNetworkAssistant");
+inline const QString resolveSelectedError = QStringLiteral("resolveSelectedError:");
+
+// Hides or shows the main window's sidebar (the source list answers it; the window pictures the
+// program takes for review send it to hide the sidebar).
+inline const QString toggleSidebar = QStringLiteral("toggleSidebar:");
+
 // The main window's toolbar and its development commands.
 inline const QString toggleToolbarDisplayMode = QStringLiteral("toggleToolbarDisplayMode");
 inline const QString toggleCalculatorToolbarItem = QStringLiteral("toggleCalculatorToolbarItem");
@@ -109,3 +134,7 @@ inline const QString createDebugInvestmentSummaryReport = QStringLiteral("create
 inline const QString createDebugTransactionReport = QStringLiteral("createDebugTransactionReport");
 inline const QString createDebugUSTaxReport = QStringLiteral("createDebugUSTaxReport");
 } // namespace ORVShellActions
+
+Q_DECLARE_METATYPE(ORVShellActions::ConnectExistingAccountCommand)
+Q_DECLARE_METATYPE(ORVShellActions::FixupCostBasisCommand)
+Q_DECLARE_METATYPE(ORVShellActions::ImportFilesToAccountCommand)

@@ -4,7 +4,13 @@
 // through these constants.
 #include "Shell/ORVShellActions.h"
 
+#include <QMetaType>
 #include <QString>
+
+#include <memory>
+#include <vector>
+
+class ORVDocumentSourceListNode;
 
 namespace ORVSourceListActions {
 // Opens or closes the settings pane at the sidebar's foot.
@@ -34,7 +40,7 @@ inline const QString openChildWindow = QStringLiteral("openChildWindow:");
 // Sent by a pane's source-list button (the main view answers it while the sidebar is collapsed).
 inline const QString showSourceListInPopover = QStringLiteral("showSourceListInPopover:");
 // The main view's sidebar toggle ("Show Sidebar" / "Hide Sidebar") and the editor of the shown item.
-inline const QString toggleSidebar = QStringLiteral("toggleSidebar:");
+inline const QString& toggleSidebar = ORVShellActions::toggleSidebar;
 inline const QString showDisplayableItemEditor = QStringLiteral("showDisplayableItemEditor:");
 // The sidebar's context menu (besides the inspector).
 inline const QString openChildWindowForDisplayableItems = QStringLiteral("openChildWindowForDisplayableItemsTakenFromSender:");
@@ -42,9 +48,15 @@ inline const QString makeNewEnclosingGroup = QStringLiteral("makeNewEnclosingGro
 inline const QString deleteItemForNodes = QStringLiteral("deleteItemForNodesTakenFromSender:");
 inline const QString duplicateItemForNode = QStringLiteral("duplicateItemForNodeTakenFromSender:");
 inline const QString refreshAccountsForNodes = QStringLiteral("refreshAccountsForNodesTakenFromSender:");
+// The rows whose accounts it downloads (none: nothing to download).
+struct RefreshAccountsForNodesCommand {
+    std::vector<std::shared_ptr<ORVDocumentSourceListNode>> nodes;
+};
 inline const QString selectWebsiteForURL = QStringLiteral("selectWebsiteForURLTakenFromSender:");
 inline const QString setActiveBudget = QStringLiteral("setActiveBudgetTakenFromSender:");
 // A row's status badge, for senders outside the rows (it only notes the sender in the log; the rows'
 // badges ask the chain for the account's connection status instead).
 inline const QString resolveAccountStatus = QStringLiteral("resolveAccountStatus:");
 } // namespace ORVSourceListActions
+
+Q_DECLARE_METATYPE(ORVSourceListActions::RefreshAccountsForNodesCommand)

@@ -312,8 +312,9 @@ class AccountEditorConnectionRecorder : public ORVMResponder {
 public:
     AccountEditorConnectionRecorder() : m_previous(ORVMActionRouter::applicationDelegate())
     {
-        addAction(ORVAccountViewsActions::connectExistingAccount,
-                  [this](QObject* sender) { accountIDs << (sender ? sender->property("accountID").toString() : QString()); });
+        addAction(ORVAccountViewsActions::connectExistingAccount, [this](const ORVMCommand& command) {
+            accountIDs << command.arguments<ORVAccountViewsActions::ConnectExistingAccountCommand>().accountID;
+        });
         ORVMActionRouter::setApplicationDelegate(this);
     }
     ~AccountEditorConnectionRecorder() override { ORVMActionRouter::setApplicationDelegate(m_previous); }

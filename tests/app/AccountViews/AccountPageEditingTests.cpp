@@ -230,7 +230,7 @@ TEST(AccountPageEditing, NewTransactionCommandOpensADatedEditorAndTheGeneratorLe
     const QString accountID = fixture.book.checkingID;
     const quint64 before = fixture.table().numberOfLineItems();
 
-    ASSERT_TRUE(fixture.page->performAction(ORVAccountViewsActions::newTransaction, nullptr));
+    ASSERT_TRUE(fixture.page->performAction(ORVAccountViewsActions::newTransaction));
     fixture.layout();
     ASSERT_TRUE(fixture.controller().isEditingTransaction());
     EXPECT_TRUE(fixture.controller().editingInsertedLineItem());
@@ -260,7 +260,7 @@ TEST(AccountPageEditing, NewTransactionCommandOpensADatedEditorAndTheGeneratorLe
     EXPECT_EQ(selected.first()->uniqueID(), savedID) << "the new row is selected";
 
     // A new transaction that is cancelled leaves nothing behind.
-    ASSERT_TRUE(fixture.page->performAction(ORVAccountViewsActions::newTransaction, nullptr));
+    ASSERT_TRUE(fixture.page->performAction(ORVAccountViewsActions::newTransaction));
     fixture.layout();
     ASSERT_TRUE(fixture.editor());
     QTest::keyClick(fixture.editor()->payeeField(), Qt::Key_Escape);

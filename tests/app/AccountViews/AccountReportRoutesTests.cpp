@@ -112,7 +112,7 @@ TEST(AccountReportRoutes, EveryReportOfTheAccountPageOpensItsReportPageUnderItsT
             if (!first)
                 return false;
             table.selectLineItems({first}, false);
-            return table.performAction(QString::fromLatin1(action), nullptr);
+            return table.performAction(QString::fromLatin1(action));
         };
     };
     const auto onSummary = [](std::function<void(ORVPrimaryAccountViewControllerCashSummaryAspect*)> click) {

@@ -108,7 +108,7 @@ TEST(PrimaryAccountExport, TheExportCommandReachesTheRegisterThroughThePage)
     const auto previous = ORVMSheetPresenter::setShared(presenter);
     const QString path = folder.filePath(QStringLiteral("pay.csv"));
     presenter->panelAnswers.push_back(QUrl::fromLocalFile(path));
-    EXPECT_TRUE(ORVMActionRouter::sendAction(ORVShellActions::exportData, nullptr, nullptr, pageView));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(ORVShellActions::exportData, nullptr, {}, pageView));
     ORVMSheetPresenter::setShared(previous);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

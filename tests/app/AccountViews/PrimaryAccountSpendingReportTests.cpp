@@ -84,19 +84,17 @@ TEST(PrimaryAccountSpendingReport, ARowOpensTheSpendingReportOfItsCategoriesFrom
     const QString thisAccount = QStringLiteral("CategorySpendingReport from %1 to %2").arg(book.checkingID, categories.join(QLatin1Char('+')));
 
     SpendingReportNavigationRecorder recorder;
-    // The command, its sender standing for the row by the line item's id (Shift not held).
-    QObject byID;
-    byID.setProperty("representedObject", QVariant::fromValue(shownID));
+    // The command, standing for the row by the line item's id (Shift not held).
+    const ORVMCommand byID = ORVMCommand::carrying(ORVMRepresentedObjectCommand{QVariant::fromValue(shownID), {}});
     EXPECT_EQ(page->validateAction({ORVAccountViewsActions::reportOnCategoryTakeLineItemFromSender, nullptr}), std::optional<bool>(true));
-    ASSERT_TRUE(page->performAction(ORVAccountViewsActions::reportOnCategoryTakeLineItemFromSender, &byID));
+    ASSERT_TRUE(page->performAction(ORVAccountViewsActions::reportOnCategoryTakeLineItemFromSender, byID));
     ASSERT_EQ(recorder.items.size(), 1);
     EXPECT_EQ(spendingReportTestsScope(recorder.items.last()).toStdString(), thisAccount.toStdString());
     EXPECT_TRUE(ORVReportPresenterFactory::isDisplayableItemReportType(recorder.items.last()));
 
     // By the line item itself.
-    QObject byObject;
-    byObject.setProperty("representedObject", orv::variantFromObject(shown));
-    ASSERT_TRUE(page->performAction(ORVAccountViewsActions::reportOnCategoryTakeLineItemFromSender, &byObject));
+    const ORVMCommand byObject = ORVMCommand::carrying(ORVMRepresentedObjectCommand{orv::variantFromObject(shown), {}});
+    ASSERT_TRUE(page->performAction(ORVAccountViewsActions::reportOnCategoryTakeLineItemFromSender, byObject));
     ASSERT_EQ(recorder.items.size(), 2);
     EXPECT_EQ(spendingReportTestsScope(recorder.items.last()).toStdString(), thisAccount.toStdString());
 
@@ -109,16 +107,16 @@ TEST(PrimaryAccountSpendingReport, ARowOpensTheSpendingReportOfItsCategoriesFrom
             ~HeldShift() { QTest::keyRelease(window, Qt::Key_Shift); }
         } shift(fixture.window->window());
         ASSERT_TRUE(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
-        ASSERT_TRUE(page->performAction(ORVAccountViewsActions::reportOnCategoryTakeLineItemFromSender, &byID));
+        ASSERT_TRUE(page->performAction(ORVAccountViewsActions::reportOnCategoryTakeLineItemFromSender, byID));
     }
     ASSERT_EQ(recorder.items.size(), 3);
     const QString everySource = QStringLiteral("CategorySpendingReport from all to %1").arg(categories.join(QLatin1Char('+')));
     EXPECT_EQ(spendingReportTestsScope(recorder.items.last()).toStdString(), everySource.toStdString());
     EXPECT_FALSE(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
 
-    // A sender that stands for no line item opens nothing.
+    // A command from a control that stands for no line item opens nothing.
     QObject nothing;
-    ASSERT_TRUE(page->performAction(ORVAccountViewsActions::reportOnCategoryTakeLineItemFromSender, &nothing));
+    ASSERT_TRUE(page->performAction(ORVAccountViewsActions::reportOnCategoryTakeLineItemFromSender, ORVMCommand(&nothing)));
     EXPECT_FALSE(page->reportOnCategoryForLineItem(nullptr, false));
     EXPECT_EQ(recorder.items.size(), 3);
 }

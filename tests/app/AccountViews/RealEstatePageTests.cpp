@@ -501,9 +501,9 @@ TEST(RealEstatePage, TheSecuredLoansInCollateralOrderEachOpensItsLoansPage)
     EXPECT_FALSE(page->navigateToLiability(QStringLiteral("no-such-loan")));
 
     // The rows' buttons send the action with their row.
-    QObject sender;
-    sender.setProperty("representedObject", QVariantMap{{QStringLiteral("id"), fixture.mortgageID}});
-    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVAccountViewsActions::navigateToLiabilityPage, page, &sender, page->view()));
+    const ORVMCommand row =
+        ORVMCommand::carrying(ORVMRepresentedObjectCommand{QVariantMap{{QStringLiteral("id"), fixture.mortgageID}}, {}});
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVAccountViewsActions::navigateToLiabilityPage, page, row, page->view()));
     EXPECT_EQ(recorder.items.size(), 3);
 }
 

@@ -1,6 +1,7 @@
 // The account page's register in the program window shows every committed change at once: after
-// each register operation the rows in view (payee, amount, running balance, cleared mark) are
-// those of the store's register read, with no page switch.
+// each register operation, and after its undo and its redo from the Edit menu, the rows in view
+// (payee, amount, running balance, cleared mark) are those of the store's register read, with no
+// page switch.
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListSection.h"
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
@@ -42,6 +43,8 @@
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
+
+#include "platform/UndoManager.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -390,10 +393,19 @@ struct RegisterRefresh {
     }
 };
 
+// What the Edit menu offers after an operation: its undo returns the rows and its redo applies
+// them again, or nothing, as after every deletion by the document (the register's Delete and
+// Cut), which empties the undo history by design: a deleted transaction is not brought back.
+enum class RegisterUndo {
+    UndoneAndRedone,
+    HistoryEmptied
+};
+
 struct RegisterOperation {
     const char* name;
     std::function<bool(RegisterRefresh&)> run;
     bool changesFigures = true; // false: what changes is not among the compared fields
+    RegisterUndo undo = RegisterUndo::UndoneAndRedone;
 };
 
 const RegisterOperation registerOperations[] = {
@@ -466,17 +478,43 @@ const RegisterOperation registerOperations[] = {
          const qsizetype before = f.clearedMarks();
          f.table().selectLineItems(rows, false);
          QApplication::processEvents();
-         const bool sent = ORVMActionRouter::sendAction(ORVTransactionEntryActions::toggleReconciledStateOfSelection, nullptr, nullptr,
+         const bool sent = ORVMActionRouter::sendAction(ORVTransactionEntryActions::toggleReconciledStateOfSelection, nullptr, {},
                                                         f.table().table()->tableView());
          const bool marked = processEventsUntil([&] { return f.clearedMarks() == before + 2; });
          f.settle();
          return sent && marked;
      }},
+    {"delete one by the document",
+     [](RegisterRefresh& f) {
+         // What the register's Delete runs once the user confirmed: the document's deletion.
+         const ORVLineItemTableLineItems rows = f.lineItemsTitled({QStringLiteral("Corner Grocer")});
+         if (rows.size() != 1)
+             return false;
+         const QStringList ids = f.idsOf(rows);
+         std::optional<orv::Error> outcome;
+         f.document->deleteLineItems(QSet<QString>(ids.begin(), ids.end()), 0, false, f.window,
+                                     [&](const orv::Error& error) { outcome = error; });
+         const bool answered = processEventsUntil([&] { return outcome.has_value(); });
+         f.settle();
+         // The deletion's progress sheet was the active window for a while: the window comes back
+         // to the front, and the user's next click is in the register.
+         f.window->activateWindow();
+         (void)processEventsUntil([&] { return QApplication::activeWindow() == f.window; });
+         f.table().table()->tableView()->setFocus(Qt::MouseFocusReason);
+         return answered && outcome->isNull();
+     },
+     true, RegisterUndo::HistoryEmptied},
+    {"edit payee after a deletion",
+     [](RegisterRefresh& f) {
+         return f.editRows({QStringLiteral("Salary")}, [](ORVCAccountingContext& context, const QStringList& ids) {
+             return lineItemForId(context, ids.first())->transaction()->setTitle(QStringLiteral("March Salary"), nullptr);
+         });
+     }},
 };
 
 } // namespace
 
-TEST(RegisterRefresh, EveryOperationShowsTheStoredRegisterInViewAtOnce)
+TEST(RegisterRefresh, EveryOperationItsUndoAndItsRedoShowTheStoredRegisterInViewAtOnce)
 {
     RegisterRefresh fixture;
     ASSERT_TRUE(fixture.open());
@@ -497,6 +535,27 @@ TEST(RegisterRefresh, EveryOperationShowsTheStoredRegisterInViewAtOnce)
         EXPECT_EQ(fixture.staleDrawnTexts().join(QLatin1Char('\n')).toStdString(), "") << "the rows draw what they stand for";
         EXPECT_EQ(fixture.table().numberOfLineItemsInSection(0), stored.size());
         EXPECT_EQ(fixture.table().rowTextsInView().size(), stored.size()) << "every row of the small account is in view";
+
+        // The operation undone from the Edit menu, then redone: the rows in view follow each step.
+        if (operation.undo == RegisterUndo::HistoryEmptied) {
+            EXPECT_TRUE(processEventsUntil([&] { return !fixture.document->undoManager()->canUndo(); }))
+                << "a deletion empties the undo history";
+            QAction* undo = fixture.editMenuItem(ORVShellActions::undo);
+            ASSERT_TRUE(undo);
+            EXPECT_FALSE(undo->isEnabled()) << "and the Edit menu offers no undo";
+            continue;
+        }
+        for (const auto& [step, rows] : {std::pair{ORVShellActions::undo, before}, std::pair{ORVShellActions::redo, stored}}) {
+            SCOPED_TRACE(step.toStdString());
+            QAction* item = fixture.editMenuItem(step);
+            ASSERT_TRUE(item);
+            ASSERT_TRUE(item->isEnabled());
+            item->trigger();
+            EXPECT_TRUE(fixture.storeAndViewShow(rows));
+            EXPECT_EQ(fixture.rowsInView(), rows);
+            EXPECT_EQ(fixture.staleDrawnTexts().join(QLatin1Char('\n')).toStdString(), "") << "the rows draw what they stand for";
+            EXPECT_EQ(fixture.shownPage(), page) << "no page switch";
+        }
     }
 }
 

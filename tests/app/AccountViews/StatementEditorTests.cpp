@@ -437,7 +437,7 @@ TEST(StatementEditor, DeleteFromTheListGoesToTheConfirmation)
     QWidget* list = table->table()->tableView();
     ASSERT_TRUE(list);
     EXPECT_TRUE(ORVMActionRouter::validateAction(QStringLiteral("delete:"), nullptr, nullptr, list));
-    EXPECT_TRUE(ORVMActionRouter::sendAction(QStringLiteral("delete:"), nullptr, nullptr, list));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(QStringLiteral("delete:"), nullptr, {}, list));
     EXPECT_EQ(shown.confirmations, 1);
     EXPECT_FALSE(shown.listedTitles().contains(QStringLiteral("Corner Market")));
     EXPECT_TRUE(table->selectedLineItems().isEmpty());

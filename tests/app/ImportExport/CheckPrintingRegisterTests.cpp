@@ -144,7 +144,7 @@ struct CheckRegisterTestsPage {
         table.selectLineItems(selected, false);
         ASSERT_TRUE(table.validateAction({ORVTransactionEntryActions::printSelectedLineItems, nullptr}).value_or(false));
         const int before = page.refreshed;
-        ASSERT_TRUE(table.performAction(ORVTransactionEntryActions::printSelectedLineItems, nullptr));
+        ASSERT_TRUE(table.performAction(ORVTransactionEntryActions::printSelectedLineItems));
         if (commits) {
             EXPECT_TRUE(page.settle(before)) << "the page refreshes after the register's commit";
         }

@@ -2,17 +2,19 @@
 // The file-import assistant on a real session over a small book and a real input queue: a session as
 // the window's import command makes it, its window, the screens' buttons, answers to its panels and
 // alerts through the scripted sheet presenter, and the accounts' registers as stored.
+#include "ImportExport/Controllers/ORVFileImportAccountSelectionStep.h"
 #include "ImportExport/Controllers/ORVFileImportAccountSelectionSteps.h"
 #include "ImportExport/Controllers/ORVFileImportAssistantActions.h"
 #include "ImportExport/Controllers/ORVFileImportChooseFileStep.h"
 #include "ImportExport/Controllers/ORVFileImportDateFormatSelectionStep.h"
-#include "ImportExport/Controllers/ORVFileImportAccountSelectionStep.h"
+#include "ImportExport/Controllers/ORVFileImportSummaryStep.h"
 #include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
 #include "ImportExport/Controllers/ORVFileImportTabularDataSetupTableViewController.h"
 #include "ImportExport/Presenters/ORVImportAccountMatcher.h"
 #include "ImportExport/Presenters/ORVTabularColumnSetupModel.h"
 #include "ImportExport/Public/ORVFileImportAssistant.h"
 #include "ImportExport/Public/ORVFileImportSessionData.h"
+#include "ImportExport/Views/ORVImportSummaryView.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "SourceList/ORVSourceListModule.h"
@@ -34,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -185,9 +188,23 @@ protected:
         return processEventsUntil([this] { return current<Step>() != nullptr || result.has_value(); }) && current<Step>();
     }
 
+    // Waits for the session's end. The last screen ("Import Finished") is closed with Done, as a
+    // person would, once its count line and balance sentences are noted.
     bool waitForEnd()
     {
-        return processEventsUntil([this] { return result.has_value(); });
+        QPointer<ORVFileImportSummaryStep> closed;
+        return processEventsUntil([this, &closed] {
+            if (result.has_value())
+                return true;
+            ORVFileImportSummaryStep* summary = current<ORVFileImportSummaryStep>();
+            if (summary && summary != closed && summary->summaryView()->isVisible()) {
+                finishedCountLine = summary->summaryView()->countLine();
+                finishedBalanceLines = summary->summaryView()->balanceLines();
+                if (click(QStringLiteral("Done")))
+                    closed = summary;
+            }
+            return false;
+        });
     }
 
     bool click(const QString& text)
@@ -278,6 +295,9 @@ protected:
     ORVMAssistantSessionPtr session;
     std::unique_ptr<ORVMAssistantWindowController> controller;
     std::optional<int> result;
+    // What the last screen said when waitForEnd closed it.
+    QString finishedCountLine;
+    QStringList finishedBalanceLines;
 };
 
 } // namespace fileimporttest

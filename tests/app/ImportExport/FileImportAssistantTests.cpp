@@ -237,6 +237,7 @@ TEST_F(FileImportAssistantTests, AFileListedTwiceIsImportedOnce)
     ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>());
     ASSERT_TRUE(click(QStringLiteral("Import")));
     ASSERT_TRUE(waitForEnd()) << "the duplicate went with the file";
+    EXPECT_EQ(finishedCountLine.toStdString(), "3 transactions added, 0 matched to ones already in the register, 0 skipped as duplicates.");
     EXPECT_EQ(registerOf(QStringLiteral("Checking")).size(), 3);
 }
 
@@ -272,6 +273,7 @@ TEST_F(FileImportAssistantTests, ACSVFileGoesThroughColumnsAndDateOrderIntoCheck
     render(QStringLiteral("csv-account"));
     ASSERT_TRUE(click(QStringLiteral("Import")));
     ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(finishedCountLine.toStdString(), "3 transactions added, 0 matched to ones already in the register, 0 skipped as duplicates.");
 
     std::optional<orv::Decimal> balance;
     const QList<RegisterRow> rows = registerOf(QStringLiteral("Checking"), &balance);
@@ -309,6 +311,8 @@ TEST_F(FileImportAssistantTests, AQIFFileWithTwoAccountsNeedsTheDateChoiceAndMat
     ASSERT_TRUE(click(QStringLiteral("Import")));
     ASSERT_TRUE(waitForEnd()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+    // Three rows into Checking and one into Savings, each written as a transaction of its own.
+    EXPECT_EQ(finishedCountLine.toStdString(), "4 transactions added, 0 matched to ones already in the register, 0 skipped as duplicates.");
 
     std::optional<orv::Decimal> balance;
     const QList<RegisterRow> rows = registerOf(QStringLiteral("Checking"), &balance);

@@ -1,6 +1,7 @@
 // The built program, headless on a copy of the fixture package with the snapshot switch and a file for
 // the window's import command: it pictures the import assistant waiting for the destination, imports,
-// and pictures the register of the account the file went into. Both pictures are kept for review.
+// pictures the last screen, and pictures the register of the account the file went into. The
+// pictures are kept for review.
 #include "app/Support/AppTestProgramRun.h"
 
 #include "Shell/Public/ORVApplication.h"
@@ -26,7 +27,7 @@ public:
     FileImportProgramSwitch& operator=(const FileImportProgramSwitch&) = delete;
 };
 
-TEST(FileImportProgram, TheWindowsImportCommandPicturesTheDestinationStepThenTheRegister)
+TEST(FileImportProgram, TheWindowsImportCommandPicturesTheDestinationStepTheLastScreenThenTheRegister)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -46,6 +47,26 @@ TEST(FileImportProgram, TheWindowsImportCommandPicturesTheDestinationStepThenThe
     EXPECT_TRUE(run.text.contains(QStringLiteral("button: Import"))) << run.text.toStdString();
     ASSERT_FALSE(run.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/ImportExport"), QStringLiteral("program-import-destination")));
+
+    // The last screen says what the import did: the count line, and the bank's balance against the
+    // account's, both in dollars.
+    apptest::ProgramSnapshot finishedRun;
+    finishedRun.prefix = run.prefix + QStringLiteral("-finished");
+    QFile finishedDump(finishedRun.prefix + QStringLiteral(".txt"));
+    ASSERT_TRUE(finishedDump.open(QIODevice::ReadOnly)) << "the last screen was not pictured";
+    finishedRun.text = QString::fromUtf8(finishedDump.readAll());
+    finishedRun.picture = QImage(finishedRun.prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(finishedRun.picture.isNull());
+    EXPECT_TRUE(finishedRun.text.contains(QStringLiteral("Import Finished"))) << finishedRun.text.toStdString();
+    EXPECT_TRUE(finishedRun.text.contains(
+        QStringLiteral("label: 3 transactions added, 0 matched to ones already in the register, 0 skipped as duplicates.\n")))
+        << finishedRun.text.toStdString();
+    EXPECT_TRUE(
+        finishedRun.text.contains(QStringLiteral("label: The bank\u2019s statement gives \u201CEveryday Checking\u201D a "
+                                                 "balance of $\u00A0100.99 on May 25, 2013, but the account shows -$\u00A059.50 on that "
+                                                 "date.\n")))
+        << finishedRun.text.toStdString();
+    EXPECT_TRUE(apptest::keepProgramSnapshot(finishedRun, QStringLiteral("app/ImportExport"), QStringLiteral("program-import-finished")));
 
     // Then the register of that account shows the statement's rows and their running balance.
     apptest::ProgramSnapshot registerRun;

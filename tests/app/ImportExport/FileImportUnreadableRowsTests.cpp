@@ -1,5 +1,5 @@
 // Files whose rows cannot all be read, through the file-import assistant: the last screen says
-// how many transactions were not imported and names each; a file none of whose transactions can
+// how many were added and how many were not imported, and names each; a file none of whose transactions can
 // be read ends in its error, with nothing stored. Both screens are pictured.
 #include "app/ImportExport/FileImportAssistantTestBook.h"
 
@@ -44,8 +44,9 @@ TEST_F(FileImportAssistantTests, TheLastScreenListsTheTransactionsNotImported)
     EXPECT_EQ(controller->screenTitle(), QStringLiteral("Import Finished"));
     ORVImportSummaryView* view = current<ORVFileImportSummaryStep>()->summaryView();
     ASSERT_TRUE(view && view->isVisible()) << "the list sits in the screen";
-    EXPECT_EQ(view->headline(),
-              QStringLiteral("3 transactions were not imported, because a value they need cannot be read. Everything else was imported."));
+    EXPECT_EQ(view->countLine(),
+              QStringLiteral("2 transactions added, 0 matched to ones already in the register, 0 skipped as duplicates."));
+    EXPECT_EQ(view->headline(), QStringLiteral("3 transactions were not imported, because a value they need cannot be read."));
     EXPECT_EQ(view->lines(),
               (QStringList{QStringLiteral("Transaction FITID A2: the amount (TRNAMT) \u201C$120\u201D cannot be read."),
                            QStringLiteral("Transaction FITID A3: it has no posted date (DTPOSTED)."),

@@ -1,5 +1,7 @@
 #include "app/ModuleRules/AppIncludeCheck.h"
 
+#include "app/ModuleRules/AppActionNameCheck.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -43,6 +45,7 @@ public:
         checkFolders();
         for (const AppIncludeCheckFile& file : std::as_const(m_files))
             checkFile(file);
+        m_violations += checkAppActionNameLiterals(m_root);
         return m_violations;
     }
 

@@ -6,7 +6,8 @@
 // declares the need; a Views/ file reaches no accounting-store header (Accounting/,
 // platform/store/), a Presenters/ file no Qt Widgets header and a Controllers/ file no model header
 // (Accounting/, Finance/, BankServices/), also not through the application's own headers it
-// includes. Files at the top of src/app (the program's) may include any door.
+// includes. Files at the top of src/app (the program's) may include any door. An action name is
+// written as text only in its module's Actions header (AppActionNameCheck.h).
 #include <QList>
 #include <QString>
 #include <QStringList>

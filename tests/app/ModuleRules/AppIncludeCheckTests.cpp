@@ -2,6 +2,8 @@
 // and the application's own sources keep them.
 #include "app/ModuleRules/AppIncludeCheck.h"
 
+#include "app/ModuleRules/AppActionNameCheck.h"
+
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -53,6 +55,12 @@ TEST(AppIncludeCheckTests, EveryPlantedBreachIsFound)
          QStringLiteral("Reports/Controllers/ORVReportViewController.h → BankServices/ORVBankService.h")},
         {QStringLiteral("Reports/Controllers/ORVReportViewController.h"), 2, Rule::controllerIncludesModel,
          QStringLiteral("BankServices/ORVBankService.h")},
+        {QStringLiteral("Reports/Controllers/ORVReportMenuController.cpp"), 8, Rule::actionNameLiteral,
+         QStringLiteral("\"printReport:\" is an action name outside an Actions header")},
+        {QStringLiteral("Reports/Controllers/ORVReportMenuController.cpp"), 9, Rule::actionNameLiteral,
+         QStringLiteral("\"saveDocument\" is named in Shell/ORVShellActions.h")},
+        {QStringLiteral("Reports/Controllers/ORVReportMenuController.cpp"), 10, Rule::actionNameLiteral,
+         QStringLiteral("\"showReportRow:\" is an action of Reports/Layouts/ORVReport.layout outside an Actions header")},
         {QStringLiteral("Reports/Presenters/ORVReportPresenter.cpp"), 1, Rule::presenterIncludesWidgets,
          QStringLiteral("Reports/Views/ORVReportChart.h → QWidget")},
         {QStringLiteral("SourceList/Controllers/ORVSourceListViewController.cpp"), 3, Rule::pastDoor,

@@ -1,5 +1,7 @@
 #include "app/ModuleRules/ShippedResourceCheck.h"
 
+#include "app/ModuleRules/AppActionNameCheck.h"
+
 #include "Layout/Xml/ORVCLayoutXMLObjectBuilder.h"
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 
@@ -200,33 +202,8 @@ QString describe(const ShippedResourceProblem& problem)
 QSet<QString> cppStringLiterals(const QString& text)
 {
     QSet<QString> literals;
-    const qsizetype size = text.size();
-    for (qsizetype at = 0; at < size; ++at) {
-        const QChar c = text.at(at);
-        if (c == QLatin1Char('/') && at + 1 < size && text.at(at + 1) == QLatin1Char('/')) {
-            at = text.indexOf(QLatin1Char('\n'), at);
-            if (at < 0)
-                break;
-        } else if (c == QLatin1Char('/') && at + 1 < size && text.at(at + 1) == QLatin1Char('*')) {
-            at = text.indexOf(QLatin1String("*/"), at + 2);
-            if (at < 0)
-                break;
-            ++at;
-        } else if (c == QLatin1Char('\'')) {
-            // A character literal (or a digit separator, which the same skip passes over harmlessly).
-            while (++at < size && text.at(at) != QLatin1Char('\'') && text.at(at) != QLatin1Char('\n'))
-                if (text.at(at) == QLatin1Char('\\'))
-                    ++at;
-        } else if (c == QLatin1Char('"')) {
-            QString literal;
-            while (++at < size && text.at(at) != QLatin1Char('"')) {
-                if (text.at(at) == QLatin1Char('\\') && at + 1 < size)
-                    literal.append(text.at(at++));
-                literal.append(text.at(at));
-            }
-            literals.insert(literal);
-        }
-    }
+    for (const AppSourceLiteral& literal : readAppSourceLiterals(text))
+        literals.insert(literal.text);
     return literals;
 }
 

@@ -128,7 +128,7 @@ private:
     void indexClasses();
 };
 
-// The string literals of C++ text, comments left out.
+// The string literals of C++ text, comments and #include lines left out (readAppSourceLiterals).
 QSet<QString> cppStringLiterals(const QString& text);
 
 } // namespace apptest

@@ -57,8 +57,8 @@ TEST(ReportDateRangeControllerTests, TheStepperWorksOnItsOwnCopyAndStartsAgainFr
     ORVReportDateRangeController controller;
     ASSERT_TRUE(controller.setDatePeriodIndexObject(configuration));
     EXPECT_NE(controller.datePeriodIndexObject(), configuration) << "a copy is kept";
-    ASSERT_TRUE(controller.performAction(ORVReportEditorsActions::decrementReportPeriod, nullptr));
-    ASSERT_TRUE(controller.performAction(ORVReportEditorsActions::decrementReportPeriod, nullptr));
+    ASSERT_TRUE(controller.performAction(ORVReportEditorsActions::decrementReportPeriod));
+    ASSERT_TRUE(controller.performAction(ORVReportEditorsActions::decrementReportPeriod));
     EXPECT_EQ(controller.datePeriodIndexConfiguration()->periodIndex(), -2);
     EXPECT_EQ(configuration->datePeriodIndexConfiguration()->periodIndex(), 0) << "the given configuration never steps";
 

@@ -131,7 +131,7 @@ TEST(ReportFrameTests, ASavedReportSteppedBackShowsThePreviousPeriodThenItsOwnAf
     EXPECT_EQ(frame.page->trailingBarItems(),
               (QList<ORVDisplayableItemBarItem*>{frame.page->exportReportBarItem(), frame.page->editReportBarItem(), frame.page->saveReportBarItem()}));
 
-    ASSERT_TRUE(frame.page->performAction(QStringLiteral("decrementReportPeriod:"), nullptr));
+    ASSERT_TRUE(frame.page->performAction(QStringLiteral("decrementReportPeriod:")));
     ASSERT_TRUE(frame.computedTimes(2));
     EXPECT_EQ(frame.page->lastPeriod(), -1) << "the stepped period is carried into the reloaded report";
     EXPECT_EQ(frame.page->computed.last().uniqueID, saved->reportUniqueID());
@@ -150,7 +150,7 @@ TEST(ReportFrameTests, AnUnsavedReportKeepsItsSteppedPeriodAndOffersSave)
     ASSERT_TRUE(frame.computedTimes(1));
     EXPECT_FALSE(frame.page->persisted());
     EXPECT_FALSE(frame.page->saveReportBarItem()->isHidden()) << "an unsaved report can be saved";
-    ASSERT_TRUE(frame.page->performAction(QStringLiteral("incrementReportPeriod:"), nullptr));
+    ASSERT_TRUE(frame.page->performAction(QStringLiteral("incrementReportPeriod:")));
     ASSERT_TRUE(frame.computedTimes(2));
     EXPECT_EQ(frame.page->lastPeriod(), 1);
     ASSERT_TRUE(frame.refreshAgain());

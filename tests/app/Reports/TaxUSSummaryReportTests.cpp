@@ -327,16 +327,13 @@ TEST(TaxUSSummaryReportTests, SortingAndExpandingTheTrees)
 
     // A plain click toggles one row; a row without account id does not expand.
     const auto home = report.topLevel(true, QStringLiteral("Home"));
-    QObject click;
-    click.setProperty("representedObject", orv::variantFromObject(home));
-    page->toggleSubAccounts(&click);
+    page->toggleSubAccounts(ORVMCommand::carrying(ORVMRepresentedObjectCommand{orv::variantFromObject(home), {}}));
     EXPECT_EQ(report.names(page->visibleTaxAccounts()), "Home, ..Utilities, Uncategorized Expense, Uncategorized Income, Salary");
     page->toggleSubAccountsOfRow(report.topLevel(true, QStringLiteral("Uncategorized Expense")), false);
     EXPECT_FALSE(report.topLevel(true, QStringLiteral("Uncategorized Expense"))->showChildren);
     // Alt on a nested row: its subtree.
     report.optionKey = true;
-    click.setProperty("representedObject", orv::variantFromObject(home->children.first()));
-    page->toggleSubAccounts(&click);
+    page->toggleSubAccounts(ORVMCommand::carrying(ORVMRepresentedObjectCommand{orv::variantFromObject(home->children.first()), {}}));
     EXPECT_EQ(report.names(page->visibleTaxAccounts()), "Home, ..Utilities, ....Water, Uncategorized Expense, Uncategorized Income, Salary");
     EXPECT_EQ(report.names(page->visibleNonTaxAccounts()), "Uncategorized Income, Home") << "the other side's rows of the same categories are other rows";
     // Alt on a top-level row: every top-level row of both sides, with all descendants.
@@ -398,9 +395,8 @@ TEST(TaxUSSummaryReportTests, DrillDownsOpenTheRightReportsAndTheRegister)
     page->navigateToDestinationAccountSummary(report.topLevel(true, QStringLiteral("Home"))->children.first());
     page->navigateToDestinationAccountSummary(report.topLevel(false, QStringLiteral("Home")));
     // An uncategorised row of the taxable table stays on the taxable side.
-    QObject sender;
-    sender.setProperty("representedObject", orv::variantFromObject(report.topLevel(true, QStringLiteral("Uncategorized Income"))));
-    page->showDestinationSpending(&sender);
+    page->showDestinationSpending(ORVMCommand::carrying(
+        ORVMRepresentedObjectCommand{orv::variantFromObject(report.topLevel(true, QStringLiteral("Uncategorized Income"))), {}}));
     ASSERT_EQ(recorder.items.size(), 3);
     EXPECT_EQ(spendingScope(recorder.items.at(0)), QStringLiteral("CategorySpendingDetailsReport from %1 to %2 income 0 expense 0")
                                                        .arg(taxableSources, taxReportTestsSorted({tax.utilitiesID, tax.waterID})));
@@ -630,7 +626,7 @@ TEST(TaxUSSummaryReportTests, TheExportCommandWritesTheThreeSectionsThroughThePa
         const QString csv = folder.filePath(QStringLiteral("taxes.csv"));
         presenter->panelAnswers.push_back(QUrl::fromLocalFile(csv));
         EXPECT_EQ(report.page->validateAction({ORVReportsActions::exportData, nullptr}), std::optional<bool>(true));
-        ASSERT_TRUE(report.page->performAction(ORVReportsActions::exportData, nullptr));
+        ASSERT_TRUE(report.page->performAction(ORVReportsActions::exportData));
         ASSERT_TRUE(processEventsUntil([&] { return QFile::exists(csv); }));
         QFile file(csv);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

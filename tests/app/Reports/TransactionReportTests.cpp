@@ -258,7 +258,9 @@ TEST(TransactionReportTests, AnEditCommittedThroughTheTableRecomputesAndAFailedO
     EXPECT_EQ(report.rowTitles(0).join(QStringLiteral(", ")), QStringLiteral("Market -160"))
         << "the moved transaction is gone and the report's own context sees the new amount";
 
-    // A commit the store refuses: false, and no refresh.
+    // A commit the store refuses: false, its reason shown in words, and no refresh.
+    const auto presenter = std::make_shared<apptest::ScriptedPresenter>();
+    const auto previous = ORVMSheetPresenter::setShared(presenter);
     report.window->refuseCommits = true;
     const auto refused = source->lineItemTablePrimitiveAccoutingContextForEditingLineItems(nullptr, {});
     ASSERT_TRUE(refused);
@@ -266,7 +268,10 @@ TEST(TransactionReportTests, AnEditCommittedThroughTheTableRecomputesAndAFailedO
     std::optional<bool> failed;
     source->lineItemTablePrimitiveFinshedEdtingWithAccountingContext(nullptr, refused, true, [&](bool success) { failed = success; });
     ASSERT_TRUE(processEventsUntil([&] { return failed.has_value(); }));
+    ORVMSheetPresenter::setShared(previous);
     EXPECT_FALSE(*failed);
+    ASSERT_EQ(presenter->errors.size(), 1) << "the failed commit is shown";
+    EXPECT_FALSE(presenter->errors.first().trimmed().isEmpty()) << "with its reason";
     QCoreApplication::processEvents();
     EXPECT_EQ(report.published, 2);
     EXPECT_FALSE(report.page->needsRefreshData());
@@ -568,7 +573,7 @@ TEST(TransactionReportTests, TheExportCommandIsOnAndSavesThroughThePanel)
     ASSERT_TRUE(folder.isValid());
     const QString csv = folder.filePath(QStringLiteral("checking.csv"));
     scope.presenter->panelAnswers.push_back(QUrl::fromLocalFile(csv));
-    ASSERT_TRUE(page->performAction(ORVReportsActions::exportData, nullptr));
+    ASSERT_TRUE(page->performAction(ORVReportsActions::exportData));
     EXPECT_EQ(scope.presenter->panels, 1);
     const QString written = transactionReportTestsFile(csv);
     EXPECT_TRUE(written.startsWith(QStringLiteral("Checking\nType,Status,Date,Payee,"))) << written.toStdString();

@@ -350,7 +350,7 @@ TEST_F(AssistantSessionFactoryTests, ResourcesAreFoundInTheApplicationsQtResourc
 TEST_F(AssistantSessionFactoryTests, TheRegisteredMakersAnswerByNameWithTheirArgumentTypes)
 {
     ORVAssistantSessionFactory factory(environment);
-    QStringList expected{Makers::documentSetup,     Makers::documentStatus,  Makers::accountConnectionStatus, Makers::collectAddress,
+    QStringList expected{Makers::documentSetup,     Makers::documentStatus,  Makers::accountSetup,  Makers::accountConnectionStatus, Makers::collectAddress,
                          Makers::loanConfiguration, Makers::identityDetails, Makers::identityLogin,           Makers::syncSetup,
                          Makers::syncStatus,        Makers::syncOptions,     Makers::syncDocumentsInDocument, Makers::syncDocuments,
                          Makers::fileImport,        Makers::newBudget,       Makers::existingBudget,          Makers::budgetConfiguration};

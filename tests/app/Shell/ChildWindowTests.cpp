@@ -2,6 +2,8 @@
 // document, titled after its content and the document, and made again with its item when the
 // document opens again.
 #include "app/Support/AppTestHarness.h"
+
+#include "Shell/Document/ORVDocumentWindowState.h"
 #include "app/Support/AppTestRender.h"
 
 #include "Shell/Application/ORVApplication.h"
@@ -73,7 +75,10 @@ struct ChildWindowTestsShell {
     }
     QVariantList storedPairs() const
     {
-        return defaults.objectForKey(ORVDocument::documentUIStateKey(package)).toMap().value(QStringLiteral("windowState")).toList();
+        return defaults.objectForKey(ORVDocumentWindowState::documentUIStateKey(package))
+            .toMap()
+            .value(QStringLiteral("windowState"))
+            .toList();
     }
 };
 
@@ -187,7 +192,8 @@ TEST(ChildWindowTests, ARecordWithoutAReadableItemMakesNoWindow)
     record.insert(ORVMWindowState::ViewControllersKey, controllers);
     QVariantList broken = pairs;
     broken[childRecord] = orv::PropertyList::toData(record, orv::PropertyListFormat::Binary);
-    shell.defaults.setObject(QVariantMap{{QStringLiteral("windowState"), broken}}, ORVDocument::documentUIStateKey(shell.package));
+    shell.defaults.setObject(QVariantMap{{QStringLiteral("windowState"), broken}},
+                             ORVDocumentWindowState::documentUIStateKey(shell.package));
 
     ORVDocument* again = shell.open();
     ASSERT_TRUE(again);

@@ -46,7 +46,7 @@ TEST_F(DeletionPictureTests, ConfirmationAlert)
     const QString checking = saved([](ORVCAccountingContext& context) { return context.primaryAccountForName(SampleBook::checking)->uniqueId(); });
     pictureAlertAs(QStringLiteral("Shell/deletion-alert"));
     Outcome outcome;
-    document.deletePrimaryAccounts({checking}, true, nullptr, outcome.completion());
+    document.deletions().deletePrimaryAccounts({checking}, true, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     EXPECT_TRUE(QFileInfo(rendered.picture).size() > 0);
     EXPECT_FALSE(clipped);
@@ -58,7 +58,7 @@ TEST_F(DeletionPictureTests, StopSyncingAlert)
 {
     pictureAlertAs(QStringLiteral("Shell/stop-syncing-alert"));
     Outcome outcome;
-    document.deleteSyncSettings(true, nullptr, outcome.completion());
+    document.deletions().deleteSyncSettings(true, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     EXPECT_TRUE(outcome.cancelled());
     EXPECT_TRUE(QFileInfo(rendered.picture).size() > 0);
@@ -83,7 +83,7 @@ TEST_F(DeletionPictureTests, ThreeButtonTransactionSheet)
     });
     pictureAlertAs(QStringLiteral("Shell/transaction-delete-sheet"));
     Outcome outcome;
-    document.deleteLineItems({row}, -1, true, nullptr, outcome.completion());
+    document.deletions().deleteLineItems({row}, -1, true, nullptr, outcome.completion());
     EXPECT_TRUE(QFileInfo(rendered.picture).size() > 0);
     EXPECT_FALSE(clipped);
     EXPECT_EQ(texts.size(), 3);
@@ -106,10 +106,10 @@ TEST_F(DeletionPictureTests, ProgressSheets)
                         .picture;
     });
     Outcome accounts;
-    document.deletePrimaryAccounts({checking}, false, nullptr, accounts.completion());
+    document.deletions().deletePrimaryAccounts({checking}, false, nullptr, accounts.completion());
     ASSERT_TRUE(accounts.wait());
     Outcome tags;
-    document.deleteTags({tag}, false, nullptr, tags.completion());
+    document.deletions().deleteTags({tag}, false, nullptr, tags.completion());
     ASSERT_TRUE(tags.wait());
     EXPECT_EQ(cancelShown, (QList<bool>{true, false}));
     for (const QString& picture : pictures)

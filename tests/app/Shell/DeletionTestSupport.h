@@ -65,7 +65,7 @@ struct Outcome {
     bool called = false;
     int calls = 0;
     orv::Error error;
-    ORVDocument::DeletionCompletion completion()
+    ORVDocumentDeletions::DeletionCompletion completion()
     {
         return [this](const orv::Error& failure) {
             called = true;

@@ -91,20 +91,23 @@ TEST_F(DeletionTests, NothingToDoAnswersAtOnceWithoutAsking)
 {
     const QString security = securityID();
     const QString usd = saved([](ORVCAccountingContext& context) { return context.orderedActiveCurrencies().value(0)->uniqueID(); });
-    const QList<std::pair<const char*, std::function<void(ORVDocument::DeletionCompletion)>>> calls{
-        {"accounts", [&](auto done) { document.deletePrimaryAccounts({}, true, nullptr, done); }},
-        {"categories", [&](auto done) { document.deleteCategories({}, true, nullptr, done); }},
-        {"budgets", [&](auto done) { document.deleteBudgets({}, true, nullptr, done); }},
-        {"reports", [&](auto done) { document.deleteReports({}, true, nullptr, done); }},
-        {"statements", [&](auto done) { document.deleteStatements({}, true, nullptr, done); }},
-        {"currencies (all active)", [&](auto done) { document.deleteCurrencies({usd}, true, nullptr, done); }},
-        {"securities", [&](auto done) { document.deleteSecurities({}, true, nullptr, done); }},
-        {"tags", [&](auto done) { document.deleteTags({}, true, nullptr, done); }},
-        {"templates", [&](auto done) { document.deleteTransactionTemplates({}, true, nullptr, done); }},
-        {"prices without a security", [&](auto done) { document.deletePricesForSecurity({}, true, nullptr, done); }},
-        {"prices on no dates", [&](auto done) { document.deletePricesOnDates({}, security, true, nullptr, done); }},
-        {"line items", [&](auto done) { document.deleteLineItems({}, -1, true, nullptr, done); }},
-        {"merge into itself", [&](auto done) { document.mergeCategories({categoryID(SampleBook::rent)}, categoryID(SampleBook::rent), true, nullptr, done); }},
+    const QList<std::pair<const char*, std::function<void(ORVDocumentDeletions::DeletionCompletion)>>> calls{
+        {"accounts", [&](auto done) { document.deletions().deletePrimaryAccounts({}, true, nullptr, done); }},
+        {"categories", [&](auto done) { document.deletions().deleteCategories({}, true, nullptr, done); }},
+        {"budgets", [&](auto done) { document.deletions().deleteBudgets({}, true, nullptr, done); }},
+        {"reports", [&](auto done) { document.deletions().deleteReports({}, true, nullptr, done); }},
+        {"statements", [&](auto done) { document.deletions().deleteStatements({}, true, nullptr, done); }},
+        {"currencies (all active)", [&](auto done) { document.deletions().deleteCurrencies({usd}, true, nullptr, done); }},
+        {"securities", [&](auto done) { document.deletions().deleteSecurities({}, true, nullptr, done); }},
+        {"tags", [&](auto done) { document.deletions().deleteTags({}, true, nullptr, done); }},
+        {"templates", [&](auto done) { document.deletions().deleteTransactionTemplates({}, true, nullptr, done); }},
+        {"prices without a security", [&](auto done) { document.deletions().deletePricesForSecurity({}, true, nullptr, done); }},
+        {"prices on no dates", [&](auto done) { document.deletions().deletePricesOnDates({}, security, true, nullptr, done); }},
+        {"line items", [&](auto done) { document.deletions().deleteLineItems({}, -1, true, nullptr, done); }},
+        {"merge into itself",
+         [&](auto done) {
+             document.deletions().mergeCategories({categoryID(SampleBook::rent)}, categoryID(SampleBook::rent), true, nullptr, done);
+         }},
     };
     for (const auto& [member, call] : calls) {
         Outcome outcome;
@@ -133,31 +136,37 @@ TEST_F(DeletionTests, ConfirmationTextsByMemberAndCount)
     });
     const QString cannot = QStringLiteral("This operation cannot be undone.");
     struct Case {
-        std::function<void(ORVDocument::DeletionCompletion)> call;
+        std::function<void(ORVDocumentDeletions::DeletionCompletion)> call;
         QString message;
         QString informative;
     };
     const QList<Case> cases{
-        {[&](auto done) { document.deletePrimaryAccounts({checking}, true, nullptr, done); },
+        {[&](auto done) { document.deletions().deletePrimaryAccounts({checking}, true, nullptr, done); },
          QStringLiteral("Are you sure you want to permanently delete the account \"Everyday Checking\"?"), cannot},
-        {[&](auto done) { document.deletePrimaryAccounts({checking, savings}, true, nullptr, done); },
+        {[&](auto done) {
+             document.deletions().deletePrimaryAccounts({checking, savings}, true, nullptr, done);
+         },
          QStringLiteral("Are you sure you want to permanently delete these accounts?"), cannot},
-        {[&](auto done) { document.deleteCategories({rent}, true, nullptr, done); },
+        {[&](auto done) { document.deletions().deleteCategories({rent}, true, nullptr, done); },
          QStringLiteral("Are you sure you want to permanently delete the category \"Rent\"?"), cannot},
-        {[&](auto done) { document.deleteCategories({groceries}, true, nullptr, done); },
+        {[&](auto done) { document.deletions().deleteCategories({groceries}, true, nullptr, done); },
          QStringLiteral("Are you sure you want to permanently delete the category \"Groceries\"?"),
          QStringLiteral("This category will be removed from any budgets it appears in.\r\r") + cannot},
-        {[&](auto done) { document.deleteCategories({groceries, rent}, true, nullptr, done); },
+        {[&](auto done) {
+             document.deletions().deleteCategories({groceries, rent}, true, nullptr, done);
+         },
          QStringLiteral("Are you sure you want to permanently delete these categories?"),
          QStringLiteral("These categories will be removed from any budgets they appear in.\r\r") + cannot},
-        {[&](auto done) { document.deleteBudgets({budget}, true, nullptr, done); },
+        {[&](auto done) { document.deletions().deleteBudgets({budget}, true, nullptr, done); },
          QStringLiteral("Are you sure you want to permanently delete the budget \"Household\"?"), cannot},
-        {[&](auto done) { document.deleteTransactionTemplates({QStringLiteral("t1"), QStringLiteral("t2")}, true, nullptr, done); },
+        {[&](auto done) {
+             document.deletions().deleteTransactionTemplates({QStringLiteral("t1"), QStringLiteral("t2")}, true, nullptr, done);
+         },
          QStringLiteral("Are you sure you want to permanently delete these transaction templates?"),
          QStringLiteral("All related current and historical schedules and import rules will also be deleted. This may affect your "
                         "budget.\r\r")
              + cannot},
-        {[&](auto done) { document.deletePricesForSecurity(securityID(), true, nullptr, done); },
+        {[&](auto done) { document.deletions().deletePricesForSecurity(securityID(), true, nullptr, done); },
          QStringLiteral("Are you sure you want to permanently delete all prices for the security \"Acme Corporation\"?"), cannot},
     };
     for (const Case& testCase : cases) {
@@ -185,7 +194,7 @@ TEST_F(DeletionTests, FirstButtonDeletesAndEveryOtherAnswerCancels)
     for (const int response : {NSAlertSecondButtonReturn, 0, -1000}) {
         presenter->responses = {response};
         Outcome outcome;
-        document.deletePrimaryAccounts({savings}, true, nullptr, outcome.completion());
+        document.deletions().deletePrimaryAccounts({savings}, true, nullptr, outcome.completion());
         ASSERT_TRUE(outcome.wait());
         EXPECT_TRUE(outcome.cancelled()) << response;
         EXPECT_TRUE(savedAccountNames().contains(SampleBook::savings));
@@ -193,7 +202,7 @@ TEST_F(DeletionTests, FirstButtonDeletesAndEveryOtherAnswerCancels)
     registerUndoAction();
     presenter->responses = {NSAlertFirstButtonReturn};
     Outcome outcome;
-    document.deletePrimaryAccounts({savings}, true, nullptr, outcome.completion());
+    document.deletions().deletePrimaryAccounts({savings}, true, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     EXPECT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
     EXPECT_EQ(outcome.calls, 1);
@@ -206,7 +215,8 @@ TEST_F(DeletionTests, AccountsLoseTheirLineItemsAndGo)
 {
     ASSERT_EQ(lineItemCount(SampleBook::creditCard), 1);
     Outcome outcome;
-    document.deletePrimaryAccounts({accountID(SampleBook::creditCard), accountID(SampleBook::savings)}, false, nullptr, outcome.completion());
+    document.deletions().deletePrimaryAccounts({accountID(SampleBook::creditCard), accountID(SampleBook::savings)}, false, nullptr,
+                                               outcome.completion());
     ASSERT_TRUE(outcome.wait());
     ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
     EXPECT_EQ(savedAccountNames(), (QStringList{SampleBook::brokerage, SampleBook::checking, SampleBook::mortgage}));
@@ -241,7 +251,7 @@ TEST_F(DeletionTests, CancelDuringTheThirdAccountSavesNothing)
     });
     // The run must not start before the observer is there: it starts after the signal.
     Outcome outcome;
-    document.deletePrimaryAccounts(ids, false, nullptr, outcome.completion());
+    document.deletions().deletePrimaryAccounts(ids, false, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     EXPECT_TRUE(cancelSeen);
     EXPECT_TRUE(outcome.cancelled());
@@ -265,7 +275,7 @@ TEST_F(DeletionTests, ARefusalSavesNothing)
     // The dollar is used by every account: it cannot go.
     ids << saved([](ORVCAccountingContext& context) { return context.currencyForCurrencyCode(QStringLiteral("USD"), false)->uniqueId(); });
     Outcome outcome;
-    document.deleteCurrencies(ids, false, nullptr, outcome.completion());
+    document.deletions().deleteCurrencies(ids, false, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     EXPECT_FALSE(outcome.error.isNull());
     EXPECT_FALSE(outcome.cancelled());
@@ -285,7 +295,7 @@ TEST_F(DeletionTests, DeletingTheDisplayCurrencyClearsIt)
     ASSERT_EQ(saved([](ORVCAccountingContext& context) { return context.fetchStoreAttributes().value(ORVDisplayCurrencyCodeAttributeKey).toString(); }),
               QStringLiteral("EUR"));
     Outcome outcome;
-    document.deleteCurrencies({euro}, false, nullptr, outcome.completion());
+    document.deletions().deleteCurrencies({euro}, false, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
     EXPECT_FALSE(saved([&](ORVCAccountingContext& context) { return bool(context.currencyForId(euro)); }));
@@ -303,17 +313,17 @@ TEST_F(DeletionTests, BudgetsTagsAndCategoriesGo)
                     ->uniqueId();
     });
     Outcome budgets;
-    document.deleteBudgets({budgetID()}, false, nullptr, budgets.completion());
+    document.deletions().deleteBudgets({budgetID()}, false, nullptr, budgets.completion());
     ASSERT_TRUE(budgets.wait());
     EXPECT_TRUE(budgets.error.isNull());
     EXPECT_TRUE(saved([](ORVCAccountingContext& context) { return budgetContextExtension(context)->orderedBudgets().isEmpty(); }));
     Outcome tags;
-    document.deleteTags({tag}, false, nullptr, tags.completion());
+    document.deletions().deleteTags({tag}, false, nullptr, tags.completion());
     ASSERT_TRUE(tags.wait());
     EXPECT_TRUE(tags.error.isNull());
     EXPECT_FALSE(saved([&](ORVCAccountingContext& context) { return bool(tagForID(context, tag)); }));
     Outcome categories;
-    document.deleteCategories({categoryID(SampleBook::rent)}, false, nullptr, categories.completion());
+    document.deletions().deleteCategories({categoryID(SampleBook::rent)}, false, nullptr, categories.completion());
     ASSERT_TRUE(categories.wait());
     EXPECT_TRUE(categories.error.isNull());
     EXPECT_TRUE(categoryID(SampleBook::rent).isEmpty());
@@ -328,8 +338,8 @@ TEST_F(DeletionTests, PricesOnDatesWithoutHistorySaveNothing)
 {
     registerUndoAction();
     Outcome outcome;
-    document.deletePricesOnDates({orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 2), QTime(12, 0), Qt::UTC))}, securityID(), false, nullptr,
-                                 outcome.completion());
+    document.deletions().deletePricesOnDates({orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 2), QTime(12, 0), Qt::UTC))}, securityID(),
+                                             false, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     EXPECT_TRUE(outcome.error.isNull());
     EXPECT_FALSE(saved([&](ORVCAccountingContext& context) {
@@ -358,7 +368,7 @@ TEST_F(DeletionTests, ReturnDeletesNothingAndEscapeCancels)
         QCoreApplication::sendEvent(alert, &escape);
     };
     Outcome outcome;
-    document.deletePrimaryAccounts({accountID(SampleBook::savings)}, true, &window, outcome.completion());
+    document.deletions().deletePrimaryAccounts({accountID(SampleBook::savings)}, true, &window, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     EXPECT_TRUE(returnPressedNothing);
     EXPECT_TRUE(outcome.cancelled());
@@ -375,10 +385,10 @@ TEST_F(DeletionTests, OnlyCancellableMembersOfferCancel)
         shown.append({alert->findChildren<QLabel*>().value(0)->text(), alert->cancelButton()->isVisibleTo(alert)});
     });
     Outcome budgets;
-    document.deleteBudgets({budgetID()}, false, nullptr, budgets.completion());
+    document.deletions().deleteBudgets({budgetID()}, false, nullptr, budgets.completion());
     ASSERT_TRUE(budgets.wait());
     Outcome tags;
-    document.deleteTags({tag}, false, nullptr, tags.completion());
+    document.deletions().deleteTags({tag}, false, nullptr, tags.completion());
     ASSERT_TRUE(tags.wait());
     EXPECT_EQ(shown, (QList<std::pair<QString, bool>>{{QStringLiteral("Deleting Budgets..."), true}, {QStringLiteral("Deleting Tags..."), false}}));
 }
@@ -411,7 +421,7 @@ TEST_F(DeletionTests, TemplatesTakeTheirSchedulesAlong)
         other = water->uniqueID();
     });
     Outcome outcome;
-    document.deleteTransactionTemplates({scheduled, single}, false, nullptr, outcome.completion());
+    document.deletions().deleteTransactionTemplates({scheduled, single}, false, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
     const auto exists = [&](const QString& id) {
@@ -446,7 +456,7 @@ TEST_F(DeletionTests, StatementsReleaseTheirLineItems)
         lineItem = first->uniqueID();
     });
     Outcome outcome;
-    document.deleteStatements({statement}, false, nullptr, outcome.completion());
+    document.deletions().deleteStatements({statement}, false, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
     EXPECT_FALSE(saved([&](ORVCAccountingContext& context) { return bool(statementForID(context, statement)); }));

@@ -14,6 +14,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
@@ -30,14 +31,14 @@
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "BankServices/Quotes/ORVCQuoteServiceRequestToken.h"
-#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 #include "Finance/DirectAccess/ORVSDirectAccessImportOperation.h"
 #include "Finance/DirectAccess/ORVSDirectAccessRefreshOperation.h"
 #include "Finance/OFX/ORVSOFXImportOperation.h"
+#include "Finance/Payments/ORVSPaymentServiceSyncOperation.h"
 #include "Finance/Quotes/ORVSCurrencyExchangeRateUpdateOperation.h"
+#include "Finance/Quotes/ORVSHistoricalPriceUpdateBehavior.h"
 #include "Finance/Quotes/ORVSSecuritiesPriceUpdateOperation.h"
 #include "Finance/Sync/ORVSSyncOperation.h"
-#include "Finance/Payments/ORVSPaymentServiceSyncOperation.h"
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
 #include "Foundation/Progress/ORVFProgressIndicator.h"
 #include "Shell/ORVShellActions.h"
@@ -753,7 +754,7 @@ TEST_F(DocumentRefreshTests, TheRefreshCommandsRestartTheRefreshWithTheirParts)
         SCOPED_TRACE(each.action.toStdString());
         factory->log->clear();
         const int before = ended.count();
-        ASSERT_TRUE(document->performAction(each.action, nullptr));
+        ASSERT_TRUE(document->performAction(each.action));
         ASSERT_TRUE(ended.waitFor(before + 1));
         ASSERT_TRUE(processEventsUntil([&] { return ran().size() >= each.order.size(); }));
         EXPECT_EQ(ran(), each.order);
@@ -771,7 +772,7 @@ TEST_F(DocumentRefreshTests, TheRefreshCommandsRestartTheRefreshWithTheirParts)
         const qsizetype servers = factory->serverRequests.size();
         modifiers = held;
         const int before = ended.count();
-        ASSERT_TRUE(document->performAction(ORVShellActions::performRefreshDocument, nullptr));
+        ASSERT_TRUE(document->performAction(ORVShellActions::performRefreshDocument));
         ASSERT_TRUE(ended.waitFor(before + 2)) << "the cancelled refresh and the new one";
         EXPECT_EQ(factory->serverRequests.size() > servers, held == Qt::AltModifier);
         EXPECT_TRUE(processEventsUntil([&] { return ran().contains(QStringLiteral("payments")); })) << "the new refresh finished";

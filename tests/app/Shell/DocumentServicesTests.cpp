@@ -7,6 +7,7 @@
 #include "app/Support/AppTestHarness.h"
 
 #include "Shell/Application/ORVApplicationTimers.h"
+#include "Shell/Public/ORVDocumentMigrationDestination.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
@@ -21,6 +22,7 @@
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "BankServices/Status/ORVCStatusBoard.h"
 #include "Finance/Authentication/ORVSAuthenticationController.h"
+#include "Finance/Quotes/ORVSHistoricalPriceUpdateBehavior.h"
 #include "Foundation/Security/ORVFEncryptedStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
@@ -370,14 +372,14 @@ TEST_F(DocumentServicesTests, MigratingIntoAnUntitledDocumentProposesTheOlderNam
     elapsed.start();
     QList<ORVCAccountingMigrationIssue> warnings;
     orv::Error error;
-    const bool migrated =
-        document->migrateFromURL(QUrl::fromLocalFile(oldFolder), oldStore, oldModel, {}, nullptr, &warnings, &error,
-                                 [&](orv::MigrationManager&, const QList<ORVCAccountingDataStoreExtensionRef>&, int pass, bool*, bool*,
-                                     orv::Error*) -> orv::MappingModelRef {
-                                     if (pass > 0)
-                                         return nullptr;
-                                     return orv::MappingModel::inferredMappingModel(*oldModel, *store->managedObjectModel());
-                                 });
+    const bool migrated = document->migrationDestination().migrateFromURL(
+        QUrl::fromLocalFile(oldFolder), oldStore, oldModel, {}, nullptr, &warnings, &error,
+        [&](orv::MigrationManager&, const QList<ORVCAccountingDataStoreExtensionRef>&, int pass, bool*, bool*,
+            orv::Error*) -> orv::MappingModelRef {
+            if (pass > 0)
+                return nullptr;
+            return orv::MappingModel::inferredMappingModel(*oldModel, *store->managedObjectModel());
+        });
     ASSERT_TRUE(migrated) << error.debugDescription().toStdString();
     EXPECT_LT(elapsed.elapsed(), orvtest::kEventWaitMs);
     EXPECT_TRUE(waiting->sawCancel.load());

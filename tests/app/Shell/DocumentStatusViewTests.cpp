@@ -269,12 +269,34 @@ TEST(DocumentStatusViewTests, UpdateWithoutOnlineAccountsShowsItsProgressThenNot
                      [&](int index) { pages << shown.status->statusView()->widget(index)->objectName(); });
     int ended = 0;
     QObject::connect(shown.document, &ORVDocument::documentRefreshEnded, shown.document, [&](bool) { ++ended; });
+    // The indicator coalesces its updates on a timer, so an update quicker than that never shows
+    // it; whenever it was shown, the status area showed the progress page.
+    bool progressShown = false;
+    QObject::connect(shown.document, &ORVDocument::progressVisibilityChanged, shown.document, [&](bool visible) {
+        progressShown = progressShown || visible;
+    });
     ASSERT_TRUE(AppHarness::validate(shown.document, ORVShellActions::performRefreshDocument));
     ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::performRefreshDocument));
     ASSERT_TRUE(processEventsUntil([&] { return ended == 1; }));
-    EXPECT_TRUE(pages.contains(ORVDocumentProgressTabViewItem)) << pages.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(pages.contains(ORVDocumentProgressTabViewItem), progressShown) << pages.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(processEventsUntil([&] { return shown.pageName() == ORVDocumentInfoTabViewItem; })) << "the progress goes";
     EXPECT_EQ(shown.infoText(), QStringLiteral("Nothing to update"));
     EXPECT_EQ(shown.document->refreshNote(), QStringLiteral("Nothing to update"));
     writePicture(shown.status->statusView(), QStringLiteral("status-view-nothing-to-update"));
+}
+
+// The notice that the indicator was shown can be handled after it was hidden again (it comes from
+// the refresh's thread): the progress page still shows, and goes back by itself.
+TEST(DocumentStatusViewTests, AProgressNoticeHandledAfterTheIndicatorWasHiddenShowsTheProgressThenGoesBack)
+{
+    DocumentStatusViewTestsWindow shown;
+    ASSERT_TRUE(shown.document);
+    shown.status->connectivityDidChange(true);
+    ASSERT_FALSE(shown.document->progressIndicator()->visible());
+    QStringList pages;
+    QObject::connect(shown.status->statusView(), &QStackedWidget::currentChanged, shown.status->statusView(),
+                     [&](int index) { pages << shown.status->statusView()->widget(index)->objectName(); });
+    emit shown.document->progressVisibilityChanged(true);
+    EXPECT_EQ(pages, QStringList{ORVDocumentProgressTabViewItem});
+    EXPECT_TRUE(processEventsUntil([&] { return shown.pageName() == ORVDocumentInfoTabViewItem; })) << "the progress goes";
 }

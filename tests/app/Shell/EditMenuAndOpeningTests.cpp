@@ -215,7 +215,7 @@ TEST(EditMenuTests, UndoAndRedoActOnTheDocumentsUndoManagerAndAreNamedForTheStep
     QString accountID;
     context->performBlockAndWait([&] { accountID = context->orderedAllSourceAccounts().first()->uniqueID(); });
     std::optional<orv::Error> deleted;
-    document->deletePrimaryAccounts({accountID}, false, nullptr, [&](const orv::Error& outcome) { deleted = outcome; });
+    document->deletions().deletePrimaryAccounts({accountID}, false, nullptr, [&](const orv::Error& outcome) { deleted = outcome; });
     ASSERT_TRUE(processEventsUntil([&] { return deleted.has_value(); }));
     EXPECT_TRUE(deleted->isNull()) << deleted->localizedDescription().toStdString();
     editMenuTestsActivate(controller->window()); // the progress sheet had the focus

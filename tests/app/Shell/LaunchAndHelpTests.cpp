@@ -1,6 +1,8 @@
 // The application's help through its one opener, the launch's status-monitor step and its folder
 // for sync copies, activation and resignation, and the picture of the alert that asks where an import file goes.
 #include "app/Support/AppTestHarness.h"
+
+#include "Shell/Document/ORVDocumentWindowState.h"
 #include "app/Support/AppTestRender.h"
 
 #include "Shell/ORVShellActions.h"
@@ -188,7 +190,7 @@ TEST(LaunchAndHelpTests, AtTerminationEveryOpenDocumentStoresItsWindowsState)
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(budget, true, &error));
     orv::UserDefaults& defaults = shell.environment.userDefaults();
-    const QString key = ORVDocument::documentUIStateKey(budget);
+    const QString key = ORVDocumentWindowState::documentUIStateKey(budget);
     defaults.removeObjectForKey(key);
     shell.delegate.applicationWillTerminate();
     const QVariantMap stored = defaults.objectForKey(key).toMap();

@@ -82,7 +82,7 @@ TEST_F(SyncDeletionTests, StopSyncingRemovesTheRecordsAndTheCache)
 
     presenter->responses = {NSAlertFirstButtonReturn};
     Outcome outcome;
-    document.deleteSyncSettings(true, nullptr, outcome.completion());
+    document.deletions().deleteSyncSettings(true, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     EXPECT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
     ASSERT_EQ(presenter->asked.size(), 1);
@@ -118,7 +118,7 @@ TEST_F(SyncDeletionTests, DeclinedChangesNothing)
         QCoreApplication::sendEvent(alert, &escape);
     };
     Outcome escaped;
-    document.deleteSyncSettings(true, &window, escaped.completion());
+    document.deletions().deleteSyncSettings(true, &window, escaped.completion());
     ASSERT_TRUE(escaped.wait());
     EXPECT_TRUE(returnPressedNothing);
     EXPECT_TRUE(escaped.cancelled());
@@ -126,7 +126,7 @@ TEST_F(SyncDeletionTests, DeclinedChangesNothing)
     for (const int response : {NSAlertSecondButtonReturn, -1000}) {
         presenter->responses = {response};
         Outcome outcome;
-        document.deleteSyncSettings(true, &window, outcome.completion());
+        document.deletions().deleteSyncSettings(true, &window, outcome.completion());
         ASSERT_TRUE(outcome.wait());
         EXPECT_TRUE(outcome.cancelled()) << response;
     }
@@ -141,7 +141,7 @@ TEST_F(SyncDeletionTests, ANeverSyncedDocumentLosesItsCacheFolder)
     const QString cache = makeCache();
     EXPECT_FALSE(syncCommandOn());
     Outcome outcome;
-    document.deleteSyncSettings(false, nullptr, outcome.completion());
+    document.deletions().deleteSyncSettings(false, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     EXPECT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
     EXPECT_TRUE(presenter->asked.isEmpty());

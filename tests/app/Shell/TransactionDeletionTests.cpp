@@ -86,9 +86,12 @@ protected:
         presenter->responses = {response};
         std::optional<std::pair<bool, bool>> answer;
         const auto context = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
-        ORVDocument::beginTransactionDeleteConfirmationSheet(nullptr, ids, mode, context,
-                                                             [&](bool cancelled, bool deleteTransactions) { answer = {cancelled, deleteTransactions}; },
-                                                             presenter.get());
+        ORVDocumentDeletions::beginTransactionDeleteConfirmationSheet(
+            nullptr, ids, mode, context,
+            [&](bool cancelled, bool deleteTransactions) {
+                answer = {cancelled, deleteTransactions};
+            },
+            presenter.get());
         return answer;
     }
 };
@@ -159,7 +162,8 @@ TEST_F(TransactionDeletionTests, FromThisAccountRemovesTheRowOnly)
                      [&](ORVMProgressAlert* alert) { titles << alert->findChildren<QLabel*>().value(0)->text(); });
     presenter->responses = {NSAlertFirstButtonReturn};
     Outcome outcome;
-    document.deleteLineItems({lineItemID(SampleBook::checking, QStringLiteral("To savings"))}, -1, true, nullptr, outcome.completion());
+    document.deletions().deleteLineItems({lineItemID(SampleBook::checking, QStringLiteral("To savings"))}, -1, true, nullptr,
+                                         outcome.completion());
     ASSERT_TRUE(outcome.wait());
     ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
     EXPECT_EQ(titles, QStringList{QStringLiteral("Removing Transactions...")});
@@ -170,7 +174,8 @@ TEST_F(TransactionDeletionTests, FromThisAccountRemovesTheRowOnly)
     // A row whose transaction touches only a category: "Delete" deletes it everywhere.
     presenter->responses = {NSAlertFirstButtonReturn};
     Outcome all;
-    document.deleteLineItems({lineItemID(SampleBook::checking, QStringLiteral("January rent"))}, -1, true, nullptr, all.completion());
+    document.deletions().deleteLineItems({lineItemID(SampleBook::checking, QStringLiteral("January rent"))}, -1, true, nullptr,
+                                         all.completion());
     ASSERT_TRUE(all.wait());
     ASSERT_TRUE(all.error.isNull());
     EXPECT_EQ(titles.last(), QStringLiteral("Deleting Transactions..."));
@@ -203,7 +208,7 @@ void TransactionDeletionTests::checkBalancesAfterDeleting(const QList<Transactio
             }
         });
         Outcome outcome;
-        document.deleteLineItems(doomed, testCase.mode, false, nullptr, outcome.completion());
+        document.deletions().deleteLineItems(doomed, testCase.mode, false, nullptr, outcome.completion());
         ASSERT_TRUE(outcome.wait());
         ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
         const auto checked = saved([&](ORVCAccountingContext& context) {
@@ -242,7 +247,8 @@ TEST_F(TransactionDeletionTests, DeclinedSheetChangesNothingAndAnswersNothing)
     const int before = transactionCount();
     presenter->responses = {NSAlertSecondButtonReturn};
     Outcome outcome;
-    document.deleteLineItems({lineItemID(SampleBook::checking, QStringLiteral("January rent"))}, -1, true, nullptr, outcome.completion());
+    document.deletions().deleteLineItems({lineItemID(SampleBook::checking, QStringLiteral("January rent"))}, -1, true, nullptr,
+                                         outcome.completion());
     ASSERT_EQ(presenter->asked.size(), 1);
     // The run, had one started, would answer on a later turn of the event loop.
     QCoreApplication::processEvents();
@@ -284,11 +290,13 @@ TEST_F(TransactionDeletionTests, AttachmentFilesFollowTheirTransactions)
     // Removing the transfer's checking side leaves the transaction (and its file) in savings; the
     // rent transaction is deleted with its file.
     Outcome remove;
-    document.deleteLineItems({lineItemID(SampleBook::checking, QStringLiteral("To savings"))}, 0, false, nullptr, remove.completion());
+    document.deletions().deleteLineItems({lineItemID(SampleBook::checking, QStringLiteral("To savings"))}, 0, false, nullptr,
+                                         remove.completion());
     ASSERT_TRUE(remove.wait());
     ASSERT_TRUE(remove.error.isNull());
     Outcome remove2;
-    document.deleteLineItems({lineItemID(SampleBook::checking, QStringLiteral("January rent"))}, 1, false, nullptr, remove2.completion());
+    document.deletions().deleteLineItems({lineItemID(SampleBook::checking, QStringLiteral("January rent"))}, 1, false, nullptr,
+                                         remove2.completion());
     ASSERT_TRUE(remove2.wait());
     ASSERT_TRUE(remove2.error.isNull());
     EXPECT_TRUE(fileExists(QStringLiteral("transfer-receipt")));
@@ -345,7 +353,7 @@ TEST(TransactionDeletionCommitTests, AFailedCommitRemovesNoAttachment)
     });
     ASSERT_FALSE(row.isEmpty());
     Outcome outcome;
-    readOnly.deleteLineItems({row}, 1, false, nullptr, outcome.completion());
+    readOnly.deletions().deleteLineItems({row}, 1, false, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     EXPECT_FALSE(outcome.error.isNull());
     EXPECT_EQ(outcome.error.code(), 513) << "the read-only store refuses the commit";
@@ -382,7 +390,7 @@ TEST_F(CategoryMergeTests, LineItemsBudgetsAndChildrenMoveToTheRemainingCategory
     });
     presenter->responses = {NSAlertFirstButtonReturn};
     Outcome outcome;
-    document.mergeCategories({groceries, rent}, rent, true, nullptr, outcome.completion());
+    document.deletions().mergeCategories({groceries, rent}, rent, true, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     ASSERT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
     ASSERT_EQ(presenter->asked.size(), 1);
@@ -422,7 +430,7 @@ TEST_F(CategoryMergeTests, CancelDuringTheSecondSourceSavesNothing)
         });
     });
     Outcome outcome;
-    document.mergeCategories({groceries, rent}, salary, false, nullptr, outcome.completion());
+    document.deletions().mergeCategories({groceries, rent}, salary, false, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(outcome.cancelled());

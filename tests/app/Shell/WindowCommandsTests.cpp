@@ -33,6 +33,7 @@
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "platform/UndoManager.h"
 
 #include <QAction>
 #include <QFile>
@@ -269,13 +270,13 @@ TEST(WindowCommandsTests, CommandsAreOffWithoutTheirAssistantsAndOnWithThem)
 
 TEST(WindowCommandsTests, CommandsWhoseMakersTheApplicationLacksStayOffWithTheirResources)
 {
-    // The application's factory has no account-setup, report-setup or payment maker yet.
+    // The application's factory has no report-setup or payment maker yet.
     struct Case {
         QString maker;
         bool made;
     };
     const Case cases[] = {
-        {WindowCommandsTestsAccountSetupMaker, false},
+        {WindowCommandsTestsAccountSetupMaker, true},
         {WindowCommandsTestsReportSetupMaker, false},
         {WindowCommandsTestsPaymentMaker, false},
         {ORVAssistantSessionMakers::documentStatus, true},
@@ -291,8 +292,7 @@ TEST(WindowCommandsTests, CommandsWhoseMakersTheApplicationLacksStayOffWithTheir
     WindowCommandsTestsWindow shown;
     ASSERT_TRUE(shown.document);
     shown.window->setAssistantSessionMaker({});
-    for (const QString& action :
-         {ORVShellActions::createNewAccount, ORVShellActions::createNewReport, ORVShellActions::performMakeNewPayment})
+    for (const QString& action : {ORVShellActions::createNewReport, ORVShellActions::performMakeNewPayment})
         EXPECT_FALSE(AppHarness::validate(shown.document, action)) << action.toStdString();
 }
 
@@ -341,12 +341,12 @@ TEST(WindowCommandsTests, EachCommandAsksItsMakerWithItsContextAndQueue)
         {ORVShellActions::createNewAccount, WindowCommandsTestsAccountSetupMaker, QStringLiteral("account-setup-assistant"),
          ContextKind::ChildOfDoorWork, QueueKind::None},
         {ORVShellActions::connectExistingAccount, Makers::accountConnectionStatus, QStringLiteral("account-connection-assistant"),
-         ContextKind::ChildOfMain, QueueKind::None},
+         ContextKind::DoorWork, QueueKind::None},
         {ORVShellActions::fixupCostBasis, QStringLiteral("sessionForSecurityCostBasisFixUpForAccountID:accountingContext:operationQueue:"),
          QStringLiteral("orv-costbasis-fixup"), ContextKind::DoorWork, QueueKind::Input},
-        {ORVShellActions::createNewBudget, Makers::budgetConfiguration, QStringLiteral("orv-budget-setup"), ContextKind::ChildOfWork,
+        {ORVShellActions::createNewBudget, Makers::budgetConfiguration, QStringLiteral("orv-budget-setup"), ContextKind::ChildOfDoorWork,
          QueueKind::Input},
-        {ORVShellActions::createNewReport, WindowCommandsTestsReportSetupMaker, QStringLiteral("report-setup"), ContextKind::Work,
+        {ORVShellActions::createNewReport, WindowCommandsTestsReportSetupMaker, QStringLiteral("report-setup"), ContextKind::DoorWork,
          QueueKind::None},
         {ORVShellActions::performMakeNewPayment, WindowCommandsTestsPaymentMaker, QStringLiteral("payment-add"), ContextKind::None,
          QueueKind::None},
@@ -638,6 +638,57 @@ TEST(WindowCommandsTests, AnAssistantsFinishTheStoreRefusesIsShownWithTheStoresR
     store->performBlockAndWait([&] { EXPECT_FALSE(store->primaryAccountForId(accountID)) << "nothing was saved"; });
 }
 
+// The finishes of the new-budget and new-report assistants go through the document's write
+// bracket: a store that refuses the finish shows its reason in words and nothing is saved or shown;
+// a finish that is saved is one undo step of the document, named after what it made.
+TEST(WindowCommandsTests, TheBudgetAndReportAssistantsFinishThroughTheWriteBracket)
+{
+    struct Case {
+        const char* name;
+        QString action;
+        QString undoName;
+    };
+    const Case cases[] = {
+        {"new budget", ORVShellActions::createNewBudget, QStringLiteral("New Budget")},
+        {"new report", ORVShellActions::createNewReport, QStringLiteral("New Report")},
+    };
+    const auto makeReport = [](const Request&, ORVMAssistantSession& session) { WindowCommandsTestsMakeReport(session); };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        {
+            WindowCommandsTestsWindow refused(true, QStringLiteral("Refusing"));
+            ASSERT_TRUE(refused.document);
+            refused.onRequest = makeReport;
+            const QString shownBefore = refused.shownIdentifier();
+            const QStringList reportsBefore = refused.reportNames();
+            ASSERT_TRUE(AppHarness::send(refused.document, item.action));
+            ASSERT_EQ(refused.completions.size(), 1);
+            {
+                StoreRefusal refusal(*refused.document, QStringLiteral("the disk is full"));
+                ASSERT_TRUE(refusal.planted());
+                refused.completions.first()(2);
+            }
+            ASSERT_EQ(refused.shell.presenter->errors.size(), 1) << "the failure is shown on the window";
+            EXPECT_TRUE(refused.shell.presenter->errors.first().contains(QStringLiteral("the disk is full")))
+                << refused.shell.presenter->errors.first().toStdString();
+            EXPECT_EQ(refused.shownIdentifier(), shownBefore) << "nothing is shown";
+            EXPECT_EQ(refused.budgets(), 0);
+            EXPECT_EQ(refused.reportNames(), reportsBefore);
+        }
+        WindowCommandsTestsWindow saved;
+        ASSERT_TRUE(saved.document);
+        saved.onRequest = makeReport;
+        ASSERT_TRUE(AppHarness::send(saved.document, item.action));
+        ASSERT_EQ(saved.completions.size(), 1);
+        saved.completions.first()(2);
+        EXPECT_TRUE(saved.shell.presenter->errors.isEmpty());
+        const auto undoManager = saved.document->undoManager();
+        ASSERT_TRUE(undoManager);
+        EXPECT_TRUE(undoManager->canUndo()) << "the finish is a step of the document's undo";
+        EXPECT_EQ(undoManager->undoActionName(), item.undoName);
+    }
+}
+
 TEST(WindowCommandsTests, TheNewBudgetsAssistantClosesAtOnceOnItsFirstStepAndAsksLater)
 {
     WindowCommandsTestsWindow shown;
@@ -747,9 +798,9 @@ TEST(WindowCommandsTests, ImportsCarryTheirFilesAndAccount)
     shown.window->importFileAtURL(statement);
     ASSERT_EQ(shown.requests.size(), 2);
     EXPECT_EQ(shown.requests[1].arguments.value(QStringLiteral("files")).toList(), QVariantList({statement}));
-    QObject sender;
-    sender.setProperty("accountID", QStringLiteral("ACCOUNT-1"));
-    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVShellActions::importFilesToAccount, shown.window, &sender));
+    ASSERT_TRUE(
+        ORVMActionRouter::sendAction(ORVShellActions::importFilesToAccount, shown.window,
+                                     ORVMCommand::carrying(ORVShellActions::ImportFilesToAccountCommand{QStringLiteral("ACCOUNT-1")})));
     ASSERT_EQ(shown.requests.size(), 3);
     EXPECT_EQ(shown.requests[2].arguments.value(QStringLiteral("preferredAccountID")).toString(), QStringLiteral("ACCOUNT-1"));
     EXPECT_TRUE(shown.requests[2].arguments.value(QStringLiteral("files")).toList().isEmpty());
@@ -851,7 +902,7 @@ TEST(WindowCommandsTests, TheSidebarsSettingsButtonsShowTheirPages)
     ORVDocumentSourceListViewController* list = main->sourceListController();
     EXPECT_TRUE(ORVMActionRouter::validateAction(ORVSourceListActions::showTagSettings, nullptr, nullptr, list->view()))
         << "someone above answers the window's command now";
-    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::showTagSettings, nullptr, nullptr, list->view()));
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::showTagSettings, nullptr, {}, list->view()));
     EXPECT_EQ(main->contentViewController()->selectedDisplayableItem().type(), QStringLiteral("com.orvworks.tallora.displayable.settings.tag"));
     renderWidget(shown.window->window(), QStringLiteral("Shell/window-tag-settings-from-sidebar"));
 }

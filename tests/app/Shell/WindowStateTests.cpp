@@ -3,6 +3,8 @@
 // what the settings hold.
 #include "app/Support/AppTestHarness.h"
 
+#include "Shell/Document/ORVDocumentWindowState.h"
+
 #include "Shell/Controllers/ORVDocumentChildWindowController.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Controllers/ORVDocumentWindowOrder.h"
@@ -75,10 +77,14 @@ TEST(WindowStateTests, AKeyWithSlashesAndSpacesReadsBack)
 {
     QTemporaryDir folder;
     const QUrl url = QUrl::fromLocalFile(QStringLiteral("/home/someone/My Books/Family Budget.tallora/"));
-    const QString key = ORVDocument::documentUIStateKey(url);
+    const QString key = ORVDocumentWindowState::documentUIStateKey(url);
     EXPECT_FALSE(key.contains(QLatin1Char('/')));
-    EXPECT_EQ(key, ORVDocument::documentUIStateKey(QUrl::fromLocalFile(QStringLiteral("/home/someone/My Books/Family Budget.tallora"))));
-    EXPECT_NE(key, ORVDocument::documentUIStateKey(QUrl::fromLocalFile(QStringLiteral("/home/someone/My Books/Family%2FBudget.tallora"))))
+    EXPECT_EQ(
+        key,
+        ORVDocumentWindowState::documentUIStateKey(QUrl::fromLocalFile(QStringLiteral("/home/someone/My Books/Family Budget.tallora"))));
+    EXPECT_NE(
+        key,
+        ORVDocumentWindowState::documentUIStateKey(QUrl::fromLocalFile(QStringLiteral("/home/someone/My Books/Family%2FBudget.tallora"))))
         << "an escaped slash in a name is not a slash";
     const QString file = folder.filePath(QStringLiteral("settings.defaults"));
     const QVariantMap value{{QStringLiteral("windowState"), QVariantList{QStringLiteral("main-window"), QByteArray("record")}}};
@@ -105,7 +111,7 @@ TEST(WindowStateTests, TheFrameComesBackAcrossARebuiltWindow)
     window->resize(731, 517);
     ASSERT_TRUE(shell.close(document));
 
-    const QVariant stored = shell.defaults.objectForKey(ORVDocument::documentUIStateKey(package));
+    const QVariant stored = shell.defaults.objectForKey(ORVDocumentWindowState::documentUIStateKey(package));
     const QVariantList pairs = stored.toMap().value(QStringLiteral("windowState")).toList();
     ASSERT_EQ(pairs.size(), 2);
     EXPECT_EQ(pairs.at(0), QVariant(QStringLiteral("main-window")));
@@ -116,7 +122,7 @@ TEST(WindowStateTests, TheFrameComesBackAcrossARebuiltWindow)
     ORVDocument* again = shell.open(package);
     ASSERT_TRUE(again);
     EXPECT_EQ(WindowStateShell::mainWindow(again)->size(), QSize(731, 517));
-    EXPECT_EQ(shell.defaults.objectForKey(ORVDocument::documentUIStateKey(package)), stored) << "kept while in use";
+    EXPECT_EQ(shell.defaults.objectForKey(ORVDocumentWindowState::documentUIStateKey(package)), stored) << "kept while in use";
     EXPECT_TRUE(shell.close(again));
 }
 
@@ -129,7 +135,7 @@ TEST(WindowStateTests, ShiftSkipsTheSavedStateAndKeepsIt)
     ASSERT_TRUE(document);
     WindowStateShell::mainWindow(document)->resize(733, 519);
     ASSERT_TRUE(shell.close(document));
-    const QString key = ORVDocument::documentUIStateKey(package);
+    const QString key = ORVDocumentWindowState::documentUIStateKey(package);
     const QVariant stored = shell.defaults.objectForKey(key);
     ASSERT_TRUE(stored.isValid());
 
@@ -153,7 +159,7 @@ TEST(WindowStateTests, UnknownOrBrokenEntriesAreSkipped)
     ASSERT_TRUE(document);
     WindowStateShell::mainWindow(document)->resize(641, 433);
     ASSERT_TRUE(shell.close(document));
-    const QString key = ORVDocument::documentUIStateKey(package);
+    const QString key = ORVDocumentWindowState::documentUIStateKey(package);
     const QVariantList pairs = shell.defaults.objectForKey(key).toMap().value(QStringLiteral("windowState")).toList();
     ASSERT_EQ(pairs.size(), 2);
     const QVariantList mixed{QStringLiteral("toolbar-window"), pairs.at(1),                   // unknown identifier

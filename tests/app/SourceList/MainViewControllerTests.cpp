@@ -144,7 +144,7 @@ TEST_F(MainViewControllerTests, CollapsedSidebarShowsTheWorkspacesSourceListButt
 
     // One popover at a time.
     QWidget* button = pane()->sourceListButton();
-    EXPECT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::showSourceListInPopover, nullptr, button, button));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::showSourceListInPopover, nullptr, ORVMCommand(button), button));
     ASSERT_TRUE(main->isSourceListPopoverActive());
     QPointer<ORVDocumentSourceListViewController> first = main->popoverSourceList();
     EXPECT_EQ(first->selectedDisplayableItems(), (QList<ORVDisplayableItem>{item("checking")}));

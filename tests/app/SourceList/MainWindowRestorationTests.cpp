@@ -8,6 +8,8 @@
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
 
 #include "app/Support/AppTestHarness.h"
+
+#include "Shell/Document/ORVDocumentWindowState.h"
 #include "app/Support/AppTestSourceListDocument.h"
 
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
@@ -97,7 +99,7 @@ TEST(MainWindowRestorationTests, AReopenedDocumentComesBackWithItsPanesSidebarAn
     AppHarness shell;
     const QUrl package = SourceListBook::makePackage(shell.folder.path(), QStringLiteral("Book"));
     ASSERT_FALSE(package.isEmpty());
-    const QString key = ORVDocument::documentUIStateKey(package);
+    const QString key = ORVDocumentWindowState::documentUIStateKey(package);
     ORVDisplayableItem checking;
     ORVDisplayableItem house;
     {
@@ -143,14 +145,14 @@ TEST(MainWindowRestorationTests, AReopenedDocumentComesBackWithItsPanesSidebarAn
 
 TEST(MainWindowRestorationTests, TheStateKeyIgnoresATrailingSlashAndAnUntitledDocumentStoresNothing)
 {
-    EXPECT_EQ(ORVDocument::documentUIStateKey(QUrl::fromLocalFile(QStringLiteral("/tmp/Book.tallora/"))),
-              ORVDocument::documentUIStateKey(QUrl::fromLocalFile(QStringLiteral("/tmp/Book.tallora"))));
+    EXPECT_EQ(ORVDocumentWindowState::documentUIStateKey(QUrl::fromLocalFile(QStringLiteral("/tmp/Book.tallora/"))),
+              ORVDocumentWindowState::documentUIStateKey(QUrl::fromLocalFile(QStringLiteral("/tmp/Book.tallora"))));
     AppHarness shell;
     ORVDocument untitled;
     untitled.setEnvironment(shell.environment);
-    untitled.invalidateRestorableState();
-    untitled.storeDocumentUIState();
-    EXPECT_FALSE(untitled.encodeDocumentUIState().has_value()) << "no window is shown";
+    untitled.windowState().invalidateRestorableState();
+    untitled.windowState().storeDocumentUIState();
+    EXPECT_FALSE(untitled.windowState().encodeDocumentUIState().has_value()) << "no window is shown";
 }
 
 } // namespace

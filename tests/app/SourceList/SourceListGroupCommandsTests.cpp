@@ -14,6 +14,7 @@
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestSourceListDocument.h"
+#include "app/Support/AppTestStoreRefusal.h"
 
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
@@ -38,6 +39,7 @@
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "platform/Notification.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/StoreConstants.h"
 #include "support/LogCapture.h"
@@ -180,6 +182,19 @@ QString groupCommandsStoredAccountName(ORVDocument& document, const QString& acc
     fresh->performBlockAndWait([&] {
         if (const auto account = fresh->primaryAccountForId(accountID))
             name = account->name();
+    });
+    return name;
+}
+
+// The stored name of the group, read in a context of its own (what the store holds).
+QString groupCommandsStoredGroupName(ORVDocument& document, const QString& groupID)
+{
+    const auto fresh = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    QString name;
+    fresh->performBlockAndWait([&] {
+        const auto groups = orvcGroupContextExtension(*fresh);
+        if (const auto group = groups ? groups->groupForID(groupID) : nullptr)
+            name = group->name();
     });
     return name;
 }
@@ -605,11 +620,11 @@ TEST(SourceListGroupCommandsTests, DownloadingTransactionsFromTheMenuRefreshesTh
     EXPECT_TRUE(factory->ofxRequests.isEmpty());
     EXPECT_FALSE(open.sidebar->refreshAccountsForNodes({open.node(SourceListBook::plans)})) << "a budget group has no account";
 
-    // Along the action chain the rows travel as the sender's represented object.
-    QObject sender;
-    sender.setProperty("representedObject", QVariant::fromValue(ORVDocumentSourceListNodes{open.node(SourceListBook::checking)}));
+    // Along the action chain the rows travel in the command.
+    const ORVMCommand rows =
+        ORVMCommand::carrying(ORVSourceListActions::RefreshAccountsForNodesCommand{{open.node(SourceListBook::checking)}});
     EXPECT_TRUE(ORVMActionRouter::validateAction(ORVSourceListActions::refreshAccountsForNodes, nullptr, nullptr, outline));
-    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::refreshAccountsForNodes, nullptr, &sender, outline));
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::refreshAccountsForNodes, nullptr, rows, outline));
     ASSERT_EQ(factory->ofxRequests.size(), 1);
     EXPECT_EQ(factory->ofxRequests.first().primaryAccountIDs, QStringList{checkingID});
     EXPECT_TRUE(processEventsUntil([&] { return factory->log->entries().count(QStringLiteral("ofx")) == 2; }));
@@ -627,8 +642,8 @@ TEST(SourceListGroupCommandsTests, TheDownloadIsOffWithoutADocumentAndTheBadgeCo
     const orvtest::LogCapture log;
     QObject badge;
     badge.setObjectName(QStringLiteral("status-badge"));
-    EXPECT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::resolveAccountStatus, &lone, &badge));
-    EXPECT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::resolveAccountStatus, &lone, nullptr));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::resolveAccountStatus, &lone, ORVMCommand(&badge)));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(ORVSourceListActions::resolveAccountStatus, &lone));
     EXPECT_TRUE(log.contains(QStringLiteral("Resolve account status: <QObject \"status-badge\">")))
         << log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Resolve account status: (null)")));
@@ -650,6 +665,39 @@ TEST(SourceListGroupCommandsTests, GroupPageRowsAreEqualForTheSameObjectOnly)
     EXPECT_FALSE(account.representsGroupedObject(nullptr));
     EXPECT_TRUE(account.representsKindOfGroupingType(ORVCAccountingPrimaryAccountGroupingType));
     EXPECT_FALSE(account.representsKindOfGroupingType(ORVCAccountingBudgetGroupingType));
+}
+
+// The popover's Save writes through the document's write bracket: a store that refuses it keeps the
+// popover open with the store's reason under the field and the old name in the document; a Save
+// that goes through is one undo step of the document, which Undo takes back.
+TEST(SourceListGroupCommandsTests, TheGroupEditorsSaveGoesThroughTheWriteBracket)
+{
+    GroupCommandsOpen open;
+    ASSERT_TRUE(open.sidebar);
+    const ORVDisplayableItem household = open.item(SourceListBook::household);
+    const QString groupID = SourceListBook::groupID(SourceListBook::household);
+    ASSERT_TRUE(open.sidebar->showEditorForDisplayableItem(household));
+    ASSERT_TRUE(open.editor());
+    QTest::keyClicks(open.editor()->nameField(), QStringLiteral(" Costs"));
+    {
+        apptest::StoreRefusal refusal(*open.document, QStringLiteral("the disk is full"));
+        ASSERT_TRUE(refusal.planted());
+        open.sidebar->editorPopoverController()->selectRightButton();
+    }
+    EXPECT_TRUE(open.sidebar->isEditorPopoverVisible()) << "a refused Save keeps the popover";
+    EXPECT_TRUE(open.editor()->errorText().contains(QStringLiteral("the disk is full"))) << open.editor()->errorText().toStdString();
+    EXPECT_EQ(open.groupName(groupID), SourceListBook::household);
+    EXPECT_EQ(groupCommandsStoredGroupName(*open.document, groupID), SourceListBook::household);
+
+    // Saved once the store takes it again: one undo step, named, that Undo takes back.
+    open.sidebar->editorPopoverController()->selectRightButton();
+    ASSERT_TRUE(processEventsUntil([&] { return !open.sidebar->isEditorPopoverVisible(); }));
+    EXPECT_EQ(groupCommandsStoredGroupName(*open.document, groupID), QStringLiteral("Household Costs"));
+    const auto undoManager = open.document->undoManager();
+    ASSERT_TRUE(undoManager && undoManager->canUndo());
+    EXPECT_EQ(undoManager->undoActionName(), QStringLiteral("Rename Group"));
+    undoManager->undo();
+    EXPECT_EQ(open.groupName(groupID), SourceListBook::household);
 }
 
 TEST(SourceListGroupCommandsTests, ARefusedSaveShowsItsErrorInRoomMadeForIt)

@@ -119,7 +119,7 @@ QStringList AppHarness::listedAccounts(ORVDocument* document)
 bool AppHarness::send(ORVDocument* document, const QString& action)
 {
     auto* controller = mainWindowController(document);
-    return controller && ORVMActionRouter::sendAction(action, nullptr, nullptr, controller->window());
+    return controller && ORVMActionRouter::sendAction(action, nullptr, {}, controller->window());
 }
 
 bool AppHarness::validate(ORVDocument* document, const QString& action)

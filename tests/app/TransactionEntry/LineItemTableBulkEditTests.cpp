@@ -162,7 +162,7 @@ TEST(LineItemTableBulkEdits, CategoryMovesTheOtherSideOfTwoLineTransactionsOnly)
     reg.selectAll();
     QAction choice;
     choice.setData(reg.book.dining->uniqueId());
-    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithCategory, &choice));
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithCategory, ORVMCommand(&choice)));
     QStringList others;
     for (const auto& lineItem : orderedLineItems(*reg.book.checking)) {
         QStringList names;
@@ -176,7 +176,7 @@ TEST(LineItemTableBulkEdits, CategoryMovesTheOtherSideOfTwoLineTransactionsOnly)
 
     // Choosing an account turns the categorised transaction into a transfer.
     choice.setData(reg.book.savings->uniqueId());
-    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithCategory, &choice));
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithCategory, ORVMCommand(&choice)));
     EXPECT_EQ(orderedLineItems(*reg.book.savings).size(), 1);
     EXPECT_EQ(orderedLineItems(*reg.book.savings).first()->runningBalance(), std::optional<orv::Decimal>(dec("4")));
 }
@@ -202,7 +202,8 @@ TEST(LineItemTableBulkEdits, TypeChangeAsksAboutConflictingAmounts)
         reg.presenter->alertAnswers = {entry.answer};
         QAction choice;
         choice.setData(reg.book.deposit->uniqueID());
-        ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithTransactionType, &choice)) << entry.name;
+        ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithTransactionType, ORVMCommand(&choice)))
+            << entry.name;
         EXPECT_EQ(reg.presenter->alerts, QStringList{QStringLiteral("Adjust Transaction Amounts?")}) << entry.name;
         EXPECT_EQ(bulkEditAmounts(reg.book.checking), entry.amounts) << entry.name;
         EXPECT_EQ(reg.source->finishedCommits, entry.commits) << entry.name << ": the bracket always ends";
@@ -215,7 +216,7 @@ TEST(LineItemTableBulkEdits, TypeChangeAsksAboutConflictingAmounts)
     reg.selectAll();
     QAction choice;
     choice.setData(reg.book.withdrawal->uniqueID());
-    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithTransactionType, &choice));
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithTransactionType, ORVMCommand(&choice)));
     EXPECT_TRUE(reg.presenter->alerts.isEmpty());
 }
 
@@ -237,11 +238,11 @@ TEST(LineItemTableBulkEdits, ClearedToggleClearsUnlessAllAreCleared)
             found << lineItem->reconciledState();
         return found;
     };
-    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::toggleReconciledStateOfSelection, nullptr));
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::toggleReconciledStateOfSelection));
     EXPECT_EQ(states(), (QList<qint64>{1, 1}));
     reg.view->table->validateAction({ORVTransactionEntryActions::toggleReconciledStateOfSelection, &item});
     EXPECT_EQ(item.text(), QStringLiteral("Mark Uncleared"));
-    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::toggleReconciledStateOfSelection, nullptr));
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::toggleReconciledStateOfSelection));
     EXPECT_EQ(states(), (QList<qint64>{0, 0}));
 }
 
@@ -292,7 +293,7 @@ TEST(LineItemTableBulkEdits, RowMenuAndAdjustSheetPictures)
     reg.presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
     QAction choice;
     choice.setData(reg.book.deposit->uniqueID());
-    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithTransactionType, &choice));
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithTransactionType, ORVMCommand(&choice)));
     QMessageBox* sheet = nullptr;
     ASSERT_TRUE(apptest::processEventsUntil([&] {
         sheet = reg.view->window.findChild<QMessageBox*>();
@@ -337,7 +338,7 @@ TEST(LineItemTableBulkEdits, TagsGoToTheTaggableLineItems)
 
     QAction choice;
     choice.setData(entries.first().representedID);
-    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithTag, &choice));
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::updateWithTag, ORVMCommand(&choice)));
     QStringList tagged;
     for (const auto& lineItem : orderedLineItems(*reg.book.checking)) {
         EXPECT_TRUE(lineItem->tags().isEmpty()) << "the row's own line item keeps no tag";
@@ -384,7 +385,7 @@ TEST(LineItemTableBulkEdits, SecuritiesOfTheTransactionsCurrencyAndTheSecurityEd
     view.table->selectLineItems({shares, cash}, false);
     QAction choice;
     choice.setData(zeta->uniqueID());
-    ASSERT_TRUE(view.table->performAction(ORVTransactionEntryActions::updateWithSecurity, &choice));
+    ASSERT_TRUE(view.table->performAction(ORVTransactionEntryActions::updateWithSecurity, ORVMCommand(&choice)));
     const auto item = std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(shares->securityLineItem());
     ASSERT_TRUE(item);
     EXPECT_EQ(item->security(), zeta);
@@ -429,7 +430,7 @@ TEST(LineItemTableBulkEdits, AStatementSourceTakesTheTogglesAndAltTakesTheSectio
     QAction item;
     view.table->validateAction({ORVTransactionEntryActions::toggleReconciledStateOfSelection, &item});
     EXPECT_EQ(item.text(), QStringLiteral("Mark Reconciled"));
-    ASSERT_TRUE(view.table->performAction(ORVTransactionEntryActions::toggleReconciledStateOfSelection, nullptr));
+    ASSERT_TRUE(view.table->performAction(ORVTransactionEntryActions::toggleReconciledStateOfSelection));
     ASSERT_EQ(source->toggled.size(), 1);
     EXPECT_EQ(source->toggled.first(), (QStringList{QStringLiteral("Off A"), QStringLiteral("On A")}));
     EXPECT_FALSE(off->cleared()) << "the register itself changes nothing";
@@ -506,7 +507,7 @@ TEST(LineItemTableBulkEdits, PrintChecksHandsTheSelectionToThePrinterAndCommitsO
     for (const auto& lineItem : reg.source->sections.first())
         selected << lineItem->uniqueID();
     // Printed without a first setup: the edit ends without a commit, and only once the printer answers.
-    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::printSelectedLineItems, nullptr));
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::printSelectedLineItems));
     ASSERT_EQ(requests.size(), 1);
     QStringList handed = requests[0].ids;
     handed.sort();
@@ -517,7 +518,7 @@ TEST(LineItemTableBulkEdits, PrintChecksHandsTheSelectionToThePrinterAndCommitsO
     requests[0].completion(false);
     EXPECT_EQ(reg.source->finishedCommits, QList<bool>{false});
     // A first setup written into the edit's context is committed.
-    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::printSelectedLineItems, nullptr));
+    ASSERT_TRUE(reg.view->table->performAction(ORVTransactionEntryActions::printSelectedLineItems));
     ASSERT_EQ(requests.size(), 2);
     requests[1].completion(true);
     EXPECT_EQ(reg.source->finishedCommits, (QList<bool>{false, true}));

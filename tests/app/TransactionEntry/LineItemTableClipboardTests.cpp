@@ -88,7 +88,7 @@ struct ClipboardTestRegister {
         view->layoutTable()->setSelectedRowIndexes(rows);
         table().setSelectedLineItems(std::nullopt);
     }
-    bool perform(const QString& action) { return table().performAction(action, nullptr); }
+    bool perform(const QString& action) { return table().performAction(action); }
     bool enabled(const QString& action) { return table().validateAction({action, nullptr}).value_or(false); }
 
     Book book;

@@ -214,12 +214,12 @@ TEST(LineItemTablePrimitive, CommandsGoToTheChosenTargetThenTheDataSourceThenThe
     EXPECT_EQ(view.table->targetForAction(A::toggleSortByDate), view.table.get());
 
     // A command the register takes itself still goes to the data source's target first.
-    EXPECT_TRUE(view.table->performAction(A::toggleSortByTitle, nullptr));
+    EXPECT_TRUE(view.table->performAction(A::toggleSortByTitle));
     EXPECT_EQ(chosen.performed, QStringList({A::toggleSortByTitle}));
     EXPECT_EQ(view.table->sortedColumns(), QList<qint64>({1})) << "the register did not sort";
     fixture.source->chosenTarget = nullptr;
     fixture.source->ownResponder = nullptr;
-    EXPECT_TRUE(view.table->performAction(A::toggleSortByTitle, nullptr));
+    EXPECT_TRUE(view.table->performAction(A::toggleSortByTitle));
     EXPECT_EQ(view.table->sortedColumns(), QList<qint64>({2, 1}));
 }
 

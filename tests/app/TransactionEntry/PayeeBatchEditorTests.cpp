@@ -126,17 +126,17 @@ TEST(PayeeBatchEditor, TheRegistersCommandCommitsOnOKOnly)
 
     view.table->selectLineItems({}, false);
     EXPECT_FALSE(view.table->validateAction({A::editPayee, nullptr}).value_or(true));
-    ASSERT_TRUE(view.table->performAction(A::editPayee, nullptr));
+    ASSERT_TRUE(view.table->performAction(A::editPayee));
     EXPECT_EQ(presenter->sheets, 0) << "never opened without line items";
 
     view.table->selectLineItems(source->sections.first(), false);
     EXPECT_TRUE(view.table->validateAction({A::editPayee, nullptr}).value_or(false));
     presenter->pressOK = false;
-    ASSERT_TRUE(view.table->performAction(A::editPayee, nullptr));
+    ASSERT_TRUE(view.table->performAction(A::editPayee));
     EXPECT_EQ(source->finishedCommits, QList<bool>{false});
     EXPECT_EQ(payeeSheetTitles(orderedLineItems(*book.checking)), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
     presenter->pressOK = true;
-    ASSERT_TRUE(view.table->performAction(A::editPayee, nullptr));
+    ASSERT_TRUE(view.table->performAction(A::editPayee));
     EXPECT_EQ(source->finishedCommits, (QList<bool>{false, true}));
     EXPECT_EQ(payeeSheetTitles(orderedLineItems(*book.checking)),
               (QStringList{QStringLiteral("Neighbourhood Grocer"), QStringLiteral("Neighbourhood Grocer")}));

@@ -74,7 +74,7 @@ TEST(ProgramWindowQuickReport, AReportOnTheSelectedRowsOpensInThePane)
     table.selectLineItems({first}, false);
     const ORVDisplayableItem accountItem = ProgramWindowQuickReportPane(main)->selectedDisplayableItem();
 
-    ASSERT_TRUE(table.performAction(ORVTransactionEntryActions::reportOnAllPayees, nullptr));
+    ASSERT_TRUE(table.performAction(ORVTransactionEntryActions::reportOnAllPayees));
     ORVDisplayableItem shown;
     ASSERT_TRUE(processEventsUntil([&] {
         auto* pane = ProgramWindowQuickReportPane(main);

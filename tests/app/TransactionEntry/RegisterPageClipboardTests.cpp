@@ -132,9 +132,9 @@ TEST(RegisterPageClipboard, CopyInOneRegisterPasteInAnotherMakesSelectedSavedCop
     const auto rows = pages.checking.registerAspect()->lineItems();
     ASSERT_EQ(rows.size(), 4);
     pages.table().selectLineItems({rows.at(0), rows.at(2)}, false);
-    ASSERT_TRUE(pages.table().performAction(ORVTransactionEntryActions::copy, nullptr));
+    ASSERT_TRUE(pages.table().performAction(ORVTransactionEntryActions::copy));
     ASSERT_TRUE(pages.otherTable().validateAction({ORVTransactionEntryActions::paste, nullptr}).value_or(false));
-    ASSERT_TRUE(pages.otherTable().performAction(ORVTransactionEntryActions::paste, nullptr));
+    ASSERT_TRUE(pages.otherTable().performAction(ORVTransactionEntryActions::paste));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return pages.otherTable().numberOfLineItems() == 2; }));
 
     EXPECT_EQ(pages.storedTitles(pages.book.savingsID), (QStringList{QStringLiteral("Shop 1"), QStringLiteral("Shop 3")}));
@@ -247,7 +247,7 @@ TEST(RegisterPageClipboard, DeleteAndCutAskTheDocumentFirst)
 
     // Cancelled: nothing goes and the row stays selected.
     confirming->cancel = true;
-    ASSERT_TRUE(table.performAction(ORVTransactionEntryActions::deleteLineItems, nullptr));
+    ASSERT_TRUE(table.performAction(ORVTransactionEntryActions::deleteLineItems));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return confirming->asked.size() == 1; })) << "the document asks first";
     QApplication::processEvents();
     EXPECT_FALSE(confirming->asked.first().isEmpty());
@@ -259,7 +259,7 @@ TEST(RegisterPageClipboard, DeleteAndCutAskTheDocumentFirst)
     // which reads its own context (the document deletes in a context of its own), also when the
     // page reads again.
     confirming->cancel = false;
-    ASSERT_TRUE(table.performAction(ORVTransactionEntryActions::cut, nullptr));
+    ASSERT_TRUE(table.performAction(ORVTransactionEntryActions::cut));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !storedTitles().contains(title); })) << "the cut row leaves the store";
     EXPECT_EQ(confirming->asked.size(), 2);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !shownIDs().contains(id); })) << "the cut row leaves the page";
@@ -270,7 +270,7 @@ TEST(RegisterPageClipboard, DeleteAndCutAskTheDocumentFirst)
         context->performBlockAndWait([&] { EXPECT_FALSE(lineItemForId(*context, id)); });
     }
     // Pasting puts it back.
-    ASSERT_TRUE(table.performAction(ORVTransactionEntryActions::paste, nullptr));
+    ASSERT_TRUE(table.performAction(ORVTransactionEntryActions::paste));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return storedTitles() == before; })) << "the pasted copy is stored";
     ASSERT_TRUE(apptest::processEventsUntil([&] { return shownIDs().size() == before.size(); })) << "the page shows the pasted copy";
 
@@ -278,7 +278,7 @@ TEST(RegisterPageClipboard, DeleteAndCutAskTheDocumentFirst)
     apptest::processEventsUntil([&] { return table.selectedLineItems().size() == 1; });
     ASSERT_EQ(table.selectedLineItems().size(), 1) << "the pasted row is selected";
     const QString pastedID = table.selectedLineItems().first()->uniqueID();
-    ASSERT_TRUE(table.performAction(ORVTransactionEntryActions::deleteLineItems, nullptr));
+    ASSERT_TRUE(table.performAction(ORVTransactionEntryActions::deleteLineItems));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !storedTitles().contains(title); }));
     EXPECT_EQ(confirming->asked.size(), 3);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !shownIDs().contains(pastedID); })) << "the deleted row leaves the page";

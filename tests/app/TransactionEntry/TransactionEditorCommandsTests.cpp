@@ -149,32 +149,32 @@ TEST(TransactionEditorCommands, WhileEditingTheEditorAnswersTheRegistersCommands
 
     // The Edit menu works on the focused field, not on the register's rows.
     const quint64 selectedRows = fixture.table().selectedLineItems().size();
-    EXPECT_TRUE(ORVMActionRouter::sendAction(A::selectAll, nullptr, nullptr, from));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(A::selectAll, nullptr, {}, from));
     EXPECT_EQ(editor->payeeField()->selectedText(), editor->payeeField()->text());
     EXPECT_EQ(quint64(fixture.table().selectedLineItems().size()), selectedRows) << "the rows' selection stays";
-    EXPECT_TRUE(ORVMActionRouter::sendAction(QStringLiteral("delete:"), nullptr, nullptr, from));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(QStringLiteral("delete:"), nullptr, {}, from));
     EXPECT_TRUE(editor->payeeField()->text().isEmpty()) << "Delete removes the field's selected text";
     QTest::keyClicks(editor->payeeField(), QStringLiteral("Shop 2"));
 
     // The cleared command flips the edit's flag and the item's title follows.
-    EXPECT_TRUE(ORVMActionRouter::sendAction(A::toggleReconciledStateOfSelection, nullptr, nullptr, from));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(A::toggleReconciledStateOfSelection, nullptr, {}, from));
     ORVMActionRouter::validateAction(A::toggleReconciledStateOfSelection, &item, nullptr, from);
     EXPECT_EQ(item.text(), QStringLiteral("Mark Uncleared"));
 
     // A type the account may use is taken from the command; one it may not is ignored.
     QAction deposit;
     deposit.setData(fixture.book.deposit->uniqueID());
-    EXPECT_TRUE(ORVMActionRouter::sendAction(A::updateWithTransactionType, nullptr, &deposit, from));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(A::updateWithTransactionType, nullptr, ORVMCommand(&deposit), from));
     EXPECT_EQ(editor->typeField()->currentText(), fixture.book.deposit->name());
     QAction buy;
     buy.setData(fixture.book.buy->uniqueID());
-    EXPECT_TRUE(ORVMActionRouter::sendAction(A::updateWithTransactionType, nullptr, &buy, from));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(A::updateWithTransactionType, nullptr, ORVMCommand(&buy), from));
     EXPECT_EQ(editor->typeField()->currentText(), fixture.book.deposit->name());
 
     // A new transaction is refused while this one is open; the edit command saves it.
-    EXPECT_TRUE(ORVMActionRouter::sendAction(A::insertNewTransaction, nullptr, nullptr, from));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(A::insertNewTransaction, nullptr, {}, from));
     EXPECT_TRUE(fixture.controller().isEditingTransaction());
-    EXPECT_TRUE(ORVMActionRouter::sendAction(A::editSelectedTransaction, nullptr, nullptr, from));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(A::editSelectedTransaction, nullptr, {}, from));
     fixture.layout();
     EXPECT_FALSE(fixture.controller().isEditingTransaction());
     EXPECT_FALSE(fixture.book.moc()->hasChanges());
@@ -233,7 +233,7 @@ TEST(TransactionEditorCommands, TheClearedCommandLeavesAReconciledTransactionAlo
     QAction item(QStringLiteral("Menu Item"));
     EXPECT_TRUE(ORVMActionRouter::validateAction(A::toggleReconciledStateOfSelection, &item, nullptr, editor->payeeField()));
     EXPECT_EQ(item.text(), QStringLiteral("Mark Uncleared")) << "the title follows the cleared flag";
-    EXPECT_TRUE(ORVMActionRouter::sendAction(A::toggleReconciledStateOfSelection, nullptr, nullptr, editor->payeeField()));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(A::toggleReconciledStateOfSelection, nullptr, {}, editor->payeeField()));
     ORVMActionRouter::validateAction(A::toggleReconciledStateOfSelection, &item, nullptr, editor->payeeField());
     EXPECT_EQ(item.text(), QStringLiteral("Mark Uncleared")) << "a reconciled transaction stays cleared";
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);

@@ -7,6 +7,7 @@
 
 #include "TransactionEntry/Public/ORVLineItemDescriptor.h"
 #include "TransactionEntry/Public/ORVLineItemTableEdits.h"
+#include "TransactionEntry/Public/ORVLineItemTableModel.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVLineItemTableSorting.h"
 
@@ -38,10 +39,6 @@ QString assetRegisterText(const char* text)
     return QCoreApplication::translate("ORVPrimaryAccountAssetViewController", text);
 }
 
-// The table announces its header titles around every change of its selection (it does not
-// announce "selectedLineItems" itself).
-const QString assetRegisterSelectionKey = QStringLiteral("descriptionFieldHeaderTitle");
-
 // The generic drag operation of a drop that moves or merges rows.
 constexpr Qt::DropAction assetRegisterGenericDrop = Qt::MoveAction;
 
@@ -61,7 +58,8 @@ bool assetRegisterOffersMerge(const ORVCAccountingLineItem& dragged, const ORVCA
 
 // ---- The table's data source ----
 
-class ORVPrimaryAccountAssetRegister::Source : public ORVLineItemTablePrimitiveDataSource {
+// The asset page's register: a filter of the register model, every line item of the account.
+class ORVPrimaryAccountAssetRegister::Source : public ORVLineItemTableModel {
 public:
     explicit Source(ORVPrimaryAccountAssetRegister* owner) : m_owner(owner) {}
     void forget() { m_owner = nullptr; }
@@ -75,27 +73,17 @@ public:
     {
         return m_owner ? m_owner->m_lineItems : LineItems();
     }
-    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*,
-                                                                                        const QString& id) override
+    std::shared_ptr<ORVCAccountingContext> readingContext() const override
     {
-        return ORVPrimaryAccountTableAnswers::lineItemWithID(m_owner && m_owner->m_page ? m_owner->m_page->mainContext() : nullptr, id);
+        return m_owner && m_owner->m_page ? m_owner->m_page->mainContext() : nullptr;
     }
-    std::shared_ptr<ORVCAccountingContext>
-    lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&) override
+    ORVLineItemTableEditing* editing() const override { return m_owner ? m_owner->m_answers.get() : nullptr; }
+    void editCommitted() override
     {
-        return m_owner ? m_owner->contextForEditing() : nullptr;
+        if (m_owner && m_owner->m_page)
+            m_owner->m_page->reloadLineItems();
     }
-    bool implementsFinishedEditing() const override { return true; }
-    void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*,
-                                                                  const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
-                                                                  const ORVLineItemTableCompletion& completion) override
-    {
-        if (m_owner)
-            m_owner->finishEditing(context, commit, completion);
-        else if (completion)
-            completion(false);
-    }
-    ORVMResponder* dataSourceResponder() override { return m_owner ? m_owner->m_page.data() : nullptr; }
+    ORVMResponder* ownerResponder() const override { return m_owner ? m_owner->m_page.data() : nullptr; }
     bool implementsDeletionRequests() const override { return true; }
     void lineItemTablePrimitiveRequestsDeletionOfLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems& lineItems,
                                                            const QString&, const ORVLineItemTableCompletion& completion) override
@@ -134,7 +122,7 @@ private:
 // ---- Life ----
 
 ORVPrimaryAccountAssetRegister::ORVPrimaryAccountAssetRegister(ORVPrimaryAccountAssetViewController* page, void* selectionContext)
-    : m_page(page), m_selectionContext(selectionContext), m_source(std::make_shared<Source>(this))
+    : m_page(page), m_selectionContext(selectionContext), m_source(std::make_shared<Source>(this)), m_attached(this, selectionContext)
 {
     m_answers = std::make_shared<ORVPrimaryAccountTableAnswers>(
         page, [page = QPointer<ORVPrimaryAccountAssetViewController>(page)](const orv::Error& error) {
@@ -146,11 +134,7 @@ ORVPrimaryAccountAssetRegister::ORVPrimaryAccountAssetRegister(ORVPrimaryAccount
 ORVPrimaryAccountAssetRegister::~ORVPrimaryAccountAssetRegister()
 {
     m_source->forget();
-    if (m_table) {
-        m_table->removeObserver(this, assetRegisterSelectionKey, m_selectionContext);
-        if (m_table->dataSource() == m_source.get())
-            m_table->setDataSource(nullptr);
-    }
+    m_attached.release(m_source.get());
 }
 
 std::shared_ptr<ORVLineItemTablePrimitiveDataSource> ORVPrimaryAccountAssetRegister::dataSource() const
@@ -162,39 +146,17 @@ std::shared_ptr<ORVLineItemTablePrimitiveDataSource> ORVPrimaryAccountAssetRegis
 
 void ORVPrimaryAccountAssetRegister::configureTable(ORVLineItemTablePrimitive* table, qint64 environment)
 {
-    if (!table)
-        return;
-    if (environment == 1) {
+    (void)m_attached.attach(table, environment, m_source, [this](ORVLineItemTablePrimitive& shown) {
         if (m_lineItemSortingState)
-            table->setSortingState(*m_lineItemSortingState);
-        table->setDataSource(m_source);
-        return;
-    }
-    if (!m_table) {
-        m_table = std::static_pointer_cast<ORVLineItemTablePrimitive>(table->shared_from_this());
-        if (m_lineItemSortingState)
-            table->setSortingState(*m_lineItemSortingState);
-        table->setDataSource(m_source);
-        table->addObserver(this, assetRegisterSelectionKey, orv::KeyValueObservingOptionNew, m_selectionContext);
-    }
-    if (m_table.get() == table)
+            shown.setSortingState(*m_lineItemSortingState);
+    });
+    if (environment != 1 && table && m_attached.table().get() == table)
         table->setSectionHeaderPrimitive(nullptr);
 }
 
 void ORVPrimaryAccountAssetRegister::deconfigureTable(ORVLineItemTablePrimitive* table, qint64 environment)
 {
-    if (!table)
-        return;
-    if (environment == 1) {
-        if (table->dataSource() == m_source.get())
-            table->setDataSource(nullptr);
-        return;
-    }
-    if (m_table.get() != table)
-        return;
-    table->removeObserver(this, assetRegisterSelectionKey, m_selectionContext);
-    table->setDataSource(nullptr);
-    m_table.reset();
+    (void)m_attached.detach(table, environment, m_source.get());
 }
 
 void ORVPrimaryAccountAssetRegister::observeValueForKeyPath(const QString&, orv::KeyValueCoding*, const orv::KeyValueChange&, void* context)
@@ -205,11 +167,11 @@ void ORVPrimaryAccountAssetRegister::observeValueForKeyPath(const QString&, orv:
 
 std::optional<QStringList> ORVPrimaryAccountAssetRegister::takeTableState()
 {
-    if (!m_table)
+    if (!m_attached.table())
         return std::nullopt;
-    m_lineItemSortingState = m_table->sortingState();
+    m_lineItemSortingState = m_attached.table()->sortingState();
     QStringList ids;
-    const auto& selection = m_table->selectedLineItems();
+    const auto& selection = m_attached.table()->selectedLineItems();
     const auto read = [&] {
         for (const auto& lineItem : selection)
             if (lineItem)
@@ -233,8 +195,8 @@ QString ORVPrimaryAccountAssetRegister::emptySectionDescription() const
 void ORVPrimaryAccountAssetRegister::reloadLineItems()
 {
     m_isReloading = true;
-    if (m_table)
-        m_table->setEmptySectionDescription(emptySectionDescription());
+    if (m_attached.table())
+        m_attached.table()->setEmptySectionDescription(emptySectionDescription());
     LineItems rows;
     LineItems toSelect;
     const auto context = m_page ? m_page->mainContext() : nullptr;
@@ -260,12 +222,12 @@ void ORVPrimaryAccountAssetRegister::reloadLineItems()
         });
     }
     m_lineItems = rows;
-    if (m_table) {
-        m_table->reloadAllSections();
+    if (m_attached.table()) {
+        m_attached.table()->reloadAllSections();
         if (m_lineItemIDsToSelect) {
             if (m_page && m_page->layoutRootView())
                 m_page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-            m_table->selectLineItems(toSelect, false);
+            m_attached.table()->selectLineItems(toSelect, false);
         }
     }
     m_isReloading = false;
@@ -274,10 +236,10 @@ void ORVPrimaryAccountAssetRegister::reloadLineItems()
 void ORVPrimaryAccountAssetRegister::lineItemTableSelectionChanged()
 {
     const auto context = m_page ? m_page->mainContext() : nullptr;
-    if (!m_table || !context)
+    if (!m_attached.table() || !context)
         return;
-    const LineItems selection = m_table->selectedLineItems();
-    const qint64 count = qint64(m_table->numberOfLineItems());
+    const LineItems selection = m_attached.table()->selectedLineItems();
+    const qint64 count = qint64(m_attached.table()->numberOfLineItems());
     bool accountFound = false;
     QString description;
     QStringList ids;
@@ -292,11 +254,7 @@ void ORVPrimaryAccountAssetRegister::lineItemTableSelectionChanged()
                 ids << lineItem->uniqueID();
         if (selection.isEmpty())
             return;
-        const auto currency = account->currency();
-        const auto total = totalForLineItems(selection, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
-        const auto info = currency ? currency->currencyInfo() : nullptr;
-        const QString amount = total ? orvAccountAmountText(info ? info->formatter() : nullptr, total) : assetRegisterText("Unavailable");
-        description = assetRegisterText("%1 of %2 selected: %3").arg(selection.size()).arg(count).arg(amount);
+        description = orvSelectedLineItemsTotalText(selection, *account, count);
     });
     if (!accountFound)
         return;
@@ -310,19 +268,6 @@ void ORVPrimaryAccountAssetRegister::lineItemTableSelectionChanged()
 std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountAssetRegister::contextForEditing() const
 {
     return m_answers->contextForEditing();
-}
-
-void ORVPrimaryAccountAssetRegister::finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
-                                                   const ORVLineItemTableCompletion& completion)
-{
-    QPointer<ORVPrimaryAccountAssetViewController> page = m_page;
-    m_answers->finishEditing(
-        context, commit,
-        [page] {
-            if (page)
-                page->reloadLineItems();
-        },
-        completion);
 }
 
 void ORVPrimaryAccountAssetRegister::requestDeletion(const LineItems& lineItems, const ORVLineItemTableCompletion& completion)
@@ -571,12 +516,12 @@ void ORVPrimaryAccountAssetRegister::merge(const QString& targetID, const QStrin
     if (!m_answers->merge(targetID, sourceID))
         return; // the failure was shown on the page's window
     reloadLineItems();
-    if (!m_table || !m_page || !m_page->mainContext())
+    if (!m_attached.table() || !m_page || !m_page->mainContext())
         return;
-    m_table->reloadAllSections();
+    m_attached.table()->reloadAllSections();
     const auto context = m_page->mainContext();
     std::shared_ptr<ORVCAccountingLineItem> target;
     context->performBlockAndWait([&] { target = lineItemForId(*context, targetID); });
     m_lineItemIDsToSelect = QStringList{targetID};
-    m_table->selectLineItems(target ? LineItems{target} : LineItems(), false);
+    m_attached.table()->selectLineItems(target ? LineItems{target} : LineItems(), false);
 }

@@ -10,7 +10,7 @@
 // edit, deletion, reorder and merge answers are the account page's (ORVPrimaryAccountTableAnswers).
 // The selection's total ("3 of 10 selected: …") goes to the page. Each page observes its table
 // under a context of its own. Main thread only.
-#include "TransactionEntry/Public/ORVLineItemTablePrimitiveDataSource.h"
+#include "TransactionEntry/Public/ORVLineItemTableModel.h"
 
 #include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "platform/KeyValueObserving.h"
@@ -45,7 +45,7 @@ public:
     // sorting and the data source only.
     void configureTable(ORVLineItemTablePrimitive* table, qint64 environment);
     void deconfigureTable(ORVLineItemTablePrimitive* table, qint64 environment);
-    const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemTablePrimitive() const { return m_table; }
+    const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemTablePrimitive() const { return m_attached.table(); }
     std::shared_ptr<ORVLineItemTablePrimitiveDataSource> dataSource() const;
     void* selectionContext() const { return m_selectionContext; }
 
@@ -67,7 +67,6 @@ public:
 
     // ---- The table's requests ----
     std::shared_ptr<ORVCAccountingContext> contextForEditing() const;
-    void finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit, const ORVLineItemTableCompletion& completion);
     void requestDeletion(const LineItems& lineItems, const ORVLineItemTableCompletion& completion);
     // Copies of the described transactions into the account in one commit; nothing when one cannot
     // be made or the commit fails. The copies are selected after the next reload.
@@ -91,8 +90,8 @@ private:
     QPointer<ORVPrimaryAccountAssetViewController> m_page;
     void* m_selectionContext;
     std::shared_ptr<Source> m_source;
+    ORVLineItemTableAttachment m_attached;
     std::shared_ptr<ORVPrimaryAccountTableAnswers> m_answers;
-    std::shared_ptr<ORVLineItemTablePrimitive> m_table;
     LineItems m_lineItems;
     // The last register fetch: its transactions and currencies stay loaded while shown.
     ORVCAccountingRegisterRows m_heldRows;

@@ -141,10 +141,9 @@ void ORVPrimaryAccountEditorViewController::updateConnectionButton()
 
 bool ORVPrimaryAccountEditorViewController::performShowConnectionSettings()
 {
-    QObject sender;
-    sender.setProperty("accountID", m_model.accountID());
-    sender.setObjectName(m_model.accountID());
-    return ORVMActionRouter::sendAction(ORVAccountViewsActions::connectExistingAccount, nullptr, &sender, m_connectionButton);
+    return ORVMActionRouter::sendAction(ORVAccountViewsActions::connectExistingAccount, nullptr,
+                                        ORVMCommand::carrying(ORVAccountViewsActions::ConnectExistingAccountCommand{m_model.accountID()}),
+                                        m_connectionButton);
 }
 
 bool ORVPrimaryAccountEditorViewController::commitField(QLineEdit* field)

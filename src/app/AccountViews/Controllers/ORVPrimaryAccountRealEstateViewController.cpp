@@ -70,9 +70,8 @@ void realEstatePageRunAddressAssistant(ORVPrimaryAccountRealEstateViewController
         done(0);
         return;
     }
-    const auto session = ORVSAssistantSessionFactory::sharedAssistantSessionFactory()
-                             .makeSession<ORVMAssistantSession, QString, bool, ORVDocument*, std::shared_ptr<ORVCAccountingContext>>(
-                                 ORVAssistantSessionMakers::collectAddress, accountID, false, page->document(), context);
+    const ORVAssistantSessionFactory* factory = ORVAssistantSessionFactory::applicationFactory();
+    const auto session = factory ? factory->sessionForCollectAddress(accountID, false, page->document(), context) : nullptr;
     if (!session) {
         done(0);
         return;
@@ -220,12 +219,9 @@ void ORVPrimaryAccountRealEstateViewController::registerRealEstateCommands()
         [this, onPage](const ORVMValidationItem&) { return onPage() && !m_liveValueRefreshInProgress; });
     addAction(
         A::navigateToLiabilityPage,
-        [this](QObject* sender) {
-            QVariant represented = sender ? sender->property("representedObject") : QVariant();
-            if (auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender); button && button->button)
-                represented = button->button->representedObject();
-            else if (auto* panel = dynamic_cast<ORVMLayoutPanelWidget*>(sender); panel && panel->panel())
-                represented = panel->panel()->representedObject();
+        [this](const ORVMCommand& command) {
+            // The row's button or panel sends its row.
+            const QVariant represented = command.arguments<ORVMRepresentedObjectCommand>().representedObject;
             const auto row = std::dynamic_pointer_cast<ORVPrimaryAccountRealEstateLiabilityRow>(orv::objectFromVariant(represented));
             const QString id = row ? row->liability().id : represented.toMap().value(QStringLiteral("id")).toString();
             (void)navigateToLiability(id);

@@ -10,6 +10,8 @@
 // are one commit each, the reorder with the account's running balances held for the whole move;
 // a failed commit is shown on the page's window and answered no. The account pages share it.
 // Main thread only.
+#include "TransactionEntry/Public/ORVLineItemTableModel.h"
+
 #include "platform/Error.h"
 
 #include <QList>
@@ -26,7 +28,7 @@ class ORVCAccountingLineItem;
 class ORVViewController;
 class QWidget;
 
-class ORVPrimaryAccountTableAnswers {
+class ORVPrimaryAccountTableAnswers : public ORVLineItemTableEditing {
 public:
     using Completion = std::function<void(bool success)>;
     using ErrorPresenter = std::function<void(const orv::Error& error)>;
@@ -47,7 +49,7 @@ public:
     void setDeleter(Deleter deleter) { m_deleter = std::move(deleter); }
 
     // A new writable main-queue context for one edit; none without a document or environment.
-    std::shared_ptr<ORVCAccountingContext> contextForEditing() const;
+    std::shared_ptr<ORVCAccountingContext> contextForEditing() const override;
     // Without commit the completion hears yes at once. With commit the context commits; after a
     // success `committed` runs and the page is marked for a refresh with its children, after a
     // failure its reason is shown; then the page's pending refresh runs and the completion hears
@@ -55,7 +57,7 @@ public:
     // The commit is one step of the document's undo manager named `actionName` ("Edit Transaction"
     // when none is given).
     void finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit, const std::function<void()>& committed,
-                       const Completion& completion, const QString& actionName = {});
+                       const Completion& completion, const QString& actionName = {}) override;
     // Confirmation first; Cancel answers no; a choice deletes with that mode; the completion hears
     // whether the deletion worked (its error is shown, a user cancel never is).
     void requestDeletion(const QSet<QString>& lineItemIDs, const std::shared_ptr<ORVCAccountingContext>& readContext, const Completion& completion);

@@ -36,7 +36,6 @@
 #include "MacOSSupport/Controls/ORVMLayoutMenuButtonPrimitive.h"
 #include "MacOSSupport/Controls/ORVMLayoutSearchFieldPrimitive.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
-#include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
@@ -1004,11 +1003,13 @@ void ORVPrimaryAccountViewController::registerCommands()
     addAction(A::performFixUpCostBasis, [this](QObject*) { (void)this->performFixUpCostBasis(); },
               [this, chainTakes](const ORVMValidationItem& item) { return m_header.supportsSecurityLineItems && chainTakes(A::fixupCostBasis)(item); });
     addAction(A::importFiles, [this](QObject*) { (void)this->importFiles(); }, chainTakes(A::importFilesToAccount));
-    addAction(A::performShowConnectionSettings, [this](QObject*) {
-        QObject carrier;
-        carrier.setProperty("accountID", accountID());
-        ORVMActionRouter::sendAction(A::connectExistingAccount, nullptr, &carrier, view()->parentWidget());
-    }, chainTakes(A::connectExistingAccount));
+    addAction(
+        A::performShowConnectionSettings,
+        [this](QObject*) {
+            ORVMActionRouter::sendAction(A::connectExistingAccount, nullptr,
+                                         ORVMCommand::carrying(A::ConnectExistingAccountCommand{accountID()}), view()->parentWidget());
+        },
+        chainTakes(A::connectExistingAccount));
     addAction(A::configureCheckPrinting, [this](QObject*) {
         const auto context = m_checkPrintingController || !isViewLoaded() ? nullptr : makeWritableContext();
         if (!context)
@@ -1026,11 +1027,14 @@ void ORVPrimaryAccountViewController::registerCommands()
     addAction(A::downloadTransactions, [](QObject*) {}, notYet);
     addAction(A::editLoanConfiguration, [](QObject*) {}, notYet);
     addAction(A::showAccountStatus, [](QObject*) {}, notYet);
-    addAction(A::reportOnCategoryTakeLineItemFromSender, [this](QObject* sender) {
-        // Read at the moment of the command: Shift widens the report to every source account.
-        const bool allSources = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-        (void)this->reportOnCategoryForLineItem(this->lineItemOfSender(sender), allSources);
-    }, hasAccount);
+    addAction(
+        A::reportOnCategoryTakeLineItemFromSender,
+        [this](const ORVMCommand& command) {
+            // Read at the moment of the command: Shift widens the report to every source account.
+            const bool allSources = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+            (void)this->reportOnCategoryForLineItem(this->lineItemOfCommand(command), allSources);
+        },
+        hasAccount);
 }
 
 bool ORVPrimaryAccountViewController::insertNewTransaction(const QString& transactionTypeID)
@@ -1196,14 +1200,11 @@ bool ORVPrimaryAccountViewController::showWebsite()
     return true;
 }
 
-std::shared_ptr<ORVCAccountingLineItem> ORVPrimaryAccountViewController::lineItemOfSender(QObject* sender)
+std::shared_ptr<ORVCAccountingLineItem> ORVPrimaryAccountViewController::lineItemOfCommand(const ORVMCommand& command)
 {
-    if (!sender || !m_mainContext)
+    if (!m_mainContext)
         return nullptr;
-    QVariant represented = sender->property("representedObject");
-    if (auto* widget = qobject_cast<QWidget*>(sender))
-        if (ORVCLayoutPrimitive* primitive = ORVMLayoutWidgetView::orvcLayoutPrimtive(widget))
-            represented = primitive->representedObject();
+    const QVariant represented = command.arguments<ORVMRepresentedObjectCommand>().representedObject;
     if (represented.metaType() == QMetaType::fromType<orv::ManagedObjectID>()) {
         std::shared_ptr<ORVCAccountingLineItem> lineItem;
         m_mainContext->performBlockAndWait([&] {
@@ -1236,17 +1237,18 @@ bool ORVPrimaryAccountViewController::performFixUpCostBasis()
         ORVMBeep();
         return false;
     }
-    QObject carrier;
-    carrier.setProperty("accountID", accountID());
-    return isViewLoaded() && ORVMActionRouter::sendAction(ORVAccountViewsActions::fixupCostBasis, nullptr, &carrier, view()->parentWidget());
+    return isViewLoaded()
+        && ORVMActionRouter::sendAction(ORVAccountViewsActions::fixupCostBasis, nullptr,
+                                        ORVMCommand::carrying(ORVAccountViewsActions::FixupCostBasisCommand{accountID()}),
+                                        view()->parentWidget());
 }
 
 bool ORVPrimaryAccountViewController::importFiles()
 {
-    QObject carrier;
-    carrier.setProperty("accountID", accountID());
     return isViewLoaded()
-        && ORVMActionRouter::sendAction(ORVAccountViewsActions::importFilesToAccount, nullptr, &carrier, view()->parentWidget());
+        && ORVMActionRouter::sendAction(ORVAccountViewsActions::importFilesToAccount, nullptr,
+                                        ORVMCommand::carrying(ORVAccountViewsActions::ImportFilesToAccountCommand{accountID()}),
+                                        view()->parentWidget());
 }
 
 // ---- Bar ----

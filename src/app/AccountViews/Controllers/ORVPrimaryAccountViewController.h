@@ -170,7 +170,7 @@ public:
     // the page's context) is missing.
     bool reportOnCategoryForLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem, bool useAllSourceAccounts);
     // The line item a command's sender stands for, in the page's context (see the action's name).
-    std::shared_ptr<ORVCAccountingLineItem> lineItemOfSender(QObject* sender);
+    std::shared_ptr<ORVCAccountingLineItem> lineItemOfCommand(const ORVMCommand& command);
     bool performFixUpCostBasis();
     bool importFiles();
     ORVStatementEditorWindowController* statementSheet() const { return m_statementSheet; }

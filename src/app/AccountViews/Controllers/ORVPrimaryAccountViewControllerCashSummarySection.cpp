@@ -2,6 +2,7 @@
 
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Controllers/ORVSpendingSummaryConfigurationViewController.h"
+#include "AccountViews/ORVAccountViewsActions.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryOperations.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
 
@@ -113,11 +114,12 @@ ORVPrimaryAccountViewControllerCashSummaryAspect::ORVPrimaryAccountViewControlle
     : ORVPrimaryAccountViewControllerSummaryAspect(parent), m_answers(kind),
       m_accountData(std::make_shared<ORVPrimaryAccountCashSummaryAccountData>()), m_sources(std::make_shared<ChartSources>(this))
 {
-    addAction(QStringLiteral("showCategorySpendingDetails:"), [this](QObject*) { showCategorySpendingDetails(); });
-    addAction(QStringLiteral("showTagSpendingDetails:"), [this](QObject*) { showTagSpendingDetails(); });
-    addAction(QStringLiteral("configureUpcomingReminders:"), [this](QObject* sender) { configureUpcomingReminders(qobject_cast<QWidget*>(sender)); });
-    addAction(QStringLiteral("configureTagSpending:"), [this](QObject* sender) { configureTagSpending(qobject_cast<QWidget*>(sender)); });
-    addAction(QStringLiteral("configureSpending:"), [this](QObject* sender) { configureSpending(qobject_cast<QWidget*>(sender)); });
+    namespace A = ORVAccountViewsActions;
+    addAction(A::showCategorySpendingDetails, [this](QObject*) { showCategorySpendingDetails(); });
+    addAction(A::showTagSpendingDetails, [this](QObject*) { showTagSpendingDetails(); });
+    addAction(A::configureUpcomingReminders, [this](QObject* sender) { configureUpcomingReminders(qobject_cast<QWidget*>(sender)); });
+    addAction(A::configureTagSpending, [this](QObject* sender) { configureTagSpending(qobject_cast<QWidget*>(sender)); });
+    addAction(A::configureSpending, [this](QObject* sender) { configureSpending(qobject_cast<QWidget*>(sender)); });
 }
 
 ORVPrimaryAccountViewControllerCashSummaryAspect::~ORVPrimaryAccountViewControllerCashSummaryAspect()

@@ -1,6 +1,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerInvestmentSummarySection.h"
 
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
+#include "AccountViews/ORVAccountViewsActions.h"
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryChartAnswers.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
@@ -288,8 +289,8 @@ ORVPrimaryAccountViewControllerInvestmentSummaryAspect::ORVPrimaryAccountViewCon
       m_accountData(std::make_shared<ORVPrimaryAccountInvestmentSummaryAccountData>()),
       m_source(std::make_shared<ChartSource>(this, m_accountData))
 {
-    addAction(QStringLiteral("showInvestmentSummaryReport:"), [this](QObject*) { showInvestmentSummaryReport(); });
-    addAction(QStringLiteral("showSecurityDetails:"), [this](QObject* sender) {
+    addAction(ORVAccountViewsActions::showInvestmentSummaryReport, [this](QObject*) { showInvestmentSummaryReport(); });
+    addAction(ORVAccountViewsActions::showSecurityDetails, [this](QObject* sender) {
         auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender);
         const auto row = button && button->button
                              ? std::dynamic_pointer_cast<ORVPrimaryAccountAspectSecurityItemSummary>(orv::objectFromVariant(button->button->representedObject()))

@@ -1,6 +1,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerLoanSummarySection.h"
 
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
+#include "AccountViews/ORVAccountViewsActions.h"
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
 
@@ -139,7 +140,7 @@ ORVPrimaryAccountViewControllerLoanSummaryAspect::ORVPrimaryAccountViewControlle
     : ORVPrimaryAccountViewControllerSummaryAspect(parent), m_accountData(std::make_shared<ORVPrimaryAccountLoanSummaryAccountData>()),
       m_source(std::make_shared<ChartSource>(m_accountData))
 {
-    addAction(QStringLiteral("showLoanReport:"), [this](QObject*) { showLoanReport(); });
+    addAction(ORVAccountViewsActions::showLoanReport, [this](QObject*) { showLoanReport(); });
 }
 
 ORVPrimaryAccountViewControllerLoanSummaryAspect::~ORVPrimaryAccountViewControllerLoanSummaryAspect()

@@ -7,6 +7,7 @@
 #include "AccountViews/Presenters/ORVAccountExchangeRates.h"
 
 #include "Shell/Public/ORVDocument.h"
+#include "TransactionEntry/Public/ORVLineItemTableModel.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -33,7 +34,6 @@ QString statementListAspectText(const char* text)
     return QCoreApplication::translate("ORVPrimaryAccountViewControllerStatementListAspect", text);
 }
 
-const QString statementListAspectSelectionKey = QStringLiteral("descriptionFieldHeaderTitle");
 int statementListAspectSelectionContext = 0;
 constexpr qint64 statementListAspectUserCancelledCode = 3072;
 
@@ -95,7 +95,8 @@ QString ORVStatementWrapper::lineItemCountDescriptionForCount(qint64 count)
 
 // ---- The table's data source ----
 
-class ORVPrimaryAccountViewControllerStatementListAspect::Source : public ORVLineItemTablePrimitiveDataSource {
+// The statements' register: a filter of the register model, one section per statement.
+class ORVPrimaryAccountViewControllerStatementListAspect::Source : public ORVLineItemTableModel {
 public:
     explicit Source(ORVPrimaryAccountViewControllerStatementListAspect* aspect) : m_aspect(aspect) {}
 
@@ -105,10 +106,9 @@ public:
             return nullptr;
         return m_aspect->m_statements.at(section);
     }
-    qint64 numberOfSectionsForLineItemTablePrimitive(ORVLineItemTablePrimitive*) override { return m_aspect ? m_aspect->m_statements.size() : 0; }
-    qint64 lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive* table, qint64 section) override
+    qint64 numberOfSectionsForLineItemTablePrimitive(ORVLineItemTablePrimitive*) override
     {
-        return lineItemTablePrimitiveLineItemsForSection(table, section).value_or(ORVLineItemTableLineItems()).size();
+        return m_aspect ? m_aspect->m_statements.size() : 0;
     }
     std::optional<ORVLineItemTableLineItems> lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*, qint64 section) override
     {
@@ -119,10 +119,6 @@ public:
         m_aspect->m_accountingContext->performBlockAndWait([&] { lineItems = shown->statement()->orderedReconciledLineItems(); });
         return lineItems;
     }
-    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*, const QString& id) override
-    {
-        return ORVPrimaryAccountTableAnswers::lineItemWithID(m_aspect ? m_aspect->m_accountingContext : nullptr, id);
-    }
     QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*, qint64 section) override
     {
         return orv::variantFromObject(wrapper(section));
@@ -132,27 +128,15 @@ public:
         return orv::variantFromObject(wrapper(section));
     }
     std::optional<bool> lineItemTablePrimitiveShouldShowEmptySection(ORVLineItemTablePrimitive*, qint64) override { return true; }
-    std::shared_ptr<ORVCAccountingContext> lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*,
-                                                                                                      const ORVLineItemTableLineItems&) override
+
+    std::shared_ptr<ORVCAccountingContext> readingContext() const override { return m_aspect ? m_aspect->m_accountingContext : nullptr; }
+    ORVLineItemTableEditing* editing() const override { return m_aspect ? m_aspect->m_answers.get() : nullptr; }
+    void editCommitted() override
     {
-        return m_aspect ? m_aspect->m_answers->contextForEditing() : nullptr;
+        if (m_aspect)
+            m_aspect->reloadStatements();
     }
-    bool implementsFinishedEditing() const override { return true; }
-    void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*, const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                  bool commit, const ORVLineItemTableCompletion& completion) override
-    {
-        if (!m_aspect) {
-            if (completion)
-                completion(false);
-            return;
-        }
-        QPointer<ORVPrimaryAccountViewControllerStatementListAspect> aspect = m_aspect;
-        m_aspect->m_answers->finishEditing(context, commit, [aspect] {
-            if (aspect)
-                aspect->reloadStatements();
-        }, completion);
-    }
-    ORVMResponder* dataSourceResponder() override { return m_aspect.data(); }
+    ORVMResponder* ownerResponder() const override { return m_aspect.data(); }
 
 private:
     QPointer<ORVPrimaryAccountViewControllerStatementListAspect> m_aspect;
@@ -161,9 +145,9 @@ private:
 // ---- Life ----
 
 ORVPrimaryAccountViewControllerStatementListAspect::ORVPrimaryAccountViewControllerStatementListAspect(QObject* parent)
-    : ORVPrimaryAccountViewControllerAspect(parent)
-    , m_source(std::make_shared<Source>(this))
-    , m_answers(std::make_shared<ORVPrimaryAccountTableAnswers>(nullptr, ORVPrimaryAccountTableAnswers::ErrorPresenter()))
+    : ORVPrimaryAccountViewControllerAspect(parent), m_source(std::make_shared<Source>(this)),
+      m_table(this, &statementListAspectSelectionContext),
+      m_answers(std::make_shared<ORVPrimaryAccountTableAnswers>(nullptr, ORVPrimaryAccountTableAnswers::ErrorPresenter()))
 {
     using namespace ORVAccountViewsActions;
     addAction(ORVAccountViewsActions::toggleShowStatementLineItems, [this](QObject* sender) {
@@ -176,11 +160,7 @@ ORVPrimaryAccountViewControllerStatementListAspect::ORVPrimaryAccountViewControl
 
 ORVPrimaryAccountViewControllerStatementListAspect::~ORVPrimaryAccountViewControllerStatementListAspect()
 {
-    if (m_lineItemTablePrimitive) {
-        m_lineItemTablePrimitive->removeObserver(this, statementListAspectSelectionKey, &statementListAspectSelectionContext);
-        if (m_lineItemTablePrimitive->dataSource() == m_source.get())
-            m_lineItemTablePrimitive->setDataSource(nullptr);
-    }
+    m_table.release(m_source.get());
 }
 
 std::shared_ptr<ORVLineItemTablePrimitiveDataSource> ORVPrimaryAccountViewControllerStatementListAspect::dataSource() const
@@ -207,35 +187,12 @@ void ORVPrimaryAccountViewControllerStatementListAspect::setAccountViewControlle
 
 void ORVPrimaryAccountViewControllerStatementListAspect::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
-    auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive);
-    if (!table)
-        return;
-    if (environment == 1) {
-        table->setDataSource(m_source);
-        return;
-    }
-    if (m_lineItemTablePrimitive)
-        return;
-    m_lineItemTablePrimitive = std::static_pointer_cast<ORVLineItemTablePrimitive>(table->shared_from_this());
-    table->setDataSource(m_source);
-    table->addObserver(this, statementListAspectSelectionKey, orv::KeyValueObservingOptionNew, &statementListAspectSelectionContext);
+    (void)m_table.attach(dynamic_cast<ORVLineItemTablePrimitive*>(primitive), environment, m_source);
 }
 
 void ORVPrimaryAccountViewControllerStatementListAspect::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
-    auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive);
-    if (!table)
-        return;
-    if (environment == 1) {
-        if (table->dataSource() == m_source.get())
-            table->setDataSource(nullptr);
-        return;
-    }
-    if (m_lineItemTablePrimitive.get() != table)
-        return;
-    table->removeObserver(this, statementListAspectSelectionKey, &statementListAspectSelectionContext);
-    table->setDataSource(nullptr);
-    m_lineItemTablePrimitive.reset();
+    (void)m_table.detach(dynamic_cast<ORVLineItemTablePrimitive*>(primitive), environment, m_source.get());
 }
 
 // ---- Reload ----
@@ -264,8 +221,8 @@ void ORVPrimaryAccountViewControllerStatementListAspect::reloadStatements()
         });
     }
     m_statements = wrappers;
-    if (m_lineItemTablePrimitive)
-        m_lineItemTablePrimitive->reloadAllSections();
+    if (m_table.table())
+        m_table.table()->reloadAllSections();
 }
 
 // ---- Actions ----
@@ -293,8 +250,8 @@ void ORVPrimaryAccountViewControllerStatementListAspect::toggleShowStatementLine
     else
         m_expandedStatementIDs.remove(statementID);
     const qsizetype section = m_statements.indexOf(wrapper);
-    if (section >= 0 && m_lineItemTablePrimitive)
-        m_lineItemTablePrimitive->reloadSectionAtIndex(section);
+    if (section >= 0 && m_table.table())
+        m_table.table()->reloadSectionAtIndex(section);
 }
 
 bool ORVPrimaryAccountViewControllerStatementListAspect::editStatement(const std::shared_ptr<ORVStatementWrapper>& wrapper)
@@ -342,22 +299,17 @@ void ORVPrimaryAccountViewControllerStatementListAspect::observeValueForKeyPath(
 void ORVPrimaryAccountViewControllerStatementListAspect::selectionDidChange()
 {
     ORVPrimaryAccountViewController* page = accountViewController();
-    if (!m_lineItemTablePrimitive || !m_accountingContext || !page)
+    if (!m_table.table() || !m_accountingContext || !page)
         return;
-    const ORVLineItemTableLineItems selection = m_lineItemTablePrimitive->selectedLineItems();
+    const ORVLineItemTableLineItems selection = m_table.table()->selectedLineItems();
     if (selection.isEmpty()) {
         page->setSelectedLineItemsTotalDescription(QString());
         return;
     }
     QString description;
     m_accountingContext->performBlockAndWait([&] {
-        const auto account = m_accountingContext->primaryAccountForId(page->accountID());
-        const auto currency = account ? account->currency() : nullptr;
-        const auto total = totalForLineItems(selection, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
-        const auto info = currency ? currency->currencyInfo() : nullptr;
-        const auto formatter = info ? info->formatter() : nullptr;
-        const QString amount = !total ? statementListAspectText("Unavailable") : formatter ? formatter->stringFromNumber(*total) : total->toString();
-        description = statementListAspectText("%1 selected: %2").arg(selection.size()).arg(amount);
+        if (const auto account = m_accountingContext->primaryAccountForId(page->accountID()))
+            description = orvSelectedLineItemsTotalText(selection, *account, std::nullopt);
     });
     page->setSelectedLineItemsTotalDescription(description);
 }

@@ -8,7 +8,7 @@
 // page.
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerSection.h"
 
-#include "TransactionEntry/Public/ORVLineItemTablePrimitiveDataSource.h"
+#include "TransactionEntry/Public/ORVLineItemTableModel.h"
 
 #include "platform/Error.h"
 #include "platform/KeyValueCoding.h"
@@ -66,7 +66,7 @@ public:
 
     const QList<std::shared_ptr<ORVStatementWrapper>>& statements() const { return m_statements; }
     const QSet<QString>& expandedStatementIDs() const { return m_expandedStatementIDs; }
-    const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemTablePrimitive() const { return m_lineItemTablePrimitive; }
+    const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemTablePrimitive() const { return m_table.table(); }
     std::shared_ptr<ORVLineItemTablePrimitiveDataSource> dataSource() const;
     void reloadStatements();
 
@@ -89,10 +89,10 @@ private:
     static std::shared_ptr<ORVStatementWrapper> wrapperOfSender(QObject* sender);
 
     std::shared_ptr<Source> m_source;
+    ORVLineItemTableAttachment m_table;
     std::shared_ptr<ORVPrimaryAccountTableAnswers> m_answers;
     std::shared_ptr<ORVCAccountingContext> m_accountingContext;
     QList<std::shared_ptr<ORVStatementWrapper>> m_statements;
-    std::shared_ptr<ORVLineItemTablePrimitive> m_lineItemTablePrimitive;
     QSet<QString> m_expandedStatementIDs;
     StatementDeleter m_statementDeleter;
 };

@@ -12,12 +12,14 @@
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
+#include "MacOSSupport/Tables/ORVMLayoutTableDragging.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "SourceList/Public/ORVLayoutViewController.h"
-#include "MacOSSupport/Tables/ORVMLayoutTableDragging.h"
+#include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Public/ORVLineItemDescriptor.h"
 #include "TransactionEntry/Public/ORVLineItemTableEdits.h"
+#include "TransactionEntry/Public/ORVLineItemTableModel.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVLineItemTabularRows.h"
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
@@ -77,8 +79,6 @@ QString transactionListAspectEmptyText(bool accountEmpty)
                         : transactionListAspectText("No transactions match these criteria");
 }
 
-// The table announces its header titles around every change of its selection.
-const QString transactionListAspectSelectionKey = QStringLiteral("descriptionFieldHeaderTitle");
 int transactionListAspectSelectionContext = 0;
 
 } // namespace
@@ -165,7 +165,9 @@ bool isEmphasized(quint64 attributes, bool inStatement, bool cleared)
 
 // ---- The table's data source ----
 
-class ORVPrimaryAccountViewControllerTransactionListAspect::Source : public ORVLineItemTablePrimitiveDataSource {
+// The account's register: a filter of the register model, the account's rows (by pages while it
+// shows the whole account) in one section, or two while grouping.
+class ORVPrimaryAccountViewControllerTransactionListAspect::Source : public ORVLineItemTableModel {
 public:
     explicit Source(ORVPrimaryAccountViewControllerTransactionListAspect* aspect) : m_aspect(aspect) {}
 
@@ -211,37 +213,20 @@ public:
         m_aspect->m_accountingContext->performBlockAndWait([&] { place = m_aspect->m_pagedRows.placeOf(lineItem); });
         return place;
     }
-    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*, const QString& id) override
-    {
-        return ORVPrimaryAccountTableAnswers::lineItemWithID(m_aspect ? m_aspect->m_accountingContext : nullptr, id);
-    }
     QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*, qint64 section) override
     {
         if (!m_aspect || !m_aspect->m_showResolveGrouping)
             return {};
         return orv::variantFromObject(section == 0 ? m_aspect->m_emphasizedHeader : m_aspect->m_normalHeader);
     }
-    std::shared_ptr<ORVCAccountingContext> lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*,
-                                                                                                      const ORVLineItemTableLineItems&) override
+    std::shared_ptr<ORVCAccountingContext> readingContext() const override { return m_aspect ? m_aspect->m_accountingContext : nullptr; }
+    ORVLineItemTableEditing* editing() const override { return m_aspect ? m_aspect->m_answers.get() : nullptr; }
+    void editCommitted() override
     {
-        return m_aspect ? m_aspect->m_answers->contextForEditing() : nullptr;
+        if (m_aspect)
+            m_aspect->reloadLineItems();
     }
-    bool implementsFinishedEditing() const override { return true; }
-    void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*, const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                  bool commit, const ORVLineItemTableCompletion& completion) override
-    {
-        if (!m_aspect) {
-            if (completion)
-                completion(false);
-            return;
-        }
-        QPointer<ORVPrimaryAccountViewControllerTransactionListAspect> aspect = m_aspect;
-        m_aspect->m_answers->finishEditing(context, commit, [aspect] {
-            if (aspect)
-                aspect->reloadLineItems();
-        }, completion);
-    }
-    ORVMResponder* dataSourceResponder() override { return m_aspect.data(); }
+    ORVMResponder* ownerResponder() const override { return m_aspect.data(); }
 
     // Cut and Delete: the document's confirmation, then its deletion with the chosen mode.
     bool implementsDeletionRequests() const override { return true; }
@@ -274,15 +259,11 @@ public:
                 ids << lineItem->uniqueID();
         });
         QPointer<ORVPrimaryAccountViewControllerTransactionListAspect> aspect = m_aspect;
-        std::weak_ptr<ORVLineItemTablePrimitive> weakTable = m_aspect->m_lineItemTablePrimitive;
+        std::weak_ptr<ORVLineItemTablePrimitive> weakTable = m_aspect->m_table.table();
         // One undo step, named as the copies' way in (a drop pastes too).
         const QString actionName = QCoreApplication::translate("text", "Paste");
-        aspect->m_answers->finishEditing(
+        finishEdit(
             context, !ids.isEmpty(),
-            [aspect] {
-                if (aspect)
-                    aspect->reloadLineItems();
-            },
             [aspect, weakTable, ids, completion](bool saved) {
                 if (const auto held = weakTable.lock(); held && aspect && saved)
                     held->selectLineItems(aspect->shownLineItemsWithIDs(ids), false);
@@ -309,7 +290,7 @@ public:
         // The commit may answer after this returns: the drop is taken unless the copies were refused
         // at once (the outcome is held apart from this frame).
         const auto answered = std::make_shared<std::optional<bool>>();
-        lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(table, descriptors, QStringLiteral("paste:"),
+        lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(table, descriptors, ORVTransactionEntryActions::paste,
                                                                           [answered](bool saved) { *answered = saved; });
         return answered->value_or(true);
     }
@@ -344,8 +325,8 @@ private:
 // ---- Life ----
 
 ORVPrimaryAccountViewControllerTransactionListAspect::ORVPrimaryAccountViewControllerTransactionListAspect(QObject* parent)
-    : ORVPrimaryAccountViewControllerAspect(parent)
-    , m_source(std::make_shared<Source>(this))
+    : ORVPrimaryAccountViewControllerAspect(parent), m_source(std::make_shared<Source>(this)),
+      m_table(this, &transactionListAspectSelectionContext)
 {
     m_answers = std::make_shared<ORVPrimaryAccountTableAnswers>(nullptr, [this](const orv::Error& error) {
         if (accountViewController())
@@ -355,8 +336,9 @@ ORVPrimaryAccountViewControllerTransactionListAspect::ORVPrimaryAccountViewContr
         transactionListAspectText("New and Uncleared"), ORVMAssets::colorNamed(ORVPrimaryAccountNewAndUnclearedHeaderColorName).value_or(QColor(0x2f, 0x6f, 0xb0)));
     m_normalHeader = std::make_shared<ORVPrimaryAccountLineItemSectionHeader>(
         transactionListAspectText("All Other"), ORVMAssets::colorNamed(ORVPrimaryAccountOtherHeaderColorName).value_or(QColor(0x6a, 0x6a, 0x6a)));
-    addAction(ORVAccountViewsActions::exportData, [this](QObject*) { exportSelectedLineItems(); },
-              [this](const ORVMValidationItem&) { return m_lineItemTablePrimitive && !m_lineItemTablePrimitive->lineItemsForMenuCommands().isEmpty(); });
+    addAction(
+        ORVAccountViewsActions::exportData, [this](QObject*) { exportSelectedLineItems(); },
+        [this](const ORVMValidationItem&) { return m_table.table() && !m_table.table()->lineItemsForMenuCommands().isEmpty(); });
     addAction(
         ORVAccountViewsActions::makeScheduledTransactionFromSelection, [this](QObject*) { makeScheduledTransactionFromSelection(); },
         [this](const ORVMValidationItem&) { return canMakeScheduledTransactionFromSelection(); });
@@ -364,11 +346,7 @@ ORVPrimaryAccountViewControllerTransactionListAspect::ORVPrimaryAccountViewContr
 
 ORVPrimaryAccountViewControllerTransactionListAspect::~ORVPrimaryAccountViewControllerTransactionListAspect()
 {
-    if (m_lineItemTablePrimitive) {
-        m_lineItemTablePrimitive->removeObserver(this, transactionListAspectSelectionKey, &transactionListAspectSelectionContext);
-        if (m_lineItemTablePrimitive->dataSource() == m_source.get())
-            m_lineItemTablePrimitive->setDataSource(nullptr);
-    }
+    m_table.release(m_source.get());
 }
 
 std::shared_ptr<ORVLineItemTablePrimitiveDataSource> ORVPrimaryAccountViewControllerTransactionListAspect::dataSource() const
@@ -401,11 +379,11 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::setAccountViewControl
 
 bool ORVPrimaryAccountViewControllerTransactionListAspect::insertNewTransaction(const QString& transactionTypeID)
 {
-    if (!m_lineItemTablePrimitive || ORVTransactionEntryEditing::isEditing(*m_lineItemTablePrimitive))
+    if (!m_table.table() || ORVTransactionEntryEditing::isEditing(*m_table.table()))
         return false;
     if (accountViewController() && accountViewController()->layoutRootView())
         accountViewController()->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-    return ORVTransactionEntryEditing::insertNewTransactionType(*m_lineItemTablePrimitive, transactionTypeID, accountID());
+    return ORVTransactionEntryEditing::insertNewTransactionType(*m_table.table(), transactionTypeID, accountID());
 }
 
 QString ORVPrimaryAccountViewControllerTransactionListAspect::displayableItemAspectPropertiesKey() const
@@ -432,10 +410,10 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::configureFromDisplaya
 std::optional<QVariantMap> ORVPrimaryAccountViewControllerTransactionListAspect::displayableItemAspectProperties()
 {
     QVariantMap properties;
-    if (m_lineItemTablePrimitive) {
-        m_lineItemSortingState = m_lineItemTablePrimitive->sortingState();
+    if (m_table.table()) {
+        m_lineItemSortingState = m_table.table()->sortingState();
         QStringList ids;
-        const auto& selection = m_lineItemTablePrimitive->selectedLineItems();
+        const auto& selection = m_table.table()->selectedLineItems();
         const auto read = [&] {
             for (const auto& lineItem : selection)
                 ids << lineItem->uniqueID();
@@ -474,23 +452,19 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::configurePrimitive(OR
     auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive);
     if (!table)
         return;
-    const auto shared = std::static_pointer_cast<ORVLineItemTablePrimitive>(table->shared_from_this());
-    if (environment == 1) {
+    const auto sortAsRemembered = [this](ORVLineItemTablePrimitive& shown) {
         if (m_lineItemSortingState)
-            table->setSortingState(*m_lineItemSortingState);
-        table->setDataSource(m_source);
+            shown.setSortingState(*m_lineItemSortingState);
+    };
+    const bool attached = m_table.attach(table, environment, m_source, sortAsRemembered);
+    if (environment == 1) {
         if (m_showResolveGrouping && m_tableHeader) {
             table->setSectionHeaderPrimitive(m_tableHeader->copy());
             table->setFloatSectionHeader(false);
         }
         return;
     }
-    if (!m_lineItemTablePrimitive) {
-        m_lineItemTablePrimitive = shared;
-        if (m_lineItemSortingState)
-            table->setSortingState(*m_lineItemSortingState);
-        table->setDataSource(m_source);
-        table->addObserver(this, transactionListAspectSelectionKey, orv::KeyValueObservingOptionNew, &transactionListAspectSelectionContext);
+    if (attached) {
         QPointer<ORVPrimaryAccountViewControllerTransactionListAspect> self(this);
         table->setTransferNavigationRequest([self](const std::shared_ptr<ORVCAccountingLineItem>& transfer) {
             if (!self || !self->accountViewController() || !transfer)
@@ -509,37 +483,27 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::configurePrimitive(OR
                     ORVDisplayableItemRequests::chainFrom(self->accountViewController()), item);
         });
     }
-    if (m_lineItemTablePrimitive.get() == table)
+    if (m_table.table().get() == table)
         applySectionHeader();
 }
 
 void ORVPrimaryAccountViewControllerTransactionListAspect::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
     auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive);
-    if (!table)
-        return;
-    if (environment == 1) {
-        if (table->dataSource() == m_source.get())
-            table->setDataSource(nullptr);
-        return;
-    }
-    if (m_lineItemTablePrimitive.get() != table)
-        return;
-    table->removeObserver(this, transactionListAspectSelectionKey, &transactionListAspectSelectionContext);
-    table->setDataSource(nullptr);
-    table->setTransferNavigationRequest({});
-    m_lineItemTablePrimitive.reset();
+    if (environment == 0 && table && m_table.table().get() == table)
+        table->setTransferNavigationRequest({});
+    (void)m_table.detach(table, environment, m_source.get());
 }
 
 void ORVPrimaryAccountViewControllerTransactionListAspect::applySectionHeader()
 {
-    if (!m_lineItemTablePrimitive)
+    if (!m_table.table())
         return;
     if (m_showResolveGrouping && m_tableHeader) {
-        m_lineItemTablePrimitive->setSectionHeaderPrimitive(m_tableHeader);
-        m_lineItemTablePrimitive->setFloatSectionHeader(true);
+        m_table.table()->setSectionHeaderPrimitive(m_tableHeader);
+        m_table.table()->setFloatSectionHeader(true);
     } else {
-        m_lineItemTablePrimitive->setSectionHeaderPrimitive(nullptr);
+        m_table.table()->setSectionHeaderPrimitive(nullptr);
     }
 }
 
@@ -762,19 +726,19 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
     }
     m_lineItems = shown;
     m_emphasizedLineItems = emphasized;
-    if (m_lineItemTablePrimitive) {
-        m_lineItemTablePrimitive->setEmptySectionDescription(m_emptySectionDescription);
-        m_lineItemTablePrimitive->reloadAllSections();
+    if (m_table.table()) {
+        m_table.table()->setEmptySectionDescription(m_emptySectionDescription);
+        m_table.table()->reloadAllSections();
         if (m_lineItemIDsToSelect) {
             if (accountViewController() && accountViewController()->layoutRootView())
                 accountViewController()->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-            m_lineItemTablePrimitive->selectLineItems(toSelect, false);
+            m_table.table()->selectLineItems(toSelect, false);
             if (m_editSelectionWhenShown && toSelect.size() == 1) {
                 // After the rows are laid out: the editor opens in the selected row's place.
                 m_editSelectionWhenShown = false;
                 QTimer::singleShot(0, this, [this] {
-                    if (m_lineItemTablePrimitive)
-                        ORVTransactionEntryEditing::editSelectedTransaction(*m_lineItemTablePrimitive);
+                    if (m_table.table())
+                        ORVTransactionEntryEditing::editSelectedTransaction(*m_table.table());
                 });
             }
             if (makeVisible) {
@@ -782,11 +746,11 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
                 if (!target)
                     target = newestShownLineItem();
                 if (target)
-                    m_lineItemTablePrimitive->scrollLineItemToVisible(target);
+                    m_table.table()->scrollLineItemToVisible(target);
             }
         }
         if (m_lineItemIDsToExpand) {
-            m_lineItemTablePrimitive->expandSplitLineItems(true, toExpand);
+            m_table.table()->expandSplitLineItems(true, toExpand);
             m_lineItemIDsToExpand.reset();
         }
     }
@@ -805,9 +769,9 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::observeValueForKeyPat
 void ORVPrimaryAccountViewControllerTransactionListAspect::selectionDidChange()
 {
     ORVPrimaryAccountViewController* page = accountViewController();
-    if (!m_lineItemTablePrimitive || !m_accountingContext || !page)
+    if (!m_table.table() || !m_accountingContext || !page)
         return;
-    const LineItems selection = m_lineItemTablePrimitive->selectedLineItems();
+    const LineItems selection = m_table.table()->selectedLineItems();
     QString description;
     QStringList ids;
     bool accountFound = false;
@@ -821,12 +785,7 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::selectionDidChange()
             ids << lineItem->uniqueID();
         if (selection.isEmpty())
             return;
-        const auto currency = account->currency();
-        const auto total = totalForLineItems(selection, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
-        const auto info = currency ? currency->currencyInfo() : nullptr;
-        const auto formatter = info ? info->formatter() : nullptr;
-        const QString amount = !total ? transactionListAspectText("Unavailable") : formatter ? formatter->stringFromNumber(*total) : total->toString();
-        description = transactionListAspectText("%1 of %2 selected: %3").arg(selection.size()).arg(shownCount).arg(amount);
+        description = orvSelectedLineItemsTotalText(selection, *account, shownCount);
     });
     if (!accountFound)
         return;
@@ -860,7 +819,7 @@ QString ORVPrimaryAccountViewControllerTransactionListAspect::fileExportControll
 void ORVPrimaryAccountViewControllerTransactionListAspect::fileExportControllerWriteSection(QObject*, const QVariant&, qint64,
                                                                                             ORVFTabularDataWriter& writer) const
 {
-    const LineItems lineItems = m_lineItemTablePrimitive ? m_lineItemTablePrimitive->lineItemsForMenuCommands() : LineItems();
+    const LineItems lineItems = m_table.table() ? m_table.table()->lineItemsForMenuCommands() : LineItems();
     // The rows are read where the register's line items live: the page's context.
     const auto write = [&] { ORVLineItemTabularRows::writeLineItems(lineItems, true, writer); };
     if (m_accountingContext)
@@ -1019,9 +978,9 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::setScheduleAssistantR
 
 bool ORVPrimaryAccountViewControllerTransactionListAspect::canMakeScheduledTransactionFromSelection() const
 {
-    if (!m_lineItemTablePrimitive || !m_accountingContext || !orvHasAssistantResourceNamed(ORVPrimaryAccountScheduleAssistantResource))
+    if (!m_table.table() || !m_accountingContext || !orvHasAssistantResourceNamed(ORVPrimaryAccountScheduleAssistantResource))
         return false;
-    const LineItems lineItems = m_lineItemTablePrimitive->lineItemsForMenuCommands();
+    const LineItems lineItems = m_table.table()->lineItemsForMenuCommands();
     bool can = false;
     m_accountingContext->performBlockAndWait([&] { can = transactionListAspectCanMakeSchedule(lineItems); });
     return can;
@@ -1033,7 +992,7 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::makeScheduledTransact
     if (!page || !canMakeScheduledTransactionFromSelection())
         return;
     QString lineItemID;
-    m_accountingContext->performBlockAndWait([&] { lineItemID = m_lineItemTablePrimitive->lineItemsForMenuCommands().last()->uniqueID(); });
+    m_accountingContext->performBlockAndWait([&] { lineItemID = m_table.table()->lineItemsForMenuCommands().last()->uniqueID(); });
     const auto context = m_answers->contextForEditing();
     if (!context)
         return;
@@ -1101,9 +1060,9 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::makeScheduledTransact
 QStringList ORVPrimaryAccountViewControllerTransactionListAspect::snapshotLines()
 {
     QStringList lines;
-    if (!m_lineItemTablePrimitive)
+    if (!m_table.table())
         return lines;
-    for (const QString& row : m_lineItemTablePrimitive->rowTextsInView())
+    for (const QString& row : m_table.table()->rowTextsInView())
         lines << QStringLiteral("register row: %1").arg(row);
     return lines;
 }

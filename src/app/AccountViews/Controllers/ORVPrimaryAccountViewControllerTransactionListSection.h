@@ -18,7 +18,7 @@
 #include "ImportExport/Public/ORVFileExportSectionNames.h"
 #include "SourceList/Public/ORVFileExportControllerDelegate.h"
 
-#include "TransactionEntry/Public/ORVLineItemTablePrimitiveDataSource.h"
+#include "TransactionEntry/Public/ORVLineItemTableModel.h"
 
 #include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 
@@ -141,7 +141,7 @@ public:
     // first while the register reads pages.
     const LineItems& lineItems();
     const std::optional<LineItems>& emphasizedLineItems() const { return m_emphasizedLineItems; }
-    const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemTablePrimitive() const { return m_lineItemTablePrimitive; }
+    const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemTablePrimitive() const { return m_table.table(); }
     const std::shared_ptr<ORVCLayoutPrimitive>& tableHeader() const { return m_tableHeader; }
     const std::optional<QStringList>& lineItemIDsToSelect() const { return m_lineItemIDsToSelect; }
     const std::optional<QStringList>& lineItemIDsToExpand() const { return m_lineItemIDsToExpand; }
@@ -196,6 +196,7 @@ private:
     std::shared_ptr<ORVCAccountingLineItem> newestShownLineItem();
 
     std::shared_ptr<Source> m_source;
+    ORVLineItemTableAttachment m_table;
     std::shared_ptr<ORVPrimaryAccountTableAnswers> m_answers;
     std::shared_ptr<const ORVPrimaryAccountLineItemFilter> m_lineItemPredicate;
     bool m_showResolveGrouping = false;
@@ -209,7 +210,6 @@ private:
     ORVCAccountingRegisterRows m_heldRows;
     // The rows' import sources, read in one go for the grouping.
     QList<orv::ManagedObjectRef> m_heldSources;
-    std::shared_ptr<ORVLineItemTablePrimitive> m_lineItemTablePrimitive;
     std::shared_ptr<ORVCLayoutPrimitive> m_tableHeader;
     bool m_primitivesBuilt = false;
     std::optional<QStringList> m_lineItemIDsToSelect;

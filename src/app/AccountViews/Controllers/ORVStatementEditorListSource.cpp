@@ -10,8 +10,8 @@
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
 namespace {
-const QString ORVStatementEditorDeleteAction = QStringLiteral("delete:");
-const QString ORVStatementEditorCutAction = QStringLiteral("cut:");
+const QString& ORVStatementEditorDeleteAction = ORVTransactionEntryActions::deleteLineItems;
+const QString& ORVStatementEditorCutAction = ORVTransactionEntryActions::cut;
 } // namespace
 
 ORVStatementEditorListSource::ORVStatementEditorListSource(ORVStatementEditorWindowController* sheet) : m_sheet(sheet)

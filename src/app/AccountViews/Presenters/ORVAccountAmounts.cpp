@@ -5,6 +5,8 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 
 #include <QObject>
@@ -56,4 +58,15 @@ ORVCAccountingExchangeRateHandler orvAccountExchangeRateHandler()
             return std::nullopt;
         return ORVCAccountingExchangeRateContextExtension::exchangeRateBlock()(*from, *to);
     };
+}
+
+QString orvSelectedLineItemsTotalText(const QList<std::shared_ptr<ORVCAccountingLineItem>>& selection,
+                                      const ORVCAccountingAccountBase& account, std::optional<qint64> shownCount)
+{
+    const auto currency = account.currency();
+    const auto total = totalForLineItems(selection, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
+    const QString amount = total ? orvAccountAmountText(orvAccountAmountFormatter(&account), total) : QObject::tr("Unavailable");
+    if (!shownCount)
+        return QObject::tr("%1 selected: %2").arg(selection.size()).arg(amount);
+    return QObject::tr("%1 of %2 selected: %3").arg(selection.size()).arg(*shownCount).arg(amount);
 }

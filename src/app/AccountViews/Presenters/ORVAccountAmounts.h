@@ -4,12 +4,14 @@
 #include "platform/Decimal.h"
 #include "platform/Error.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
 
 class ORVCAccountingAccountBase;
+class ORVCAccountingLineItem;
 class ORVFNumberFormatter;
 
 // The formatter of the account's currency, none without one.
@@ -19,3 +21,8 @@ QString orvAccountAmountText(const std::shared_ptr<ORVFNumberFormatter>& formatt
 // Empty text reads as none; false with the formatter's error for text that is no amount.
 [[nodiscard]] bool orvParseAccountAmount(const std::shared_ptr<ORVFNumberFormatter>& formatter, const QString& text,
                                          std::optional<orv::Decimal>* amount, orv::Error* error = nullptr);
+// What a register says of its selection: "3 of 10 selected: 120.50" (or "3 selected: …" without
+// the count of rows shown), the total in the account's currency, converted where it must be;
+// "Unavailable" for a total that cannot be made (an amount without a rate). On the context's queue.
+QString orvSelectedLineItemsTotalText(const QList<std::shared_ptr<ORVCAccountingLineItem>>& selection,
+                                      const ORVCAccountingAccountBase& account, std::optional<qint64> shownCount);

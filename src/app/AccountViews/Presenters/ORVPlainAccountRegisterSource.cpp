@@ -2,6 +2,7 @@
 
 #include "Shell/Public/ORVApplicationLogCategory.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
+#include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Public/ORVLineItemDescriptor.h"
 #include "TransactionEntry/Public/ORVLineItemTableEdits.h"
 
@@ -359,7 +360,7 @@ bool ORVPlainAccountRegisterSource::lineItemTablePrimitivePerformDragOperation(O
     if (descriptors.isEmpty())
         return false;
     bool taken = false;
-    lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(table, descriptors, QStringLiteral("paste:"),
+    lineItemTablePrimitiveRequestsInsertionOfLineItemsFromDescriptors(table, descriptors, ORVTransactionEntryActions::paste,
                                                                       [&taken](bool saved) { taken = saved; });
     return taken;
 }

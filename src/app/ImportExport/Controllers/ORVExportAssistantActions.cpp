@@ -1,8 +1,8 @@
 #include "ImportExport/Controllers/ORVExportAssistantActions.h"
 
+#include "ImportExport/ORVImportExportActions.h"
 #include "ImportExport/Presenters/ORVExportAssistantPresenter.h"
-#include "ImportExport/Presenters/ORVQIFExportBuilderOperation.h"
-#include "ImportExport/Presenters/ORVTXFExportBuilderOperation.h"
+#include "ImportExport/Presenters/ORVExportRuns.h"
 #include "ImportExport/Views/ORVExportSavePanel.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 
@@ -54,48 +54,46 @@ struct ORVExportAssistantActionsRun {
 
 // Runs the export operation in the step's group; its documents are written when it finished
 // without an error. Any error is shown on the assistant and the step stays.
-void ORVExportAssistantActionsRunExport(ORVMAssistantActionStep& step, const std::shared_ptr<ORVCAccountingOperation>& operation,
+void ORVExportAssistantActionsRunExport(ORVMAssistantActionStep& step, ORVExportRunKind kind, const ORVExportRunRequest& request,
                                         const ORVExportAssistantActionsRun& run)
 {
     const auto session = step.session();
     if (!session)
         return;
-    if (const auto context = orvSessionAccountingContext(*session))
-        operation->setParentContext(context);
+    const std::shared_ptr<orv::Operation> operation = orvMakeExportRun(kind, request, orvSessionAccountingContext(*session));
     const ORVFProgressItemRef item = step.progressItem();
     item->setMessage(ORVExportAssistantActionsText(run.exportingMessage));
     step.displayProgressItem(item);
-    step.startOperation(operation, [run](ORVMAssistantStep* owner, const std::shared_ptr<orv::Operation>& finishedOperation, bool finished) {
-        const ORVFProgressItemRef progress = owner->progressItem();
-        const auto exportOperation = std::dynamic_pointer_cast<ORVCAccountingOperation>(finishedOperation);
-        const auto session = owner->session();
-        std::optional<orv::Error> failure;
-        bool written = false;
-        if (finished && exportOperation && session) {
-            orv::Error error;
-            const QVariant result = exportOperation->operationResultError(&error);
-            if (!error.isNull()) {
-                failure = error;
-            } else {
-                QList<QByteArray> documents;
-                for (const QVariant& document : result.toList())
-                    documents.append(document.toByteArray());
-                progress->setMessage(ORVExportAssistantActionsText(documents.size() < 2 ? run.creatingOneMessage : run.creatingSeveralMessage));
-                orv::Error writeError;
-                written = ORVExportAssistantActions::writeData(*orvSessionExportConfiguration(*session), documents, run.extension, &writeError);
-                if (!written)
-                    failure = writeError;
-            }
-        }
-        progress->removeFromIndicator();
-        if (failure) {
-            if (ORVMAssistantWindowController* controller = owner->windowController())
-                controller->displayError(*failure, {});
-            return;
-        }
-        if (written)
-            ORVExportAssistantActionsAdvance(*owner, QStringLiteral("success"));
-    });
+    step.startOperation(operation,
+                        [run](ORVMAssistantStep* owner, const std::shared_ptr<orv::Operation>& finishedOperation, bool finished) {
+                            const ORVFProgressItemRef progress = owner->progressItem();
+                            const auto session = owner->session();
+                            std::optional<orv::Error> failure;
+                            bool written = false;
+                            if (finished && session) {
+                                orv::Error error;
+                                const std::optional<QList<QByteArray>> documents = orvExportRunDocuments(finishedOperation, &error);
+                                if (!documents) {
+                                    failure = error;
+                                } else {
+                                    progress->setMessage(ORVExportAssistantActionsText(documents->size() < 2 ? run.creatingOneMessage
+                                                                                                             : run.creatingSeveralMessage));
+                                    orv::Error writeError;
+                                    written = ORVExportAssistantActions::writeData(*orvSessionExportConfiguration(*session), *documents,
+                                                                                   run.extension, &writeError);
+                                    if (!written)
+                                        failure = writeError;
+                                }
+                            }
+                            progress->removeFromIndicator();
+                            if (failure) {
+                                if (ORVMAssistantWindowController* controller = owner->windowController())
+                                    controller->displayError(*failure, {});
+                                return;
+                            }
+                            if (written)
+                                ORVExportAssistantActionsAdvance(*owner, QStringLiteral("success"));
+                        });
 }
 
 QStringList ORVExportAssistantActionsAccountIDs(const ORVExportConfiguration& configuration, const QStringList& categoryIDs)
@@ -112,12 +110,13 @@ namespace ORVExportAssistantActions {
 
 ORVMAssistantActionStep::SharedStepActions actions()
 {
+    namespace Names = ORVImportExportActions;
     return {
-        {QStringLiteral("startExportSessionForConfiguration:"),
+        {Names::startExportSessionForConfiguration,
          [](ORVMAssistantActionStep& step, const QVariant&) { startExportSessionForConfiguration(step); }},
-        {QStringLiteral("promptForExportDestination:"), [](ORVMAssistantActionStep& step, const QVariant&) { promptForExportDestination(step); }},
-        {QStringLiteral("exportQIFConfiguration:"), [](ORVMAssistantActionStep& step, const QVariant&) { exportQIFConfiguration(step); }},
-        {QStringLiteral("exportTXFConfiguration:"), [](ORVMAssistantActionStep& step, const QVariant&) { exportTXFConfiguration(step); }},
+        {Names::promptForExportDestination, [](ORVMAssistantActionStep& step, const QVariant&) { promptForExportDestination(step); }},
+        {Names::exportQIFConfiguration, [](ORVMAssistantActionStep& step, const QVariant&) { exportQIFConfiguration(step); }},
+        {Names::exportTXFConfiguration, [](ORVMAssistantActionStep& step, const QVariant&) { exportTXFConfiguration(step); }},
     };
 }
 
@@ -207,11 +206,14 @@ void exportQIFConfiguration(ORVMAssistantActionStep& step)
         return;
     const ORVExportConfigurationRef configuration = orvSessionExportConfiguration(*session);
     const QStringList categoryIDs = ORVExportAssistantPresenter(orvSessionAccountingContext(*session)).allCategoryIDs();
-    auto operation = std::make_shared<ORVQIFExportBuilderOperation>(ORVExportAssistantActionsAccountIDs(*configuration, categoryIDs),
-                                                                    categoryIDs, configuration->startDate, configuration->endDate);
-    operation->setObscureSensitiveData(configuration->obfuscates);
-    operation->setProgressItem(step.progressItem());
-    ORVExportAssistantActionsRunExport(step, operation, {"Exporting QIF...", "Creating QIF file...", "Creating QIF files...", QStringLiteral("qif")});
+    const ORVExportRunRequest request{ORVExportAssistantActionsAccountIDs(*configuration, categoryIDs),
+                                      categoryIDs,
+                                      configuration->startDate,
+                                      configuration->endDate,
+                                      configuration->obfuscates,
+                                      step.progressItem()};
+    ORVExportAssistantActionsRunExport(step, ORVExportRunKind::QIF, request,
+                                       {"Exporting QIF...", "Creating QIF file...", "Creating QIF files...", QStringLiteral("qif")});
 }
 
 void exportTXFConfiguration(ORVMAssistantActionStep& step)
@@ -221,10 +223,14 @@ void exportTXFConfiguration(ORVMAssistantActionStep& step)
         return;
     const ORVExportConfigurationRef configuration = orvSessionExportConfiguration(*session);
     const QStringList categoryIDs = ORVExportAssistantPresenter(orvSessionAccountingContext(*session)).allCategoryIDs();
-    auto operation = std::make_shared<ORVTXFExportBuilderOperation>(ORVExportAssistantActionsAccountIDs(*configuration, categoryIDs),
-                                                                    categoryIDs, configuration->startDate, configuration->endDate);
-    operation->setProgressItem(step.progressItem());
-    ORVExportAssistantActionsRunExport(step, operation, {"Exporting TXF...", "Creating TXF file...", "Creating TXF files...", QStringLiteral("txf")});
+    const ORVExportRunRequest request{ORVExportAssistantActionsAccountIDs(*configuration, categoryIDs),
+                                      categoryIDs,
+                                      configuration->startDate,
+                                      configuration->endDate,
+                                      false,
+                                      step.progressItem()};
+    ORVExportAssistantActionsRunExport(step, ORVExportRunKind::TXF, request,
+                                       {"Exporting TXF...", "Creating TXF file...", "Creating TXF files...", QStringLiteral("txf")});
 }
 
 bool writeData(const ORVExportConfiguration& configuration, const QList<QByteArray>& data, const QString& extension, orv::Error* error)

@@ -1,5 +1,6 @@
 #include "ImportExport/Controllers/ORVExportAssistantSteps.h"
 
+#include "ImportExport/ORVImportExportActions.h"
 #include "ImportExport/Views/ORVExportAssistantViews.h"
 #include "Shell/Public/ORVAssistantActionButtonView.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
@@ -53,8 +54,8 @@ void ORVExportAssistantStep::takeTransition(const QString& transition)
 
 ORVExportOptionsStep::ORVExportOptionsStep(const QVariantMap& params, Clock clock) : ORVExportAssistantStep(params, std::move(clock))
 {
-    addAction(QStringLiteral("importQIF:"), [this](QObject*) { importQIF(); });
-    addAction(QStringLiteral("importTXF:"), [this](QObject*) { importTXF(); });
+    addAction(ORVImportExportActions::importQIF, [this](QObject*) { importQIF(); });
+    addAction(ORVImportExportActions::importTXF, [this](QObject*) { importTXF(); });
 }
 
 void ORVExportOptionsStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr&)
@@ -70,12 +71,12 @@ void ORVExportOptionsStep::didLoadScreen()
         return;
     ORVAssistantActionButtonView* qif = m_view->qifButtonView();
     qif->setTarget(this);
-    qif->setAction(QStringLiteral("importQIF:"));
+    qif->setAction(ORVImportExportActions::importQIF);
     qif->setTitle(ORVExportAssistantStepsText("QIF"));
     qif->setInformation(ORVExportAssistantStepsText("Export to QIF, a popular plain text financial file format."));
     ORVAssistantActionButtonView* txf = m_view->txfButtonView();
     txf->setTarget(this);
-    txf->setAction(QStringLiteral("importTXF:"));
+    txf->setAction(ORVImportExportActions::importTXF);
     txf->setTitle(ORVExportAssistantStepsText("TXF"));
     txf->setInformation(
         ORVExportAssistantStepsText("Use this option to import the resulting file into a tax preparation program, such as TurboTax."));
@@ -100,8 +101,8 @@ void ORVExportOptionsStep::importTXF()
 ORVExportAccountSelectionStep::ORVExportAccountSelectionStep(const QVariantMap& params, Clock clock)
     : ORVExportAssistantStep(params, std::move(clock)), m_selectsCategories(params.value(QStringLiteral("selectsCategories")).toBool())
 {
-    addAction(QStringLiteral("toggleSelectAll:"), [this](QObject*) { toggleSelectAll(); });
-    addAction(QStringLiteral("advanceWithSelectedAccounts:"), [this](QObject*) { advanceWithSelectedAccounts(); });
+    addAction(ORVImportExportActions::toggleSelectAll, [this](QObject*) { toggleSelectAll(); });
+    addAction(ORVImportExportActions::advanceWithSelectedAccounts, [this](QObject*) { advanceWithSelectedAccounts(); });
 }
 
 const QList<ORVExportAccountInfo>& ORVExportAccountSelectionStep::availableAccounts()

@@ -6,6 +6,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "ImportExport/ORVImportExportActions.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
@@ -81,7 +82,7 @@ QStringList accountSelectionNames(const QList<ORVImportAccountRef>& accounts)
 
 ORVFileImportAccountSelectionStep::ORVFileImportAccountSelectionStep(const QVariantMap& params) : ORVMAssistantStep(params)
 {
-    addAction(QStringLiteral("continueForward:"), [this](QObject*) { continueForward(); });
+    addAction(ORVImportExportActions::continueForward, [this](QObject*) { continueForward(); });
 }
 
 ORVFileImportAccountSelectionStep::~ORVFileImportAccountSelectionStep()
@@ -170,7 +171,7 @@ void ORVFileImportAccountSelectionStep::continueForward()
 
 ORVFileImportMultipleAccountSelectionStep::ORVFileImportMultipleAccountSelectionStep(const QVariantMap& params) : ORVMAssistantStep(params)
 {
-    addAction(QStringLiteral("continueForward:"), [this](QObject*) { continueForward(); });
+    addAction(ORVImportExportActions::continueForward, [this](QObject*) { continueForward(); });
 }
 
 ORVFileImportMultipleAccountSelectionStep::~ORVFileImportMultipleAccountSelectionStep()

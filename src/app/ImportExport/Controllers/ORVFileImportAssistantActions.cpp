@@ -1,5 +1,6 @@
 #include "ImportExport/Controllers/ORVFileImportAssistantActions.h"
 
+#include "ImportExport/ORVImportExportActions.h"
 #include "ImportExport/Presenters/ORVDateInferenceFormatOperation.h"
 #include "ImportExport/Presenters/ORVFileImportDateFormats.h"
 #include "ImportExport/Presenters/ORVParseCSVOperation.h"
@@ -227,15 +228,24 @@ void ORVFileImportActionParseCSV(Step& step, const QUrl& url, const QString& nam
                            });
 }
 
-// The end of an import: its error, then one state back in the process; "success" otherwise. The
-// transactions it left out are kept for the last screen (a file none of whose transactions read
-// fails with its error, which names the first).
+// What one import operation leaves for the last screen.
+struct ORVFileImportActionOutcome {
+    ORVCAccountingImportCounts counts;
+    ORVCAccountingImportUnreadableTransactions unreadable;
+    ORVCAccountingImportBalanceDifferences balanceDifferences;
+};
+
+// The end of an import: its error, then one state back in the process; "success" otherwise. What
+// it did (its counts, the transactions it left out, the balances that disagree) is kept for the
+// last screen (a file none of whose transactions read fails with its error, which names the first).
 void ORVFileImportActionFinishImport(ORVMAssistantStep& owner, ORVMAssistantSession& session, const orv::Error& error,
-                                     const ORVCAccountingImportUnreadableTransactions& unreadable)
+                                     const ORVFileImportActionOutcome& outcome)
 {
-    if (error.isNull())
-        ORVFileImportSessionData(session).addUnreadableTransactions(unreadable);
     if (error.isNull()) {
+        ORVFileImportSessionData data(session);
+        data.addImportCounts(outcome.counts);
+        data.addUnreadableTransactions(outcome.unreadable);
+        data.addBalanceDifferences(outcome.balanceDifferences);
         ORVFileImportActionAdvance(owner, QStringLiteral("success"));
         return;
     }
@@ -249,18 +259,19 @@ namespace ORVFileImportAssistantActions {
 
 ORVMAssistantActionStep::SharedStepActions actions()
 {
+    namespace Names = ORVImportExportActions;
     const auto entry = [](void (*action)(Step&)) { return [action](Step& step, const QVariant&) { action(step); }; };
     return {
-        {QStringLiteral("importableTypeForCurrentSourceFile:"), entry(importableTypeForCurrentSourceFile)},
-        {QStringLiteral("inferDateFormatForCurrentSourceFile:"), entry(inferDateFormatForCurrentSourceFile)},
-        {QStringLiteral("parseCurrentSourceFile:"), entry(parseCurrentSourceFile)},
-        {QStringLiteral("currentSourceFileContainsMultipleAccounts:"), entry(currentSourceFileContainsMultipleAccounts)},
-        {QStringLiteral("sessionShouldCreateNewAccounts:"), entry(sessionShouldCreateNewAccounts)},
-        {QStringLiteral("buildTransactionsForTabularDocument:"), entry(buildTransactionsForTabularDocument)},
-        {QStringLiteral("importTransactionsForOFXDocument:"), entry(importTransactionsForOFXDocument)},
-        {QStringLiteral("importTransactionsForQIFDocument:"), entry(importTransactionsForQIFDocument)},
-        {QStringLiteral("importTransactionsForTabularDocument:"), entry(importTransactionsForTabularDocument)},
-        {QStringLiteral("sessionShouldContinueImporting:"), entry(sessionShouldContinueImporting)},
+        {Names::importableTypeForCurrentSourceFile, entry(importableTypeForCurrentSourceFile)},
+        {Names::inferDateFormatForCurrentSourceFile, entry(inferDateFormatForCurrentSourceFile)},
+        {Names::parseCurrentSourceFile, entry(parseCurrentSourceFile)},
+        {Names::currentSourceFileContainsMultipleAccounts, entry(currentSourceFileContainsMultipleAccounts)},
+        {Names::sessionShouldCreateNewAccounts, entry(sessionShouldCreateNewAccounts)},
+        {Names::buildTransactionsForTabularDocument, entry(buildTransactionsForTabularDocument)},
+        {Names::importTransactionsForOFXDocument, entry(importTransactionsForOFXDocument)},
+        {Names::importTransactionsForQIFDocument, entry(importTransactionsForQIFDocument)},
+        {Names::importTransactionsForTabularDocument, entry(importTransactionsForTabularDocument)},
+        {Names::sessionShouldContinueImporting, entry(sessionShouldContinueImporting)},
     };
 }
 
@@ -457,7 +468,8 @@ void importTransactionsForTabularDocument(Step& step)
     ORVFileImportActionRun(step, operation, ORVFileImportActionText("Importing Transactions..."), false,
                            [](ORVMAssistantStep& owner, ORVMAssistantSession& session, const auto& finished) {
                                const auto& import = static_cast<const ORVCAccountingTabularDataTransactionImportOperation&>(*finished);
-                               ORVFileImportActionFinishImport(owner, session, import.operationError(), import.unreadableTransactions());
+                               ORVFileImportActionFinishImport(owner, session, import.operationError(),
+                                                               {import.importCounts(), import.unreadableTransactions(), {}});
                            });
 }
 
@@ -486,7 +498,7 @@ void importTransactionsForQIFDocument(Step& step)
             orv::Error error = import.operationError();
             if (error.isNull() && !import.operationResult().isValid())
                 error = ORVFileImportActionOFXError(ORVFileImportActionText("The transactions could not be imported."));
-            ORVFileImportActionFinishImport(owner, session, error, import.unreadableTransactions());
+            ORVFileImportActionFinishImport(owner, session, error, {import.importCounts(), import.unreadableTransactions(), {}});
         },
         [document] {
             if (document)
@@ -515,7 +527,9 @@ void importTransactionsForOFXDocument(Step& step)
                                const auto& import = static_cast<const ORVSOFXImportOperation&>(*finished);
                                orv::Error error;
                                (void)import.resultingAccountIDs(&error);
-                               ORVFileImportActionFinishImport(owner, session, error, import.unreadableTransactions());
+                               ORVFileImportActionFinishImport(
+                                   owner, session, error,
+                                   {import.importCounts(), import.unreadableTransactions(), import.balanceDifferences()});
                            });
 }
 
@@ -532,8 +546,8 @@ void sessionShouldContinueImporting(Step& step)
     if (!urls.isEmpty())
         ORVFileImportActionAdvance(step, QStringLiteral("yes"));
     else
-        // The last screen lists what the files held that was not imported; without any, the session ends.
-        ORVFileImportActionAdvance(step, data.unreadableTransactions().isEmpty() ? QStringLiteral("no") : QStringLiteral("summary"));
+        // The last screen says what the imports did; a session that imported nothing ends.
+        ORVFileImportActionAdvance(step, data.importCounts() ? QStringLiteral("summary") : QStringLiteral("no"));
 }
 
 QString defaultQIFCurrencyCode(const std::shared_ptr<ORVCAccountingContext>& context, const QString& localeId)

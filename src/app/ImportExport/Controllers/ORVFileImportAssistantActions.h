@@ -34,7 +34,8 @@ void buildTransactionsForTabularDocument(ORVMAssistantActionStep& step);
 void importTransactionsForOFXDocument(ORVMAssistantActionStep& step);
 void importTransactionsForQIFDocument(ORVMAssistantActionStep& step);
 void importTransactionsForTabularDocument(ORVMAssistantActionStep& step);
-// Drops the current file (every entry equal to it); "yes" while files remain.
+// Drops the current file (every entry equal to it); "yes" while files remain, then "summary" (the
+// last screen) once a file was imported, "no" when none was.
 void sessionShouldContinueImporting(ORVMAssistantActionStep& step);
 
 // The currency of an account a QIF file makes: the locale's (the current one unless named), else

@@ -1,6 +1,7 @@
 #include "ImportExport/Controllers/ORVFileImportChooseFileStep.h"
 
-#include "ImportExport/Public/ORVFileImportSessionData.h"
+#include "ImportExport/ORVImportExportActions.h"
+#include "ImportExport/Presenters/ORVFileImportSessionPresenter.h"
 
 #include "Foundation/FileManager/ORVFFileTypes.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
@@ -30,13 +31,13 @@ QString ORVFileImportChooseFilePattern(const QString& extension)
 
 ORVFileImportChooseFileStep::ORVFileImportChooseFileStep(const QVariantMap& params) : ORVMAssistantStep(params)
 {
-    addAction(QStringLiteral("chooseFile:"), [this](QObject*) { chooseFile(); });
+    addAction(ORVImportExportActions::chooseFile, [this](QObject*) { chooseFile(); });
 }
 
 void ORVFileImportChooseFileStep::advanceIntoStepWithData(const QVariant& data)
 {
     const auto session = this->session();
-    if (session && !ORVFileImportSessionData(*session).sourceFileURLs().isEmpty()) {
+    if (session && !ORVFileImportSessionPresenter(*session).sourceFileURLs().isEmpty()) {
         if (ORVFProcess* process = session->process()) {
             process->advanceWithTransition(QStringLiteral("continue"));
             return;
@@ -92,7 +93,7 @@ void ORVFileImportChooseFileStep::importFiles(const QList<QUrl>& urls)
     const auto session = this->session();
     if (urls.isEmpty() || !session)
         return;
-    ORVFileImportSessionData(*session).setSourceFileURLs(urls);
+    ORVFileImportSessionPresenter(*session).setSourceFileURLs(urls);
     if (ORVFProcess* process = session->process())
         process->advanceWithTransition(QStringLiteral("continue"));
 }

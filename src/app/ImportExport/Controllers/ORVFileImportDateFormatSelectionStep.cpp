@@ -3,7 +3,7 @@
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 
 #include "ImportExport/Presenters/ORVFileImportDateFormats.h"
-#include "ImportExport/Public/ORVFileImportSessionData.h"
+#include "ImportExport/Presenters/ORVFileImportSessionPresenter.h"
 #include "ImportExport/Views/ORVDateFormatChoiceView.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
@@ -57,8 +57,8 @@ void ORVFileImportDateFormatSelectionStep::loadChoices()
     const std::shared_ptr<ORVMAssistantSession> session = this->session();
     if (!session)
         return;
-    ORVFileImportSessionData data(*session);
-    m_codes = data.inferredDateFormats().value_or(QList<int>());
+    ORVFileImportSessionPresenter data(*session);
+    m_codes = data.inferredDateFormats();
     matrix()->setTitles(orvDateFormatChoiceTitles(m_codes, data.ambiguousDateString()));
     data.setChosenDateFormat(m_codes.isEmpty() ? std::nullopt : std::optional<int>(m_codes.first()));
 }
@@ -73,5 +73,5 @@ void ORVFileImportDateFormatSelectionStep::didChooseDate(int row)
     const std::shared_ptr<ORVMAssistantSession> session = this->session();
     if (!session || row < 0 || row >= m_codes.size())
         return;
-    ORVFileImportSessionData(*session).setChosenDateFormat(m_codes.at(row));
+    ORVFileImportSessionPresenter(*session).setChosenDateFormat(m_codes.at(row));
 }

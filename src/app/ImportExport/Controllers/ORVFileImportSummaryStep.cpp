@@ -53,6 +53,8 @@ void ORVFileImportSummaryStep::loadSummary()
     if (!session)
         return;
     const ORVFileImportSummaryTexts texts = orvFileImportSummaryTexts(*session);
+    summaryView()->setCountLine(texts.countLine);
+    summaryView()->setBalanceLines(texts.balanceLines);
     summaryView()->setHeadline(texts.headline);
     summaryView()->setLines(texts.lines);
 }

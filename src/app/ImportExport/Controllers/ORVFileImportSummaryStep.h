@@ -1,7 +1,9 @@
 #pragma once
-// The file-import assistant's last screen, shown when the session's files held transactions that
-// were not imported ("unreadableTransactions"): how many, and each one's row and reason (the
-// first ten, then "and N more"). The view sits in the screen's placeholder "not-imported-list".
+// The file-import assistant's last screen, shown once the session imported a file: how many
+// transactions were added, matched and skipped ("importCounts"), each statement whose balance
+// differs from its account's ("balanceDifferences"), and the transactions not imported
+// ("unreadableTransactions"), each one's row and reason (the first ten, then "and N more"). The
+// view sits in the screen's placeholder "not-imported-list".
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 

@@ -3,7 +3,8 @@
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 
 #include "ImportExport/Controllers/ORVFileImportTabularDataSetupTableViewController.h"
-#include "ImportExport/Public/ORVFileImportSessionData.h"
+#include "ImportExport/ORVImportExportActions.h"
+#include "ImportExport/Presenters/ORVFileImportSessionPresenter.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
@@ -16,7 +17,7 @@
 ORVFileImportTabularDataColumnPickerStep::ORVFileImportTabularDataColumnPickerStep(const QVariantMap& params)
     : ORVMAssistantStep(params)
 {
-    addAction(QStringLiteral("continueForward:"), [this](QObject*) { continueForward(); });
+    addAction(ORVImportExportActions::continueForward, [this](QObject*) { continueForward(); });
 }
 
 ORVFileImportTabularDataColumnPickerStep::~ORVFileImportTabularDataColumnPickerStep() = default;
@@ -24,9 +25,8 @@ ORVFileImportTabularDataColumnPickerStep::~ORVFileImportTabularDataColumnPickerS
 ORVFileImportTabularDataSetupTableViewController* ORVFileImportTabularDataColumnPickerStep::makeTableViewController()
 {
     const std::shared_ptr<ORVMAssistantSession> session = this->session();
-    const ORVTabularDataDocumentRef document = session ? ORVFileImportSessionData(*session).tabularDataDocument() : nullptr;
-    m_tableViewController = std::make_unique<ORVFileImportTabularDataSetupTableViewController>(document ? document->rows()
-                                                                                                          : ORVCTabularRows());
+    m_tableViewController = std::make_unique<ORVFileImportTabularDataSetupTableViewController>(
+        session ? ORVFileImportSessionPresenter(*session).tabularRows() : QList<QStringList>());
     return m_tableViewController.get();
 }
 
@@ -52,9 +52,7 @@ void ORVFileImportTabularDataColumnPickerStep::continueForward()
     if (!session || !m_tableViewController)
         return;
     const QList<int> codes = m_tableViewController->columnTypesForTableRows();
-    const ORVTabularDataDocumentRef document = ORVFileImportSessionData(*session).tabularDataDocument();
-    if (document && codes.contains(int(ORVCTabularColumnDate))) {
-        document->setColumnCodes(codes);
+    if (ORVFileImportSessionPresenter(*session).setTabularColumnCodes(codes)) {
         if (ORVFProcess* process = session->process())
             process->advanceWithTransition(QStringLiteral("next"));
         return;

@@ -118,6 +118,33 @@ void ORVFileImportSessionData::addUnreadableTransactions(const ORVCAccountingImp
     setValue(Key::unreadableTransactions, QVariant::fromValue(unreadableTransactions() + transactions));
 }
 
+std::optional<ORVCAccountingImportCounts> ORVFileImportSessionData::importCounts() const
+{
+    const QVariant value = m_session.data().value(Key::importCounts);
+    if (!value.canConvert<ORVCAccountingImportCounts>())
+        return std::nullopt;
+    return value.value<ORVCAccountingImportCounts>();
+}
+
+void ORVFileImportSessionData::addImportCounts(const ORVCAccountingImportCounts& counts)
+{
+    ORVCAccountingImportCounts sum = importCounts().value_or(ORVCAccountingImportCounts());
+    sum += counts;
+    setValue(Key::importCounts, QVariant::fromValue(sum));
+}
+
+ORVCAccountingImportBalanceDifferences ORVFileImportSessionData::balanceDifferences() const
+{
+    return m_session.data().value(Key::balanceDifferences).value<ORVCAccountingImportBalanceDifferences>();
+}
+
+void ORVFileImportSessionData::addBalanceDifferences(const ORVCAccountingImportBalanceDifferences& differences)
+{
+    if (differences.isEmpty())
+        return;
+    setValue(Key::balanceDifferences, QVariant::fromValue(balanceDifferences() + differences));
+}
+
 std::optional<int> ORVFileImportSessionData::chosenDateFormat() const
 {
     const QVariant value = m_session.data().value(Key::chosenDateFormat);

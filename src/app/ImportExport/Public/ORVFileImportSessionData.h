@@ -11,6 +11,8 @@
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
+#include "Accounting/Import/ORVCAccountingImportBalanceCheck.h"
+#include "Accounting/Import/ORVCAccountingImportCounts.h"
 #include "Accounting/Import/ORVCAccountingImportUnreadableTransaction.h"
 #include "BankServices/QIF/ORVCQIFDocument.h"
 #include "BankServices/Tabular/ORVCTabularDataDocument.h"
@@ -41,6 +43,8 @@ inline const QString chosenDateFormat = QStringLiteral("chosenDateFormat");
 // The transactions of the session's files not imported because a value they need does not read
 // (kept over all the files of a session).
 inline const QString unreadableTransactions = QStringLiteral("unreadableTransactions");
+inline const QString importCounts = QStringLiteral("importCounts");
+inline const QString balanceDifferences = QStringLiteral("balanceDifferences");
 inline const QString& selectedAccountID = ORVAssistantSessionDataKeys::selectedAccountID;
 inline const QString fileImportAccountSpecs = QStringLiteral("fileImportAccountSpecs");
 inline const QString selectedFileImportAccountSpecs = QStringLiteral("selectedFileImportAccountSpecs");
@@ -84,6 +88,13 @@ public:
     std::optional<int> chosenDateFormat() const;
     ORVCAccountingImportUnreadableTransactions unreadableTransactions() const;
     void addUnreadableTransactions(const ORVCAccountingImportUnreadableTransactions& transactions);
+    // What the session's imports did with their transactions, all files together; none before
+    // the first import ends.
+    std::optional<ORVCAccountingImportCounts> importCounts() const;
+    void addImportCounts(const ORVCAccountingImportCounts& counts);
+    // The statements whose ledger balance differs from their account's, file after file.
+    ORVCAccountingImportBalanceDifferences balanceDifferences() const;
+    void addBalanceDifferences(const ORVCAccountingImportBalanceDifferences& differences);
     void setChosenDateFormat(std::optional<int> code);
 
     // The unique id of the preferred destination account; empty when absent.

@@ -2,8 +2,10 @@
 
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVSecurityFixup.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Errors/ORVAccountModelErrors.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
@@ -15,6 +17,11 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
+#include "BankServices/Catalogue/ORVCBankServicesObjectContext.h"
+#include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/DecimalBehavior.h"
@@ -72,7 +79,8 @@ orv::Date ORVManualAccountCreation::now() const
 }
 
 std::optional<QString> ORVManualAccountCreation::createAccount(ORVAccountConfiguration& configuration,
-                                                               const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error)
+                                                               const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error,
+                                                               const Fixups& fixups)
 {
     if (!context) {
         orv::setError(error, orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
@@ -94,7 +102,7 @@ std::optional<QString> ORVManualAccountCreation::createAccount(ORVAccountConfigu
             configuration.setDocumentCurrencyCode(displayCurrency->code());
         const auto before = ORVManualAccountCreationChanges::of(*context->managedObjectContext());
         scratch->performBlockAndWait([&] {
-            if (const auto account = makeAccount(configuration, *scratch, &failure)) {
+            if (const auto account = makeAccount(configuration, fixups, *scratch, &failure)) {
                 if (scratch->commitChanges(&failure))
                     accountId = account->uniqueId();
             }
@@ -111,7 +119,8 @@ std::optional<QString> ORVManualAccountCreation::createAccount(ORVAccountConfigu
 }
 
 std::shared_ptr<ORVCAccountingPrimaryAccount> ORVManualAccountCreation::makeAccount(ORVAccountConfiguration& configuration,
-                                                                                    ORVCAccountingContext& scratch, orv::Error* error) const
+                                                                                    const Fixups& fixups, ORVCAccountingContext& scratch,
+                                                                                    orv::Error* error) const
 {
     const auto currency = configuration.accountCurrencyInfo();
     const auto account = createAccountOfClass(configuration.accountClass(), configuration.accountName(),
@@ -127,11 +136,13 @@ std::shared_ptr<ORVCAccountingPrimaryAccount> ORVManualAccountCreation::makeAcco
     auto organization = scratch.organizationForName(configuration.organizationName());
 
     const orv::Date balanceDate = configuration.accountBalanceDate().value_or(now());
-    const auto openingDate = orvfDateByRoundingDateDownToCalendarUnit(scratch.contextCalendar(), balanceDate, orv::CalendarUnitDay);
+    orv::Date openingDate =
+        orvfDateByRoundingDateDownToCalendarUnit(scratch.contextCalendar(), balanceDate, orv::CalendarUnitDay).value_or(balanceDate);
     orv::Decimal balance = configuration.accountBalance().value_or(orv::Decimal());
     // A liability's balance is given as the positive amount owed.
     if (account->liability() && balance.sign() > 0)
         balance = balance.negated();
+    insertLots(*account, fixups, scratch, openingDate);
     adjustBalanceForAccount(*account, balanceDate, balance, openingDate);
 
     const std::optional<QUrl> siteURL = configuration.siteURL().isEmpty() ? std::nullopt : std::optional<QUrl>(configuration.siteURL());
@@ -144,6 +155,63 @@ std::shared_ptr<ORVCAccountingPrimaryAccount> ORVManualAccountCreation::makeAcco
     if (organization && !account->setOrganization(organization, &ignored))
         ORVFLog("Could not link a new account to its organization: %1", ignored.debugDescription());
     return account;
+}
+
+void ORVManualAccountCreation::insertLots(ORVCAccountingPrimaryAccount& account, const Fixups& fixups, ORVCAccountingContext& scratch,
+                                          orv::Date& openingDate)
+{
+    const orv::Calendar calendar = scratch.contextCalendar();
+    const auto priceHistories = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(scratch);
+    for (const auto& fixup : fixups) {
+        if (!fixup)
+            continue;
+        const auto security = securityForId(scratch, fixup->securityId());
+        for (const auto& lot : fixup->lots()) {
+            if (!lot)
+                continue;
+            // The starting balance comes before every lot that precedes it.
+            if (lot->date() && *lot->date() < openingDate)
+                openingDate = orvfDateByAddingInterval(calendar, -1, orv::CalendarUnitDay, *lot->date()).value_or(openingDate);
+            orv::Error ignored;
+            // No type: an investment account's usual one, a Buy.
+            const auto lineItem = insertNewTransactionOfType(account, nullptr, lot->date(), std::nullopt, &ignored);
+            const auto securityLineItem =
+                lineItem ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lineItem->findSecurityLineItemCreate(true)) : nullptr;
+            if (!securityLineItem)
+                continue;
+            securityLineItem->setSecurity(security);
+            securityLineItem->setDistributionType(ORVCAccountingSecurityLineItem::DistributionCash);
+            // Without its security the lot's transaction stays as inserted, without figures.
+            if (!security) {
+                ORVFLogLine(QStringLiteral("Condition Failed: %1 %2")
+                                .arg(QStringLiteral("securityForFixup!=nil"), QStringLiteral("We should have a security at this point")));
+                continue;
+            }
+            ORVFAmount price = lot->costPerShare();
+            ORVFAmount shares = lot->numberOfShares();
+            ORVFAmount commission = lot->commission();
+            ORVFAmount amount = lot->totalCost();
+            if (!lot->isShortLot()) {
+                commission = commission ? ORVFAmount(commission->negated()) : std::nullopt;
+                amount = amount ? ORVFAmount(amount->negated()) : std::nullopt;
+            } else if (shares) {
+                shares = shares->negated();
+            }
+            // With an amount the price is derived from it and the shares.
+            if (amount && !amount->isZero())
+                price.reset();
+            if (!securityLineItem->validateShares(&shares, &price, nullptr, &commission, &amount))
+                continue;
+            securityLineItem->setShares(shares, price, std::nullopt, commission, amount);
+            // The price paid is that day's close, unless a price of a better source is stored.
+            const auto history = priceHistories && security && lot->date()
+                ? priceHistories->findSecurityPriceItemForId(security->uniqueID(), true)
+                : nullptr;
+            if (history)
+                history->setSecurityPrice(0, std::nullopt, price, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                          *lot->date());
+        }
+    }
 }
 
 std::shared_ptr<ORVCAccountingPrimaryAccount> ORVManualAccountCreation::createAccountOfClass(quint64 accountClass, const QString& name,
@@ -208,4 +276,36 @@ QString ORVManualAccountCreation::transitionForAccountClass(quint64 accountClass
     default:
         return QStringLiteral("bank");
     }
+}
+
+std::optional<ORVAccountSetupSite> ORVManualAccountCreation::catalogueSiteForId(const QString& siteId)
+{
+    if (siteId.isEmpty())
+        return std::nullopt;
+    const auto controller = ORVSBankServicesController::sharedBankServicesController();
+    const auto catalogue =
+        controller ? controller->makeNewBankServicesContextWithConcurrencyType(orv::ConcurrencyType::MainQueue) : nullptr;
+    if (!catalogue)
+        return std::nullopt;
+    orv::Error error;
+    const auto sites = catalogue->sites(&error);
+    if (!sites) {
+        ORVFLog("Could not read the institution catalogue: %1", error.debugDescription());
+        return std::nullopt;
+    }
+    for (const ORVCBankServicesSiteRecord& site : *sites) {
+        if (site.identifier == siteId)
+            return ORVAccountSetupSite{site.organizationName, site.homeURL};
+    }
+    return std::nullopt;
+}
+
+QString ORVManualAccountCreation::transitionForSite(const std::optional<ORVAccountSetupSite>& site, ORVAccountConfiguration& configuration)
+{
+    // An unknown site, or one without an organization, leaves what was typed before.
+    if (site && !site->organizationName.isEmpty()) {
+        configuration.setOrganizationName(site->organizationName);
+        configuration.setSiteURL(site->url);
+    }
+    return configuration.siteURL().isEmpty() ? QStringLiteral("manual") : QStringLiteral("web");
 }

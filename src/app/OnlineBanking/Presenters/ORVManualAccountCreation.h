@@ -12,7 +12,9 @@
 #include "platform/Decimal.h"
 #include "platform/Error.h"
 
+#include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -21,6 +23,13 @@
 class ORVAccountConfiguration;
 class ORVCAccountingContext;
 class ORVCAccountingPrimaryAccount;
+class ORVSecurityFixup;
+
+// A site of the institution catalogue as the account setup reads it.
+struct ORVAccountSetupSite {
+    QString organizationName; // empty: the site has no organization
+    QUrl url;
+};
 
 class ORVManualAccountCreation {
 public:
@@ -29,10 +38,14 @@ public:
     // The clock gives "now" (the system clock when none).
     explicit ORVManualAccountCreation(Clock clock = {});
 
+    using Fixups = QList<std::shared_ptr<ORVSecurityFixup>>;
+
     // Makes the account; its unique id, or none with the error (of the account's creation or of
-    // a commit).
+    // a commit). Each lot of the fix-ups (the holdings entered for a new investment account), in
+    // order, becomes a purchase on its date, and the starting balance moves to the day before the
+    // earliest lot that lies before the balance date.
     std::optional<QString> createAccount(ORVAccountConfiguration& configuration, const std::shared_ptr<ORVCAccountingContext>& context,
-                                         orv::Error* error);
+                                         orv::Error* error, const Fixups& fixups = {});
 
     // A new primary account of the class in the currency of the code (the currency inserted when
     // the document has none), its name made unique when another account has it. Call on the
@@ -53,10 +66,20 @@ public:
     // "investment", "liability", "loan" or "credit".
     static QString transitionForAccountClass(quint64 accountClass);
 
+    // The catalogue's site of the id (the shared catalogue's site records); none when unknown or
+    // when the catalogue cannot be read.
+    static std::optional<ORVAccountSetupSite> catalogueSiteForId(const QString& siteId);
+    // A known site with an organization gives the configuration its institution's name and web
+    // site; then "web" when the configuration has a site, else "manual".
+    static QString transitionForSite(const std::optional<ORVAccountSetupSite>& site, ORVAccountConfiguration& configuration);
+
 private:
     orv::Date now() const;
-    std::shared_ptr<ORVCAccountingPrimaryAccount> makeAccount(ORVAccountConfiguration& configuration, ORVCAccountingContext& scratch,
-                                                              orv::Error* error) const;
+    std::shared_ptr<ORVCAccountingPrimaryAccount> makeAccount(ORVAccountConfiguration& configuration, const Fixups& fixups,
+                                                              ORVCAccountingContext& scratch, orv::Error* error) const;
+    // Books the lots of the fix-ups; moves `openingDate` before every lot that precedes it.
+    static void insertLots(ORVCAccountingPrimaryAccount& account, const Fixups& fixups, ORVCAccountingContext& scratch,
+                           orv::Date& openingDate);
 
     Clock m_clock;
 };

@@ -197,20 +197,21 @@ constexpr double accountValueBarInterspaceWidth = 6.0;
 struct AccountValuePageTable {
     ORVAccountValueReportViewController::Table table;
     const char* name;        // "cashAssets"
-    const char* action;      // "toggleSortCashAssets:"
+    const QString* action; // its header's sort command
     const char* amountKey;   // the amount column's sort key
     const char* comparisonKey;
     const char* amountFlag;  // "CashAmount" or "SecuritiesValue"
 };
 
 const AccountValuePageTable accountValuePageTables[] = {
-    {ORVAccountValueReportViewController::Table::CashAssets, "cashAssets", "toggleSortCashAssets:", "cashAmount", "comparisonCashAmount", "CashAmount"},
-    {ORVAccountValueReportViewController::Table::CashLiabilities, "cashLiabilities", "toggleSortCashLiabilities:", "cashAmount",
+    {ORVAccountValueReportViewController::Table::CashAssets, "cashAssets", &ORVReportsActions::toggleSortCashAssets, "cashAmount",
      "comparisonCashAmount", "CashAmount"},
-    {ORVAccountValueReportViewController::Table::SecurityAssets, "securityAssets", "toggleSortSecurityAssets:", "securitiesValue",
-     "comparisonSecuritiesValue", "SecuritiesValue"},
-    {ORVAccountValueReportViewController::Table::SecurityLiabilities, "securityLiabilities", "toggleSortSecurityLiabilities:", "securitiesValue",
-     "comparisonSecuritiesValue", "SecuritiesValue"},
+    {ORVAccountValueReportViewController::Table::CashLiabilities, "cashLiabilities", &ORVReportsActions::toggleSortCashLiabilities,
+     "cashAmount", "comparisonCashAmount", "CashAmount"},
+    {ORVAccountValueReportViewController::Table::SecurityAssets, "securityAssets", &ORVReportsActions::toggleSortSecurityAssets,
+     "securitiesValue", "comparisonSecuritiesValue", "SecuritiesValue"},
+    {ORVAccountValueReportViewController::Table::SecurityLiabilities, "securityLiabilities",
+     &ORVReportsActions::toggleSortSecurityLiabilities, "securitiesValue", "comparisonSecuritiesValue", "SecuritiesValue"},
 };
 
 const AccountValuePageTable& accountValuePageTable(ORVAccountValueReportViewController::Table table)
@@ -266,13 +267,13 @@ ORVAccountValueReportViewController::ORVAccountValueReportViewController(QObject
     registerColors();
     for (const AccountValuePageTable& entry : accountValuePageTables) {
         const Table table = entry.table;
-        addAction(QString::fromLatin1(entry.action), [this, table](QObject* sender) {
+        addAction(*entry.action, [this, table](QObject* sender) {
             const auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender);
             if (button && button->button)
                 toggleSort(table, button->button->identifier());
         });
     }
-    addAction(QStringLiteral("showSourceAccount:"), [this](QObject* sender) {
+    addAction(ORVReportsActions::showSourceAccount, [this](QObject* sender) {
         const auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender);
         if (button && button->button)
             showSourceAccount(orv::valueForKey(button->button->representedObject(), QStringLiteral("accountID")).toString());

@@ -1,5 +1,7 @@
 #include "Reports/Controllers/ORVTaxUSSummaryReportViewController.h"
 
+#include "Reports/ORVReportsActions.h"
+
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
@@ -18,12 +20,9 @@
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
-#include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
-#include "Layout/Primitives/ORVCLayoutPrimitive.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -88,13 +87,14 @@ ORVTaxUSSummaryReportViewController::ORVTaxUSSummaryReportViewController(QObject
     : ORVReportViewController(parent)
     , m_optionKeySource([] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); })
 {
-    addAction(QStringLiteral("toggleSortTaxableAccounts:"), [this](QObject* sender) { toggleSortTaxableAccounts(sender); });
-    addAction(QStringLiteral("toggleSortNonTaxableAccounts:"), [this](QObject* sender) { toggleSortNonTaxableAccounts(sender); });
-    addAction(QStringLiteral("toggleSubAccounts:"), [this](QObject* sender) { toggleSubAccounts(sender); });
-    addAction(QStringLiteral("showDestinationSpending:"), [this](QObject* sender) { showDestinationSpending(sender); });
-    addAction(QStringLiteral("showTagSpending:"), [this](QObject* sender) { showTagSpending(sender); });
-    addAction(QStringLiteral("selectedCapGainsRow:"), [this](QObject* sender) { selectedCapGainsRow(sender); });
-    addAction(QStringLiteral("selectedAccountIncome:"), [this](QObject* sender) { selectedAccountIncome(sender); });
+    namespace A = ORVReportsActions;
+    addAction(A::toggleSortTaxableAccounts, [this](const ORVMCommand& command) { toggleSortTaxableAccounts(command); });
+    addAction(A::toggleSortNonTaxableAccounts, [this](const ORVMCommand& command) { toggleSortNonTaxableAccounts(command); });
+    addAction(A::toggleSubAccounts, [this](const ORVMCommand& command) { toggleSubAccounts(command); });
+    addAction(A::showDestinationSpending, [this](const ORVMCommand& command) { showDestinationSpending(command); });
+    addAction(A::showTagSpending, [this](const ORVMCommand& command) { showTagSpending(command); });
+    addAction(A::selectedCapGainsRow, [this](const ORVMCommand& command) { selectedCapGainsRow(command); });
+    addAction(A::selectedAccountIncome, [this](const ORVMCommand& command) { selectedAccountIncome(command); });
 }
 
 ORVTaxUSSummaryReportViewController::~ORVTaxUSSummaryReportViewController()
@@ -414,47 +414,29 @@ void ORVTaxUSSummaryReportViewController::rebuildVisibleRows(bool taxable)
 
 namespace {
 
-// The primitive behind a layout control, when the sender is one.
-ORVCLayoutPrimitive* taxReportPrimitiveOfSender(QObject* sender)
-{
-    auto* widget = qobject_cast<QWidget*>(sender);
-    return widget ? ORVMLayoutWidgetView::orvcLayoutPrimtive(widget) : nullptr;
-}
-
-QVariant taxReportRepresentedObjectOfSender(QObject* sender)
-{
-    if (!sender)
-        return {};
-    if (ORVCLayoutPrimitive* primitive = taxReportPrimitiveOfSender(sender))
-        return primitive->representedObject();
-    return sender->property("representedObject");
-}
-
-QString taxReportIdentifierOfSender(QObject* sender)
-{
-    if (!sender)
-        return {};
-    if (ORVCLayoutPrimitive* primitive = taxReportPrimitiveOfSender(sender))
-        return primitive->identifier();
-    return sender->property("identifier").toString();
-}
-
+// The row a row's control sends.
 template <typename T>
-std::shared_ptr<T> taxReportObjectOfSender(QObject* sender)
+std::shared_ptr<T> taxReportObjectOfCommand(const ORVMCommand& command)
 {
-    return std::dynamic_pointer_cast<T>(orv::objectFromVariant(taxReportRepresentedObjectOfSender(sender)));
+    return std::dynamic_pointer_cast<T>(orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject));
+}
+
+// The sort key a column header sends.
+QString taxReportIdentifierOfCommand(const ORVMCommand& command)
+{
+    return command.arguments<ORVMRepresentedObjectCommand>().identifier;
 }
 
 } // namespace
 
-void ORVTaxUSSummaryReportViewController::toggleSortTaxableAccounts(QObject* sender)
+void ORVTaxUSSummaryReportViewController::toggleSortTaxableAccounts(const ORVMCommand& command)
 {
-    toggleSortAccounts(true, taxReportIdentifierOfSender(sender));
+    toggleSortAccounts(true, taxReportIdentifierOfCommand(command));
 }
 
-void ORVTaxUSSummaryReportViewController::toggleSortNonTaxableAccounts(QObject* sender)
+void ORVTaxUSSummaryReportViewController::toggleSortNonTaxableAccounts(const ORVMCommand& command)
 {
-    toggleSortAccounts(false, taxReportIdentifierOfSender(sender));
+    toggleSortAccounts(false, taxReportIdentifierOfCommand(command));
 }
 
 void ORVTaxUSSummaryReportViewController::toggleSortAccounts(bool taxable, const QString& key)
@@ -468,14 +450,14 @@ void ORVTaxUSSummaryReportViewController::toggleSortAccounts(bool taxable, const
                           side + QStringLiteral("SortedByComparisonAmount"), side + QStringLiteral("SortedAscending")});
 }
 
-ORVTaxUSSummaryReportViewController::RowRef ORVTaxUSSummaryReportViewController::rowOfSender(QObject* sender) const
+ORVTaxUSSummaryReportViewController::RowRef ORVTaxUSSummaryReportViewController::rowOfCommand(const ORVMCommand& command) const
 {
-    return taxReportObjectOfSender<Row>(sender);
+    return taxReportObjectOfCommand<Row>(command);
 }
 
-void ORVTaxUSSummaryReportViewController::toggleSubAccounts(QObject* sender)
+void ORVTaxUSSummaryReportViewController::toggleSubAccounts(const ORVMCommand& command)
 {
-    toggleSubAccountsOfRow(rowOfSender(sender), m_optionKeySource && m_optionKeySource());
+    toggleSubAccountsOfRow(rowOfCommand(command), m_optionKeySource && m_optionKeySource());
 }
 
 void ORVTaxUSSummaryReportViewController::toggleSubAccountsOfRow(const RowRef& row, bool optionKey)
@@ -547,9 +529,9 @@ bool ORVTaxUSSummaryReportViewController::isOnTaxableSide(const RowRef& row) con
 
 // ---- Drill-downs ----
 
-void ORVTaxUSSummaryReportViewController::showDestinationSpending(QObject* sender)
+void ORVTaxUSSummaryReportViewController::showDestinationSpending(const ORVMCommand& command)
 {
-    navigateToDestinationAccountSummary(rowOfSender(sender));
+    navigateToDestinationAccountSummary(rowOfCommand(command));
 }
 
 void ORVTaxUSSummaryReportViewController::navigateToDestinationAccountSummary(const RowRef& row)
@@ -606,9 +588,9 @@ void ORVTaxUSSummaryReportViewController::navigateToDestinationAccountSummaries(
                                                                 ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
 }
 
-void ORVTaxUSSummaryReportViewController::showTagSpending(QObject* sender)
+void ORVTaxUSSummaryReportViewController::showTagSpending(const ORVMCommand& command)
 {
-    showTagSpendingForTag(taxReportObjectOfSender<ORVCategorySpendingReportTagSummary>(sender));
+    showTagSpendingForTag(taxReportObjectOfCommand<ORVCategorySpendingReportTagSummary>(command));
 }
 
 void ORVTaxUSSummaryReportViewController::showTagSpendingForTag(const ORVCategorySpendingReportTagSummary::Ref& tag)
@@ -631,9 +613,9 @@ void ORVTaxUSSummaryReportViewController::showTagSpendingForTag(const ORVCategor
                                                                 ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
 }
 
-void ORVTaxUSSummaryReportViewController::selectedCapGainsRow(QObject* sender)
+void ORVTaxUSSummaryReportViewController::selectedCapGainsRow(const ORVMCommand& command)
 {
-    showSale(taxReportObjectOfSender<ORVTaxUSCapitalGainsSummaryItem>(sender));
+    showSale(taxReportObjectOfCommand<ORVTaxUSCapitalGainsSummaryItem>(command));
 }
 
 void ORVTaxUSSummaryReportViewController::showSale(const ORVTaxUSCapitalGainsSummaryItem::Ref& item)
@@ -657,9 +639,9 @@ void ORVTaxUSSummaryReportViewController::showSale(const ORVTaxUSCapitalGainsSum
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), target);
 }
 
-void ORVTaxUSSummaryReportViewController::selectedAccountIncome(QObject* sender)
+void ORVTaxUSSummaryReportViewController::selectedAccountIncome(const ORVMCommand& command)
 {
-    showAccountIncome(taxReportObjectOfSender<ORVTaxUSAccountIncomeSummary>(sender));
+    showAccountIncome(taxReportObjectOfCommand<ORVTaxUSAccountIncomeSummary>(command));
 }
 
 void ORVTaxUSSummaryReportViewController::showAccountIncome(const ORVTaxUSAccountIncomeSummary::Ref& summary)

@@ -77,13 +77,13 @@ public:
     QVariant ownerValueForKey(const QString& key) const override;
 
     // ---- Sorting and expanding ----
-    // The sender's "identifier" (its primitive's) is the sort key.
-    void toggleSortTaxableAccounts(QObject* sender);
-    void toggleSortNonTaxableAccounts(QObject* sender);
+    // The command's identifier (the header's) is the sort key.
+    void toggleSortTaxableAccounts(const ORVMCommand& command);
+    void toggleSortNonTaxableAccounts(const ORVMCommand& command);
     // The same key again reverses the order; another key starts ascending.
     void toggleSortAccounts(bool taxable, const QString& key);
-    // The sender's represented object is a category row; the Alt key stands for the Option key.
-    void toggleSubAccounts(QObject* sender);
+    // The command's represented object is a category row; the Alt key stands for the Option key.
+    void toggleSubAccounts(const ORVMCommand& command);
     void toggleSubAccountsOfRow(const RowRef& row, bool optionKey);
     void toggleSubAccounts(bool state, const RowRef& row, bool deep);
     // The rows sorted by the side's order, each followed by its children when it is expanded;
@@ -107,16 +107,16 @@ public:
     }
 
     // ---- Drill-downs (navigate forward from this page) ----
-    void showDestinationSpending(QObject* sender);
+    void showDestinationSpending(const ORVMCommand& command);
     void navigateToDestinationAccountSummary(const RowRef& row);
     // The rows and all their descendants over the source accounts of one side.
     void navigateToDestinationAccountSummaries(const RowList& rows, bool includeUncategorizedIncome, bool includeUncategorizedExpense,
                                                bool taxableSourceAccounts, bool detailsReport);
-    void showTagSpending(QObject* sender);
+    void showTagSpending(const ORVMCommand& command);
     void showTagSpendingForTag(const ORVCategorySpendingReportTagSummary::Ref& tag);
-    void selectedCapGainsRow(QObject* sender);
+    void selectedCapGainsRow(const ORVMCommand& command);
     void showSale(const ORVTaxUSCapitalGainsSummaryItem::Ref& item);
-    void selectedAccountIncome(QObject* sender);
+    void selectedAccountIncome(const ORVMCommand& command);
     void showAccountIncome(const ORVTaxUSAccountIncomeSummary::Ref& summary);
 
     // ---- Export (CSV and tab-delimited; three sections) ----
@@ -143,7 +143,7 @@ private:
     void rebuildVisibleRows(bool taxable);
     void applyExpandedState(const RowList& rows);
     void applyFormatters(const RowList& rows);
-    RowRef rowOfSender(QObject* sender) const;
+    RowRef rowOfCommand(const ORVMCommand& command) const;
     bool isOnTaxableSide(const RowRef& row) const;
     QString amountText(const std::optional<orv::Decimal>& amount) const;
     void writeTableDataForAccountSummary(const RowRef& row, const RowRef& parent, bool taxableAccount, ORVFTabularDataWriter& writer) const;

@@ -301,11 +301,9 @@ std::optional<ORVLineItemTableLineItems> ORVTransactionReportTableSource::lineIt
     return ORVReportHeldObjects::lineItemsWithIDs(*context->managedObjectContext(), shown->lineItemObjectIDs);
 }
 
-std::shared_ptr<ORVCAccountingLineItem> ORVTransactionReportTableSource::lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*,
-                                                                                                                    const QString& lineItemID)
+std::shared_ptr<ORVCAccountingContext> ORVTransactionReportTableSource::readingContext() const
 {
-    const auto context = m_report ? m_report->m_accountingContext : nullptr;
-    return context ? lineItemForId(*context, lineItemID) : nullptr;
+    return m_report ? m_report->m_accountingContext : nullptr;
 }
 
 QVariant ORVTransactionReportTableSource::lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*, qint64 section)
@@ -314,16 +312,38 @@ QVariant ORVTransactionReportTableSource::lineItemTablePrimitiveRepresentedObjec
     return shown ? QVariant(shown->accountName.toUpper()) : QVariant();
 }
 
-std::shared_ptr<ORVCAccountingContext>
-ORVTransactionReportTableSource::lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&)
+class ORVTransactionReportTableSource::Editing : public ORVLineItemTableEditing {
+public:
+    explicit Editing(ORVTransactionReportViewController* report) : m_report(report) {}
+    std::shared_ptr<ORVCAccountingContext> contextForEditing() const override;
+    void finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit, const std::function<void()>& committed,
+                       const std::function<void(bool)>& completion, const QString& actionName) override;
+
+private:
+    QPointer<ORVTransactionReportViewController> m_report;
+};
+
+ORVTransactionReportTableSource::ORVTransactionReportTableSource(ORVTransactionReportViewController* report)
+    : m_report(report), m_editing(std::make_unique<Editing>(report))
+{
+}
+
+ORVTransactionReportTableSource::~ORVTransactionReportTableSource() = default;
+
+ORVLineItemTableEditing* ORVTransactionReportTableSource::editing() const
+{
+    return m_report ? m_editing.get() : nullptr;
+}
+
+std::shared_ptr<ORVCAccountingContext> ORVTransactionReportTableSource::Editing::contextForEditing() const
 {
     ORVCalculationEnvironment* environment = m_report ? m_report->calculationEnvironment() : nullptr;
     return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
 }
 
-void ORVTransactionReportTableSource::lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*,
-                                                                                               const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                                               bool commit, const ORVLineItemTableCompletion& completion)
+void ORVTransactionReportTableSource::Editing::finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
+                                                             const std::function<void()>& committed,
+                                                             const std::function<void(bool)>& completion, const QString&)
 {
     const auto tell = [completion](bool outcome) {
         if (completion)
@@ -338,13 +358,18 @@ void ORVTransactionReportTableSource::lineItemTablePrimitiveFinshedEdtingWithAcc
         return;
     }
     QPointer<ORVTransactionReportViewController> report = m_report;
-    context->commitChangesAndContinue([report, tell](bool success, const orv::Error&) {
+    context->commitChangesAndContinue([report, tell, committed](bool success, const orv::Error& error) {
         if (!report) {
             tell(success);
             return;
         }
-        if (success)
+        if (success) {
+            if (committed)
+                committed();
             report->setNeedsRefreshDataForViewIncludeChildren(true, true);
+        } else {
+            report->presentError(error);
+        }
         report->refreshDataForViewIfNeeded([tell, success](bool) { tell(success); });
     });
 }

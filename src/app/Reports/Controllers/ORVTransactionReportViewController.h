@@ -19,7 +19,7 @@
 
 #include "ImportExport/Public/ORVFileExportSectionNames.h"
 #include "SourceList/Public/ORVFileExportControllerDelegate.h"
-#include "TransactionEntry/Public/ORVLineItemTablePrimitiveDataSource.h"
+#include "TransactionEntry/Public/ORVLineItemTableModel.h"
 
 #include <QPointer>
 
@@ -111,29 +111,30 @@ private:
     ORVReportCurrentRun<ORVTransactionReportRun> m_currentRun;
 };
 
-// The line-item table's data source of a transaction report: the published sections, their line
-// items read by identifier in the report's context, and edits in a writable context of the
-// window's engine whose commit makes the report compute again. Main thread.
-class ORVTransactionReportTableSource : public ORVLineItemTablePrimitiveDataSource {
+// The transaction report's rows: a filter of the register model, the published sections, their
+// line items read by identifier in the report's context. Edits go in a writable context of the
+// window's engine whose commit makes the report compute again; a failed commit's reason is shown.
+// Main thread.
+class ORVTransactionReportTableSource : public ORVLineItemTableModel {
 public:
-    explicit ORVTransactionReportTableSource(ORVTransactionReportViewController* report) : m_report(report) {}
+    explicit ORVTransactionReportTableSource(ORVTransactionReportViewController* report);
+    ~ORVTransactionReportTableSource() override;
 
     qint64 numberOfSectionsForLineItemTablePrimitive(ORVLineItemTablePrimitive* table) override;
     qint64 lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive* table, qint64 section) override;
-    std::optional<ORVLineItemTableLineItems> lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive* table, qint64 section) override;
-    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive* table,
-                                                                                        const QString& lineItemID) override;
+    std::optional<ORVLineItemTableLineItems> lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive* table,
+                                                                                       qint64 section) override;
     QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive* table, qint64 section) override;
-    std::shared_ptr<ORVCAccountingContext> lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive* table,
-                                                                                                      const ORVLineItemTableLineItems& lineItems) override;
-    bool implementsFinishedEditing() const override { return true; }
-    // Without commit the completion hears true at once; with it the context commits and, when that
-    // worked, the report is marked for a refresh that runs before the completion hears the outcome.
-    void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive* table,
-                                                                  const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
-                                                                  const ORVLineItemTableCompletion& completion) override;
+
+    std::shared_ptr<ORVCAccountingContext> readingContext() const override;
+    ORVLineItemTableEditing* editing() const override;
 
 private:
+    // Without commit the completion hears true at once; with it the context commits and, when that
+    // worked, the report is marked for a refresh that runs before the completion hears the outcome.
+    class Editing;
     const ORVTransactionReportAccountContainer* container(qint64 section) const;
+
     QPointer<ORVTransactionReportViewController> m_report;
+    std::unique_ptr<Editing> m_editing;
 };

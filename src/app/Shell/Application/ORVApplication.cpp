@@ -6,6 +6,8 @@
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentController.h"
+#include "Shell/Document/ORVDocumentWindowState.h"
+#include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
@@ -164,7 +166,7 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
                                   arrangeWindow(window, arrangement);
                                   whenWindowSettled(watched, [arranged, writeSnapshot] {
                                       if (arranged)
-                                          arranged->storeDocumentUIState();
+                                          arranged->windowState().storeDocumentUIState();
                                       writeSnapshot();
                                   });
                                   return;
@@ -194,7 +196,7 @@ void ORVApplication::runSnapshotCommand(const QPointer<ORVDocumentWindowControll
     }
     const QString menuPrefix = QStringLiteral("menu:");
     if (!command.startsWith(menuPrefix)) {
-        if (!ORVMActionRouter::sendAction(command, nullptr, nullptr, window->focusWidget() ? window->focusWidget() : window))
+        if (!ORVMActionRouter::sendAction(command, nullptr, {}, window->focusWidget() ? window->focusWidget() : window))
             std::fprintf(stderr, "Tallora: nobody took the command \"%s\"\n", qPrintable(command));
         whenWindowSettled(windowController, std::move(done));
         return;
@@ -256,6 +258,55 @@ void ORVApplicationExitWithFailure(const QString& failure)
     QCoreApplication::exit(1);
 }
 
+// After the import button: the last screen ("<prefix>-finished") once its Done button can be
+// pressed, then Done, then the register of `account` ("<prefix>-register"), and the program ends.
+void ORVApplicationSnapshotImportEnd(const QPointer<ORVDocumentWindowController>& windowController, const QPointer<QDialog>& dialog,
+                                     const QString& account, const QString& pathPrefix)
+{
+    const QString done = QCoreApplication::translate("ORVApplication", "Done");
+    const auto doneButton = [dialog, done]() -> QAbstractButton* {
+        if (dialog && dialog->isVisible())
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                if (button->text() == done && button->isVisibleTo(dialog) && button->isEnabled())
+                    return button;
+        return nullptr;
+    };
+    ORVApplicationPollUntil(
+        [doneButton] { return doneButton() != nullptr; },
+        [windowController, dialog, doneButton, account, pathPrefix](bool finished) {
+            QString failure;
+            if (!finished) {
+                ORVApplicationExitWithFailure(QStringLiteral("the import did not come to its last screen"));
+                return;
+            }
+            if (!ORVApplication::writeWindowSnapshot(dialog, pathPrefix + QStringLiteral("-finished"), &failure)) {
+                ORVApplicationExitWithFailure(QStringLiteral("the window snapshot could not be written: %1").arg(failure));
+                return;
+            }
+            if (QAbstractButton* button = doneButton())
+                button->click();
+            const QPointer<QMainWindow> window = windowController ? windowController->window() : nullptr;
+            ORVApplicationPollUntil(
+                [dialog] { return !dialog || !dialog->isVisible(); },
+                [windowController, window, account, pathPrefix](bool ended) {
+                    if (!ended || !window) {
+                        ORVApplicationExitWithFailure(QStringLiteral("the import did not end"));
+                        return;
+                    }
+                    if (!ORVApplication::chooseListRow(window, account))
+                        std::fprintf(stderr, "Tallora: no list row is titled \"%s\"\n", qPrintable(account));
+                    ORVApplication::whenWindowSettled(windowController, [window, pathPrefix] {
+                        QString failure;
+                        if (!window || !ORVApplication::writeWindowSnapshot(window, pathPrefix + QStringLiteral("-register"), &failure))
+                            ORVApplicationExitWithFailure(QStringLiteral("the window snapshot could not be written: %1")
+                                                              .arg(window ? failure : QStringLiteral("the window was closed")));
+                        else
+                            QCoreApplication::exit(0);
+                    });
+                });
+        });
+}
+
 } // namespace
 
 void ORVApplication::snapshotImport(const QPointer<ORVDocumentWindowController>& windowController, const QString& file,
@@ -296,24 +347,7 @@ void ORVApplication::snapshotImport(const QPointer<ORVDocumentWindowController>&
                     button->click();
                     break;
                 }
-            ORVApplicationPollUntil([dialog] { return !dialog || !dialog->isVisible(); },
-                                    [windowController, window, account, pathPrefix](bool ended) {
-                                        if (!ended || !window) {
-                                            ORVApplicationExitWithFailure(QStringLiteral("the import did not end"));
-                                            return;
-                                        }
-                                        if (!chooseListRow(window, account))
-                                            std::fprintf(stderr, "Tallora: no list row is titled \"%s\"\n", qPrintable(account));
-                                        whenWindowSettled(windowController, [window, pathPrefix] {
-                                            QString failure;
-                                            if (!window || !writeWindowSnapshot(window, pathPrefix + QStringLiteral("-register"), &failure))
-                                                ORVApplicationExitWithFailure(
-                                                    QStringLiteral("the window snapshot could not be written: %1")
-                                                        .arg(window ? failure : QStringLiteral("the window was closed")));
-                                            else
-                                                QCoreApplication::exit(0);
-                                        });
-                                    });
+            ORVApplicationSnapshotImportEnd(windowController, dialog, account, pathPrefix);
         });
 }
 
@@ -351,7 +385,7 @@ void ORVApplication::arrangeWindow(QMainWindow* window, const QString& arrangeme
         if (part.trimmed() == QStringLiteral("hide-sidebar")) {
             // As the main view's sidebar toggle does, from inside the sidebar.
             QWidget* from = window->findChild<QWidget*>(QStringLiteral("source-list-outline"));
-            if (!from || !ORVMActionRouter::sendAction(QStringLiteral("toggleSidebar:"), nullptr, window, from))
+            if (!from || !ORVMActionRouter::sendAction(ORVShellActions::toggleSidebar, nullptr, ORVMCommand(window), from))
                 std::fprintf(stderr, "Tallora: the window has no sidebar to hide\n");
         } else if (size.size() == 2 && size.at(0).toInt() > 0 && size.at(1).toInt() > 0) {
             window->resize(size.at(0).toInt(), size.at(1).toInt());

@@ -30,8 +30,9 @@ inline const char* const ORVWindowSnapshotSelectEnvironmentVariable = "TALLORA_W
 inline const char* const ORVWindowSnapshotArrangeEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_ARRANGE";
 // For tests of the import command: a file the window's import command is given once the window has
 // settled. The snapshot is the import assistant's window when it waits for the destination
-// ("<snapshot>"); then the import runs, the register of the account it went into is chosen and the
-// document window is pictured ("<snapshot>-register").
+// ("<snapshot>"); then the import runs, its last screen is pictured ("<snapshot>-finished") and
+// closed with Done, the register of the account it went into is chosen and the document window is
+// pictured ("<snapshot>-register").
 inline const char* const ORVWindowSnapshotImportEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_IMPORT";
 // For tests of handing over between starts: the file name of the document whose window is pictured
 // (documents opened before it, such as the untitled one of a start without files, are passed by).
@@ -91,7 +92,8 @@ private:
     static void whenWindowSettled(ORVDocumentWindowController* windowController, std::function<void()> then, int looks);
     static void afterQuietRounds(const QPointer<ORVDocumentWindowController>& watched, const std::function<void()>& then, int rounds, int looks);
     void snapshotFirstWindowWhenShown(const QString& pathPrefix);
-    // The import review switch: the assistant at its destination step, then the account's register.
+    // The import review switch: the assistant at its destination step, its last screen, then the
+    // account's register.
     static void snapshotImport(const QPointer<ORVDocumentWindowController>& windowController, const QString& file,
                                const QString& pathPrefix);
     // Chooses the row at `index`, pictures the settled window as "<prefix>-<index + 1>", then the next.

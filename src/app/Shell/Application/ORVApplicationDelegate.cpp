@@ -12,6 +12,7 @@
 #include "Shell/Document/ORVDocumentController.h"
 #include "Shell/Document/ORVDocumentErrors.h"
 #include "Shell/Document/ORVDocumentTypes.h"
+#include "Shell/Document/ORVDocumentWindowState.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
@@ -692,7 +693,7 @@ void ORVApplicationDelegate::terminate()
 void ORVApplicationDelegate::applicationWillTerminate()
 {
     for (ORVDocument* document : m_documentController->documents())
-        document->storeDocumentUIState();
+        document->windowState().storeDocumentUIState();
 }
 
 void ORVApplicationDelegate::showSyncDocuments()

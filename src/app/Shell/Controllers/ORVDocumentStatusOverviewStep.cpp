@@ -103,7 +103,7 @@ void ORVDocumentStatusOverviewStep::registerStepClass()
 
 ORVDocumentStatusOverviewStep::ORVDocumentStatusOverviewStep(const QVariantMap& params) : ORVMAssistantStep(params)
 {
-    addAction(QStringLiteral("resolveSelectedError:"), [this](QObject* sender) { resolveSelectedError(sender); });
+    addAction(ORVShellActions::resolveSelectedError, [this](QObject* sender) { resolveSelectedError(sender); });
 }
 
 ORVDocumentStatusOverviewStep::~ORVDocumentStatusOverviewStep()
@@ -300,7 +300,7 @@ bool ORVDocumentStatusOverviewStep::pushFixSession(const ORVMAssistantSessionPtr
                                window = assistant->window()->parentWidget()->window();
                            if (!window)
                                window = target->windowForSheet();
-                           ORVMActionRouter::sendAction(ORVShellActions::performRefreshDocument, nullptr, self, window);
+                           ORVMActionRouter::sendAction(ORVShellActions::performRefreshDocument, nullptr, ORVMCommand(self), window);
                            return true;
                        });
 }

@@ -159,9 +159,9 @@ QWidget* ORVDocumentStatusViewController::loadView()
     m_dismissButton = ORVDocumentStatusViewButton(m_messagesPage, 2, tr("Dismiss"));
     m_readButton = ORVDocumentStatusViewButton(m_messagesPage, 3, tr("Read More"));
     connect(m_dismissButton, &QToolButton::clicked, this,
-            [this] { ORVMActionRouter::sendAction(dismissStatusBoardMessage, this, m_dismissButton); });
+            [this] { ORVMActionRouter::sendAction(dismissStatusBoardMessage, this, ORVMCommand(m_dismissButton)); });
     connect(m_readButton, &QToolButton::clicked, this,
-            [this] { ORVMActionRouter::sendAction(showStatusBoardWindow, this, m_readButton); });
+            [this] { ORVMActionRouter::sendAction(showStatusBoardWindow, this, ORVMCommand(m_readButton)); });
     messagesLayout->addWidget(m_messageLabel, 1);
     messagesLayout->addWidget(m_dismissButton);
     messagesLayout->addWidget(m_readButton);
@@ -176,7 +176,7 @@ QWidget* ORVDocumentStatusViewController::loadView()
     m_infoButton->hide();
     connect(m_infoButton, &QToolButton::clicked, this, [this] {
         if (!m_infoAction.isEmpty())
-            ORVMActionRouter::sendAction(m_infoAction, nullptr, m_infoButton, m_infoButton);
+            ORVMActionRouter::sendAction(m_infoAction, nullptr, ORVMCommand(m_infoButton), m_infoButton);
     });
 
     m_statusView->addWidget(m_progressPage);
@@ -459,7 +459,16 @@ void ORVDocumentStatusViewController::documentStatusDidChange()
     updateStatusView();
 }
 
-void ORVDocumentStatusViewController::progressVisibilityDidChange()
+void ORVDocumentStatusViewController::progressVisibilityDidChange(bool visible)
 {
+    if (visible && m_statusView) {
+        updateProgressPage();
+        m_statusView->setCurrentWidget(m_progressPage);
+        // Already hidden again (its hiding notice may have been handled first): the page goes
+        // back once the events of now are handled, so it is never left showing.
+        if (m_document && !m_document->progressIndicator()->visible())
+            QMetaObject::invokeMethod(this, [this] { updateStatusView(); }, Qt::QueuedConnection);
+        return;
+    }
     updateStatusView();
 }

@@ -9,6 +9,7 @@
 // The view is a stack of three pages: progress, message and information. It observes the
 // document, its status, its status board, its progress and the network only while it is shown,
 // and fills itself when it appears.
+#include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVDocumentStatus.h"
 #include "Shell/Public/ORVViewController.h"
 
@@ -30,10 +31,10 @@ class QStackedWidget;
 class QToolButton;
 
 namespace ORVDocumentStatusViewActions {
-inline const QString showStatusBoardWindow = QStringLiteral("showStatusBoardWindow");
-inline const QString dismissStatusBoardMessage = QStringLiteral("dismissStatusBoardMessage");
-inline const QString resolveDocumentErrors = QStringLiteral("resolveDocumentErrors");
-inline const QString launchNetworkAssistant = QStringLiteral("launchNetworkAssistant");
+inline const QString& showStatusBoardWindow = ORVShellActions::showStatusBoardWindow;
+inline const QString& dismissStatusBoardMessage = ORVShellActions::dismissStatusBoardMessage;
+inline const QString& resolveDocumentErrors = ORVShellActions::resolveDocumentErrors;
+inline const QString& launchNetworkAssistant = ORVShellActions::launchNetworkAssistant;
 } // namespace ORVDocumentStatusViewActions
 
 // The pages' object names, and the tags of their controls (the "tag" property).
@@ -81,7 +82,10 @@ public:
     void statusBoardImportantMessagesDidChange();
     void documentDidChange();
     void documentStatusDidChange();
-    void progressVisibilityDidChange();
+    // `visible` as the indicator was when it changed: the notice may come from the refresh's
+    // thread after the indicator has been hidden again, and a short refresh still shows its
+    // progress until the notice of its end.
+    void progressVisibilityDidChange(bool visible);
 
 signals:
     // The status board sheet was asked for (the window controller presents it).

@@ -54,20 +54,13 @@ const QString ORVDocumentWindowAssistantRemindersMaker =
     QStringLiteral("sessionForConfirmScheduledTransactionWithDocument:operationQueue:");
 const QString ORVDocumentWindowAssistantCostBasisMaker = QStringLiteral("sessionForSecurityCostBasisFixUpForAccountID:accountingContext:operationQueue:");
 const QString ORVDocumentWindowAssistantReportSetupMaker = QStringLiteral("sessionForReportSetUp:accountingContext:");
-// Makers the factory does not have yet (the online-banking assistants bring their configurations
-// and payment records): their commands stay off.
-const QString ORVDocumentWindowAssistantAccountSetupMaker =
-    QStringLiteral("sessionForAccountSetupWithConfiguration:allowedClasses:inDocument:accountingContext:");
+const QString& ORVDocumentWindowAssistantAccountSetupMaker = ORVAssistantSessionMakers::accountSetup;
+// A maker the factory does not have yet (the bill-payment assistants bring their payment records):
+// its command stays off.
 const QString ORVDocumentWindowAssistantPaymentMaker = QStringLiteral("sessionForPaymentWithDocument:account:");
 constexpr QSize ORVDocumentWindowAssistantRemindersSize(800, 600);
 // The new budget's assistant closes without asking while it shows this step.
 const QString ORVDocumentWindowAssistantBudgetIntroStep = QStringLiteral("intro");
-
-// The account a command's sender names (a menu item or row carries it as "accountID").
-QString ORVDocumentWindowAssistantAccountID(QObject* sender)
-{
-    return sender ? sender->property("accountID").toString() : QString();
-}
 
 ORVAssistantSessionFactory* ORVDocumentWindowAssistantFactory()
 {
@@ -84,6 +77,14 @@ const QHash<QString, ORVDocumentWindowAssistantMaker>& ORVDocumentWindowAssistan
         {Makers::documentStatus,
          [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request&) {
              return factory.sessionForDocumentStatus(document);
+         }},
+        {Makers::accountSetup,
+         [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {
+             QList<quint64> classes;
+             for (const QVariant& accountClass : request.arguments.value(QStringLiteral("allowedClasses")).toList())
+                 classes.append(accountClass.toULongLong());
+             return factory.sessionForAccountSetup(request.arguments.value(QStringLiteral("configuration")), classes, document,
+                                                   request.context);
          }},
         {Makers::accountConnectionStatus,
          [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {
@@ -153,14 +154,6 @@ ORVMAssistantSessionPtr ORVDocumentWindowAssistantFromFactory(ORVDocument* docum
     return factory && maker != ORVDocumentWindowAssistantFactoryMakers().constEnd() ? (*maker)(*factory, document, request) : nullptr;
 }
 
-// Commits the context on its queue; false with the error.
-bool ORVDocumentWindowAssistantCommit(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error)
-{
-    bool committed = false;
-    context->performBlockAndWait([&] { committed = context->commitChangesAndWait(error); });
-    return committed;
-}
-
 } // namespace
 
 bool ORVDocumentWindowController::hasAssistant(const QString& resource)
@@ -204,10 +197,13 @@ void ORVDocumentWindowController::addAssistantCommands()
         available(ORVDocumentWindowAssistantAccountSetupMaker, ORVDocumentWindowAssistantAccountSetup));
     addWindowAction(
         ORVShellActions::connectExistingAccount,
-        [this](QObject* sender) { connectExistingAccount(ORVDocumentWindowAssistantAccountID(sender)); },
+        [this](const ORVMCommand& command) {
+            connectExistingAccount(command.arguments<ORVShellActions::ConnectExistingAccountCommand>().accountID);
+        },
         available(Makers::accountConnectionStatus, ORVDocumentWindowAssistantConnection));
     addWindowAction(
-        ORVShellActions::fixupCostBasis, [this](QObject* sender) { fixupCostBasis(ORVDocumentWindowAssistantAccountID(sender)); },
+        ORVShellActions::fixupCostBasis,
+        [this](const ORVMCommand& command) { fixupCostBasis(command.arguments<ORVShellActions::FixupCostBasisCommand>().accountID); },
         available(ORVDocumentWindowAssistantCostBasisMaker, ORVDocumentWindowAssistantCostBasis));
     addWindowAction(
         ORVShellActions::createNewBudget, [this](QObject*) { createNewBudget(); },
@@ -222,7 +218,10 @@ void ORVDocumentWindowController::addAssistantCommands()
         ORVShellActions::importFiles, [this](QObject*) { importFiles({}, {}); },
         available(Makers::fileImport, ORVDocumentWindowAssistantFileImport));
     addWindowAction(
-        ORVShellActions::importFilesToAccount, [this](QObject* sender) { importFiles({}, ORVDocumentWindowAssistantAccountID(sender)); },
+        ORVShellActions::importFilesToAccount,
+        [this](const ORVMCommand& command) {
+            importFiles({}, command.arguments<ORVShellActions::ImportFilesToAccountCommand>().accountID);
+        },
         available(Makers::fileImport, ORVDocumentWindowAssistantFileImport));
     addWindowAction(
         ORVShellActions::postScheduledTransaction, [this](QObject*) { postScheduledTransaction(); },
@@ -314,15 +313,22 @@ void ORVDocumentWindowController::connectExistingAccount(const QString& primaryA
     const auto engine = m_document ? m_document->accountingEngine() : nullptr;
     if (!engine)
         return;
-    const auto main = engine->mainQueueContext();
-    const auto child = main ? main->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue) : nullptr;
-    AssistantRequest request{ORVAssistantSessionMakers::accountConnectionStatus, ORVDocumentWindowAssistantConnection, child, nullptr,
+    // The assistant works in a work context from the document's door, committed through its write
+    // bracket once the assistant ran to its end.
+    const auto work = ORVDocumentAccess(m_document).makeWritingContext();
+    AssistantRequest request{ORVAssistantSessionMakers::accountConnectionStatus,
+                             ORVDocumentWindowAssistantConnection,
+                             work,
+                             nullptr,
                              {{QStringLiteral("primaryAccountID"), primaryAccountID}}};
-    runAssistant(request, [main](int endCode) {
-        if (endCode != 2 || !main)
+    const QPointer<ORVDocumentWindowController> self(this);
+    runAssistant(request, [self, work](int endCode) {
+        if (endCode != 2 || !work || !self)
             return;
-        // The connection's result is not looked at: the assistant reported its own failures.
-        main->performBlockAndWait([&] { (void)main->commitChangesAndWait(); });
+        // The connection's own failures the assistant reported; a refused commit is shown here.
+        const orv::Error error = ORVDocumentAccess(self->m_document).commit(work);
+        if (!error.isNull())
+            self->presentCommitError(error);
     });
 }
 
@@ -350,7 +356,9 @@ void ORVDocumentWindowController::createNewBudget()
     const QString currencyID = m_document ? m_document->displayCurrencyID() : QString();
     if (!engine || currencyID.isEmpty())
         return;
-    const auto work = makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true);
+    // The assistant works in a child of a work context from the document's door; its finish commits
+    // both through the document's write bracket.
+    const auto work = ORVDocumentAccess(m_document).makeWritingContext();
     const auto child = work ? work->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue) : nullptr;
     if (!child)
         return;
@@ -397,15 +405,14 @@ void ORVDocumentWindowController::createNewBudget()
     const QPointer<ORVDocumentWindowController> self(this);
     presentAssistantSession(session, request, [self, work, child, budget](int endCode) {
         // A cancelled assistant commits nothing: the inserted budget goes with the child context.
-        if (endCode != 2)
+        if (endCode != 2 || !self)
             return;
-        orv::Error error;
-        if (!ORVDocumentWindowAssistantCommit(child, &error) || !ORVDocumentWindowAssistantCommit(work, &error)) {
-            if (self)
-                self->presentCommitError(error);
+        const orv::Error error = ORVDocumentAccess(self->m_document).commit(child, tr("New Budget"));
+        if (!error.isNull()) {
+            self->presentCommitError(error);
             return;
         }
-        if (!self || !self->m_document)
+        if (!self->m_document)
             return;
         const auto& makeItem = self->m_document->environment().displayableItemMakers().budget;
         QVariant item;
@@ -424,7 +431,9 @@ void ORVDocumentWindowController::createNewReport()
     const auto engine = m_document ? m_document->accountingEngine() : nullptr;
     if (!engine || m_document->displayCurrencyID().isEmpty())
         return;
-    const auto work = makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true);
+    // The assistant works in a work context from the document's door; the report it built is
+    // inserted there and committed through the document's write bracket.
+    const auto work = ORVDocumentAccess(m_document).makeWritingContext();
     if (!work)
         return;
     const AssistantRequest request{ORVDocumentWindowAssistantReportSetupMaker, ORVDocumentWindowAssistantReportSetup, work, nullptr, {}};
@@ -451,9 +460,11 @@ void ORVDocumentWindowController::createNewReport()
                 self->presentCommitError(error);
             return;
         }
-        if (!ORVDocumentWindowAssistantCommit(work, &error)) {
-            if (self)
-                self->presentCommitError(error);
+        if (!self)
+            return;
+        error = ORVDocumentAccess(self->m_document).commit(work, tr("New Report"));
+        if (!error.isNull()) {
+            self->presentCommitError(error);
             return;
         }
         if (!self || !self->m_document || !main)

@@ -1,8 +1,9 @@
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 
-#include "Shell/Document/ORVDocument.h"
-#include "Shell/ORVShellActions.h"
 #include "Shell/Controllers/ORVDocumentWindowOrder.h"
+#include "Shell/Document/ORVDocument.h"
+#include "Shell/Document/ORVDocumentWindowState.h"
+#include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVViewController.h"
 
 #include <QCloseEvent>
@@ -138,5 +139,5 @@ void ORVDocumentWindowController::showDisplayableItem(const QVariant& item, bool
 void ORVDocumentWindowController::invalidateRestorableState()
 {
     if (m_document)
-        m_document->invalidateRestorableState();
+        m_document->windowState().invalidateRestorableState();
 }

@@ -20,7 +20,7 @@ ORVToolbarButtonItem::ORVToolbarButtonItem(const QString& identifier, const QStr
                 from = button->window()->focusWidget() ? button->window()->focusWidget() : button;
                 break;
             }
-        (void)ORVMActionRouter::sendAction(actionName(), nullptr, this, from);
+        (void)ORVMActionRouter::sendAction(actionName(), nullptr, ORVMCommand(this), from);
     });
 }
 

@@ -4,10 +4,10 @@
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Presenters/ORVWebDownloads.h"
 #include "Shell/Presenters/ORVWebPreferredAccount.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 #include "Shell/Public/ORVPageView.h"
 #include "Shell/Public/ORVWebDownloadPolicy.h"
 
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "platform/UserDefaults.h"
@@ -319,8 +319,7 @@ void ORVWebBrowserViewController::importDownloadedFile(const QString& path)
 {
     const QUrl file = QUrl::fromLocalFile(path);
     ORVDocument* owner = document();
-    const auto engine = owner ? owner->accountingEngine() : nullptr;
-    const QString accountID = engine ? orvPreferredAccountIDForHomeSite(engine->mainQueueContext(), m_homeSiteURL) : QString();
+    const QString accountID = orvPreferredAccountIDForHomeSite(ORVDocumentAccess(owner), m_homeSiteURL);
     const QPointer<ORVWebBrowserViewController> self(this);
     const auto done = [self, path] {
         if (self)

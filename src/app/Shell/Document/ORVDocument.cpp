@@ -3,10 +3,13 @@
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Controllers/ORVDocumentChildWindowController.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
+#include "Shell/Document/ORVDocumentDeletions.h"
 #include "Shell/Document/ORVDocumentErrors.h"
+#include "Shell/Document/ORVDocumentMigration.h"
 #include "Shell/Document/ORVDocumentOpenRegistry.h"
 #include "Shell/Document/ORVDocumentPackageLock.h"
 #include "Shell/Document/ORVDocumentRefreshState.h"
+#include "Shell/Document/ORVDocumentWindowState.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
@@ -126,6 +129,9 @@ ORVDocument::ORVDocument(QObject* parent) : QObject(parent), m_refreshState(std:
     ORVDocumentRegisterLineItemSourceKinds();
     m_authenticationController = ORVApplicationDelegate::makeNewAuthenticationController(m_environment.userDefaults());
     m_ofxChallengeResolver = std::make_shared<ORVDocumentOFXChallengeResolver>(this);
+    m_migration = std::make_unique<ORVDocumentMigration>(this);
+    m_deletions = std::make_unique<ORVDocumentDeletions>(*this);
+    m_windowState = std::make_unique<ORVDocumentWindowState>(*this);
     addDocumentActions();
     m_documentStatus = ORVDocumentStatus::create(&m_environment.notificationCenter(), [environment = m_environment] { return environment.now(); });
     m_statusBoard = ORVCStatusMonitor::defaultStatusMonitor()->makeNewStatusBoardUsingDispatchQueue(orv::DispatchQueue::main());
@@ -141,6 +147,11 @@ ORVDocument::~ORVDocument()
     closeKeyStore();
     if (m_accountingDataStore)
         m_accountingDataStore->discardConfiguration();
+}
+
+ORVDocumentMigrationDestination& ORVDocument::migrationDestination()
+{
+    return *m_migration;
 }
 
 QVariant ORVDocument::readResourcePropertyList(const QString& name)
@@ -780,7 +791,7 @@ bool ORVDocument::openChildWindowForDisplayableItem(const QVariant& item)
     auto* controller = new ORVDocumentChildWindowController(this, this);
     controller->setDocumentViewController(content);
     controller->showWindow();
-    invalidateRestorableState();
+    m_windowState->invalidateRestorableState();
     return true;
 }
 
@@ -809,4 +820,41 @@ void ORVDocument::setAutorefresh(bool autorefresh)
             stopRefreshing();
     }
     emit autorefreshChanged(autorefresh);
+}
+
+bool ORVDocument::verifyDatabaseIntegrityFix(bool fix)
+{
+    const auto engine = m_accountingEngine;
+    const auto context = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true) : nullptr;
+    if (!context)
+        return false;
+    bool found = false;
+    context->performBlockAndWait([&] { found = context->verifyDatabaseIntegrityFix(fix); });
+    if (fix && found) {
+        orv::Error error;
+        if (!context->commitChangesAndWait(&error))
+            qCWarning(orvApplicationLog, "The repairs of the integrity check could not be saved: %s",
+                      qPrintable(error.localizedDescription()));
+    }
+    return found;
+}
+
+void ORVDocument::deleteStatements(const QSet<QString>& statementIDs, bool confirm, QWidget* window, DeletionCompletion completion)
+{
+    m_deletions->deleteStatements(statementIDs, confirm, window, std::move(completion));
+}
+
+void ORVDocument::deleteLineItems(const QSet<QString>& lineItemIDs, qint64 forceTransactionDeletion, bool confirm, QWidget* window,
+                                  DeletionCompletion completion)
+{
+    m_deletions->deleteLineItems(lineItemIDs, forceTransactionDeletion, confirm, window, std::move(completion));
+}
+
+void ORVDocument::beginTransactionDeleteConfirmationSheet(QWidget* window, const QSet<QString>& lineItemIDs,
+                                                          qint64 forceTransactionDeletion,
+                                                          const std::shared_ptr<ORVCAccountingContext>& context,
+                                                          TransactionDeleteSheetCompletion completion, ORVMSheetPresenter* presenter)
+{
+    ORVDocumentDeletions::beginTransactionDeleteConfirmationSheet(window, lineItemIDs, forceTransactionDeletion, context,
+                                                                  std::move(completion), presenter);
 }

@@ -11,14 +11,14 @@
 // the service-account authentication controller, the services it uses (told to the status board),
 // and the refresh of prices, cloud sync, accounts and rates on the application timers, whose service
 // operations ask the document for tokens, online-banking credentials and the sync password.
+//
+// The header names the model's types only by declaration, so that whoever includes the document
+// (controllers among them) reaches no model header through it; the refresh operations' requests and
+// work are in ORVDocumentRefreshOperations.h, the migration destination in ORVDocumentMigration.h.
 #include "Shell/Document/ORVDocumentDiskState.h"
-#include "Shell/Document/ORVDocumentRefreshOperations.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
-#include "Shell/Public/ORVDocumentMigrationDestination.h"
 
-#include "BankServices/OFX/ORVCOFXUserCredentials.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
-#include "ServiceAccount/Authentication/ORVCAuthenticationToken.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
 
@@ -36,14 +36,26 @@
 
 class ORVCAccountingContext;
 class ORVCAccountingDataStore;
+class ORVCOFXUserCredentials;
+class ORVDocumentAccountDownloadWork;
+class ORVDocumentDeletions;
+class ORVDocumentMigration;
+class ORVDocumentMigrationDestination;
+class ORVDocumentRefreshOperationFactory;
+class ORVDocumentRefreshWork;
+class ORVDocumentServerRefreshWork;
+class ORVDocumentServiceUpdateWork;
+class ORVSOFXAuthChallengeResolving;
 class ORVCAccountingEngine;
 class ORVCAccountingOperationQueue;
+class ORVCAuthenticationToken;
 class ORVApplicationTimers;
 class ORVCStatusBoard;
 class ORVDelayedCall;
 class ORVDocumentOFXChallengeResolver;
 struct ORVDocumentRefreshState;
 class ORVDocumentWindowController;
+class ORVDocumentWindowState;
 class ORVDocumentStatus;
 class ORVFEncryptedStore;
 class ORVFProgressIndicator;
@@ -57,8 +69,6 @@ class QPrinter;
 class ORVMProgressAlert;
 class ORVMSheetPresenter;
 class QWidget;
-struct ORVDeletionRequest;
-struct ORVDeletionRunSpec;
 namespace orv {
 class Calendar;
 class UndoManager;
@@ -71,7 +81,7 @@ inline const QString ORVDocumentPackageExtension = QStringLiteral("tallora");
 
 
 // In the action chain after its windows: Save and Save As.
-class ORVDocument : public QObject, public ORVMResponder, public ORVDocumentMigrationDestination {
+class ORVDocument : public QObject, public ORVMResponder {
     Q_OBJECT
 public:
     enum class SaveOperation { Save, SaveAs, SaveTo, AutosaveInPlace, AutosaveElsewhere, AutosaveAs };
@@ -98,7 +108,7 @@ public:
 
     // Unlocks and opens the engine, then the key store (a key store that cannot be opened leaves
     // the document open without one: the answer is still true, its error in `error`).
-    [[nodiscard]] bool openWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr) override;
+    [[nodiscard]] bool openWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr);
     [[nodiscard]] bool openAccountingEngineWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr);
     // Stops the refresh; the completion runs on the engine's queue once the engine is closed.
     void closeAccountingEngineWithCompletion(std::function<void()> completion);
@@ -180,11 +190,8 @@ public:
     void processInsertedObjects(const QVariantList& insertedObjects, const std::shared_ptr<ORVCAccountingContext>& context);
 
     // ---- Migration (the document migrator) ----
-    [[nodiscard]] bool migrateFromURL(const QUrl& sourceURL, const QUrl& storeURL, const orv::ManagedObjectModelRef& model,
-                                      const QVariantMap& attributes, const std::shared_ptr<ORVFProgressItem>& progress,
-                                      QList<ORVCAccountingMigrationIssue>* warnings, orv::Error* error,
-                                      const ORVCAccountingDataStore::MigrationPassMapping& mapping) override;
-    void cancelMigration() override;
+    // What the document migrator migrates an older document into (ORVDocumentMigration.h).
+    ORVDocumentMigrationDestination& migrationDestination();
 
     // ---- The refresh (ORVDocumentRefresh.cpp) ----
     bool refreshing() const { return m_refreshing; }
@@ -259,7 +266,7 @@ public:
     // An OFX operation's credential question for the account (ORVSOFXAuthChallengeResolving):
     // stored credentials for a first question, else the credentials sheet. Disposition 0 with
     // the credentials (their client id the store's unique id), or 3 when cancelled.
-    using OFXChallengeCompletion = std::function<void(qint64 disposition, ORVCOFXUserCredentialsRef credentials)>;
+    using OFXChallengeCompletion = std::function<void(qint64 disposition, std::shared_ptr<ORVCOFXUserCredentials> credentials)>;
     void providerDidReceiveChallenge(const std::shared_ptr<ORVSOFXAuthChallenge>& challenge, const QString& accountID,
                                      OFXChallengeCompletion completion);
     // The resolver OFX operations hold as their delegate (weakly): it asks the document.
@@ -293,30 +300,10 @@ public:
     // Opens a window of its own for the item (no source list) and shows it there; false for an
     // invalid item or when nothing can show it (the source list lends the window's content).
     bool openChildWindowForDisplayableItem(const QVariant& item);
-    // A new child window around the content that the saved record of one names (its view
-    // controllers' states, the source list decoding the item); none when nothing in it reads.
-    ORVDocumentWindowController* makeChildWindowController(const QVariantMap& record);
 
     // ---- Saved window state (kept in the user defaults per package) ----
-    // The key of the package's saved window state: its URL's text without a trailing slash,
-    // escaped so that it holds no "/" (the settings file would read those as groups).
-    static QString documentUIStateKey(const QUrl& url);
-    // {"windowState": [identifier, record, ...]} for the document's shown windows, back to front,
-    // each record archived as property-list data; none when no window is shown (a closing
-    // document keeps what was stored while it was open).
-    std::optional<QVariantMap> encodeDocumentUIState() const;
-    // Writes the state under the package's key (nothing for an untitled document).
-    void storeDocumentUIState();
-    // Gives each saved window its arrangement back, in the saved order: the main window's to the
-    // main window, and each child window made again around the item its record names (a record
-    // without an item that reads makes none). With `display` each window is shown as it is
-    // restored, so the front window of the saved state comes up in front.
-    void restoreDocumentUIState(const QVariantMap& state, bool display = true);
-    // The saved state of the package, taken out of the defaults while it is restored and written back.
-    void restoreSavedDocumentUIState(bool display = true);
-    // The windows' arrangement changed: stored once the current events are handled (a burst of
-    // changes is stored once).
-    void invalidateRestorableState();
+    ORVDocumentWindowState& windowState() { return *m_windowState; }
+
     // The database's integrity check in a context of its own; with `fix`, its repairs are saved.
     // Whether it found something to repair.
     bool verifyDatabaseIntegrityFix(bool fix);
@@ -363,54 +350,19 @@ public:
     void addCategoryImageAtURL(const QUrl& fileURL);
     void addTransactionAttachmentAtURL(const QUrl& fileURL);
 
-    // ---- Deletions (main thread) ----
-    // Each asks first when `confirm` (an alert sheet on the window, null for windowForSheet), then
-    // deletes in a context of its own behind a progress sheet and saves in one commit; the undo
-    // history is emptied after a success. The completion (may be empty) gets a null error on
-    // success or when there was nothing to do (then before the call returns), Cocoa error 3072
-    // when the user declined or cancelled, else the error of the deletion or the commit.
+    // ---- Deletions (main thread; ORVDocumentDeletions.h) ----
+    ORVDocumentDeletions& deletions() { return *m_deletions; }
+    // The register pages' deletions, as ORVDocumentDeletions has them (kept here while those
+    // pages still call the document for them).
     using DeletionCompletion = std::function<void(const orv::Error& error)>;
-    void deletePrimaryAccounts(const QSet<QString>& accountIDs, bool confirm, QWidget* window, DeletionCompletion completion);
-    void deleteCategories(const QSet<QString>& categoryIDs, bool confirm, QWidget* window, DeletionCompletion completion);
-    void deleteBudgets(const QSet<QString>& budgetIDs, bool confirm, QWidget* window, DeletionCompletion completion);
-    void deleteReports(const QSet<QString>& reportIDs, bool confirm, QWidget* window, DeletionCompletion completion);
-    void deleteStatements(const QSet<QString>& statementIDs, bool confirm, QWidget* window, DeletionCompletion completion);
-    // Nothing happens (completion with no error) when as many currencies as are active, or more,
-    // are given: a document keeps at least one.
-    void deleteCurrencies(const QSet<QString>& currencyIDs, bool confirm, QWidget* window, DeletionCompletion completion);
-    void deleteSecurities(const QSet<QString>& securityIDs, bool confirm, QWidget* window, DeletionCompletion completion);
-    void deleteTags(const QSet<QString>& tagIDs, bool confirm, QWidget* window, DeletionCompletion completion);
-    // A template a schedule uses takes the schedule with it, and the templates it leaves unused.
-    void deleteTransactionTemplates(const QSet<QString>& templateIDs, bool confirm, QWidget* window, DeletionCompletion completion);
-    void deletePricesForSecurity(const QString& securityID, bool confirm, QWidget* window, DeletionCompletion completion);
-    void deletePricesOnDates(const QSet<orv::Date>& dates, const QString& securityID, bool confirm, QWidget* window,
-                             DeletionCompletion completion);
-    // Stops syncing the document with the cloud sync service ("Stop Syncing"): its synced records go
-    // in one commit, then its sync cache folder; the data on the server stays. No progress sheet.
-    void deleteSyncSettings(bool confirm, QWidget* window, DeletionCompletion completion);
-
-    // Deleting register rows. The mode (forceTransactionDeletion): -1 ask when it matters, 0 remove
-    // only the line items from their transactions, 1 delete their whole transactions.
-    // The sheet's answer: (cancelled, deleteTransactions).
     using TransactionDeleteSheetCompletion = std::function<void(bool cancelled, bool deleteTransactions)>;
-    // Asks whether the rows' line items or their transactions go (for mode -1 and at most 100 ids,
-    // the transactions are looked at in `context` first: without a transfer among them, removing
-    // and deleting are the same, so it asks only yes or no). The completion may be empty. The
-    // presenter shows the sheet (null: the shared one).
-    static void beginTransactionDeleteConfirmationSheet(QWidget* window, const QSet<QString>& lineItemIDs,
-                                                        qint64 forceTransactionDeletion,
+    void deleteStatements(const QSet<QString>& statementIDs, bool confirm, QWidget* window, DeletionCompletion completion);
+    void deleteLineItems(const QSet<QString>& lineItemIDs, qint64 forceTransactionDeletion, bool confirm, QWidget* window,
+                         DeletionCompletion completion);
+    static void beginTransactionDeleteConfirmationSheet(QWidget* window, const QSet<QString>& lineItemIDs, qint64 forceTransactionDeletion,
                                                         const std::shared_ptr<ORVCAccountingContext>& context,
                                                         TransactionDeleteSheetCompletion completion,
                                                         ORVMSheetPresenter* presenter = nullptr);
-    // Asks with the sheet above when `confirm` (a declined sheet ends here: no completion, no
-    // change), then removes the line items or deletes their transactions in one run and commit;
-    // the attachment files of deleted transactions go once the commit succeeded.
-    void deleteLineItems(const QSet<QString>& lineItemIDs, qint64 forceTransactionDeletion, bool confirm, QWidget* window,
-                         DeletionCompletion completion);
-    // Moves the line items of the categories into the remaining one, folds their budget items into
-    // its items and deletes them; the remaining category may be among the ids and stays.
-    void mergeCategories(const QSet<QString>& categoryIDs, const QString& remainingCategoryID, bool confirm, QWidget* window,
-                         DeletionCompletion completion);
 
 signals:
     // A progress sheet of the document was shown (before the work it follows starts).
@@ -433,17 +385,13 @@ signals:
     void progressDisplayChanged();
 
 private:
+    friend class ORVDocumentMigration;
+
     // The document's commands with their validators.
     void addDocumentActions();
     // The Edit menu's Undo and Redo on the document's undo manager.
     void undoOrRedo(bool undoing);
     bool isUpkeepContext(const std::shared_ptr<ORVCAccountingContext>& context) const;
-    void runDeletion(const ORVDeletionRequest& request, bool confirm, QWidget* window, DeletionCompletion completion);
-    // Shows the progress sheet and runs the work on the run context's queue, commits, and ends on
-    // the main thread (sheet dismissed, undo history emptied after a success, completion).
-    void startDeletionRun(const ORVDeletionRunSpec& spec, QWidget* window, DeletionCompletion completion);
-    void confirmDeletion(QWidget* window, const QString& message, const QString& informative, const QStringList& buttons,
-                         std::function<void(int response)> answer);
     void checkNextWindowController(QList<ORVDocumentWindowController*> remaining, std::function<void(bool)> answer);
     void saveCheck(std::function<void(bool)> answer);
     void windDown(std::function<void(bool)> answer);
@@ -458,6 +406,15 @@ private:
     ORVDocumentRefreshState& refreshState() const;
     void queueRefreshWork(const std::shared_ptr<ORVDocumentRefreshWork>& work,
                           std::function<void(const std::shared_ptr<ORVDocumentRefreshWork>& work, bool finished)> completion);
+    // The parts of a document refresh, each queued when asked for.
+    void queueRefreshParts(const std::shared_ptr<ORVFProgressItem>& progress, bool forConnectedAccounts, bool syncChanges,
+                           bool downloadSecurityPrices, bool exchangeRates);
+    // The server refresh, once every part queued before it has run; it ends the refresh.
+    void queueServerRefresh(const std::shared_ptr<ORVDocumentServerRefreshWork>& server, quint64 generation,
+                            const std::shared_ptr<ORVFProgressItem>& progress, std::function<void(bool)> completion);
+    // The refresh's end, once every part queued before it has run.
+    void queueRefreshEnd(quint64 generation, bool nothingQueued, const std::shared_ptr<ORVFProgressItem>& progress,
+                         std::function<void(bool)> completion);
     void runServerRefresh(quint64 generation, std::function<void(bool)> completion);
     void endRefresh(quint64 generation, bool finished, const std::function<void(bool)>& completion);
     void recordStatusError(const orv::Error& error, quint32 domain);
@@ -479,9 +436,11 @@ private:
     std::shared_ptr<ORVSAuthenticationController> m_authenticationController;
     std::shared_ptr<ORVFEncryptedStore> m_keyStore; // under m_lock: operations read it on their threads
     std::shared_ptr<ORVDocumentOFXChallengeResolver> m_ofxChallengeResolver;
+    std::unique_ptr<ORVDocumentMigration> m_migration;
+    std::unique_ptr<ORVDocumentDeletions> m_deletions;
+    std::unique_ptr<ORVDocumentWindowState> m_windowState;
     std::unique_ptr<ORVDocumentRefreshState> m_refreshState;
     QString m_refreshNote;
-    bool m_restorableStatePending = false;
     QUrl m_fileURL;
     int m_untitledNumber = 0;
     bool m_refreshing = false;

@@ -1,5 +1,7 @@
 // Merging categories into one: their line items move to the remaining category, their budget
 // items are folded into its items, and they are deleted, in one run and one commit.
+#include "Shell/Document/ORVDocumentDeletions.h"
+
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentDeletionRun.h"
 #include "Shell/Views/ORVConfirmationAlert.h"
@@ -60,10 +62,10 @@ ORVDeletionRunOutcome ORVCategoryMergeSource(ORVCAccountingContext& context, con
 
 } // namespace
 
-void ORVDocument::mergeCategories(const QSet<QString>& categoryIDs, const QString& remainingCategoryID, bool confirm, QWidget* window,
-                                  DeletionCompletion completion)
+void ORVDocumentDeletions::mergeCategories(const QSet<QString>& categoryIDs, const QString& remainingCategoryID, bool confirm,
+                                           QWidget* window, DeletionCompletion completion)
 {
-    const auto engine = m_accountingEngine;
+    const auto engine = m_document.accountingEngine();
     orv::Error failure;
     const auto context = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &failure) : nullptr;
     if (!context) {
@@ -79,7 +81,7 @@ void ORVDocument::mergeCategories(const QSet<QString>& categoryIDs, const QStrin
             completion({});
         return;
     }
-    QWidget* sheetWindow = window ? window : windowForSheet();
+    QWidget* sheetWindow = window ? window : m_document.windowForSheet();
     if (confirm) {
         bool inBudget = false;
         context->performBlockAndWait([&] {
@@ -90,7 +92,7 @@ void ORVDocument::mergeCategories(const QSet<QString>& categoryIDs, const QStrin
         const QString informative = inBudget ? ORVDocumentDeletionTexts::localized("Existing budgets will be updated to reflect this change.")
                 + QStringLiteral("\r\r") + ORVDocumentDeletionTexts::cannotBeUndone(true)
                                              : ORVDocumentDeletionTexts::cannotBeUndone(true);
-        const QPointer<ORVDocument> self(this);
+        const QPointer<ORVDocument> self(&m_document);
         const QPointer<QWidget> guardedWindow(sheetWindow);
         confirmDeletion(sheetWindow, ORVDocumentDeletionTexts::localized("Are you sure you want to merge these categories?"), informative,
                         {ORVDocumentDeletionTexts::localized("Merge"), ORVConfirmationAlert::cancelTitle()},
@@ -100,7 +102,7 @@ void ORVDocument::mergeCategories(const QSet<QString>& categoryIDs, const QStrin
                                     completion(orvfUserCancelledErrorWithUserInfo());
                                 return;
                             }
-                            self->mergeCategories(sources, remainingCategoryID, false, guardedWindow.data(), completion);
+                            self->deletions().mergeCategories(sources, remainingCategoryID, false, guardedWindow.data(), completion);
                         });
         return;
     }

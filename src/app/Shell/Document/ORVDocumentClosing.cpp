@@ -1,6 +1,7 @@
 // The document's saves and close check with the user: sheets over its main window, answered
 // through callbacks.
 #include "Shell/Document/ORVDocument.h"
+#include "Shell/Document/ORVDocumentWindowState.h"
 
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Controllers/ORVDelayedCall.h"
@@ -134,7 +135,7 @@ void ORVDocument::saveDocumentAs(std::function<void(bool)> completion)
 void ORVDocument::canCloseDocument(std::function<void(bool)> answer)
 {
     // The windows as they are now come back when the package opens again.
-    storeDocumentUIState();
+    m_windowState->storeDocumentUIState();
     checkNextWindowController(m_windowControllers, std::move(answer));
 }
 

@@ -8,6 +8,7 @@
 #include "Shell/Document/ORVDocumentOpenRegistry.h"
 #include "Shell/Document/ORVDocumentPackageLock.h"
 #include "Shell/Document/ORVDocumentTypes.h"
+#include "Shell/Document/ORVDocumentWindowState.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
@@ -575,7 +576,7 @@ void ORVDocumentController::addDocument(ORVDocument* document, bool display)
     // database's integrity check and saves its repairs.
     const Qt::KeyboardModifiers modifiers = m_environment.keyboardModifiers();
     if (!(modifiers & Qt::ShiftModifier))
-        document->restoreSavedDocumentUIState(display);
+        document->windowState().restoreSavedDocumentUIState(display);
     if ((modifiers & Qt::AltModifier) && !document->fileURL().isEmpty())
         document->verifyDatabaseIntegrityFix(true);
     // Shown already when the saved state held it (in its place among the restored windows).

@@ -1,6 +1,8 @@
 // The document's deletions of settings-list and sidebar objects: one frame (run context, gate,
 // confirmation, progress sheet, one run and one commit, the end on the main thread) over the
 // members, which differ in their gate, texts and the step for each item.
+#include "Shell/Document/ORVDocumentDeletions.h"
+
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentDeletionRun.h"
 #include "Shell/Views/ORVConfirmationAlert.h"
@@ -92,6 +94,43 @@ DeletionOutcome ORVDeletionsIndeterminateThenDelete(ORVDeletionProgress& progres
     return {};
 }
 
+// A statement: its reconciled line items leave it first, then it is deleted.
+DeletionOutcome ORVDeletionsDeleteStatement(ORVCAccountingContext& context, const QString& id, ORVDeletionProgress& progress)
+{
+    const auto statement = statementForID(context, id);
+    if (!statement)
+        return {};
+    orv::Error detachError;
+    return ORVDeletionsDetachThenDelete(
+        progress, statement->orderedReconciledLineItems(),
+        [&](ORVCAccountingLineItem& lineItem) {
+            orv::Error failure;
+            if (!lineItem.setStatement(nullptr, &failure) && detachError.isNull())
+                detachError = failure;
+        },
+        nullptr,
+        [&](orv::Error* error) {
+            return detachError.isNull() ? orvcDeleteStatement(context, statement, error) : orv::setError(error, detachError);
+        });
+}
+
+// A transaction template: one a schedule uses goes with the schedule, and so do the templates it
+// orphans.
+DeletionOutcome ORVDeletionsDeleteTransactionTemplate(ORVCAccountingContext& context, const QString& id)
+{
+    const auto templates = templateContextExtension(context);
+    const auto transactionTemplate = templates ? templates->transactionTemplateForId(id) : nullptr;
+    if (!transactionTemplate)
+        return {};
+    orv::Error error;
+    const auto recurring = transactionTemplate->recurringTransaction();
+    const bool deleted = recurring ? templates->deleteRecurringTransaction(recurring, true, &error)
+                                   : templates->deleteTransactionTemplate(transactionTemplate, &error);
+    if (!deleted)
+        return {error, false};
+    return {};
+}
+
 // The step of the member for one item; a skipped id (it resolves to nothing) is a success.
 DeletionOutcome ORVDeletionsStep(ORVCAccountingContext& context, const ORVDeletionRequest& request, const QString& id,
                                  ORVDeletionProgress& progress)
@@ -113,21 +152,8 @@ DeletionOutcome ORVDeletionsStep(ORVCAccountingContext& context, const ORVDeleti
             progress, orderedLineItems(*category), [](ORVCAccountingLineItem& lineItem) { lineItem.setAccount(nullptr); }, nullptr,
             [&](orv::Error* error) { return orvcDeleteCategory(context, category, false, error); });
     }
-    case ORVDeletionMember::Statements: {
-        const auto statement = statementForID(context, id);
-        if (!statement)
-            return {};
-        orv::Error detachError;
-        DeletionOutcome outcome = ORVDeletionsDetachThenDelete(
-            progress, statement->orderedReconciledLineItems(),
-            [&](ORVCAccountingLineItem& lineItem) {
-                orv::Error failure;
-                if (!lineItem.setStatement(nullptr, &failure) && detachError.isNull())
-                    detachError = failure;
-            },
-            nullptr, [&](orv::Error* error) { return detachError.isNull() ? orvcDeleteStatement(context, statement, error) : orv::setError(error, detachError); });
-        return outcome;
-    }
+    case ORVDeletionMember::Statements:
+        return ORVDeletionsDeleteStatement(context, id, progress);
     case ORVDeletionMember::Budgets: {
         const auto budgets = budgetContextExtension(context);
         const auto budget = budgets ? budgets->budgetWithId(id) : nullptr;
@@ -172,20 +198,8 @@ DeletionOutcome ORVDeletionsStep(ORVCAccountingContext& context, const ORVDeleti
             return {error, false};
         return {};
     }
-    case ORVDeletionMember::TransactionTemplates: {
-        const auto templates = templateContextExtension(context);
-        const auto transactionTemplate = templates ? templates->transactionTemplateForId(id) : nullptr;
-        if (!transactionTemplate)
-            return {};
-        orv::Error error;
-        // A template a schedule uses goes with the schedule, and so do the templates it orphans.
-        const auto recurring = transactionTemplate->recurringTransaction();
-        const bool deleted = recurring ? templates->deleteRecurringTransaction(recurring, true, &error)
-                                       : templates->deleteTransactionTemplate(transactionTemplate, &error);
-        if (!deleted)
-            return {error, false};
-        return {};
-    }
+    case ORVDeletionMember::TransactionTemplates:
+        return ORVDeletionsDeleteTransactionTemplate(context, id);
     case ORVDeletionMember::SecurityPrices: {
         if (const auto securities = ORVCAccountingSecuritiesContextExtension::securitiesContextExtension(context))
             securities->removeSecurityPriceItemForId(id);
@@ -221,7 +235,7 @@ bool ORVDeletionsNothingToDo(const ORVDeletionRequest& request, qsizetype active
 }
 
 // A completion that may be empty, called only when set.
-std::function<void(const orv::Error&)> ORVDeletionsFinisher(const ORVDocument::DeletionCompletion& completion)
+std::function<void(const orv::Error&)> ORVDeletionsFinisher(const ORVDocumentDeletions::DeletionCompletion& completion)
 {
     return [completion](const orv::Error& error) {
         if (completion)
@@ -263,70 +277,73 @@ orv::Error ORVDeletionsSaveFailure(const orv::Error& failed)
 
 } // namespace
 
-void ORVDocument::deletePrimaryAccounts(const QSet<QString>& accountIDs, bool confirm, QWidget* window, DeletionCompletion completion)
+ORVDocumentDeletions::ORVDocumentDeletions(ORVDocument& document) : m_document(document) {}
+
+void ORVDocumentDeletions::deletePrimaryAccounts(const QSet<QString>& accountIDs, bool confirm, QWidget* window,
+                                                 DeletionCompletion completion)
 {
     runDeletion({ORVDeletionMember::Accounts, ORVDeletionsIds(accountIDs), {}}, confirm, window, std::move(completion));
 }
 
-void ORVDocument::deleteCategories(const QSet<QString>& categoryIDs, bool confirm, QWidget* window, DeletionCompletion completion)
+void ORVDocumentDeletions::deleteCategories(const QSet<QString>& categoryIDs, bool confirm, QWidget* window, DeletionCompletion completion)
 {
     runDeletion({ORVDeletionMember::Categories, ORVDeletionsIds(categoryIDs), {}}, confirm, window, std::move(completion));
 }
 
-void ORVDocument::deleteBudgets(const QSet<QString>& budgetIDs, bool confirm, QWidget* window, DeletionCompletion completion)
+void ORVDocumentDeletions::deleteBudgets(const QSet<QString>& budgetIDs, bool confirm, QWidget* window, DeletionCompletion completion)
 {
     runDeletion({ORVDeletionMember::Budgets, ORVDeletionsIds(budgetIDs), {}}, confirm, window, std::move(completion));
 }
 
-void ORVDocument::deleteReports(const QSet<QString>& reportIDs, bool confirm, QWidget* window, DeletionCompletion completion)
+void ORVDocumentDeletions::deleteReports(const QSet<QString>& reportIDs, bool confirm, QWidget* window, DeletionCompletion completion)
 {
     runDeletion({ORVDeletionMember::Reports, ORVDeletionsIds(reportIDs), {}}, confirm, window, std::move(completion));
 }
 
-void ORVDocument::deleteStatements(const QSet<QString>& statementIDs, bool confirm, QWidget* window, DeletionCompletion completion)
+void ORVDocumentDeletions::deleteStatements(const QSet<QString>& statementIDs, bool confirm, QWidget* window, DeletionCompletion completion)
 {
     runDeletion({ORVDeletionMember::Statements, ORVDeletionsIds(statementIDs), {}}, confirm, window, std::move(completion));
 }
 
-void ORVDocument::deleteCurrencies(const QSet<QString>& currencyIDs, bool confirm, QWidget* window, DeletionCompletion completion)
+void ORVDocumentDeletions::deleteCurrencies(const QSet<QString>& currencyIDs, bool confirm, QWidget* window, DeletionCompletion completion)
 {
     runDeletion({ORVDeletionMember::Currencies, ORVDeletionsIds(currencyIDs), {}}, confirm, window, std::move(completion));
 }
 
-void ORVDocument::deleteSecurities(const QSet<QString>& securityIDs, bool confirm, QWidget* window, DeletionCompletion completion)
+void ORVDocumentDeletions::deleteSecurities(const QSet<QString>& securityIDs, bool confirm, QWidget* window, DeletionCompletion completion)
 {
     runDeletion({ORVDeletionMember::Securities, ORVDeletionsIds(securityIDs), {}}, confirm, window, std::move(completion));
 }
 
-void ORVDocument::deleteTags(const QSet<QString>& tagIDs, bool confirm, QWidget* window, DeletionCompletion completion)
+void ORVDocumentDeletions::deleteTags(const QSet<QString>& tagIDs, bool confirm, QWidget* window, DeletionCompletion completion)
 {
     runDeletion({ORVDeletionMember::Tags, ORVDeletionsIds(tagIDs), {}}, confirm, window, std::move(completion));
 }
 
-void ORVDocument::deleteTransactionTemplates(const QSet<QString>& templateIDs, bool confirm, QWidget* window,
-                                             DeletionCompletion completion)
+void ORVDocumentDeletions::deleteTransactionTemplates(const QSet<QString>& templateIDs, bool confirm, QWidget* window,
+                                                      DeletionCompletion completion)
 {
     runDeletion({ORVDeletionMember::TransactionTemplates, ORVDeletionsIds(templateIDs), {}}, confirm, window, std::move(completion));
 }
 
-void ORVDocument::deletePricesForSecurity(const QString& securityID, bool confirm, QWidget* window, DeletionCompletion completion)
+void ORVDocumentDeletions::deletePricesForSecurity(const QString& securityID, bool confirm, QWidget* window, DeletionCompletion completion)
 {
     runDeletion({ORVDeletionMember::SecurityPrices, securityID.isEmpty() ? QStringList() : QStringList{securityID}, {}}, confirm, window,
                 std::move(completion));
 }
 
-void ORVDocument::deletePricesOnDates(const QSet<orv::Date>& dates, const QString& securityID, bool confirm, QWidget* window,
-                                      DeletionCompletion completion)
+void ORVDocumentDeletions::deletePricesOnDates(const QSet<orv::Date>& dates, const QString& securityID, bool confirm, QWidget* window,
+                                               DeletionCompletion completion)
 {
     runDeletion({ORVDeletionMember::SecurityPricesOnDates, securityID.isEmpty() ? QStringList() : QStringList{securityID},
                  QList<orv::Date>(dates.begin(), dates.end())},
                 confirm, window, std::move(completion));
 }
 
-void ORVDocument::runDeletion(const ORVDeletionRequest& request, bool confirm, QWidget* window, DeletionCompletion completion)
+void ORVDocumentDeletions::runDeletion(const ORVDeletionRequest& request, bool confirm, QWidget* window, DeletionCompletion completion)
 {
     const auto finish = ORVDeletionsFinisher(completion);
-    const auto engine = m_accountingEngine;
+    const auto engine = m_document.accountingEngine();
     const auto context = ORVDeletionsMakeContext(engine, finish);
     if (!context)
         return;
@@ -338,16 +355,16 @@ void ORVDocument::runDeletion(const ORVDeletionRequest& request, bool confirm, Q
         finish({});
         return;
     }
-    QWidget* sheetWindow = window ? window : windowForSheet();
+    QWidget* sheetWindow = window ? window : m_document.windowForSheet();
     if (confirm) {
         ORVDeletionTexts texts;
         context->performBlockAndWait([&] { texts = ORVDocumentDeletionTexts::confirmationTexts(*context, request); });
-        const QPointer<ORVDocument> self(this);
+        const QPointer<ORVDocument> self(&m_document);
         const QPointer<QWidget> guardedWindow(sheetWindow);
         confirmDeletion(sheetWindow, texts.message, texts.informative,
                         {ORVDocumentDeletionTexts::localized("Delete"), ORVConfirmationAlert::cancelTitle()},
                         ORVDeletionsConfirmationAnswer(self, finish, [request, guardedWindow, completion](ORVDocument& document) {
-                            document.runDeletion(request, false, guardedWindow.data(), completion);
+                            document.deletions().runDeletion(request, false, guardedWindow.data(), completion);
                         }));
         return;
     }
@@ -372,23 +389,23 @@ void ORVDocument::runDeletion(const ORVDeletionRequest& request, bool confirm, Q
     startDeletionRun(spec, sheetWindow, std::move(completion));
 }
 
-void ORVDocument::deleteSyncSettings(bool confirm, QWidget* window, DeletionCompletion completion)
+void ORVDocumentDeletions::deleteSyncSettings(bool confirm, QWidget* window, DeletionCompletion completion)
 {
     const auto finish = ORVDeletionsFinisher(completion);
-    const auto engine = m_accountingEngine;
+    const auto engine = m_document.accountingEngine();
     const auto context = ORVDeletionsMakeContext(engine, finish);
     if (!context)
         return;
-    QWidget* sheetWindow = window ? window : windowForSheet();
+    QWidget* sheetWindow = window ? window : m_document.windowForSheet();
     if (confirm) {
-        const QPointer<ORVDocument> self(this);
+        const QPointer<ORVDocument> self(&m_document);
         const QPointer<QWidget> guardedWindow(sheetWindow);
         confirmDeletion(sheetWindow, ORVDocumentDeletionTexts::localized("Are you sure you want to stop syncing this document?"),
                         ORVDocumentDeletionTexts::localized("Your data on the Cloud Sync server will remain untouched, but this document "
                                                             "will no longer be able to sync with it. This operation cannot be undone."),
                         {ORVDocumentDeletionTexts::localized("Stop Syncing"), ORVConfirmationAlert::cancelTitle()},
                         ORVDeletionsConfirmationAnswer(self, finish, [guardedWindow, completion](ORVDocument& document) {
-                            document.deleteSyncSettings(false, guardedWindow.data(), completion);
+                            document.deletions().deleteSyncSettings(false, guardedWindow.data(), completion);
                         }));
         return;
     }
@@ -422,14 +439,14 @@ void ORVDocument::deleteSyncSettings(bool confirm, QWidget* window, DeletionComp
     });
 }
 
-void ORVDocument::confirmDeletion(QWidget* window, const QString& message, const QString& informative, const QStringList& buttons,
-                                  std::function<void(int)> answer)
+void ORVDocumentDeletions::confirmDeletion(QWidget* window, const QString& message, const QString& informative, const QStringList& buttons,
+                                           std::function<void(int)> answer)
 {
     auto* alert = new ORVConfirmationAlert(message, informative, buttons, window);
-    m_environment.sheetPresenter().presentSheet(window, alert, std::move(answer));
+    m_document.environment().sheetPresenter().presentSheet(window, alert, std::move(answer));
 }
 
-void ORVDocument::startDeletionRun(const ORVDeletionRunSpec& spec, QWidget* window, DeletionCompletion completion)
+void ORVDocumentDeletions::startDeletionRun(const ORVDeletionRunSpec& spec, QWidget* window, DeletionCompletion completion)
 {
     auto progress = std::make_shared<ORVDeletionProgress>(spec.total);
     progress->overall()->setCancellable(spec.cancellable);
@@ -441,10 +458,10 @@ void ORVDocument::startDeletionRun(const ORVDeletionRunSpec& spec, QWidget* wind
         alert->beginSheetModalForWindow(window, {});
     else
         alert->runModal({});
-    emit progressSheetShown(alert);
+    emit m_document.progressSheetShown(alert);
 
     const QPointer<ORVMProgressAlert> guardedAlert(alert);
-    const std::weak_ptr<ORVCAccountingEngine> engine = m_accountingEngine;
+    const std::weak_ptr<ORVCAccountingEngine> engine = m_document.accountingEngine();
     const auto context = spec.context;
     const auto work = spec.work;
     const auto afterCommit = spec.afterCommit;

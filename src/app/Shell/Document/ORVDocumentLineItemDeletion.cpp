@@ -1,5 +1,7 @@
 // Deleting register rows: the sheet that asks whether the rows' line items or their whole
 // transactions go, and the run that removes or deletes them in the frame of the deletions.
+#include "Shell/Document/ORVDocumentDeletions.h"
+
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Document/ORVDocumentDeletionRun.h"
 #include "Shell/Views/ORVConfirmationAlert.h"
@@ -75,9 +77,83 @@ struct ORVLineItemDeletionFile {
 
 } // namespace
 
-void ORVDocument::beginTransactionDeleteConfirmationSheet(QWidget* window, const QSet<QString>& lineItemIDs, qint64 forceTransactionDeletion,
-                                                          const std::shared_ptr<ORVCAccountingContext>& context,
-                                                          TransactionDeleteSheetCompletion completion, ORVMSheetPresenter* presenter)
+namespace {
+
+// The run of a line-item deletion: the line items leave their transactions (or the transactions
+// go), the running balances of every account the run touches held until the end; the attachment
+// files of transactions that went are collected in `files`.
+ORVDeletionRunOutcome ORVLineItemDeletionRun(ORVCAccountingContext& runContext, const QStringList& ids, bool deleteTransactions,
+                                             QList<ORVLineItemDeletionFile>& files)
+{
+    // The running balances of every account the run touches are recomputed once, at the end.
+    QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> edited;
+    QList<qsizetype> removedRows; // per edited account: its line items that go
+    const auto holdBalances = [&](const std::shared_ptr<ORVCAccountingTransaction>& transaction,
+                                  const std::shared_ptr<ORVCAccountingLineItem>& only) {
+        for (const auto& lineItem : transaction->orderedLineItems()) {
+            auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(lineItem->account());
+            if (!account)
+                continue;
+            qsizetype index = edited.indexOf(account);
+            if (index < 0) {
+                account->beginEditingLineItems();
+                edited.append(account);
+                removedRows.append(0);
+                index = edited.size() - 1;
+            }
+            if (!only || lineItem == only)
+                ++removedRows[index];
+        }
+    };
+    const auto releaseBalances = [&] {
+        for (qsizetype index = 0; index < edited.size(); ++index) {
+            if (removedRows.at(index) > ORVLineItemDeletionRecomputeFromStartAbove)
+                edited.at(index)->setNeedsBalanceRecalcForDate(std::nullopt); // held: from the first line item at the end
+            edited.at(index)->endEditingLineItems();
+        }
+    };
+    for (const QString& id : ids) {
+        const auto lineItem = lineItemForId(runContext, id);
+        if (!lineItem)
+            continue;
+        const auto transaction = lineItem->transaction();
+        if (!transaction)
+            continue;
+        holdBalances(transaction, deleteTransactions ? nullptr : lineItem);
+        ORVLineItemDeletionFile file;
+        if (const auto attachment = transaction->transactionFileAttachment()) {
+            file.fileID = attachment->fileID();
+            file.extension = attachment->extension();
+        }
+        orv::Error error;
+        bool gone = false;
+        if (deleteTransactions) {
+            if (!deleteTransaction(runContext, transaction, &error)) {
+                releaseBalances();
+                return {error, false};
+            }
+            gone = true;
+        } else {
+            if (!transaction->deleteLineItem(lineItem, &error)) {
+                releaseBalances();
+                return {error, false};
+            }
+            gone = transaction->isDeleted();
+        }
+        if (gone && !file.fileID.isEmpty())
+            files.append(file);
+    }
+    releaseBalances();
+    return {};
+}
+
+} // namespace
+
+void ORVDocumentDeletions::beginTransactionDeleteConfirmationSheet(QWidget* window, const QSet<QString>& lineItemIDs,
+                                                                   qint64 forceTransactionDeletion,
+                                                                   const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                   TransactionDeleteSheetCompletion completion,
+                                                                   ORVMSheetPresenter* presenter)
 {
     qint64 mode = forceTransactionDeletion;
     const QStringList ids(lineItemIDs.begin(), lineItemIDs.end());
@@ -107,10 +183,10 @@ void ORVDocument::beginTransactionDeleteConfirmationSheet(QWidget* window, const
     });
 }
 
-void ORVDocument::deleteLineItems(const QSet<QString>& lineItemIDs, qint64 forceTransactionDeletion, bool confirm, QWidget* window,
-                                  DeletionCompletion completion)
+void ORVDocumentDeletions::deleteLineItems(const QSet<QString>& lineItemIDs, qint64 forceTransactionDeletion, bool confirm, QWidget* window,
+                                           DeletionCompletion completion)
 {
-    const auto engine = m_accountingEngine;
+    const auto engine = m_document.accountingEngine();
     orv::Error failure;
     const auto context = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &failure) : nullptr;
     if (!context) {
@@ -123,9 +199,9 @@ void ORVDocument::deleteLineItems(const QSet<QString>& lineItemIDs, qint64 force
             completion({});
         return;
     }
-    QWidget* sheetWindow = window ? window : windowForSheet();
+    QWidget* sheetWindow = window ? window : m_document.windowForSheet();
     if (confirm) {
-        const QPointer<ORVDocument> self(this);
+        const QPointer<ORVDocument> self(&m_document);
         const QPointer<QWidget> guardedWindow(sheetWindow);
         beginTransactionDeleteConfirmationSheet(
             sheetWindow, lineItemIDs, forceTransactionDeletion, context,
@@ -133,9 +209,9 @@ void ORVDocument::deleteLineItems(const QSet<QString>& lineItemIDs, qint64 force
                 // A declined sheet ends the operation without an answer.
                 if (cancelled || !self)
                     return;
-                self->deleteLineItems(lineItemIDs, deleteTransactions ? 1 : 0, false, guardedWindow.data(), completion);
+                self->deletions().deleteLineItems(lineItemIDs, deleteTransactions ? 1 : 0, false, guardedWindow.data(), completion);
             },
-            &m_environment.sheetPresenter());
+            &m_document.environment().sheetPresenter());
         return;
     }
 
@@ -148,67 +224,8 @@ void ORVDocument::deleteLineItems(const QSet<QString>& lineItemIDs, qint64 force
                                             : ORVDocumentDeletionTexts::localized("Removing Transactions...");
     spec.total = ids.size();
     spec.cancellable = false;
-    spec.work = [ids, deleteTransactions, files](ORVCAccountingContext& runContext, ORVDeletionProgress&) -> ORVDeletionRunOutcome {
-        // The running balances of every account the run touches are recomputed once, at the end.
-        QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> edited;
-        QList<qsizetype> removedRows; // per edited account: its line items that go
-        const auto holdBalances = [&](const std::shared_ptr<ORVCAccountingTransaction>& transaction,
-                                      const std::shared_ptr<ORVCAccountingLineItem>& only) {
-            for (const auto& lineItem : transaction->orderedLineItems()) {
-                auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(lineItem->account());
-                if (!account)
-                    continue;
-                qsizetype index = edited.indexOf(account);
-                if (index < 0) {
-                    account->beginEditingLineItems();
-                    edited.append(account);
-                    removedRows.append(0);
-                    index = edited.size() - 1;
-                }
-                if (!only || lineItem == only)
-                    ++removedRows[index];
-            }
-        };
-        const auto releaseBalances = [&] {
-            for (qsizetype index = 0; index < edited.size(); ++index) {
-                if (removedRows.at(index) > ORVLineItemDeletionRecomputeFromStartAbove)
-                    edited.at(index)->setNeedsBalanceRecalcForDate(std::nullopt); // held: from the first line item at the end
-                edited.at(index)->endEditingLineItems();
-            }
-        };
-        for (const QString& id : ids) {
-            const auto lineItem = lineItemForId(runContext, id);
-            if (!lineItem)
-                continue;
-            const auto transaction = lineItem->transaction();
-            if (!transaction)
-                continue;
-            holdBalances(transaction, deleteTransactions ? nullptr : lineItem);
-            ORVLineItemDeletionFile file;
-            if (const auto attachment = transaction->transactionFileAttachment()) {
-                file.fileID = attachment->fileID();
-                file.extension = attachment->extension();
-            }
-            orv::Error error;
-            bool gone = false;
-            if (deleteTransactions) {
-                if (!deleteTransaction(runContext, transaction, &error)) {
-                    releaseBalances();
-                    return {error, false};
-                }
-                gone = true;
-            } else {
-                if (!transaction->deleteLineItem(lineItem, &error)) {
-                    releaseBalances();
-                    return {error, false};
-                }
-                gone = transaction->isDeleted();
-            }
-            if (gone && !file.fileID.isEmpty())
-                files->append(file);
-        }
-        releaseBalances();
-        return {};
+    spec.work = [ids, deleteTransactions, files](ORVCAccountingContext& runContext, ORVDeletionProgress&) {
+        return ORVLineItemDeletionRun(runContext, ids, deleteTransactions, *files);
     };
     // Attachment files are no part of the commit: they go only once it succeeded.
     const std::shared_ptr<ORVCAccountingDataStore> store = context->dataStore();

@@ -25,6 +25,7 @@
 #include "Accounting/Payment/ORVCAccountingPaymentContextExtension.h"
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
+#include "Finance/Quotes/ORVSHistoricalPriceUpdateBehavior.h"
 #include "Foundation/Progress/ORVFProgressIndicator.h"
 #include "Foundation/Progress/ORVFProgressItem.h"
 #include "Foundation/Threading/ORVFOperationQueue.h"
@@ -202,6 +203,23 @@ void ORVDocument::refreshDocument(bool restart, bool updatingTransactionServer, 
     progress->setIndeterminate(true);
     progressIndicator()->displayProgressItem(progress);
 
+    queueRefreshParts(progress, forConnectedAccounts, syncChanges, downloadSecurityPrices, exchangeRates);
+    std::shared_ptr<ORVDocumentServerRefreshWork> server;
+    if (updatingTransactionServer)
+        server = makeNewDirectAccessRefreshOperationWithAccountIDs(std::nullopt, m_environment.keyboardModifiers() & Qt::AltModifier);
+    if (server) {
+        queueServerRefresh(server, generation, progress, completion);
+        return;
+    }
+    // No part had anything to do (no online account, nothing synced, no prices or rates to ask
+    // for): the status area says so once the progress has gone.
+    const bool nothingQueued = restart && state.workQueued == queuedBefore; // the commands restart, the timers do not
+    queueRefreshEnd(generation, nothingQueued, progress, completion);
+}
+
+void ORVDocument::queueRefreshParts(const std::shared_ptr<ORVFProgressItem>& progress, bool forConnectedAccounts, bool syncChanges,
+                                    bool downloadSecurityPrices, bool exchangeRates)
+{
     const QPointer<ORVDocument> self(this);
     if (downloadSecurityPrices)
         refreshCurrentPricesForHeldSecurities(progress, {});
@@ -229,44 +247,49 @@ void ORVDocument::refreshDocument(bool restart, bool updatingTransactionServer, 
     // Whatever the parts changed goes to the cloud (a sync that runs only with local changes).
     if (downloadSecurityPrices || forConnectedAccounts || exchangeRates)
         refreshSync(false, progress, {});
+}
 
-    std::shared_ptr<ORVDocumentServerRefreshWork> server;
-    if (updatingTransactionServer)
-        server = makeNewDirectAccessRefreshOperationWithAccountIDs(std::nullopt, m_environment.keyboardModifiers() & Qt::AltModifier);
-    if (server) {
-        {
-            std::lock_guard guard(state.mutex);
-            state.refreshOperation = server;
-        }
-        // The server refresh starts once every part queued before it has run; the input queue is
-        // free again meanwhile, since it runs on a queue of its own.
-        const auto dispatched = std::make_shared<std::atomic<bool>>(false);
-        auto block = std::make_shared<orv::BlockOperation>([self, generation, completion, dispatched] {
-            dispatched->store(true);
+void ORVDocument::queueServerRefresh(const std::shared_ptr<ORVDocumentServerRefreshWork>& server, quint64 generation,
+                                     const std::shared_ptr<ORVFProgressItem>& progress, std::function<void(bool)> completion)
+{
+    ORVDocumentRefreshState& state = refreshState();
+    const auto queue = m_accountingInputQueue;
+    const QPointer<ORVDocument> self(this);
+    {
+        std::lock_guard guard(state.mutex);
+        state.refreshOperation = server;
+    }
+    // The server refresh starts once every part queued before it has run; the input queue is
+    // free again meanwhile, since it runs on a queue of its own.
+    const auto dispatched = std::make_shared<std::atomic<bool>>(false);
+    auto block = std::make_shared<orv::BlockOperation>([self, generation, completion, dispatched] {
+        dispatched->store(true);
+        documentRefreshLater([self, generation, completion] {
+            if (self)
+                self->runServerRefresh(generation, completion);
+            else if (completion)
+                completion(false);
+        });
+    });
+    queue->addOperation(block, QString(), [self, progress, generation, completion, dispatched](const auto&, bool) {
+        progress->removeFromIndicator();
+        // Cancelled before it ran: the server refresh never comes to end the refresh.
+        if (!dispatched->load())
             documentRefreshLater([self, generation, completion] {
                 if (self)
-                    self->runServerRefresh(generation, completion);
+                    self->endRefresh(generation, false, completion);
                 else if (completion)
                     completion(false);
             });
-        });
-        queue->addOperation(block, QString(), [self, progress, generation, completion, dispatched](const auto&, bool) {
-            progress->removeFromIndicator();
-            // Cancelled before it ran: the server refresh never comes to end the refresh.
-            if (!dispatched->load())
-                documentRefreshLater([self, generation, completion] {
-                    if (self)
-                        self->endRefresh(generation, false, completion);
-                    else if (completion)
-                        completion(false);
-                });
-        });
-        return;
-    }
+    });
+}
+
+void ORVDocument::queueRefreshEnd(quint64 generation, bool nothingQueued, const std::shared_ptr<ORVFProgressItem>& progress,
+                                  std::function<void(bool)> completion)
+{
+    const auto queue = m_accountingInputQueue;
+    const QPointer<ORVDocument> self(this);
     auto last = std::make_shared<orv::BlockOperation>([] {});
-    // No part had anything to do (no online account, nothing synced, no prices or rates to ask
-    // for): the status area says so once the progress has gone.
-    const bool nothingQueued = restart && state.workQueued == queuedBefore; // the commands restart, the timers do not
     queue->addOperation(last, QString(), [self, progress, generation, completion, nothingQueued](const auto&, bool finished) {
         progress->removeFromIndicator();
         documentRefreshLater([self, generation, completion, finished, nothingQueued] {

@@ -10,7 +10,6 @@
 // download, the direct-access server refresh, the payment-service sync, the price and rate
 // updates, the direct-access download and the cloud sync. Tests hand the document a factory of fake
 // operations with scripted outcomes.
-#include "Finance/Quotes/ORVSHistoricalPriceUpdateBehavior.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
 

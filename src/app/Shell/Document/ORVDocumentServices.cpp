@@ -1,7 +1,6 @@
 // The document's services while it is open: the key store of its credentials and the sign-in that
 // uses it, the services it tells the status board it uses, the prices and rates that inserted
-// securities and currencies ask for, the display currency, and the migration of an older document
-// into it.
+// securities and currencies ask for and the display currency.
 #include "Shell/Document/ORVDocument.h"
 
 #include "Shell/Document/ORVDocumentRefreshState.h"
@@ -18,6 +17,7 @@
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
 #include "BankServices/Status/ORVCStatusBoard.h"
 #include "Finance/Authentication/ORVSAuthenticationController.h"
+#include "Finance/Quotes/ORVSHistoricalPriceUpdateBehavior.h"
 #include "Foundation/Security/ORVFEncryptedStore.h"
 #include "platform/KeyValueCoding.h"
 #include "platform/NotificationCenter.h"
@@ -188,35 +188,4 @@ void ORVDocument::setDisplayCurrencyID(const QString& currencyID)
 QString ORVDocument::defaultDraftName() const
 {
     return m_defaultDraftName.isEmpty() ? displayName() : m_defaultDraftName;
-}
-
-bool ORVDocument::migrateFromURL(const QUrl& sourceURL, const QUrl& storeURL, const orv::ManagedObjectModelRef& model,
-                                 const QVariantMap& attributes, const std::shared_ptr<ORVFProgressItem>& progress,
-                                 QList<ORVCAccountingMigrationIssue>* warnings, orv::Error* error,
-                                 const ORVCAccountingDataStore::MigrationPassMapping& mapping)
-{
-    closeKeyStore();
-    closeAccountingEngine();
-    const auto store = accountingDataStore();
-    store->resetConfiguration(true);
-    const bool migrated = store->migrateDataStoreAtURL(storeURL, model, attributes, progress, warnings, error, mapping);
-    if (migrated && m_fileURL.isEmpty()) {
-        const QString name = QFileInfo(sourceURL.toLocalFile().isEmpty() ? sourceURL.path() : sourceURL.toLocalFile()).completeBaseName();
-        const QPointer<ORVDocument> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self, name] {
-                if (!self)
-                    return;
-                self->updateChangeCount(ChangeKind::ReadOtherContents);
-                self->m_defaultDraftName = QStringLiteral("%1 (migrated)").arg(name);
-            },
-            Qt::QueuedConnection);
-    }
-    return migrated;
-}
-
-void ORVDocument::cancelMigration()
-{
-    accountingDataStore()->cancelDataStoreMigration();
 }

@@ -1,10 +1,5 @@
-// The document's share of window restoration: the arrangement of its windows is kept in the user
-// defaults under a key per package, as {"windowState": [identifier, record, identifier, record,
-// ...]} with each window's record archived as property-list data, back to front. It is stored
-// when it changes (coalesced), when a close check starts and when the application quits, and read
-// back when the package opens again, child windows made again around the items their records
-// name. What is read is checked piece by piece: the user's settings
-// can hold anything.
+#include "Shell/Document/ORVDocumentWindowState.h"
+
 #include "Shell/Document/ORVDocument.h"
 
 #include "Shell/Controllers/ORVDocumentChildWindowController.h"
@@ -13,8 +8,6 @@
 #include "Shell/Controllers/ORVDocumentWindowOrder.h"
 #include "Shell/Public/ORVViewController.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "MacOSSupport/Controls/ORVMWindowState.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
@@ -40,7 +33,9 @@ ORVDocumentWindowController* ORVDocumentWindowStateMainWindow(const QList<ORVDoc
 
 } // namespace
 
-QString ORVDocument::documentUIStateKey(const QUrl& url)
+ORVDocumentWindowState::ORVDocumentWindowState(ORVDocument& document) : m_document(document) {}
+
+QString ORVDocumentWindowState::documentUIStateKey(const QUrl& url)
 {
     // The URL's text with its last slash dropped (a folder URL and the same without the slash
     // name one package), escaped so that the settings file does not read its slashes as groups:
@@ -52,14 +47,14 @@ QString ORVDocument::documentUIStateKey(const QUrl& url)
     return text;
 }
 
-std::optional<QVariantMap> ORVDocument::encodeDocumentUIState() const
+std::optional<QVariantMap> ORVDocumentWindowState::encodeDocumentUIState() const
 {
     QVariantList windows;
     QList<QWidget*> order = ORVDocumentWindowOrder::frontToBack();
     std::reverse(order.begin(), order.end()); // back to front: the front window is restored last
     for (QWidget* window : std::as_const(order)) {
         ORVDocumentWindowController* owner = nullptr;
-        for (ORVDocumentWindowController* controller : m_windowControllers)
+        for (ORVDocumentWindowController* controller : m_document.windowControllers())
             if (controller && controller->isWindowLoaded() && controller->window() == window)
                 owner = controller;
         // A window that is not shown (closing, or never shown) has nothing to bring back.
@@ -81,18 +76,19 @@ std::optional<QVariantMap> ORVDocument::encodeDocumentUIState() const
     return QVariantMap{{ORVDocumentWindowStateKey, windows}};
 }
 
-void ORVDocument::storeDocumentUIState()
+void ORVDocumentWindowState::storeDocumentUIState()
 {
     m_restorableStatePending = false;
-    if (m_fileURL.isEmpty())
+    const QUrl url = m_document.fileURL();
+    if (url.isEmpty())
         return;
     if (const std::optional<QVariantMap> state = encodeDocumentUIState())
-        m_environment.userDefaults().setObject(*state, documentUIStateKey(m_fileURL));
+        m_document.environment().userDefaults().setObject(*state, documentUIStateKey(url));
 }
 
-ORVDocumentWindowController* ORVDocument::makeChildWindowController(const QVariantMap& record)
+ORVDocumentWindowController* ORVDocumentWindowState::makeChildWindowController(const QVariantMap& record)
 {
-    const ORVApplicationEnvironment::RestoredChildWindowContentMaker& maker = m_environment.restoredChildWindowContentMaker();
+    const ORVApplicationEnvironment::RestoredChildWindowContentMaker& maker = m_document.environment().restoredChildWindowContentMaker();
     if (!maker)
         return nullptr;
     QVariantMap states = record.value(ORVMWindowState::ViewControllersKey).toMap();
@@ -105,12 +101,12 @@ ORVDocumentWindowController* ORVDocument::makeChildWindowController(const QVaria
         qCWarning(ORVDocumentWindowStateLog, "Saved window state: a child window whose item does not read is skipped");
         return nullptr;
     }
-    auto* controller = new ORVDocumentChildWindowController(this, this);
+    auto* controller = new ORVDocumentChildWindowController(&m_document, &m_document);
     controller->setDocumentViewController(content);
     return controller;
 }
 
-void ORVDocument::restoreDocumentUIState(const QVariantMap& state, bool display)
+void ORVDocumentWindowState::restoreDocumentUIState(const QVariantMap& state, bool display)
 {
     const QVariant value = state.value(ORVDocumentWindowStateKey);
     if (value.metaType() != QMetaType::fromType<QVariantList>()) {
@@ -139,7 +135,7 @@ void ORVDocument::restoreDocumentUIState(const QVariantMap& state, bool display)
         // The main window is there already; each child window is made again around the content
         // its record names, which then takes the rest of its state from the record.
         ORVDocumentWindowController* controller = identifier == ORVDocumentMainWindowIdentifier
-            ? ORVDocumentWindowStateMainWindow(m_windowControllers)
+            ? ORVDocumentWindowStateMainWindow(m_document.windowControllers())
             : makeChildWindowController(record.toMap());
         if (!controller)
             continue;
@@ -150,12 +146,13 @@ void ORVDocument::restoreDocumentUIState(const QVariantMap& state, bool display)
     }
 }
 
-void ORVDocument::restoreSavedDocumentUIState(bool display)
+void ORVDocumentWindowState::restoreSavedDocumentUIState(bool display)
 {
-    if (m_fileURL.isEmpty())
+    const QUrl url = m_document.fileURL();
+    if (url.isEmpty())
         return;
-    orv::UserDefaults& defaults = m_environment.userDefaults();
-    const QString key = documentUIStateKey(m_fileURL);
+    orv::UserDefaults& defaults = m_document.environment().userDefaults();
+    const QString key = documentUIStateKey(url);
     const QVariant saved = defaults.objectForKey(key);
     if (saved.metaType() != QMetaType::fromType<QVariantMap>()) {
         if (saved.isValid())
@@ -168,32 +165,17 @@ void ORVDocument::restoreSavedDocumentUIState(bool display)
     defaults.setObject(saved, key);
 }
 
-void ORVDocument::invalidateRestorableState()
+void ORVDocumentWindowState::invalidateRestorableState()
 {
-    if (m_restorableStatePending || m_fileURL.isEmpty())
+    if (m_restorableStatePending || m_document.fileURL().isEmpty())
         return;
     m_restorableStatePending = true;
+    // Dropped with the document, and this with it.
     QMetaObject::invokeMethod(
-        this, [this] {
+        &m_document,
+        [this] {
             if (m_restorableStatePending)
                 storeDocumentUIState();
         },
         Qt::QueuedConnection);
-}
-
-bool ORVDocument::verifyDatabaseIntegrityFix(bool fix)
-{
-    const auto engine = m_accountingEngine;
-    const auto context = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true) : nullptr;
-    if (!context)
-        return false;
-    bool found = false;
-    context->performBlockAndWait([&] { found = context->verifyDatabaseIntegrityFix(fix); });
-    if (fix && found) {
-        orv::Error error;
-        if (!context->commitChangesAndWait(&error))
-            qCWarning(ORVDocumentWindowStateLog, "The repairs of the integrity check could not be saved: %s",
-                      qPrintable(error.localizedDescription()));
-    }
-    return found;
 }

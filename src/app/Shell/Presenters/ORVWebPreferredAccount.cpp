@@ -1,5 +1,7 @@
 #include "Shell/Presenters/ORVWebPreferredAccount.h"
 
+#include "Shell/Public/ORVDocumentAccess.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
@@ -21,5 +23,13 @@ QString orvPreferredAccountIDForHomeSite(const std::shared_ptr<ORVCAccountingCon
                 accountID = first->uniqueID();
         }
     });
+    return accountID;
+}
+
+QString orvPreferredAccountIDForHomeSite(const ORVDocumentAccess& access, const QUrl& homeSiteURL)
+{
+    QString accountID;
+    (void)access.read(
+        [&](ORVCAccountingContext& context) { accountID = orvPreferredAccountIDForHomeSite(context.shared_from_this(), homeSiteURL); });
     return accountID;
 }

@@ -8,6 +8,10 @@
 #include <memory>
 
 class ORVCAccountingContext;
+class ORVDocumentAccess;
 
 // Reads the context on its queue; a null string when no organisation has that home site.
 QString orvPreferredAccountIDForHomeSite(const std::shared_ptr<ORVCAccountingContext>& context, const QUrl& homeSiteURL);
+// The same for the document, read through its door (what the browser page asks); a null string while
+// the document is not open.
+QString orvPreferredAccountIDForHomeSite(const ORVDocumentAccess& access, const QUrl& homeSiteURL);

@@ -80,6 +80,11 @@ ORVAssistantSessionFactory::ORVAssistantSessionFactory(ORVApplicationEnvironment
 
 ORVAssistantSessionFactory::~ORVAssistantSessionFactory() = default;
 
+ORVAssistantSessionFactory* ORVAssistantSessionFactory::applicationFactory()
+{
+    return dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory());
+}
+
 void ORVAssistantSessionFactory::registerMakers()
 {
     // The factory itself answers its makers; it lives as long as the table that names it.
@@ -90,6 +95,10 @@ void ORVAssistantSessionFactory::registerMakers()
         });
     setTarget<ORVMAssistantSession, ORVDocument*>(Makers::documentStatus,
                                                   [this](ORVDocument* document) { return sessionForDocumentStatus(document); });
+    setTarget<ORVMAssistantSession, QVariant, QList<quint64>, ORVDocument*, ContextRef>(
+        Makers::accountSetup, [this](QVariant configuration, QList<quint64> classes, ORVDocument* document, ContextRef context) {
+            return sessionForAccountSetup(configuration, classes, document, context);
+        });
     setTarget<ORVMAssistantSession, QString, ORVDocument*, ContextRef>(
         Makers::accountConnectionStatus, [this](QString accountID, ORVDocument* document, ContextRef context) {
             return sessionForAccountConnectionStatus(accountID, document, context);
@@ -164,6 +173,33 @@ SessionRef ORVAssistantSessionFactory::sessionForDocumentStatus(ORVDocument* doc
     return session;
 }
 
+namespace {
+
+// The allowed classes as the account assistants read them: a list of class numbers.
+QVariantList assistantSessionFactoryClassList(const QList<quint64>& allowedClasses)
+{
+    QVariantList classes;
+    for (quint64 accountClass : allowedClasses)
+        classes.append(QVariant::fromValue(accountClass));
+    return classes;
+}
+
+} // namespace
+
+SessionRef ORVAssistantSessionFactory::sessionForAccountSetup(const QVariant& configuration, const QList<quint64>& allowedClasses,
+                                                              ORVDocument* document, const ContextRef& context) const
+{
+    SessionRef session =
+        sessionFromResource(QStringLiteral("account-setup-assistant"), context, assistantSessionFactoryInputQueue(document));
+    assistantSessionFactorySetDocument(*session, document);
+    // Handed on as given: the account assistants read it as their account configuration.
+    if (configuration.isValid() && !configuration.isNull())
+        session->data().insert(Keys::accountConfiguration, configuration);
+    if (!allowedClasses.isEmpty())
+        session->data().insert(Keys::allowedAccountClasses, assistantSessionFactoryClassList(allowedClasses));
+    return session;
+}
+
 SessionRef ORVAssistantSessionFactory::sessionForAccountConnectionStatus(const QString& primaryAccountID, ORVDocument* document,
                                                                          const ContextRef& context) const
 {
@@ -181,10 +217,7 @@ SessionRef ORVAssistantSessionFactory::sessionForSelectAssociatableAccounts(cons
 {
     SessionRef session = sessionFromResource(QStringLiteral("account-select-existing"), context, assistantSessionFactoryCalculationQueue(document));
     orvSetSessionDocument(*session, document);
-    QVariantList classes;
-    for (quint64 accountClass : allowedClasses)
-        classes.append(QVariant::fromValue(accountClass));
-    session->data().insert(Keys::allowedAccountClasses, classes);
+    session->data().insert(Keys::allowedAccountClasses, assistantSessionFactoryClassList(allowedClasses));
     session->data().insert(Keys::currentAccountIDToAssociate, accountID);
     session->data().insert(Keys::selectedAccountIDs, selectedAccountIDs);
     return session;

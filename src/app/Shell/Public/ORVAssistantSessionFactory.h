@@ -7,7 +7,8 @@
 // factory of the Finance library that every library reaches. The makers that code outside the
 // application asks for by name are registered in the base's table under the names below, each with
 // the signature written beside it (the caller names ORVMAssistantSession as the session type and
-// passes exactly those argument types); the others are called on the factory directly.
+// passes exactly those argument types); the application's own code calls the typed makers on
+// `applicationFactory()` instead.
 //
 //   ORVSAssistantSessionFactory::sharedAssistantSessionFactory().makeSession<ORVMAssistantSession>(
 //       ORVAssistantSessionMakers::documentStatus, document);
@@ -38,6 +39,8 @@ namespace ORVAssistantSessionMakers {
 inline const QString documentSetup = QStringLiteral("sessionForDocument:setupWithConfiguration:");
 // (ORVDocument*)
 inline const QString documentStatus = QStringLiteral("sessionForDocumentStatus:");
+// (QVariant configuration, QList<quint64> allowedClasses, ORVDocument*, ContextRef)
+inline const QString accountSetup = QStringLiteral("sessionForAccountSetupWithConfiguration:allowedClasses:inDocument:accountingContext:");
 // (QString primaryAccountID, ORVDocument*, ContextRef)
 inline const QString accountConnectionStatus =
     QStringLiteral("sessionForAccountConnectionStatusWithPrimaryAccountID:inDocument:accountingContext:");
@@ -73,6 +76,7 @@ inline const QString budgetConfiguration =
 
 // The session-data keys the makers write besides the shared ones.
 namespace ORVAssistantSessionDataKeys {
+inline const QString accountConfiguration = QStringLiteral("accountConfiguration");
 inline const QString selectedPrimaryAccountID = QStringLiteral("selectedPrimaryAccountID");
 inline const QString suppressManualSelection = QStringLiteral("accountProviderSelectionStepSuppressManualSelection");
 inline const QString allowedAccountClasses = QStringLiteral("allowedAccountClasses");
@@ -118,6 +122,11 @@ public:
     explicit ORVAssistantSessionFactory(ORVApplicationEnvironment environment = {});
     ~ORVAssistantSessionFactory() override;
 
+    // The application's factory: the shared one, which the application makes first thing; null in
+    // a process whose shared factory is another (a library's tests). The application's code calls
+    // its makers directly rather than by their names in the table.
+    static ORVAssistantSessionFactory* applicationFactory();
+
     const ORVApplicationEnvironment& environment() const { return m_environment; }
 
     // ---- Documents and accounts ----
@@ -126,6 +135,11 @@ public:
     // new document).
     SessionRef sessionForDocumentSetup(ORVDocument* document, const ORVDocumentConfigurationRef& configuration) const;
     SessionRef sessionForDocumentStatus(ORVDocument* document) const;
+    // The account setup in the caller's context: the configuration (an account configuration, or
+    // the file import's; none: a fresh one on first read) handed on unread, and the classes the new
+    // account may have (none: every class).
+    SessionRef sessionForAccountSetup(const QVariant& configuration, const QList<quint64>& allowedClasses, ORVDocument* document,
+                                      const ContextRef& context) const;
     SessionRef sessionForAccountConnectionStatus(const QString& primaryAccountID, ORVDocument* document, const ContextRef& context) const;
     // The multiple-selection flag is for the step that lists the accounts; it does not reach the
     // session data.

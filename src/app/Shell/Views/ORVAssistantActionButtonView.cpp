@@ -174,5 +174,5 @@ void ORVAssistantActionButtonView::changeEvent(QEvent* event)
 void ORVAssistantActionButtonView::sendAction()
 {
     if (m_target && !m_action.isEmpty() && m_target->respondsToAction(m_action))
-        m_target->performAction(m_action, this);
+        m_target->performAction(m_action, ORVMCommand(this));
 }

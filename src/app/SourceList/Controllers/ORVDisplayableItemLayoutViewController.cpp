@@ -4,8 +4,7 @@
 
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVDocument.h"
-
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "MacOSSupport/Support/ORVMViewUtilities.h"
@@ -152,9 +151,7 @@ ORVDisplayableItemLayoutViewController::Pane* ORVDisplayableItemLayoutViewContro
 QString ORVDisplayableItemLayoutViewController::displayNameForItem(const ORVDisplayableItem& item)
 {
     // Named from the document's data (an account by its name); without it, by its kind alone.
-    ORVDocument* owner = document();
-    const auto engine = owner ? owner->accountingEngine() : nullptr;
-    return ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItem(item, engine ? engine->mainQueueContext() : nullptr);
+    return ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItemInDocument(item, ORVDocumentAccess(document()));
 }
 
 void ORVDisplayableItemLayoutViewController::updateSnapshotLines()

@@ -1,8 +1,7 @@
 #include "SourceList/Controllers/ORVDisplayableItemPlaceholderViewController.h"
 
-#include "Shell/Public/ORVDocument.h"
-
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+#include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 
 #include <QVBoxLayout>
 
@@ -66,11 +65,9 @@ void ORVDisplayableItemPlaceholderViewController::showItem()
         m_shownType.clear();
         return;
     }
-    // The name is read in the main-queue context of the window's document once the page is in one.
-    ORVDocument* owner = document();
-    const auto engine = owner ? owner->accountingEngine() : nullptr;
+    // The name is read through the door of the window's document once the page is in one.
     m_nameLabel->setText(
-        ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItem(item, engine ? engine->mainQueueContext() : nullptr));
+        ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItemInDocument(item, ORVDocumentAccess(document())));
     m_noticeLabel->setText(tr("This item has no page of its own in this version."));
     m_shownType = item.type();
 }

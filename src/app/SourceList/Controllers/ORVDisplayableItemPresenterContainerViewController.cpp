@@ -123,7 +123,7 @@ QWidget* ORVDisplayableItemPresenterContainerViewController::loadView()
     m_sourceListButton->setObjectName(QStringLiteral("source-list-button"));
     m_sourceListButton->setToolTip(tr("Show the source list"));
     connect(m_sourceListButton, &QPushButton::clicked, this, [this] {
-        (void)ORVMActionRouter::sendAction(ORVSourceListActions::showSourceListInPopover, nullptr, m_sourceListButton,
+        (void)ORVMActionRouter::sendAction(ORVSourceListActions::showSourceListInPopover, nullptr, ORVMCommand(m_sourceListButton),
                                            m_sourceListButton);
     });
 

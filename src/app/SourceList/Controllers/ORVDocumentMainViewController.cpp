@@ -7,8 +7,8 @@
 
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 
 #include <QAbstractItemModel>
@@ -222,11 +222,9 @@ void ORVDocumentMainViewController::workspaceSelectionDidChange()
     const ORVDisplayableItem shown = m_workspace->selectedDisplayableItem();
     QString title;
     if (!shown.isNull()) {
-        // The name is read in the main-queue context of the document's engine.
-        ORVDocument* owner = document();
-        const auto engine = owner ? owner->accountingEngine() : nullptr;
-        title = ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItem(shown,
-                                                                                              engine ? engine->mainQueueContext() : nullptr);
+        // The name is read through the document's door.
+        title = ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItemInDocument(shown,
+                                                                                                            ORVDocumentAccess(document()));
         setProperty("title", title);
     } else {
         setProperty("title", QVariant());
@@ -296,7 +294,7 @@ void ORVDocumentMainViewController::setSupportsSidebar(bool supports)
 void ORVDocumentMainViewController::invalidateRestorableState()
 {
     if (ORVDocument* owner = isViewLoaded() ? document() : nullptr)
-        owner->invalidateRestorableState();
+        owner->windowState().invalidateRestorableState();
 }
 
 void ORVDocumentMainViewController::displayableItemLayoutViewControllerWillRequireMinimumSize(const QSizeF& size)

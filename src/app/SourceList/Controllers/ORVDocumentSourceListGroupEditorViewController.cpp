@@ -1,5 +1,7 @@
 #include "SourceList/Controllers/ORVDocumentSourceListGroupEditorViewController.h"
 
+#include "Shell/Public/ORVDocumentAccess.h"
+
 #include <QFormLayout>
 #include <QLayout>
 #include <QLabel>
@@ -110,8 +112,8 @@ bool ORVDocumentSourceListGroupEditorViewController::popoverViewControllerHandle
         return true;
     if (!commitEditing())
         return false;
-    orv::Error error;
-    if (m_editing.commit(&error))
+    const orv::Error error = m_editing.commit(ORVDocumentAccess(document()));
+    if (error.isNull())
         return true;
     showError(tr("The group could not be saved: %1").arg(error.localizedDescription()));
     return false;

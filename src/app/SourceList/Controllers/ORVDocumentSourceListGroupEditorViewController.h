@@ -1,7 +1,8 @@
 #pragma once
 // The inspector of a user group's row: a name field in the sidebar's popover. Typing shows the
-// popover's Save and Cancel; Save carries the typed name into the group and commits the editor's
-// context (a refused commit keeps the popover open with the typed name); Cancel, Escape and a click
+// popover's Save and Cancel; Save carries the typed name into the group and writes it into the
+// document through its write bracket (a refused write keeps the popover open with the typed name and
+// the reason under the field); Cancel, Escape and a click
 // outside the popover drop the editor's context with whatever was typed.
 #include "SourceList/Presenters/ORVDocumentSourceListGroupEditing.h"
 

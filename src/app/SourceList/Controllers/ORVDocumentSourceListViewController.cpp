@@ -566,7 +566,7 @@ void ORVDocumentSourceListViewController::validateSettingsButtons()
 void ORVDocumentSourceListViewController::sendSettingsAction(const QString& windowAction)
 {
     if (isViewLoaded())
-        ORVMActionRouter::sendAction(windowAction, nullptr, this, view());
+        ORVMActionRouter::sendAction(windowAction, nullptr, {}, view());
     toggleSettingsView();
 }
 

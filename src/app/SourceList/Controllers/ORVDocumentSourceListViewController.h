@@ -149,9 +149,6 @@ public:
     // are left out); false when none has one or the document cannot download now (no document,
     // read-only, locked). The menu's command is on exactly when the document's own download is.
     bool refreshAccountsForNodes(const ORVDocumentSourceListNodes& nodes);
-    // The rows a command's sender carries as its "representedObject" (one row or several); none
-    // for any other sender.
-    static ORVDocumentSourceListNodes sourceListNodesOfSender(const QObject* sender);
 
     // ---- Drops and rearranging ----
     // The writable main-queue context of the document's engine, which rearranging edits and commits;

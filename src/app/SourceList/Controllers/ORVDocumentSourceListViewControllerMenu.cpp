@@ -42,21 +42,12 @@ void ORVDocumentSourceListViewController::addContextMenuActions()
 {
     addAction(
         ORVSourceListActions::refreshAccountsForNodes,
-        [this](QObject* sender) { refreshAccountsForNodes(sourceListNodesOfSender(sender)); },
+        [this](const ORVMCommand& command) {
+            refreshAccountsForNodes(command.arguments<ORVSourceListActions::RefreshAccountsForNodesCommand>().nodes);
+        },
         [this](const ORVMValidationItem&) { return canRefreshAccounts(); });
     addAction(ORVSourceListActions::resolveAccountStatus,
               [](QObject* sender) { ORVFLog("Resolve account status: %1", ORVDocumentSourceListMenuSenderDescription(sender)); });
-}
-
-ORVDocumentSourceListNodes ORVDocumentSourceListViewController::sourceListNodesOfSender(const QObject* sender)
-{
-    const QVariant represented = sender ? sender->property("representedObject") : QVariant();
-    if (represented.canConvert<ORVDocumentSourceListNodes>())
-        return represented.value<ORVDocumentSourceListNodes>();
-    if (represented.canConvert<ORVDocumentSourceListNodeRef>())
-        if (const auto node = represented.value<ORVDocumentSourceListNodeRef>())
-            return {node};
-    return {};
 }
 
 std::vector<ORVSourceListContextMenuRow> ORVDocumentSourceListViewController::contextMenuRowsForIndex(const QModelIndex& index)
@@ -125,8 +116,6 @@ QMenu* ORVDocumentSourceListViewController::makeContextMenuForRowAt(const QPoint
         }
         QAction* action = menu->addAction(entry.title);
         action->setObjectName(entry.action);
-        if (!entry.nodes.empty())
-            action->setProperty("representedObject", QVariant::fromValue(entry.nodes));
         // Commands that write need the document's writable context; a command on the action chain
         // also asks its validator (the download: whether the document can download now).
         const bool writes = entry.action != ORVSourceListActions::showInspector && entry.action != ORVSourceListActions::openChildWindowForDisplayableItems
@@ -237,7 +226,6 @@ std::optional<bool> ORVDocumentSourceListViewController::resolveAccountStatusFor
     if (accountID.isEmpty() || !outlineView()
         || !ORVMActionRouter::validateAction(ORVShellActions::connectExistingAccount, nullptr, nullptr, m_outline))
         return std::nullopt;
-    QObject sender;
-    sender.setProperty("accountID", accountID);
-    return ORVMActionRouter::sendAction(ORVShellActions::connectExistingAccount, nullptr, &sender, m_outline);
+    return ORVMActionRouter::sendAction(ORVShellActions::connectExistingAccount, nullptr,
+                                        ORVMCommand::carrying(ORVShellActions::ConnectExistingAccountCommand{accountID}), m_outline);
 }

@@ -224,13 +224,13 @@ void ORVDocumentSourceListViewController::deleteDisplayableItems(const QList<ORV
         self->revealDisplayableItems(next);
         self->setUserInitiatedSelection(false);
     };
-    document->deletePrimaryAccounts(accounts, true, window, [=](const orv::Error& error) {
+    document->deletions().deletePrimaryAccounts(accounts, true, window, [=](const orv::Error& error) {
         if (stopped(error) || !target)
             return;
-        target->deleteBudgets(budgets, true, window, [=](const orv::Error& error) {
+        target->deletions().deleteBudgets(budgets, true, window, [=](const orv::Error& error) {
             if (stopped(error) || !target)
                 return;
-            target->deleteReports(reports, true, window, [=](const orv::Error& error) {
+            target->deletions().deleteReports(reports, true, window, [=](const orv::Error& error) {
                 if (!stopped(error))
                     finish();
             });

@@ -1,7 +1,9 @@
 #pragma once
-// What the group editor of the sidebar edits: one user group's name, in a writable context of its
-// own (the editor's), found by the group's unique id on first use. A group id that no longer
-// resolves leaves nothing to rename. Main thread, on the context's queue.
+// What the group editor of the sidebar edits: one user group's name, typed into a writable context
+// of its own (the editor's, where the name is checked), the group found by its unique id on first
+// use. Saving writes the name into the document through its write bracket: one undo step named
+// "Rename Group", its error in words. A group id that no longer resolves leaves nothing to rename.
+// Main thread, on the context's queue.
 #include "platform/Error.h"
 
 #include <QString>
@@ -10,6 +12,7 @@
 
 class ORVCAccountingContext;
 class ORVCAccountingGroup;
+class ORVDocumentAccess;
 
 class ORVDocumentSourceListGroupEditing {
 public:
@@ -24,8 +27,9 @@ public:
     QString name();
     // Writes the name into the group in the context (not committed); false without a group.
     bool setName(const QString& name, orv::Error* error = nullptr);
-    // Saves the context; false with the error when the store refuses.
-    bool commit(orv::Error* error = nullptr);
+    // Writes the name set in the editor's context into the document (nothing when it is unchanged);
+    // null on success, else the error in words (the editor's context keeps the typed name).
+    [[nodiscard]] orv::Error commit(const ORVDocumentAccess& access);
 
 private:
     QString m_groupID;

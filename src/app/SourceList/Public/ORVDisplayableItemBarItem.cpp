@@ -42,7 +42,7 @@ ORVDisplayableItemBarItem* ORVDisplayableItemBarItem::buttonBarItemWithTitle(con
     menuItem->setProperty(ORVMActionRouter::actionPropertyName, action);
     menuItem->setShortcut(QKeySequence());
     const auto send = [target, action](QObject* sender, QWidget* from) {
-        (void)ORVMActionRouter::sendAction(action, target, sender, from);
+        (void)ORVMActionRouter::sendAction(action, target, ORVMCommand(sender), from);
     };
     QObject::connect(menuItem, &QAction::triggered, menuItem, [send, menuItem] { send(menuItem, nullptr); });
     QObject::connect(button, &QPushButton::clicked, button, [send, button] { send(button, button); });

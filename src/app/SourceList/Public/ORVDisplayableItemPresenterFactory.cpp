@@ -1,6 +1,9 @@
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 
+#include "Shell/Public/ORVDocumentAccess.h"
 #include "Shell/Public/ORVViewController.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
@@ -99,6 +102,15 @@ QString ORVDisplayableItemPresenterFactory::displayNameForDisplayableItem(const 
     const auto handler = handlerForDisplayableItemType(item.type());
     const QString name = handler ? handler->displayNameForDisplayableItem(item, context) : QString();
     return name.isNull() ? QCoreApplication::translate("ORVDisplayableItemPresenterFactory", "Unknown Item") : name;
+}
+
+QString ORVDisplayableItemPresenterFactory::displayNameForDisplayableItemInDocument(const ORVDisplayableItem& item,
+                                                                                    const ORVDocumentAccess& access) const
+{
+    QString name;
+    if (access.read([&](ORVCAccountingContext& context) { name = displayNameForDisplayableItem(item, context.shared_from_this()); }))
+        return name;
+    return displayNameForDisplayableItem(item, nullptr);
 }
 
 QIcon ORVDisplayableItemPresenterFactory::iconOfKind(qint64 kind, const ORVDisplayableItem& item,

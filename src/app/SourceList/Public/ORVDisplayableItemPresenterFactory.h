@@ -14,6 +14,7 @@
 #include <mutex>
 
 class ORVCAccountingContext;
+class ORVDocumentAccess;
 class ORVMViewController;
 class ORVViewController;
 using ORVAccountingContextRef = std::shared_ptr<ORVCAccountingContext>;
@@ -70,6 +71,9 @@ public:
                                                                   const ORVAccountingContextRef& context) const;
     // The handler's name, else "Unknown Item".
     QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) const;
+    // The same, read through the document's door (what view controllers ask); by the item's kind
+    // alone while the document is not open.
+    QString displayNameForDisplayableItemInDocument(const ORVDisplayableItem& item, const ORVDocumentAccess& access) const;
     QIcon iconOfKind(qint64 kind, const ORVDisplayableItem& item, const ORVAccountingContextRef& context) const;
     // "item-<base>-<kind>" among the application's images; a miss is logged and, except for kind
     // 24, the kind-36 image is tried; none found (or no base name) gives the fallback image.

@@ -30,7 +30,7 @@ QAction* rowMenuCommand(QMenu* menu, const QString& title, const QString& action
     item->setProperty(ORVMActionRouter::actionPropertyName, action);
     QObject::connect(item, &QAction::triggered, item, [item, action, table] {
         if (const auto target = table.lock())
-            (void)target->performAction(action, item);
+            (void)target->performAction(action, ORVMCommand(item));
     });
     return item;
 }

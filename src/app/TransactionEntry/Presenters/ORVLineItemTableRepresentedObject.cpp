@@ -370,14 +370,31 @@ void ORVLineItemTableRepresentedObject::setAndAnnounce(const QString& key, const
     didChangeValueForKey(key);
 }
 
+void ORVLineItemTableRepresentedObject::setAndAnnounceWithComputedKeys(const QString& key, const QStringList& computedKeys,
+                                                                       const std::function<void()>& change)
+{
+    // Inside showLineItem every computed key is announced around the whole change already.
+    if (m_keepingReads) {
+        setAndAnnounce(key, change);
+        return;
+    }
+    for (const QString& computed : computedKeys)
+        willChangeValueForKey(computed);
+    setAndAnnounce(key, change);
+    for (auto computed = computedKeys.crbegin(); computed != computedKeys.crend(); ++computed)
+        didChangeValueForKey(*computed);
+}
+
 void ORVLineItemTableRepresentedObject::setFirstSiblingLineItem(ORVLineItemRef lineItem)
 {
     if (lineItem == m_firstSiblingLineItem)
         return;
-    // The transfer line item is the same field under its other name.
+    // The transfer line item is the same field under its other name; the category text and the
+    // transfer flag are read from it.
     static const QString transfer = QStringLiteral("transferToAccountLineItem");
+    static const QStringList computed{QStringLiteral("categoryText"), QStringLiteral("transferIsAccount")};
     willChangeValueForKey(transfer);
-    setAndAnnounce(QStringLiteral("firstSiblingLineItem"), [&] { m_firstSiblingLineItem = std::move(lineItem); });
+    setAndAnnounceWithComputedKeys(QStringLiteral("firstSiblingLineItem"), computed, [&] { m_firstSiblingLineItem = std::move(lineItem); });
     didChangeValueForKey(transfer);
 }
 
@@ -408,7 +425,10 @@ void ORVLineItemTableRepresentedObject::setSplitLineItems(const QList<ORVLineIte
                       [](const auto& a, const auto& b) { return a->lineItem() == b->lineItem() && a->tagString() == b->tagString(); });
     if (same)
         return;
-    setAndAnnounce(QStringLiteral("splitLineItems"), [&] { m_splitLineItems = items; });
+    // A line of the transaction added or removed while the row stays built ("Split (2 lines)")
+    // changes the texts read from the split lines.
+    static const QStringList computed{QStringLiteral("categoryText"), QStringLiteral("splitSummaryText")};
+    setAndAnnounceWithComputedKeys(QStringLiteral("splitLineItems"), computed, [&] { m_splitLineItems = items; });
 }
 
 bool ORVLineItemTableRepresentedObject::postdated() const

@@ -132,6 +132,9 @@ public:
 
 private:
     void setAndAnnounce(const QString& key, const std::function<void()>& change);
+    // The same, announcing also the computed keys read from the field (outside showLineItem, which
+    // announces them around the whole change).
+    void setAndAnnounceWithComputedKeys(const QString& key, const QStringList& computedKeys, const std::function<void()>& change);
     // Takes the line item and files this row object under it in the rows' cache (out from under
     // the old one), announcing nothing.
     void attachToLineItem(const ORVLineItemRef& lineItem);

@@ -20,12 +20,16 @@
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
 #include "platform/UserDefaults.h"
+#include "platform/store/ContextNotification.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreConstants.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -399,29 +403,86 @@ QList<std::optional<ORVLineItemTableLineItems>>& ORVLineItemTablePrimitive::sect
     return *m_lineItemsBySection;
 }
 
-// A reload follows a change of the model, which the rows' own observations may not have heard of
-// (a save of another context taken into the data source's context announces nothing): the rows
-// that stay built through it would keep drawing the values they read last. Every row object the
-// built rows show announces its keys before the table reloads, so that each row draws what its
-// line item holds now, its running balance included.
-namespace {
+// A reload follows a change of the model, which the rows' own observations may not have heard of:
+// a save of another context merged into the data source's context, a child's save, an undo step
+// or a rollback set the line items' values without announcing them, so the rows that stay built
+// through the reload would keep drawing the values they read last. The built rows' objects then
+// announce their computed keys before the table reloads, so that each row draws what its line
+// item holds now, its running balance included. A reload with nothing changed in that context
+// since the last one (scrolling, paging, sorting, a refresh that found the same rows) announces
+// nothing: every key read again costs a row its bindings' reads. The changes that do announce
+// cannot be told from those that do not by their notice (a child's save and an undo step post
+// "updated" as a setter does), so any change notice of the context counts.
+class ORVLineItemTablePrimitive::BuiltRowsWatch {
+public:
+    ~BuiltRowsWatch() { stop(); }
+    // Whether the rows read from `context` may be stale: another context than the one watched,
+    // or a change notice of it since the last call. Watches `context` from here on.
+    bool rowsMayBeStale(const std::shared_ptr<orv::ManagedObjectContext>& context)
+    {
+        if (!context || context != m_context.lock()) {
+            stop();
+            if (context) {
+                m_context = context;
+                const auto changed = m_changed;
+                m_token = context->addObserver(orv::NSManagedObjectContextObjectsDidChangeNotification,
+                                               [changed](const orv::ContextNotification& notice) {
+                                                   if (!notice.isEmpty())
+                                                       changed->store(true);
+                                               });
+            }
+            m_changed->store(false);
+            return true;
+        }
+        return m_changed->exchange(false);
+    }
 
-void lineItemTableAnnounceBuiltRowObjects(ORVLineItemTablePrimitive& register_)
+private:
+    void stop()
+    {
+        if (const auto context = m_context.lock(); context && m_token)
+            context->removeObserver(m_token);
+        m_context.reset();
+        m_token = 0;
+    }
+
+    std::weak_ptr<orv::ManagedObjectContext> m_context;
+    int m_token = 0;
+    // Set on the context's queue, read on the main thread.
+    std::shared_ptr<std::atomic<bool>> m_changed = std::make_shared<std::atomic<bool>>(false);
+};
+
+void ORVLineItemTablePrimitive::announceBuiltRowObjectsIfStale()
 {
-    const auto layoutTable = register_.table();
+    const auto layoutTable = table();
     if (!layoutTable)
         return;
     QList<std::shared_ptr<ORVLineItemTableRepresentedObject>> shown;
-    for (const ORVCLayoutPrimitivePtr& row : layoutTable->primitives())
-        if (auto rowObject = row
-                ? std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(row->representedObject()))
-                : nullptr)
-            shown.append(std::move(rowObject));
+    std::shared_ptr<orv::ManagedObjectContext> context;
+    bool oneContext = true;
+    for (const ORVCLayoutPrimitivePtr& row : layoutTable->primitives()) {
+        auto rowObject =
+            row ? std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(row->representedObject())) : nullptr;
+        if (!rowObject)
+            continue;
+        const auto rowContext = rowObject->lineItem() ? rowObject->lineItem()->managedObjectContext() : nullptr;
+        if (shown.isEmpty())
+            context = rowContext;
+        else if (rowContext != context)
+            oneContext = false;
+        shown.append(std::move(rowObject));
+    }
+    if (shown.isEmpty())
+        return;
+    if (!m_builtRowsWatch)
+        m_builtRowsWatch = std::make_unique<BuiltRowsWatch>();
+    // Rows of several contexts (or of line items no context holds any more) are announced always.
+    const bool stale = m_builtRowsWatch->rowsMayBeStale(oneContext ? context : nullptr);
+    if (!stale && oneContext)
+        return;
     for (const auto& rowObject : std::as_const(shown))
         rowObject->announceComputedKeys();
 }
-
-} // namespace
 
 void ORVLineItemTablePrimitive::reloadAllSections()
 {
@@ -430,7 +491,7 @@ void ORVLineItemTablePrimitive::reloadAllSections()
     m_lineItemsBySection.reset();
     m_selectedLineItems.reset();
     if (const auto layoutTable = table()) {
-        lineItemTableAnnounceBuiltRowObjects(*this);
+        announceBuiltRowObjectsIfStale();
         layoutTable->reloadData();
     }
 }
@@ -442,7 +503,7 @@ void ORVLineItemTablePrimitive::reloadSectionAtIndex(qint64 section)
     sections()[section].reset();
     m_selectedLineItems.reset();
     if (const auto layoutTable = table()) {
-        lineItemTableAnnounceBuiltRowObjects(*this);
+        announceBuiltRowObjectsIfStale();
         layoutTable->reloadData();
     }
 }
@@ -1073,26 +1134,26 @@ ORVCLayoutPrimitive* ORVLineItemTablePrimitiveSenderPrimitive(QObject* sender)
 }
 } // namespace
 
-ORVMResponder::Handler ORVLineItemTablePrimitive::routedAction(const QString& action, std::function<void(QObject*)> own)
+ORVMResponder::Handler ORVLineItemTablePrimitive::routedAction(const QString& action, Handler own)
 {
     // A command the data source (or its chosen target) takes goes there first; else the register
     // or its controller runs it.
-    return [this, action, own = std::move(own)](QObject* sender) {
+    return [this, action, own = std::move(own)](const ORVMCommand& command) {
         if (const auto source = m_dataSource.lock()) {
             ORVMResponder* target = source->supplementalTargetForAction(action);
             if (!target)
                 if (ORVMResponder* responder = source->dataSourceResponder(); responder && responder->respondsToAction(action))
                     target = responder;
-            if (target && target != this && target->performAction(action, sender))
+            if (target && target != this && target->performAction(action, command))
                 return;
         }
-        own(sender);
+        own(command);
     };
 }
 
 void ORVLineItemTablePrimitive::registerActions()
 {
-    const auto routed = [this](const QString& action, std::function<void(QObject*)> own) { return routedAction(action, std::move(own)); };
+    const auto routed = [this](const QString& action, Handler own) { return routedAction(action, std::move(own)); };
     for (qint64 column = 1; column <= 18; ++column) {
         const QString action = ORVLineItemTableSorting::toggleActionForColumn(column);
         addAction(action, routed(action, [this, column](QObject*) { toggelSortColumn(column); }),

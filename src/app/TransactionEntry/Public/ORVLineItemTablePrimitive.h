@@ -305,12 +305,17 @@ private:
     void registerBulkEditActions();
     void registerQuickReportActions();
     // The handler of a command that goes to the data source's target first, else runs `own`.
-    Handler routedAction(const QString& action, std::function<void(QObject*)> own);
+    Handler routedAction(const QString& action, Handler own);
     // Selects the row that follows deleted rows (the last row when they were at the end).
     void selectRowAfterDeletedRows(quint64 lastDeletedRow, quint64 deletedCount);
     void startObservingUserDefaults();
     void stopObservingUserDefaults();
+    // Before a reload: the built rows' objects announce their keys when their line items may
+    // have changed without telling them since the last reload (see the .cpp).
+    void announceBuiltRowObjectsIfStale();
 
+    class BuiltRowsWatch;
+    std::unique_ptr<BuiltRowsWatch> m_builtRowsWatch;
     std::weak_ptr<ORVLineItemTablePrimitiveDataSource> m_dataSource;
     bool m_hasDataSource = false;
     qint64 m_lineItemStyle = ORVLineItemStyleRegister;

@@ -52,12 +52,12 @@ bool ORVTransactionEditorViewKeyEdits(const QKeyEvent* key)
 }
 
 // What a menu command names (a type's or a security's unique id): the item's data, or the
-// sender's "representedObject" property.
-QString ORVTransactionEditorViewRepresentedString(const QObject* sender)
+// command's represented object.
+QString ORVTransactionEditorViewRepresentedString(const ORVMCommand& command)
 {
-    if (const auto* action = qobject_cast<const QAction*>(sender); action && action->data().isValid())
+    if (const auto* action = qobject_cast<const QAction*>(command.source()); action && action->data().isValid())
         return action->data().toString();
-    return sender ? sender->property("representedObject").toString() : QString();
+    return command.arguments<ORVMRepresentedObjectCommand>().representedObject.toString();
 }
 
 QLabel* ORVTransactionEditorViewColumnTitle(QWidget* parent, const QString& text)
@@ -212,23 +212,26 @@ void ORVTransactionEditorView::registerCommands()
     };
     const auto hasField = [focusedText](const ORVMValidationItem&) { return focusedText() != nullptr; };
     ORVMResponder::addAction(A::selectAll, onField(&QLineEdit::selectAll, &QTextEdit::selectAll), hasField);
-    ORVMResponder::addAction(QStringLiteral("cut:"), onField(&QLineEdit::cut, &QTextEdit::cut), hasField);
-    ORVMResponder::addAction(QStringLiteral("copy:"), onField(&QLineEdit::copy, &QTextEdit::copy), hasField);
-    ORVMResponder::addAction(QStringLiteral("paste:"), onField(&QLineEdit::paste, &QTextEdit::paste), hasField);
+    ORVMResponder::addAction(A::cut, onField(&QLineEdit::cut, &QTextEdit::cut), hasField);
+    ORVMResponder::addAction(A::copy, onField(&QLineEdit::copy, &QTextEdit::copy), hasField);
+    ORVMResponder::addAction(A::paste, onField(&QLineEdit::paste, &QTextEdit::paste), hasField);
     ORVMResponder::addAction(A::deleteLineItems, [focusedText](QObject*) {
         if (auto* line = qobject_cast<QLineEdit*>(focusedText()))
             line->del();
         else if (auto* text = qobject_cast<QTextEdit*>(focusedText()))
             text->textCursor().removeSelectedText();
     });
-    ORVMResponder::addAction(A::updateWithTransactionType, [this, editing](QObject* sender) {
-        if (editing() && m_presenter->setTransactionTypeID(ORVTransactionEditorViewRepresentedString(sender)))
+    ORVMResponder::addAction(A::updateWithTransactionType, [this, editing](const ORVMCommand& command) {
+        if (editing() && m_presenter->setTransactionTypeID(ORVTransactionEditorViewRepresentedString(command)))
             refreshFields();
     });
-    ORVMResponder::addAction(A::updateWithSecurity, [this, editing](QObject* sender) {
-        if (editing() && m_presenter->setSecurityID(ORVTransactionEditorViewRepresentedString(sender)))
-            refreshFields();
-    }, [this, editing](const ORVMValidationItem&) { return editing() && m_presenter->requiresSecurity(); });
+    ORVMResponder::addAction(
+        A::updateWithSecurity,
+        [this, editing](const ORVMCommand& command) {
+            if (editing() && m_presenter->setSecurityID(ORVTransactionEditorViewRepresentedString(command)))
+                refreshFields();
+        },
+        [this, editing](const ORVMValidationItem&) { return editing() && m_presenter->requiresSecurity(); });
     ORVMResponder::addAction(A::toggleReconciledStateOfSelection, [this, editing](QObject*) {
         if (!editing())
             return;

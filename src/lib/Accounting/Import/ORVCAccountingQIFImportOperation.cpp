@@ -41,3 +41,8 @@ ORVCAccountingImportUnreadableTransactions ORVCAccountingQIFImportOperation::unr
 {
     return m_importer ? m_importer->unreadableTransactions() : ORVCAccountingImportUnreadableTransactions();
 }
+
+ORVCAccountingImportCounts ORVCAccountingQIFImportOperation::importCounts() const
+{
+    return m_importer ? m_importer->importCounts() : ORVCAccountingImportCounts();
+}

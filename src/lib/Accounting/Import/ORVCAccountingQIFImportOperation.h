@@ -7,6 +7,7 @@
 
 #include "Accounting/Core/Engine/ORVCAccountingCalculationOperation.h"
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
+#include "Accounting/Import/ORVCAccountingImportCounts.h"
 #include "Accounting/Import/ORVCAccountingQIFImporter.h"
 #include "Accounting/ORVAccountingExport.h"
 
@@ -38,6 +39,8 @@ public:
     bool useImportedBankCategories() const { return m_useImportedBankCategories; }
     // After the run: the transactions left out because their amount or date does not read.
     ORVCAccountingImportUnreadableTransactions unreadableTransactions() const;
+    // After the run: what it did with the transactions, account after account.
+    ORVCAccountingImportCounts importCounts() const;
     void setUseImportedBankCategories(bool on) { m_useImportedBankCategories = on; }
 
 protected:

@@ -110,6 +110,7 @@ bool ORVCAccountingQIFImporter::importQIFDocument(const ORVCQIFDocumentRef& docu
 
     bool failed = false;
     m_unreadableTransactions.clear();
+    m_importCounts = {};
     const auto progress = progressItem();
     for (const SpecRef& spec : accounts) {
         m_currentAccount = spec;
@@ -119,6 +120,7 @@ bool ORVCAccountingQIFImporter::importQIFDocument(const ORVCQIFDocumentRef& docu
         }
         const bool imported = importer.importTransactionsToAccountSpec(spec, true, true, true, error);
         m_unreadableTransactions += importer.unreadableTransactions();
+        m_importCounts += importer.importCounts();
         if (progress)
             progress->updateValueByIncrement(0.5);
         if (!imported || !context->commitChanges(error)) {

@@ -10,6 +10,7 @@
 // Make it with std::make_shared: it hands itself to the transaction importer, which holds its
 // data source weakly. Runs on the context's queue; `setCanceled` may be called from any thread.
 
+#include "Accounting/Import/ORVCAccountingImportCounts.h"
 #include "Accounting/Import/ORVCAccountingTransactionImporterDataSource.h"
 #include "Accounting/ORVAccountingExport.h"
 #include "BankServices/QIF/ORVCQIFBankTransaction.h"
@@ -57,6 +58,8 @@ public:
     // The transactions of the last run left out because their amount or date does not read,
     // account after account.
     const ORVCAccountingImportUnreadableTransactions& unreadableTransactions() const { return m_unreadableTransactions; }
+    // What the last run did with its transactions, account after account.
+    const ORVCAccountingImportCounts& importCounts() const { return m_importCounts; }
     bool createUnusedSecurities() const { return m_createUnusedSecurities; }
     void setCreateUnusedSecurities(bool on) { m_createUnusedSecurities = on; }
     bool importSecurityPrices() const { return m_importSecurityPrices; }
@@ -191,6 +194,7 @@ private:
     bool m_createUnusedTags = false;
     bool m_createUnusedSecurities = false;
     ORVCAccountingImportUnreadableTransactions m_unreadableTransactions;
+    ORVCAccountingImportCounts m_importCounts;
     bool m_importSecurityPrices = false;
     bool m_autoMatchTransfers = true;
     bool m_applyTemplateImportRules = true;

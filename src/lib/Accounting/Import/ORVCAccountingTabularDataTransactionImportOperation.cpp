@@ -26,6 +26,7 @@ QVariant ORVCAccountingTabularDataTransactionImportOperation::performOperationWi
     orv::Error importError;
     const bool imported = importer->importTabularDataTransactionsForImportAccountSpec(spec, context, &importError);
     m_unreadableTransactions = importer->unreadableTransactions();
+    m_importCounts = importer->importCounts();
     if (!imported && error)
         *error = importError;
     return imported;

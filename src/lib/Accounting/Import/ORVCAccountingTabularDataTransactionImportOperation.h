@@ -6,6 +6,7 @@
 
 #include "Accounting/Core/Engine/ORVCAccountingCalculationOperation.h"
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
+#include "Accounting/Import/ORVCAccountingImportCounts.h"
 #include "Accounting/Import/ORVCAccountingTabularDataTransactionImporter.h"
 #include "Accounting/ORVAccountingExport.h"
 
@@ -29,6 +30,8 @@ public:
     bool useImportedBankCategories() const { return m_useImportedBankCategories; }
     // After the run: the rows left out because their amount or date does not read.
     const ORVCAccountingImportUnreadableTransactions& unreadableTransactions() const { return m_unreadableTransactions; }
+    // After the run: what it did with the transactions (added, matched, skipped).
+    const ORVCAccountingImportCounts& importCounts() const { return m_importCounts; }
     void setUseImportedBankCategories(bool on) { m_useImportedBankCategories = on; }
 
     bool shouldCancelTabularDataTransactionImporter(ORVCAccountingTabularDataTransactionImporter& importer) override;
@@ -43,4 +46,5 @@ private:
     bool m_applyTemplateImportRules = true;
     bool m_useImportedBankCategories = true;
     ORVCAccountingImportUnreadableTransactions m_unreadableTransactions;
+    ORVCAccountingImportCounts m_importCounts;
 };

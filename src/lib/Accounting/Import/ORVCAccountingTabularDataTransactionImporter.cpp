@@ -81,6 +81,7 @@ bool ORVCAccountingTabularDataTransactionImporter::importTabularDataTransactions
     m_typeCache.clear();
     const bool imported = importer.importTransactionsToAccountSpec(spec, true, false, true, &importError);
     m_unreadableTransactions = importer.unreadableTransactions();
+    m_importCounts = importer.importCounts();
     m_typeCache.clear();
     if (!imported) {
         if (error)
@@ -118,6 +119,16 @@ ORVCAccountingTabularDataTransactionImporter::Amount ORVCAccountingTabularDataTr
     return std::nullopt;
 }
 
+namespace {
+
+// The columns' headings: the first row when neither its date nor an amount reads.
+bool tabularImporterIsHeadingRow(const ORVCTabularDataTransaction& row)
+{
+    return row.rowNumber() == 1 && !row.date() && !row.hasReadableAmount();
+}
+
+} // namespace
+
 std::optional<ORVCAccountingTabularDataTransactionImporter::ObjectList>
 ORVCAccountingTabularDataTransactionImporter::importTransactionsForAccountSpec(Importer&, const SpecRef& spec, bool* moreComing, orv::Error*)
 {
@@ -126,8 +137,10 @@ ORVCAccountingTabularDataTransactionImporter::importTransactionsForAccountSpec(I
     ObjectList rows;
     if (const auto document = spec ? spec->importAccountData().get<ORVCTabularDataDocument>() : nullptr) {
         rows.reserve(document->tabularDataTransactions().size());
+        // The headings are no transaction: they are not handed on (nor counted as skipped).
         for (const ORVCTabularDataTransaction& row : document->tabularDataTransactions())
-            rows.append(ORVCAccountingImportObject::wrap(std::make_shared<ORVCTabularDataTransaction>(row)));
+            if (!tabularImporterIsHeadingRow(row))
+                rows.append(ORVCAccountingImportObject::wrap(std::make_shared<ORVCTabularDataTransaction>(row)));
     }
     return rows;
 }
@@ -137,15 +150,6 @@ std::optional<bool> ORVCAccountingTabularDataTransactionImporter::transactionSho
     const auto row = tabularImporterRow(transaction);
     return !row || !row->date();
 }
-
-namespace {
-
-bool tabularImporterIsHeadingRow(const ORVCTabularDataTransaction& row)
-{
-    return row.rowNumber() == 1 && !row.date() && !row.hasReadableAmount();
-}
-
-} // namespace
 
 std::optional<ORVCAccountingImportUnreadableTransaction>
 ORVCAccountingTabularDataTransactionImporter::unreadableTransaction(Importer&, const Object& transaction)

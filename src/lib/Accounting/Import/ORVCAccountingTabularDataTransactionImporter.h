@@ -8,6 +8,7 @@
 // Make it with std::make_shared: it hands itself to the transaction importer, which holds its
 // data source weakly.
 
+#include "Accounting/Import/ORVCAccountingImportCounts.h"
 #include "Accounting/Import/ORVCAccountingTransactionImporterDataSource.h"
 #include "Accounting/ORVAccountingExport.h"
 
@@ -43,6 +44,8 @@ public:
     bool useImportedBankCategories() const { return m_useImportedBankCategories; }
     // The rows of the last import left out because their amount or date does not read.
     const ORVCAccountingImportUnreadableTransactions& unreadableTransactions() const { return m_unreadableTransactions; }
+    // What the last import did with its transactions.
+    const ORVCAccountingImportCounts& importCounts() const { return m_importCounts; }
     void setUseImportedBankCategories(bool on) { m_useImportedBankCategories = on; }
 
     void incrementProgressBy(quint64 count);
@@ -98,6 +101,7 @@ private:
     bool m_applyTemplateImportRules = true;
     bool m_useImportedBankCategories = true;
     ORVCAccountingImportUnreadableTransactions m_unreadableTransactions;
+    ORVCAccountingImportCounts m_importCounts;
     // Deposit and withdrawal types of the current import (each lookup is a fetch).
     QHash<qint64, TypeRef> m_typeCache;
 };

@@ -14,6 +14,7 @@
 // Security details of investment transactions: ORVCAccountingTransactionImporterSecurities.cpp.
 // Used on the context's queue only; one run at a time.
 
+#include "Accounting/Import/ORVCAccountingImportCounts.h"
 #include "Accounting/Import/ORVCAccountingImportMatchPair.h"
 #include "Accounting/Import/ORVCAccountingTransactionImporterDataSource.h"
 #include "Accounting/ORVAccountingExport.h"
@@ -92,6 +93,9 @@ public:
     // The transactions of the last run left out because a value they need does not read, in the
     // order the source gave them; emptied when a run starts.
     const ORVCAccountingImportUnreadableTransactions& unreadableTransactions() const { return m_unreadableTransactions; }
+    // What the last run did with its transactions (added, matched, skipped); zero when a run
+    // starts. Direct calls of the batch, matching and writing steps add to it too.
+    const ORVCAccountingImportCounts& importCounts() const { return m_importCounts; }
     // "Now" for dates the importer makes up (tests fix it).
     orv::Date now() const { return m_clock ? m_clock() : orv::Date::now(); }
     void setClock(Clock clock) { m_clock = std::move(clock); }
@@ -270,6 +274,7 @@ private:
     std::shared_ptr<const orv::DecimalBehavior> m_sharesRoundingBehavior;
     Clock m_clock;
     ORVCAccountingImportUnreadableTransactions m_unreadableTransactions;
+    ORVCAccountingImportCounts m_importCounts;
     // Transactions of the run that were neither duplicates, unreadable nor ignored.
     qsizetype m_runReadableTransactions = 0;
     // Accounts other than the import account whose balances the current batch holds back.

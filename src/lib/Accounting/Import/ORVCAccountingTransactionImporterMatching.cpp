@@ -445,9 +445,12 @@ ORVCAccountingTransactionImporter::matchTransactionsUsingIdentifingData(const Ob
             }
         }
         if (source) {
+            // Imported before (its identifier is on record): nothing new.
+            ++m_importCounts.duplicates;
             processMatchedLineItem(source->lineItem(), source, transaction, 2);
             matched.insert(transaction);
         } else if (const LineItemRef lineItem = findMatchingLineItemForTransaction(transaction)) {
+            ++m_importCounts.matched;
             processMatchedLineItem(lineItem, nullptr, transaction, 2);
             matched.insert(transaction);
         } else if (const auto number = transactionNumberForTransaction(transaction)) {
@@ -467,6 +470,7 @@ ORVCAccountingTransactionImporter::matchTransactionsUsingIdentifingData(const Ob
                 }
             }
             if (best) {
+                ++m_importCounts.matched;
                 processMatchedLineItem(best, best->sourceForType(m_sourceType), transaction, 2);
                 matched.insert(transaction);
             }
@@ -517,6 +521,7 @@ QSet<ORVCAccountingTransactionImporter::Object> ORVCAccountingTransactionImporte
         if (found == candidatesOfAmount.end())
             continue;
         for (const auto& pair : bestMatchForTransactionsToImport(group, found->second)) {
+            ++m_importCounts.matched;
             processMatchedLineItem(pair.matchedLineItem(), pair.matchedLineItem()->sourceForType(m_sourceType), pair.transactionToImport(),
                                    2);
             matched.insert(pair.transactionToImport());

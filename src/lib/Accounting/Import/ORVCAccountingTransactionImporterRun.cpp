@@ -80,6 +80,7 @@ bool ORVCAccountingTransactionImporter::importTransactionsToAccountSpec(const Sp
     if (!spec)
         return false;
     m_unreadableTransactions.clear();
+    m_importCounts = {};
     m_runReadableTransactions = 0;
     if (!screenTransactionsOfAccountSpec(spec, error))
         return false;
@@ -245,6 +246,8 @@ bool ORVCAccountingTransactionImporter::importBatch(const ObjectList& transactio
         const QString identifier = sourceIdentifierForTransaction(transaction);
         if (!identifier.isEmpty()) {
             if (seen.contains(identifier)) {
+                // The same row twice in one statement: it is written once.
+                ++m_importCounts.duplicates;
                 dropped.insert(transaction);
                 continue;
             }
@@ -260,6 +263,7 @@ bool ORVCAccountingTransactionImporter::importBatch(const ObjectList& transactio
         }
         willStartImportingTransaction(transaction);
         if (transactionShouldBeIgnored(transaction)) {
+            ++m_importCounts.ignored;
             dropped.insert(transaction);
             didFinishImportingTransaction(transaction);
         } else {

@@ -115,6 +115,13 @@ ORVCAccountingTransactionImporter::LineItemRef ORVCAccountingTransactionImporter
         categorizeLineItem(lineItem, transaction);
     }
 
+    if (!lineItem)
+        return nullptr;
+    // A transfer's other side recorded elsewhere is matched, not added.
+    if (partner)
+        ++m_importCounts.matched;
+    else
+        ++m_importCounts.added;
     if (type && type->securityRequired() && m_primaryAccount->supportsSecurityLineItems())
         addSecurityInfoToLineItem(lineItem, distribution, transaction);
     processMatchedLineItem(lineItem, nullptr, transaction, matchType);

@@ -222,6 +222,7 @@ private:
             statement->setBankAccountInfo(info);
             statement->setAccountNumber(info->accountNumber());
             statement->setLedgerBalance(decimal(value(prefix + QStringLiteral("LEDGERBAL/BALAMT"))));
+            statement->setLedgerBalanceDate(date(value(prefix + QStringLiteral("LEDGERBAL/DTASOF"))));
             statement->setAvailableBalance(decimal(value(prefix + QStringLiteral("AVAILBAL/BALAMT"))));
             fillCommon(*statement, prefix, QStringLiteral("BANKTRANLIST/DTEND"));
             return statement;
@@ -233,6 +234,7 @@ private:
             const QString prefix = QStringLiteral("CCSTMTRS/");
             statement->setAccountNumber(value(prefix + QStringLiteral("CCACCTFROM/ACCTID")));
             statement->setLedgerBalance(decimal(value(prefix + QStringLiteral("LEDGERBAL/BALAMT"))));
+            statement->setLedgerBalanceDate(date(value(prefix + QStringLiteral("LEDGERBAL/DTASOF"))));
             statement->setAvailableBalance(decimal(value(prefix + QStringLiteral("AVAILBAL/BALAMT"))));
             fillCommon(*statement, prefix, QStringLiteral("BANKTRANLIST/DTEND"));
             return statement;

@@ -1,5 +1,6 @@
 #include "BankServices/OFX/ORVCOFXServiceResponse.h"
 
+#include "BankServices/OFX/ORVCOFXReadError.h"
 #include "BankServices/OFX/ORVCOFXResponseHandlers.h"
 #include "BankServices/OFX/ORVCOFXResponseNormaliser.h"
 #include "platform/UserDefaults.h"
@@ -59,18 +60,33 @@ ORVCOFXServiceResponseRef ORVCOFXServiceResponseParser::processOFX(const QByteAr
             *readXML = *xml;
         return response;
     }
+    // The reader's own words never reach the user: the line and what was expected there do.
+    firstError = orvcOFXReadErrorInWords(*xml, firstError);
     // Banks send OFX 2.x files whose leaves are left open as the 1.x form writes them: such a file
-    // is read again through the 1.x conversion; when that fails too, the first error stands.
+    // is read again through the 1.x conversion. When that fails too, the read that came further
+    // names the damage (a file with open leaves that is also cut short fails its XML read at its
+    // first open leaf, its conversion where it was cut); on a tie the first error stands.
     if (ORVCOFXResponseNormaliser::documentVersion(data) == 2) {
         const std::optional<QByteArray> converted =
             ORVCOFXResponseNormaliser::normalisedXMLOfOpenLeaves(data, ORVCOFXServiceResponse::maximumResponseSize(), nullptr);
-        if (converted)
-            if (ORVCOFXServiceResponseRef response = processXML(*converted, nullptr)) {
+        if (converted) {
+            orv::Error convertedError;
+            if (ORVCOFXServiceResponseRef response = processXML(*converted, &convertedError)) {
                 if (readXML)
                     *readXML = *converted;
                 return response;
             }
+            convertedError = orvcOFXReadErrorInWords(*converted, convertedError);
+            // Only two reader errors are weighed; a refusal in the handlers' own words stands.
+            if (firstError.userInfo().contains(ORVCOFXReadErrorLineKey) && orvcOFXReadErrorIsLater(convertedError, firstError))
+                firstError = convertedError;
+        }
     }
+    // A file cut off before its end: the conversion closed the aggregates it left open as empty
+    // elements, so the reader stopped short of the cut; the file's own text says where it ends.
+    if (firstError.userInfo().contains(ORVCOFXReadErrorLineKey))
+        if (std::optional<orv::Error> cut = orvcOFXCutOffError(data, firstError.underlyingError().value_or(firstError)))
+            firstError = std::move(*cut);
     orv::setError(error, firstError);
     return nullptr;
 }

@@ -97,6 +97,8 @@ public:
     ORVCOFXServiceResponseRef processXML(const QByteArray& xml, orv::Error* error = nullptr) const;
     // standardizeOFXResponse, then processXML. An OFX 2.x answer whose XML does not read (leaves
     // left open as the 1.x form writes them) is read again through the 1.x conversion; when that
-    // fails too the error is the first one. `readXML` receives the XML that was read.
+    // fails too the error is the one of the read that came further (the first on a tie). A body
+    // the XML reader cannot read is refused in words (ORVCOFXReadError.h). `readXML` receives the
+    // XML that was read.
     ORVCOFXServiceResponseRef processOFX(const QByteArray& data, orv::Error* error = nullptr, QByteArray* readXML = nullptr) const;
 };

@@ -51,12 +51,15 @@ public:
     void setBankAccountInfo(const ORVCOFXBankAccountInfoRef& info) { m_bankAccountInfo = info; }
     const std::optional<orv::Decimal>& ledgerBalance() const { return m_ledgerBalance; } // LEDGERBAL's BALAMT
     void setLedgerBalance(std::optional<orv::Decimal> balance) { m_ledgerBalance = balance; }
+    const std::optional<orv::Date>& ledgerBalanceDate() const { return m_ledgerBalanceDate; } // LEDGERBAL's DTASOF
+    void setLedgerBalanceDate(std::optional<orv::Date> date) { m_ledgerBalanceDate = date; }
     const std::optional<orv::Decimal>& availableBalance() const { return m_availableBalance; } // AVAILBAL's BALAMT
     void setAvailableBalance(std::optional<orv::Decimal> balance) { m_availableBalance = balance; }
 
 private:
     ORVCOFXBankAccountInfoRef m_bankAccountInfo;
     std::optional<orv::Decimal> m_ledgerBalance;
+    std::optional<orv::Date> m_ledgerBalanceDate;
     std::optional<orv::Decimal> m_availableBalance;
 };
 
@@ -65,11 +68,14 @@ public:
     qint32 accountKind() const override { return ORVCOFXAccountKindCreditCard; }
     const std::optional<orv::Decimal>& ledgerBalance() const { return m_ledgerBalance; }
     void setLedgerBalance(std::optional<orv::Decimal> balance) { m_ledgerBalance = balance; }
+    const std::optional<orv::Date>& ledgerBalanceDate() const { return m_ledgerBalanceDate; }
+    void setLedgerBalanceDate(std::optional<orv::Date> date) { m_ledgerBalanceDate = date; }
     const std::optional<orv::Decimal>& availableBalance() const { return m_availableBalance; }
     void setAvailableBalance(std::optional<orv::Decimal> balance) { m_availableBalance = balance; }
 
 private:
     std::optional<orv::Decimal> m_ledgerBalance;
+    std::optional<orv::Date> m_ledgerBalanceDate;
     std::optional<orv::Decimal> m_availableBalance;
 };
 

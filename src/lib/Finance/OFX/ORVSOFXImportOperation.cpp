@@ -216,6 +216,18 @@ ORVCAccountingImportUnreadableTransactions ORVSOFXImportOperation::unreadableTra
     return m_unreadableTransactions;
 }
 
+ORVCAccountingImportCounts ORVSOFXImportOperation::importCounts() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_importCounts;
+}
+
+ORVCAccountingImportBalanceDifferences ORVSOFXImportOperation::balanceDifferences() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_balanceDifferences;
+}
+
 std::optional<QStringList> ORVSOFXImportOperation::resultingAccountIDs(orv::Error* error) const
 {
     const QVariant result = operationResultError(error);
@@ -312,21 +324,46 @@ QString ORVSOFXImportOperation::performImportWithAccountSpec(ORVCAccountingConte
     if (const auto transactionImporter = m_transactionImporter->transactionImporter()) {
         QMutexLocker locker(&m_mutex);
         m_unreadableTransactions += transactionImporter->unreadableTransactions();
+        if (imported)
+            m_importCounts += transactionImporter->importCounts();
     }
     if (!imported || isCancelled()) {
         // What a failed import wrote must not ride along with the next spec's commit.
         context.discardChanges();
         return {};
     }
+    const bool existed = account != nullptr;
     if (!account)
         account = context.primaryAccountForId(spec->accountID());
     insertNewOrganizationWithName(context, m_organizationName, m_organizationURL, account);
     if (!context.commitChanges(commitError))
         return {};
+    if (existed && account)
+        noteLedgerBalanceDifference(context, *account, statement);
     return account ? account->uniqueId() : spec->accountID();
 }
 
 // ---- Account set-up ----
+
+void ORVSOFXImportOperation::noteLedgerBalanceDifference(ORVCAccountingContext& context, const ORVCAccountingPrimaryAccount& account,
+                                                         const ORVCOFXStatementRef& statement)
+{
+    std::optional<orv::Decimal> ledger;
+    std::optional<orv::Date> asOf;
+    if (const auto bank = std::dynamic_pointer_cast<ORVCOFXBankStatement>(statement)) {
+        ledger = bank->ledgerBalance();
+        asOf = bank->ledgerBalanceDate();
+    } else if (const auto card = std::dynamic_pointer_cast<ORVCOFXCreditCardStatement>(statement)) {
+        ledger = card->ledgerBalance();
+        asOf = card->ledgerBalanceDate();
+    }
+    if (!ledger)
+        return;
+    if (std::optional<ORVCAccountingImportBalanceDifference> difference = orvcImportBalanceDifference(context, account, *ledger, asOf)) {
+        QMutexLocker locker(&m_mutex);
+        m_balanceDifferences.append(std::move(*difference));
+    }
+}
 
 std::optional<QStringList> ORVSOFXImportOperation::performImportWithAccountSpecs(ORVCAccountingContext& context, const QList<SpecRef>& specs,
                                                                                 orv::Error* error)

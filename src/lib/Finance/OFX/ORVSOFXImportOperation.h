@@ -24,9 +24,12 @@
 
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
+#include "Accounting/Import/ORVCAccountingImportBalanceCheck.h"
+#include "Accounting/Import/ORVCAccountingImportCounts.h"
 #include "Accounting/Import/ORVCAccountingImportUnreadableTransaction.h"
 #include "BankServices/OFX/ORVCOFXServiceProfile.h"
 #include "BankServices/OFX/ORVCOFXServiceRequestTransformer.h"
+#include "BankServices/OFX/ORVCOFXStatement.h"
 #include "BankServices/OFX/ORVCOFXUserCredentials.h"
 #include "Finance/Catalogue/ORVSCatalogueDocuments.h"
 #include "Finance/ORVFinanceExport.h"
@@ -115,6 +118,14 @@ public:
     // The transactions of the statements in hand (a file) that were not imported because their
     // amount or date does not read, statement after statement.
     ORVCAccountingImportUnreadableTransactions unreadableTransactions() const;
+    // What the run did with the transactions of the statements in hand (added, matched, skipped),
+    // statement after statement.
+    ORVCAccountingImportCounts importCounts() const;
+    // Of the statements in hand imported into accounts that existed before: each bank or card
+    // statement whose ledger balance (LEDGERBAL as of DTASOF) differs from the account's balance
+    // at that date once the statement is in. An account the run makes is brought to the ledger
+    // balance by the importer and is not checked.
+    ORVCAccountingImportBalanceDifferences balanceDifferences() const;
 
     // The first request's start of an account and whether it is exact: the last imported date
     // (not exact); else 7 days before the newest transaction (or before now when that is not
@@ -134,6 +145,9 @@ private:
     // The account's id, or null: `error` receives the importer's outcome, `commitError` a failed
     // commit's error.
     QString performImportWithAccountSpec(ORVCAccountingContext& context, const SpecRef& spec, orv::Error* error, orv::Error* commitError);
+    // Records the statement's ledger balance when it differs from the account's at its date.
+    void noteLedgerBalanceDifference(ORVCAccountingContext& context, const ORVCAccountingPrimaryAccount& account,
+                                     const ORVCOFXStatementRef& statement);
     std::optional<QStringList> performImportWithAccountSpecs(ORVCAccountingContext& context, const QList<SpecRef>& specs, orv::Error* error);
     std::optional<QStringList> performImportWithAccountIDs(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error);
     // One account of the refresh: true to go on with the next account.
@@ -180,4 +194,6 @@ private:
     QString m_organizationName;
     QUrl m_organizationURL;
     ORVCAccountingImportUnreadableTransactions m_unreadableTransactions;
+    ORVCAccountingImportCounts m_importCounts;
+    ORVCAccountingImportBalanceDifferences m_balanceDifferences;
 };

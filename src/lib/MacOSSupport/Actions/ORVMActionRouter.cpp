@@ -105,12 +105,12 @@ QList<ORVMResponder*> ORVMActionRouter::responderChain(QWidget* widget)
     return chain;
 }
 
-bool ORVMActionRouter::sendAction(const QString& action, ORVMResponder* target, QObject* sender, QWidget* from)
+bool ORVMActionRouter::sendAction(const QString& action, ORVMResponder* target, const ORVMCommand& command, QWidget* from)
 {
     if (target)
-        return target->performAction(action, sender);
+        return target->performAction(action, command);
     for (ORVMResponder* responder : responderChain(from)) {
-        if (responder->performAction(action, sender))
+        if (responder->performAction(action, command))
             return true;
     }
     return false;
@@ -133,7 +133,7 @@ QAction* ORVMActionRouter::makeAction(const QString& action, const QString& titl
     auto* item = new QAction(title, parent);
     item->setProperty(actionPropertyName, action);
     QObject::connect(item, &QAction::triggered, item, [item, action] {
-        (void)sendAction(action, nullptr, item); // an action nobody takes does nothing, as a disabled item would
+        (void)sendAction(action, nullptr, ORVMCommand(item)); // an action nobody takes does nothing, as a disabled item would
     });
     return item;
 }

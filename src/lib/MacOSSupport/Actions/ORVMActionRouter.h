@@ -40,16 +40,17 @@ public:
     // The chain that starts at `widget` (the active window's focus widget when null).
     static QList<ORVMResponder*> responderChain(QWidget* widget = nullptr);
 
-    // Sends `action` to `target` when one is given, else to the first responder of the chain that
-    // handles it. False when no one handled it.
-    static bool sendAction(const QString& action, ORVMResponder* target = nullptr, QObject* sender = nullptr,
+    // Sends `action` with its command to `target` when one is given, else to the first responder of
+    // the chain (from `from`) that handles it. False when no one handled it.
+    static bool sendAction(const QString& action, ORVMResponder* target = nullptr, const ORVMCommand& command = {},
                            QWidget* from = nullptr);
     // Whether `action` is enabled: the validator of the responder that would handle it; false when
     // no one handles it.
     static bool validateAction(const QString& action, QAction* item = nullptr, ORVMResponder* target = nullptr,
                                QWidget* from = nullptr);
 
-    // A menu or toolbar action that sends `action` along the chain when triggered.
+    // A menu or toolbar action that sends `action` along the chain when triggered, the item as the
+    // command's source.
     static QAction* makeAction(const QString& action, const QString& title, QObject* parent);
     // Validates every action of the menu (and of its submenus) whenever it is about to show.
     static void validateOnShow(QMenu* menu);

@@ -12,16 +12,16 @@ bool ORVMResponder::respondsToAction(const QString& action) const
     return next && next != this && next->respondsToAction(action);
 }
 
-bool ORVMResponder::performAction(const QString& action, QObject* sender)
+bool ORVMResponder::performAction(const QString& action, const ORVMCommand& command)
 {
     const auto handler = m_handlers.constFind(action);
     if (handler == m_handlers.constEnd()) {
         ORVMResponder* next = forwardingResponder();
-        return next && next != this && ORVMActionRouter::sendAction(action, next, sender);
+        return next && next != this && ORVMActionRouter::sendAction(action, next, command);
     }
     // A copy: the handler may change this responder's tables or end the responder's window.
     const Handler run = handler.value();
-    run(sender);
+    run(command);
     return true;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // A member of the action chain. Actions are names; each responder fills its fixed tables in code
-// (name -> handler, name -> validator), so nothing is looked up by name at run time.
+// (name -> handler, name -> validator), so nothing is looked up by name at run time. What an action
+// carries besides its name is its command (ORVMCommand: typed arguments and the sending control).
 
+#include "MacOSSupport/Actions/ORVMCommand.h"
 #include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QHash>
 #include <QString>
 
+#include <concepts>
 #include <functional>
 #include <optional>
 
@@ -20,9 +23,29 @@ struct ORVMValidationItem {
     QAction* item = nullptr;
 };
 
+// What an action runs: a function of its command, or, for an action that needs nothing but the
+// control that sent it (a popover's anchor, a layout row's control), a function of that control.
+class ORVMCommandHandler {
+public:
+    ORVMCommandHandler() = default;
+    template <typename Function>
+    requires std::invocable<Function&, const ORVMCommand&> ORVMCommandHandler(Function function) : m_run(std::move(function)) {}
+    template <typename Function>
+    requires(std::invocable<Function&, QObject*> && !std::invocable<Function&, const ORVMCommand&>) ORVMCommandHandler(Function function)
+        : m_run([function = std::move(function)](const ORVMCommand& command) mutable { function(command.source()); })
+    {
+    }
+
+    void operator()(const ORVMCommand& command) const { m_run(command); }
+    explicit operator bool() const { return static_cast<bool>(m_run); }
+
+private:
+    std::function<void(const ORVMCommand&)> m_run;
+};
+
 class ORV_MACOS_SUPPORT_EXPORT ORVMResponder {
 public:
-    using Handler = std::function<void(QObject* sender)>;
+    using Handler = ORVMCommandHandler;
     using Validator = std::function<bool(const ORVMValidationItem& item)>;
 
     virtual ~ORVMResponder();
@@ -30,7 +53,7 @@ public:
     // Own handlers first, then the forwarding responder's (see `forwardingResponder`).
     bool respondsToAction(const QString& action) const;
     // Runs the handler of `action`; false when this responder has none.
-    bool performAction(const QString& action, QObject* sender);
+    bool performAction(const QString& action, const ORVMCommand& command = {});
     // The validator's answer; enabled when the responder handles the action without a validator,
     // nothing when it does not handle the action.
     std::optional<bool> validateAction(const ORVMValidationItem& item) const;

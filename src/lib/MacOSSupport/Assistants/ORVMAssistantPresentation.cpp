@@ -9,9 +9,8 @@ bool ORVMAssistantPresentationSend(const QString& action, QWidget* from, ORVMAss
 {
     if (!controller)
         return false;
-    // The request lives only while the chain handles it; presenters keep what they need.
-    ORVMAssistantPresentationRequest request(controller, std::move(completion));
-    return ORVMActionRouter::sendAction(action, nullptr, &request, from);
+    return ORVMActionRouter::sendAction(action, nullptr,
+                                        ORVMCommand::carrying(ORVMAssistantPresentationRequest(controller, std::move(completion))), from);
 }
 
 } // namespace

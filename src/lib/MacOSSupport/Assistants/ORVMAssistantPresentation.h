@@ -9,7 +9,7 @@
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/ORVMacOSSupportExport.h"
 
-#include <QObject>
+#include <QMetaType>
 #include <QPointer>
 #include <QString>
 
@@ -19,10 +19,10 @@ inline const QString ORVMPresentApplicationModalAssistantAction = QStringLiteral
 inline const QString ORVMPresentDocumentModalAssistantAction = QStringLiteral("presentDocumentModalAssistant:completion:");
 inline const QString ORVMPresentWindowModalAssistantAction = QStringLiteral("presentWindowModalAssistant:completion:");
 
-// The request the actions carry as their sender.
-class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMAssistantPresentationRequest : public QObject {
-    Q_OBJECT
+// The request the actions' commands carry.
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMAssistantPresentationRequest {
 public:
+    ORVMAssistantPresentationRequest() = default;
     ORVMAssistantPresentationRequest(ORVMAssistantWindowController* controller,
                                      ORVMAssistantWindowController::PresentationCompletion completion)
         : m_controller(controller), m_completion(std::move(completion))
@@ -41,6 +41,8 @@ private:
     QPointer<ORVMAssistantWindowController> m_controller;
     ORVMAssistantWindowController::PresentationCompletion m_completion;
 };
+
+Q_DECLARE_METATYPE(ORVMAssistantPresentationRequest)
 
 // Sends the request up the chain from `from` (the focus widget when null); false when no responder
 // took it.

@@ -351,7 +351,7 @@ void ORVMAssistantStep::buildButtons(const ORVMAssistantScreenInfo& info)
             button->setProperty("orvmButtonAction", *description.action);
             const QString action = *description.action;
             connect(button, &QPushButton::clicked, this, [this, button, action] {
-                if (!performAction(action, button))
+                if (!performAction(action, ORVMCommand(button)))
                     ORVFLog(QStringLiteral("Assistant step %1 has no action %2"), m_processStepFullIdentifier, action);
             });
         } else if (description.response) {

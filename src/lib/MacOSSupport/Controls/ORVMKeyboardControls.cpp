@@ -92,7 +92,7 @@ void ORVMPopupButton::updateValueWithTitle(const QString& title)
     setCurrentIndex(index);
     emit activated(index);
     if (!action.isEmpty())
-        (void)ORVMActionRouter::sendAction(action, nullptr, this, this);
+        (void)ORVMActionRouter::sendAction(action, nullptr, ORVMCommand(this), this);
 }
 
 void ORVMPopupButton::insertText(const QString& text)

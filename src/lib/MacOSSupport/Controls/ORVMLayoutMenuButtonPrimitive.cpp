@@ -1,4 +1,5 @@
 #include "MacOSSupport/Controls/ORVMLayoutMenuButtonPrimitive.h"
+#include "MacOSSupport/Layout/ORVMLayoutControlCommand.h"
 #include "MacOSSupport/Support/ORVMLayoutFonts.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
@@ -160,9 +161,10 @@ void ORVMLayoutMenuButtonPrimitive::buttonClicked(QObject* sender)
 {
     if (buttonAction.isEmpty())
         return;
-    if (auto* owner = dynamic_cast<ORVMResponder*>(primitiveOwner().get()); owner && owner->performAction(buttonAction, sender))
+    const ORVMCommand command = orvmLayoutControlCommand(*this, sender);
+    if (auto* owner = dynamic_cast<ORVMResponder*>(primitiveOwner().get()); owner && owner->performAction(buttonAction, command))
         return;
-    (void)ORVMActionRouter::sendAction(buttonAction, nullptr, sender, menuButton());
+    (void)ORVMActionRouter::sendAction(buttonAction, nullptr, command, menuButton());
 }
 
 ORVMMenuButtonMenu ORVMLayoutMenuButtonPrimitive::menuForItems(const QStringList& items)

@@ -2,6 +2,7 @@
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
+#include "MacOSSupport/Layout/ORVMLayoutControlCommand.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Support/ORVMViewUtilities.h"
 
@@ -233,9 +234,10 @@ void ORVMLayoutPopUpButtonPrimitive::buttonClicked(QObject* sender)
         (void)updateBoundLayoutProperty(ORVMLayoutPopUpButtonPrimitiveValueKey, value(), &error);
     if (buttonAction.isEmpty())
         return;
-    if (auto* owner = dynamic_cast<ORVMResponder*>(primitiveOwner().get()); owner && owner->performAction(buttonAction, sender))
+    const ORVMCommand command = orvmLayoutControlCommand(*this, sender);
+    if (auto* owner = dynamic_cast<ORVMResponder*>(primitiveOwner().get()); owner && owner->performAction(buttonAction, command))
         return;
-    (void)ORVMActionRouter::sendAction(buttonAction, nullptr, sender, popUpButton());
+    (void)ORVMActionRouter::sendAction(buttonAction, nullptr, command, popUpButton());
 }
 
 QSizeF ORVMLayoutPopUpButtonPrimitive::popUpButtonSizeForItems(const QStringList& titles, quint64 characterCount, const QFont& font)

@@ -1,4 +1,5 @@
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
+#include "MacOSSupport/Layout/ORVMLayoutControlCommand.h"
 #include "MacOSSupport/Support/ORVMLayoutFonts.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
@@ -275,9 +276,10 @@ void ORVMLayoutTextFieldPrimitive::returnPressed(ORVMLayoutTextField* widget)
 {
     if (returnAction.isEmpty())
         return;
-    if (auto* owner = dynamic_cast<ORVMResponder*>(primitiveOwner().get()); owner && owner->performAction(returnAction, widget))
+    const ORVMCommand command = orvmLayoutControlCommand(*this, widget);
+    if (auto* owner = dynamic_cast<ORVMResponder*>(primitiveOwner().get()); owner && owner->performAction(returnAction, command))
         return;
-    (void)ORVMActionRouter::sendAction(returnAction, nullptr, widget, widget);
+    (void)ORVMActionRouter::sendAction(returnAction, nullptr, command, widget);
 }
 
 QSizeF ORVMLayoutTextFieldPrimitive::textFieldSizeForCharacterCount(quint64 count, const QFont& font, int borderStyle)

@@ -1,6 +1,7 @@
 #include "MacOSSupport/Controls/ORVMLayoutToggleButtonPrimitive.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Layout/ORVMLayoutControlCommand.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Support/ORVMLayoutFonts.h"
 
@@ -205,9 +206,10 @@ void ORVMLayoutToggleButtonPrimitive::configureWidget(QAbstractButton* widget)
 
 bool ORVMLayoutToggleButtonPrimitive::sendButtonAction(QObject* sender, QWidget* widget)
 {
-    if (auto* owner = dynamic_cast<ORVMResponder*>(primitiveOwner().get()); owner && owner->performAction(buttonAction, sender))
+    const ORVMCommand command = orvmLayoutControlCommand(*this, sender);
+    if (auto* owner = dynamic_cast<ORVMResponder*>(primitiveOwner().get()); owner && owner->performAction(buttonAction, command))
         return true;
-    return ORVMActionRouter::sendAction(buttonAction, nullptr, sender, widget);
+    return ORVMActionRouter::sendAction(buttonAction, nullptr, command, widget);
 }
 
 QVariant ORVMLayoutToggleButtonPrimitive::valueForKey(const QString& key) const

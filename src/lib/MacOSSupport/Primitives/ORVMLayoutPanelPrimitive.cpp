@@ -4,6 +4,7 @@
 #include "MacOSSupport/Assets/ORVMAssets.h"
 #include "MacOSSupport/Diagnostics/ORVMLogCategory.h"
 #include "MacOSSupport/Layout/ORVMLayoutAccessibility.h"
+#include "MacOSSupport/Layout/ORVMLayoutControlCommand.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelWidget.h"
@@ -293,9 +294,10 @@ bool ORVMLayoutPanelPrimitive::sendButtonAction()
     if (buttonAction.isEmpty())
         return false;
     QWidget* widget = loadedWidget();
-    if (auto* owner = dynamic_cast<ORVMResponder*>(primitiveOwner().get()); owner && owner->performAction(buttonAction, widget))
+    const ORVMCommand command = orvmLayoutControlCommand(*this, widget);
+    if (auto* owner = dynamic_cast<ORVMResponder*>(primitiveOwner().get()); owner && owner->performAction(buttonAction, command))
         return true;
-    if (ORVMActionRouter::sendAction(buttonAction, nullptr, widget, widget))
+    if (ORVMActionRouter::sendAction(buttonAction, nullptr, command, widget))
         return true;
     ORVMBeep();
     return false;

@@ -408,7 +408,7 @@ void ORVMLayoutTableView::keyPressEvent(QKeyEvent* event)
         });
         if (taker != chain.end()) {
             if ((*taker)->validateAction({clipboardAction, nullptr}).value_or(false))
-                (void)(*taker)->performAction(clipboardAction, this);
+                (void)(*taker)->performAction(clipboardAction, ORVMCommand(this));
             else
                 ORVMBeep();
             return;
@@ -449,7 +449,7 @@ void ORVMLayoutTableView::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
-        (void)ORVMActionRouter::sendAction(QStringLiteral("delete:"), nullptr, this, this); // nobody taking it is fine
+        (void)ORVMActionRouter::sendAction(QStringLiteral("delete:"), nullptr, ORVMCommand(this), this); // nobody taking it is fine
         break;
     default:
         QWidget::keyPressEvent(event);

@@ -212,8 +212,11 @@ TEST(OFXParsingOperation, AGarbledFileGivesTheReadersErrorAndNoSpecs)
         if (standardized) {
             EXPECT_FALSE(ORVCOFXServiceResponse::standardOFXParser().processXML(*standardized, &direct));
         }
-        EXPECT_EQ(parsed.error.domain(), direct.domain());
-        EXPECT_EQ(parsed.error.code(), direct.code());
+        // A body the reader cannot read is told in words, the reader's own error beneath them.
+        const orv::Error reader = parsed.error.underlyingError().value_or(parsed.error);
+        EXPECT_EQ(reader.domain(), direct.domain());
+        EXPECT_EQ(reader.code(), direct.code());
+        EXPECT_EQ(parsed.error.domain(), orv::NSCocoaErrorDomain);
         EXPECT_FALSE(parsed.specs);
     }
 }

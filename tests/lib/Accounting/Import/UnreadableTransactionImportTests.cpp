@@ -174,14 +174,18 @@ TEST(UnreadableOFXRows, OFX2FilesReadWithClosedAndWithOpenLeavesAsTheOFX1FormOfT
     }
 }
 
-TEST(UnreadableOFXRows, AnOFX2FileThatNoConversionMendsIsRefusedWithTheXMLError)
+TEST(UnreadableOFXRows, AnOFX2FileThatNoConversionMendsIsRefusedWithItsLineInWords)
 {
     QByteArray data = ofx2File(kReadableRows, true);
     data.replace("</BANKTRANLIST>", "</BANKTRANLIS>");
     OFXBook book;
     const FileOutcome outcome = importOFX(book, data);
     EXPECT_FALSE(outcome.imported);
-    EXPECT_EQ(outcome.error.domain(), QStringLiteral("NSXMLParserErrorDomain")) << outcome.error.debugDescription().toStdString();
+    EXPECT_TRUE(outcome.error.is(orv::NSCocoaErrorDomain, 259)) << outcome.error.debugDescription().toStdString();
+    EXPECT_TRUE(outcome.error.localizedDescription().startsWith(QStringLiteral("The file is damaged at line 48: it closes BANKTRANLIS")))
+        << outcome.error.debugDescription().toStdString();
+    ASSERT_TRUE(outcome.error.underlyingError());
+    EXPECT_EQ(outcome.error.underlyingError()->domain(), QStringLiteral("NSXMLParserErrorDomain"));
     EXPECT_FALSE(outcome.accountMade);
 }
 

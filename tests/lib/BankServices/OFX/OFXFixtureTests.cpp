@@ -121,13 +121,19 @@ TEST(OFXFixtureTest, TruncatedFilesNeverReadAsWhole)
 TEST(OFXFixtureTest, ReaderErrorsNameLineAndColumn)
 {
     QByteArray whole = ofxtest::readSample(QStringLiteral("checking.ofx"));
-    // Line 71 closes an element that is not open: the position is the file's, header included.
+    // Line 71 closes an element that is not open: the position is the file's, header included, and
+    // the words say what was expected there; the reader's own text stays underneath, for logs.
     const orv::Error error = ofxtest::parseError(QByteArray(whole).replace("</BANKTRANLIST>", "</BANKTRANLIS>"));
-    EXPECT_EQ(error.domain(), NSXMLParserErrorDomain);
-    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("line 71,"))) << error.debugDescription().toStdString();
+    EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, ORVCOFXCorruptDocumentError)) << error.debugDescription().toStdString();
+    EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("The file is damaged at line 71: it closes BANKTRANLIS, which "
+                                                                       "is not open there, where the end of ")))
+        << error.debugDescription().toStdString();
+    ASSERT_TRUE(error.underlyingError());
+    EXPECT_EQ(error.underlyingError()->domain(), NSXMLParserErrorDomain);
+    EXPECT_TRUE(error.underlyingError()->localizedDescription().contains(QStringLiteral("line 71,")));
     const orv::Error xmlForm = ofxtest::parseError(
         ofxtest::readSample(QStringLiteral("suncorp.ofx")).replace("</BANKTRANLIST>", "</BANKTRANLIS>"));
-    EXPECT_TRUE(xmlForm.localizedDescription().contains(QStringLiteral("line 44,"))) << xmlForm.debugDescription().toStdString();
+    EXPECT_TRUE(xmlForm.localizedDescription().contains(QStringLiteral("at line 44:"))) << xmlForm.debugDescription().toStdString();
 
     const orv::Error cutTag = ofxtest::parseError(whole.left(whole.indexOf("<LEDGERBAL>") + 4));
     EXPECT_TRUE(cutTag.is(orv::NSCocoaErrorDomain, ORVCOFXCorruptDocumentError));

@@ -1,6 +1,7 @@
 // OFX 2 answers that leave their leaves open as the OFX 1 form writes them ("<TRNAMT>-12.34"
 // with no end tag): the answer reader reads them again through the OFX 1 conversion, with the
-// character set of their XML declaration; what no conversion mends is refused with the first error.
+// character set of their XML declaration; what no conversion mends is refused with the error of
+// the read that came further, in words.
 #include "BankServices/OFX/ORVCOFXResponseNormaliser.h"
 #include "BankServices/OFX/ORVCOFXServiceProfile.h"
 #include "BankServices/OFX/ORVCOFXServiceResponse.h"
@@ -90,8 +91,10 @@ TEST(OFXOpenLeaves, AWellFormedOFX2AnswerIsReadAsItStands)
     EXPECT_EQ(readXML, *normalised);
 }
 
-TEST(OFXOpenLeaves, WhatNoConversionMendsIsRefusedWithTheFirstError)
+TEST(OFXOpenLeaves, WhatNoConversionMendsIsRefusedWithTheErrorOfTheReadThatCameFurther)
 {
+    // The XML read stops at the first open leaf (line 3); the conversion reads on to the
+    // misspelt end tag (line 7), which is the damage the user is told of.
     QByteArray answer = openLeavesAnswer("UTF-8", "Shop");
     answer.replace("</BANKTRANLIST>", "</BANKTRANLIS>");
     orv::Error direct;
@@ -100,7 +103,19 @@ TEST(OFXOpenLeaves, WhatNoConversionMendsIsRefusedWithTheFirstError)
     EXPECT_FALSE(ORVCOFXServiceResponse::standardOFXParser().processXML(*normalised, &direct));
     orv::Error error;
     EXPECT_FALSE(ORVCOFXServiceResponse::standardOFXParser().processOFX(answer, &error));
-    EXPECT_EQ(error, direct) << "the XML reader's own error, not the conversion's";
+    EXPECT_TRUE(error.is(orv::NSCocoaErrorDomain, ORVCOFXCorruptDocumentError)) << error.debugDescription().toStdString();
+    EXPECT_EQ(error.localizedDescription(),
+              QStringLiteral("The file is damaged at line 7: it closes BANKTRANLIS, which is not open there, where the end of the "
+                             "statement (begun on line 4) was expected."))
+        << error.debugDescription().toStdString();
+    EXPECT_NE(error.underlyingError(), std::optional(direct)) << "not the XML reader's stop at the first open leaf";
+    // Cut short as well: the conversion's read comes to the cut and names it.
+    QByteArray cut = openLeavesAnswer("UTF-8", "Shop");
+    cut.truncate(cut.indexOf("</BANKTRANLIST>"));
+    orv::Error cutError;
+    EXPECT_FALSE(ORVCOFXServiceResponse::standardOFXParser().processOFX(cut, &cutError));
+    EXPECT_TRUE(cutError.localizedDescription().startsWith(QStringLiteral("The file is cut off at line 7: it ends inside")))
+        << cutError.debugDescription().toStdString();
     // An OFX 1 answer is never read twice.
     EXPECT_EQ(ORVCOFXResponseNormaliser::documentVersion("OFXHEADER:100\n<OFX>"), 1);
 }

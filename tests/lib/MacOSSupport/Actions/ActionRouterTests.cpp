@@ -86,7 +86,60 @@ struct ActionRouterTestsWindow {
     ~ActionRouterTestsWindow() { ORVMActionRouter::setApplicationDelegate(nullptr); }
 };
 
+// The arguments of a command the tests send, and of another command.
+struct ActionRouterTestsRowCommand {
+    QString rowID;
+    int clicks = 0;
+};
+struct ActionRouterTestsOtherCommand {
+    QString rowID;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(ActionRouterTestsRowCommand)
+Q_DECLARE_METATYPE(ActionRouterTestsOtherCommand)
+
+TEST(ActionRouter, ACommandsArgumentsReachItsHandlerByTypeAndASenderByNameGivesDefaultOnes)
+{
+    ActionRouterTestsWindow window;
+    window.windowController.window();
+    QList<ActionRouterTestsRowCommand> received;
+    QList<QObject*> sources;
+    struct Handlers : ORVMResponder {
+        using ORVMResponder::addAction;
+    } document;
+    window.windowController.setDocument(&document);
+    document.addAction(QStringLiteral("showRow:"), [&](const ORVMCommand& command) {
+        received << command.arguments<ActionRouterTestsRowCommand>();
+        sources << command.source();
+    });
+    // A handler of the control alone gets the command's source.
+    document.addAction(QStringLiteral("anchor:"), [&](QObject* source) { sources << source; });
+
+    QAction item;
+    ASSERT_TRUE(ORVMActionRouter::sendAction(QStringLiteral("showRow:"), nullptr,
+                                             ORVMCommand::carrying(ActionRouterTestsRowCommand{QStringLiteral("row-7"), 2}, &item),
+                                             window.field));
+    // By name (a menu item, a key): no arguments, default-made ones.
+    ASSERT_TRUE(ORVMActionRouter::sendAction(QStringLiteral("showRow:"), nullptr, {}, window.field));
+    // Arguments of another type are not these.
+    const ORVMCommand other = ORVMCommand::carrying(ActionRouterTestsOtherCommand{QStringLiteral("row-9")});
+    EXPECT_FALSE(other.carries<ActionRouterTestsRowCommand>());
+    EXPECT_TRUE(other.carries<ActionRouterTestsOtherCommand>());
+    ASSERT_TRUE(ORVMActionRouter::sendAction(QStringLiteral("showRow:"), &document, other));
+    ASSERT_TRUE(ORVMActionRouter::sendAction(QStringLiteral("anchor:"), nullptr, ORVMCommand(window.field), window.field));
+
+    ASSERT_EQ(received.size(), 3);
+    EXPECT_EQ(received.at(0).rowID, QStringLiteral("row-7"));
+    EXPECT_EQ(received.at(0).clicks, 2);
+    EXPECT_TRUE(received.at(1).rowID.isEmpty());
+    EXPECT_EQ(received.at(1).clicks, 0);
+    EXPECT_TRUE(received.at(2).rowID.isEmpty()) << "another command's arguments are not read as these";
+    EXPECT_EQ(sources, (QList<QObject*>{&item, nullptr, nullptr, window.field}));
+    EXPECT_EQ(ORVMCommand(window.field).sourceWidget(), window.field);
+    EXPECT_EQ(ORVMCommand(&item).sourceWidget(), nullptr);
+}
 
 TEST(ActionRouter, TheChainRunsFromTheFocusWidgetsControllersToTheApplicationDelegate)
 {
@@ -122,7 +175,7 @@ TEST(ActionRouter, AnActionGoesToTheFirstResponderThatHandlesIt)
             if (name == QStringLiteral("document")) window.document.handle(action);
             if (name == QStringLiteral("delegate")) window.delegate.handle(action);
         }
-        EXPECT_TRUE(ORVMActionRouter::sendAction(action, nullptr, nullptr, window.field));
+        EXPECT_TRUE(ORVMActionRouter::sendAction(action, nullptr, {}, window.field));
         EXPECT_EQ(window.log, QStringList{test.expected}) << qPrintable(test.handlers.join(QLatin1Char(',')));
     }
 }
@@ -133,9 +186,9 @@ TEST(ActionRouter, AnExplicitTargetGetsTheActionEvenWhenTheChainCouldTakeIt)
     window.windowController.window();
     window.inner->handle(QStringLiteral("print:"));
     window.document.handle(QStringLiteral("print:"));
-    EXPECT_TRUE(ORVMActionRouter::sendAction(QStringLiteral("print:"), &window.document, nullptr, window.field));
+    EXPECT_TRUE(ORVMActionRouter::sendAction(QStringLiteral("print:"), &window.document, {}, window.field));
     EXPECT_EQ(window.log, QStringList{QStringLiteral("document:print:")});
-    EXPECT_FALSE(ORVMActionRouter::sendAction(QStringLiteral("paste:"), &window.document, nullptr, window.field))
+    EXPECT_FALSE(ORVMActionRouter::sendAction(QStringLiteral("paste:"), &window.document, {}, window.field))
         << "a target without the action does not pass it on";
 }
 
@@ -144,7 +197,7 @@ TEST(ActionRouter, AnActionNoOneHandlesReportsSoAndIsDisabled)
     ActionRouterTestsWindow window;
     window.windowController.window();
     window.inner->handle(QStringLiteral("copy:"));
-    EXPECT_FALSE(ORVMActionRouter::sendAction(QStringLiteral("frobnicate:"), nullptr, nullptr, window.field));
+    EXPECT_FALSE(ORVMActionRouter::sendAction(QStringLiteral("frobnicate:"), nullptr, {}, window.field));
     EXPECT_TRUE(window.log.isEmpty());
     EXPECT_FALSE(ORVMActionRouter::validateAction(QStringLiteral("frobnicate:"), nullptr, nullptr, window.field));
 }

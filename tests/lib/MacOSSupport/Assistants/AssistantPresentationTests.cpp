@@ -16,9 +16,9 @@ class AssistantPresentationTestsDocumentWindow : public ORVMWindowController {
 public:
     AssistantPresentationTestsDocumentWindow()
     {
-        addAction(ORVMPresentDocumentModalAssistantAction, [this](QObject* sender) {
-            if (auto* request = qobject_cast<ORVMAssistantPresentationRequest*>(sender))
-                request->presentAsSheetOn(window());
+        addAction(ORVMPresentDocumentModalAssistantAction, [this](const ORVMCommand& command) {
+            if (command.carries<ORVMAssistantPresentationRequest>())
+                command.arguments<ORVMAssistantPresentationRequest>().presentAsSheetOn(window());
         });
     }
 };
@@ -28,9 +28,9 @@ class AssistantPresentationTestsApplication : public ORVMResponder {
 public:
     AssistantPresentationTestsApplication()
     {
-        addAction(ORVMPresentApplicationModalAssistantAction, [](QObject* sender) {
-            if (auto* request = qobject_cast<ORVMAssistantPresentationRequest*>(sender))
-                request->presentModally();
+        addAction(ORVMPresentApplicationModalAssistantAction, [](const ORVMCommand& command) {
+            if (command.carries<ORVMAssistantPresentationRequest>())
+                command.arguments<ORVMAssistantPresentationRequest>().presentModally();
         });
     }
 };

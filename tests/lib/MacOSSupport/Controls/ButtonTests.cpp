@@ -20,13 +20,15 @@ class ButtonTestsOwner : public orv::KeyValueCoding, public ORVMResponder {
 public:
     ButtonTestsOwner()
     {
-        addAction(QStringLiteral("payNow:"), [this](QObject* sender) {
+        addAction(QStringLiteral("payNow:"), [this](const ORVMCommand& command) {
             ++payments;
-            lastSender = sender;
+            lastSender = command.source();
+            lastRow = command.arguments<ORVMRepresentedObjectCommand>();
         });
     }
     int payments = 0;
     QObject* lastSender = nullptr;
+    ORVMRepresentedObjectCommand lastRow;
 };
 
 void ButtonTestsShow(ORVMLayoutRootView& view, const QList<ORVCLayoutPrimitivePtr>& primitives)
@@ -66,6 +68,8 @@ TEST(ButtonPrimitive, AClickGoesToTheOwnerElseTheChainElseBeeps)
         ORVMLayoutRootView view;
         auto owner = std::make_shared<ButtonTestsOwner>();
         auto button = ORVMLayoutButtonPrimitive::buttonWithTitle(QStringLiteral("Pay"), QString::fromLatin1(click.action));
+        button->setIdentifier(QStringLiteral("amount"));
+        button->setRepresentedObject(QStringLiteral("row-7"));
         view.setPrimitiveOwner(owner);
         ButtonTestsShow(view, {button});
         ORVMLayoutButtonWidget* widget = button->buttonWidget();
@@ -79,6 +83,9 @@ TEST(ButtonPrimitive, AClickGoesToTheOwnerElseTheChainElseBeeps)
         EXPECT_EQ(beeps, click.beeps);
         if (click.payments) {
             EXPECT_EQ(owner->lastSender, widget);
+            // The command names the button's row and key.
+            EXPECT_EQ(owner->lastRow.representedObject, QVariant(QStringLiteral("row-7")));
+            EXPECT_EQ(owner->lastRow.identifier, QStringLiteral("amount"));
         }
     }
 }

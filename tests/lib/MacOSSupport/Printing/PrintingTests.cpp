@@ -235,10 +235,11 @@ TEST(Printing, ActionsSentToTheOwnerWhilePrintingReachTheRealOwner)
     EXPECT_NE(asResponder, static_cast<ORVMResponder*>(owner.get())) << "the primitives see the proxy";
     QObject sender;
     EXPECT_TRUE(asResponder->respondsToAction(QStringLiteral("printCheck:")));
-    EXPECT_TRUE(asResponder->performAction(QStringLiteral("printCheck:"), &sender));
+    EXPECT_TRUE(asResponder->performAction(QStringLiteral("printCheck:"), ORVMCommand(&sender)));
     EXPECT_EQ(owner->senders, QList<QObject*>{&sender}) << "the real owner heard it, with the sender";
     EXPECT_FALSE(asResponder->respondsToAction(QStringLiteral("voidCheck:")));
-    EXPECT_FALSE(ORVMActionRouter::sendAction(QStringLiteral("voidCheck:"), asResponder, &sender)) << "an action the owner lacks";
+    EXPECT_FALSE(ORVMActionRouter::sendAction(QStringLiteral("voidCheck:"), asResponder, ORVMCommand(&sender)))
+        << "an action the owner lacks";
     EXPECT_EQ(owner->senders.size(), 1);
 
     QAction item(QStringLiteral("Print Check"));
@@ -252,13 +253,13 @@ TEST(Printing, ActionsSentToTheOwnerWhilePrintingReachTheRealOwner)
     ORVMLayoutPrintingPrimitiveOwnerProxy plain;
     plain.setPrimitiveOwner(std::make_shared<PrintingTestsOwner>());
     EXPECT_FALSE(plain.respondsToAction(QStringLiteral("printCheck:")));
-    EXPECT_FALSE(plain.performAction(QStringLiteral("printCheck:"), &sender));
+    EXPECT_FALSE(plain.performAction(QStringLiteral("printCheck:"), ORVMCommand(&sender)));
 }
 
 TEST(Printing, AProxyWithoutOwnerAnswersNothing)
 {
     ORVMLayoutPrintingPrimitiveOwnerProxy proxy;
-    EXPECT_FALSE(proxy.performAction(QStringLiteral("printCheck:"), nullptr));
+    EXPECT_FALSE(proxy.performAction(QStringLiteral("printCheck:")));
     EXPECT_FALSE(proxy.validateAction(ORVMValidationItem{QStringLiteral("printCheck:"), nullptr}).has_value());
     EXPECT_FALSE(proxy.valueForKey(QStringLiteral("payee")).isValid());
     PrintingTestsConfigurable primitive;

@@ -642,5 +642,5 @@ TEST(LayoutTableDragDrop, TheRowMenusActionsReachTheTablesDelegate)
     fixture.table->setDelegate(nullptr);
     delegate.reset();
     EXPECT_FALSE(ORVMActionRouter::validateAction(QStringLiteral("deletePayee:"), nullptr, nullptr, view));
-    EXPECT_FALSE(ORVMActionRouter::sendAction(QStringLiteral("deletePayee:"), nullptr, nullptr, view));
+    EXPECT_FALSE(ORVMActionRouter::sendAction(QStringLiteral("deletePayee:"), nullptr, {}, view));
 }

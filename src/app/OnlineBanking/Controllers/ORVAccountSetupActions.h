@@ -1,0 +1,23 @@
+#pragma once
+// The account-setup assistant's actions, which its process's action steps name: the institution
+// from the catalogue site the user picked, the way on by the kind of account, and the creation of
+// the account described by hand. Registered once in the assistant framework's shared action
+// table by the module. The model work is the creation presenter's; the actions route and report.
+#include "MacOSSupport/Assistants/ORVMAssistantStep.h"
+
+namespace ORVAccountSetupActions {
+
+// "createAccountInfoFromBankServiceSelectedSite:", "advanceBasedOnAccountInfoType:" and
+// "createAccountFromConfiguration:".
+ORVMAssistantActionStep::SharedStepActions actions();
+
+// The site of "selectedSiteId" fills the configuration's institution: "web" with a site URL, else
+// "manual".
+void createAccountInfoFromBankServiceSelectedSite(ORVMAssistantActionStep& step);
+// "asset", "cash", "bank", "investment", "liability", "loan" or "credit".
+void advanceBasedOnAccountInfoType(ORVMAssistantActionStep& step);
+// "success" with the new account in "createdAccounts"; on failure the error is shown on the
+// assistant window and the process goes back.
+void createAccountFromConfiguration(ORVMAssistantActionStep& step);
+
+} // namespace ORVAccountSetupActions

@@ -1,0 +1,178 @@
+#pragma once
+// The four small steps of the account assistants, each made by class name from its states
+// resource, each filling its screen's placeholder with a small form (Views/):
+// - ORVAccountManualInfoStep ("account-manual-info"): the kind, name and currency of an account set
+//   up by hand, bound to the session's account configuration; the kinds offered are those the
+//   session allows ("allowedAccountClasses"; none: every kind).
+// - ORVAccountManualBalanceStep ("account-manual-balance"): its opening balance, in the currency's
+//   format, and the date of that balance (short style, may stay empty).
+// - ORVAccountLinkToAssetOptionsStep ("link-to-asset-texts"): whether the account being linked (a
+//   property or a loan) has a partner; its skip button goes on without linking.
+// - ORVAccountCollectAddressStep ("account-address"): a property's postal address, stored with
+//   the account and committed at Done.
+#include "OnlineBanking/Presenters/ORVAccountSetupForms.h"
+
+#include "MacOSSupport/Assistants/ORVMAssistantStep.h"
+
+#include <QPointer>
+
+class ORVAccountAddressView;
+class ORVAccountConfiguration;
+class ORVAccountLinkToAssetView;
+class ORVAccountManualBalanceView;
+class ORVAccountManualInfoView;
+class ORVFDateFormatter;
+class ORVFNumberFormatter;
+class QComboBox;
+class QLineEdit;
+
+// Places a step's form in its placeholder; the form is the step's until the screen takes it.
+template <typename View>
+class ORVAccountSetupFormHolder {
+public:
+    ~ORVAccountSetupFormHolder()
+    {
+        if (!m_placed)
+            delete m_view.data();
+    }
+    View* view()
+    {
+        if (!m_view) {
+            m_view = new View;
+            m_placed = false;
+        }
+        return m_view;
+    }
+    bool hasView() const { return bool(m_view); }
+    void place(ORVCLayoutPrimitive* primitive, const QString& identifier);
+    void forget(ORVCLayoutPrimitive* primitive, const QString& identifier);
+
+private:
+    QPointer<View> m_view;
+    bool m_placed = false;
+};
+
+class ORVAccountManualInfoStep : public ORVMAssistantStep {
+    Q_OBJECT
+public:
+    static inline const QString placeholderIdentifier = QStringLiteral("account-manual-info");
+
+    explicit ORVAccountManualInfoStep(const QVariantMap& params);
+    ~ORVAccountManualInfoStep() override;
+    QString className() const override { return QStringLiteral("ORVAccountManualInfoStep"); }
+
+    void didLoadScreen() override;
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+
+    ORVAccountManualInfoView* form() { return m_form.view(); }
+    // Each item's data is its class number.
+    QComboBox* accountClassesPopup();
+    QLineEdit* nameField();
+    QComboBox* currencyPopup();
+
+private:
+    void bind(const std::shared_ptr<ORVAccountConfiguration>& configuration);
+
+    ORVAccountSetupFormHolder<ORVAccountManualInfoView> m_form;
+    bool m_typing = false;
+};
+
+class ORVAccountManualBalanceStep : public ORVMAssistantStep {
+    Q_OBJECT
+public:
+    static inline const QString placeholderIdentifier = QStringLiteral("account-manual-balance");
+
+    explicit ORVAccountManualBalanceStep(const QVariantMap& params);
+    ~ORVAccountManualBalanceStep() override;
+    QString className() const override { return QStringLiteral("ORVAccountManualBalanceStep"); }
+
+    void didLoadScreen() override;
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    // The typed balance and date go into the configuration; a text that reads as neither keeps
+    // the step, with the field marked.
+    bool shouldLeaveStep() override;
+
+    ORVAccountManualBalanceView* form() { return m_form.view(); }
+    QLineEdit* balanceField();
+    QLineEdit* dateField();
+    const std::shared_ptr<ORVFNumberFormatter>& balanceFormatter() const { return m_balanceFormatter; }
+    const std::shared_ptr<ORVFDateFormatter>& dateFormatter() const { return m_dateFormatter; }
+    // Reads both fields into the configuration; false when one does not read.
+    bool storeFields();
+
+private:
+    ORVAccountSetupFormHolder<ORVAccountManualBalanceView> m_form;
+    std::shared_ptr<ORVFNumberFormatter> m_balanceFormatter;
+    std::shared_ptr<ORVFDateFormatter> m_dateFormatter;
+};
+
+class ORVAccountLinkToAssetOptionsStep : public ORVMAssistantStep {
+    Q_OBJECT
+public:
+    static inline const QString placeholderIdentifier = QStringLiteral("link-to-asset-texts");
+
+    explicit ORVAccountLinkToAssetOptionsStep(const QVariantMap& params);
+    ~ORVAccountLinkToAssetOptionsStep() override;
+    QString className() const override { return QStringLiteral("ORVAccountLinkToAssetOptionsStep"); }
+
+    void didLoadScreen() override;
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+
+    const QString& associateAccountDescription() const { return m_description; }
+    const QString& associateAccountSecondDescription() const { return m_secondDescription; }
+    // Forgets the ticked partners ("selectedAccountIDs") and goes on with "done".
+    void skipAccountLink();
+
+private:
+    ORVAccountSetupFormHolder<ORVAccountLinkToAssetView> m_form;
+    QString m_description;
+    QString m_secondDescription;
+};
+
+class ORVAccountCollectAddressStep : public ORVMAssistantStep {
+    Q_OBJECT
+public:
+    static inline const QString placeholderIdentifier = QStringLiteral("account-address");
+
+    explicit ORVAccountCollectAddressStep(const QVariantMap& params);
+    ~ORVAccountCollectAddressStep() override;
+    QString className() const override { return QStringLiteral("ORVAccountCollectAddressStep"); }
+
+    void didLoadScreen() override;
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+
+    ORVAccountAddressView* form() { return m_form.view(); }
+    const ORVAccountSetupAddress& address() const { return m_address; }
+    void setStreet(const QString& street) { m_address.street = street; }
+    void setCity(const QString& city) { m_address.city = city; }
+    void setState(const QString& state) { m_address.state = state; }
+    void setPostalCode(const QString& postalCode) { m_address.postalCode = postalCode; }
+    const QString& countryCode() const { return m_address.countryCode; }
+    void setCountryCode(const QString& code);
+    // ICU's countries, named in the current locale.
+    const QList<ORVAccountSetupChoice>& countries() const { return m_countries; }
+    int countryIndex() const { return m_countryIndex; }
+    // Also sets the country code; nothing for the index already chosen.
+    void setCountryIndex(int index);
+    // "State" and "Zip Code" for the United States, else "State/Province" and "Postal Code".
+    QString localizedStateName() const;
+    QString localizedPostalCodeName() const;
+    // Ends editing, stores the address and commits the session's context: "done", or the error on
+    // the assistant window and the page stays.
+    void doneWithAddress();
+
+signals:
+    void countryCodeChanged();
+
+private:
+    void showAddress();
+
+    ORVAccountSetupFormHolder<ORVAccountAddressView> m_form;
+    ORVAccountSetupAddress m_address;
+    QList<ORVAccountSetupChoice> m_countries;
+    int m_countryIndex = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// The action names of the online-banking assistants: the actions their steps answer (named by the
+// buttons of the assistants' screens) and the shared step actions their states files name. Steps,
+// tables of shared actions and tests name them through these constants.
+#include <QString>
+
+namespace ORVOnlineBankingActions {
+// ---- The account-setup assistant's steps (account-setup-assistant.screens,
+// account-collect-address.screens) ----
+inline const QString skipAccountLink = QStringLiteral("skipAccountLink:");
+inline const QString doneWithAddress = QStringLiteral("doneWithAddress:");
+
+// ---- The account-setup assistant's shared step actions (account-setup-assistant.states) ----
+inline const QString createAccountInfoFromBankServiceSelectedSite = QStringLiteral("createAccountInfoFromBankServiceSelectedSite:");
+inline const QString advanceBasedOnAccountInfoType = QStringLiteral("advanceBasedOnAccountInfoType:");
+inline const QString createAccountFromConfiguration = QStringLiteral("createAccountFromConfiguration:");
+} // namespace ORVOnlineBankingActions

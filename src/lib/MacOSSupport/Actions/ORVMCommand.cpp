@@ -1,0 +1,8 @@
+#include "MacOSSupport/Actions/ORVMCommand.h"
+
+#include <QWidget>
+
+QWidget* ORVMCommand::sourceWidget() const
+{
+    return qobject_cast<QWidget*>(m_source.data());
+}
