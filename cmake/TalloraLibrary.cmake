@@ -19,16 +19,18 @@ set(ORV_EXPORT_HEADER_DIR "${PROJECT_BINARY_DIR}/exports")
 # Hides the symbols of <target> and makes its export header in the build folder,
 # ${ORV_EXPORT_HEADER_DIR}/<header>, which its users include as "<header>". It defines
 # <MACRO_PREFIX>_EXPORT (what the library offers), <MACRO_PREFIX>_TESTS_EXPORT (what its tests
-# reach inside it) and <MACRO_PREFIX>_NO_EXPORT.
+# reach inside it; empty, so hidden, without tests) and <MACRO_PREFIX>_NO_EXPORT.
 function(orv_export_header target prefix header)
   if(NOT prefix OR NOT header)
     message(FATAL_ERROR "orv_export_header: ${target} needs a macro prefix and a header name")
   endif()
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  # Without tests the macro is empty, not <prefix>_NO_EXPORT: the library's default (hidden) applies, and GCC
+  # would warn about a class of default visibility holding a member of an explicitly hidden class.
   if(ORV_EXPORT_FOR_TESTS)
     set(tests_visibility "${prefix}_EXPORT")
   else()
-    set(tests_visibility "${prefix}_NO_EXPORT")
+    set(tests_visibility "")
   endif()
   set(tests_macro "
 // What the library's own tests, benchmarks and fuzz targets reach inside it: exported where the

@@ -11,7 +11,7 @@ namespace orv {
 class ManagedObjectContext;
 }
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingImportRealEstateAddress : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingImportRealEstateAddress : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("RealEstateAddress");
 
