@@ -64,7 +64,10 @@ function(orv_precompile target kind)
     # Every user compiles with the Qt guard defines (cmake/TalloraWarnings.cmake), so the image does too.
     target_compile_definitions(${image} PRIVATE ${ORV_QT_GUARD_DEFINITIONS})
     if(ORV_PCH_PIC_${kind})
-      set_target_properties(${image} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+      # The libraries' images: position-independent and with hidden visibility, like their users
+      # (cmake/TalloraLibrary.cmake, orv_export_header).
+      set_target_properties(${image} PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden
+                                                VISIBILITY_INLINES_HIDDEN ON)
     endif()
     target_precompile_headers(${image} PRIVATE ${ORV_PCH_${kind}})
   endif()

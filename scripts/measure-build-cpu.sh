@@ -4,7 +4,8 @@
 # Usage: scripts/measure-build-cpu.sh [--jobs N] [--by-target] [--keep DIR] [extra cmake options...]
 #   --jobs N     build with N parallel jobs (default: Ninja's choice); CPU time hardly depends on it
 #   --by-target  time every compile, link and moc run, and print the CPU seconds by target, by kind
-#                of step, and the slowest translation units (the log stays in the build folder)
+#                of step, and the slowest translation units (the log stays in the build folder),
+#                and the symbols each shared library exports (scripts/exported-symbols.sh)
 #   --keep DIR   build in DIR (made afresh, kept afterwards, with the build's output in
 #                build-output.log) instead of a temporary folder
 # CPU time barely depends on the number of cores; divide it by the cores of a machine to
@@ -57,4 +58,5 @@ awk -v cpu="$cpu" -v wall="$((end - start))" -v cores="$(nproc)" -v before="$loa
 }'
 if $by_target; then
   scripts/build-cpu-table.sh "$log" "$build" "$cpu"
+  scripts/exported-symbols.sh "$build"
 fi

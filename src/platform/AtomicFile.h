@@ -4,13 +4,14 @@
 // never a part. The folder is synced after the rename so that the new name survives a crash.
 
 #include "platform/Error.h"
+#include "platform/ORVPlatformExport.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace orv {
 
-class AtomicFile {
+class ORV_PLATFORM_EXPORT AtomicFile {
 public:
     // Writes `bytes` to `path` atomically. A new file is private to the user (mode 0600); a
     // replaced file keeps its permissions. On failure the target is unchanged and no temporary is left.

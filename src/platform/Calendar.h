@@ -6,6 +6,7 @@
 #include "platform/CalendarUnit.h"
 #include "platform/Date.h"
 #include "platform/DateComponents.h"
+#include "platform/ORVPlatformExport.h"
 
 #include <QString>
 
@@ -14,7 +15,7 @@
 
 namespace orv {
 
-class Calendar {
+class ORV_PLATFORM_EXPORT Calendar {
 public:
     // A value range of a unit: the first value and the number of values.
     struct Range {

@@ -2,6 +2,8 @@
 // orv::Date: an instant, counted in seconds since 2001-01-01T00:00:00Z as a double, as stored
 // documents and the design count them.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QMetaType>
 #include <QtGlobal>
 
@@ -11,7 +13,7 @@ class QDateTime;
 
 namespace orv {
 
-class Date {
+class ORV_PLATFORM_EXPORT Date {
 public:
     // Seconds from 1970-01-01T00:00:00Z to the reference date.
     static constexpr double ReferenceDateSince1970 = 978307200.0;
@@ -43,7 +45,7 @@ private:
     double m_seconds = 0;
 };
 
-size_t qHash(const Date& date, size_t seed = 0) noexcept;
+ORV_PLATFORM_EXPORT size_t qHash(const Date& date, size_t seed = 0) noexcept;
 
 } // namespace orv
 

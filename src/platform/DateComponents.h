@@ -3,6 +3,7 @@
 // (the largest signed integer), as stored patterns expect.
 
 #include "platform/CalendarUnit.h"
+#include "platform/ORVPlatformExport.h"
 
 #include <QtGlobal>
 
@@ -10,7 +11,7 @@
 
 namespace orv {
 
-class DateComponents {
+class ORV_PLATFORM_EXPORT DateComponents {
 public:
     static constexpr qint64 Undefined = std::numeric_limits<qint64>::max();
 

@@ -11,6 +11,8 @@
 // each arithmetic error to the behaviour (see DecimalBehavior.h). An operation whose behaviour
 // answers "raise" gives not-a-number, logs the reason and fills the optional error.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QStringView>
@@ -40,9 +42,9 @@ enum class CalculationError : quint64 {
 
 // Domain of the errors arithmetic reports when its behaviour answers "raise"; the code is the
 // CalculationError value.
-extern const QString DecimalCalculationErrorDomain;
+extern ORV_PLATFORM_TESTS_EXPORT const QString DecimalCalculationErrorDomain;
 
-class Decimal {
+class ORV_PLATFORM_EXPORT Decimal {
 public:
     static constexpr int MaxDigits = 38;
     static constexpr int MinExponent = -128;
@@ -136,7 +138,7 @@ private:
     bool m_nan = false;
 };
 
-size_t qHash(const Decimal& value, size_t seed = 0) noexcept;
+ORV_PLATFORM_EXPORT size_t qHash(const Decimal& value, size_t seed = 0) noexcept;
 
 } // namespace orv
 

@@ -7,6 +7,7 @@
 // gives not-a-number, logs the reason and fills the caller's error.
 
 #include "platform/Decimal.h"
+#include "platform/ORVPlatformExport.h"
 
 #include <QString>
 
@@ -24,7 +25,7 @@ struct DecimalErrorAnswer {
     static DecimalErrorAnswer raise(const QString& reason) { return {Kind::Raise, {}, reason}; }
 };
 
-class DecimalBehavior {
+class ORV_PLATFORM_EXPORT DecimalBehavior {
 public:
     virtual ~DecimalBehavior();
 

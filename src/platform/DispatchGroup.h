@@ -2,6 +2,8 @@
 // Tracks a set of blocks (or any entered work) so that a caller can wait for all of them or be
 // told on a queue when they are done.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <functional>
 #include <memory>
 
@@ -9,7 +11,7 @@ namespace orv {
 
 class DispatchQueue;
 
-class DispatchGroup {
+class ORV_PLATFORM_TESTS_EXPORT DispatchGroup {
 public:
     DispatchGroup();
 

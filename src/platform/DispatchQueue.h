@@ -16,6 +16,8 @@
 // The handle is cheap to copy; copies share one queue. A queue lives while a handle or a
 // pending block refers to it.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QString>
 
 #include <functional>
@@ -26,7 +28,7 @@ namespace orv {
 class DispatchGroup;
 class DispatchWorkItem;
 
-class DispatchQueue {
+class ORV_PLATFORM_EXPORT DispatchQueue {
 public:
     DispatchQueue() = default; // null queue; submitting to it does nothing
 

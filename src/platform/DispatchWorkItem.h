@@ -1,12 +1,14 @@
 #pragma once
 // A block that can be handed to a dispatch queue and cancelled until it starts.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <functional>
 #include <memory>
 
 namespace orv {
 
-class DispatchWorkItem {
+class ORV_PLATFORM_EXPORT DispatchWorkItem {
 public:
     DispatchWorkItem() = default; // null: performing it does nothing
     explicit DispatchWorkItem(std::function<void()> block);

@@ -5,6 +5,8 @@
 // semaphores for a long time, so a pool of one thread per core could starve), up to a hard
 // limit. Threads are reused; idle threads end after a while.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -13,7 +15,7 @@
 
 namespace orv {
 
-class DispatchWorkerPool {
+class ORV_PLATFORM_TESTS_EXPORT DispatchWorkerPool {
 public:
     static DispatchWorkerPool& shared();
 

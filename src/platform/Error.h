@@ -6,6 +6,8 @@
 // user information; the well-known user-information keys below carry the localised
 // description, the recovery suggestion and options, and an underlying error.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -46,7 +48,7 @@ inline const QString NSFilePathErrorKey = QStringLiteral("NSFilePath");
 // The encoding (its code) that a text could not be converted into.
 inline const QString NSStringEncodingErrorKey = QStringLiteral("NSStringEncodingErrorKey");
 
-class Error {
+class ORV_PLATFORM_EXPORT Error {
 public:
     Error() = default;
     Error(QString domain, qint64 code, QVariantMap userInfo = {});
@@ -95,7 +97,7 @@ inline bool setError(Error* out, Error error)
 
 // Combines several errors the way validation does: one error stays as it is, several become
 // one Cocoa error 1560 that holds them under NSDetailedErrorsKey.
-Error combinedErrors(const QList<Error>& errors);
+ORV_PLATFORM_EXPORT Error combinedErrors(const QList<Error>& errors);
 
 } // namespace orv
 

@@ -3,6 +3,7 @@
 // Thread-safe. It can be told to fail every call with a given status.
 
 #include "platform/Keychain.h"
+#include "platform/ORVPlatformExport.h"
 
 #include <QMap>
 #include <QMutex>
@@ -11,7 +12,7 @@
 
 namespace orv {
 
-class InMemoryKeychain : public Keychain {
+class ORV_PLATFORM_TESTS_EXPORT InMemoryKeychain : public Keychain {
 public:
     KeychainStatus copyMatching(const KeychainQuery& query, QByteArray* data) override;
     KeychainStatus add(const KeychainQuery& query, const QByteArray& data) override;

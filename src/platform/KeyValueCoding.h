@@ -14,6 +14,7 @@
 
 #include "platform/Error.h"
 #include "platform/KeyValueObserving.h"
+#include "platform/ORVPlatformExport.h"
 
 #include <QMetaType>
 #include <QString>
@@ -29,7 +30,7 @@ using ObjectRef = std::shared_ptr<KeyValueCoding>;
 
 class ObservationInfo;
 
-class KeyValueCoding : public std::enable_shared_from_this<KeyValueCoding> {
+class ORV_PLATFORM_EXPORT KeyValueCoding : public std::enable_shared_from_this<KeyValueCoding> {
 public:
     KeyValueCoding();
     virtual ~KeyValueCoding();
@@ -102,18 +103,18 @@ private:
 };
 
 // Wraps an object for a QVariant; a null pointer gives an invalid (nil) QVariant.
-QVariant variantFromObject(const ObjectRef& object);
+ORV_PLATFORM_EXPORT QVariant variantFromObject(const ObjectRef& object);
 // The object inside a QVariant, or null when it holds none.
-ObjectRef objectFromVariant(const QVariant& value);
+ORV_PLATFORM_EXPORT ObjectRef objectFromVariant(const QVariant& value);
 
 // The value of `key` for any value that takes part: an object, a QVariantMap (its entry),
 // or a list (the list of its elements' values for the key). Anything else answers nil.
-QVariant valueForKey(const QVariant& target, const QString& key);
+ORV_PLATFORM_EXPORT QVariant valueForKey(const QVariant& target, const QString& key);
 // Walks a dotted key path from any value that takes part.
-QVariant valueForKeyPath(const QVariant& target, const QString& keyPath);
+ORV_PLATFORM_EXPORT QVariant valueForKeyPath(const QVariant& target, const QString& keyPath);
 
 // Sets the value at a key path of an object held in a QVariant (see the member).
-[[nodiscard]] bool setValueForKeyPath(const QVariant& target, const QVariant& value, const QString& keyPath, Error* error = nullptr);
+[[nodiscard]] ORV_PLATFORM_TESTS_EXPORT bool setValueForKeyPath(const QVariant& target, const QVariant& value, const QString& keyPath, Error* error = nullptr);
 
 // Error domain and codes of key-value coding.
 inline const QString ORVKeyValueCodingErrorDomain = QStringLiteral("ORVKeyValueCodingErrorDomain");

@@ -7,6 +7,8 @@
 // main thread). Observing walks key paths through objects: when an object along the path is
 // replaced, the observation moves to the new one. Paths are not observed through lists or maps.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -50,7 +52,7 @@ struct KeyValueChange {
 
 // Base of every observer. An observer that goes away ends its observations itself, so no
 // notice ever reaches a destroyed observer.
-class KeyValueObserver {
+class ORV_PLATFORM_EXPORT KeyValueObserver {
 public:
     KeyValueObserver() = default;
     virtual ~KeyValueObserver();

@@ -6,6 +6,8 @@
 // it so that a backend can honour them; items are told apart by account, service and group.
 // Results are the keychain's status codes, never exceptions.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,7 +25,7 @@ inline constexpr KeychainStatus errSecDuplicateItem = -25299;
 inline constexpr KeychainStatus errSecItemNotFound = -25300;
 
 // A search query for one generic-password item.
-struct KeychainQuery {
+struct ORV_PLATFORM_EXPORT KeychainQuery {
     QString account;
     QString service;
     QString accessGroup;               // empty: no group
@@ -36,7 +38,7 @@ struct KeychainQuery {
     bool operator==(const KeychainQuery&) const = default;
 };
 
-class Keychain {
+class ORV_PLATFORM_EXPORT Keychain {
 public:
     virtual ~Keychain();
 

@@ -20,6 +20,7 @@
 
 #include "platform/Error.h"
 #include "platform/KeyedCoding.h"
+#include "platform/ORVPlatformExport.h"
 #include "platform/PropertyList.h"
 
 #include <QHash>
@@ -42,7 +43,7 @@ enum : qint64 {
 // archive: the archiver refuses deeper graphs and the unarchiver deeper archives.
 constexpr int kKeyedArchiveMaximumNesting = 256;
 
-class KeyedArchiver {
+class ORV_PLATFORM_EXPORT KeyedArchiver {
 public:
     // The key under which archivedData stores its root object.
     static inline const QString RootKey = QStringLiteral("root");

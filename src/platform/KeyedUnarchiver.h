@@ -26,6 +26,7 @@
 
 #include "platform/Error.h"
 #include "platform/KeyedArchiver.h"
+#include "platform/ORVPlatformExport.h"
 
 #include <QHash>
 #include <QSet>
@@ -38,7 +39,7 @@
 
 namespace orv {
 
-class KeyedUnarchiver {
+class ORV_PLATFORM_EXPORT KeyedUnarchiver {
 public:
     // Reads the fields of the current record through the coder and answers the object (nil
     // after coder.failWithError).

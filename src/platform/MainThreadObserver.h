@@ -9,12 +9,13 @@
 // again, also for notifications already on their way to the main queue.
 
 #include "platform/NotificationCenter.h"
+#include "platform/ORVPlatformExport.h"
 
 #include <memory>
 
 namespace orv {
 
-class MainThreadObserver {
+class ORV_PLATFORM_TESTS_EXPORT MainThreadObserver {
 public:
     // `sender` as for NotificationCenter::addObserver: null observes every sender.
     MainThreadObserver(NotificationCenter& center, const QString& name, const void* sender, NotificationCenter::Block block);

@@ -9,6 +9,7 @@
 // - `postOnMainThread` always defers the post to the main queue, also when called there.
 
 #include "platform/Notification.h"
+#include "platform/ORVPlatformExport.h"
 
 #include <QString>
 
@@ -17,7 +18,7 @@
 
 namespace orv {
 
-class NotificationCenter {
+class ORV_PLATFORM_EXPORT NotificationCenter {
 public:
     using Block = std::function<void(const Notification&)>;
 

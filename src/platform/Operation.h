@@ -10,6 +10,8 @@
 //   isFinished() turns true; the operation drops it afterwards.
 // Operations are shared: create them with std::make_shared.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -22,7 +24,7 @@
 
 namespace orv {
 
-class Operation : public std::enable_shared_from_this<Operation> {
+class ORV_PLATFORM_EXPORT Operation : public std::enable_shared_from_this<Operation> {
 public:
     enum class QueuePriority { VeryLow = -8, Low = -4, Normal = 0, High = 4, VeryHigh = 8 };
 

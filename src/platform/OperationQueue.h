@@ -6,6 +6,7 @@
 // even when its owner lets it go.
 
 #include "platform/DispatchQueue.h"
+#include "platform/ORVPlatformExport.h"
 #include "platform/Operation.h"
 
 #include <QString>
@@ -16,7 +17,7 @@
 
 namespace orv {
 
-class OperationQueue {
+class ORV_PLATFORM_EXPORT OperationQueue {
 public:
     static constexpr int DefaultMaxConcurrentOperationCount = -1;
 

@@ -17,6 +17,7 @@
 // NSPropertyListWriteInvalidError and names the offending value.
 
 #include "platform/Error.h"
+#include "platform/ORVPlatformExport.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -39,7 +40,7 @@ enum : qint64 {
     NSPropertyListWriteInvalidError = 3852,
 };
 
-class PropertyList {
+class ORV_PLATFORM_EXPORT PropertyList {
 public:
     // Reads an XML or binary property list (the format is recognised from the bytes).
     // Malformed input answers an invalid QVariant and fills NSPropertyListReadCorruptError.

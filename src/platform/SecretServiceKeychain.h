@@ -4,10 +4,11 @@
 // answers; a missing or locked service gives a status, never a hang of the caller's loop.
 
 #include "platform/Keychain.h"
+#include "platform/ORVPlatformExport.h"
 
 namespace orv {
 
-class SecretServiceKeychain : public Keychain {
+class ORV_PLATFORM_TESTS_EXPORT SecretServiceKeychain : public Keychain {
 public:
     KeychainStatus copyMatching(const KeychainQuery& query, QByteArray* data) override;
     KeychainStatus add(const KeychainQuery& query, const QByteArray& data) override;

@@ -6,6 +6,8 @@
 // control returns to the main event loop, so one user event makes one undo step.
 // Used from one thread (the main thread for documents); not thread-safe.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QString>
 
 #include <functional>
@@ -16,7 +18,7 @@ namespace orv {
 
 class NotificationCenter;
 
-class UndoManager {
+class ORV_PLATFORM_EXPORT UndoManager {
 public:
     static const QString WillUndoChangeNotification;   // "NSUndoManagerWillUndoChangeNotification"
     static const QString DidUndoChangeNotification;    // "NSUndoManagerDidUndoChangeNotification"

@@ -5,6 +5,8 @@
 // synchronously, with the defaults object as sender and the key in the user information.
 // Values keep their exact types across runs. All calls are thread-safe.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -19,7 +21,7 @@ namespace orv {
 
 class NotificationCenter;
 
-class UserDefaults {
+class ORV_PLATFORM_EXPORT UserDefaults {
 public:
     static const QString DidChangeNotification;  // "NSUserDefaultsDidChangeNotification"
     static const QString ChangedKeyUserInfoKey;  // "key"

@@ -2,6 +2,8 @@
 // Internal to the decimal arithmetic: 128-bit helpers and a 256-bit unsigned integer, wide
 // enough for the exact product of two 38-digit mantissas and for a 77-digit dividend.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QtGlobal>
 
 #include <array>
@@ -54,7 +56,7 @@ inline quint64 divideStep(quint64 high, quint64 low, quint64 divisor, quint64& r
 #endif
 }
 
-class WideUnsigned {
+class ORV_PLATFORM_TESTS_EXPORT WideUnsigned {
 public:
     WideUnsigned() = default;
     explicit WideUnsigned(UInt128 value) : m_words{quint64(value), quint64(value >> 64), 0, 0} { }

@@ -11,6 +11,7 @@
 #include "platform/Calendar.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
+#include "platform/ORVPlatformExport.h"
 #include "platform/format/TextRange.h"
 
 #include <QString>
@@ -22,7 +23,7 @@
 
 namespace orv {
 
-class DateFormatter {
+class ORV_PLATFORM_EXPORT DateFormatter {
 public:
     // The stored style numbers of date formatters.
     enum class Style { None = 0, Short = 1, Medium = 2, Long = 3, Full = 4 };

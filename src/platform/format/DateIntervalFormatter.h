@@ -9,6 +9,7 @@
 
 #include "platform/Calendar.h"
 #include "platform/Date.h"
+#include "platform/ORVPlatformExport.h"
 #include "platform/format/DateFormatter.h"
 
 #include <QString>
@@ -17,7 +18,7 @@
 
 namespace orv {
 
-class DateIntervalFormatter {
+class ORV_PLATFORM_EXPORT DateIntervalFormatter {
 public:
     using Style = DateFormatter::Style;
 

@@ -3,6 +3,8 @@
 // ("en_US", "de_DE", "en_US_POSIX"); an empty id means the current locale, which is en_US when
 // the environment names the C or POSIX locale.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,7 @@
 
 namespace orv {
 
-class Locale {
+class ORV_PLATFORM_EXPORT Locale {
 public:
     // The id of the process's current locale (ICU's default, which follows the environment; en_US
     // for the C and POSIX locales, which ICU calls "en_US_POSIX").

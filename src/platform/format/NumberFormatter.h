@@ -10,6 +10,7 @@
 
 #include "platform/Decimal.h"
 #include "platform/Error.h"
+#include "platform/ORVPlatformExport.h"
 #include "platform/format/TextRange.h"
 
 #include <QString>
@@ -20,7 +21,7 @@
 
 namespace orv {
 
-class NumberFormatter {
+class ORV_PLATFORM_EXPORT NumberFormatter {
 public:
     // The stored style numbers of number formatters.
     enum class Style { None = 0, Decimal = 1, Currency = 2, Percent = 3, Scientific = 4, SpellOut = 5 };

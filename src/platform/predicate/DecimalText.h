@@ -6,6 +6,8 @@
 // trailing zeros after the point and without a point when nothing follows it; zero is "0".
 // It is also the stringValue of a decimal number.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -15,8 +17,8 @@ namespace orv {
 
 // The canonical text of a decimal written as [-+]digits[.digits][e[-+]digits]; nullopt when
 // the text is not such a number.
-std::optional<QString> canonicalDecimalText(QStringView text);
+ORV_PLATFORM_TESTS_EXPORT std::optional<QString> canonicalDecimalText(QStringView text);
 // The numeric order of two decimal texts; nullopt when either is not a number.
-std::optional<int> compareDecimalTexts(QStringView left, QStringView right);
+ORV_PLATFORM_TESTS_EXPORT std::optional<int> compareDecimalTexts(QStringView left, QStringView right);
 
 } // namespace orv

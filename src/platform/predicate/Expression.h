@@ -5,6 +5,8 @@
 // ($name), a key path walked from another expression, a subquery over a collection, or a
 // literal list. Copies share their node.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -24,7 +26,7 @@ enum class ExpressionType {
     Aggregate,
 };
 
-class Expression {
+class ORV_PLATFORM_EXPORT Expression {
 public:
     // SELF.
     Expression();

@@ -7,6 +7,7 @@
 // (PredicateSqlCompiler.h).
 
 #include "platform/Error.h"
+#include "platform/ORVPlatformExport.h"
 #include "platform/predicate/Expression.h"
 
 #include <QList>
@@ -55,7 +56,7 @@ enum ComparisonPredicateOption : unsigned {
     DiacriticInsensitivePredicateOption = 2,
 };
 
-class Predicate {
+class ORV_PLATFORM_EXPORT Predicate {
 public:
     // TRUEPREDICATE.
     Predicate();

@@ -3,6 +3,7 @@
 // does (PredicateValues.h): numbers keep their own type, and a constant of another numeric type
 // than the column becomes an equivalent exact test on the column's type.
 
+#include "platform/ORVPlatformExport.h"
 #include "platform/predicate/Predicate.h"
 #include "platform/predicate/PredicateSqlSchema.h"
 
@@ -24,6 +25,6 @@ struct SqlBound {
 
 // A comparison ("==" or an ordering) of a number column (Integer, Boolean, Real, Decimal) with a
 // constant; Never for a constant that is no number or not-a-number.
-SqlBound numericSqlBound(SqlColumnKind kind, PredicateOperatorType type, const QVariant& constant);
+ORV_PLATFORM_TESTS_EXPORT SqlBound numericSqlBound(SqlColumnKind kind, PredicateOperatorType type, const QVariant& constant);
 
 } // namespace orv

@@ -12,6 +12,7 @@
 // memory on the rows the SQL returns. A key the schema does not know is an error.
 
 #include "platform/Error.h"
+#include "platform/ORVPlatformExport.h"
 #include "platform/predicate/Predicate.h"
 #include "platform/predicate/PredicateSqlSchema.h"
 
@@ -37,7 +38,7 @@ struct CompiledPredicate {
     }
 };
 
-class PredicateSqlCompiler {
+class ORV_PLATFORM_TESTS_EXPORT PredicateSqlCompiler {
 public:
     explicit PredicateSqlCompiler(const PredicateSqlSchema& schema) : m_schema(schema) {}
 

@@ -9,11 +9,12 @@
 // both paths agree.
 
 #include "platform/Error.h"
+#include "platform/ORVPlatformExport.h"
 
 struct sqlite3;
 
 namespace orv {
 
-[[nodiscard]] bool registerPredicateSqlFunctions(sqlite3* database, Error* error = nullptr);
+[[nodiscard]] ORV_PLATFORM_TESTS_EXPORT bool registerPredicateSqlFunctions(sqlite3* database, Error* error = nullptr);
 
 } // namespace orv

@@ -2,6 +2,7 @@
 // How predicates look at values: numbers, strings, dates, objects and collections.
 
 #include "platform/Decimal.h"
+#include "platform/ORVPlatformExport.h"
 
 #include <QVariant>
 #include <QVariantList>
@@ -21,7 +22,7 @@ std::optional<double> secondsSinceReferenceDate(const QVariant& value);
 std::optional<QVariantList> collectionElements(const QVariant& value);
 // The text of a number as its stringValue gives it: integers in decimal, decimals in their
 // canonical text, floating point in the shortest form that reads back the same. Strings give themselves; other values an empty string.
-QString stringValueOf(const QVariant& value);
+ORV_PLATFORM_TESTS_EXPORT QString stringValueOf(const QVariant& value);
 
 // The exact order of a decimal and a double: the double counts as its shortest text, also
 // beyond the decimal range (1e300, 1e-300); infinities lie beyond every decimal.
@@ -40,7 +41,7 @@ void setObjectIdentityTest(ObjectIdentityTest test);
 
 // Equality as comparisons see it: nil equals only nil, numbers compare by value across their
 // types, strings with the folding options, objects by identity (or record, see above), lists element by element.
-bool valuesEqual(const QVariant& left, const QVariant& right, unsigned options = 0);
+ORV_PLATFORM_TESTS_EXPORT bool valuesEqual(const QVariant& left, const QVariant& right, unsigned options = 0);
 // The order of two values of one kind (numbers, strings by code point, dates: orv::Date and QDateTime alike): negative, zero or positive;
 // nullopt when they cannot be ordered (nil, different kinds, objects).
 std::optional<int> compareValues(const QVariant& left, const QVariant& right, unsigned options = 0);

@@ -2,6 +2,8 @@
 // One stored attribute of an entity: its name, type, optionality, default and, for
 // transformable values, the name of the value transformer that turns them into bytes.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -21,7 +23,7 @@ enum class AttributeType {
 };
 
 // The type's name in model files ("string", "integer64", ...), and back; unknown names give nullopt.
-QString attributeTypeName(AttributeType type);
+ORV_PLATFORM_TESTS_EXPORT QString attributeTypeName(AttributeType type);
 std::optional<AttributeType> attributeTypeFromName(const QString& name);
 
 class AttributeDescription {

@@ -8,6 +8,7 @@
 //
 // A nil value is an invalid QVariant for every type.
 
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/AttributeDescription.h"
 
 #include <QJsonValue>
@@ -16,7 +17,7 @@
 namespace orv {
 
 // The canonical form of `value` for the attribute, or nullopt when it cannot be one.
-std::optional<QVariant> canonicalAttributeValue(const AttributeDescription& attribute, const QVariant& value);
+ORV_PLATFORM_TESTS_EXPORT std::optional<QVariant> canonicalAttributeValue(const AttributeDescription& attribute, const QVariant& value);
 
 // Model files: an attribute default from JSON and back.
 QVariant attributeValueFromJson(AttributeType type, const QJsonValue& json);

@@ -9,6 +9,7 @@
 //
 // The ids may be read on any thread; objects are made and used on the context's queue only.
 
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectID.h"
 
@@ -22,7 +23,7 @@ namespace orv {
 
 class ManagedObjectContext;
 
-class BatchedFetchResult {
+class ORV_PLATFORM_TESTS_EXPORT BatchedFetchResult {
 public:
     BatchedFetchResult() = default;
 

@@ -3,6 +3,7 @@
 // `key == value` or `key IN {…}`: the fetch judges the changed objects filed under those values
 // instead of every changed object. Internal to the context.
 
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/ManagedObjectID.h"
 
 #include <QHash>
@@ -40,11 +41,11 @@ struct ChangedValueKey {
     }
 };
 
-size_t qHash(const ChangedValueKey& key, size_t seed = 0) noexcept;
+ORV_PLATFORM_EXPORT size_t qHash(const ChangedValueKey& key, size_t seed = 0) noexcept;
 
 // The key of a value (a stored value, an id, a managed object or a predicate's constant), or none
 // when equality of such a value cannot be told by a key.
-std::optional<ChangedValueKey> changedValueKey(const QVariant& value);
+ORV_PLATFORM_TESTS_EXPORT std::optional<ChangedValueKey> changedValueKey(const QVariant& value);
 
 class ChangedValueIndex {
 public:

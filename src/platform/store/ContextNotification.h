@@ -3,6 +3,7 @@
 // concerned. Did-save notices also carry the object ids, which other contexts (on other
 // threads) merge from.
 
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/ManagedObject.h"
 
 #include <QList>
@@ -13,7 +14,7 @@ namespace orv {
 
 class ManagedObjectContext;
 
-struct ContextNotification {
+struct ORV_PLATFORM_EXPORT ContextNotification {
     QString name;
     ManagedObjectContext* context = nullptr;
     QList<ManagedObjectRef> inserted;

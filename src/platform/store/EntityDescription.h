@@ -3,6 +3,7 @@
 // entity, and its attributes and relationships. Once the model is finished the entity also
 // knows its sub-entities and lays out every property (inherited ones first) as a slot.
 
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/AttributeDescription.h"
 #include "platform/store/RelationshipDescription.h"
 
@@ -33,7 +34,7 @@ struct PropertySlot {
     const QString& name() const { return attribute ? attribute->name() : relationship->name(); }
 };
 
-class EntityDescription {
+class ORV_PLATFORM_EXPORT EntityDescription {
 public:
     explicit EntityDescription(QString name = {}) : m_name(std::move(name)) {}
 

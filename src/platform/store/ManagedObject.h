@@ -9,6 +9,7 @@
 // no defined order). Setting either side keeps the inverse side in step.
 
 #include "platform/KeyValueCoding.h"
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/ManagedObjectID.h"
 
 #include <QList>
@@ -50,7 +51,7 @@ enum SnapshotEvent : int {
     SnapshotEventMergePolicy = 1 << 6,
 };
 
-class ManagedObject : public KeyValueCoding {
+class ORV_PLATFORM_EXPORT ManagedObject : public KeyValueCoding {
 public:
     ManagedObject() = default;
     ~ManagedObject() override;

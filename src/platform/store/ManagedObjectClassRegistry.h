@@ -6,6 +6,7 @@
 // Classes must be registered before the models that name them are loaded; an entity whose
 // class was not registered by then makes plain managed objects.
 
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/AttributeDescription.h"
 #include "platform/store/ManagedObject.h"
 
@@ -44,7 +45,7 @@ struct ManagedObjectClassInfo {
     size_t objectAlignment = 0;
 };
 
-class ManagedObjectClassRegistry {
+class ORV_PLATFORM_EXPORT ManagedObjectClassRegistry {
 public:
     using Maker = std::function<ManagedObjectRef()>;
     using ClassInfo = ManagedObjectClassInfo;

@@ -15,6 +15,7 @@
 
 #include "platform/DispatchQueue.h"
 #include "platform/Error.h"
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/BatchedFetchResult.h"
 #include "platform/store/ChangedValueIndex.h"
 #include "platform/store/ContextNotification.h"
@@ -246,7 +247,7 @@ private:
     quint64 m_nextOrder = 0;
 };
 
-class ManagedObjectContext final : public ObjectRowSource, public std::enable_shared_from_this<ManagedObjectContext> {
+class ORV_PLATFORM_EXPORT ManagedObjectContext final : public ObjectRowSource, public std::enable_shared_from_this<ManagedObjectContext> {
 public:
     static std::shared_ptr<ManagedObjectContext> create(ConcurrencyType type);
     ~ManagedObjectContext() override;

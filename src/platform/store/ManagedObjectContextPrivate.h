@@ -2,6 +2,7 @@
 // Helpers shared by the ManagedObjectContext*.cpp files; not part of the store's interface.
 
 #include "platform/Error.h"
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObjectID.h"
 #include "platform/store/ObjectRowSource.h"
@@ -57,6 +58,6 @@ inline bool matchesEntity(const EntityDescription* candidate, const FetchPlan& p
 Error unknownEntityError(const QString& name);
 
 // Whether this build checks that contexts and objects are used on their queue (ORV_THREAD_CHECKS).
-bool storeThreadChecksEnabled();
+ORV_PLATFORM_TESTS_EXPORT bool storeThreadChecksEnabled();
 
 } // namespace orv

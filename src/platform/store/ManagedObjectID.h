@@ -5,6 +5,8 @@
 // contexts. A temporary id becomes permanent when the object is saved or when permanent ids
 // are obtained for it; the object then carries the new id.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QHash>
 #include <QMetaType>
 #include <QString>
@@ -14,7 +16,7 @@ namespace orv {
 
 class EntityDescription;
 
-class ManagedObjectID {
+class ORV_PLATFORM_EXPORT ManagedObjectID {
 public:
     ManagedObjectID() = default;
 
@@ -60,7 +62,7 @@ private:
     const EntityDescription* m_entity = nullptr;
     qint64 m_key = 0;
     quint32 m_store = 0;
-    friend size_t qHash(const ManagedObjectID& id, size_t seed) noexcept;
+    friend ORV_PLATFORM_EXPORT size_t qHash(const ManagedObjectID& id, size_t seed) noexcept;
 };
 
 // Every registry probe and set entry hashes an id (inline: a call through the library's symbol

@@ -8,6 +8,7 @@
 // was written with.
 
 #include "platform/Error.h"
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/EntityDescription.h"
 
 #include <QByteArray>
@@ -23,7 +24,7 @@ namespace orv {
 class ManagedObjectModel;
 using ManagedObjectModelRef = std::shared_ptr<const ManagedObjectModel>;
 
-class ManagedObjectModel {
+class ORV_PLATFORM_EXPORT ManagedObjectModel {
 public:
     ManagedObjectModel() = default;
     ManagedObjectModel(const ManagedObjectModel&) = delete;

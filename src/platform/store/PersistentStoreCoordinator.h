@@ -15,6 +15,7 @@
 // Relationships cannot reach from one store into another.
 
 #include "platform/Error.h"
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/ObjectRowSource.h"
 #include "platform/store/PersistentStore.h"
@@ -40,7 +41,7 @@ struct StoresWillChangeNotification {
     QList<std::shared_ptr<PersistentStore>> removed;
 };
 
-class PersistentStoreCoordinator final : public ObjectRowSource, public std::enable_shared_from_this<PersistentStoreCoordinator> {
+class ORV_PLATFORM_EXPORT PersistentStoreCoordinator final : public ObjectRowSource, public std::enable_shared_from_this<PersistentStoreCoordinator> {
 public:
     static std::shared_ptr<PersistentStoreCoordinator> create(ManagedObjectModelRef model);
     explicit PersistentStoreCoordinator(ManagedObjectModelRef model);

@@ -6,6 +6,7 @@
 // checks and a node insert per member (about 200 instructions against about 70 now). Removing an
 // entry moves the last one into its place, so the array stays dense.
 
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/ManagedObjectID.h"
 
 #include <QtGlobal>
@@ -18,7 +19,7 @@ namespace orv {
 
 class ManagedObject;
 
-class RegisteredObjectTable {
+class ORV_PLATFORM_TESTS_EXPORT RegisteredObjectTable {
 public:
     struct Entry {
         ManagedObjectID id;

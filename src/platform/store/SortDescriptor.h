@@ -3,6 +3,8 @@
 // direction, and how values compare: naturally, as text without regard to case in the user's
 // locale, or by a caller's comparator. Nil sorts before every value.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -10,7 +12,7 @@
 
 namespace orv {
 
-class SortDescriptor {
+class ORV_PLATFORM_EXPORT SortDescriptor {
 public:
     enum class Comparison { Natural, LocalizedCaseInsensitive, Custom };
     using Comparator = std::function<int(const QVariant&, const QVariant&)>;

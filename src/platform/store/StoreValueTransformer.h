@@ -2,6 +2,8 @@
 // Named transformers that turn the values of transformable attributes into bytes for the store
 // and back. A model names the transformer per attribute; names are registered at start-up.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -11,7 +13,7 @@
 
 namespace orv {
 
-class StoreValueTransformer {
+class ORV_PLATFORM_EXPORT StoreValueTransformer {
 public:
     using Forward = std::function<std::optional<QByteArray>(const QVariant&)>;
     using Reverse = std::function<QVariant(const QByteArray&)>;

@@ -243,7 +243,9 @@ void ShippedResourceCheck::indexClasses()
     if (m_classesIndexed)
         return;
     m_classesIndexed = true;
-    static const QRegularExpression definition(QStringLiteral(R"(\b(?:class|struct)\s+(ORV\w+)\s*(?:final\s*)?(:[^{;]*)?\{)"));
+    // A library's class carries its export macro between the keyword and the name (`class ORV_LAYOUT_EXPORT ORVCLayout`).
+    static const QRegularExpression definition(
+        QStringLiteral(R"(\b(?:class|struct)\s+(?:[A-Z][A-Z0-9_]*_EXPORT\s+)?(ORV\w+)\s*(?:final\s*)?(:[^{;]*)?\{)"));
     static const QRegularExpression base(QStringLiteral(R"((?:public|protected|private)\s+([\w:]+))"));
     QDirIterator files(m_sourceRoot, {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {

@@ -3,6 +3,7 @@
 // account information: none when the account has no information (or its document no import
 // extension). Call on the account's context's queue.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 #include "platform/Date.h"
 
@@ -10,7 +11,7 @@
 
 class ORVCAccountingAccountBase;
 
-std::optional<orv::Date> nextPaymentDate(const ORVCAccountingAccountBase& account);
-ORVFAmount nextPaymentMinimum(const ORVCAccountingAccountBase& account);
-std::optional<orv::Date> lastPaymentDate(const ORVCAccountingAccountBase& account);
-ORVFAmount lastPaymentAmount(const ORVCAccountingAccountBase& account);
+ORV_ACCOUNTING_EXPORT std::optional<orv::Date> nextPaymentDate(const ORVCAccountingAccountBase& account);
+ORV_ACCOUNTING_EXPORT ORVFAmount nextPaymentMinimum(const ORVCAccountingAccountBase& account);
+ORV_ACCOUNTING_TESTS_EXPORT std::optional<orv::Date> lastPaymentDate(const ORVCAccountingAccountBase& account);
+ORV_ACCOUNTING_TESTS_EXPORT ORVFAmount lastPaymentAmount(const ORVCAccountingAccountBase& account);

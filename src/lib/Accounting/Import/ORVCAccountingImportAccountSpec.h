@@ -6,6 +6,7 @@
 // record of the account travels along untouched.
 
 #include "Accounting/Import/ORVCAccountingImportObject.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@
 
 class ORVCAccountingAccountBase;
 
-class ORVCAccountingImportAccountSpec {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingImportAccountSpec {
 public:
     using SpecRef = std::shared_ptr<ORVCAccountingImportAccountSpec>;
 

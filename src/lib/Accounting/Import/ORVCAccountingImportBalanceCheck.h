@@ -4,6 +4,7 @@
 // transactions are in. A difference is not corrected (an existing account is never adjusted by a
 // file import): it is reported, so the user learns that the register and the bank disagree.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 
@@ -38,11 +39,11 @@ Q_DECLARE_METATYPE(ORVCAccountingImportBalanceDifferences)
 // The account's balance at the end of the day of `date` in the context's calendar (every line
 // item whose transaction is dated before the next day begins), or over all its line items without
 // a date, rounded in the account's currency.
-orv::Decimal orvcImportAccountBalanceAtEndOfDay(ORVCAccountingContext& context, const ORVCAccountingPrimaryAccount& account,
+ORV_ACCOUNTING_EXPORT orv::Decimal orvcImportAccountBalanceAtEndOfDay(ORVCAccountingContext& context, const ORVCAccountingPrimaryAccount& account,
                                                 const std::optional<orv::Date>& date);
 // The difference between the statement's balance and the account's at that date; none when they
 // agree. Call on the context's queue.
-std::optional<ORVCAccountingImportBalanceDifference> orvcImportBalanceDifference(ORVCAccountingContext& context,
+ORV_ACCOUNTING_EXPORT std::optional<ORVCAccountingImportBalanceDifference> orvcImportBalanceDifference(ORVCAccountingContext& context,
                                                                                  const ORVCAccountingPrimaryAccount& account,
                                                                                  const orv::Decimal& statementBalance,
                                                                                  const std::optional<orv::Date>& date);

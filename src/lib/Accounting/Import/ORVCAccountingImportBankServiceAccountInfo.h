@@ -11,6 +11,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Import/ORVCAccountingImportResult.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 
 #include <QList>
@@ -29,7 +30,7 @@ inline constexpr qint64 ORVCAccountingImportOFXAccountKindInvestment = 3;
 // A unique id already taken by another record (ORVAccountModelErrorsDomain).
 inline constexpr qint64 ORVCAccountingImportUniqueIDInUseError = 1017;
 
-class ORVCAccountingImportBankServiceAccountInfo : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingImportBankServiceAccountInfo : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("ImportBankServiceAccountInfo");
 

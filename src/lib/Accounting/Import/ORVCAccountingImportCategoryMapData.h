@@ -5,6 +5,8 @@
 // match. The document builds the map (number → entry) once from the application's category
 // resource and hands it to the import extension.
 
+#include "Accounting/ORVAccountingExport.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -26,4 +28,4 @@ using ORVCAccountingImportCategoryMap = QHash<qint64, ORVCAccountingImportCatego
 // entry of that number with its "name", "categoryDescriptors", "categoryDescriptorsMatchAll" and the
 // restriction 1 when "categoryDescriptorsIncome" is YES, 2 when it is NO and 0 when it is absent.
 // Other elements are skipped.
-ORVCAccountingImportCategoryMap orvcImportCategoryMapWithPropertyList(const QVariant& propertyList);
+ORV_ACCOUNTING_EXPORT ORVCAccountingImportCategoryMap orvcImportCategoryMapWithPropertyList(const QVariant& propertyList);

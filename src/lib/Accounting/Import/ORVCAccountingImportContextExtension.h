@@ -10,11 +10,12 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
 #include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
 #include "Accounting/Import/ORVCAccountingImportRealEstateAddress.h"
+#include "Accounting/ORVAccountingExport.h"
 
 class ORVCAccountingCategory;
 class ORVCAccountingImportExtension;
 
-class ORVCAccountingImportContextExtension : public ORVCAccountingContextExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingImportContextExtension : public ORVCAccountingContextExtension {
 public:
     explicit ORVCAccountingImportContextExtension(std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension);
 
@@ -71,4 +72,4 @@ private:
 using ORVCAccountingImportContextExtensionRef = std::shared_ptr<ORVCAccountingImportContextExtension>;
 
 // The context's import context extension; null when its data store has no import extension.
-ORVCAccountingImportContextExtensionRef importContextExtension(const ORVCAccountingContext& context);
+ORV_ACCOUNTING_EXPORT ORVCAccountingImportContextExtensionRef importContextExtension(const ORVCAccountingContext& context);

@@ -11,6 +11,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
 #include "Accounting/Import/ORVCAccountingImportCategoryMapData.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QHash>
 #include <QStringList>
@@ -20,7 +21,7 @@
 inline const QString ORVCAccountingImportExtensionId = QStringLiteral("ORVCAccountingImportExtensionId");
 inline constexpr qint64 ORVCAccountingImportExtensionVersion = 3;
 
-class ORVCAccountingImportExtension : public ORVCAccountingModelExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingImportExtension : public ORVCAccountingModelExtension {
 public:
     // Registers the import entity classes, so that the model binds them when it loads.
     ORVCAccountingImportExtension();

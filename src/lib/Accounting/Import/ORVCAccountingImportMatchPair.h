@@ -5,6 +5,7 @@
 // sorts by it again and again.
 
 #include "Accounting/Import/ORVCAccountingImportObject.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Date.h"
 
 #include <QList>
@@ -16,7 +17,7 @@
 
 class ORVCAccountingLineItem;
 
-class ORVCAccountingImportMatchPair {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingImportMatchPair {
 public:
     // The largest finite double: no real score comes near it (every real score is at most 1).
     static constexpr double noMatchScore = std::numeric_limits<double>::max();

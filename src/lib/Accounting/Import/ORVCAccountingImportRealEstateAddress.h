@@ -5,12 +5,13 @@
 // only when it is one of ICU's ISO 3166 codes.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 
 namespace orv {
 class ManagedObjectContext;
 }
 
-class ORVCAccountingImportRealEstateAddress : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingImportRealEstateAddress : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("RealEstateAddress");
 

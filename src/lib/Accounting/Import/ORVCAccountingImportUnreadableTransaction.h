@@ -3,6 +3,7 @@
 // its date) is missing or does not read. The importer never makes such a value up: the row is
 // not imported and the run's result names it, so the user learns what was left out and why.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Error.h"
 
 #include <QList>
@@ -10,7 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
-struct ORVCAccountingImportUnreadableTransaction {
+struct ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingImportUnreadableTransaction {
     // How the file names the row: "line 12", "row 4", "transaction FITID 2024-17".
     QString transaction;
     // The field as the user knows it: "amount", "date", "posted date".
@@ -34,7 +35,7 @@ Q_DECLARE_METATYPE(ORVCAccountingImportUnreadableTransactions)
 inline const QString ORVCAccountingImportUnreadableTransactionsKey = QStringLiteral("ORVCAccountingImportUnreadableTransactions");
 orv::Error orvcImportNoReadableTransactionsError(const ORVCAccountingImportUnreadableTransactions& unreadable);
 // The rows an error of that kind carries (none for any other error).
-ORVCAccountingImportUnreadableTransactions orvcImportUnreadableTransactionsOfError(const orv::Error& error);
+ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingImportUnreadableTransactions orvcImportUnreadableTransactionsOfError(const orv::Error& error);
 
 // The lines of a result screen: at most `shown` descriptions, then "and N more" for the rest.
-QStringList orvcImportUnreadableTransactionLines(const ORVCAccountingImportUnreadableTransactions& unreadable, qsizetype shown = 10);
+ORV_ACCOUNTING_EXPORT QStringList orvcImportUnreadableTransactionLines(const ORVCAccountingImportUnreadableTransactions& unreadable, qsizetype shown = 10);

@@ -4,6 +4,8 @@
 // its sources strongly; an entry whose source was deleted since is dropped when it is looked up.
 // Used only on the queue of its context; no lock of its own.
 
+#include "Accounting/ORVAccountingExport.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -16,7 +18,7 @@ class ORVCAccountingAccountBase;
 class ORVCAccountingContext;
 class ORVCAccountingLineItemSource;
 
-class ORVCAccountingLineItemSourceCache {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingLineItemSourceCache {
 public:
     using SourceRef = std::shared_ptr<ORVCAccountingLineItemSource>;
     using Cache = QHash<QString, SourceRef>;

@@ -12,6 +12,7 @@
 // `setCanceled` may be called from any thread.
 
 #include "Accounting/Import/ORVCAccountingTransactionImporterDataSource.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "BankServices/OFX/ORVCOFXAccount.h"
 #include "BankServices/OFX/ORVCOFXStatement.h"
 
@@ -35,7 +36,7 @@ inline const QString ORVCAccountingOFXTransactionBatchDaysDefault = QStringLiter
 inline const QString ORVCAccountingOFXShortAnswerRetriesDefault = QStringLiteral("ORVCAccountingOFXShortAnswerRetries");
 inline constexpr qint64 ORVCAccountingOFXDefaultShortAnswerRetries = 12;
 
-class ORVCAccountingOFXImporter : public ORVCAccountingTransactionImporterDataSource,
+class ORV_ACCOUNTING_EXPORT ORVCAccountingOFXImporter : public ORVCAccountingTransactionImporterDataSource,
                                   public std::enable_shared_from_this<ORVCAccountingOFXImporter> {
 public:
     // The statement of the range from the start (none: from the server's first day) to the stop

@@ -6,6 +6,7 @@
 
 #include "Accounting/Core/Engine/ORVCAccountingCalculationOperation.h"
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "BankServices/OFX/ORVCOFXServiceResponse.h"
 
 #include <QByteArray>
@@ -19,7 +20,7 @@ class ORVFProgressItem;
 
 Q_DECLARE_METATYPE(ORVCOFXServiceResponseRef)
 
-class ORVCAccountingOFXParsingOperation : public ORVCAccountingCalculationOperation {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingOFXParsingOperation : public ORVCAccountingCalculationOperation {
 public:
     // The context becomes the operation's parent context (none: the queue gives one).
     ORVCAccountingOFXParsingOperation(const QByteArray& data, const std::shared_ptr<ORVCAccountingContext>& accountingContext);

@@ -9,6 +9,8 @@
 // The key is the user default "ORVCAccountingPaymentNumberKey", registered with the key the stored
 // data was always written with. Neither key nor numbers are ever logged.
 
+#include "Accounting/ORVAccountingExport.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,7 +20,7 @@ namespace orv {
 class UserDefaults;
 }
 
-class ORVCAccountingPaymentNumberCodec {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingPaymentNumberCodec {
 public:
     static const QString KeyDefaultsKey;
 

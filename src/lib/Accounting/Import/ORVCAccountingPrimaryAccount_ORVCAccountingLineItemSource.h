@@ -4,6 +4,7 @@
 // gained a source of some kinds (since a moment). Each is one fetch in the account's context
 // (call on its queue); a failed fetch answers nothing (nullopt), its error logged by the fetch.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
 
@@ -22,27 +23,27 @@ using ORVCAccountingLineItemSourceList = QList<std::shared_ptr<ORVCAccountingLin
 
 // Sources of the kind on the account's line items; `permanent` given keeps only final (true) or
 // pending (false) ones.
-std::optional<ORVCAccountingLineItemSourceList> lineItemSourcesForType(const ORVCAccountingPrimaryAccount& account, const QString& type,
+ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVCAccountingLineItemSourceList> lineItemSourcesForType(const ORVCAccountingPrimaryAccount& account, const QString& type,
                                                                        const std::optional<bool>& permanent);
 // Sources of the kind and identifier on the account's line items; nothing, without a fetch, for an
 // empty kind or identifier.
-std::optional<ORVCAccountingLineItemSourceList>
+ORV_ACCOUNTING_EXPORT std::optional<ORVCAccountingLineItemSourceList>
 lineItemSourcesForTypeSourceIdentifier(const ORVCAccountingPrimaryAccount& account, const QString& type, const QString& sourceIdentifier);
 // The same for many identifiers, in one fetch per `identifiersPerFetch` of them, one after the other
 // in the list's order (within a fetch in its order, so each identifier's sources come in their own
 // order), each source once; nothing, without a fetch, for an empty kind or list. Empty identifiers
 // are left out, repeated ones asked for once.
 constexpr qsizetype kORVCAccountingSourceIdentifiersPerFetch = 500;
-std::optional<ORVCAccountingLineItemSourceList>
+ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVCAccountingLineItemSourceList>
 lineItemSourcesForTypeSourceIdentifiers(const ORVCAccountingPrimaryAccount& account, const QString& type,
                                         const QStringList& sourceIdentifiers,
                                         qsizetype identifiersPerFetch = kORVCAccountingSourceIdentifiersPerFetch);
 // Every source of the kind in the account leaves its line item (detached, deleted, the line item
 // marked modified). Always succeeds; the error is never written.
-bool deleteAllLineItemSourcesForType(const ORVCAccountingPrimaryAccount& account, const QString& type, orv::Error* error = nullptr);
+ORV_ACCOUNTING_TESTS_EXPORT bool deleteAllLineItemSourcesForType(const ORVCAccountingPrimaryAccount& account, const QString& type, orv::Error* error = nullptr);
 // The line items of the account holding a source of one of the kinds (made after the moment when
 // one is given), once per matching source in fetch order: a line item with two matching sources
 // is listed twice. Nothing for no kinds.
-std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>>
+ORV_ACCOUNTING_TESTS_EXPORT std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>>
 lineItemsWithSourcesMatchingTypes(const ORVCAccountingPrimaryAccount& account, const std::optional<QStringList>& types,
                                   const std::optional<orv::Date>& createdAfter);

@@ -9,8 +9,9 @@
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
 #include "Accounting/Import/ORVCAccountingImportCounts.h"
 #include "Accounting/Import/ORVCAccountingQIFImporter.h"
+#include "Accounting/ORVAccountingExport.h"
 
-class ORVCAccountingQIFImportOperation : public ORVCAccountingCalculationOperation {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingQIFImportOperation : public ORVCAccountingCalculationOperation {
 public:
     // The context becomes the parent context when given (the queue supplies one otherwise).
     ORVCAccountingQIFImportOperation(const ORVCQIFDocumentRef& document, const QList<ORVCAccountingImportAccountSpecRef>& accounts,

@@ -12,6 +12,7 @@
 
 #include "Accounting/Import/ORVCAccountingImportCounts.h"
 #include "Accounting/Import/ORVCAccountingTransactionImporterDataSource.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "BankServices/QIF/ORVCQIFBankTransaction.h"
 #include "BankServices/QIF/ORVCQIFDocument.h"
 #include "BankServices/QIF/ORVCQIFInvestmentTransaction.h"
@@ -28,7 +29,7 @@ class ORVCAccountingContext;
 class ORVCAccountingTag;
 class ORVFProgressItem;
 
-class ORVCAccountingQIFImporter : public ORVCAccountingTransactionImporterDataSource,
+class ORV_ACCOUNTING_EXPORT ORVCAccountingQIFImporter : public ORVCAccountingTransactionImporterDataSource,
                                   public std::enable_shared_from_this<ORVCAccountingQIFImporter> {
 public:
     using CategoryRef = std::shared_ptr<ORVCAccountingCategory>;

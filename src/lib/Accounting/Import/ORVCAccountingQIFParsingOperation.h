@@ -6,6 +6,7 @@
 
 #include "Accounting/Core/Engine/ORVCAccountingCalculationOperation.h"
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "BankServices/QIF/ORVCQIFDocument.h"
 
 #include <QByteArray>
@@ -15,7 +16,7 @@
 
 class ORVFProgressItem;
 
-class ORVCAccountingQIFParsingOperation : public ORVCAccountingCalculationOperation {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingQIFParsingOperation : public ORVCAccountingCalculationOperation {
 public:
     ORVCAccountingQIFParsingOperation(const QByteArray& data, const QString& defaultAccountName, const QString& currencyCode);
 

@@ -8,10 +8,11 @@
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
 #include "Accounting/Import/ORVCAccountingImportCounts.h"
 #include "Accounting/Import/ORVCAccountingTabularDataTransactionImporter.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QList>
 
-class ORVCAccountingTabularDataTransactionImportOperation : public ORVCAccountingCalculationOperation,
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTabularDataTransactionImportOperation : public ORVCAccountingCalculationOperation,
                                                             public ORVCAccountingTabularDataTransactionImporterDelegate {
 public:
     // The context is not kept: the queue the operation is added to gives the parent context.

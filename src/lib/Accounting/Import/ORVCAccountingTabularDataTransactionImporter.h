@@ -10,6 +10,7 @@
 
 #include "Accounting/Import/ORVCAccountingImportCounts.h"
 #include "Accounting/Import/ORVCAccountingTransactionImporterDataSource.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QHash>
 
@@ -25,7 +26,7 @@ public:
     virtual bool shouldCancelTabularDataTransactionImporter(ORVCAccountingTabularDataTransactionImporter& importer) = 0;
 };
 
-class ORVCAccountingTabularDataTransactionImporter : public ORVCAccountingTransactionImporterDataSource,
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTabularDataTransactionImporter : public ORVCAccountingTransactionImporterDataSource,
                                                      public std::enable_shared_from_this<ORVCAccountingTabularDataTransactionImporter> {
 public:
     // "tabular-delimited".
@@ -109,6 +110,6 @@ using ORVCAccountingTabularDataTransactionImporterRef = std::shared_ptr<ORVCAcco
 
 // The leading integer of a number text (leading blanks, an optional sign, the digits that
 // follow; 0 without digits); nothing for an empty text. Shared by the file importers.
-std::optional<qint64> orvcImportTransactionNumberForText(const QString& text);
+ORV_ACCOUNTING_TESTS_EXPORT std::optional<qint64> orvcImportTransactionNumberForText(const QString& text);
 // "payee - memo" when both are there; else the payee, or the memo without one.
 QString orvcImportSourceDetails(const QString& payee, const QString& memo);

@@ -17,6 +17,7 @@
 #include "Accounting/Import/ORVCAccountingImportCounts.h"
 #include "Accounting/Import/ORVCAccountingImportMatchPair.h"
 #include "Accounting/Import/ORVCAccountingTransactionImporterDataSource.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QHash>
 #include <QSet>
@@ -31,7 +32,7 @@ class ORVCAccountingContext;
 class ORVCAccountingLineItemSource;
 class ORVCAccountingSecurityLineItem;
 
-class ORVCAccountingTransactionImporter {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTransactionImporter {
 public:
     using DataSource = ORVCAccountingTransactionImporterDataSource;
     using Object = ORVCAccountingImportObject;

@@ -8,6 +8,7 @@
 // Called on the accounting context's queue.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
+#include "Accounting/ORVAccountingExport.h"
 // The import header names the amount type without including it.
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 // (a separate block, so that sorting keeps the amount type first)
@@ -18,7 +19,7 @@
 
 class ORVCAccountingContext;
 
-class ORVCAccountingPaymentContextExtension : public ORVCAccountingContextExtension, public ORVCAccountingImportDeletionObserver {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingPaymentContextExtension : public ORVCAccountingContextExtension, public ORVCAccountingImportDeletionObserver {
 public:
     explicit ORVCAccountingPaymentContextExtension(std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension);
 
@@ -82,4 +83,4 @@ private:
 using ORVCAccountingPaymentContextExtensionRef = std::shared_ptr<ORVCAccountingPaymentContextExtension>;
 
 // The context's payment context extension; null when its data store has no payment extension.
-ORVCAccountingPaymentContextExtensionRef paymentContextExtension(const ORVCAccountingContext& context);
+ORV_ACCOUNTING_EXPORT ORVCAccountingPaymentContextExtensionRef paymentContextExtension(const ORVCAccountingContext& context);

@@ -4,11 +4,12 @@
 // Every accounting context gets a payment context extension, the door to those records.
 
 #include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
+#include "Accounting/ORVAccountingExport.h"
 
 inline const QString ORVCAccountingPaymentExtensionId = QStringLiteral("ORVCAccountingPaymentExtensionId");
 inline constexpr qint64 ORVCAccountingPaymentExtensionVersion = 2;
 
-class ORVCAccountingPaymentExtension : public ORVCAccountingModelExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingPaymentExtension : public ORVCAccountingModelExtension {
 public:
     // Registers the payment entity classes, so that the model binds them when it loads.
     ORVCAccountingPaymentExtension();

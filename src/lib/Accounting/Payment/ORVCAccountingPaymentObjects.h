@@ -7,6 +7,7 @@
 // register account by that account's unique id.
 
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/CalendarUnit.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
@@ -30,7 +31,7 @@ namespace orv {
 class ManagedObjectContext;
 }
 
-class ORVCAccountingOFXPaymentService : public ORVCAccountingManagedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingOFXPaymentService : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("OFXPaymentService");
     enum Slot : int {
@@ -137,7 +138,7 @@ private:
     void setNumber(int slot, const QVariant& number);
 };
 
-class ORVCAccountingOFXPaymentAccountInfo : public ORVCAccountingManagedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingOFXPaymentAccountInfo : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("OFXPaymentAccountInfo");
     enum Slot : int {
@@ -244,7 +245,7 @@ private:
     bool m_announcingPrimaryAccount = false;
 };
 
-class ORVCAccountingPayeeInfo : public ORVCAccountingManagedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingPayeeInfo : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("PayeeInfo");
     enum Slot : int {
@@ -314,7 +315,7 @@ private:
 
 class ORVCAccountingPayeeAccountDescriptor;
 
-class ORVCAccountingPayee : public ORVCAccountingManagedObject {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingPayee : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Payee");
     enum Slot : int {
@@ -343,7 +344,7 @@ public:
     static void deletePayee(const std::shared_ptr<ORVCAccountingPayee>& payee);
 };
 
-class ORVCAccountingPayeeAccountDescriptor : public ORVCAccountingManagedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingPayeeAccountDescriptor : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("PayeeAccountDescriptor");
     enum Slot : int {
@@ -378,7 +379,7 @@ public:
     static void deletePayeeAccountDescriptor(const std::shared_ptr<ORVCAccountingPayeeAccountDescriptor>& descriptor);
 };
 
-class ORVCAccountingOFXPayee : public ORVCAccountingManagedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingOFXPayee : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("OFXPayee");
     enum Slot : int {
@@ -443,7 +444,7 @@ public:
     }
 };
 
-class ORVCAccountingOFXPayment : public ORVCAccountingManagedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingOFXPayment : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("OFXPayment");
     enum Slot : int {
@@ -576,7 +577,7 @@ private:
     int m_contextChangeToken = -1;
 };
 
-class ORVCAccountingOFXPaymentSchedule : public ORVCAccountingManagedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingOFXPaymentSchedule : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("OFXPaymentSchedule");
     enum Slot : int {

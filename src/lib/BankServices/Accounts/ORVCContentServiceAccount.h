@@ -3,6 +3,7 @@
 // card, loan and investment kinds, each computed from the response object's data.
 
 #include "BankServices/ContentService/ORVCMoneyValue.h"
+#include "BankServices/ORVBankServicesExport.h"
 #include "ServiceAccount/ServiceResponse/ORVCServiceResponseObject.h"
 #include "platform/Date.h"
 
@@ -15,7 +16,7 @@ inline const QString ORVCCardAccountTypeCreditString = QStringLiteral("credit");
 inline const QString ORVCCardAccountTypeChargeString = QStringLiteral("charge");
 inline const QString ORVCCardAccountTypeOtherString = QStringLiteral("other");
 
-class ORVCContentServiceAccount : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_EXPORT ORVCContentServiceAccount : public ORVCServiceResponseObject {
 public:
     qint64 identifier() const;
     // "lastRefreshTime" as whole seconds since 1970; 1970-01-01 itself when missing.
@@ -37,7 +38,7 @@ protected:
     std::optional<orv::Date> dateNamed(const char* key) const;
 };
 
-class ORVCBankAccount : public ORVCContentServiceAccount {
+class ORV_BANK_SERVICES_EXPORT ORVCBankAccount : public ORVCContentServiceAccount {
 public:
     QString accountType() const;
     ORVCMoneyValueRef availableBalance() const { return moneyNamed("availableBalance"); }
@@ -54,7 +55,7 @@ protected:
     std::shared_ptr<ORVFSerializableObject> makeInstance() const override;
 };
 
-class ORVCCreditCardAccount : public ORVCContentServiceAccount {
+class ORV_BANK_SERVICES_EXPORT ORVCCreditCardAccount : public ORVCContentServiceAccount {
 public:
     // 0 unknown, 1 credit, 2 charge, 3 other.
     qint32 accountType() const;
@@ -78,7 +79,7 @@ protected:
     std::shared_ptr<ORVFSerializableObject> makeInstance() const override;
 };
 
-class ORVCLoanAccount : public ORVCContentServiceAccount {
+class ORV_BANK_SERVICES_EXPORT ORVCLoanAccount : public ORVCContentServiceAccount {
 public:
     // 0 without a type text, 1 "Mortgage" (any case), 2 any other text.
     qint32 accountType() const;
@@ -105,7 +106,7 @@ protected:
     std::shared_ptr<ORVFSerializableObject> makeInstance() const override;
 };
 
-class ORVCInvestmentAccount : public ORVCContentServiceAccount {
+class ORV_BANK_SERVICES_EXPORT ORVCInvestmentAccount : public ORVCContentServiceAccount {
 public:
     QString accountType() const;
     ORVCMoneyValueRef cashBalance() const { return moneyNamed("cashBalance"); }

@@ -18,6 +18,7 @@
 
 #include "BankServices/Catalogue/ORVCBankServicesConnectionData.h"
 #include "BankServices/Catalogue/ORVCBankServicesSiteData.h"
+#include "BankServices/ORVBankServicesExport.h"
 #include "Foundation/Network/URLRequest.h"
 #include "ServiceAccount/ServiceResponse/ORVCServiceResponseParser.h"
 #include "platform/Error.h"
@@ -30,7 +31,7 @@
 #include <memory>
 #include <optional>
 
-class ORVCBankServicesCatalogRequest {
+class ORV_BANK_SERVICES_EXPORT ORVCBankServicesCatalogRequest {
 public:
     static ORVCServiceResponseSchema catalogRequestSchema();
     // A parser holding that schema, its classes registered.

@@ -4,6 +4,7 @@
 // what it says it supports.
 
 #include "BankServices/OFX/ORVCOFXServiceRequestClient.h"
+#include "BankServices/ORVBankServicesExport.h"
 #include "ServiceAccount/ServiceResponse/ORVCServiceResponseObject.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ enum ORVCBankServicesAccountInfoMessageSupport : qint32 {
     ORVCBankServicesAccountInfoMessageSupported = 2,
 };
 
-class ORVCBankServicesConnectionData : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_EXPORT ORVCBankServicesConnectionData : public ORVCServiceResponseObject {
 public:
     QString connectionId() const;
     // The OFX server; empty when the document names none or no valid address.

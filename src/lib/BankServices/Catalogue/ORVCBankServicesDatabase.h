@@ -3,6 +3,7 @@
 // mapping records, read through the object store. The file is always attached read-only (the
 // catalogue is replaced by a newer download, never edited) and every query binds its values.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "platform/Error.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -11,7 +12,7 @@
 
 class ORVCBankServicesObjectContext;
 
-class ORVCBankServicesDatabase {
+class ORV_BANK_SERVICES_EXPORT ORVCBankServicesDatabase {
 public:
     ORVCBankServicesDatabase();
 

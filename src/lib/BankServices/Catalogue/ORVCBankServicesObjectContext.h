@@ -3,6 +3,7 @@
 // Answers are plain records, so callers on any thread can use them. Source ids and descriptors
 // are bound as predicate arguments, never pasted into a query.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QList>
@@ -23,7 +24,7 @@ struct ORVCBankServicesOutletRecord {
     bool operator==(const ORVCBankServicesOutletRecord&) const = default;
 };
 
-class ORVCBankServicesObjectContext {
+class ORV_BANK_SERVICES_EXPORT ORVCBankServicesObjectContext {
 public:
     explicit ORVCBankServicesObjectContext(std::shared_ptr<orv::ManagedObjectContext> context) : m_context(std::move(context)) {}
 

@@ -3,6 +3,7 @@
 // the sources (one per account kind) it offers and the connection document of each source.
 
 #include "BankServices/Catalogue/ORVCBankServicesSourceData.h"
+#include "BankServices/ORVBankServicesExport.h"
 #include "ServiceAccount/ServiceResponse/ORVCServiceResponseObject.h"
 
 #include <QList>
@@ -10,7 +11,7 @@
 
 #include <memory>
 
-class ORVCBankServicesProviderData : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_EXPORT ORVCBankServicesProviderData : public ORVCServiceResponseObject {
 public:
     // The provider's kind: the exported provider constant ("OFX", "DIRECTACCESS", "WEBDOWNLOAD")
     // that equals the "type" text ignoring case, else that text as it is. A provider without a
@@ -25,7 +26,7 @@ protected:
     std::shared_ptr<ORVFSerializableObject> makeInstance() const override { return std::make_shared<ORVCBankServicesProviderData>(); }
 };
 
-class ORVCBankServicesSiteData : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_EXPORT ORVCBankServicesSiteData : public ORVCServiceResponseObject {
 public:
     QString siteId() const;
     QString name() const;

@@ -1,12 +1,13 @@
 #pragma once
 // One "source" of a catalogue site document: one account kind a provider offers at the site.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "ServiceAccount/ServiceResponse/ORVCServiceResponseObject.h"
 #include "platform/Decimal.h"
 
 #include <optional>
 
-class ORVCBankServicesSourceData : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_EXPORT ORVCBankServicesSourceData : public ORVCServiceResponseObject {
 public:
     QString sourceId() const { return data().value(QStringLiteral("sourceId")).toString(); }
     // The exported source-type constant equal to the text ignoring case; null for other texts.

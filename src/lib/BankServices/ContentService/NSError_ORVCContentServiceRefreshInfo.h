@@ -6,11 +6,12 @@
 
 #include "BankServices/ContentService/ORVCContentServiceItem.h"
 #include "BankServices/Forms/ORVCMfaQAForm.h"
+#include "BankServices/ORVBankServicesExport.h"
 #include "platform/Error.h"
 
 inline const QString ORVCContentServiceRefreshInfoErrorDomain = QStringLiteral("ORVCContentServiceRefreshInfoErrorDomain");
 // The user-information key of the refresh information (an orv::ObjectRef in a QVariant).
 inline const QString ORVCContentServiceRefreshInfoErrorKey = QStringLiteral("refreshInfo");
 
-orv::Error orvcErrorForRefreshInfo(const std::shared_ptr<ORVCContentServiceRefreshInfo>& info);
-orv::Error orvcErrorForMfaRefreshInfo(const std::shared_ptr<ORVCMfaRefreshInfo>& info);
+ORV_BANK_SERVICES_EXPORT orv::Error orvcErrorForRefreshInfo(const std::shared_ptr<ORVCContentServiceRefreshInfo>& info);
+ORV_BANK_SERVICES_EXPORT orv::Error orvcErrorForMfaRefreshInfo(const std::shared_ptr<ORVCMfaRefreshInfo>& info);

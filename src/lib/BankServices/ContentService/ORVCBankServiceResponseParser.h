@@ -3,17 +3,18 @@
 // sub-parser takes over its element with a schema relative to that element and a new model
 // object as the element's value.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "ServiceAccount/ServiceResponse/ORVCServiceResponseParser.h"
 
 // The error domain of content-service and catalogue failures (the code is the answer's status).
 inline const QString ORVCBankServiceErrorDomain = QStringLiteral("ORVCBankServiceErrorDomain");
 
 // The 75 entries of the bank-service answers: element path → class name.
-ORVCServiceResponseSchema bankServiceResponseSchema();
+ORV_BANK_SERVICES_TESTS_EXPORT ORVCServiceResponseSchema bankServiceResponseSchema();
 // A new parser holding that schema.
-std::unique_ptr<ORVCServiceResponseParser> bankServiceResponseParser();
+ORV_BANK_SERVICES_TESTS_EXPORT std::unique_ptr<ORVCServiceResponseParser> bankServiceResponseParser();
 // Registers the response objects, money values and handlers that the schemas name (once).
-void ORVCRegisterBankServiceResponseClasses();
+ORV_BANK_SERVICES_TESTS_EXPORT void ORVCRegisterBankServiceResponseClasses();
 
 // A sub-parser: its own schema, and a new model object as the root of its element.
 class ORVCBankServiceModelParser : public ORVCServiceResponseParser {
@@ -39,7 +40,7 @@ public:
     void endParsing(ORVCXMLEventParser& parser, const QString& elementName) override;
 };
 
-class ORVCBankAccountParser : public ORVCBankServiceModelParser {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCBankAccountParser : public ORVCBankServiceModelParser {
 public:
     ORVCBankAccountParser();
     static ORVCServiceResponseSchema bankAccountSchema();

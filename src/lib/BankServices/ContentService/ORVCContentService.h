@@ -3,6 +3,7 @@
 // login form, as the content service describes it.
 
 #include "BankServices/Forms/ORVCLoginForm.h"
+#include "BankServices/ORVBankServicesExport.h"
 
 #include <QSet>
 #include <QUrl>
@@ -13,7 +14,7 @@ inline const QString ORVCLoanContainerType = QStringLiteral("loans");
 inline const QString ORVCMortgageContainerType = QStringLiteral("mortgage");
 inline const QString ORVCCreditCardContainerType = QStringLiteral("credits");
 
-class ORVCContentService : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_EXPORT ORVCContentService : public ORVCServiceResponseObject {
 public:
     qint64 identifier() const;
     QString name() const;

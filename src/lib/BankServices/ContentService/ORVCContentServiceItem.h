@@ -3,8 +3,9 @@
 // the other small response objects of the content service's answers.
 
 #include "BankServices/Accounts/ORVCContentServiceAccount.h"
+#include "BankServices/ORVBankServicesExport.h"
 
-class ORVCContentServiceRefreshInfo : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_EXPORT ORVCContentServiceRefreshInfo : public ORVCServiceResponseObject {
 public:
     qint64 statusCode() const;
     qint64 contentServiceItemId() const;
@@ -25,7 +26,7 @@ protected:
     std::shared_ptr<ORVFSerializableObject> makeInstance() const override;
 };
 
-class ORVCContentServiceItem : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_EXPORT ORVCContentServiceItem : public ORVCServiceResponseObject {
 public:
     qint64 identifier() const;
     qint64 contentServiceId() const;
@@ -39,7 +40,7 @@ protected:
     std::shared_ptr<ORVFSerializableObject> makeInstance() const override;
 };
 
-class ORVCTransactionCategory : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCTransactionCategory : public ORVCServiceResponseObject {
 public:
     QString className() const override { return QStringLiteral("ORVCTransactionCategory"); }
 
@@ -47,7 +48,7 @@ protected:
     std::shared_ptr<ORVFSerializableObject> makeInstance() const override;
 };
 
-class ORVCTransactionSearchResult : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_EXPORT ORVCTransactionSearchResult : public ORVCServiceResponseObject {
 public:
     // The id of the search's cached result at the service, for later pages of it.
     QString identifier() const;
@@ -81,7 +82,7 @@ enum ORVCInvestmentHoldingType : qint32 {
 };
 
 // One position of an investment account as the service reports it.
-class ORVCInvestmentHolding : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_EXPORT ORVCInvestmentHolding : public ORVCServiceResponseObject {
 public:
     // From the type string ("holdingType", exactly as the service spells it); 0 for any other.
     ORVCInvestmentHoldingType type() const;

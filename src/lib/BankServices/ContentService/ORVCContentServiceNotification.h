@@ -1,6 +1,7 @@
 #pragma once
 // An alert the content service raises on a user's account, as it returns it.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "ServiceAccount/ServiceResponse/ORVCServiceResponseObject.h"
 #include "platform/Decimal.h"
 
@@ -16,7 +17,7 @@ enum ORVCNotificationComparison : qint64 {
     ORVCNotificationComparisonAtLeast = 5,
 };
 
-class ORVCContentServiceNotification : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCContentServiceNotification : public ORVCServiceResponseObject {
 public:
     qint64 identifier() const;
     qint64 contentServiceAccountId() const;

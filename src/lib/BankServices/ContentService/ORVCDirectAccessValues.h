@@ -3,6 +3,7 @@
 // service's form, decimals exactly, money values only when they carry an amount.
 
 #include "BankServices/ContentService/ORVCMoneyValue.h"
+#include "BankServices/ORVBankServicesExport.h"
 #include "platform/Date.h"
 
 #include <QVariantMap>
@@ -14,8 +15,8 @@ namespace orvc_direct_access {
 // The 64-bit integer of a text or number entry; 0 when missing.
 qint64 number(const QVariantMap& data, const QString& key);
 QString string(const QVariantMap& data, const QString& key);
-std::optional<orv::Date> date(const QVariantMap& data, const QString& key);
-std::optional<orv::Decimal> decimal(const QVariantMap& data, const QString& key);
+ORV_BANK_SERVICES_TESTS_EXPORT std::optional<orv::Date> date(const QVariantMap& data, const QString& key);
+ORV_BANK_SERVICES_EXPORT std::optional<orv::Decimal> decimal(const QVariantMap& data, const QString& key);
 // The stored money value, whether or not it has an amount.
 ORVCMoneyValueRef storedMoney(const QVariantMap& data, const QString& key);
 // The stored money value only when it has an amount.

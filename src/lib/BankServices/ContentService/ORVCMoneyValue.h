@@ -2,12 +2,13 @@
 // An amount with its currency code, as the content service sends money: both texts are kept as
 // received and the amount is read exactly as a decimal.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"
 
 #include <optional>
 
-class ORVCMoneyValue : public orv::KeyValueCoding {
+class ORV_BANK_SERVICES_EXPORT ORVCMoneyValue : public orv::KeyValueCoding {
 public:
     QString amount() const { return m_amount; }
     void setAmount(const QString& amount) { m_amount = amount; }

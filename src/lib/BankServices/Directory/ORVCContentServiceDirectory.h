@@ -8,6 +8,7 @@
 // Archives are read from a directory or a site as their root.
 
 #include "BankServices/ContentService/ORVCContentService.h"
+#include "BankServices/ORVBankServicesExport.h"
 #include "platform/KeyedCoding.h"
 
 #include <QMap>
@@ -20,7 +21,7 @@ class KeyedUnarchiver;
 class ORVCContentServiceSite;
 class ORVCContentServiceContainer;
 
-class ORVCContentServiceOrganization : public orv::KeyedCoding {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCContentServiceOrganization : public orv::KeyedCoding {
 public:
     static std::shared_ptr<ORVCContentServiceOrganization> organizationWithId(qint64 identifier, const QString& name);
     qint64 identifier() const { return m_identifier; }
@@ -46,7 +47,7 @@ private:
 
 using ORVCContentServiceOrganizationRef = std::shared_ptr<ORVCContentServiceOrganization>;
 
-class ORVCContentServiceSite : public orv::KeyedCoding, public std::enable_shared_from_this<ORVCContentServiceSite> {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCContentServiceSite : public orv::KeyedCoding, public std::enable_shared_from_this<ORVCContentServiceSite> {
 public:
     static std::shared_ptr<ORVCContentServiceSite> siteWithId(qint64 identifier, const QString& name);
     qint64 identifier() const { return m_identifier; }
@@ -110,7 +111,7 @@ private:
 
 using ORVCContentServiceContainerRef = std::shared_ptr<ORVCContentServiceContainer>;
 
-class ORVCContentServiceDatabase : public orv::KeyedCoding {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCContentServiceDatabase : public orv::KeyedCoding {
 public:
     const QMap<qint64, ORVCContentServiceContainerRef>& containers() const { return m_containers; }
     const QMap<qint64, ORVCContentServiceOrganizationRef>& organizations() const { return m_organizations; }

@@ -2,8 +2,9 @@
 // One login field (a user name, a password, a set of options) with its input components.
 
 #include "BankServices/Forms/ORVCLoginFieldComponent.h"
+#include "BankServices/ORVBankServicesExport.h"
 
-class ORVCLoginField : public ORVCLoginFormNode {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCLoginField : public ORVCLoginFormNode {
 public:
     static std::shared_ptr<ORVCLoginField> field() { return std::make_shared<ORVCLoginField>(); }
 

@@ -4,6 +4,7 @@
 // described.
 
 #include "BankServices/Forms/ORVCLoginFormNode.h"
+#include "BankServices/ORVBankServicesExport.h"
 
 #include <optional>
 
@@ -14,7 +15,7 @@ enum ORVCLoginFieldControlType : qint32 {
     ORVCLoginFieldControlOptions = 3,
 };
 
-class ORVCLoginFieldComponent : public ORVCLoginFormNode {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCLoginFieldComponent : public ORVCLoginFormNode {
 public:
     // The entered value; when never set, the data's "value", else "defaultValue" (kept once read).
     QVariant value() const;

@@ -2,8 +2,9 @@
 // A choice between login fields: only the first field that yields a submission is sent.
 
 #include "BankServices/Forms/ORVCLoginField.h"
+#include "BankServices/ORVBankServicesExport.h"
 
-class ORVCLoginFieldGroup : public ORVCLoginFormNode {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCLoginFieldGroup : public ORVCLoginFormNode {
 public:
     static std::shared_ptr<ORVCLoginFieldGroup> fieldGroup() { return std::make_shared<ORVCLoginFieldGroup>(); }
 

@@ -5,12 +5,13 @@
 // Archives of a form never hold a password: the keychain keeps them (ORVCLoginFormPasswords).
 
 #include "BankServices/Forms/ORVCLoginFieldGroup.h"
+#include "BankServices/ORVBankServicesExport.h"
 
 namespace orv {
 class KeyedUnarchiver;
 }
 
-class ORVCLoginForm : public ORVCLoginFormNode {
+class ORV_BANK_SERVICES_EXPORT ORVCLoginForm : public ORVCLoginFormNode {
 public:
     static std::shared_ptr<ORVCLoginForm> loginForm() { return std::make_shared<ORVCLoginForm>(); }
 

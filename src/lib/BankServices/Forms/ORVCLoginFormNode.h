@@ -3,6 +3,7 @@
 // which fields are submitted, whether values are required, how two filled-in trees compare
 // (passwords apart) and how passwords are copied from one tree into another of the same shape.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "ServiceAccount/ServiceResponse/ORVCServiceResponseObject.h"
 
 #include <QList>
@@ -13,7 +14,7 @@ class ORVCLoginField;
 using ORVCLoginFieldRef = std::shared_ptr<ORVCLoginField>;
 using ORVCLoginFieldList = QList<ORVCLoginFieldRef>;
 
-class ORVCLoginFormNode : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCLoginFormNode : public ORVCServiceResponseObject {
 public:
     // Appends the fields this node submits, each at most once, in form order.
     virtual void fillArrayWithFieldsForSubmission(ORVCLoginFieldList& fields) const;

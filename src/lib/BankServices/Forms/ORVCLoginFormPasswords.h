@@ -4,13 +4,14 @@
 // password components' values in form order.
 
 #include "BankServices/Forms/ORVCLoginForm.h"
+#include "BankServices/ORVBankServicesExport.h"
 #include "platform/Error.h"
 
 namespace orv {
 class Keychain;
 }
 
-class ORVCLoginFormPasswords {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCLoginFormPasswords {
 public:
     // Every password component of the form, in form order.
     static QList<ORVCLoginFieldComponentRef> passwordComponents(const ORVCLoginForm& form);

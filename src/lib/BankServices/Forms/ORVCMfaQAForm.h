@@ -3,10 +3,11 @@
 // picks one) and, per question, optional answer options.
 
 #include "BankServices/Forms/ORVCMfaForm.h"
+#include "BankServices/ORVBankServicesExport.h"
 
 #include <QStringList>
 
-class ORVCMfaQAField : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCMfaQAField : public ORVCServiceResponseObject {
 public:
     bool required() const;
     QString metadata() const { return data().value(QStringLiteral("metadata")).toString(); }
@@ -46,7 +47,7 @@ private:
 
 using ORVCMfaQAFieldRef = std::shared_ptr<ORVCMfaQAField>;
 
-class ORVCMfaQAForm : public ORVCMfaForm {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCMfaQAForm : public ORVCMfaForm {
 public:
     // The question fields under "qaFields"; empty when there are none.
     QList<ORVCMfaQAFieldRef> fields() const;
@@ -59,7 +60,7 @@ protected:
 };
 
 // Whether an item waits for a challenge to be answered, and the challenge.
-class ORVCMfaRefreshInfo : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_EXPORT ORVCMfaRefreshInfo : public ORVCServiceResponseObject {
 public:
     bool hasErrorCode() const { return data().contains(QStringLiteral("errorCode")); }
     bool hasMessage() const;

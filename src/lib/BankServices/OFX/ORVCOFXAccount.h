@@ -7,6 +7,7 @@
 #include "BankServices/OFX/ORVCOFXCodes.h"
 #include "BankServices/OFX/ORVCOFXInvestmentSecurity.h"
 #include "BankServices/OFX/ORVCOFXStatement.h"
+#include "BankServices/ORVBankServicesExport.h"
 
 #include <QList>
 
@@ -46,7 +47,7 @@ private:
 
 using ORVCOFXAccountRef = std::shared_ptr<ORVCOFXAccount>;
 
-class ORVCOFXBankAccount : public ORVCOFXAccount {
+class ORV_BANK_SERVICES_EXPORT ORVCOFXBankAccount : public ORVCOFXAccount {
 public:
     ORVCOFXBankAccount() = default;
     ORVCOFXBankAccount(const QString& name, qint32 status, const QString& currencyCode, qint32 type, const QString& accountNumber,
@@ -84,7 +85,7 @@ private:
     qint32 m_billPayStatus = ORVCOFXServiceStatusNone;
 };
 
-class ORVCOFXCreditCardAccount : public ORVCOFXAccount {
+class ORV_BANK_SERVICES_EXPORT ORVCOFXCreditCardAccount : public ORVCOFXAccount {
 public:
     ORVCOFXCreditCardAccount() = default;
     ORVCOFXCreditCardAccount(const QString& name, qint32 status, const QString& currencyCode, const QString& accountNumber,
@@ -101,7 +102,7 @@ private:
     std::optional<orv::Decimal> m_availableBalance;
 };
 
-class ORVCOFXInvestmentAccount : public ORVCOFXAccount {
+class ORV_BANK_SERVICES_EXPORT ORVCOFXInvestmentAccount : public ORVCOFXAccount {
 public:
     ORVCOFXInvestmentAccount() = default;
     ORVCOFXInvestmentAccount(const QString& name, qint32 status, const QString& currencyCode, qint32 type, qint32 holdingType,

@@ -2,6 +2,8 @@
 // The OFX bank account aggregate (BANKACCTFROM or BANKACCTTO): type, ACCTID, BANKID, ACCTKEY
 // and BRANCHID. A shared, mutable value object; texts are null when absent.
 
+#include "BankServices/ORVBankServicesExport.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -16,7 +18,7 @@ enum ORVCOFXBankAccountType : qint32 {
     ORVCOFXBankAccountTypeCreditLine = 4,
 };
 
-class ORVCOFXBankAccountInfo {
+class ORV_BANK_SERVICES_EXPORT ORVCOFXBankAccountInfo {
 public:
     qint32 accountType() const { return m_accountType; }
     void setAccountType(qint32 type) { m_accountType = type; }

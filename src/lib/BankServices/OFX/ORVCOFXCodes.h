@@ -3,6 +3,8 @@
 // carry. Every table reads its text without regard to letter case and surrounding blanks (banks
 // write "Credit" and "BUY    "); unknown or empty text reads as 0.
 
+#include "BankServices/ORVBankServicesExport.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -73,33 +75,33 @@ enum ORVCOFXServiceStatus : qint32 {
 
 namespace ORVCOFXCodes {
 // TRNTYPE: CREDIT 1 … OTHER 17.
-qint32 bankTransactionType(const QString& text);
+ORV_BANK_SERVICES_TESTS_EXPORT qint32 bankTransactionType(const QString& text);
 // CORRECTACTION: REPLACE 1, DELETE 2.
-qint32 correctingAction(const QString& text);
+ORV_BANK_SERVICES_TESTS_EXPORT qint32 correctingAction(const QString& text);
 // The investment transaction element names: BUYDEBT 1 … TRANSFER 20.
-qint32 investmentTransactionType(const QString& elementName);
+ORV_BANK_SERVICES_TESTS_EXPORT qint32 investmentTransactionType(const QString& elementName);
 // BUYTYPE: BUY 1, BUYTOCOVER 2.
-qint32 buyType(const QString& text);
+ORV_BANK_SERVICES_TESTS_EXPORT qint32 buyType(const QString& text);
 // SELLTYPE: SELL 1, SELLSHORT 2.
-qint32 sellType(const QString& text);
+ORV_BANK_SERVICES_TESTS_EXPORT qint32 sellType(const QString& text);
 // OPTBUYTYPE: BUYTOOPEN 1, BUYTOCLOSE 2.
-qint32 optionBuyType(const QString& text);
+ORV_BANK_SERVICES_TESTS_EXPORT qint32 optionBuyType(const QString& text);
 // OPTSELLTYPE: SELLTOOPEN 1, SELLTOCLOSE 2.
-qint32 optionSellType(const QString& text);
+ORV_BANK_SERVICES_TESTS_EXPORT qint32 optionSellType(const QString& text);
 // INCOMETYPE: CGLONG 1, CGSHORT 2, DIV 3, INTEREST 4, MISC 5.
-qint32 incomeType(const QString& text);
+ORV_BANK_SERVICES_TESTS_EXPORT qint32 incomeType(const QString& text);
 // SELLREASON: CALL 1, SELL 2, MATURITY 3.
-qint32 sellReason(const QString& text);
+ORV_BANK_SERVICES_TESTS_EXPORT qint32 sellReason(const QString& text);
 // OPTACTION: EXERCISE 1, ASSIGN 2, EXPIRE 3.
-qint32 optionActionType(const QString& text);
+ORV_BANK_SERVICES_TESTS_EXPORT qint32 optionActionType(const QString& text);
 // SVCSTATUS: ACTIVE 1, PEND 2, AVAIL 3.
-qint32 serviceStatus(const QString& text);
+ORV_BANK_SERVICES_TESTS_EXPORT qint32 serviceStatus(const QString& text);
 // UNIQUEIDTYPE: CUSIP 1, any other named type 2, none 0.
-qint32 uniqueIdType(const QString& text);
+ORV_BANK_SERVICES_TESTS_EXPORT qint32 uniqueIdType(const QString& text);
 // The security list elements: STOCKINFO 1, MFINFO 2, OPTINFO 3, DEBTINFO 4, OTHERINFO 5.
-qint32 securityType(const QString& elementName);
+ORV_BANK_SERVICES_TESTS_EXPORT qint32 securityType(const QString& elementName);
 // The position elements: POSSTOCK 1, POSMF 2, POSOPT 3, POSDEBT 4, POSOTHER 5.
-qint32 positionType(const QString& elementName);
+ORV_BANK_SERVICES_TESTS_EXPORT qint32 positionType(const QString& elementName);
 // ACCTTYPE of bank accounts: CHECKING 1, SAVINGS 2, MONEYMRKT 3, CREDITLINE 4.
 qint32 bankAccountType(const QString& text);
 // The ACCTTYPE text of types 1 to 4; a null string for any other.

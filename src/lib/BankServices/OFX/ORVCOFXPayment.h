@@ -4,6 +4,7 @@
 // single payments and payment models. Shared, mutable value objects; texts are null when absent.
 
 #include "BankServices/OFX/ORVCOFXBankAccountInfo.h"
+#include "BankServices/ORVBankServicesExport.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 
@@ -14,7 +15,7 @@
 #include <optional>
 
 // PAYEE: the recipient's name, street lines, city, state, postal code, country and phone.
-class ORVCOFXPayeeAddress {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCOFXPayeeAddress {
 public:
     const QString& recipient() const { return m_recipient; } // NAME
     void setRecipient(const QString& text) { m_recipient = text; }
@@ -55,7 +56,7 @@ using ORVCOFXPayeeAddressRef = std::shared_ptr<ORVCOFXPayeeAddress>;
 
 // PMTINFO. The payee is named either by its id at the server or by its address (with the bank
 // account it is paid into); a part left empty is not written.
-class ORVCOFXPaymentInfo {
+class ORV_BANK_SERVICES_EXPORT ORVCOFXPaymentInfo {
 public:
     ORVCOFXPaymentInfo() = default;
     ORVCOFXPaymentInfo(const QString& payeeId, const QString& payeeListId);
@@ -133,11 +134,11 @@ namespace ORVCOFXPaymentCodes {
 // The PMTPRCCODE text as its status, letter case ignored; 0 for none or any other text.
 qint32 processingStatus(const QString& text);
 // The FREQ text as its frequency, letter case ignored; 0 for none or any other text.
-qint32 paymentFrequency(const QString& text);
+ORV_BANK_SERVICES_TESTS_EXPORT qint32 paymentFrequency(const QString& text);
 // The FREQ text of a frequency from 1 to 9; null for any other number.
-QString paymentFrequencyText(qint32 frequency);
+ORV_BANK_SERVICES_TESTS_EXPORT QString paymentFrequencyText(qint32 frequency);
 // The IDSCOPE text as its scope: 1 GLOBAL, 2 USER, letter case ignored; 0 otherwise.
-qint32 payeeIdScope(const QString& text);
+ORV_BANK_SERVICES_TESTS_EXPORT qint32 payeeIdScope(const QString& text);
 } // namespace ORVCOFXPaymentCodes
 
 // What a payee list reports of one payee (PAYEERS, PAYEEMODRS or PAYEEDELRS). The standard

@@ -4,6 +4,8 @@
 // their last four characters (ACCTID, BANKID, ACCTKEY, PAYACCT). The file is private to the
 // user (mode 0600).
 
+#include "BankServices/ORVBankServicesExport.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -15,7 +17,7 @@ inline const QString ORVCOFXLoggingFilePathDefault = QStringLiteral("ORVCOFXLogg
 namespace ORVCOFXProtocolLog {
 
 // The document with its secrets masked and its account numbers cut, in either OFX form.
-QByteArray maskedDocument(const QByteArray& document);
+ORV_BANK_SERVICES_TESTS_EXPORT QByteArray maskedDocument(const QByteArray& document);
 
 // Appends an entry ("request" or "answer") when the switch is on and a file is set.
 void append(const QString& direction, const QUrl& server, int httpStatus, const QByteArray& document);

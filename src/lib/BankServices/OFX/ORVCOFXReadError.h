@@ -5,6 +5,7 @@
 // underlying error for logs. NSCocoaErrorDomain, ORVCOFXCorruptDocumentError (259), with the
 // line and column under the keys below.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -18,7 +19,7 @@ inline const QString ORVCOFXReadErrorColumnKey = QStringLiteral("ORVCOFXReadErro
 // The error in words for a failed read of `xml` (the normalised document, whose lines are the
 // file's); an error of another kind than the XML reader's, or one the document's markup does not
 // show (the reader's handlers refused something that is well-formed), is answered as it is.
-orv::Error orvcOFXReadErrorInWords(const QByteArray& xml, const orv::Error& readError);
+ORV_BANK_SERVICES_EXPORT orv::Error orvcOFXReadErrorInWords(const QByteArray& xml, const orv::Error& readError);
 
 // The error of a file cut off before its end (no OFX end tag anywhere): the last line and the
 // innermost aggregate still open there, found on the file's own text, since the conversion of an
@@ -28,4 +29,4 @@ std::optional<orv::Error> orvcOFXCutOffError(const QByteArray& data, const orv::
 
 // True when `later` names a place of the file after the place `earlier` names (errors without a
 // place come first).
-bool orvcOFXReadErrorIsLater(const orv::Error& later, const orv::Error& earlier);
+ORV_BANK_SERVICES_EXPORT bool orvcOFXReadErrorIsLater(const orv::Error& later, const orv::Error& earlier);

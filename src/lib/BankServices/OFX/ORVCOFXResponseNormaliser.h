@@ -3,6 +3,7 @@
 // (XML), decoding the bytes as the header or declaration says, and closing the leaf elements
 // SGML leaves open so that the XML reader can read the document.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -22,7 +23,7 @@ namespace ORVCOFXResponseNormaliser {
 // 1 for an OFX 1.x document (a header block of "OFXHEADER:" lines), 2 for an OFX 2.x one (an
 // XML declaration or the OFX processing instruction first), 0 for anything else. Blank lines
 // and a UTF-8 byte-order mark before either are allowed.
-int documentVersion(const QByteArray& data);
+ORV_BANK_SERVICES_TESTS_EXPORT int documentVersion(const QByteArray& data);
 
 // The normalised UTF-8 XML of an OFX 1.x or 2.x document; nothing with an error otherwise.
 std::optional<QByteArray> normalisedXML(const QByteArray& data, qint64 maximumSize, orv::Error* error);

@@ -1,6 +1,7 @@
 #pragma once
 // A server's OFX profile (PROFRS): its sign-on realms and its message sets by kind and version.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -53,7 +54,7 @@ using ORVCOFXSignonRealmRef = std::shared_ptr<const ORVCOFXSignonRealm>;
 class ORVCOFXServiceProfile;
 using ORVCOFXServiceProfileRef = std::shared_ptr<const ORVCOFXServiceProfile>;
 
-class ORVCOFXServiceProfile {
+class ORV_BANK_SERVICES_EXPORT ORVCOFXServiceProfile {
 public:
     // In document order; callers use the last.
     const QList<ORVCOFXSignonRealmRef>& signonRealms() const { return m_signonRealms; }

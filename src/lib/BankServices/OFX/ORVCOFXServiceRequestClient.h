@@ -2,6 +2,8 @@
 // The client identity an OFX sign-on names: APPID and APPVER, with a name for people. Some banks
 // accept only certain clients, so the identity a connection presents can be chosen.
 
+#include "BankServices/ORVBankServicesExport.h"
+
 #include <QString>
 
 #include <memory>
@@ -16,7 +18,7 @@ inline const QString ORVCOFXClientApplicationVersionDefault = QStringLiteral("OR
 // The descriptor of the program's own identity.
 inline constexpr qint64 ORVCOFXServiceRequestClientOwnDescriptor = 0;
 
-class ORVCOFXServiceRequestClient {
+class ORV_BANK_SERVICES_EXPORT ORVCOFXServiceRequestClient {
 public:
     ORVCOFXServiceRequestClient(const QString& name, const QString& identifier, const QString& version);
 

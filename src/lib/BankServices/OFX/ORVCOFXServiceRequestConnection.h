@@ -13,6 +13,7 @@
 #include "BankServices/OFX/ORVCOFXServiceProfile.h"
 #include "BankServices/OFX/ORVCOFXServiceRequestTransformer.h"
 #include "BankServices/OFX/ORVCOFXServiceResponse.h"
+#include "BankServices/ORVBankServicesExport.h"
 #include "platform/Error.h"
 
 #include <QList>
@@ -33,7 +34,7 @@ inline constexpr qint64 ORVCOFXURLErrorBadServerResponse = -1011;
 // NSURLErrorDomain code of a server address that is not https.
 inline constexpr qint64 ORVCOFXURLErrorInsecureServer = -1022;
 
-class ORVCOFXServiceRequestConnection {
+class ORV_BANK_SERVICES_EXPORT ORVCOFXServiceRequestConnection {
 public:
     // One exchange of the writer's request as it stands. The answer read, or none with the
     // transport, HTTP or reader error. Statuses inside the answer are not looked at.

@@ -11,6 +11,7 @@
 #include "BankServices/OFX/ORVCOFXPayment.h"
 #include "BankServices/OFX/ORVCOFXServiceRequestClient.h"
 #include "BankServices/OFX/ORVCOFXUserCredentials.h"
+#include "BankServices/ORVBankServicesExport.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
 
@@ -59,7 +60,7 @@ enum ORVCOFXSyncOption : qint32 {
 };
 
 // One message request of a request document.
-struct ORVCOFXMessageRequest {
+struct ORV_BANK_SERVICES_TESTS_EXPORT ORVCOFXMessageRequest {
     enum class Kind {
         Profile,             // PROFRQ
         AccountInformation,  // ACCTINFORQ
@@ -101,7 +102,7 @@ inline const QString ORVCOFXAnonymousUser = QStringLiteral("anonymous00000000000
 class ORVCOFXServiceRequestTransformer;
 using ORVCOFXServiceRequestTransformerRef = std::shared_ptr<ORVCOFXServiceRequestTransformer>;
 
-class ORVCOFXServiceRequestTransformer {
+class ORV_BANK_SERVICES_EXPORT ORVCOFXServiceRequestTransformer {
 public:
     using Clock = std::function<orv::Date()>;
     using IdentifierGenerator = std::function<QString()>;

@@ -6,6 +6,7 @@
 #include "BankServices/OFX/ORVCOFXAccount.h"
 #include "BankServices/OFX/ORVCOFXSynchronizedResponse.h"
 #include "BankServices/OFX/ORVCOFXTransactionResponse.h"
+#include "BankServices/ORVBankServicesExport.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,7 +21,7 @@ inline constexpr qint64 ORVCOFXDefaultMaximumResponseSize = 64LL * 1024 * 1024;
 
 class ORVCOFXServiceResponseParser;
 
-class ORVCOFXServiceResponse {
+class ORV_BANK_SERVICES_EXPORT ORVCOFXServiceResponse {
 public:
     // SONRS's STATUS.
     const ORVCOFXStatus& signonStatus() const { return m_signonStatus; }
@@ -88,7 +89,7 @@ using ORVCOFXServiceResponseRef = std::shared_ptr<ORVCOFXServiceResponse>;
 
 // Reads normalised OFX (the output of standardizeOFXResponse) into a response. Each call reads
 // with a parser of its own, so one instance serves every thread.
-class ORVCOFXServiceResponseParser {
+class ORV_BANK_SERVICES_EXPORT ORVCOFXServiceResponseParser {
 public:
     // The response, or none with the reader's error (with line and column) for malformed XML, a
     // document type declaration, a root other than OFX or nesting deeper than 256 elements.

@@ -4,6 +4,7 @@
 
 #include "BankServices/OFX/ORVCOFXPayment.h"
 #include "BankServices/OFX/ORVCOFXStatement.h"
+#include "BankServices/ORVBankServicesExport.h"
 #include "platform/Error.h"
 
 #include <QString>
@@ -11,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-struct ORVCOFXStatus {
+struct ORV_BANK_SERVICES_EXPORT ORVCOFXStatus {
     std::optional<qint64> code; // empty when absent or unreadable
     QString severity;           // INFO, WARN or ERROR as written; null when absent
     QString message;            // null when absent

@@ -3,6 +3,8 @@
 // status bits the connection keeps with them. A copy is independent of the original. The
 // password never appears in a description or in debug output.
 
+#include "BankServices/ORVBankServicesExport.h"
+
 #include <QDebug>
 #include <QString>
 #include <QtGlobal>
@@ -15,7 +17,7 @@ enum : qint64 {
     ORVCOFXUserCredentialsClientUIDRequiredStatus = 2, // the server requires CLIENTUID
 };
 
-class ORVCOFXUserCredentials {
+class ORV_BANK_SERVICES_EXPORT ORVCOFXUserCredentials {
 public:
     ORVCOFXUserCredentials() = default;
     ORVCOFXUserCredentials(const QString& username, const QString& password);
@@ -44,4 +46,4 @@ private:
 
 using ORVCOFXUserCredentialsRef = std::shared_ptr<ORVCOFXUserCredentials>;
 
-QDebug operator<<(QDebug debug, const ORVCOFXUserCredentials& credentials);
+ORV_BANK_SERVICES_TESTS_EXPORT QDebug operator<<(QDebug debug, const ORVCOFXUserCredentials& credentials);

@@ -5,6 +5,7 @@
 // Each account gives its transactions identifiers with a generator of its own, so that reading
 // the same file again gives the same identifiers.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "BankServices/QIF/ORVCQIFTransaction.h"
 #include "BankServices/QIF/ORVCQIFTransactionUniqueIdentifierGenerator.h"
 
@@ -31,7 +32,7 @@ enum ORVCQIFAccountType : qint32 {
 
 using ORVCQIFTransactionRef = std::shared_ptr<ORVCQIFTransaction>;
 
-class ORVCQIFAccount {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCQIFAccount {
 public:
     QString name() const { return m_name; }
     void setName(const QString& name) { m_name = name; }

@@ -2,6 +2,7 @@
 // A transaction of a bank, cash or credit-card section of a QIF file, with its splits and the
 // transaction-type keyword of its "N" line.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "BankServices/QIF/ORVCQIFBankTransactionSplitItem.h"
 #include "BankServices/QIF/ORVCQIFTransaction.h"
 
@@ -23,7 +24,7 @@ enum ORVCQIFBankTransactionType : qint32 {
 
 using ORVCQIFBankTransactionSplitItemRef = std::shared_ptr<ORVCQIFBankTransactionSplitItem>;
 
-class ORVCQIFBankTransaction : public ORVCQIFTransaction {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCQIFBankTransaction : public ORVCQIFTransaction {
 public:
     ORVCQIFBankTransactionType type() const { return m_type; }
     void setType(ORVCQIFBankTransactionType type) { m_type = type; }

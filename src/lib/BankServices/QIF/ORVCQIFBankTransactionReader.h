@@ -5,11 +5,12 @@
 // splits). Codes are read in either case. The caller resolves categories and classes; here the
 // "L" and "S" texts are kept as written ("category/class:class").
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "BankServices/QIF/ORVCQIFBankTransaction.h"
 
 #include <functional>
 
-class ORVCQIFBankTransactionReader {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCQIFBankTransactionReader {
 public:
     // Reads a "D" text into a date; absent when it does not read.
     using DateReader = std::function<std::optional<orv::Date>(const QString& text)>;
@@ -42,7 +43,7 @@ private:
 // orders) reads every date in that order instead. `lineNumbers` (one per line, when given) are
 // the lines' numbers in the file; each transaction keeps its record's first.
 class ORVCQIFTransactionUniqueIdentifierGenerator;
-QList<std::shared_ptr<ORVCQIFBankTransaction>> orvcReadQIFBankTransactionSection(const QStringList& lines,
+ORV_BANK_SERVICES_TESTS_EXPORT QList<std::shared_ptr<ORVCQIFBankTransaction>> orvcReadQIFBankTransactionSection(const QStringList& lines,
                                                                                  ORVCQIFTransactionUniqueIdentifierGenerator& generator,
                                                                                  int dateFormat = 0,
                                                                                  const QList<qsizetype>& lineNumbers = {});

@@ -2,6 +2,8 @@
 // A category of a QIF file: from its "!Type:Cat" list, or named by a transaction's "L" or "S"
 // line. Names are full paths, parent and child joined by colons ("Auto:Fuel").
 
+#include "BankServices/ORVBankServicesExport.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -15,7 +17,7 @@ enum ORVCQIFCategoryType : qint32 {
     ORVCQIFCategoryTypeExpense = 2,
 };
 
-class ORVCQIFCategory {
+class ORV_BANK_SERVICES_EXPORT ORVCQIFCategory {
 public:
     ORVCQIFCategory() = default;
     explicit ORVCQIFCategory(const QString& name) : m_name(name) {}

@@ -3,6 +3,7 @@
 // looked up without regard to case. Accounts only named by a transfer ("[Name]") are kept apart
 // from the declared accounts until a header declares them.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "BankServices/QIF/ORVCQIFAccount.h"
 #include "BankServices/QIF/ORVCQIFCategory.h"
 #include "BankServices/QIF/ORVCQIFSecurity.h"
@@ -13,7 +14,7 @@
 
 #include <memory>
 
-class ORVCQIFDocument {
+class ORV_BANK_SERVICES_EXPORT ORVCQIFDocument {
 public:
     // The declared accounts (and the account of data without a header), in file order.
     const QList<ORVCQIFAccountRef>& accounts() const { return m_accounts; }

@@ -3,6 +3,7 @@
 // security ("Y"), price ("I"), shares ("Q"), commission ("O") and the amount moved to or from
 // another account ("$", the account named by "L").
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "BankServices/QIF/ORVCQIFSecurity.h"
 #include "BankServices/QIF/ORVCQIFTransaction.h"
 
@@ -41,7 +42,7 @@ enum ORVCQIFInvestmentAction : qint32 {
     ORVCQIFInvestmentActionLast = 37,
 };
 
-class ORVCQIFInvestmentTransaction : public ORVCQIFTransaction {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCQIFInvestmentTransaction : public ORVCQIFTransaction {
 public:
     qint32 type() const { return m_type; }
     void setType(qint32 type) { m_type = type; }

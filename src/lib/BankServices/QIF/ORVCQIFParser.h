@@ -10,6 +10,7 @@
 // the whole parse with Cocoa 259 naming the line ("ORVCQIFLineNumber" in the user info), so a
 // partial document is never taken for the whole file.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "BankServices/QIF/ORVCQIFDocument.h"
 #include "Foundation/Formatters/ORVFDateFormatInferenceEngine.h"
 #include "platform/Error.h"
@@ -26,7 +27,7 @@ inline constexpr qint64 ORVCQIFDefaultMaximumDataSize = 64LL * 1024 * 1024;
 // The user-info key of the 1-based line a read error names.
 inline const QString ORVCQIFLineNumberErrorKey = QStringLiteral("ORVCQIFLineNumber");
 
-class ORVCQIFParser {
+class ORV_BANK_SERVICES_EXPORT ORVCQIFParser {
 public:
     // Date format 0 (each section's dates read in the order that fits them all), the name
     // "Unknown", the bound of the setting.

@@ -2,6 +2,7 @@
 // A security of a QIF file ("!Type:Security" records, or named by an investment line's "Y"),
 // with the prices of its "!Type:Prices" lines.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 
@@ -39,7 +40,7 @@ struct ORVCQIFSecurityPrice {
     std::optional<orv::Decimal> volume;
 };
 
-class ORVCQIFSecurity {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCQIFSecurity {
 public:
     QString name() const { return m_name; }
     void setName(const QString& name) { m_name = name; }

@@ -2,6 +2,7 @@
 // Gives transactions read from files an identifier made from their date, amount and payee, unique
 // among the identifiers this generator has given (repeated transactions get a prefix).
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 
@@ -11,7 +12,7 @@
 
 #include <optional>
 
-class ORVCQIFTransactionUniqueIdentifierGenerator {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCQIFTransactionUniqueIdentifierGenerator {
 public:
     // The date as "yyyyMMdd" (Gregorian, current time zone), the amount's text and the payee (its
     // Base64 MD5 digest when 11 or more characters long), joined without separators; on a

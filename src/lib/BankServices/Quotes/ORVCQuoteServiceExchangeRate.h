@@ -1,6 +1,7 @@
 #pragma once
 // One exchange rate of the quote service's answer: a typed view of its JSON object.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "Foundation/XML/ORVFSerializableObject.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
@@ -9,7 +10,7 @@
 
 #include <optional>
 
-class ORVCQuoteServiceExchangeRate : public ORVFSerializableObject {
+class ORV_BANK_SERVICES_EXPORT ORVCQuoteServiceExchangeRate : public ORVFSerializableObject {
 public:
     ORVCQuoteServiceExchangeRate() = default;
     // Takes a copy of the decoded JSON object.
@@ -36,5 +37,5 @@ protected:
 using ORVCQuoteServiceExchangeRateRef = std::shared_ptr<ORVCQuoteServiceExchangeRate>;
 
 // One record per dictionary of a decoded JSON array, in order; other elements are skipped.
-QList<ORVCQuoteServiceExchangeRateRef> orvcArrayOfQuoteServiceExchangeRates(const QVariantList& receiver);
-QList<ORVCQuoteServiceExchangeRateRef> orvcArrayOfQuoteServiceInvalidExchangeRates(const QVariantList& receiver);
+ORV_BANK_SERVICES_TESTS_EXPORT QList<ORVCQuoteServiceExchangeRateRef> orvcArrayOfQuoteServiceExchangeRates(const QVariantList& receiver);
+ORV_BANK_SERVICES_TESTS_EXPORT QList<ORVCQuoteServiceExchangeRateRef> orvcArrayOfQuoteServiceInvalidExchangeRates(const QVariantList& receiver);

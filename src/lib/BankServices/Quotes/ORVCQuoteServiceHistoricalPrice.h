@@ -4,6 +4,7 @@
 //
 // Key beyond the common ones: "trading-date".
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "BankServices/Quotes/ORVCQuoteServicePriceRecord.h"
 #include "platform/Date.h"
 
@@ -11,7 +12,7 @@
 
 #include <optional>
 
-class ORVCQuoteServiceHistoricalPrice : public ORVCQuoteServicePriceRecord {
+class ORV_BANK_SERVICES_EXPORT ORVCQuoteServiceHistoricalPrice : public ORVCQuoteServicePriceRecord {
 public:
     ORVCQuoteServiceHistoricalPrice() = default;
     explicit ORVCQuoteServiceHistoricalPrice(const QVariantMap& data) : ORVCQuoteServicePriceRecord(data) {}

@@ -4,6 +4,7 @@
 //
 // Keys beyond the common ones: "timestamp", "previous-close-price".
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "BankServices/Quotes/ORVCQuoteServicePriceRecord.h"
 #include "platform/Date.h"
 
@@ -11,7 +12,7 @@
 
 #include <optional>
 
-class ORVCQuoteServiceMarketPrice : public ORVCQuoteServicePriceRecord {
+class ORV_BANK_SERVICES_EXPORT ORVCQuoteServiceMarketPrice : public ORVCQuoteServicePriceRecord {
 public:
     ORVCQuoteServiceMarketPrice() = default;
     explicit ORVCQuoteServiceMarketPrice(const QVariantMap& data) : ORVCQuoteServicePriceRecord(data) {}

@@ -6,6 +6,7 @@
 // Keys: "symbol", "currency", "open-price", "close-price", "adjusted-close-price", "high-price",
 // "low-price", "volume".
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "Foundation/XML/ORVFSerializableObject.h"
 #include "platform/Decimal.h"
 
@@ -15,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-class ORVCQuoteServicePriceRecord : public ORVFSerializableObject {
+class ORV_BANK_SERVICES_EXPORT ORVCQuoteServicePriceRecord : public ORVFSerializableObject {
 public:
     using Value = std::optional<orv::Decimal>;
 

@@ -14,6 +14,7 @@
 // The secret is a setting ("ORVCQuoteServiceRequestTokenSecret") whose registered default is the
 // value built into the program; an empty stored value reads as the built-in one.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "platform/Date.h"
 
 #include <QByteArray>
@@ -25,7 +26,7 @@ namespace orv {
 class UserDefaults;
 }
 
-class ORVCQuoteServiceRequestToken {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCQuoteServiceRequestToken {
 public:
     ORVCQuoteServiceRequestToken() = delete;
 

@@ -6,6 +6,7 @@
 // after 60 seconds without data, and carrying the program's identity ("ORV-Client", the one
 // every service client sends) and a request token made for it ("ORV-Request-Token").
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "BankServices/Quotes/ORVCQuoteServiceExchangeRate.h"
 #include "BankServices/Quotes/ORVCQuoteServiceHistoricalPrice.h"
 #include "BankServices/Quotes/ORVCQuoteServiceMarketPrice.h"
@@ -19,7 +20,7 @@
 // The British pound: securities of this currency are quoted in pence unless they say otherwise.
 inline const QString ORVCQuoteServiceBritishPoundCurrencyCode = QStringLiteral("GBP");
 
-class ORVCQuoteServiceSession : public ORVFURLSession {
+class ORV_BANK_SERVICES_EXPORT ORVCQuoteServiceSession : public ORVFURLSession {
 public:
     using Clock = std::function<orv::Date()>;
     // The prices and the invalid and unknown symbols of the answer, or (on failure) no prices,

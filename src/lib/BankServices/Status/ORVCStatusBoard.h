@@ -3,6 +3,7 @@
 // relevant messages) and which still deserve attention (the important ones). Lists are computed
 // and the delegate is called on the board's queue; its notifications arrive on the main thread.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "BankServices/Status/ORVCStatusMessage.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NotificationCenter.h"
@@ -23,7 +24,7 @@ public:
     virtual void statusBoardRelevantMessagesDidChange(ORVCStatusBoard&) {}
 };
 
-class ORVCStatusBoard : public std::enable_shared_from_this<ORVCStatusBoard> {
+class ORV_BANK_SERVICES_EXPORT ORVCStatusBoard : public std::enable_shared_from_this<ORVCStatusBoard> {
 public:
     // A board on `dispatchQueue` (the main queue when null), not observing, with empty lists.
     ORVCStatusBoard(const std::shared_ptr<ORVCStatusMonitor>& statusMonitor, const orv::DispatchQueue& dispatchQueue);

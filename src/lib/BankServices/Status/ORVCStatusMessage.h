@@ -2,6 +2,7 @@
 // One service message of the status feed: what it says, where its full content lives, and the
 // triggers that decide on which installations it is shown.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 #include "platform/Date.h"
 #include "platform/KeyValueCoding.h"
@@ -44,7 +45,7 @@ class ORVCStatusMessageTriggerSet;
 using ORVCStatusMessageRef = std::shared_ptr<ORVCStatusMessage>;
 using ORVCStatusMessageList = QList<ORVCStatusMessageRef>;
 
-class ORVCStatusMessage : public orv::KeyValueCoding {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCStatusMessage : public orv::KeyValueCoding {
 public:
     ORVCStatusMessage();
     ~ORVCStatusMessage() override;

@@ -3,6 +3,7 @@
 // message applies to a board; the set asks those present in a fixed order and stops at the
 // first that says no.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "BankServices/Status/ORVCStatusMessage.h"
 
 class ORVCStatusMessageTrigger {
@@ -48,7 +49,7 @@ private:
 };
 
 // Inclusive bounds on the system's and the application's versions; 0.0.0 is unset.
-class ORVCStatusMessageVersionTrigger : public ORVCStatusMessageTrigger {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCStatusMessageVersionTrigger : public ORVCStatusMessageTrigger {
 public:
     NSOperatingSystemVersion osMinVersion() const { return m_osMinVersion; }
     void setOsMinVersion(const NSOperatingSystemVersion& version) { m_osMinVersion = version; }
@@ -89,7 +90,7 @@ private:
     QSet<QString> m_equivalentMessageIDs;
 };
 
-class ORVCStatusMessageTriggerSet : public std::enable_shared_from_this<ORVCStatusMessageTriggerSet> {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCStatusMessageTriggerSet : public std::enable_shared_from_this<ORVCStatusMessageTriggerSet> {
 public:
     explicit ORVCStatusMessageTriggerSet(const ORVCStatusMessageRef& message) : m_message(message) {}
 

@@ -4,6 +4,7 @@
 // on the application's network activity: a URL task that starts when the last check is 900
 // seconds old or more causes one. The monitor also keeps which messages the user has read.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "BankServices/Status/ORVCStatusMessage.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NotificationCenter.h"
@@ -28,7 +29,7 @@ inline const QString ORVStatusReadMessagesDefaultsKey = QStringLiteral("ORVStatu
 
 Q_DECLARE_METATYPE(ORVCStatusMessageList)
 
-class ORVCStatusMonitor : public std::enable_shared_from_this<ORVCStatusMonitor> {
+class ORV_BANK_SERVICES_EXPORT ORVCStatusMonitor : public std::enable_shared_from_this<ORVCStatusMonitor> {
 public:
     using Clock = std::function<orv::Date()>;
     static constexpr double kCheckInterval = 900.0; // seconds between checks caused by network activity

@@ -4,12 +4,13 @@
 // messages, each global identifier once, leave the parser; equivalence groups are merged
 // across the feed (transitively within a domain) when the document ends.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "BankServices/Status/ORVCStatusMessage.h"
 #include "Foundation/XML/ORVFXMLParser.h"
 
 #include <QHash>
 
-class ORVCStatusXMLParser : public ORVFXMLParser {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCStatusXMLParser : public ORVFXMLParser {
 public:
     ORVCStatusXMLParser();
 

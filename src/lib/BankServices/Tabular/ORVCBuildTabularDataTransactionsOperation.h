@@ -2,6 +2,7 @@
 // Turns the rows of an imported file into transactions by the role of each column. Runs on an
 // operation queue; a cancelled build ends with the rows finished before it noticed.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "BankServices/Tabular/ORVCTabularDataDocument.h"
 #include "platform/Error.h"
 #include "platform/Operation.h"
@@ -10,7 +11,7 @@
 
 #include <optional>
 
-class ORVCBuildTabularDataTransactionsOperation : public orv::Operation {
+class ORV_BANK_SERVICES_EXPORT ORVCBuildTabularDataTransactionsOperation : public orv::Operation {
 public:
     ORVCBuildTabularDataTransactionsOperation(const ORVCTabularRows& rows, const QList<int>& columnCodes,
                                               int dateFormatInferenceType,

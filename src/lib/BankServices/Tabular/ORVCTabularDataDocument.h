@@ -2,6 +2,7 @@
 // What the file-import assistant keeps between its steps: the file's rows, the role of each
 // column, the chosen date format and the built transactions.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "BankServices/QIF/ORVCQIFTransactionUniqueIdentifierGenerator.h"
 #include "BankServices/Tabular/ORVCTabularDataTransaction.h"
 
@@ -27,7 +28,7 @@ enum ORVCTabularColumnCode : int {
 using ORVCTabularRows = QList<QStringList>;
 using ORVCTabularDataUniqueIDGeneratorRef = std::shared_ptr<ORVCQIFTransactionUniqueIdentifierGenerator>;
 
-class ORVCTabularDataDocument {
+class ORV_BANK_SERVICES_EXPORT ORVCTabularDataDocument {
 public:
     const ORVCTabularRows& rows() const { return m_rows; }
     void setRows(const ORVCTabularRows& rows) { m_rows = rows; }

@@ -3,6 +3,7 @@
 // text or neither) and the signs of amounts and share quantities that follow from it.
 
 #include "BankServices/ContentService/ORVCMoneyValue.h"
+#include "BankServices/ORVBankServicesExport.h"
 #include "ServiceAccount/ServiceResponse/ORVCServiceResponseObject.h"
 #include "platform/Date.h"
 
@@ -19,7 +20,7 @@ enum ORVCContentServiceTransactionType : qint32 {
     ORVCContentServiceTransactionTypeOther = 3,
 };
 
-class ORVCContentServiceTransaction : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_EXPORT ORVCContentServiceTransaction : public ORVCServiceResponseObject {
 public:
     qint64 identifier() const;
     qint64 accountId() const;
@@ -51,7 +52,7 @@ protected:
     virtual ORVCContentServiceTransactionType directionForQuantityDependentSubtype() const;
 };
 
-class ORVCBankTransaction : public ORVCContentServiceTransaction {
+class ORV_BANK_SERVICES_EXPORT ORVCBankTransaction : public ORVCContentServiceTransaction {
 public:
     qint64 checkNumber() const;
     QString className() const override { return QStringLiteral("ORVCBankTransaction"); }
@@ -60,7 +61,7 @@ protected:
     std::shared_ptr<ORVFSerializableObject> makeInstance() const override;
 };
 
-class ORVCCreditCardTransaction : public ORVCContentServiceTransaction {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCCreditCardTransaction : public ORVCContentServiceTransaction {
 public:
     QString className() const override { return QStringLiteral("ORVCCreditCardTransaction"); }
 
@@ -68,7 +69,7 @@ protected:
     std::shared_ptr<ORVFSerializableObject> makeInstance() const override;
 };
 
-class ORVCLoanTransaction : public ORVCContentServiceTransaction {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCLoanTransaction : public ORVCContentServiceTransaction {
 public:
     ORVCMoneyValueRef principalAmount() const;
     ORVCMoneyValueRef interestAmount() const;
@@ -79,7 +80,7 @@ protected:
     std::shared_ptr<ORVFSerializableObject> makeInstance() const override;
 };
 
-class ORVCInvestmentTransaction : public ORVCContentServiceTransaction {
+class ORV_BANK_SERVICES_EXPORT ORVCInvestmentTransaction : public ORVCContentServiceTransaction {
 public:
     ORVCMoneyValueRef commission() const;
     ORVCMoneyValueRef orderHandlingFee() const;

@@ -2,6 +2,7 @@
 // The property-valuation client session: asks the service for the value estimate of one address
 // on behalf of a signed-in user.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "BankServices/Valuation/ORVCZillowPropertyEstimate.h"
 #include "Foundation/Network/ORVFURLSession.h"
 
@@ -10,7 +11,7 @@
 // Errors the valuation service reports in its answer (code: the answer's code).
 inline const QString ORVCZillowServiceErrorDomain = QStringLiteral("ORVCZillowServiceErrorDomain");
 
-class ORVCZillowServiceSession : public ORVFURLSession {
+class ORV_BANK_SERVICES_EXPORT ORVCZillowServiceSession : public ORVFURLSession {
 public:
     // The estimate (null when the answer held none), or the error.
     using EstimateCompletion = std::function<void(const ORVCZillowPropertyEstimateRef& estimate, const orv::Error& error)>;

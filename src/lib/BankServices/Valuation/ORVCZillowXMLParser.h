@@ -3,10 +3,11 @@
 // updated among its results. Elements without a handler are skipped by themselves, so "result"
 // and "message" may sit at any depth and a result's fields inside wrapper elements.
 
+#include "BankServices/ORVBankServicesExport.h"
 #include "BankServices/Valuation/ORVCZillowPropertyEstimate.h"
 #include "Foundation/XML/ORVFXMLParser.h"
 
-class ORVCZillowXMLParser : public ORVFXMLParser {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCZillowXMLParser : public ORVFXMLParser {
 public:
     ORVCZillowXMLParser();
 

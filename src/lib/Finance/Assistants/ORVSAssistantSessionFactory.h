@@ -12,6 +12,7 @@
 // session type and passes the arguments, which reach the maker unchanged. A request for a maker
 // nobody registered, or with other types than the maker's, is logged and answers no session.
 
+#include "Finance/ORVFinanceExport.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 
 #include <QHash>
@@ -33,7 +34,7 @@ struct ORVSAssistantSessionMaker {
     std::type_index signature = typeid(void);
 };
 
-class ORVSAssistantSessionFactory {
+class ORV_FINANCE_EXPORT ORVSAssistantSessionFactory {
 public:
     ORVSAssistantSessionFactory();
     virtual ~ORVSAssistantSessionFactory();

@@ -9,6 +9,7 @@
 // which runs at once on the caller's thread. The cache of the last sign-in is guarded by a
 // mutex: `reset` and `fetchTokenWithDelegate` may run on any thread while a sign-in runs.
 
+#include "Finance/ORVFinanceExport.h"
 #include "ServiceAccount/Authentication/ORVCAuthenticationToken.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
@@ -38,7 +39,7 @@ inline constexpr qint64 ORVSAuthenticationMissingCredentialsError = 13;
 inline constexpr qint64 ORVSAuthenticationInvalidCredentialsError = 2;
 
 // Asked for a new user name and password when a sign-in lacks them or the service rejected them.
-class ORVSAuthenticationControllerDelegate {
+class ORV_FINANCE_TESTS_EXPORT ORVSAuthenticationControllerDelegate {
 public:
     // Called once: the new user and password, or `cancelled` true. May be called on any thread.
     using CredentialsHandler = std::function<void(const QString& user, const QString& password, bool cancelled)>;
@@ -47,7 +48,7 @@ public:
     virtual void controllerDidFailAuthentication(ORVSAuthenticationController& controller, CredentialsHandler handler) = 0;
 };
 
-class ORVSAuthenticationController : public std::enable_shared_from_this<ORVSAuthenticationController> {
+class ORV_FINANCE_EXPORT ORVSAuthenticationController : public std::enable_shared_from_this<ORVSAuthenticationController> {
 public:
     // Controllers live in std::shared_ptr: their queued sign-ins keep them alive.
     static std::shared_ptr<ORVSAuthenticationController> create(const QUrl& serviceURL);

@@ -17,6 +17,7 @@
 // the endpoint defaults, or a local folder under the application's data folder when
 // "ORVSSupportsLocalSiteInfo" is on and it holds the document.
 
+#include "Finance/ORVFinanceExport.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Error.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -45,7 +46,7 @@ inline const QString ORVSBankServicesConnectionInfoURLEndpointDefault = QStringL
 inline const QString ORVSSupportsLocalSiteInfoDefault = QStringLiteral("ORVSSupportsLocalSiteInfo");
 inline const QString ORVSSuppressBankServicesCatalogRefreshDefault = QStringLiteral("ORVSSuppressBankServicesCatalogRefresh");
 
-class ORVSBankServicesController {
+class ORV_FINANCE_EXPORT ORVSBankServicesController {
 public:
     // Where the controller keeps and finds its files. Empty folders mean the user's standard
     // ones (caches and application data).

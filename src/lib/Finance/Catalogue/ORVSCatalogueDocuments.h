@@ -5,6 +5,7 @@
 
 #include "BankServices/Catalogue/ORVCBankServicesConnectionData.h"
 #include "BankServices/OFX/ORVCOFXServiceRequestClient.h"
+#include "Finance/ORVFinanceExport.h"
 #include "platform/Error.h"
 
 #include <QString>
@@ -13,7 +14,7 @@
 #include <optional>
 
 // An institution's OFX connection document.
-struct ORVSOFXConnectionInfo {
+struct ORV_FINANCE_TESTS_EXPORT ORVSOFXConnectionInfo {
     QString connectionId;
     QUrl url;        // the OFX server
     QUrl profileURL; // where the server's profile is read; may be empty
@@ -37,4 +38,4 @@ struct ORVSOFXConnectionInfo {
 
 // The connection document below the base location (ORVCBankServicesCatalogRequest's request and
 // fetch), or none with the error.
-std::optional<ORVSOFXConnectionInfo> orvsFetchConnectionInfo(const QString& connectionId, const QUrl& base, orv::Error* error);
+ORV_FINANCE_TESTS_EXPORT std::optional<ORVSOFXConnectionInfo> orvsFetchConnectionInfo(const QString& connectionId, const QUrl& base, orv::Error* error);

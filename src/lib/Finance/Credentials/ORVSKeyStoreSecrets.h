@@ -7,6 +7,8 @@
 // Service, a locked keyring) the entry stays as it is and a later read tries again, so nothing
 // is ever dropped.
 
+#include "Finance/ORVFinanceExport.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,7 +22,7 @@ class Error;
 // already holds a password for that user and service (shared with other entries and documents),
 // that one stays in use and the entry only takes the marker. Answers how many entries were
 // moved; entries the keychain refused stay in the file.
-int orvsMoveClearPasswordsToKeychain(ORVFEncryptedStore& store);
+ORV_FINANCE_TESTS_EXPORT int orvsMoveClearPasswordsToKeychain(ORVFEncryptedStore& store);
 
 // The first user stored for the service and context, or a null string.
 QString orvsFirstUserForService(ORVFEncryptedStore& store, const QString& service, const QByteArray& context);

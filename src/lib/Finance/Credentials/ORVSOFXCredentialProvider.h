@@ -11,6 +11,7 @@
 // this provider) on the same thread does not block.
 
 #include "BankServices/OFX/ORVCOFXUserCredentials.h"
+#include "Finance/ORVFinanceExport.h"
 #include "platform/Error.h"
 
 #include <QMutex>
@@ -36,7 +37,7 @@ enum ORVSOFXAuthChallengeDisposition : qint64 {
 
 // The question handed to the delegate: the server, and the credentials proposed to the user
 // (after the answer: those handed back). Thread-safe.
-class ORVSOFXAuthChallenge {
+class ORV_FINANCE_EXPORT ORVSOFXAuthChallenge {
 public:
     explicit ORVSOFXAuthChallenge(const QUrl& url);
 
@@ -56,7 +57,7 @@ private:
     qint64 m_previousFailureCount = 0;
 };
 
-class ORVSOFXAuthChallengeResolving {
+class ORV_FINANCE_EXPORT ORVSOFXAuthChallengeResolving {
 public:
     // The disposition and, for ORVSOFXAuthChallengeUseCredential, the credentials. May be called
     // on any thread, once.
@@ -69,7 +70,7 @@ public:
                                              const QString& accountID, Completion completion) = 0;
 };
 
-class ORVSOFXCredentialProvider : public std::enable_shared_from_this<ORVSOFXCredentialProvider> {
+class ORV_FINANCE_TESTS_EXPORT ORVSOFXCredentialProvider : public std::enable_shared_from_this<ORVSOFXCredentialProvider> {
 public:
     using Completion = std::function<void(ORVCOFXUserCredentialsRef credentials, const orv::Error& error)>;
 

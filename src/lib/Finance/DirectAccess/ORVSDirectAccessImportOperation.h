@@ -26,6 +26,7 @@
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
 #include "Finance/DirectAccess/ORVSDirectAccessImporter.h"
 #include "Finance/DirectAccess/ORVSDirectAccessOperation.h"
+#include "Finance/ORVFinanceExport.h"
 
 #include <QSet>
 #include <QStringList>
@@ -39,7 +40,7 @@ class ORVFProgressItem;
 // The page size of the searches and of the importer's batches.
 inline constexpr qint64 ORVSDirectAccessImportPageSize = 50;
 
-class ORVSDirectAccessImportOperation : public ORVSDirectAccessOperation {
+class ORV_FINANCE_EXPORT ORVSDirectAccessImportOperation : public ORVSDirectAccessOperation {
 public:
     using SpecRef = ORVCAccountingImportAccountSpecRef;
 

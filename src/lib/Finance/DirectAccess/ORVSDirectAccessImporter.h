@@ -15,6 +15,7 @@
 #include "BankServices/ContentService/ORVCContentServiceItem.h"
 #include "BankServices/Requests/ORVCServiceRequest_Data.h"
 #include "BankServices/Transactions/ORVCContentServiceTransaction.h"
+#include "Finance/ORVFinanceExport.h"
 
 #include <QHash>
 #include <QVariantList>
@@ -31,12 +32,12 @@ class ORVCAccountingImportBankServiceAccountInfo;
 // The account class of a new document account for the service account: a bank account of type 1 to
 // 4 gives 1001 to 1004, any other bank account 1000 (cash); a card 5001, a loan 4000, an investment
 // account 2000; anything else 1001.
-quint64 primaryAccountClass(const ORVCContentServiceAccount& account);
+ORV_FINANCE_TESTS_EXPORT quint64 primaryAccountClass(const ORVCContentServiceAccount& account);
 // The account's currency code; for a bank account without one that of its current balance, for a
 // card the first found among its money values. Logged (a soft check) and null when there is none.
-QString currencyCodeForContentServiceAccount(const ORVCContentServiceAccount& account);
+ORV_FINANCE_TESTS_EXPORT QString currencyCodeForContentServiceAccount(const ORVCContentServiceAccount& account);
 
-class ORVSDirectAccessImporter : public ORVCAccountingTransactionImporterDataSource,
+class ORV_FINANCE_TESTS_EXPORT ORVSDirectAccessImporter : public ORVCAccountingTransactionImporterDataSource,
                                  public std::enable_shared_from_this<ORVSDirectAccessImporter> {
 public:
     // The transactions of that range of the cached search result, or none with the error.

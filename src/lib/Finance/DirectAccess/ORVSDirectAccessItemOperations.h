@@ -11,12 +11,13 @@
 #include "BankServices/Forms/ORVCLoginField.h"
 #include "BankServices/Requests/ORVCServiceRequest_Data.h"
 #include "Finance/DirectAccess/ORVSDirectAccessOperation.h"
+#include "Finance/ORVFinanceExport.h"
 
 #include <QSet>
 
 #include <optional>
 
-class ORVSDirectAccessRetrieveItemsOperation : public ORVSDirectAccessOperation {
+class ORV_FINANCE_TESTS_EXPORT ORVSDirectAccessRetrieveItemsOperation : public ORVSDirectAccessOperation {
 public:
     // An empty id set asks for every item.
     ORVSDirectAccessRetrieveItemsOperation(const QSet<qint64>& itemIDs, const QUrl& serviceURL, const QString& version);
@@ -37,7 +38,7 @@ private:
     bool m_includeAccounts = false;
 };
 
-class ORVSDirectAccessRemoveItemsOperation : public ORVSDirectAccessOperation {
+class ORV_FINANCE_TESTS_EXPORT ORVSDirectAccessRemoveItemsOperation : public ORVSDirectAccessOperation {
 public:
     ORVSDirectAccessRemoveItemsOperation(const QSet<qint64>& itemIDs, const QUrl& serviceURL, const QString& version);
     QString className() const override { return QStringLiteral("ORVSDirectAccessRemoveItemsOperation"); }
@@ -62,7 +63,7 @@ private:
     bool m_removeAllItems = false;
 };
 
-class ORVSDirectAccessUpdateItemOperation : public ORVSDirectAccessOperation {
+class ORV_FINANCE_TESTS_EXPORT ORVSDirectAccessUpdateItemOperation : public ORVSDirectAccessOperation {
 public:
     ORVSDirectAccessUpdateItemOperation(qint64 itemID, const ORVCLoginFieldList& credentials, const QUrl& serviceURL,
                                         const QString& version);

@@ -20,6 +20,7 @@
 #include "BankServices/ContentService/ORVCContentService.h"
 #include "BankServices/ContentService/ORVCContentServiceItem.h"
 #include "BankServices/Forms/ORVCMfaQAForm.h"
+#include "Finance/ORVFinanceExport.h"
 #include "ServiceAccount/Authentication/ORVCAuthenticationToken.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
@@ -53,7 +54,7 @@ using ORVSMfaResponseHandler = std::function<void(std::shared_ptr<ORVCMfaForm> a
 // must be called exactly once, from any thread. The optional members say through their
 // `answers…` companion whether the delegate takes part; the operations never call one whose
 // companion answers false.
-class ORVSDirectAccessOperationDelegate {
+class ORV_FINANCE_EXPORT ORVSDirectAccessOperationDelegate {
 public:
     virtual ~ORVSDirectAccessOperationDelegate();
 
@@ -81,7 +82,7 @@ public:
                                                        const std::shared_ptr<ORVCMfaRefreshInfo>& info, ORVSMfaResponseHandler handler);
 };
 
-class ORVSDirectAccessOperation : public orv::Operation {
+class ORV_FINANCE_TESTS_EXPORT ORVSDirectAccessOperation : public orv::Operation {
 public:
     using Clock = std::function<orv::Date()>;
     // Pauses the polling thread for that many seconds (cancel may end the pause early).

@@ -17,6 +17,7 @@
 
 #include "BankServices/Requests/ORVCServiceRequest_Data.h"
 #include "Finance/DirectAccess/ORVSDirectAccessOperation.h"
+#include "Finance/ORVFinanceExport.h"
 #include "Foundation/Threading/ORVFOperationQueueBehaviors.h"
 
 #include <QSet>
@@ -51,7 +52,7 @@ public:
     }
 };
 
-class ORVSDirectAccessRefreshOperation : public ORVSDirectAccessOperation, public ORVFOperationQueueBehaviors {
+class ORV_FINANCE_EXPORT ORVSDirectAccessRefreshOperation : public ORVSDirectAccessOperation, public ORVFOperationQueueBehaviors {
 public:
     // An empty id set refreshes every item of the service account.
     ORVSDirectAccessRefreshOperation(const QSet<qint64>& itemIDs, const QUrl& serviceURL, const QString& version);

@@ -8,6 +8,7 @@
 // goes, under whatever server it was stored, so that no password is left that nothing reaches.
 
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+#include "Finance/ORVFinanceExport.h"
 
 #include <QStringList>
 
@@ -17,7 +18,7 @@ class ORVCAccountingContext;
 class ORVFEncryptedStore;
 class ORVSBankServicesController;
 
-class ORVSBankServicesRemoveAccountInfoOperation : public ORVCAccountingOperation {
+class ORV_FINANCE_TESTS_EXPORT ORVSBankServicesRemoveAccountInfoOperation : public ORVCAccountingOperation {
 public:
     ORVSBankServicesRemoveAccountInfoOperation(const QStringList& primaryAccountIDs, std::shared_ptr<ORVFEncryptedStore> credentialStore);
     ~ORVSBankServicesRemoveAccountInfoOperation() override;

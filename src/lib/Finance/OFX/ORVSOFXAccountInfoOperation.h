@@ -16,6 +16,7 @@
 #include "BankServices/OFX/ORVCOFXServiceRequestTransformer.h"
 #include "BankServices/OFX/ORVCOFXUserCredentials.h"
 #include "Finance/Catalogue/ORVSCatalogueDocuments.h"
+#include "Finance/ORVFinanceExport.h"
 #include "platform/DispatchQueue.h"
 
 #include <optional>
@@ -29,7 +30,7 @@ inline const QString ORVSOFXSupportsCoffraAppIDDefault = QStringLiteral("ORVSOFX
 // The https address that receives the client-identity report; no report without it.
 inline const QString ORVSOFXAppIDNotificationURLEndpointDefault = QStringLiteral("ORVSOFXAppIDNotificationURL");
 
-class ORVSOFXAccountInfoOperation : public ORVCAccountingOperation {
+class ORV_FINANCE_TESTS_EXPORT ORVSOFXAccountInfoOperation : public ORVCAccountingOperation {
 public:
     using Accounts = QList<ORVCOFXAccountRef>;
 

@@ -10,6 +10,7 @@
 #include "BankServices/OFX/ORVCOFXServiceRequestTransformer.h"
 #include "BankServices/OFX/ORVCOFXUserCredentials.h"
 #include "Finance/Catalogue/ORVSCatalogueDocuments.h"
+#include "Finance/ORVFinanceExport.h"
 #include "platform/Error.h"
 
 #include <memory>
@@ -48,8 +49,8 @@ void orvsApplyProfileToCredentials(const ORVCOFXServiceProfile& profile, ORVCOFX
 
 // The OFX description of an account connected by OFX (its bank-service account information has
 // connection type 2): a bank, credit-card or investment account of its kind, or null.
-ORVCOFXAccountRef orvsOFXAccountInfo(ORVCAccountingContext& context, const ORVCAccountingPrimaryAccount& account);
+ORV_FINANCE_TESTS_EXPORT ORVCOFXAccountRef orvsOFXAccountInfo(ORVCAccountingContext& context, const ORVCAccountingPrimaryAccount& account);
 
 // NSURLErrorDomain -1003 (host not found) or -1204 to -1200 (secure connection and server
 // certificate failures).
-bool orvsIsNetworkConfigurationError(const orv::Error& error);
+ORV_FINANCE_TESTS_EXPORT bool orvsIsNetworkConfigurationError(const orv::Error& error);

@@ -17,6 +17,7 @@
 #include "BankServices/OFX/ORVCOFXServiceRequestTransformer.h"
 #include "BankServices/OFX/ORVCOFXUserCredentials.h"
 #include "Finance/Catalogue/ORVSCatalogueDocuments.h"
+#include "Finance/ORVFinanceExport.h"
 
 #include <QUrl>
 
@@ -27,7 +28,7 @@ class ORVCAccountingContext;
 class ORVFEncryptedStore;
 class ORVSBankServicesController;
 
-class ORVSOFXCredentialValidationOperation : public ORVCAccountingOperation {
+class ORV_FINANCE_TESTS_EXPORT ORVSOFXCredentialValidationOperation : public ORVCAccountingOperation {
 public:
     // The stored credentials of a connected account.
     ORVSOFXCredentialValidationOperation(const QString& primaryAccountID, std::shared_ptr<ORVFEncryptedStore> credentialStore);

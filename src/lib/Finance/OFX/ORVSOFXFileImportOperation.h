@@ -7,6 +7,7 @@
 
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
+#include "Finance/ORVFinanceExport.h"
 
 #include <QStringList>
 
@@ -15,7 +16,7 @@
 
 class ORVFProgressItem;
 
-class ORVSOFXFileImportOperation : public ORVCAccountingOperation {
+class ORV_FINANCE_TESTS_EXPORT ORVSOFXFileImportOperation : public ORVCAccountingOperation {
 public:
     using SpecRef = ORVCAccountingImportAccountSpecRef;
 

@@ -32,6 +32,7 @@
 #include "BankServices/OFX/ORVCOFXStatement.h"
 #include "BankServices/OFX/ORVCOFXUserCredentials.h"
 #include "Finance/Catalogue/ORVSCatalogueDocuments.h"
+#include "Finance/ORVFinanceExport.h"
 #include "platform/Date.h"
 
 #include <QMutex>
@@ -51,7 +52,7 @@ class ORVSBankServicesController;
 class ORVSOFXAuthChallengeResolving;
 class ORVSOFXCredentialProvider;
 
-class ORVSOFXImportOperation : public ORVCAccountingOperation {
+class ORV_FINANCE_EXPORT ORVSOFXImportOperation : public ORVCAccountingOperation {
 public:
     using SpecRef = ORVCAccountingImportAccountSpecRef;
     using Clock = std::function<orv::Date()>;

@@ -10,24 +10,25 @@
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 #include "BankServices/OFX/ORVCOFXBankAccountInfo.h"
 #include "BankServices/OFX/ORVCOFXPayment.h"
+#include "Finance/ORVFinanceExport.h"
 
 #include <QString>
 #include <QStringList>
 
 // ---- Payments ----
 // "%@ (DUE: %@, STATUS: %@)" with the payee info's name, the short due date and the status text.
-QString paymentDescription(const ORVCAccountingOFXPayment& payment);
+ORV_FINANCE_TESTS_EXPORT QString paymentDescription(const ORVCAccountingOFXPayment& payment);
 // "None", "Processing", "Paid", "Insufficient Funds", "Failed", "Canceled" for 0 to 5; null otherwise.
-QString statusStringValue(const ORVCAccountingOFXPayment& payment);
+ORV_FINANCE_TESTS_EXPORT QString statusStringValue(const ORVCAccountingOFXPayment& payment);
 // The due date in the short date style, without time; null without a due date.
-QString dueDateStringValue(const ORVCAccountingOFXPayment& payment);
+ORV_FINANCE_TESTS_EXPORT QString dueDateStringValue(const ORVCAccountingOFXPayment& payment);
 // The amount in the payment's currency: that of its currency code (the document's, else the
 // code's own currency information; nothing is added to the document), else that of the paying
 // register account. Null without amount or currency.
-QString transactionAmountStringValue(const ORVCAccountingOFXPayment& payment);
+ORV_FINANCE_TESTS_EXPORT QString transactionAmountStringValue(const ORVCAccountingOFXPayment& payment);
 // Only a payment still to be processed (status 1) can be cancelled.
-bool canCancel(const ORVCAccountingOFXPayment& payment);
-bool isScheduledPayment(const ORVCAccountingOFXPayment& payment);
+ORV_FINANCE_TESTS_EXPORT bool canCancel(const ORVCAccountingOFXPayment& payment);
+ORV_FINANCE_TESTS_EXPORT bool isScheduledPayment(const ORVCAccountingOFXPayment& payment);
 
 QStringList keyPathsForValuesAffectingPaymentDescription();
 QStringList keyPathsForValuesAffectingStatusStringValue();
@@ -40,9 +41,9 @@ void orvsRegisterPaymentDisplayValues();
 
 // ---- Payment schedules ----
 // "%@ (START: %@, FREQUENCY: %@)" with the payee info's name, the short start date and the frequency text.
-QString paymentScheduleDescription(const ORVCAccountingOFXPaymentSchedule& schedule);
+ORV_FINANCE_TESTS_EXPORT QString paymentScheduleDescription(const ORVCAccountingOFXPaymentSchedule& schedule);
 // "Monthy", "Weekly", ... "Annually" for 0 to 8, as they stand; null otherwise.
-QString paymentFrequencyStringValue(const ORVCAccountingOFXPaymentSchedule& schedule);
+ORV_FINANCE_TESTS_EXPORT QString paymentFrequencyStringValue(const ORVCAccountingOFXPaymentSchedule& schedule);
 
 // ---- Tables ----
 QString orvsPaymentStatusText(qint64 status);
@@ -50,6 +51,6 @@ QString orvsPaymentFrequencyText(qint64 frequency);
 
 // ---- Payee infos ----
 // Always an address, also when every field is empty.
-ORVCOFXPayeeAddressRef payeeAddress(const ORVCAccountingPayeeInfo& info);
+ORV_FINANCE_TESTS_EXPORT ORVCOFXPayeeAddressRef payeeAddress(const ORVCAccountingPayeeInfo& info);
 // None without a bank account id.
-ORVCOFXBankAccountInfoRef payeeBankAccount(const ORVCAccountingPayeeInfo& info);
+ORV_FINANCE_TESTS_EXPORT ORVCOFXBankAccountInfoRef payeeBankAccount(const ORVCAccountingPayeeInfo& info);

@@ -15,6 +15,7 @@
 #include "BankServices/OFX/ORVCOFXPayment.h"
 #include "BankServices/OFX/ORVCOFXSynchronizedResponse.h"
 #include "BankServices/OFX/ORVCOFXTransactionResponse.h"
+#include "Finance/ORVFinanceExport.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
 
@@ -41,22 +42,22 @@ inline const QString ORVSUnknownPayeeName = QStringLiteral("UNKNOWN PAYEE");
 Q_DECLARE_METATYPE(QList<ORVCOFXTransactionResponseRef>)
 
 // The rejected transaction responses an error of code 1 lists (empty for any other error).
-QList<ORVCOFXTransactionResponseRef> orvsPaymentErrorUnderlyingObjects(const orv::Error& error);
+ORV_FINANCE_TESTS_EXPORT QList<ORVCOFXTransactionResponseRef> orvsPaymentErrorUnderlyingObjects(const orv::Error& error);
 
 // ---- The entry points ----
 // Payees: added and modified ones are updated or made (payee info, payee, OFX payee in the
 // service), deleted ones leave their own service. Token: the service's payeeSyncToken.
-[[nodiscard]] bool processPayeeSyncResponse(ORVCAccountingPaymentContextExtension& extension, const ORVCOFXPayeeSyncResponse& response,
+[[nodiscard]] ORV_FINANCE_TESTS_EXPORT bool processPayeeSyncResponse(ORVCAccountingPaymentContextExtension& extension, const ORVCOFXPayeeSyncResponse& response,
                                             const ORVCAccountingOFXPaymentServiceRef& service, orv::Error* error = nullptr);
 // Payments of the account: made or updated; the register transaction of the payment (its
 // "ofxpayment" line-item source) moves to the processing date and takes the check number; its
 // line item is deleted for statuses 3, 4 and 5. Token: the account's paymentSyncToken.
-[[nodiscard]] bool processPaymentSyncResponse(ORVCAccountingPaymentContextExtension& extension, const ORVCOFXPaymentSyncResponse& response,
+[[nodiscard]] ORV_FINANCE_TESTS_EXPORT bool processPaymentSyncResponse(ORVCAccountingPaymentContextExtension& extension, const ORVCOFXPaymentSyncResponse& response,
                                               const ORVCAccountingOFXPaymentAccountInfoRef& account, const orv::Date& syncDate,
                                               orv::Error* error = nullptr);
 // Payment models of the account: schedules made, updated or removed. Token: the account's
 // paymentScheduleSyncToken.
-[[nodiscard]] bool processPaymentModelSyncResponse(ORVCAccountingPaymentContextExtension& extension,
+[[nodiscard]] ORV_FINANCE_TESTS_EXPORT bool processPaymentModelSyncResponse(ORVCAccountingPaymentContextExtension& extension,
                                                    const ORVCOFXPaymentModelSyncResponse& response,
                                                    const ORVCAccountingOFXPaymentAccountInfoRef& account, const orv::Date& syncDate,
                                                    orv::Error* error = nullptr);
@@ -87,4 +88,4 @@ qint64 orvsPaymentStatusForProcessingStatus(qint32 processingStatus);
 // The schedule frequency (0 monthly ... 8 yearly) of an OFX FREQ number; 0 for none or any other.
 qint64 orvsPaymentScheduleFrequencyForOFXFrequency(qint32 frequency);
 // A check number text as its positive integer value ("0042" is 42); none when it is not one.
-std::optional<qint64> orvsCheckNumberValue(const QString& text);
+ORV_FINANCE_TESTS_EXPORT std::optional<qint64> orvsCheckNumberValue(const QString& text);

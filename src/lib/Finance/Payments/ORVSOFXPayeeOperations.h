@@ -8,6 +8,7 @@
 // without a request and without a commit.
 
 #include "BankServices/OFX/ORVCOFXPayment.h"
+#include "Finance/ORVFinanceExport.h"
 #include "Finance/Payments/ORVSOFXPaymentOperation.h"
 
 #include <QStringList>
@@ -32,7 +33,7 @@ private:
     QString m_accountKey;
 };
 
-class ORVSOFXPayeeAddOperation : public ORVSOFXPayeeOperation {
+class ORV_FINANCE_TESTS_EXPORT ORVSOFXPayeeAddOperation : public ORVSOFXPayeeOperation {
 public:
     // The service is named by its OFX source id.
     ORVSOFXPayeeAddOperation(const QString& paymentServiceID, const ORVCOFXPayeeAddressRef& payeeAddress,
@@ -56,7 +57,7 @@ private:
     QStringList m_payeeAccountNumbers;
 };
 
-class ORVSOFXPayeeModifyOperation : public ORVSOFXPayeeOperation {
+class ORV_FINANCE_TESTS_EXPORT ORVSOFXPayeeModifyOperation : public ORVSOFXPayeeOperation {
 public:
     ORVSOFXPayeeModifyOperation(const QString& payeeListID, const ORVCOFXPayeeAddressRef& modifiedPayeeAddress,
                                 const ORVCOFXBankAccountInfoRef& bankAccountInfo, const QStringList& accountNumbers,
@@ -79,7 +80,7 @@ private:
     QStringList m_payeeAccountNumbers;
 };
 
-class ORVSOFXPayeeDeleteOperation : public ORVSOFXPayeeOperation {
+class ORV_FINANCE_TESTS_EXPORT ORVSOFXPayeeDeleteOperation : public ORVSOFXPayeeOperation {
 public:
     ORVSOFXPayeeDeleteOperation(const QString& payeeListID, const std::shared_ptr<ORVFEncryptedStore>& credentialStore);
     const QString& payeeListId() const { return m_payeeListId; }

@@ -7,6 +7,7 @@
 // and ends with ORVSOFXPaymentErrorDomain code 2.
 
 #include "BankServices/OFX/ORVCOFXPayment.h"
+#include "Finance/ORVFinanceExport.h"
 #include "Finance/Payments/ORVSOFXPaymentOperation.h"
 
 class ORVSOFXSinglePaymentOperation : public ORVSOFXPayerOperation {
@@ -21,7 +22,7 @@ protected:
     bool m_confirmed = false;
 };
 
-class ORVSOFXPaymentAddOperation : public ORVSOFXSinglePaymentOperation {
+class ORV_FINANCE_TESTS_EXPORT ORVSOFXPaymentAddOperation : public ORVSOFXSinglePaymentOperation {
 public:
     ORVSOFXPaymentAddOperation(const std::shared_ptr<ORVSOFXAuthChallengeResolving>& delegate, const QString& paymentAccountId,
                                const QString& payeeListId, const ORVCOFXPayeeAddressRef& payeeAddress,
@@ -53,7 +54,7 @@ private:
     bool m_sent = false;
 };
 
-class ORVSOFXPaymentModifyOperation : public ORVSOFXSinglePaymentOperation {
+class ORV_FINANCE_TESTS_EXPORT ORVSOFXPaymentModifyOperation : public ORVSOFXSinglePaymentOperation {
 public:
     ORVSOFXPaymentModifyOperation(const std::shared_ptr<ORVSOFXAuthChallengeResolving>& delegate, const QString& paymentId,
                                   const ORVSPaymentData& modifiedPayment);
@@ -71,7 +72,7 @@ private:
     ORVSPaymentData m_payment;
 };
 
-class ORVSOFXPaymentCancelOperation : public ORVSOFXSinglePaymentOperation {
+class ORV_FINANCE_TESTS_EXPORT ORVSOFXPaymentCancelOperation : public ORVSOFXSinglePaymentOperation {
 public:
     ORVSOFXPaymentCancelOperation(const std::shared_ptr<ORVSOFXAuthChallengeResolving>& delegate, const QString& paymentId);
     const QString& paymentId() const { return m_paymentId; }

@@ -6,6 +6,7 @@
 // a transaction the server rejected ends with ORVSOFXPaymentErrorDomain code 1 and no commit.
 
 #include "BankServices/OFX/ORVCOFXPayment.h"
+#include "Finance/ORVFinanceExport.h"
 #include "Finance/Payments/ORVSOFXPaymentOperation.h"
 
 #include <optional>
@@ -34,7 +35,7 @@ protected:
     qint64 m_paymentFrequency = 0;
 };
 
-class ORVSOFXPaymentScheduleAddOperation : public ORVSOFXPaymentScheduleOperation {
+class ORV_FINANCE_TESTS_EXPORT ORVSOFXPaymentScheduleAddOperation : public ORVSOFXPaymentScheduleOperation {
 public:
     // To a payee of the payee list.
     ORVSOFXPaymentScheduleAddOperation(const std::shared_ptr<ORVSOFXAuthChallengeResolving>& delegate, const QString& paymentAccountId,
@@ -80,7 +81,7 @@ private:
     QString m_paymentScheduleId;
 };
 
-class ORVSOFXPaymentScheduleCancelOperation : public ORVSOFXPaymentScheduleOperation {
+class ORV_FINANCE_TESTS_EXPORT ORVSOFXPaymentScheduleCancelOperation : public ORVSOFXPaymentScheduleOperation {
 public:
     ORVSOFXPaymentScheduleCancelOperation(const std::shared_ptr<ORVSOFXAuthChallengeResolving>& delegate, const QString& paymentScheduleId);
     const QString& paymentScheduleId() const { return m_paymentScheduleId; }

@@ -15,6 +15,7 @@
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Payment/ORVCAccountingPaymentObjects.h"
 #include "BankServices/OFX/ORVCOFXBankAccountInfo.h"
+#include "Finance/ORVFinanceExport.h"
 #include "Finance/Payments/ORVSPaymentEndpoint.h"
 #include "platform/Date.h"
 
@@ -33,7 +34,7 @@ class ORVSBankServicesController;
 // The OFX payer account (BANKACCTFROM) of a stored payment account info.
 ORVCOFXBankAccountInfoRef bankAccountInfo(const ORVCAccountingOFXPaymentAccountInfo& info);
 
-class ORVSPaymentServiceSyncOperation : public ORVCAccountingOperation {
+class ORV_FINANCE_EXPORT ORVSPaymentServiceSyncOperation : public ORVCAccountingOperation {
 public:
     // Payment service id → its endpoint, built during one run.
     using Endpoints = QHash<QString, ORVSPaymentEndpoint>;

@@ -8,6 +8,7 @@
 // the child context's performBlockAndWait, and the run never waits for a task inside one.
 
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+#include "Finance/ORVFinanceExport.h"
 #include "platform/Error.h"
 
 #include <QMutex>
@@ -17,7 +18,7 @@
 class ORVCAccountingContext;
 class ORVFProgressItem;
 
-class ORVSChildContextOperation : public ORVCAccountingOperation {
+class ORV_FINANCE_EXPORT ORVSChildContextOperation : public ORVCAccountingOperation {
 public:
     ~ORVSChildContextOperation() override;
 

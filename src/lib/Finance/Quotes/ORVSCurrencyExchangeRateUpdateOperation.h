@@ -10,6 +10,7 @@
 // run ends with the user-cancelled error (3072) and no success.
 
 #include "BankServices/Quotes/ORVCQuoteServiceSession.h"
+#include "Finance/ORVFinanceExport.h"
 #include "Finance/Quotes/ORVSChildContextOperation.h"
 
 #include <QMutex>
@@ -20,7 +21,7 @@
 
 class ORVCAccountingContext;
 
-class ORVSCurrencyExchangeRateUpdateOperation : public ORVSChildContextOperation {
+class ORV_FINANCE_EXPORT ORVSCurrencyExchangeRateUpdateOperation : public ORVSChildContextOperation {
 public:
     explicit ORVSCurrencyExchangeRateUpdateOperation(QUrl serviceURL);
     ~ORVSCurrencyExchangeRateUpdateOperation() override;

@@ -2,11 +2,12 @@
 // A span of time from a start to an end (never before the start): the price update's windows,
 // the pieces it downloads history in, and a price history's known range.
 
+#include "Finance/ORVFinanceExport.h"
 #include "platform/Date.h"
 
 #include <optional>
 
-class ORVSDateInterval {
+class ORV_FINANCE_TESTS_EXPORT ORVSDateInterval {
 public:
     ORVSDateInterval() = default;
     // An end before the start is taken as the start (a span of no length).

@@ -16,6 +16,7 @@
 // reports the user-cancelled error (3072) and no success, and stores nothing.
 
 #include "BankServices/Quotes/ORVCQuoteServiceSession.h"
+#include "Finance/ORVFinanceExport.h"
 #include "Finance/Quotes/ORVSChildContextOperation.h"
 #include "Finance/Quotes/ORVSDateInterval.h"
 #include "Finance/Quotes/ORVSHistoricalPriceUpdateBehavior.h"
@@ -33,7 +34,7 @@ class ORVCAccountingContext;
 class ORVCAccountingSecuritiesPriceCache;
 class ORVCAccountingSecurity;
 
-class ORVSSecuritiesPriceUpdateOperation : public ORVSChildContextOperation {
+class ORV_FINANCE_EXPORT ORVSSecuritiesPriceUpdateOperation : public ORVSChildContextOperation {
 public:
     using Clock = std::function<orv::Date()>;
     using MarketPriceRef = ORVCQuoteServiceMarketPriceRef;

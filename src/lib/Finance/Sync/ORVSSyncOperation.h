@@ -23,6 +23,7 @@
 // request of the document's name.
 
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+#include "Finance/ORVFinanceExport.h"
 #include "Finance/Sync/ORVSSyncOperationParts.h"
 #include "Foundation/Threading/ORVFOperationQueueBehaviors.h"
 #include "SyncServices/Engine/ORVCSyncEngineDataSource.h"
@@ -46,7 +47,7 @@ inline const QString kORVSSyncOperationSyncTypeUserInfoErrorKey = QStringLiteral
 
 // Asked by the run for what only the user or the document knows. Each handler is called exactly
 // once, from any thread; a null string gives up.
-class ORVSSyncOperationDelegate {
+class ORV_FINANCE_EXPORT ORVSSyncOperationDelegate {
 public:
     using TokenHandler = std::function<void(const QString& token)>;
     using PasswordHandler = std::function<void(const QString& password)>;
@@ -59,7 +60,7 @@ public:
                                                   PasswordHandler handler) = 0;
 };
 
-class ORVSSyncOperation : public ORVCAccountingOperation, public ORVCSyncEngineDelegate, public ORVFOperationQueueBehaviors {
+class ORV_FINANCE_EXPORT ORVSSyncOperation : public ORVCAccountingOperation, public ORVCSyncEngineDelegate, public ORVFOperationQueueBehaviors {
 public:
     ORVSSyncOperation(const QString& syncDocumentID, const QUrl& syncServiceURL);
     ~ORVSSyncOperation() override;

@@ -5,6 +5,7 @@
 // types it keeps). The program's parts wrap the sync engine, the sync service session and the
 // accounting adaptor; tests hand the operation stand-ins that record what they are asked.
 
+#include "Finance/ORVFinanceExport.h"
 #include "SyncServices/Engine/ORVCSyncEngine.h"
 #include "SyncServices/Service/ORVCSyncServiceDocument.h"
 
@@ -20,14 +21,14 @@ class ORVCSyncServiceSession;
 class ORVFURLSessionTask;
 
 // A request the run starts and may cancel.
-class ORVSSyncOperationRequest {
+class ORV_FINANCE_TESTS_EXPORT ORVSSyncOperationRequest {
 public:
     virtual ~ORVSSyncOperationRequest();
     virtual void resume() = 0;
     virtual void cancel() = 0;
 };
 
-class ORVSSyncOperationSession {
+class ORV_FINANCE_TESTS_EXPORT ORVSSyncOperationSession {
 public:
     using DocumentCompletion = std::function<void(const ORVCSyncServiceDocumentRef& document, const orv::Error& error)>;
 
@@ -41,7 +42,7 @@ public:
     virtual std::shared_ptr<ORVCSyncServiceSession> serviceSession() const;
 };
 
-class ORVSSyncOperationDataSource {
+class ORV_FINANCE_TESTS_EXPORT ORVSSyncOperationDataSource {
 public:
     virtual ~ORVSSyncOperationDataSource();
     // The types the main pass syncs, in order.
@@ -52,7 +53,7 @@ public:
     virtual std::shared_ptr<ORVCSyncEngineDataSource> engineDataSource() const;
 };
 
-class ORVSSyncOperationEngine {
+class ORV_FINANCE_TESTS_EXPORT ORVSSyncOperationEngine {
 public:
     using Completion = ORVCSyncEngine::Completion;
 
@@ -86,7 +87,7 @@ private:
 // The document's adaptor. Made over the types it has record handlers for, in the order given: a
 // pass over a type without one would fail the run, and recording a version for it would mark
 // it downloaded before it ever was.
-class ORVSSyncOperationAdaptorSource : public ORVSSyncOperationDataSource {
+class ORV_FINANCE_TESTS_EXPORT ORVSSyncOperationAdaptorSource : public ORVSSyncOperationDataSource {
 public:
     explicit ORVSSyncOperationAdaptorSource(std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor> adaptor);
     ~ORVSSyncOperationAdaptorSource() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/Date.h"
 
 #include <QFlags>
@@ -22,7 +23,7 @@ struct ORVFCashFlowPoint {
 
 // Loan and investment arithmetic: period rates, level payments, interest, year fractions
 // between dates and the internal rate of return of dated cash flows. Stateless.
-class ORVFAmortizationCalculator {
+class ORV_FOUNDATION_EXPORT ORVFAmortizationCalculator {
 public:
     enum class EnumerationOption { Concurrent = 1 << 0, Reverse = 1 << 1 };
     Q_DECLARE_FLAGS(EnumerationOptions, EnumerationOption)

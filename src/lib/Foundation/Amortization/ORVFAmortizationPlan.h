@@ -9,6 +9,7 @@
 // Plans are confined to one thread, like the model objects that own them.
 
 #include "Foundation/Amortization/ORVFAmortizationPlanSegment.h"
+#include "Foundation/ORVFoundationExport.h"
 
 #include <QList>
 
@@ -16,7 +17,7 @@ namespace orv {
 class KeyedUnarchiver;
 }
 
-class ORVFAmortizationPlan : public orv::KeyValueCoding, public orv::KeyedCoding {
+class ORV_FOUNDATION_EXPORT ORVFAmortizationPlan : public orv::KeyValueCoding, public orv::KeyedCoding {
 public:
     using Segment = std::shared_ptr<ORVFAmortizationPlanSegment>;
     using SegmentList = QList<Segment>;

@@ -14,6 +14,7 @@
 
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/Recurrence/ORVFDateRecurrencePeriod.h"
 #include "platform/KeyValueCoding.h"
 #include "platform/KeyedCoding.h"
@@ -31,7 +32,7 @@ class KeyedUnarchiver;
 
 using ORVFOptionalRecurrencePeriod = std::optional<ORVFDateRecurrencePeriod>;
 
-class ORVFAmortizationPlanSegment : public orv::KeyValueCoding, public orv::KeyedCoding {
+class ORV_FOUNDATION_EXPORT ORVFAmortizationPlanSegment : public orv::KeyValueCoding, public orv::KeyedCoding {
 public:
     // The period search's answer when the target is never reached.
     static constexpr qint64 NeverReached = std::numeric_limits<qint64>::max();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Foundation/ORVFoundationExport.h"
+
 #include <QtGlobal>
 
 // A chart's value axis with round limits and a round step (1, 2, 2.5 or 5 times a power of ten),
 // laid out from the range of the values shown and the number of steps the chart has room for.
-class ORVFMathematicalAxis {
+class ORV_FOUNDATION_EXPORT ORVFMathematicalAxis {
 public:
     ORVFMathematicalAxis(double min, double max, unsigned requestedStepCount);
     virtual ~ORVFMathematicalAxis();

@@ -2,6 +2,7 @@
 // List operations used throughout the system: pairwise walks, insertion positions of sorted
 // objects, filtered copies, copies without given elements and index sets from numbers.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/Error.h"
 
 #include <QList>
@@ -101,7 +102,7 @@ QList<T> orvfArrayByRemovingLastObject(const QList<T>& receiver)
 // The elements' values as a sorted index set without repeats. Every element must be a whole
 // number of zero or more; the first that is not fails with NSInvalidArgumentException
 // "Element in NSArray not of type NSNumber" and no index set.
-[[nodiscard]] std::optional<QList<qsizetype>> orvfIndexSet(const QVariantList& receiver, orv::Error* error = nullptr);
+[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT std::optional<QList<qsizetype>> orvfIndexSet(const QVariantList& receiver, orv::Error* error = nullptr);
 
 // Error domain of refused arguments.
 inline const QString NSInvalidArgumentException = QStringLiteral("NSInvalidArgumentException");

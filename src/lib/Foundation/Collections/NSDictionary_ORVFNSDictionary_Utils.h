@@ -2,20 +2,22 @@
 // Dictionary copies with entries added or removed, and the conversion between dictionaries and
 // URL query strings used to build and read request URLs.
 
+#include "Foundation/ORVFoundationExport.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 // A copy of the receiver with the other dictionary's entries added; its values win on equal keys.
-QVariantMap orvfDictionaryByAddingContentsOfDictionary(const QVariantMap& receiver, const QVariantMap& other);
+ORV_FOUNDATION_EXPORT QVariantMap orvfDictionaryByAddingContentsOfDictionary(const QVariantMap& receiver, const QVariantMap& other);
 // A copy of the receiver without the given keys.
-QVariantMap orvfDictionaryByRemovingObjectsForKeys(const QVariantMap& receiver, const QStringList& keys);
+ORV_FOUNDATION_TESTS_EXPORT QVariantMap orvfDictionaryByRemovingObjectsForKeys(const QVariantMap& receiver, const QStringList& keys);
 
 // Reads "a=1&b=x%20y&a=2": parts split at "&", key and value at the first "=", both
 // percent-decoded ("+" stays a plus sign). Parts without "=", and parts whose key or value is not
 // well-formed percent-encoded UTF-8, are skipped. A repeated key collects its distinct values in a
 // QSet<QString>; a key seen once holds its QString.
-QVariantMap orvfDictionaryWithURLQueryString(const QString& query);
+ORV_FOUNDATION_TESTS_EXPORT QVariantMap orvfDictionaryWithURLQueryString(const QString& query);
 
 // Query-string options.
 enum ORVFURLQueryStringOption : qint32 {
@@ -33,5 +35,5 @@ enum ORVFURLQueryStringOption : qint32 {
 // written as their UTF-8 text (bytes that are not UTF-8 are percent-encoded as they are); a list
 // or set gives one pair per element; values of any other kind (numbers, dates) are left out
 // together with their key.
-QString orvfURLQueryString(const QVariantMap& receiver);
-QString orvfURLQueryStringWithOptions(const QVariantMap& receiver, qint32 options);
+ORV_FOUNDATION_EXPORT QString orvfURLQueryString(const QVariantMap& receiver);
+ORV_FOUNDATION_EXPORT QString orvfURLQueryStringWithOptions(const QVariantMap& receiver, qint32 options);

@@ -3,6 +3,7 @@
 // locale, Gregorian calendar. Dates are written in whole seconds (rounded down) in the system's
 // time zone; reading takes the offset written in the text. Any thread may call these.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/Date.h"
 
 #include <QString>
@@ -11,8 +12,8 @@
 
 // A text ending in "Z" reads that letter as "-0000". White space may lead, never trail; fractions
 // of seconds are refused. Absent for text that is no such date.
-std::optional<orv::Date> orvfDateFromISO8601String(const QString& text);
-QString orvfISO8601StringFromDate(orv::Date date);
+ORV_FOUNDATION_EXPORT std::optional<orv::Date> orvfDateFromISO8601String(const QString& text);
+ORV_FOUNDATION_EXPORT QString orvfISO8601StringFromDate(orv::Date date);
 inline QString orvfISO8601String(orv::Date receiver)
 {
     return orvfISO8601StringFromDate(receiver);

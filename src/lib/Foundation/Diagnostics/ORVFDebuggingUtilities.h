@@ -3,6 +3,7 @@
 // Nothing here stops the program on a failed check: checks log and execution goes on.
 
 #include "Foundation/Diagnostics/ORVFLog.h"
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/Error.h"
 
 #include <QString>
@@ -33,21 +34,21 @@ inline const QString ORVFErrorDomain = QStringLiteral("ORVFErrorDomain");
         if (ORVFConditionalLogIsOn(key))                                                           \
             ORVFLog(__VA_ARGS__);                                                                  \
     } while (false)
-bool ORVFConditionalLogIsOn(const QString& key);
+ORV_FOUNDATION_EXPORT bool ORVFConditionalLogIsOn(const QString& key);
 
 // True when the standard user defaults hold any value for "XCTest" (test programs set it).
 // Decided once per process, at the first call.
-bool IsTesting();
+ORV_FOUNDATION_TESTS_EXPORT bool IsTesting();
 
 // Kept for callers of the interface; does nothing.
 void ORVFDebugger();
 
 // True while a debugger (any tracer) is attached to this process.
-bool IsDebugging();
+ORV_FOUNDATION_TESTS_EXPORT bool IsDebugging();
 
 // The process's assertion handler. Presents a failed assertion to the user with "Quit" and
 // "Continue" (or "Debug" under a debugger); "Quit" ends the process at once.
-class ORVFAssertionHandler {
+class ORV_FOUNDATION_TESTS_EXPORT ORVFAssertionHandler {
 public:
     // Return code of the alert's second button.
     static constexpr int SecondButtonReturn = 1001;

@@ -1,12 +1,14 @@
 #pragma once
 // The platform log of the foundation library and the message formatting its macros share.
 
+#include "Foundation/ORVFoundationExport.h"
+
 #include <QString>
 
 #include <utility>
 
 // Writes one line to the platform log (Qt's message handler, standard error by default).
-void ORVFLogLine(const QString& line);
+ORV_FOUNDATION_EXPORT void ORVFLogLine(const QString& line);
 
 namespace orvf_detail {
 inline QString formatArgs(QString format) { return format; }

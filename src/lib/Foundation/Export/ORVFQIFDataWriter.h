@@ -12,6 +12,7 @@
 
 #include "Foundation/Export/ORVFRecordStreamWriter.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/Date.h"
 #include "platform/format/DateFormatter.h"
 #include "platform/format/NumberFormatter.h"
@@ -96,7 +97,7 @@ enum ORVFQIFCategoryType : qint32 {
     ORVFQIFCategoryTypeExpense = 2,
 };
 
-class ORVFQIFDataWriter : public ORVFRecordStreamWriter {
+class ORV_FOUNDATION_EXPORT ORVFQIFDataWriter : public ORVFRecordStreamWriter {
 public:
     using Text = std::optional<QString>;
 

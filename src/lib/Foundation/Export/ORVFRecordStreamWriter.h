@@ -6,6 +6,7 @@
 // caller reads the written bytes from it (memoryData()). Every record is written in one piece,
 // so a record that fails leaves nothing of itself behind.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/Strings/ORVFStringEncoding.h"
 #include "platform/Error.h"
 
@@ -15,7 +16,7 @@
 
 class QIODevice;
 
-class ORVFRecordStreamWriter {
+class ORV_FOUNDATION_EXPORT ORVFRecordStreamWriter {
 public:
     ORVFRecordStreamWriter();
     virtual ~ORVFRecordStreamWriter();

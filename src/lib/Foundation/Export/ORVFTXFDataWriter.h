@@ -9,6 +9,7 @@
 // in one piece. A value never splits its line: line breaks inside it are written as spaces.
 
 #include "Foundation/Export/ORVFRecordStreamWriter.h"
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/format/DateFormatter.h"
@@ -16,7 +17,7 @@
 
 #include <optional>
 
-class ORVFTXFDataWriter : public ORVFRecordStreamWriter {
+class ORV_FOUNDATION_EXPORT ORVFTXFDataWriter : public ORVFRecordStreamWriter {
 public:
     using Text = std::optional<QString>;
 

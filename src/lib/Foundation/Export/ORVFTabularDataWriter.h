@@ -3,6 +3,8 @@
 // pasteboard and in export files. Cells that would change the table's structure are quoted, so
 // that orvfCsvRowsWithDelimiter (and csvRows for the comma type) reads the same cells back.
 
+#include "Foundation/ORVFoundationExport.h"
+
 #include <QString>
 
 #include <optional>
@@ -13,7 +15,7 @@ enum ORVFTabularDelimiterType : qint64 {
     ORVFTabularDelimiterTab = 1,
 };
 
-class ORVFTabularDataWriter {
+class ORV_FOUNDATION_EXPORT ORVFTabularDataWriter {
 public:
     explicit ORVFTabularDataWriter(qint64 delimiterType);
 

@@ -7,6 +7,7 @@
 // 260/257/256 on reading, 513/512/640 on writing), with the POSIX error underneath and the
 // path under NSFilePath.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -41,22 +42,22 @@ inline const QString ORVFDestinationItemURLKey = QStringLiteral("destinationItem
 // True when both paths name the same file-system object (device and file number; a final
 // symbolic link counts as itself). The second path is read first; `error` receives the outcome
 // of the last read made (a null error when it succeeded).
-[[nodiscard]] bool orvfIsPathEquivalentToPath(const QString& path, const QString& otherPath, orv::Error* error = nullptr);
+[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT bool orvfIsPathEquivalentToPath(const QString& path, const QString& otherPath, orv::Error* error = nullptr);
 
 // True when `ancestor` is `path` itself or one of its enclosing folders ("/" never counts).
 // `error` is set (to a null error) only on a match.
-[[nodiscard]] bool orvfIsPathAnsestorOfPath(const QString& ancestor, const QString& path, orv::Error* error = nullptr);
+[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT bool orvfIsPathAnsestorOfPath(const QString& ancestor, const QString& path, orv::Error* error = nullptr);
 
 // Creates a file with the contents at the path, or, when that name is taken, at "base-1.ext",
 // "base-2.ext", ...; returns the path created. Attributes: "NSFilePosixPermissions" (integer)
 // and "NSFileModificationDate" (orv::Date or QDateTime). Empty when no file could be created
 // (a folder that is missing or cannot be written ends the attempts at once).
-QString createUniqueFileAtPath(const QString& path, const QByteArray& contents, const QVariantMap& attributes = {});
+ORV_FOUNDATION_TESTS_EXPORT QString createUniqueFileAtPath(const QString& path, const QByteArray& contents, const QVariantMap& attributes = {});
 
 // Removes the file or folder tree (links themselves, never their targets); read-only folders
 // of the user's inside it are made writable to be emptied. An item that is not there counts
 // as removed and leaves `error` untouched.
-[[nodiscard]] bool orvfRemoveItemAtURL(const QUrl& url, orv::Error* error = nullptr);
+[[nodiscard]] ORV_FOUNDATION_EXPORT bool orvfRemoveItemAtURL(const QUrl& url, orv::Error* error = nullptr);
 
 // Makes the contents of `targetFolder` equal to those of `sourceFolder`: items missing or
 // differing (by modification date and size) are copied over, items the source lacks are
@@ -66,5 +67,5 @@ QString createUniqueFileAtPath(const QString& path, const QByteArray& contents, 
 // Nothing changes when reading either folder fails; a failure while changing the target leaves
 // what was done.
 using ORVFReplacementHandler = std::function<bool(const QUrl& itemURL, int action)>;
-[[nodiscard]] bool orvfReplaceContentsOfDirectoryAtURL(const QUrl& targetFolder, const QUrl& sourceFolder, unsigned options,
+[[nodiscard]] ORV_FOUNDATION_EXPORT bool orvfReplaceContentsOfDirectoryAtURL(const QUrl& targetFolder, const QUrl& sourceFolder, unsigned options,
                                          orv::Error* error = nullptr, const ORVFReplacementHandler& handler = {});

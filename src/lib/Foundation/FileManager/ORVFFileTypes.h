@@ -6,6 +6,7 @@
 // identifiers below: "ofx" and "qfx" to the OFX type, "qif" to QIF, "qmtf" to QMTF and "csv" to
 // CSV. Any other extension, or none, has no identifier: such a file cannot be imported.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -21,14 +22,14 @@ inline const QString kORVFUTTypeQMTF = QStringLiteral("com.intuit.qmtf");
 inline const QString kORVFUTTypeCSV = QStringLiteral("public.comma-separated-values-text");
 
 // The identifier of a file name (or path) by its extension; nothing for any other file.
-std::optional<QString> orvfTypeIdentifierForFileName(const QString& fileName);
+ORV_FOUNDATION_TESTS_EXPORT std::optional<QString> orvfTypeIdentifierForFileName(const QString& fileName);
 // The identifier of a local file URL by its path's extension; nothing for a URL that is no local
 // file or a file of another kind. The file itself is not read.
-std::optional<QString> orvfTypeIdentifierForURL(const QUrl& url);
+ORV_FOUNDATION_EXPORT std::optional<QString> orvfTypeIdentifierForURL(const QUrl& url);
 // The extensions (lower case, without the dot) that have the identifier; empty for another one.
-QStringList orvfFileExtensionsForTypeIdentifier(const QString& typeIdentifier);
+ORV_FOUNDATION_EXPORT QStringList orvfFileExtensionsForTypeIdentifier(const QString& typeIdentifier);
 
 // The whole contents of a local file. A missing file fails with Cocoa 260 (no such file), a file
 // that may not be read with 257, a folder or any other failure with 256; the path is under
 // NSFilePath. Nothing is answered then.
-std::optional<QByteArray> orvfContentsOfFileURL(const QUrl& url, orv::Error* error = nullptr);
+ORV_FOUNDATION_EXPORT std::optional<QByteArray> orvfContentsOfFileURL(const QUrl& url, orv::Error* error = nullptr);

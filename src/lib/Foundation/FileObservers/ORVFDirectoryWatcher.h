@@ -3,6 +3,8 @@
 // action on each change, on the thread that started the watch (its event loop must run).
 // The target is held weakly: once it is gone the action is no longer called.
 
+#include "Foundation/ORVFoundationExport.h"
+
 #include <QString>
 
 #include <functional>
@@ -10,7 +12,7 @@
 
 class QFileSystemWatcher;
 
-class ORVFDirectoryWatcher {
+class ORV_FOUNDATION_TESTS_EXPORT ORVFDirectoryWatcher {
 public:
     using Action = std::function<void(ORVFDirectoryWatcher* watcher)>;
 

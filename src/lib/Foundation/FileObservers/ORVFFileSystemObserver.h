@@ -8,6 +8,7 @@
 // the observer has stopped; it can be started again. Once the observer is released nothing
 // more is reported; after `stopObserving` a report already on its way may still arrive.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/DispatchQueue.h"
 
 #include <QUrl>
@@ -15,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-class ORVFFileSystemObserver {
+class ORV_FOUNDATION_TESTS_EXPORT ORVFFileSystemObserver {
 public:
     using EventHandler = std::function<void(long event, const QUrl& movedTo)>;
 

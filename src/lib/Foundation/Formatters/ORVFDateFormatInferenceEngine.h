@@ -12,6 +12,7 @@
 //
 // An engine belongs to one thread at a time; only the class-wide preferences are locked.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/Strings/ORVFCharacterSet.h"
 #include "platform/Calendar.h"
 #include "platform/Date.h"
@@ -22,7 +23,7 @@
 
 #include <optional>
 
-class ORVFDateFormatInferenceEngine {
+class ORV_FOUNDATION_EXPORT ORVFDateFormatInferenceEngine {
 public:
     // Every role of every number possible.
     static constexpr qint64 AllBits = 511;

@@ -8,6 +8,7 @@
 // One formatter may be shared between threads: reading, writing, copying and every change of
 // settings hold the formatter's own lock.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
 #include "platform/format/DateFormatter.h"
@@ -19,7 +20,7 @@
 #include <optional>
 #include <utility>
 
-class ORVFDateFormatter : public orv::DateFormatter {
+class ORV_FOUNDATION_EXPORT ORVFDateFormatter : public orv::DateFormatter {
 public:
     // The boolean user default that makes every formatter write numeric, zero-padded,
     // hyphen-separated dates with four-digit years (registered as NO).

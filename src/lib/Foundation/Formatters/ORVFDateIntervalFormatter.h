@@ -8,6 +8,7 @@
 //
 // Years and month names follow the formatter's locale and its calendar's time zone.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/Date.h"
 #include "platform/format/DateIntervalFormatter.h"
 
@@ -15,7 +16,7 @@
 
 #include <optional>
 
-class ORVFDateIntervalFormatter : public orv::DateIntervalFormatter {
+class ORV_FOUNDATION_EXPORT ORVFDateIntervalFormatter : public orv::DateIntervalFormatter {
 public:
     bool useCompactFormat() const { return m_useCompactFormat; }
     void setUseCompactFormat(bool compact) { m_useCompactFormat = compact; }

@@ -11,6 +11,7 @@
 // a division by zero fails.
 
 #include "Foundation/Formatters/ORVFNumberFormatterOperator.h"
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/Strings/ORVFCharacterSet.h"
 #include "platform/format/NumberFormatter.h"
 
@@ -20,7 +21,7 @@
 #include <mutex>
 #include <optional>
 
-class ORVFNumberFormatter : public orv::NumberFormatter {
+class ORV_FOUNDATION_EXPORT ORVFNumberFormatter : public orv::NumberFormatter {
 public:
     using Values = QList<QVariant>;
     using Operators = QList<ORVFNumberFormatterOperator>;

@@ -5,6 +5,7 @@
 // new one when its code is at least the new one's. A sign typed right after another operator or
 // an opening bracket ("5*-2") is a prefix sign: it binds its operand before any binary operator.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/Error.h"
 
 #include <QVariant>
@@ -17,7 +18,7 @@ enum ORVFNumberFormatterOperatorType : qint32 {
     ORVFNumberFormatterOperatorGroup = 4,
 };
 
-class ORVFNumberFormatterOperator {
+class ORV_FOUNDATION_TESTS_EXPORT ORVFNumberFormatterOperator {
 public:
     explicit ORVFNumberFormatterOperator(qint32 type);
     // A prefix sign: the multiplication of its operand by the +1 or -1 pushed before it, binding

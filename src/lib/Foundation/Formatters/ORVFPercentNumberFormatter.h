@@ -2,9 +2,10 @@
 // The formatter of percentage fields: shows and reads percentages (at most three fraction
 // digits) and also reads a percentage typed without the percent sign ("12" is 0.12).
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/format/NumberFormatter.h"
 
-class ORVFPercentNumberFormatter : public orv::NumberFormatter {
+class ORV_FOUNDATION_EXPORT ORVFPercentNumberFormatter : public orv::NumberFormatter {
 public:
     ORVFPercentNumberFormatter();
 

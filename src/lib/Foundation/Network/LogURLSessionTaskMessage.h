@@ -1,6 +1,8 @@
 #pragma once
 // The request log of failed exchanges.
 
+#include "Foundation/ORVFoundationExport.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -8,4 +10,4 @@
 // line (each only when present), as UTF-8. Without a log path the entry goes to the platform
 // log instead. Nothing is written when the path is a folder or the file cannot be created.
 // Writers of the whole process take turns.
-void LogURLSessionTaskMessage(const QString& message, const QString& body, const QUrl& logURL);
+ORV_FOUNDATION_TESTS_EXPORT void LogURLSessionTaskMessage(const QString& message, const QString& body, const QUrl& logURL);

@@ -2,6 +2,7 @@
 // The Last-Modified header of an HTTP response as a date.
 
 #include "Foundation/Network/URLResponse.h"
+#include "Foundation/ORVFoundationExport.h"
 
 #include <QDateTime>
 
@@ -9,4 +10,4 @@
 
 // The "Last-Modified" header in its HTTP form ("Tue, 15 Nov 1994 08:12:31 GMT") as a UTC
 // date; empty when the header is missing or cannot be read.
-std::optional<QDateTime> orvfLastModifiedDate(const orv::URLResponse& response);
+ORV_FOUNDATION_TESTS_EXPORT std::optional<QDateTime> orvfLastModifiedDate(const orv::URLResponse& response);

@@ -2,6 +2,8 @@
 // The machine identifier sent with every service request: the hardware address of the
 // primary Ethernet-class interface as 12 lower-case hexadecimal digits.
 
+#include "Foundation/ORVFoundationExport.h"
+
 #include <QList>
 #include <QString>
 
@@ -17,7 +19,7 @@ struct ORVFNetworkInterfaceCandidate {
 // The primary interface is the physical Ethernet-class interface with a non-zero 6-byte
 // address and the lowest interface index (the one the system brought up first, which stays
 // the same across restarts). Null when there is none.
-QString orvfDeviceIdentifierFromInterfaces(const QList<ORVFNetworkInterfaceCandidate>& interfaces);
+ORV_FOUNDATION_TESTS_EXPORT QString orvfDeviceIdentifierFromInterfaces(const QList<ORVFNetworkInterfaceCandidate>& interfaces);
 
 // The identifier of this machine, from its current interfaces; null without a primary interface.
-QString orvfDeviceIdentifier();
+ORV_FOUNDATION_EXPORT QString orvfDeviceIdentifier();

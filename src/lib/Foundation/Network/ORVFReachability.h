@@ -7,6 +7,8 @@
 // watches. When the system cannot tell (no network-information backend, or an unknown state)
 // a watcher reports reachable and lets the request itself find out.
 
+#include "Foundation/ORVFoundationExport.h"
+
 #include <QHostAddress>
 #include <QNetworkInformation>
 #include <QString>
@@ -18,7 +20,7 @@ inline const QString kReachabilityChangedNotification = QStringLiteral("kNetwork
 
 class QObject;
 
-class ORVFReachability {
+class ORV_FOUNDATION_EXPORT ORVFReachability {
 public:
     // Reachability flags (the platform's values).
     static constexpr quint32 kReachable = 0x2;

@@ -12,6 +12,7 @@
 #include "Foundation/Network/ORVFURLSessionTask.h"
 #include "Foundation/Network/URLRequest.h"
 #include "Foundation/Network/URLResponse.h"
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/Error.h"
 #include "platform/OperationQueue.h"
 
@@ -35,7 +36,7 @@ inline const QString ORVFURLSessionDidResumeTaskNotification = QStringLiteral("O
 // The resumed task (std::shared_ptr<ORVFURLSessionTask>) in the notification's user information.
 inline const QString ORVFURLSessionNotificationUserInfoTaskKey = QStringLiteral("ORVFURLSessionNotificationUserInfoTaskKey");
 
-class ORVFURLSession : public std::enable_shared_from_this<ORVFURLSession> {
+class ORV_FOUNDATION_EXPORT ORVFURLSession : public std::enable_shared_from_this<ORVFURLSession> {
 public:
     // Default keeps cookies for the session's life; ephemeral as well, and never uses a cache.
     enum class Configuration { Default, Ephemeral };

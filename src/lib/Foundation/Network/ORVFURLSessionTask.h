@@ -4,9 +4,10 @@
 // completion call on its completion queue. A 401 answer asks the session for a replacement
 // request and, when one comes, starts a new attempt.
 
-#include "Foundation/Progress/ORVFProgressItem.h"
 #include "Foundation/Network/URLRequest.h"
 #include "Foundation/Network/URLResponse.h"
+#include "Foundation/ORVFoundationExport.h"
+#include "Foundation/Progress/ORVFProgressItem.h"
 #include "platform/Error.h"
 #include "platform/OperationQueue.h"
 
@@ -20,7 +21,7 @@
 
 class ORVFURLSession;
 
-class ORVFURLSessionTask : public std::enable_shared_from_this<ORVFURLSessionTask> {
+class ORV_FOUNDATION_EXPORT ORVFURLSessionTask : public std::enable_shared_from_this<ORVFURLSessionTask> {
 public:
     // Called once when the task ends; the error is null on success (HTTP error statuses included).
     using Completion = std::function<void(const std::shared_ptr<ORVFURLSessionTask>& task, const orv::Error& error)>;

@@ -2,6 +2,8 @@
 // A URL request as the session wrapper sends it: URL, method, header fields, body, idle
 // timeout and cache policy.
 
+#include "Foundation/ORVFoundationExport.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -14,7 +16,7 @@ enum class URLRequestCachePolicy {
     ReloadIgnoringLocalCacheData = 1,
 };
 
-struct URLRequest {
+struct ORV_FOUNDATION_EXPORT URLRequest {
     URLRequest() = default;
     explicit URLRequest(QUrl requestUrl)
         : url(std::move(requestUrl))

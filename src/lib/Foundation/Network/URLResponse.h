@@ -2,6 +2,8 @@
 // The answer to a URL request: its URL and, for HTTP, the status and header fields.
 // Also the URL-domain error codes the session wrapper reports.
 
+#include "Foundation/ORVFoundationExport.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -27,7 +29,7 @@ enum : qint64 {
 };
 inline const QString NSURLErrorFailingURLStringErrorKey = QStringLiteral("NSErrorFailingURLStringKey");
 
-struct URLResponse {
+struct ORV_FOUNDATION_EXPORT URLResponse {
     QUrl url;
     int statusCode = 0; // 0: not an HTTP response
     QList<QPair<QByteArray, QByteArray>> headerFields;

@@ -3,6 +3,7 @@
 // currency model uses it for the scale of amounts in a currency. Immutable; see
 // ORVFMutableDecimalNumberHandler for the variant with setters.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/DecimalBehavior.h"
 
 #include <QVariantMap>
@@ -18,7 +19,7 @@ enum ORVFDecimalNumberBehavior : qint32 {
     ORVFDecimalNumberBehaviorReturnZero = 2,
 };
 
-class ORVFDecimalNumberHandler : public orv::DecimalBehavior,
+class ORV_FOUNDATION_EXPORT ORVFDecimalNumberHandler : public orv::DecimalBehavior,
                                  public std::enable_shared_from_this<ORVFDecimalNumberHandler> {
 public:
     ORVFDecimalNumberHandler(quint64 roundingMode, qint16 scale, qint32 exactnessBehavior, qint32 overflowBehavior,

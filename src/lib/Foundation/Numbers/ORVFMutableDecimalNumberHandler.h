@@ -3,8 +3,9 @@
 // change while another thread computes with it.
 
 #include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
+#include "Foundation/ORVFoundationExport.h"
 
-class ORVFMutableDecimalNumberHandler : public ORVFDecimalNumberHandler {
+class ORV_FOUNDATION_TESTS_EXPORT ORVFMutableDecimalNumberHandler : public ORVFDecimalNumberHandler {
 public:
     using ORVFDecimalNumberHandler::ORVFDecimalNumberHandler;
 

@@ -2,10 +2,12 @@
 // ORVFNegateDecimalNumberTransformer: shows an amount with the other sign. Bindings and layout
 // files find it by the name "ORVFNegateDecimalNumberTransformer".
 
+#include "Foundation/ORVFoundationExport.h"
+
 #include <QString>
 #include <QVariant>
 
-class ORVFNegateDecimalNumberTransformer {
+class ORV_FOUNDATION_TESTS_EXPORT ORVFNegateDecimalNumberTransformer {
 public:
     static QString name() { return QStringLiteral("ORVFNegateDecimalNumberTransformer"); }
     // The one instance, made on first use.

@@ -3,6 +3,7 @@
 // interface reports a named transition, keeps a browser-like history with back and forward,
 // and jumps to any step by its path below the root. Used on one thread; nothing is locked.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/Process/ORVFProcessDelegate.h"
 #include "Foundation/Process/ORVFProcessStep.h"
 #include "platform/Error.h"
@@ -21,7 +22,7 @@ enum ORVFProcessAdvanceResult : int {
     ORVFProcessAdvanceResultEnded = 2,
 };
 
-class ORVFProcess {
+class ORV_FOUNDATION_EXPORT ORVFProcess {
 public:
     // A history entry: a step's full identifier, or empty for the marker of a null step.
     using HistoryEntry = std::optional<QString>;

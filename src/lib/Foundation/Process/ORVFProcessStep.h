@@ -4,6 +4,7 @@
 // response that the parent handles as its own transition in turn). It carries an opaque
 // represented object for whoever shows the step.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/Process/ORVFProcessTransitionTarget.h"
 
 #include <QMap>
@@ -17,7 +18,7 @@
 class ORVFProcessStep;
 using ORVFProcessStepRef = std::shared_ptr<ORVFProcessStep>;
 
-class ORVFProcessStep : public std::enable_shared_from_this<ORVFProcessStep> {
+class ORV_FOUNDATION_EXPORT ORVFProcessStep : public std::enable_shared_from_this<ORVFProcessStep> {
 public:
     using TransitionMap = QMap<QString, ORVFProcessTransitionTarget>;
     using ResponseMap = QMap<QString, QString>;

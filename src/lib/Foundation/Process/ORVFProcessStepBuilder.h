@@ -22,6 +22,7 @@
 //
 // A builder reads one document; its maps keep what it has read.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/Process/ORVFProcessStep.h"
 #include "Foundation/Process/ORVFProcessStepBuilderDelegate.h"
 #include "Foundation/Process/ORVFProcessStepBuilderStepData.h"
@@ -49,7 +50,7 @@ enum ORVFProcessStepBuilderErrorCode : qint64 {
     ORVFProcessStepBuilderUnknownStepTypeError = 2,
 };
 
-class ORVFProcessStepBuilder {
+class ORV_FOUNDATION_EXPORT ORVFProcessStepBuilder {
 public:
     ORVFProcessStepBuilder() = default;
     ORVFProcessStepBuilder(const ORVFProcessStepBuilder&) = delete;

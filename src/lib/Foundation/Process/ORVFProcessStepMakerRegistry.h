@@ -3,13 +3,14 @@
 // gives, through makers registered by name. Type names are never resolved any other way: a
 // type without a maker is an error that names it. Used as a step builder's delegate.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/Process/ORVFProcessStepBuilderDelegate.h"
 
 #include <QHash>
 
 #include <functional>
 
-class ORVFProcessStepMakerRegistry : public ORVFProcessStepBuilderDelegate {
+class ORV_FOUNDATION_TESTS_EXPORT ORVFProcessStepMakerRegistry : public ORVFProcessStepBuilderDelegate {
 public:
     // Makes the object of one step from the step (its transitions set, not yet its parent) and
     // the step's property values.

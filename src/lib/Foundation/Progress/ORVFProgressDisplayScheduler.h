@@ -2,12 +2,14 @@
 // Runs an indicator's delayed display work on the main thread. The shared scheduler uses the
 // main dispatch queue; tests give an indicator a scheduler whose clock they move by hand.
 
+#include "Foundation/ORVFoundationExport.h"
+
 #include <QtGlobal>
 
 #include <functional>
 #include <memory>
 
-class ORVFProgressDisplayScheduler {
+class ORV_FOUNDATION_EXPORT ORVFProgressDisplayScheduler {
 public:
     using Token = quint64;
 

@@ -8,6 +8,7 @@
 // always entered after the progress lock when both are needed. The displayed values and the
 // delegate's notice are updated on the main thread, through the display scheduler.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/Progress/ORVFProgressDisplayScheduler.h"
 #include "Foundation/Progress/ORVFProgressIndicatorDelegate.h"
 #include "Foundation/Progress/ORVFProgressItem.h"
@@ -21,7 +22,7 @@
 #include <memory>
 #include <optional>
 
-class ORVFProgressIndicator : public ORVFProgressObservation,
+class ORV_FOUNDATION_EXPORT ORVFProgressIndicator : public ORVFProgressObservation,
                               public std::enable_shared_from_this<ORVFProgressIndicator> {
 public:
     // A refresh comes this long after the first change of a burst.

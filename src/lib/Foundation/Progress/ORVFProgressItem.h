@@ -6,6 +6,7 @@
 // Items may be updated from any thread: all item state and every notice is guarded by one
 // process-wide recursive lock, the progress lock.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/Progress/ORVFProgressObservation.h"
 
 #include <QList>
@@ -19,7 +20,7 @@ class ORVFProgressIndicator;
 class ORVFProgressItem;
 using ORVFProgressItemRef = std::shared_ptr<ORVFProgressItem>;
 
-class ORVFProgressItem : public ORVFProgressObservation, public std::enable_shared_from_this<ORVFProgressItem> {
+class ORV_FOUNDATION_EXPORT ORVFProgressItem : public ORVFProgressObservation, public std::enable_shared_from_this<ORVFProgressItem> {
 public:
     // No message, range 0 to 0, value 0, determinate, no parent, children or indicator.
     static ORVFProgressItemRef create();

@@ -2,6 +2,7 @@
 // One weekday entry of a recurrence rule: a weekday (1 = Sunday ... 7 = Saturday) and its
 // ordinal within the month (0 = every such weekday, negative counts from the month's end).
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/KeyedCoding.h"
 
 #include <QtGlobal>
@@ -10,7 +11,7 @@ namespace orv {
 class KeyedUnarchiver;
 }
 
-class ORVFDateRecurrenceDayOfWeek : public orv::KeyedCoding {
+class ORV_FOUNDATION_EXPORT ORVFDateRecurrenceDayOfWeek : public orv::KeyedCoding {
 public:
     explicit ORVFDateRecurrenceDayOfWeek(qint64 dayOfTheWeek, qint64 weekNumber = 0)
         : m_dayOfTheWeek(dayOfTheWeek), m_weekNumber(weekNumber) { }

@@ -2,6 +2,7 @@
 // When an enumeration of recurring dates stops: at an end date (never delivered itself) or after
 // a number of occurrences.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/Date.h"
 #include "platform/KeyedCoding.h"
 
@@ -11,7 +12,7 @@ namespace orv {
 class KeyedUnarchiver;
 }
 
-class ORVFDateRecurrenceEnd : public orv::KeyedCoding {
+class ORV_FOUNDATION_EXPORT ORVFDateRecurrenceEnd : public orv::KeyedCoding {
 public:
     static ORVFDateRecurrenceEnd withEndDate(orv::Date endDate) { return ORVFDateRecurrenceEnd(endDate, 0); }
     static ORVFDateRecurrenceEnd withOccurrenceCount(quint64 count) { return ORVFDateRecurrenceEnd(std::nullopt, count); }
@@ -24,7 +25,7 @@ public:
     // True when the candidate date must not be delivered, `count` dates having been delivered.
     bool shouldEndForDate(std::optional<orv::Date> date, quint64 count, bool backwards) const;
 
-    friend bool operator==(const ORVFDateRecurrenceEnd& a, const ORVFDateRecurrenceEnd& b);
+    friend ORV_FOUNDATION_EXPORT bool operator==(const ORVFDateRecurrenceEnd& a, const ORVFDateRecurrenceEnd& b);
     size_t hash() const;
 
     QString archivedClassName() const override;

@@ -1,6 +1,7 @@
 #pragma once
 // A frequency (a calendar unit) and an interval: the compounding period of rates and loans.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/KeyedCoding.h"
 
 #include <QtGlobal>
@@ -9,7 +10,7 @@ namespace orv {
 class KeyedUnarchiver;
 }
 
-class ORVFDateRecurrencePeriod : public orv::KeyedCoding {
+class ORV_FOUNDATION_EXPORT ORVFDateRecurrencePeriod : public orv::KeyedCoding {
 public:
     ORVFDateRecurrencePeriod(qint64 frequency, qint64 interval) : m_frequency(frequency), m_interval(interval) { }
 

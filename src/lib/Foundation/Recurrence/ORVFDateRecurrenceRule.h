@@ -5,6 +5,7 @@
 // universal anchor date (1 January 2012). Rules are immutable apart from those two fields, so one
 // rule may be enumerated on several threads at once.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceDayOfWeek.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceEnd.h"
 #include "platform/Calendar.h"
@@ -19,7 +20,7 @@ namespace orv {
 class KeyedUnarchiver;
 }
 
-class ORVFDateRecurrenceRule : public orv::KeyedCoding {
+class ORV_FOUNDATION_EXPORT ORVFDateRecurrenceRule : public orv::KeyedCoding {
 public:
     using DayList = QList<ORVFDateRecurrenceDayOfWeek>;
     using NumberList = QList<qint64>;
@@ -52,7 +53,7 @@ public:
     ORVFDateRecurrenceRule copySimpleRecurrence() const;
 
     // The absolute flag takes no part.
-    friend bool operator==(const ORVFDateRecurrenceRule& a, const ORVFDateRecurrenceRule& b);
+    friend ORV_FOUNDATION_EXPORT bool operator==(const ORVFDateRecurrenceRule& a, const ORVFDateRecurrenceRule& b);
     size_t hash() const;
 
     // Reads the text after the first "RRULE:"; nothing for text without one or with a malformed

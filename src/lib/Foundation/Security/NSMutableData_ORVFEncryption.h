@@ -6,8 +6,10 @@
 // block is read and written least significant byte first; stored data depends on this order.
 // An empty key leaves the data unchanged. The key is the string's UTF-8 bytes up to its first NUL.
 
+#include "Foundation/ORVFoundationExport.h"
+
 #include <QByteArray>
 #include <QString>
 
-void encryptDataWithBlowfishKey(QByteArray& data, const QString& key);
-void decyrptDataWithBlowfishKey(QByteArray& data, const QString& key);
+ORV_FOUNDATION_EXPORT void encryptDataWithBlowfishKey(QByteArray& data, const QString& key);
+ORV_FOUNDATION_EXPORT void decyrptDataWithBlowfishKey(QByteArray& data, const QString& key);

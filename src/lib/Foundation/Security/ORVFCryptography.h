@@ -2,6 +2,7 @@
 // The library's cryptographic primitives: secure random bytes, PBKDF2-HMAC-SHA1 keys and
 // one-shot AES in CBC mode with PKCS#7 padding. All calls are stateless and thread-safe.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -9,7 +10,7 @@
 
 #include <optional>
 
-class ORVFCryptography {
+class ORV_FOUNDATION_EXPORT ORVFCryptography {
 public:
     ORVFCryptography() = delete;
 

@@ -13,6 +13,7 @@
 // Open, close, list, read and set run on that one serial queue for every store of the
 // process. Passwords are never logged.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Error.h"
 #include "platform/Keychain.h"
@@ -35,7 +36,7 @@ inline const QByteArray ORVFEncryptedStoreNoContext = QByteArrayLiteral("NONE");
 inline const QString ORVFEncryptedStoreDidChangeNotification = QStringLiteral("ORVFEncryptedStoreDidChangeNotification");
 inline const QString ORVFSecurityErrorDomain = QStringLiteral("ORVFSecurityErrorDomain");
 
-class ORVFEncryptedStore : public std::enable_shared_from_this<ORVFEncryptedStore> {
+class ORV_FOUNDATION_EXPORT ORVFEncryptedStore : public std::enable_shared_from_this<ORVFEncryptedStore> {
 public:
     // The user default holding the password that documents open their key store with. Its
     // registered default is the password built into earlier versions, so their files still open.

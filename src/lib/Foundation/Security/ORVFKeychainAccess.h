@@ -6,11 +6,12 @@
 //
 // A null QString stands for "none" in arguments and results.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/Keychain.h"
 
 #include <QString>
 
-class ORVFKeychainAccess {
+class ORV_FOUNDATION_EXPORT ORVFKeychainAccess {
 public:
     ORVFKeychainAccess() = delete;
 

@@ -2,11 +2,13 @@
 // A set of Unicode code points, tested one code point at a time. Sets are cheap values that
 // share their test; the named sets follow the Unicode general categories.
 
+#include "Foundation/ORVFoundationExport.h"
+
 #include <QString>
 
 #include <functional>
 
-class ORVFCharacterSet {
+class ORV_FOUNDATION_EXPORT ORVFCharacterSet {
 public:
     using Test = std::function<bool(char32_t)>;
 

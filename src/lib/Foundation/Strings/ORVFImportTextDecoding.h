@@ -8,6 +8,7 @@
 // Latin-1 value), which accepts every byte. Decoding therefore always yields a text, except for
 // a marked text that is not valid in the encoding its mark names.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/Strings/ORVFStringEncoding.h"
 
 #include <QByteArray>
@@ -21,4 +22,4 @@ inline constexpr ORVFStringEncoding ORVFUTF32BigEndianStringEncoding = 0x9800010
 inline constexpr ORVFStringEncoding ORVFUTF32LittleEndianStringEncoding = 0x9c000100;
 
 // The text of the file's bytes; `usedEncoding` (when given) receives the encoding read.
-std::optional<QString> orvfStringWithImportFileData(const QByteArray& data, ORVFStringEncoding* usedEncoding = nullptr);
+ORV_FOUNDATION_EXPORT std::optional<QString> orvfStringWithImportFileData(const QByteArray& data, ORVFStringEncoding* usedEncoding = nullptr);

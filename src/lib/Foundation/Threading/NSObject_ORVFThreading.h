@@ -4,6 +4,7 @@
 // Every operation on delayed closures runs on the main thread; callers on other threads wait
 // until the main thread has done it.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/Threading/ORVFDelayedBlock.h"
 
 #include <QtGlobal>
@@ -13,19 +14,19 @@
 
 // Runs `block` on the main thread after `delay` seconds and answers its receipt; a null block
 // schedules nothing and answers 0.
-qint64 orvfPerformBlockOnMainThread(const void* target, std::function<void()> block, double delay);
+ORV_FOUNDATION_TESTS_EXPORT qint64 orvfPerformBlockOnMainThread(const void* target, std::function<void()> block, double delay);
 // Runs a delayed block for `target` and forgets its receipt.
-void orvfPerformDelayedBlock_(const void* target, const std::shared_ptr<ORVFDelayedBlock>& delayedBlock);
+ORV_FOUNDATION_TESTS_EXPORT void orvfPerformDelayedBlock_(const void* target, const std::shared_ptr<ORVFDelayedBlock>& delayedBlock);
 // Cancels every pending delayed closure of `target`.
-void orvfCancelPreviousPerformBlockRequestsWithTarget(const void* target);
+ORV_FOUNDATION_TESTS_EXPORT void orvfCancelPreviousPerformBlockRequestsWithTarget(const void* target);
 // Cancels one pending delayed closure; a receipt that has run or was never issued does nothing.
-void orvfCancelPreviousPerformBlockRequestsWithTarget(const void* target, qint64 receiptID);
+ORV_FOUNDATION_TESTS_EXPORT void orvfCancelPreviousPerformBlockRequestsWithTarget(const void* target, qint64 receiptID);
 // The number of delayed closures of `target` still waiting.
-int orvfPendingPerformBlockRequestCount(const void* target);
+ORV_FOUNDATION_TESTS_EXPORT int orvfPendingPerformBlockRequestCount(const void* target);
 
 // Keeps `object` until the main thread's next release pass and drops it there.
-void orvfReleaseOnMainThread(std::shared_ptr<const void> object);
+ORV_FOUNDATION_TESTS_EXPORT void orvfReleaseOnMainThread(std::shared_ptr<const void> object);
 // Adds an object to the release list; the first object after a pass schedules the next pass.
-void orvfAddObjectToRelease(std::shared_ptr<const void> object);
+ORV_FOUNDATION_TESTS_EXPORT void orvfAddObjectToRelease(std::shared_ptr<const void> object);
 // The release pass: drops every object of the list (runs on the main thread).
 void orvfReleaseObjects();

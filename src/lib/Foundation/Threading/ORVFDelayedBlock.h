@@ -1,12 +1,14 @@
 #pragma once
 // A closure waiting to run on the main thread, with the receipt under which it can be cancelled.
 
+#include "Foundation/ORVFoundationExport.h"
+
 #include <QtGlobal>
 
 #include <functional>
 #include <memory>
 
-class ORVFDelayedBlock {
+class ORV_FOUNDATION_TESTS_EXPORT ORVFDelayedBlock {
 public:
     // A new delayed block holding `block` and the process's next receipt (the first is 1).
     static std::shared_ptr<ORVFDelayedBlock> delayedBlock(std::function<void()> block);

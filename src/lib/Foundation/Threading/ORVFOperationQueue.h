@@ -12,6 +12,7 @@
 // the queue's own serial section, so no barrier can come between the wiring and the hand-over
 // of another operation. Own queues with std::shared_ptr (completions keep the queue alive).
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/DispatchQueue.h"
 #include "platform/OperationQueue.h"
 
@@ -23,7 +24,7 @@
 #include <mutex>
 #include <vector>
 
-class ORVFOperationQueue : public orv::OperationQueue, public std::enable_shared_from_this<ORVFOperationQueue> {
+class ORV_FOUNDATION_EXPORT ORVFOperationQueue : public orv::OperationQueue, public std::enable_shared_from_this<ORVFOperationQueue> {
 public:
     using OperationPtr = std::shared_ptr<orv::Operation>;
     using GroupCompletion = std::function<void(const OperationPtr& operation, bool finished)>;

@@ -2,6 +2,7 @@
 // Entity escaping for XML text and attribute values, and the conversion of SGML documents
 // whose leaf elements are left open (OFX 1.x answers) into well-formed XML.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/Strings/ORVFCharacterSet.h"
 #include "platform/Error.h"
 
@@ -17,20 +18,20 @@ using ORVFXMLEntityTable = QHash<QString, QString>;
 // values. Characters XML cannot carry or that have no meaning on their own are deleted: other
 // control characters (Cc), format characters (Cf), unassigned code points, non-characters and
 // unpaired surrogates.
-QString orvfStringByEscapingStandardXMLEntities(const QString& receiver);
+ORV_FOUNDATION_EXPORT QString orvfStringByEscapingStandardXMLEntities(const QString& receiver);
 // Turns the standard entities back into their characters; "&amp;" last, so an escaped entity
 // text comes back as that entity text. Nothing else is recognised and nothing is deleted.
-QString orvfStringByUnescapingStandardXMLEntities(const QString& receiver);
-QString orvfStringByEscapingEntities(const QString& receiver, const ORVFXMLEntityTable& extraEntities = {});
-QString orvfStringByUnescapingEntities(const QString& receiver, const ORVFXMLEntityTable& extraEntities = {});
+ORV_FOUNDATION_TESTS_EXPORT QString orvfStringByUnescapingStandardXMLEntities(const QString& receiver);
+ORV_FOUNDATION_TESTS_EXPORT QString orvfStringByEscapingEntities(const QString& receiver, const ORVFXMLEntityTable& extraEntities = {});
+ORV_FOUNDATION_TESTS_EXPORT QString orvfStringByUnescapingEntities(const QString& receiver, const ORVFXMLEntityTable& extraEntities = {});
 
 // The characters that end a tag's name: whitespace, line breaks and ">".
-ORVFCharacterSet orvfXMLStringConvertEndTagNameCharacterSet();
+ORV_FOUNDATION_TESTS_EXPORT ORVFCharacterSet orvfXMLStringConvertEndTagNameCharacterSet();
 // The names whose last tag in the document is a start tag without end: the open leaf elements.
-QSet<QString> orvfXMLStringConvertBuildOrphanedTagSet(const QString& receiver);
+ORV_FOUNDATION_TESTS_EXPORT QSet<QString> orvfXMLStringConvertBuildOrphanedTagSet(const QString& receiver);
 // The document with an end tag written right after the data of every element named in
 // `orphanedTags`, and its data normalised into valid XML text (line breaks and tabs deleted).
 QString orvfXMLStringFromSGMLStringByFixingOrphanTags(const QString& receiver, const QSet<QString>& orphanedTags);
 // The conversion with the document's own orphan set. `error` is never filled: malformed input
 // gives output that the XML parser then rejects.
-[[nodiscard]] QString orvfXMLStringConvertedFromSGMLStringError(const QString& receiver, orv::Error* error = nullptr);
+[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT QString orvfXMLStringConvertedFromSGMLStringError(const QString& receiver, orv::Error* error = nullptr);

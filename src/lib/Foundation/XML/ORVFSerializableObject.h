@@ -8,6 +8,7 @@
 //
 // The archived form is one keyed entry: "data" holding the dictionary.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "platform/KeyValueCoding.h"
 #include "platform/KeyedCoding.h"
 
@@ -21,7 +22,7 @@ namespace orv {
 class KeyedUnarchiver;
 }
 
-class ORVFSerializableObject : public orv::KeyValueCoding, public orv::KeyedCoding {
+class ORV_FOUNDATION_EXPORT ORVFSerializableObject : public orv::KeyValueCoding, public orv::KeyedCoding {
 public:
     ORVFSerializableObject() = default;
     explicit ORVFSerializableObject(const QVariantMap& data) : m_data(data) {}

@@ -7,6 +7,7 @@
 // entity is ever loaded. Element names are taken as written (no namespace processing).
 // A parse is synchronous; a parser object reads one document at a time.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/XML/ORVFXMLParserFragmentHandler.h"
 
 #include <QByteArray>
@@ -42,7 +43,7 @@ enum ORVFXMLParserUnhandledElementBehavior : qint32 {
     ORVFXMLParserUnhandledElementIgnoreElementOnly = 2,
 };
 
-class ORVFXMLParser {
+class ORV_FOUNDATION_EXPORT ORVFXMLParser {
 public:
     ORVFXMLParser() = default;
     virtual ~ORVFXMLParser() = default;

@@ -1,9 +1,10 @@
 #pragma once
 // Collects the text of its element. Subclasses convert and store it in finalizeContent().
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/XML/ORVFXMLParserFragmentHandlerBase.h"
 
-class ORVFXMLParserContentHandler : public ORVFXMLParserFragmentHandlerBase {
+class ORV_FOUNDATION_EXPORT ORVFXMLParserContentHandler : public ORVFXMLParserFragmentHandlerBase {
 public:
     void beginFragmentWithParent(const ORVFXMLParserFragmentHandlerRef& parent, ORVFXMLParser* parser) override;
     void endFragment() override;

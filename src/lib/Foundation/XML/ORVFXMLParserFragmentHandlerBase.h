@@ -2,9 +2,10 @@
 // The usual base of fragment handlers: remembers its parser and parent while it owns an
 // element; every operation does nothing and lets the parse go on.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/XML/ORVFXMLParserFragmentHandler.h"
 
-class ORVFXMLParserFragmentHandlerBase : public ORVFXMLParserFragmentHandler {
+class ORV_FOUNDATION_EXPORT ORVFXMLParserFragmentHandlerBase : public ORVFXMLParserFragmentHandler {
 public:
     ORVFXMLParserFragmentHandlerRef subFragmentHandlerForElementName(const QString& elementName) override;
     void beginFragmentWithParent(const ORVFXMLParserFragmentHandlerRef& parent, ORVFXMLParser* parser) override;

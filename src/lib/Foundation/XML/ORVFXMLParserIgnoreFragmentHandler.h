@@ -2,9 +2,10 @@
 // Swallows an element that no handler takes. Its text is offered to the handler that would
 // have owned the element (its logical parent) as text of an unhandled sub-element.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/XML/ORVFXMLParserFragmentHandler.h"
 
-class ORVFXMLParserIgnoreFragmentHandler : public ORVFXMLParserFragmentHandler {
+class ORV_FOUNDATION_TESTS_EXPORT ORVFXMLParserIgnoreFragmentHandler : public ORVFXMLParserFragmentHandler {
 public:
     explicit ORVFXMLParserIgnoreFragmentHandler(bool ignoreElementOnly = false);
 

@@ -3,9 +3,10 @@
 // (by child handlers) go to the built object, which stays set after the element ended so that
 // the parent or the parser subclass can collect it.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/XML/ORVFXMLParserContentHandler.h"
 
-class ORVFXMLParserObjectBuilder : public ORVFXMLParserContentHandler {
+class ORV_FOUNDATION_EXPORT ORVFXMLParserObjectBuilder : public ORVFXMLParserContentHandler {
 public:
     orv::Error startElement(const QString& elementName, const ORVFXMLAttributes& attributes) override;
     orv::Error endElement(const QString& elementName) override;

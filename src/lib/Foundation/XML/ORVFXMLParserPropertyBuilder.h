@@ -10,6 +10,7 @@
 // Type names choose makers from fixed tables: the built-in ones below, and those a subclass adds
 // by overriding the make…Named operations. An unknown name is logged and makes nothing.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/XML/ORVFXMLElementContainer.h"
 #include "Foundation/XML/ORVFXMLParserContentHandler.h"
 
@@ -22,7 +23,7 @@ enum ORVFXMLParserPropertyKind : qint32 {
     ORVFXMLParserPropertyKindObject = 4,
 };
 
-class ORVFXMLParserPropertyBuilder : public ORVFXMLParserContentHandler, public ORVFXMLElementContainer {
+class ORV_FOUNDATION_TESTS_EXPORT ORVFXMLParserPropertyBuilder : public ORVFXMLParserContentHandler, public ORVFXMLElementContainer {
 public:
     orv::Error startElement(const QString& elementName, const ORVFXMLAttributes& attributes) override;
     // Sets the value on the parent handler under the key; a refusal fails the parse.

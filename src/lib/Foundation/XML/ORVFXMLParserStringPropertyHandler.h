@@ -2,9 +2,10 @@
 // Sets its element's text on the parent handler under `propertyName` (key-value coding; an
 // object builder or property builder passes it on to the object it builds).
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/XML/ORVFXMLParserContentHandler.h"
 
-class ORVFXMLParserStringPropertyHandler : public ORVFXMLParserContentHandler {
+class ORV_FOUNDATION_TESTS_EXPORT ORVFXMLParserStringPropertyHandler : public ORVFXMLParserContentHandler {
 public:
     ORVFXMLParserStringPropertyHandler() = default;
     explicit ORVFXMLParserStringPropertyHandler(const QString& propertyName) : m_propertyName(propertyName) {}

@@ -1,6 +1,8 @@
 #pragma once
 // Shared by the entity operations and the SGML conversion (not part of the public interface).
 
+#include "Foundation/ORVFoundationExport.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -13,7 +15,7 @@ enum class LineBreaks {
 
 // True for code points that escaping deletes: control characters other than tab, line feed and
 // carriage return, format characters, unassigned code points, non-characters, unpaired surrogates.
-bool isDeletedCodePoint(char32_t codePoint);
+ORV_FOUNDATION_TESTS_EXPORT bool isDeletedCodePoint(char32_t codePoint);
 
 // One pass: deletes what isDeletedCodePoint names, escapes the standard entities and handles
 // line breaks as asked.
@@ -21,6 +23,6 @@ QString escapeStandardEntities(QStringView text, LineBreaks lineBreaks);
 
 // Resolves the standard entities, "&apos;" and numeric character references of characters XML
 // can carry, in one pass; every other "&" stays as written.
-QString unescapeAllReferences(QStringView text);
+ORV_FOUNDATION_EXPORT QString unescapeAllReferences(QStringView text);
 
 } // namespace orvf_xml_detail

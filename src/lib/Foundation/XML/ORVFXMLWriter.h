@@ -4,6 +4,7 @@
 // escaped (see NSString_ORVFNSString_XML.h). No XML declaration and no final line break are
 // written; the caller writes whatever prologue it needs.
 
+#include "Foundation/ORVFoundationExport.h"
 #include "Foundation/Strings/ORVFStringEncoding.h"
 #include "platform/Error.h"
 
@@ -12,7 +13,7 @@
 
 #include <memory>
 
-class ORVFXMLWriter {
+class ORV_FOUNDATION_EXPORT ORVFXMLWriter {
 public:
     // Writes into `outputData` (appending to what it holds), in UTF-8.
     explicit ORVFXMLWriter(std::shared_ptr<QByteArray> outputData);

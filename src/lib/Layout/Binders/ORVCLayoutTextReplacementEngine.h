@@ -5,6 +5,7 @@
 // shows as nothing.
 
 #include "Layout/Binders/ORVCLayoutValueTransformer.h"
+#include "Layout/ORVLayoutExport.h"
 
 #include <QHash>
 #include <QList>
@@ -13,7 +14,7 @@
 
 #include <optional>
 
-class ORVCLayoutTextReplacementEngine {
+class ORV_LAYOUT_EXPORT ORVCLayoutTextReplacementEngine {
 public:
     static bool possibleReplacementValueKey(const QString& key);
     static bool possibleReplacementFormatterKey(const QString& key);

@@ -3,6 +3,7 @@
 // transformers; names resolve through a fixed registry filled in code, never by looking code up by
 // name at run time. An unknown name is logged once and gives no transformer.
 
+#include "Layout/ORVLayoutExport.h"
 #include "platform/Error.h"
 
 #include <QMetaType>
@@ -15,7 +16,7 @@ namespace orv {
 class NumberFormatter;
 }
 
-class ORVCLayoutValueTransformer {
+class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutValueTransformer {
 public:
     virtual ~ORVCLayoutValueTransformer();
     virtual QVariant transformedValue(const QVariant& value) const = 0;
@@ -31,7 +32,7 @@ public:
 using ORVCLayoutValueTransformerPtr = std::shared_ptr<ORVCLayoutValueTransformer>;
 
 // A formatter as bindings and placeholders see it: text for a value, and a value read back.
-class ORVCLayoutFormatter {
+class ORV_LAYOUT_EXPORT ORVCLayoutFormatter {
 public:
     virtual ~ORVCLayoutFormatter();
     virtual QString stringForObjectValue(const QVariant& value) const = 0;
@@ -41,7 +42,7 @@ using ORVCLayoutFormatterPtr = std::shared_ptr<ORVCLayoutFormatter>;
 Q_DECLARE_METATYPE(ORVCLayoutFormatterPtr)
 
 // A number formatter (the platform's ICU one) as a layout formatter.
-class ORVCLayoutNumberFormatter : public ORVCLayoutFormatter {
+class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutNumberFormatter : public ORVCLayoutFormatter {
 public:
     explicit ORVCLayoutNumberFormatter(std::shared_ptr<orv::NumberFormatter> formatter);
     QString stringForObjectValue(const QVariant& value) const override;
@@ -53,7 +54,7 @@ private:
 
 // A binding through a formatter: values show as the formatter's text and text typed in is read
 // back through it (a refused text fails with the formatter's error).
-class ORVCLayoutFormatterTransformer : public ORVCLayoutValueTransformer {
+class ORV_LAYOUT_EXPORT ORVCLayoutFormatterTransformer : public ORVCLayoutValueTransformer {
 public:
     explicit ORVCLayoutFormatterTransformer(ORVCLayoutFormatterPtr formatter) : m_formatter(std::move(formatter)) {}
     QVariant transformedValue(const QVariant& value) const override;

@@ -4,6 +4,8 @@
 // their participants report, percent columns share what is left by weight within their limits.
 // Participants are held without being retained; they leave the group before they go away.
 
+#include "Layout/ORVLayoutExport.h"
+
 #include <QList>
 #include <QString>
 
@@ -20,7 +22,7 @@ struct ORVCLayoutColumnRange {
     friend bool operator==(const ORVCLayoutColumnRange&, const ORVCLayoutColumnRange&) = default;
 };
 
-class ORVCLayoutColumnGroupParticipant {
+class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutColumnGroupParticipant {
 public:
     virtual ~ORVCLayoutColumnGroupParticipant();
     virtual void columnGroupDidInvalidateColumnWidths(ORVCLayoutColumnGroup* group) = 0;
@@ -30,7 +32,7 @@ public:
     virtual double columnGroupUsedWidthForColumnAtIndex(ORVCLayoutColumnGroup*, quint64, double) { return 0; }
 };
 
-class ORVCLayoutColumn {
+class ORV_LAYOUT_EXPORT ORVCLayoutColumn {
 public:
     enum Type : qint32 { Fixed = 0, Percent = 1, Fit = 2 };
     ORVCLayoutColumn(qint32 type = Fixed, double width = 0) : m_type(type), m_width(width) {}
@@ -61,7 +63,7 @@ private:
 };
 using ORVCLayoutColumnPtr = std::shared_ptr<ORVCLayoutColumn>;
 
-class ORVCLayoutColumnGroup {
+class ORV_LAYOUT_EXPORT ORVCLayoutColumnGroup {
 public:
     ORVCLayoutColumnGroup() = default;
     // Clears the group of its columns.

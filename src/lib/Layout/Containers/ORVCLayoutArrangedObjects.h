@@ -4,8 +4,9 @@
 // objects that stay (matched by layout equivalence) with their state.
 
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
+#include "Layout/ORVLayoutExport.h"
 
-class ORVCLayoutArrangedObjects {
+class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutArrangedObjects {
 public:
     ORVCLayoutPrimitivePtr templatePrimitive() const { return m_templatePrimitive; }
     // Stores a copy.

@@ -6,9 +6,10 @@
 // overriding the subPrimtives… operations.
 
 #include "Layout/Containers/ORVCLayoutTransientPrimitiveContainer.h"
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 
-class ORVCLayoutContainerPrimitive : public ORVCLayoutPrimitive {
+class ORV_LAYOUT_EXPORT ORVCLayoutContainerPrimitive : public ORVCLayoutPrimitive {
 public:
     ORVCLayoutContainerPrimitive();
     // Detaches every child and clears the owner of every transient container.

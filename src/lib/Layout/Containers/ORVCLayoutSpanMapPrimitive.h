@@ -3,8 +3,9 @@
 
 #include "Layout/Containers/ORVCLayoutArrangedObjects.h"
 #include "Layout/Containers/ORVCLayoutSpanPrimitive.h"
+#include "Layout/ORVLayoutExport.h"
 
-class ORVCLayoutSpanMapPrimitive : public ORVCLayoutSpanPrimitive {
+class ORV_LAYOUT_EXPORT ORVCLayoutSpanMapPrimitive : public ORVCLayoutSpanPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVCLayoutSpanMapPrimitive"); }
 

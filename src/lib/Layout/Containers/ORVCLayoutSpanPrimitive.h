@@ -6,8 +6,9 @@
 
 #include "Layout/Containers/ORVCLayoutArrangedObjects.h"
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
+#include "Layout/ORVLayoutExport.h"
 
-class ORVCLayoutSpanPrimitive : public ORVCLayoutContainerPrimitive {
+class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutSpanPrimitive : public ORVCLayoutContainerPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVCLayoutSpanPrimitive"); }
 

@@ -5,8 +5,9 @@
 
 #include "Layout/Containers/ORVCLayoutArrangedObjects.h"
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
+#include "Layout/ORVLayoutExport.h"
 
-class ORVCLayoutStackMapPrimitive : public ORVCLayoutStackPrimitive {
+class ORV_LAYOUT_EXPORT ORVCLayoutStackMapPrimitive : public ORVCLayoutStackPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVCLayoutStackMapPrimitive"); }
 

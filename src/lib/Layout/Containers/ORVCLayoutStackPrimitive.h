@@ -5,8 +5,9 @@
 // stack touches.
 
 #include "Layout/Containers/ORVCLayoutVerticalContainerPrimitive.h"
+#include "Layout/ORVLayoutExport.h"
 
-class ORVCLayoutStackPrimitive : public ORVCLayoutVerticalContainerPrimitive {
+class ORV_LAYOUT_EXPORT ORVCLayoutStackPrimitive : public ORVCLayoutVerticalContainerPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVCLayoutStackPrimitive"); }
 

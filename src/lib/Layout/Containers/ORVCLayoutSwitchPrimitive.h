@@ -4,8 +4,9 @@
 // current child alone.
 
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
+#include "Layout/ORVLayoutExport.h"
 
-class ORVCLayoutSwitchPrimitive : public ORVCLayoutContainerPrimitive {
+class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutSwitchPrimitive : public ORVCLayoutContainerPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVCLayoutSwitchPrimitive"); }
 

@@ -3,9 +3,10 @@
 // footer and separator copies of a vertical container): they are drawn, positioned and walked
 // with the owner, which measures and places them itself.
 
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 
-class ORVCLayoutTransientPrimitiveContainer : public ORVCLayoutPrimitiveContainer,
+class ORV_LAYOUT_EXPORT ORVCLayoutTransientPrimitiveContainer : public ORVCLayoutPrimitiveContainer,
                                               public std::enable_shared_from_this<ORVCLayoutTransientPrimitiveContainer> {
 public:
     ORVCLayoutTransientPrimitiveContainer();

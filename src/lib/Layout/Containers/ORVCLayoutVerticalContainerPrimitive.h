@@ -6,6 +6,7 @@
 // clear of floating parts and hands out alternating row colours. Subclasses measure and place.
 
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
+#include "Layout/ORVLayoutExport.h"
 
 #include <QColor>
 
@@ -14,7 +15,7 @@
 
 using ORVCLayoutIndexSet = std::set<quint64>;
 
-class ORVCLayoutVerticalContainerPrimitive : public ORVCLayoutContainerPrimitive {
+class ORV_LAYOUT_EXPORT ORVCLayoutVerticalContainerPrimitive : public ORVCLayoutContainerPrimitive {
 public:
     ORVCLayoutVerticalContainerPrimitive();
     ~ORVCLayoutVerticalContainerPrimitive() override;

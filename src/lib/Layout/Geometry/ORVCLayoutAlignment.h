@@ -3,10 +3,11 @@
 // stacks and rows share.
 
 #include "Layout/Geometry/ORVCLayoutGeometry.h"
+#include "Layout/ORVLayoutExport.h"
 
 // Offset from the left edge of a box `width` wide: centre, right, or its centre on the child's
 // weighted centre; 0 for left and unset codes.
-double ORVCLayoutAlignedX(qint32 horizontalCode, double width, const ORVCLayoutSizeMetrics& child);
+ORV_LAYOUT_TESTS_EXPORT double ORVCLayoutAlignedX(qint32 horizontalCode, double width, const ORVCLayoutSizeMetrics& child);
 // Offset from the top edge of `box`: centre, bottom, the box's top or bottom baseline on the
 // child's, or weighted centre on weighted centre; 0 for top and unset codes.
-double ORVCLayoutAlignedY(qint32 verticalCode, const ORVCLayoutSizeMetrics& box, const ORVCLayoutSizeMetrics& child);
+ORV_LAYOUT_TESTS_EXPORT double ORVCLayoutAlignedY(qint32 verticalCode, const ORVCLayoutSizeMetrics& box, const ORVCLayoutSizeMetrics& child);

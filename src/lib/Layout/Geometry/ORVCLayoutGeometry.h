@@ -3,6 +3,8 @@
 // inset metrics, alignment codes and the not-found row index. Layout geometry is absolute in the
 // host's space; y grows downward, so a rectangle's top is its smallest y.
 
+#include "Layout/ORVLayoutExport.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -11,7 +13,7 @@
 
 // A rectangle that keeps the platform's null state apart from the empty one: the intersection
 // of two rectangles that do not meet is null, which is not a zero-sized rectangle at the origin.
-struct ORVCLayoutRect {
+struct ORV_LAYOUT_TESTS_EXPORT ORVCLayoutRect {
     double x = 0;
     double y = 0;
     double width = 0;
@@ -53,7 +55,7 @@ struct ORVCLayoutRect {
     QRectF toQRectF() const { return QRectF(x, y, width, height); }
     QString description() const;
 
-    friend bool operator==(const ORVCLayoutRect& a, const ORVCLayoutRect& b);
+    friend ORV_LAYOUT_TESTS_EXPORT bool operator==(const ORVCLayoutRect& a, const ORVCLayoutRect& b);
 };
 
 // The measurement every primitive gives: baselines from the top edge of the measured box to the

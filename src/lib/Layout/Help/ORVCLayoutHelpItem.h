@@ -2,12 +2,14 @@
 // A help entry of a layout: the content to show, a title, and where its indicator is anchored on
 // the primitive, with an offset and a rotation.
 
+#include "Layout/ORVLayoutExport.h"
+
 #include <QPointF>
 #include <QString>
 
 #include <memory>
 
-class ORVCLayoutHelpItem {
+class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutHelpItem {
 public:
     enum Anchor : qint32 { TopLeft = 1, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 

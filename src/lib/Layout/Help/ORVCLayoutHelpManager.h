@@ -3,6 +3,7 @@
 // primitive identifier. Help of imported files merges in, imported entries replacing existing ones.
 
 #include "Layout/Help/ORVCLayoutHelpItem.h"
+#include "Layout/ORVLayoutExport.h"
 
 #include <QHash>
 #include <QPointF>
@@ -10,7 +11,7 @@
 
 #include <memory>
 
-class ORVCLayoutHelpManager {
+class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutHelpManager {
 public:
     void setHelpItem(const ORVCLayoutHelpItemPtr& item, const QString& helpItemID);
     void setHelpItemIDForPrimitiveID(const QString& helpItemID, const QString& primitiveID);

@@ -4,13 +4,14 @@
 // it is and read what happened.
 
 #include "Layout/Geometry/ORVCLayoutGeometry.h"
+#include "Layout/ORVLayoutExport.h"
 
 #include <memory>
 
 class ORVCLayoutRootHost;
 class ORVCLayoutPrimitive;
 
-class ORVCLayoutNativeView : public std::enable_shared_from_this<ORVCLayoutNativeView> {
+class ORV_LAYOUT_EXPORT ORVCLayoutNativeView : public std::enable_shared_from_this<ORVCLayoutNativeView> {
 public:
     virtual ~ORVCLayoutNativeView();
 

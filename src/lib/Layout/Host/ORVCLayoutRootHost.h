@@ -6,12 +6,13 @@
 // derive from it to record what happens.
 
 #include "Layout/Host/ORVCLayoutNativeView.h"
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Primitives/ORVCLayoutPrimitiveContainer.h"
 
 #include <QList>
 #include <QSizeF>
 
-class ORVCLayoutRootHost : public ORVCLayoutPrimitiveContainer, public std::enable_shared_from_this<ORVCLayoutRootHost> {
+class ORV_LAYOUT_EXPORT ORVCLayoutRootHost : public ORVCLayoutPrimitiveContainer, public std::enable_shared_from_this<ORVCLayoutRootHost> {
 public:
     ORVCLayoutRootHost();
     ~ORVCLayoutRootHost() override;

@@ -4,8 +4,9 @@
 // copies of a primitive never share a view.
 
 #include "Layout/Host/ORVCLayoutNativeView.h"
+#include "Layout/ORVLayoutExport.h"
 
-class ORVCLayoutNativeViewInfo {
+class ORV_LAYOUT_EXPORT ORVCLayoutNativeViewInfo {
 public:
     ORVCLayoutNativeViewInfo() = default;
     // Destroying the record takes its view out of its superview.

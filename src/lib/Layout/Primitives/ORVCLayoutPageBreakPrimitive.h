@@ -1,9 +1,10 @@
 #pragma once
 // A spacer that, in paged layout, always continues on the next page.
 
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Primitives/ORVCLayoutSpacerPrimitive.h"
 
-class ORVCLayoutPageBreakPrimitive : public ORVCLayoutSpacerPrimitive {
+class ORV_LAYOUT_EXPORT ORVCLayoutPageBreakPrimitive : public ORVCLayoutSpacerPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVCLayoutPageBreakPrimitive"); }
     bool contentCanCrossContainers() const override { return true; }

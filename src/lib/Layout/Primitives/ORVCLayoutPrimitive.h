@@ -11,6 +11,7 @@
 // in the host's space, y growing downward. Main thread only.
 
 #include "Layout/Geometry/ORVCLayoutGeometry.h"
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Primitives/ORVCLayoutNativeViewInfo.h"
 #include "Layout/Primitives/ORVCLayoutPrimitiveContainer.h"
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
@@ -39,7 +40,7 @@ inline const QString ORVCLayoutDrawingOptionHoverStateKey = QStringLiteral("ORVC
 using ORVCLayoutIndexPath = QList<quint64>;
 using ORVCLayoutEnumerationBlock = std::function<void(ORVCLayoutPrimitive*, const ORVCLayoutIndexPath&, bool* stop)>;
 
-class ORVCLayoutPrimitive : public orv::KeyValueCoding, public ORVCLayoutPrimitiveContainer {
+class ORV_LAYOUT_EXPORT ORVCLayoutPrimitive : public orv::KeyValueCoding, public ORVCLayoutPrimitiveContainer {
 public:
     ORVCLayoutPrimitive();
     // Takes the native view out of the host.

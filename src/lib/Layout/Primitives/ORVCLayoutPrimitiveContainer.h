@@ -3,6 +3,7 @@
 // talks only to its container chain; requests climb one ancestor at a time.
 
 #include "Layout/Geometry/ORVCLayoutGeometry.h"
+#include "Layout/ORVLayoutExport.h"
 
 #include "platform/KeyValueCoding.h"
 
@@ -16,7 +17,7 @@ class ORVCLayoutNativeView;
 using ORVCLayoutPrimitivePtr = std::shared_ptr<ORVCLayoutPrimitive>;
 using ORVCLayoutContainerPtr = std::shared_ptr<ORVCLayoutContainer>;
 
-class ORVCLayoutPrimitiveContainer {
+class ORV_LAYOUT_EXPORT ORVCLayoutPrimitiveContainer {
 public:
     virtual ~ORVCLayoutPrimitiveContainer();
 
@@ -45,7 +46,7 @@ using ORVCLayoutPrimitiveContainerWeak = std::weak_ptr<ORVCLayoutPrimitiveContai
 
 // What an owner (a view controller, an assistant step) does for primitives that want to be
 // configured by it.
-class ORVCLayoutPrimitiveConfiguring {
+class ORV_LAYOUT_EXPORT ORVCLayoutPrimitiveConfiguring {
 public:
     virtual ~ORVCLayoutPrimitiveConfiguring();
     virtual void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) = 0;
@@ -53,7 +54,7 @@ public:
 };
 
 // Marker of primitives that their owner configures.
-class ORVCLayoutConfigurablePrimitive {
+class ORV_LAYOUT_EXPORT ORVCLayoutConfigurablePrimitive {
 public:
     virtual ~ORVCLayoutConfigurablePrimitive();
 };

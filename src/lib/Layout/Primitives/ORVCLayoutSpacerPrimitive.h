@@ -1,9 +1,10 @@
 #pragma once
 // An empty primitive of a fixed preferred size: it takes room and draws nothing.
 
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 
-class ORVCLayoutSpacerPrimitive : public ORVCLayoutPrimitive {
+class ORV_LAYOUT_EXPORT ORVCLayoutSpacerPrimitive : public ORVCLayoutPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVCLayoutSpacerPrimitive"); }
     static std::shared_ptr<ORVCLayoutSpacerPrimitive> primitiveWithSize(QSizeF size);

@@ -4,8 +4,9 @@
 // side toward the narrower first, then every child).
 
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
+#include "Layout/ORVLayoutExport.h"
 
-class ORVCLayoutDynamicRowPrimitive : public ORVCLayoutContainerPrimitive {
+class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutDynamicRowPrimitive : public ORVCLayoutContainerPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVCLayoutDynamicRowPrimitive"); }
 

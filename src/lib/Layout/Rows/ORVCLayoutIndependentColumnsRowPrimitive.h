@@ -2,9 +2,10 @@
 // A row whose every copy gets a column group of its own, so its fit and percent columns follow its
 // own content only.
 
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 
-class ORVCLayoutIndependentColumnsRowPrimitive : public ORVCLayoutRowPrimitive {
+class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutIndependentColumnsRowPrimitive : public ORVCLayoutRowPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVCLayoutIndependentColumnsRowPrimitive"); }
 

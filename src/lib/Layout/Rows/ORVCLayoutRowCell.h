@@ -3,6 +3,7 @@
 // style.
 
 #include "Layout/Columns/ORVCLayoutColumnGroup.h"
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 #include "Layout/Rows/ORVCLayoutRowCellSeparator.h"
 #include "Layout/Rows/ORVCLayoutStyledElement.h"
@@ -11,7 +12,7 @@
 
 #include <optional>
 
-class ORVCLayoutRowCell : public ORVCLayoutStyledElement {
+class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutRowCell : public ORVCLayoutStyledElement {
 public:
     QString className() const override { return QStringLiteral("ORVCLayoutRowCell"); }
     const ORVCLayoutPrimitivePtr& primitive() const { return m_primitive; }

@@ -1,13 +1,14 @@
 #pragma once
 // A separator line at a column's left edge between two cells of a row.
 
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Rows/ORVCLayoutStyledElement.h"
 
 #include <QColor>
 
 #include <optional>
 
-class ORVCLayoutRowCellSeparator : public ORVCLayoutStyledElement {
+class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutRowCellSeparator : public ORVCLayoutStyledElement {
 public:
     QString className() const override { return QStringLiteral("ORVCLayoutRowCellSeparator"); }
     quint64 columnIndex() const { return m_columnIndex; }

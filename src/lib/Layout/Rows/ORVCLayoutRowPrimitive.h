@@ -4,9 +4,10 @@
 // re-measures when the group's widths change. A row can be split across pages.
 
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Rows/ORVCLayoutRowCell.h"
 
-class ORVCLayoutRowPrimitive : public ORVCLayoutContainerPrimitive, public ORVCLayoutColumnGroupParticipant {
+class ORV_LAYOUT_EXPORT ORVCLayoutRowPrimitive : public ORVCLayoutContainerPrimitive, public ORVCLayoutColumnGroupParticipant {
 public:
     ORVCLayoutRowPrimitive();
     // Leaves its column group (which does not keep its participants).

@@ -2,11 +2,12 @@
 // What cells and separators share: keys they do not define are style attributes, read from their
 // style and written to a private mutable copy of it.
 
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
 
 #include "platform/KeyValueCoding.h"
 
-class ORVCLayoutStyledElement : public orv::KeyValueCoding {
+class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutStyledElement : public orv::KeyValueCoding {
 public:
     ORVCLayoutXMLStylePtr style() const { return m_style; }
     void setStyle(const ORVCLayoutXMLStylePtr& style) { m_style = style ? style->copy() : nullptr; }

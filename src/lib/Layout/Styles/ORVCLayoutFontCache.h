@@ -3,6 +3,8 @@
 // (the platform's general font) unless a caller pinned its name and size before. Main thread
 // only: the cache takes no lock.
 
+#include "Layout/ORVLayoutExport.h"
+
 #include <QFont>
 #include <QHash>
 #include <QString>
@@ -10,7 +12,7 @@
 
 #include <optional>
 
-class ORVCLayoutFontCache {
+class ORV_LAYOUT_EXPORT ORVCLayoutFontCache {
 public:
     static ORVCLayoutFontCache& sharedFontCache();
 

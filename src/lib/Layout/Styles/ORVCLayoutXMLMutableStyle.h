@@ -2,9 +2,10 @@
 // The style while it is built: setters per attribute. Setting a font attribute drops the fonts
 // cached from it; weights, digits and colours leave them.
 
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
 
-class ORVCLayoutXMLMutableStyle : public ORVCLayoutXMLStyle {
+class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutXMLMutableStyle : public ORVCLayoutXMLStyle {
 public:
     using ORVCLayoutXMLStyle::ORVCLayoutXMLStyle;
     ~ORVCLayoutXMLMutableStyle() override;

@@ -4,6 +4,7 @@
 // mutableCopy() a ORVCLayoutXMLMutableStyle. The two fonts the style computes are cached in its
 // own attribute map, so they take part in equality and count.
 
+#include "Layout/ORVLayoutExport.h"
 #include "platform/KeyValueCoding.h"
 
 #include <QColor>
@@ -64,7 +65,7 @@ struct ORVCLayoutAttributedString {
     std::optional<QColor> foregroundColor;
 };
 
-class ORVCLayoutXMLStyle : public orv::KeyValueCoding {
+class ORV_LAYOUT_EXPORT ORVCLayoutXMLStyle : public orv::KeyValueCoding {
 public:
     ORVCLayoutXMLStyle() = default;
     explicit ORVCLayoutXMLStyle(QVariantMap data) : m_data(std::move(data)) {}
@@ -148,4 +149,4 @@ protected:
     mutable QVariantMap m_data;
 };
 
-bool operator==(const ORVCLayoutXMLStyle& a, const ORVCLayoutXMLStyle& b);
+ORV_LAYOUT_TESTS_EXPORT bool operator==(const ORVCLayoutXMLStyle& a, const ORVCLayoutXMLStyle& b);

@@ -7,6 +7,7 @@
 // built and sections split between rows with repeated headers and closing footers.
 
 #include "Layout/Containers/ORVCLayoutVerticalContainerPrimitive.h"
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Tables/ORVCLayoutTableRowTracker.h"
 
 #include <QHash>
@@ -16,7 +17,7 @@ class ORVCLayoutTablePrimitive;
 // A delegate answers it for a row that takes the template's height.
 inline constexpr double ORVCLayoutTablePrimitiveDefaultRowHeight = -1.0;
 
-class ORVCLayoutTablePrimitiveDataSource {
+class ORV_LAYOUT_EXPORT ORVCLayoutTablePrimitiveDataSource {
 public:
     virtual ~ORVCLayoutTablePrimitiveDataSource();
     virtual qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive* table, qint64 section) = 0;
@@ -45,7 +46,7 @@ public:
 
 // Every operation is optional: a delegate that does not answer one returns an empty value, and the
 // table falls back to its own default.
-class ORVCLayoutTablePrimitiveDelegate {
+class ORV_LAYOUT_EXPORT ORVCLayoutTablePrimitiveDelegate {
 public:
     virtual ~ORVCLayoutTablePrimitiveDelegate();
     // Whether the delegate gives rows heights of their own (asked per row at each rebuild of the
@@ -88,7 +89,7 @@ public:
     virtual qint64 tablePrimitiveReuseKindForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath&) { return 0; }
 };
 
-class ORVCLayoutTablePrimitive : public ORVCLayoutVerticalContainerPrimitive, public ORVCLayoutConfigurablePrimitive {
+class ORV_LAYOUT_EXPORT ORVCLayoutTablePrimitive : public ORVCLayoutVerticalContainerPrimitive, public ORVCLayoutConfigurablePrimitive {
 public:
     ORVCLayoutTablePrimitive();
     ~ORVCLayoutTablePrimitive() override;

@@ -5,6 +5,7 @@
 // heights. Section-local positions start at the section header's top; table positions at the top
 // of section 0.
 
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Tables/ORVCLayoutRowIndexPath.h"
 #include "Layout/Tables/ORVCLayoutTableSectionTracker.h"
 
@@ -16,7 +17,7 @@
 #include <optional>
 #include <set>
 
-class ORVCLayoutTableRowTracker {
+class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutTableRowTracker {
 public:
     const QList<ORVCLayoutTableSectionTrackerPtr>& sections() const { return m_sections; }
     void setSections(const QList<ORVCLayoutTableSectionTrackerPtr>& sections) { m_sections = sections; }

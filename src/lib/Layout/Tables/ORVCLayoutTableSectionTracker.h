@@ -3,6 +3,7 @@
 // rows whose height differs from the template's. Positions start at the top of the section header.
 
 #include "Layout/Geometry/ORVCLayoutGeometry.h"
+#include "Layout/ORVLayoutExport.h"
 
 #include <QList>
 
@@ -13,7 +14,7 @@ struct ORVCLayoutTableRowHeight {
     double height = 0;
 };
 
-class ORVCLayoutTableSectionTracker {
+class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutTableSectionTracker {
 public:
     bool showEmptySection() const { return m_showEmptySection; }
     void setShowEmptySection(bool flag) { m_showEmptySection = flag; }

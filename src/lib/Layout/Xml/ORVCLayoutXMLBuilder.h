@@ -9,6 +9,7 @@
 // the line: malformed XML, a malformed number, an import cycle or an import chain too deep.
 
 #include "Layout/Help/ORVCLayoutHelpManager.h"
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Xml/ORVCLayoutXMLObjectBuilder.h"
 
 #include "platform/Error.h"
@@ -22,7 +23,7 @@ inline constexpr qint64 ORVCLayoutXMLReadError = 2;
 inline constexpr qint64 ORVCLayoutXMLImportError = 3;
 inline constexpr int ORVCLayoutXMLMaximumImportDepth = 8;
 
-class ORVCLayoutXMLBuilder {
+class ORV_LAYOUT_EXPORT ORVCLayoutXMLBuilder {
 public:
     ORVCLayoutXMLBuilder();
     ~ORVCLayoutXMLBuilder();

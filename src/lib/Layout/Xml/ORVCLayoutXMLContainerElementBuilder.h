@@ -1,12 +1,13 @@
 #pragma once
 // stack, foreach, foreach-stack, foreach-span, span, dynamic-row, spacer and page-break.
 
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Xml/ORVCLayoutXMLPrimitiveBuilder.h"
 
 #include <QColor>
 #include <QList>
 
-class ORVCLayoutXMLContainerElementBuilder : public ORVCLayoutXMLPrimitiveBuilder {
+class ORV_LAYOUT_EXPORT ORVCLayoutXMLContainerElementBuilder : public ORVCLayoutXMLPrimitiveBuilder {
 public:
     enum class Kind { Stack, StackMap, SpanMap, Span, DynamicRow, Spacer, PageBreak };
     explicit ORVCLayoutXMLContainerElementBuilder(Kind kind) : m_kind(kind) {}

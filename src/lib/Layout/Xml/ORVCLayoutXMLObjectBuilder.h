@@ -8,6 +8,7 @@
 // registration gets this plain builder, which makes nothing.
 
 #include "Layout/Columns/ORVCLayoutColumnGroup.h"
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 #include "Layout/Rows/ORVCLayoutRowCell.h"
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
@@ -31,7 +32,7 @@ Q_DECLARE_METATYPE(ORVCLayoutAttributedText)
 Q_DECLARE_METATYPE(ORVCLayoutColumnGroupPtr)
 Q_DECLARE_METATYPE(ORVCLayoutColumnPtr)
 
-class ORVCLayoutXMLObjectBuilder {
+class ORV_LAYOUT_EXPORT ORVCLayoutXMLObjectBuilder {
 public:
     ORVCLayoutXMLObjectBuilder();
     virtual ~ORVCLayoutXMLObjectBuilder();

@@ -3,9 +3,10 @@
 // valign, help-id) are applied after the element's own; at the end the primitive goes to the
 // parent with addLayoutPrimitive and, after it is keyed, into the help manager.
 
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Xml/ORVCLayoutXMLObjectBuilder.h"
 
-class ORVCLayoutXMLPrimitiveBuilder : public ORVCLayoutXMLObjectBuilder {
+class ORV_LAYOUT_EXPORT ORVCLayoutXMLPrimitiveBuilder : public ORVCLayoutXMLObjectBuilder {
 public:
     void startElement(const QString& element, const ORVCLayoutXMLAttributes& attributes, ORVCLayoutXMLObjectBuilder* parent) override;
     void builtObjectFinishedForElement(const QString& element) override;

@@ -2,11 +2,12 @@
 // <property key="…" form="…">: sets one property of the enclosing element's object from a typed
 // value (numbers, booleans, strings, colours, sizes, empty collections, plain or styled text).
 
+#include "Layout/ORVLayoutExport.h"
 #include "Layout/Xml/ORVCLayoutXMLObjectBuilder.h"
 
 #include <QColor>
 
-class ORVCLayoutXMLPropertyBuilder : public ORVCLayoutXMLObjectBuilder {
+class ORV_LAYOUT_EXPORT ORVCLayoutXMLPropertyBuilder : public ORVCLayoutXMLObjectBuilder {
 public:
     enum StringType { NotText = 0, StyledText = 1, PlainText = 2 };
 

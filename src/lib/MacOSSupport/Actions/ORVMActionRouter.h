@@ -5,6 +5,7 @@
 // through the same chain. Widgets are tied to their controllers with `setResponderForWidget`.
 
 #include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +17,7 @@ class QMenu;
 class QToolBar;
 class QWidget;
 
-class ORVMActionRouter {
+class ORV_MACOS_SUPPORT_EXPORT ORVMActionRouter {
 public:
     // The property of a QAction that holds its action name.
     static const char* const actionPropertyName;

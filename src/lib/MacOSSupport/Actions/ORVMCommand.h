@@ -13,6 +13,8 @@
 // The source is the control that sent the command (a menu item, a button, a table): a popover's
 // anchor, the row a table control sits in. Arguments never travel as the source's properties.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
+
 #include <QMetaType>
 #include <QPointer>
 #include <QString>
@@ -20,7 +22,7 @@
 
 class QWidget;
 
-class ORVMCommand {
+class ORV_MACOS_SUPPORT_EXPORT ORVMCommand {
 public:
     // A command with neither arguments nor source (code that sends an action by name).
     ORVMCommand() = default;

@@ -4,6 +4,7 @@
 // carries besides its name is its command (ORVMCommand: typed arguments and the sending control).
 
 #include "MacOSSupport/Actions/ORVMCommand.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QHash>
 #include <QString>
@@ -42,7 +43,7 @@ private:
     std::function<void(const ORVMCommand&)> m_run;
 };
 
-class ORVMResponder {
+class ORV_MACOS_SUPPORT_EXPORT ORVMResponder {
 public:
     using Handler = ORVMCommandHandler;
     using Validator = std::function<bool(const ORVMValidationItem& item)>;

@@ -7,6 +7,7 @@
 // document window controllers the two sheet requests.
 
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QMetaType>
 #include <QPointer>
@@ -19,7 +20,7 @@ inline const QString ORVMPresentDocumentModalAssistantAction = QStringLiteral("p
 inline const QString ORVMPresentWindowModalAssistantAction = QStringLiteral("presentWindowModalAssistant:completion:");
 
 // The request the actions' commands carry.
-class ORVMAssistantPresentationRequest {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMAssistantPresentationRequest {
 public:
     ORVMAssistantPresentationRequest() = default;
     ORVMAssistantPresentationRequest(ORVMAssistantWindowController* controller,
@@ -45,9 +46,9 @@ Q_DECLARE_METATYPE(ORVMAssistantPresentationRequest)
 
 // Sends the request up the chain from `from` (the focus widget when null); false when no responder
 // took it.
-bool orvmPresentApplicationModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
+ORV_MACOS_SUPPORT_TESTS_EXPORT bool orvmPresentApplicationModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
                                           ORVMAssistantWindowController::PresentationCompletion completion);
-bool orvmPresentDocumentModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
+ORV_MACOS_SUPPORT_TESTS_EXPORT bool orvmPresentDocumentModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
                                        ORVMAssistantWindowController::PresentationCompletion completion);
-bool orvmPresentWindowModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
+ORV_MACOS_SUPPORT_EXPORT bool orvmPresentWindowModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
                                      ORVMAssistantWindowController::PresentationCompletion completion);

@@ -4,6 +4,7 @@
 // the transition it sends as a property of its own.
 
 #include "MacOSSupport/Assistants/ORVMAssistantTypes.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 
@@ -21,7 +22,7 @@ void orvmSetButtonResponse(QAbstractButton* button, const std::optional<QString>
 // The name of the step action a navigation button sends; empty when it sends a transition.
 std::optional<QString> orvmButtonAction(const QAbstractButton* button);
 
-class ORVMAssistantScreen : public QObject {
+class ORV_MACOS_SUPPORT_EXPORT ORVMAssistantScreen : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;

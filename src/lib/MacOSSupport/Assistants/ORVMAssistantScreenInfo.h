@@ -6,6 +6,7 @@
 // separate body tree.
 
 #include "MacOSSupport/Assistants/ORVMAssistantTypes.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
@@ -32,7 +33,7 @@ struct ORVMAssistantNavigationButtonInfo {
 class ORVMAssistantScreenInfo;
 using ORVMAssistantScreenInfoPtr = std::shared_ptr<ORVMAssistantScreenInfo>;
 
-class ORVMAssistantScreenInfo : public orv::KeyValueCoding {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMAssistantScreenInfo : public orv::KeyValueCoding {
 public:
     QString className() const override { return QStringLiteral("ORVMAssistantScreenInfo"); }
 

@@ -7,6 +7,7 @@
 
 #include "MacOSSupport/Assistants/ORVMAssistantScreenInfo.h"
 #include "MacOSSupport/Assistants/ORVMAssistantTypes.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include "Foundation/Process/ORVFProcess.h"
 #include "Foundation/Process/ORVFProcessStepBuilderDelegate.h"
@@ -29,7 +30,7 @@ class ORVMAssistantWindowController;
 class ORVMAssistantSession;
 using ORVMAssistantSessionPtr = std::shared_ptr<ORVMAssistantSession>;
 
-class ORVMAssistantSession : public orv::KeyValueCoding, public ORVFProcessStepBuilderDelegate {
+class ORV_MACOS_SUPPORT_EXPORT ORVMAssistantSession : public orv::KeyValueCoding, public ORVFProcessStepBuilderDelegate {
 public:
     // Called once when the session is popped; the answer matters to sessions that steps push.
     using CompletionBlock = std::function<bool(ORVMAssistantSessionEndCode endCode, const std::optional<QString>& transition,

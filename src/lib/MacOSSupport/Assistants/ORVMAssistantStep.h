@@ -11,6 +11,7 @@
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreenInfo.h"
 #include "MacOSSupport/Assistants/ORVMAssistantTypes.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include "Foundation/Progress/ORVFProgressItem.h"
 #include "Layout/Primitives/ORVCLayoutPrimitiveContainer.h"
@@ -39,7 +40,7 @@ class ORVMAssistantStep;
 using ORVMAssistantStepPtr = std::shared_ptr<ORVMAssistantStep>;
 
 // What edits a value in a step's views: asked to commit or to discard its editing.
-class ORVMAssistantEditor {
+class ORV_MACOS_SUPPORT_EXPORT ORVMAssistantEditor {
 public:
     // Told once whether the editing was committed.
     using CommitCompletion = std::function<void(bool didCommit)>;
@@ -55,7 +56,7 @@ public:
     virtual void discardEditing() = 0;
 };
 
-class ORVMAssistantStep : public QObject,
+class ORV_MACOS_SUPPORT_EXPORT ORVMAssistantStep : public QObject,
                           public orv::KeyValueCoding,
                           public ORVMResponder,
                           public ORVCLayoutPrimitiveConfiguring {
@@ -202,7 +203,7 @@ private:
 // their assistants' processes name (one call per feature, next to its step classes). Each name of
 // the table belongs to one feature: a feature may register its set again (its module registered
 // again with other services), but a name another feature holds is refused.
-class ORVMAssistantActionStep : public ORVMAssistantStep {
+class ORV_MACOS_SUPPORT_EXPORT ORVMAssistantActionStep : public ORVMAssistantStep {
     Q_OBJECT
 public:
     using StepAction = std::function<void(const QVariant& data)>;

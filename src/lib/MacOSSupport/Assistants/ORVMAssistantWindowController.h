@@ -12,6 +12,7 @@
 #include "MacOSSupport/Actions/ORVMResponder.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantTypes.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include "Foundation/Progress/ORVFProgressDisplayScheduler.h"
 #include "Foundation/Progress/ORVFProgressIndicator.h"
@@ -35,7 +36,7 @@
 class ORVMAssistantScreen;
 class ORVMAssistantStep;
 
-class ORVMAssistantWindowController : public QObject, public ORVMResponder {
+class ORV_MACOS_SUPPORT_EXPORT ORVMAssistantWindowController : public QObject, public ORVMResponder {
     Q_OBJECT
 public:
     using PresentationCompletion = std::function<void(int result)>;

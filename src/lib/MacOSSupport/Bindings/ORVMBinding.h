@@ -7,6 +7,7 @@
 // alive.
 
 #include "Layout/Binders/ORVCLayoutValueTransformer.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 #include "platform/Error.h"
 #include "platform/KeyValueCoding.h"
 #include "platform/KeyValueObserving.h"
@@ -37,7 +38,7 @@ struct ORVMBindingOptions {
     }
 };
 
-class ORVMBinding : public QObject, public orv::KeyValueObserver {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMBinding : public QObject, public orv::KeyValueObserver {
     Q_OBJECT
 public:
     // Binds `property` of `widget` (a Qt property such as "text", "checked", "value") to `keyPath`

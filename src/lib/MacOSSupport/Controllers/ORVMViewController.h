@@ -6,6 +6,7 @@
 // hide events.
 
 #include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QList>
 #include <QObject>
@@ -13,7 +14,7 @@
 #include <QVariant>
 #include <QWidget>
 
-class ORVMViewController : public QObject, public ORVMResponder {
+class ORV_MACOS_SUPPORT_EXPORT ORVMViewController : public QObject, public ORVMResponder {
     Q_OBJECT
 public:
     explicit ORVMViewController(QObject* parent = nullptr);

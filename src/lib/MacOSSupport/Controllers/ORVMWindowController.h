@@ -4,6 +4,7 @@
 // document and the application delegate.
 
 #include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,7 +12,7 @@
 class QMainWindow;
 #include "MacOSSupport/Controllers/ORVMViewController.h"
 
-class ORVMWindowController : public QObject, public ORVMResponder {
+class ORV_MACOS_SUPPORT_EXPORT ORVMWindowController : public QObject, public ORVMResponder {
     Q_OBJECT
 public:
     explicit ORVMWindowController(QObject* parent = nullptr);

@@ -3,10 +3,12 @@
 // turning one step every 80 ms while shown. The widget set's busy progress bar drew a solid bar
 // (a filled square at the indicator's size) in place of a spinner.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
+
 #include <QBasicTimer>
 #include <QWidget>
 
-class ORVMActivityIndicator : public QWidget {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMActivityIndicator : public QWidget {
 public:
     static constexpr int spokeCount = 12;
 

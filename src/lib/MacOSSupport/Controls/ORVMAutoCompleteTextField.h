@@ -11,6 +11,8 @@
 // The list is a window of its own that never takes the focus, so the keyboard stays with the field
 // and nothing runs a nested event loop.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStyledItemDelegate>
@@ -30,10 +32,10 @@ inline constexpr qsizetype noPreselection = -2;
 
 // The index of the entry to preselect for `text`: the shortest entry that starts with it, compared
 // without regard to case or accents; the first of equally short ones; -1 for none or an empty text.
-qsizetype preselectedIndex(const QStringList& entries, const QString& text);
+ORV_MACOS_SUPPORT_TESTS_EXPORT qsizetype preselectedIndex(const QStringList& entries, const QString& text);
 // `word` with its start in the typed capitalisation: the common prefix of `typed` and `word`
 // (compared without regard to case, accents or character width) is taken from `typed`.
-QString keepingTypedCase(const QString& word, const QString& typed);
+ORV_MACOS_SUPPORT_TESTS_EXPORT QString keepingTypedCase(const QString& word, const QString& typed);
 // The chevron of the fields' completion buttons, drawn in `color`.
 QIcon chevronIcon(const QColor& color);
 } // namespace ORVMAutoComplete
@@ -97,7 +99,7 @@ public:
     }
 };
 
-class ORVMAutoCompleteTextField : public QLineEdit {
+class ORV_MACOS_SUPPORT_EXPORT ORVMAutoCompleteTextField : public QLineEdit {
 public:
     explicit ORVMAutoCompleteTextField(QWidget* parent = nullptr);
     ~ORVMAutoCompleteTextField() override;
@@ -156,7 +158,7 @@ public:
 // The item delegate that edits a view's text cells with auto-complete text fields and forwards
 // their hooks to the view's owner. While a field's list is open, Return, Tab and Escape belong to
 // the list (they take the entry or close the list) instead of ending the cell's editing.
-class ORVMAutoCompleteItemDelegate : public QStyledItemDelegate, private ORVMAutoCompleteDelegate {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMAutoCompleteItemDelegate : public QStyledItemDelegate, private ORVMAutoCompleteDelegate {
 public:
     // `owner` is not owned and must outlive the delegate's editors.
     ORVMAutoCompleteItemDelegate(QAbstractItemView* view, ORVMAutoCompleteItemViewDelegate* owner);

@@ -7,10 +7,11 @@
 // opened the list cannot also reach it.
 
 #include "MacOSSupport/Controls/ORVMTokenField.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 class QAction;
 
-class ORVMAutoCompleteTokenField : public ORVMTokenField {
+class ORV_MACOS_SUPPORT_EXPORT ORVMAutoCompleteTokenField : public ORVMTokenField {
 public:
     explicit ORVMAutoCompleteTokenField(QWidget* parent = nullptr);
     ~ORVMAutoCompleteTokenField() override;

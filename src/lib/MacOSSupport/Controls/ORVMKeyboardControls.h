@@ -15,6 +15,7 @@
 //   layout width, when smaller) and the height its text needs at that width.
 
 #include "MacOSSupport/Controls/ORVMWindowState.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,7 +23,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
-class ORVMButton : public QPushButton {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMButton : public QPushButton {
 public:
     explicit ORVMButton(const QString& title = QString(), QWidget* parent = nullptr);
     // Whether Tab stops here: with the flag, while the button is shown and enabled; without it,
@@ -38,7 +39,7 @@ private:
     Qt::FocusPolicy m_platformPolicy;
 };
 
-class ORVMPopupButton : public QComboBox {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMPopupButton : public QComboBox {
 public:
     // How long typed letters keep adding to one search.
     static constexpr int typeSelectInterval = 500;
@@ -70,7 +71,7 @@ private:
     QTimer m_timer;
 };
 
-class ORVMPageController : public QStackedWidget, public ORVMUIStateParticipant {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMPageController : public QStackedWidget, public ORVMUIStateParticipant {
 public:
     static inline const QString ArrangedObjectsKey = QStringLiteral("ORVMNSPageControllerArrangedObjects");
     static inline const QString SelectedIndexKey = QStringLiteral("ORVMNSPageControllerSelectedIndex");
@@ -95,7 +96,7 @@ private:
     int m_selectedIndex = 0;
 };
 
-class ORVMTextField : public QLabel {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMTextField : public QLabel {
 public:
     explicit ORVMTextField(const QString& text = QString(), QWidget* parent = nullptr);
     bool wraps() const { return wordWrap(); }

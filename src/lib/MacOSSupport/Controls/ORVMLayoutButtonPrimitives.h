@@ -6,6 +6,7 @@
 // radio button bound to the same key path follows. An activity shows a busy indicator.
 
 #include "MacOSSupport/Controls/ORVMLayoutToggleButtonPrimitive.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,7 +28,7 @@ public:
     ORVMLayoutRadioButtonPrimitive* radio = nullptr;
 };
 
-class ORVMLayoutButtonPrimitive : public ORVMLayoutToggleButtonPrimitive {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutButtonPrimitive : public ORVMLayoutToggleButtonPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVMLayoutButtonPrimitive"); }
     // A bordered ("normal") button with that title and action, for layouts built in code.
@@ -66,7 +67,7 @@ private:
     qint64 m_state = 0;
 };
 
-class ORVMLayoutRadioButtonPrimitive : public ORVMLayoutToggleButtonPrimitive {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutRadioButtonPrimitive : public ORVMLayoutToggleButtonPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVMLayoutRadioButtonPrimitive"); }
 
@@ -98,7 +99,7 @@ private:
     QVariant m_value;
 };
 
-class ORVMLayoutActivityPrimitive : public ORVCLayoutPrimitive {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutActivityPrimitive : public ORVCLayoutPrimitive {
 public:
     ORVMLayoutActivityPrimitive();
     QString className() const override { return QStringLiteral("ORVMLayoutActivityPrimitive"); }

@@ -5,6 +5,7 @@
 // "$[field]" and "#[field]" placeholders filled by text replacement.
 
 #include "MacOSSupport/Controls/ORVMLayoutToggleButtonPrimitive.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QCheckBox>
 
@@ -21,7 +22,7 @@ private:
     ORVMLayoutCheckboxPrimitive* m_checkbox = nullptr;
 };
 
-class ORVMLayoutCheckboxPrimitive : public ORVMLayoutToggleButtonPrimitive {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutCheckboxPrimitive : public ORVMLayoutToggleButtonPrimitive {
 public:
     // The states of `value`.
     static constexpr qint64 offState = 0;

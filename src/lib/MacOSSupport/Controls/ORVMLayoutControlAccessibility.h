@@ -1,4 +1,7 @@
 #pragma once
+
+#include "MacOSSupport/ORVMacOSSupportExport.h"
+
 // What the controls of layout trees tell assistive tools through their primitives' elements: check
 // boxes, radio buttons and buttons give their title and whether they are on; text, date and search
 // fields the text they show (a secure field never gives its text) and their placeholder as name;
@@ -9,5 +12,5 @@
 // nothing.
 
 namespace ORVMLayoutControlAccessibility {
-void registerProviders();
+ORV_MACOS_SUPPORT_TESTS_EXPORT void registerProviders();
 } // namespace ORVMLayoutControlAccessibility

@@ -11,6 +11,7 @@
 //   position. Any text field primitive given a date formatter gets the date widget.
 
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "platform/Calendar.h"
@@ -21,7 +22,7 @@
 
 class QCalendarWidget;
 
-class ORVMLayoutDateFormatter : public ORVCLayoutFormatter {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutDateFormatter : public ORVCLayoutFormatter {
 public:
     // Short dates, no time.
     ORVMLayoutDateFormatter();
@@ -50,7 +51,7 @@ private:
     QCalendarWidget* m_calendar;
 };
 
-class ORVMLayoutDateTextField : public ORVMLayoutTextField {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutDateTextField : public ORVMLayoutTextField {
 public:
     // Where the calendar opens: below the field centred, right of it with the tops aligned, or
     // (any other value) below it with the left edges aligned.
@@ -113,7 +114,7 @@ private:
     QTimer m_closeTimer;
 };
 
-class ORVMLayoutDatePrimitive : public ORVMLayoutTextFieldPrimitive {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutDatePrimitive : public ORVMLayoutTextFieldPrimitive {
 public:
     ORVMLayoutDatePrimitive();
     QString className() const override { return QStringLiteral("ORVMLayoutDatePrimitive"); }

@@ -9,6 +9,7 @@
 // on cut and delete, or make the picture itself.
 
 #include "MacOSSupport/Controls/ORVMLayoutImageViews.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QLabel>
 #include <QList>
@@ -21,7 +22,7 @@ class QMimeData;
 class ORVMLayoutFileDropImageView;
 
 // Every answer is optional: no answer keeps the view's own behaviour.
-class ORVMLayoutFileDropImageViewDelegate {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutFileDropImageViewDelegate {
 public:
     virtual ~ORVMLayoutFileDropImageViewDelegate();
     // MIME type names ("image/png", or "image/*" for a family); only such files are read.
@@ -34,7 +35,7 @@ public:
     virtual std::optional<bool> fileDropImageViewShouldClearFiles(ORVMLayoutFileDropImageView*) { return std::nullopt; }
 };
 
-class ORVMLayoutFileDropImageView : public QLabel {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutFileDropImageView : public QLabel {
     Q_OBJECT
 public:
     explicit ORVMLayoutFileDropImageView(QWidget* parent = nullptr);

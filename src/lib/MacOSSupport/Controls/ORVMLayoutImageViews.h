@@ -8,6 +8,8 @@
 // - `ORVMLayoutImageThumbnails` gives a cached preview of a file at a size: the picture itself for
 //   image files, else the file's icon. Callable from any thread.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
@@ -16,7 +18,7 @@
 
 #include <optional>
 
-class ORVMStretchableImageView : public QWidget {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMStretchableImageView : public QWidget {
 public:
     explicit ORVMStretchableImageView(QWidget* parent = nullptr);
 
@@ -48,7 +50,7 @@ private:
     int m_loads = 0;
 };
 
-class ORVMFramedBackgroundView : public QWidget {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMFramedBackgroundView : public QWidget {
 public:
     explicit ORVMFramedBackgroundView(QWidget* parent = nullptr);
 
@@ -91,7 +93,7 @@ private:
 namespace ORVMLayoutImageThumbnails {
 // The cached thumbnail of a local file at `size` (null for an empty URL). The same file and size
 // give the same image (sharing its data) for the life of the process.
-QImage thumbnailForFile(const QUrl& file, QSize size);
+ORV_MACOS_SUPPORT_EXPORT QImage thumbnailForFile(const QUrl& file, QSize size);
 // The picture of an image file scaled to fit `size`; null when the file is no readable image.
 QImage previewOfImageFile(const QString& path, QSize size);
 // The file's icon at `size`: the platform's icon on the main thread, a plain page elsewhere or

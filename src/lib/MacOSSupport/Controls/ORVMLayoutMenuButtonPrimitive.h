@@ -7,6 +7,7 @@
 // the button action to the owner when it takes it, else along the action chain.
 
 #include "MacOSSupport/Controls/ORVMMenuButton.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 
@@ -15,7 +16,7 @@
 
 #include <optional>
 
-class ORVMLayoutMenuButtonPrimitive : public ORVCLayoutPrimitive {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutMenuButtonPrimitive : public ORVCLayoutPrimitive {
 public:
     ORVMLayoutMenuButtonPrimitive();
     QString className() const override { return QStringLiteral("ORVMLayoutMenuButtonPrimitive"); }

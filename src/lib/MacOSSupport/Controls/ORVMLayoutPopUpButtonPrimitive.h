@@ -6,6 +6,7 @@
 // and code change it while the primitive is off screen and the next load shows it.
 
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -32,7 +33,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-class ORVMLayoutPopUpButtonPrimitive : public ORVCLayoutPrimitive {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutPopUpButtonPrimitive : public ORVCLayoutPrimitive {
 public:
     // The index of no selection.
     static constexpr qint64 NotFound = std::numeric_limits<qint64>::max();

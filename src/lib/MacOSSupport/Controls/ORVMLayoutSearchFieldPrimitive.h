@@ -9,13 +9,14 @@
 // bound so that the owner keeps them.
 
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 class ORVMLayoutSearchFieldPrimitive;
 class QMenu;
 class QToolButton;
 
 // The search field's widget: a text field with a search mark and a cancel button.
-class ORVMLayoutSearchField : public ORVMLayoutTextField {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutSearchField : public ORVMLayoutTextField {
 public:
     explicit ORVMLayoutSearchField(QWidget* parent = nullptr);
     // The primitive the field shows, while it shows one.
@@ -36,7 +37,7 @@ private:
     QMenu* m_recentsMenu = nullptr;
 };
 
-class ORVMLayoutSearchFieldPrimitive : public ORVMLayoutTextFieldPrimitive {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutSearchFieldPrimitive : public ORVMLayoutTextFieldPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVMLayoutSearchFieldPrimitive"); }
 

@@ -10,6 +10,7 @@
 
 #include "Layout/Binders/ORVCLayoutValueTransformer.h"
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QFont>
 #include <QLineEdit>
@@ -19,7 +20,7 @@
 class ORVMLayoutTextFieldPrimitive;
 
 // The field's widget: typing, Return and losing the focus go to its primitive.
-class ORVMLayoutTextField : public QLineEdit {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutTextField : public QLineEdit {
 public:
     explicit ORVMLayoutTextField(QWidget* parent = nullptr);
     ORVMLayoutTextFieldPrimitive* textFieldPrimitive = nullptr;
@@ -32,7 +33,7 @@ protected:
 // What a primitive owner may also hear of its text fields (optional: an owner deriving from it is
 // told). Editing begins with the first change after the field took the focus or last ended
 // editing, and ends when Return or a loss of focus ends it (not when the end was refused).
-class ORVMLayoutTextFieldOwner {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutTextFieldOwner {
 public:
     virtual ~ORVMLayoutTextFieldOwner();
     virtual void controlTextDidBeginEditing(ORVMLayoutTextFieldPrimitive*, ORVMLayoutTextField*) {}
@@ -40,7 +41,7 @@ public:
     virtual void controlTextDidEndEditing(ORVMLayoutTextFieldPrimitive*, ORVMLayoutTextField*) {}
 };
 
-class ORVMLayoutTextFieldPrimitive : public ORVCLayoutPrimitive {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutTextFieldPrimitive : public ORVCLayoutPrimitive {
 public:
     enum BorderStyle { Plain = 0, Square = 1, Rounded = 2 };
 

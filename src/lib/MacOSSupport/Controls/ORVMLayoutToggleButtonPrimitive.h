@@ -6,6 +6,7 @@
 
 #include "Layout/Binders/ORVCLayoutTextReplacementEngine.h"
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QFont>
 #include <QIcon>
@@ -14,7 +15,7 @@
 
 class QAbstractButton;
 
-class ORVMLayoutToggleButtonPrimitive : public ORVCLayoutPrimitive {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutToggleButtonPrimitive : public ORVCLayoutPrimitive {
 public:
     // The widget a look is measured with.
     enum class ButtonKind { CheckBox, RadioButton, PushButton };

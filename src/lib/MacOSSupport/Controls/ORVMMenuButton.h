@@ -9,6 +9,8 @@
 // The menu is shown with `popup()` (no nested event loop); a menu set while it is open waits until
 // it closes.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QList>
@@ -35,7 +37,7 @@ struct ORVMMenuButtonItem {
 using ORVMMenuButtonMenu = QList<ORVMMenuButtonItem>;
 Q_DECLARE_METATYPE(ORVMMenuButtonMenu)
 
-class ORVMMenuButton : public QPushButton {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMMenuButton : public QPushButton {
 public:
     enum ButtonType { RoundedMomentary = 0, RecessedPushOnPushOff = 1 };
 

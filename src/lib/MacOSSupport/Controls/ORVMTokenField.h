@@ -15,6 +15,7 @@
 // left then is turned into tokens, and the value becomes the tokens of the text.
 
 #include "MacOSSupport/Controls/ORVMAutoCompleteTextField.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QHash>
 #include <QTextEdit>
@@ -54,7 +55,7 @@ public:
     virtual bool handleKeyCommand(ORVMTokenField*, QKeyEvent*) { return false; }
 };
 
-class ORVMTokenField : public QTextEdit, public QTextObjectInterface {
+class ORV_MACOS_SUPPORT_EXPORT ORVMTokenField : public QTextEdit, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
     Q_PROPERTY(QVariantList objectValue READ objectValue WRITE setObjectValue NOTIFY objectValueChanged USER true)

@@ -8,6 +8,8 @@
 // `ORVMUIStateParticipant`; split views (QSplitter) take part by themselves. View controllers and
 // the window controller take part the same way.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -23,7 +25,7 @@ class UserDefaults;
 }
 
 // A widget or controller whose state is saved with its window. Both hooks do nothing by default.
-class ORVMUIStateParticipant {
+class ORV_MACOS_SUPPORT_EXPORT ORVMUIStateParticipant {
 public:
     virtual ~ORVMUIStateParticipant();
     virtual void orvEncodeUIStateProperties(QVariantMap& properties) const;
@@ -51,33 +53,33 @@ enum WalkOption : quint64 {
 };
 
 // Every descendant widget of `view` (not `view` itself); `stop` ends the whole walk at once.
-void enumerateSubviews(QWidget* view, quint64 options, const std::function<void(QWidget*, bool* stop)>& block);
+ORV_MACOS_SUPPORT_EXPORT void enumerateSubviews(QWidget* view, quint64 options, const std::function<void(QWidget*, bool* stop)>& block);
 // Every descendant controller of `controller`, and the controller itself with WalkIncludeSelf.
-void enumerateChildViewControllers(ORVMViewController* controller, quint64 options,
+ORV_MACOS_SUPPORT_EXPORT void enumerateChildViewControllers(ORVMViewController* controller, quint64 options,
                                    const std::function<void(ORVMViewController*, bool* stop)>& block);
 
 // The window's frame as "x y width height", and back (false for text that is no frame).
-QString frameString(const QWidget* window);
+ORV_MACOS_SUPPORT_TESTS_EXPORT QString frameString(const QWidget* window);
 bool setFrameFromString(QWidget* window, const QString& frame);
 
 // Split views: dividers are the gaps between panes; a divider's position is the far edge of the
 // pane before it along the split axis.
 int countOfDividers(const QSplitter* splitter);
 // NaN for an index that is no divider.
-double positionOfDivider(const QSplitter* splitter, int index);
-void encodeSplitterProperties(const QSplitter* splitter, QVariantMap& properties);
+ORV_MACOS_SUPPORT_TESTS_EXPORT double positionOfDivider(const QSplitter* splitter, int index);
+ORV_MACOS_SUPPORT_TESTS_EXPORT void encodeSplitterProperties(const QSplitter* splitter, QVariantMap& properties);
 // Only when orientation and divider count match the record.
-void restoreSplitterProperties(QSplitter* splitter, const QVariantMap& properties);
+ORV_MACOS_SUPPORT_EXPORT void restoreSplitterProperties(QSplitter* splitter, const QVariantMap& properties);
 
 // The window's record. `controller` (may be null) gives the content view controller and the
 // window controller's own properties.
-QVariantMap encodeRestorableUIState(QWidget* window, ORVMWindowController* controller = nullptr);
-void restoreUIState(QWidget* window, const QVariantMap& record, ORVMWindowController* controller = nullptr);
+ORV_MACOS_SUPPORT_EXPORT QVariantMap encodeRestorableUIState(QWidget* window, ORVMWindowController* controller = nullptr);
+ORV_MACOS_SUPPORT_EXPORT void restoreUIState(QWidget* window, const QVariantMap& record, ORVMWindowController* controller = nullptr);
 
 // The record kept in the user defaults under `key`.
-void saveToDefaults(QWidget* window, orv::UserDefaults& defaults, const QString& key, ORVMWindowController* controller = nullptr);
+ORV_MACOS_SUPPORT_TESTS_EXPORT void saveToDefaults(QWidget* window, orv::UserDefaults& defaults, const QString& key, ORVMWindowController* controller = nullptr);
 // False when the defaults hold no record under `key` (nothing changes then).
-bool restoreFromDefaults(QWidget* window, const orv::UserDefaults& defaults, const QString& key,
+ORV_MACOS_SUPPORT_TESTS_EXPORT bool restoreFromDefaults(QWidget* window, const orv::UserDefaults& defaults, const QString& key,
                          ORVMWindowController* controller = nullptr);
 
 } // namespace ORVMWindowState

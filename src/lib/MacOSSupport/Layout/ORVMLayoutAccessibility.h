@@ -8,6 +8,7 @@
 // controls) through `addTraitsProvider`.
 
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QAccessible>
 #include <QRect>
@@ -27,8 +28,8 @@ void install();
 
 // The value a primitive adds to an enclosing panel's value; nothing when it adds none.
 using ValueProvider = std::function<std::optional<QString>(ORVCLayoutPrimitive*)>;
-void addValueProvider(ValueProvider provider);
-std::optional<QString> valueForComposition(ORVCLayoutPrimitive* primitive);
+ORV_MACOS_SUPPORT_TESTS_EXPORT void addValueProvider(ValueProvider provider);
+ORV_MACOS_SUPPORT_TESTS_EXPORT std::optional<QString> valueForComposition(ORVCLayoutPrimitive* primitive);
 
 // What a primitive class tells beyond its value: its role, a name (empty: the value names it) and
 // its state (whether it is shown always comes from the primitive).
@@ -41,10 +42,10 @@ using TraitsProvider = std::function<std::optional<Traits>(ORVCLayoutPrimitive*)
 void addTraitsProvider(TraitsProvider provider);
 std::optional<Traits> traits(ORVCLayoutPrimitive* primitive);
 // The name: the traits' name, else the value.
-QString name(ORVCLayoutPrimitive* primitive);
+ORV_MACOS_SUPPORT_TESTS_EXPORT QString name(ORVCLayoutPrimitive* primitive);
 QAccessible::State state(ORVCLayoutPrimitive* primitive);
 // The primitive's own value: a panel's composition, a label's text, a provider's value.
-QString value(ORVCLayoutPrimitive* primitive);
+ORV_MACOS_SUPPORT_TESTS_EXPORT QString value(ORVCLayoutPrimitive* primitive);
 QAccessible::Role role(ORVCLayoutPrimitive* primitive);
 // The widget the primitive shows; null while it shows none.
 QWidget* shownWidget(ORVCLayoutPrimitive* primitive);

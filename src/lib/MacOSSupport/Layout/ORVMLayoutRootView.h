@@ -7,6 +7,7 @@
 // primitives are drawn by an enclosing panel.
 
 #include "Layout/Host/ORVCLayoutRootHost.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QColor>
 #include <QMarginsF>
@@ -18,7 +19,7 @@
 class QScrollArea;
 class ORVMLayoutRootViewHost;
 
-class ORVMLayoutRootView : public QWidget {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutRootView : public QWidget {
     Q_OBJECT
 public:
     explicit ORVMLayoutRootView(QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 // reported to the primitive as editing beginning or ending. The view owns its widget.
 
 #include "Layout/Host/ORVCLayoutNativeView.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QList>
 #include <QObject>
@@ -12,7 +13,7 @@
 
 #include <functional>
 
-class ORVMLayoutWidgetView : public QObject, public ORVCLayoutNativeView {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutWidgetView : public QObject, public ORVCLayoutNativeView {
     Q_OBJECT
 public:
     explicit ORVMLayoutWidgetView(QWidget* widget);
@@ -38,7 +39,7 @@ private:
 };
 
 // A class-wide pool of spare views: take one (or make one), give it back when unloaded.
-class ORVMLayoutViewPool {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutViewPool {
 public:
     explicit ORVMLayoutViewPool(std::function<std::shared_ptr<ORVMLayoutWidgetView>()> make) : m_make(std::move(make)) {}
     std::shared_ptr<ORVMLayoutWidgetView> take();

@@ -11,6 +11,7 @@
 // alone matches the panel's cell of that identifier either way round.
 
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include "platform/KeyValueCoding.h"
 
@@ -22,7 +23,7 @@ class ORVMLayoutPlacementPanelView;
 class ORVMLayoutPlacementPanelCell;
 using ORVMLayoutPlacementPanelCellPtr = std::shared_ptr<ORVMLayoutPlacementPanelCell>;
 
-class ORVMLayoutPlacementPanelCell : public orv::KeyValueCoding {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutPlacementPanelCell : public orv::KeyValueCoding {
 public:
     QString className() const override { return QStringLiteral("ORVMLayoutPlacementPanelCell"); }
     // A new cell with that identifier: every flag off, a zero frame, no primitive.

@@ -10,6 +10,7 @@
 // The children live in the editing view's space: the panel answers its bounds at the origin and
 // its content area inside the margins.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 #include "MacOSSupport/Placement/ORVMLayoutPlacementPanelCell.h"
 
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
@@ -24,7 +25,7 @@ class ORVMLayoutWidgetView;
 using ORVMLayoutPlacementPanelPrimitivePtr = std::shared_ptr<ORVMLayoutPlacementPanelPrimitive>;
 
 // The owner that knows how panels relate (a check layout editor); every operation is required.
-class ORVMLayoutPlacementPanelPrimitiveDelegate {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutPlacementPanelPrimitiveDelegate {
 public:
     virtual ~ORVMLayoutPlacementPanelPrimitiveDelegate();
     // The panels edited together with this one, asked at every press in its view.
@@ -40,7 +41,7 @@ public:
                                                   const QRectF& rect) = 0;
 };
 
-class ORVMLayoutPlacementPanelPrimitive : public ORVCLayoutContainerPrimitive, public ORVCLayoutConfigurablePrimitive {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutPlacementPanelPrimitive : public ORVCLayoutContainerPrimitive, public ORVCLayoutConfigurablePrimitive {
 public:
     ORVMLayoutPlacementPanelPrimitive();
     ~ORVMLayoutPlacementPanelPrimitive() override;

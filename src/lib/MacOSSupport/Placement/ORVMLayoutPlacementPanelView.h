@@ -15,6 +15,7 @@
 //
 // Child widgets never receive mouse events: the view handles every press.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 #include "MacOSSupport/Placement/ORVMLayoutPlacementPanelCell.h"
 
 #include "Layout/Host/ORVCLayoutRootHost.h"
@@ -31,7 +32,7 @@ inline constexpr double ORVMLayoutPlacementPanelCellResizeThumbSize = 7.0;
 inline constexpr double ORVMLayoutPlacementPanelCellContentPadding = 4.0;
 inline constexpr double ORVMLayoutPlacementPanelCellSizeMinimumDimension = 16.0;
 
-class ORVMLayoutPlacementPanelView : public QWidget {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutPlacementPanelView : public QWidget {
     Q_OBJECT
 public:
     enum Edge : qint64 { Body = 0, LeftHandle = 1, TopHandle = 2, RightHandle = 3, BottomHandle = 4 };

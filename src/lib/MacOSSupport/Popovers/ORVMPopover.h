@@ -8,6 +8,8 @@
 // clicks while one of its popovers refuses to close (an editor with unsaved, invalid input).
 // Showing and closing never spin an event loop of their own.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -20,7 +22,7 @@ class ORVMViewController;
 class ORVMWindow;
 
 // What a popover tells its delegate; each answer's default is what an absent delegate gives.
-class ORVMPopoverDelegate {
+class ORV_MACOS_SUPPORT_EXPORT ORVMPopoverDelegate {
 public:
     virtual ~ORVMPopoverDelegate();
     virtual void popoverWillShow(ORVMPopover*) {}
@@ -33,7 +35,7 @@ public:
     virtual QWidget* detachableWindowForPopover(ORVMPopover*) { return nullptr; }
 };
 
-class ORVMPopover : public QObject {
+class ORV_MACOS_SUPPORT_EXPORT ORVMPopover : public QObject {
     Q_OBJECT
     // A property, so that a change of size can be animated.
     Q_PROPERTY(QSize contentSize READ contentSize WRITE setContentSize)

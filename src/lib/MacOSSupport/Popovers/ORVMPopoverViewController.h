@@ -13,6 +13,7 @@
 // layout first brings a running animation to its end.
 
 #include "MacOSSupport/Controllers/ORVMViewController.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 
 #include <QMargins>
@@ -29,7 +30,7 @@ enum ORVMPopoverViewControllerButton : qint64 {
 
 // Implemented by the wrapped editor controller; the defaults are what an editor that does not
 // implement an operation gives.
-class ORVMPopoverViewControllerDelegate {
+class ORV_MACOS_SUPPORT_EXPORT ORVMPopoverViewControllerDelegate {
 public:
     virtual ~ORVMPopoverViewControllerDelegate();
     virtual void popoverViewControllerWillShow(ORVMPopoverViewController*) {}
@@ -40,7 +41,7 @@ public:
     virtual bool popoverViewControllerHandleActionForButton(ORVMPopoverViewController*, qint64 /*button*/) { return true; }
 };
 
-class ORVMPopoverViewController : public ORVMViewController, public ORVMPopoverDelegate {
+class ORV_MACOS_SUPPORT_EXPORT ORVMPopoverViewController : public ORVMViewController, public ORVMPopoverDelegate {
     Q_OBJECT
 public:
     // The editor becomes a child of this controller.

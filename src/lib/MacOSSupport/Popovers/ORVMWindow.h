@@ -9,13 +9,15 @@
 // Clicks are seen on the window's platform window, once each, before the window hands them to a
 // widget. The registered popovers are held without owning them.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 
 class ORVMPopover;
 
-class ORVMWindow : public QMainWindow {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit ORVMWindow(QWidget* parent = nullptr);

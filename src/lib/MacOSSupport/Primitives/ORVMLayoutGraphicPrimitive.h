@@ -4,10 +4,11 @@
 // and hover state.
 
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QImage>
 
-class ORVMLayoutGraphicPrimitive : public ORVCLayoutPrimitive {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutGraphicPrimitive : public ORVCLayoutPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVMLayoutGraphicPrimitive"); }
 

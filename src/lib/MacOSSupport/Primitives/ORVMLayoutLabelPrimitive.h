@@ -4,6 +4,7 @@
 // placeholder while its value renders empty, turns other values into text through a formatter,
 // and takes its colours from the style, the row highlight and the hover state.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 #include "MacOSSupport/Support/ORVMStyledText.h"
 
 #include "Layout/Binders/ORVCLayoutTextReplacementEngine.h"
@@ -12,7 +13,7 @@
 
 #include <optional>
 
-class ORVMLayoutLabelPrimitive : public ORVCLayoutPrimitive {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutLabelPrimitive : public ORVCLayoutPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVMLayoutLabelPrimitive"); }
 

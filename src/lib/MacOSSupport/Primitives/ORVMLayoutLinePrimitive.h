@@ -3,10 +3,11 @@
 // takes the whole offered length.
 
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <optional>
 
-class ORVMLayoutLinePrimitive : public ORVCLayoutPrimitive {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutLinePrimitive : public ORVCLayoutPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVMLayoutLinePrimitive"); }
 

@@ -7,13 +7,14 @@
 // the panel's own space, whose origin is the top-left corner of its content rectangle.
 
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QString>
 
 class QWidget;
 class ORVMLayoutPanelWidget;
 
-class ORVMLayoutPanelPrimitive : public ORVCLayoutStackPrimitive {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutPanelPrimitive : public ORVCLayoutStackPrimitive {
 public:
     ORVMLayoutPanelPrimitive();
     QString className() const override { return QStringLiteral("ORVMLayoutPanelPrimitive"); }

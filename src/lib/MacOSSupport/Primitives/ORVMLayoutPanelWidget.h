@@ -3,12 +3,13 @@
 // descendants and runs the hover and press states.
 
 #include "Layout/Host/ORVCLayoutRootHost.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QWidget>
 
 class ORVMLayoutPanelPrimitive;
 
-class ORVMLayoutPanelWidget : public QWidget {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutPanelWidget : public QWidget {
     Q_OBJECT
 public:
     explicit ORVMLayoutPanelWidget(QWidget* parent = nullptr);

@@ -4,10 +4,11 @@
 // keeps layout properties it does not declare for the owner.
 
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 
-class ORVMLayoutPlaceholderPrimitive : public ORVCLayoutPrimitive {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutPlaceholderPrimitive : public ORVCLayoutPrimitive {
 public:
     ORVMLayoutPlaceholderPrimitive();
     QString className() const override { return QStringLiteral("ORVMLayoutPlaceholderPrimitive"); }

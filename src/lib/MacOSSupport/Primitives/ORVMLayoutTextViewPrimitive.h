@@ -5,6 +5,7 @@
 // so the widget, which shows a copy of that document, draws exactly what was measured. Line
 // counts limit or pad the height.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 #include "MacOSSupport/Support/ORVMStyledText.h"
 
 #include "Layout/Binders/ORVCLayoutValueTransformer.h"
@@ -15,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-class ORVMLayoutTextViewPrimitive : public ORVCLayoutPrimitive {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutTextViewPrimitive : public ORVCLayoutPrimitive {
 public:
     ORVMLayoutTextViewPrimitive();
     QString className() const override { return QStringLiteral("ORVMLayoutTextViewPrimitive"); }

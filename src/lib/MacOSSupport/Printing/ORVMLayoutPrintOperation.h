@@ -4,10 +4,11 @@
 // restores the screen state: the synchronous run before it returns, the modal run before it tells
 // the caller that it has ended. A view that is no print root view is printed as it is.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 #include "MacOSSupport/Printing/ORVMPrintOperation.h"
 
-class ORVMLayoutPrintOperation : public QObject {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutPrintOperation : public QObject {
     Q_OBJECT
 public:
     // A new operation printing `view` onto `printer` (neither owned).

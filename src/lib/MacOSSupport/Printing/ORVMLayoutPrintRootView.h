@@ -8,13 +8,14 @@
 // -> donePrinting (proxy removed, primitives deconfigured). Each run lays out from scratch.
 
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintingPrimitiveOwnerProxy.h"
 
 #include <functional>
 
 class ORVMLayoutPrintOperation;
 
-class ORVMLayoutPrintRootView : public ORVMLayoutRootView {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutPrintRootView : public ORVMLayoutRootView {
     Q_OBJECT
 public:
     // Told when a print run has ended: the operation, whether it printed, the caller's context.

@@ -5,12 +5,13 @@
 // real owner unchanged. Without an owner it answers nothing and drops what it is sent.
 
 #include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include "Layout/Primitives/ORVCLayoutPrimitiveContainer.h"
 
 #include "platform/KeyValueCoding.h"
 
-class ORVMLayoutPrintingPrimitiveOwnerProxy : public orv::KeyValueCoding, public ORVCLayoutPrimitiveConfiguring, public ORVMResponder {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutPrintingPrimitiveOwnerProxy : public orv::KeyValueCoding, public ORVCLayoutPrimitiveConfiguring, public ORVMResponder {
 public:
     static constexpr qint64 printingEnvironment = 1;
 

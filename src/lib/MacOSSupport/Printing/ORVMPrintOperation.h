@@ -5,6 +5,7 @@
 // run shows the print panel as a window-modal sheet (opened, never executed in a loop of its own)
 // and answers through a callback.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 #include "platform/Error.h"
 
 #include <QObject>
@@ -16,7 +17,7 @@ class QPrinter;
 class QWidget;
 class ORVMLayoutRootView;
 
-class ORVMPrintOperation : public QObject {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMPrintOperation : public QObject {
     Q_OBJECT
 public:
     enum class PageOrder { Ascending, Descending };

@@ -2,12 +2,14 @@
 // A view for window layouts that draws an etched horizontal separator: a dark grey line over a
 // white one.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
+
 #include <QColor>
 #include <QList>
 #include <QRectF>
 #include <QWidget>
 
-class ORVMLineView : public QWidget {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLineView : public QWidget {
     Q_OBJECT
 public:
     struct Stroke {

@@ -5,6 +5,8 @@
 // marks it cancelled once and runs the work's cancellation handler; the work looks at
 // `isCancelled` and stops.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
+
 #include <QHash>
 #include <QtGlobal>
 
@@ -12,7 +14,7 @@
 #include <memory>
 #include <mutex>
 
-class ORVMProgress {
+class ORV_MACOS_SUPPORT_EXPORT ORVMProgress {
 public:
     enum class Change { FractionCompleted, Cancellable };
     using Observer = std::function<void(Change change)>;

@@ -5,6 +5,7 @@
 // response reaches a handler. Progress changes may come from any thread; the bar and the button
 // follow them on the main thread.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 #include "MacOSSupport/Progress/ORVMProgress.h"
 
 #include <QDialog>
@@ -20,7 +21,7 @@
 // The Cancel button's tag and the response the alert gives when it is pressed.
 inline constexpr int ORVMProgressAlertCancelResponse = -1001;
 
-class ORVMProgressAlert : public QDialog {
+class ORV_MACOS_SUPPORT_EXPORT ORVMProgressAlert : public QDialog {
     Q_OBJECT
 public:
     using ResponseHandler = std::function<void(int response)>;

@@ -3,6 +3,8 @@
 // never a nested event loop. Code presents through the shared presenter, so that tests install
 // one that answers alerts themselves.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -43,7 +45,7 @@ struct ORVMAlert {
 
 using ORVMSheetCompletion = std::function<void(int returnCode)>;
 
-class ORVMSheetPresenter {
+class ORV_MACOS_SUPPORT_EXPORT ORVMSheetPresenter {
 public:
     virtual ~ORVMSheetPresenter();
     // Shows the alert over `window` (application-modal when null) and answers the button's return
@@ -59,7 +61,7 @@ public:
 };
 
 // The presenter of the running application: window-modal QMessageBox and QDialog through open().
-class ORVMWidgetSheetPresenter : public ORVMSheetPresenter {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMWidgetSheetPresenter : public ORVMSheetPresenter {
 public:
     void presentAlert(QWidget* window, const ORVMAlert& alert, ORVMSheetCompletion completion) override;
     void presentSheet(QWidget* window, QDialog* sheet, ORVMSheetCompletion completion) override;

@@ -5,13 +5,14 @@
 // a third larger at 96 dpi, so widgets get the size in pixels.
 
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QFont>
 
 #include <optional>
 
 // The font sized in pixels of one point each; a font sized in pixels already stays as it is.
-QFont ORVMLayoutWidgetFont(QFont font);
+ORV_MACOS_SUPPORT_TESTS_EXPORT QFont ORVMLayoutWidgetFont(QFont font);
 // The font a control shows: the explicit font, else its style's, else the layout's system font,
 // each as ORVMLayoutWidgetFont gives it.
-QFont ORVMLayoutControlFont(const std::optional<QFont>& explicitFont, const ORVCLayoutXMLStylePtr& style);
+ORV_MACOS_SUPPORT_TESTS_EXPORT QFont ORVMLayoutControlFont(const std::optional<QFont>& explicitFont, const ORVCLayoutXMLStylePtr& style);

@@ -6,6 +6,7 @@
 
 #include "Layout/Binders/ORVCLayoutValueTransformer.h"
 #include "Layout/Xml/ORVCLayoutXMLObjectBuilder.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QColor>
 #include <QFont>
@@ -34,10 +35,10 @@ Q_DECLARE_METATYPE(ORVMStyledText)
 namespace ORVMStyledTexts {
 
 // The runs of a layout file's styled text (font and colour as the style gave them).
-ORVMStyledText fromAttributedText(const ORVCLayoutAttributedText& text);
+ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMStyledText fromAttributedText(const ORVCLayoutAttributedText& text);
 // The runs of a value when it is styled text of either kind; empty otherwise.
 std::optional<ORVMStyledText> fromValue(const QVariant& value);
-QString plainText(const ORVMStyledText& text);
+ORV_MACOS_SUPPORT_TESTS_EXPORT QString plainText(const ORVMStyledText& text);
 // The font every run uses when one font covers the whole text; empty for mixed or missing fonts.
 std::optional<QFont> uniformFont(const ORVMStyledText& text);
 // The text with every run in `color` (a hover colour laid over the whole length).
@@ -49,14 +50,14 @@ std::optional<ORVMStyledText> forValue(const QVariant& value, const ORVCLayoutFo
 
 // A link: the whole string underlined, in the link colour, linking to the URL's full address.
 // A null string gives nothing; an empty one an empty text.
-std::optional<ORVMStyledText> hyperlink(const QString& text, const QUrl& url);
+ORV_MACOS_SUPPORT_TESTS_EXPORT std::optional<ORVMStyledText> hyperlink(const QString& text, const QUrl& url);
 
 // The size of the text wrapped within `width` and cut to the lines that fit `height`.
-QSizeF boundingSize(const ORVMStyledText& text, const QFont& font, double width, double height);
+ORV_MACOS_SUPPORT_EXPORT QSizeF boundingSize(const ORVMStyledText& text, const QFont& font, double width, double height);
 // Draws the text into `rect` as it was measured; runs without a font or colour use `font` and `color`.
-void draw(QPainter* painter, const ORVMStyledText& text, const QFont& font, const QColor& color, const QRectF& rect,
+ORV_MACOS_SUPPORT_EXPORT void draw(QPainter* painter, const ORVMStyledText& text, const QFont& font, const QColor& color, const QRectF& rect,
           Qt::Alignment alignment);
 // The link of the run drawn at `point` (in the coordinates `rect` is in); empty when none.
-QString linkAt(const ORVMStyledText& text, const QFont& font, const QRectF& rect, Qt::Alignment alignment, QPointF point);
+ORV_MACOS_SUPPORT_TESTS_EXPORT QString linkAt(const ORVMStyledText& text, const QFont& font, const QRectF& rect, Qt::Alignment alignment, QPointF point);
 
 } // namespace ORVMStyledTexts

@@ -3,6 +3,7 @@
 // optional completion, whether a widget holds the keyboard focus (and a watcher that tells when
 // that changes, for bindings), and a picture of a widget to drag.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
 #include <QImage>
@@ -15,17 +16,17 @@ class QWidget;
 
 // Shows the alert as a sheet of `window` through the shared presenter; `handler` (may be empty)
 // gets the return code when it ends.
-void orvmBeginSheetModalForWindow(const ORVMAlert& alert, QWidget* window, const ORVMSheetCompletion& handler);
+ORV_MACOS_SUPPORT_TESTS_EXPORT void orvmBeginSheetModalForWindow(const ORVMAlert& alert, QWidget* window, const ORVMSheetCompletion& handler);
 
 // Whether `receiver` is met walking up from `from` through its parents (`from` itself counts);
 // false for a null `from`.
-bool orvmIsInResponderChainFrom(const QWidget* receiver, const QWidget* from);
+ORV_MACOS_SUPPORT_EXPORT bool orvmIsInResponderChainFrom(const QWidget* receiver, const QWidget* from);
 // Whether the focus widget of the view's window is the view or inside it.
-bool orvmIsInResponderChain(const QWidget* view);
+ORV_MACOS_SUPPORT_EXPORT bool orvmIsInResponderChain(const QWidget* view);
 
 // A picture of the widget's whole rectangle (the rectangle given is not used), drawn even while
 // the widget is hidden; the widget stays as it was.
-QImage orvmDragImageForRect(QWidget* view, const QRectF& rect = {});
+ORV_MACOS_SUPPORT_EXPORT QImage orvmDragImageForRect(QWidget* view, const QRectF& rect = {});
 
 // Draws the keyboard focus ring of a control that draws its own frame: a rounded outline in the
 // palette's highlight colour, just inside `rect`.
@@ -33,7 +34,7 @@ void orvmDrawFocusRing(QPainter& painter, const QWidget* control, const QRectF& 
 
 // Tells whether a widget holds the keyboard focus, and when that changes, as a property a binding
 // can follow ("inResponderChain").
-class ORVMResponderChainWatcher : public QObject {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMResponderChainWatcher : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool inResponderChain READ isInResponderChain NOTIFY inResponderChainChanged)
 public:

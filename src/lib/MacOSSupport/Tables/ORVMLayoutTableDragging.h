@@ -7,6 +7,7 @@
 // also how pasted items arrive.
 
 #include "Layout/Tables/ORVCLayoutRowIndexPath.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QByteArray>
 #include <QList>
@@ -27,12 +28,12 @@ using ORVMPasteboardItem = QMap<QString, QByteArray>;
 
 namespace ORVMLayoutTablePasteboard {
 // The private type that keeps several items apart.
-QString itemsMimeType();
+ORV_MACOS_SUPPORT_TESTS_EXPORT QString itemsMimeType();
 // A new QMimeData (the caller owns it) holding the items: each one apart under the private type;
 // each type once, text types joined line by line, other types from the first item that has them.
-QMimeData* mimeDataForItems(const QList<ORVMPasteboardItem>& items);
+ORV_MACOS_SUPPORT_EXPORT QMimeData* mimeDataForItems(const QList<ORVMPasteboardItem>& items);
 // The items written by mimeDataForItems, or one item of every type the data offers.
-QList<ORVMPasteboardItem> itemsFromMimeData(const QMimeData* data);
+ORV_MACOS_SUPPORT_EXPORT QList<ORVMPasteboardItem> itemsFromMimeData(const QMimeData* data);
 // Whether the data offers one of the types (an empty list accepts nothing).
 bool offersType(const QMimeData* data, const QStringList& types);
 } // namespace ORVMLayoutTablePasteboard
@@ -52,7 +53,7 @@ struct ORVMLayoutTableDraggingInfo {
 inline constexpr quint64 ORVMLayoutTableDropOn = 0;
 inline constexpr quint64 ORVMLayoutTableDropAbove = 1;
 
-class ORVMLayoutTablePrimitiveDragging {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutTablePrimitiveDragging {
 public:
     virtual ~ORVMLayoutTablePrimitiveDragging();
     // The MIME types drops may carry to this table; none refuses every drop and paste.

@@ -6,6 +6,7 @@
 // widget: each row, header, footer and separator without a widget of its own then gets one that
 // draws it where it lies, so that rows from the template and rows the delegate makes print alike.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableDragging.h"
 
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
@@ -19,14 +20,14 @@
 class ORVMLayoutTableView;
 
 // What a table delegate may also answer (optional; a delegate that derives from it takes part).
-class ORVMLayoutTablePrimitiveActions {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutTablePrimitiveActions {
 public:
     virtual ~ORVMLayoutTablePrimitiveActions();
     virtual bool handleDoubleClickInTablePrimitive(ORVCLayoutTablePrimitive*) { return false; }
     virtual bool handleReturnKeyInTablePrimitive(ORVCLayoutTablePrimitive*) { return false; }
 };
 
-class ORVMLayoutTablePrimitive : public ORVCLayoutTablePrimitive {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutTablePrimitive : public ORVCLayoutTablePrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVMLayoutTablePrimitive"); }
 

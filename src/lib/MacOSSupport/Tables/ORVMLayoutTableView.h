@@ -10,6 +10,7 @@
 // selection scrolls by timer steps. The row menu outlines the rows it applies to. Copy writes
 // the selected rows to the clipboard; paste offers the clipboard below the selection as a drop.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableDragging.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableViewDropIndicator.h"
 
@@ -31,7 +32,7 @@ class QClipboard;
 class QDrag;
 
 
-class ORVMLayoutTableView : public QWidget {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutTableView : public QWidget {
     Q_OBJECT
 public:
     explicit ORVMLayoutTableView(ORVMLayoutTablePrimitive* table);

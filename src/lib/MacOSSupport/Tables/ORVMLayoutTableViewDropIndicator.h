@@ -3,11 +3,13 @@
 // to, or an insertion line where dropped rows would go. Its rectangles are in the coordinates of
 // the table widget's parent, which it is a child of; it takes no mouse events.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
+
 #include <QList>
 #include <QRectF>
 #include <QWidget>
 
-class ORVMLayoutTableViewDropIndicator : public QWidget {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutTableViewDropIndicator : public QWidget {
     Q_OBJECT
 public:
     explicit ORVMLayoutTableViewDropIndicator(QWidget* parent = nullptr);

@@ -4,10 +4,12 @@
 // editor opened in a cell, an index widget), that row becomes the only selected row; and whether a
 // press on a widget in a row may give that widget the focus at once can be switched.
 
+#include "MacOSSupport/ORVMacOSSupportExport.h"
+
 #include <QPointer>
 #include <QTableView>
 
-class ORVMTableView : public QTableView {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMTableView : public QTableView {
     Q_OBJECT
 public:
     explicit ORVMTableView(QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 // and the layout line metrics of a font (one empty line's height and the baseline within it).
 
 #include "Layout/Geometry/ORVCLayoutGeometry.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include <QColor>
 #include <QFont>
@@ -14,9 +15,9 @@ class QPainter;
 namespace ORVMTextLayout {
 
 // The size of the text wrapped within `width` and cut to the lines that fit `height`.
-QSizeF boundingSize(const QString& text, const QFont& font, double width, double height);
+ORV_MACOS_SUPPORT_EXPORT QSizeF boundingSize(const QString& text, const QFont& font, double width, double height);
 // Draws the text into `rect` the same way, aligned by `alignment` (Qt::AlignLeft, AlignHCenter, AlignRight).
-void draw(QPainter* painter, const QString& text, const QFont& font, const QColor& color, const QRectF& rect,
+ORV_MACOS_SUPPORT_EXPORT void draw(QPainter* painter, const QString& text, const QFont& font, const QColor& color, const QRectF& rect,
           Qt::Alignment alignment);
 
 // Both keep the lines they laid out per thread, by text, font, width and height (texts up to
@@ -25,12 +26,12 @@ void draw(QPainter* painter, const QString& text, const QFont& font, const QColo
 // every thread for other changes (fonts added to or taken from the font database).
 inline constexpr qsizetype kCacheCapacity = 4096;
 inline constexpr qsizetype kCachedTextLengthLimit = 512;
-void fontsChanged();
+ORV_MACOS_SUPPORT_TESTS_EXPORT void fontsChanged();
 // The boxes the calling thread's cache holds, and how many layouts it has made (for tests).
-qsizetype cachedLayoutCount();
-qsizetype layoutCount();
+ORV_MACOS_SUPPORT_TESTS_EXPORT qsizetype cachedLayoutCount();
+ORV_MACOS_SUPPORT_TESTS_EXPORT qsizetype layoutCount();
 // boundingSize laid out afresh, past the cache (for tests).
-QSizeF uncachedBoundingSize(const QString& text, const QFont& font, double width, double height);
+ORV_MACOS_SUPPORT_TESTS_EXPORT QSizeF uncachedBoundingSize(const QString& text, const QFont& font, double width, double height);
 
 } // namespace ORVMTextLayout
 
@@ -40,8 +41,8 @@ struct ORVMLayoutLineMetrics {
     double height = 0;
     double baseline = 0;
 };
-ORVMLayoutLineMetrics orvmLayoutLineMetrics(const QFont& font);
-double orvmLayoutLineHeight(const QFont& font);
-double orvmLayoutBaseLine(const QFont& font);
+ORV_MACOS_SUPPORT_EXPORT ORVMLayoutLineMetrics orvmLayoutLineMetrics(const QFont& font);
+ORV_MACOS_SUPPORT_TESTS_EXPORT double orvmLayoutLineHeight(const QFont& font);
+ORV_MACOS_SUPPORT_TESTS_EXPORT double orvmLayoutBaseLine(const QFont& font);
 // How many fonts have been measured (the cache's size).
-qsizetype orvmLayoutLineHeightCacheCount();
+ORV_MACOS_SUPPORT_TESTS_EXPORT qsizetype orvmLayoutLineHeightCacheCount();

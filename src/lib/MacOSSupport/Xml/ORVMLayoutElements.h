@@ -6,6 +6,7 @@
 // `initializeMacLayout` once at launch, before it reads any layout file.
 
 #include "MacOSSupport/Controls/ORVMLayoutMenuBuilders.h"
+#include "MacOSSupport/ORVMacOSSupportExport.h"
 
 #include "Layout/Xml/ORVCLayoutXMLContainerElementBuilder.h"
 #include "Layout/Xml/ORVCLayoutXMLPrimitiveBuilder.h"
@@ -13,10 +14,10 @@
 #include <optional>
 
 namespace ORVMLayoutElements {
-void initializeMacLayout();
+ORV_MACOS_SUPPORT_EXPORT void initializeMacLayout();
 // Reads "top:left:bottom:right" (four numbers; a part that is no number counts as 0); empty
 // without the attribute or with any other number of parts.
-std::optional<QMarginsF> readEdgeInsetsValue(const QString& name, const ORVCLayoutXMLAttributes& attributes);
+ORV_MACOS_SUPPORT_TESTS_EXPORT std::optional<QMarginsF> readEdgeInsetsValue(const QString& name, const ORVCLayoutXMLAttributes& attributes);
 } // namespace ORVMLayoutElements
 
 class ORVMLayoutXMLPanelBuilder : public ORVCLayoutXMLContainerElementBuilder {
@@ -26,7 +27,7 @@ public:
     void applyAttributesToBuiltObject(const ORVCLayoutXMLAttributes& attributes) override;
 };
 
-class ORVMLayoutXMLLabelBuilder : public ORVCLayoutXMLPrimitiveBuilder {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutXMLLabelBuilder : public ORVCLayoutXMLPrimitiveBuilder {
 public:
     QVariant makeBuiltObjectForElement(const QString& element, const ORVCLayoutXMLAttributes& attributes) override;
     void applyAttributesToBuiltObject(const ORVCLayoutXMLAttributes& attributes) override;

@@ -4,6 +4,7 @@
 
 #include "Foundation/Network/URLRequest.h"
 #include "Foundation/Network/URLResponse.h"
+#include "ServiceAccount/ORVServiceAccountExport.h"
 
 #include <QList>
 #include <QNetworkCookie>
@@ -19,15 +20,15 @@ inline const QString ORVCAuthenticationCookieDefaultDomainKey = QStringLiteral("
 // The token cookie for `url`: value the token, path "/", domain the URL's host (the default
 // domain when it has none), Secure. Nothing for an empty token or one that is no valid cookie
 // value (RFC 6265 cookie octets only, so no header can be smuggled in with it).
-std::optional<QNetworkCookie> ORVC_authenticationCookieForToken(const QString& token, const QUrl& url);
+ORV_SERVICE_ACCOUNT_TESTS_EXPORT std::optional<QNetworkCookie> ORVC_authenticationCookieForToken(const QString& token, const QUrl& url);
 
 // Adds the token cookie to the request's "Cookie" field (after any cookie already there, joined
 // with "; "), but only when the request goes over https to the host and port of `serviceURL`.
 // Nothing happens without a token or for a token that is no valid cookie value.
-void ORVC_addAuthenticationCookieForToken(orv::URLRequest& request, const QString& token, const QUrl& serviceURL);
+ORV_SERVICE_ACCOUNT_EXPORT void ORVC_addAuthenticationCookieForToken(orv::URLRequest& request, const QString& token, const QUrl& serviceURL);
 
 // The cookies an answer's "Set-Cookie" fields set for the request URL, in order (cookies for
 // another domain are left out).
-QList<QNetworkCookie> ORVC_cookiesSetByResponse(const orv::URLResponse& response, const QUrl& requestURL);
+ORV_SERVICE_ACCOUNT_TESTS_EXPORT QList<QNetworkCookie> ORVC_cookiesSetByResponse(const orv::URLResponse& response, const QUrl& requestURL);
 // The value of the first token cookie among `cookies`; null when there is none.
-QString ORVC_authenticationTokenFromCookies(const QList<QNetworkCookie>& cookies);
+ORV_SERVICE_ACCOUNT_TESTS_EXPORT QString ORVC_authenticationTokenFromCookies(const QList<QNetworkCookie>& cookies);

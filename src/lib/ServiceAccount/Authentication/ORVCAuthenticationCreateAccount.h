@@ -3,6 +3,7 @@
 // `authenticationToken` (with the cookie's own expiry), whatever the status.
 
 #include "ServiceAccount/Authentication/ORVCAuthenticationToken.h"
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -12,7 +13,7 @@
 
 #include <memory>
 
-class ORVCAuthenticationCreateAccount {
+class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationCreateAccount {
 public:
     explicit ORVCAuthenticationCreateAccount(QUrl serverURL) : m_serverURL(std::move(serverURL)) {}
 

@@ -2,13 +2,14 @@
 // Deleting the signed-in user's account ("users/delete", DELETE, with the token cookie and the
 // current password).
 
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
 
-class ORVCAuthenticationDeleteAccount {
+class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationDeleteAccount {
 public:
     explicit ORVCAuthenticationDeleteAccount(QUrl serverURL) : m_serverURL(std::move(serverURL)) {}
 

@@ -1,13 +1,14 @@
 #pragma once
 // Asking the service to send a lost-password e-mail ("sendlostpassword").
 
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
 
-class ORVCAuthenticationLostPassword {
+class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationLostPassword {
 public:
     explicit ORVCAuthenticationLostPassword(QUrl serverURL) : m_serverURL(std::move(serverURL)) {}
 

@@ -5,6 +5,7 @@
 // answer and the token expiry of a sign-in answer. Elements are matched by name wherever they
 // occur.
 
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "ServiceAccount/ServiceResponse/ORVCXMLFragmentHandler.h"
 #include "platform/Date.h"
 
@@ -27,7 +28,7 @@ enum : qint64 {
     ORVCAuthenticationStatusUnrecognizedFormat = 7,
 };
 
-class ORVCAuthenticationResultsParser : public ORVCXMLFragmentHandler {
+class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationResultsParser : public ORVCXMLFragmentHandler {
 public:
     explicit ORVCAuthenticationResultsParser(QByteArray xmlData);
 

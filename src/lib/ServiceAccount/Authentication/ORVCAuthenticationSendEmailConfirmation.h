@@ -1,13 +1,14 @@
 #pragma once
 // Asking the service to send the account's confirmation e-mail again ("sendemailconfirmation").
 
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
 
-class ORVCAuthenticationSendEmailConfirmation {
+class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationSendEmailConfirmation {
 public:
     explicit ORVCAuthenticationSendEmailConfirmation(QUrl serverURL) : m_serverURL(std::move(serverURL)) {}
 

@@ -3,11 +3,13 @@
 // failure: its status, message and the cookies it set. The user-info request answers the
 // subclass with the profile fields.
 
+#include "ServiceAccount/ORVServiceAccountExport.h"
+
 #include <QList>
 #include <QNetworkCookie>
 #include <QString>
 
-class ORVCAuthenticationServerResponse {
+class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationServerResponse {
 public:
     virtual ~ORVCAuthenticationServerResponse() = default;
 

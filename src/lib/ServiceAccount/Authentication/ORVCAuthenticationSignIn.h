@@ -9,6 +9,7 @@
 
 #include "ServiceAccount/Authentication/ORVCAuthenticationExchange.h"
 #include "ServiceAccount/Authentication/ORVCAuthenticationToken.h"
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -17,7 +18,7 @@
 
 #include <memory>
 
-class ORVCAuthenticationSignIn {
+class ORV_SERVICE_ACCOUNT_EXPORT ORVCAuthenticationSignIn {
 public:
     explicit ORVCAuthenticationSignIn(QUrl serverURL);
     ~ORVCAuthenticationSignIn();

@@ -2,6 +2,7 @@
 // The service-account token: the opaque text the account service sets as its cookie on a
 // successful sign-in, with the time it stops being valid. Immutable in use; archivable.
 
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Date.h"
 #include "platform/KeyedCoding.h"
 
@@ -14,7 +15,7 @@ namespace orv {
 class KeyedUnarchiver;
 }
 
-class ORVCAuthenticationToken : public orv::KeyedCoding {
+class ORV_SERVICE_ACCOUNT_EXPORT ORVCAuthenticationToken : public orv::KeyedCoding {
 public:
     ORVCAuthenticationToken() = default;
     ORVCAuthenticationToken(QString tokenString, std::optional<orv::Date> expirationDate)

@@ -2,13 +2,14 @@
 // Changing a service account ("users/update", with the token cookie). Only the fields that are
 // not empty go out; the current password always does.
 
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
 
-class ORVCAuthenticationUpdateAccount {
+class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationUpdateAccount {
 public:
     explicit ORVCAuthenticationUpdateAccount(QUrl serverURL) : m_serverURL(std::move(serverURL)) {}
 

@@ -2,6 +2,7 @@
 // Reading the signed-in user's profile ("users/info", GET, with the token cookie).
 
 #include "ServiceAccount/Authentication/ORVCAuthenticationServerResponse.h"
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Error.h"
 
 #include <QString>
@@ -9,7 +10,7 @@
 
 #include <memory>
 
-class ORVCAuthenticationUserInfo {
+class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationUserInfo {
 public:
     explicit ORVCAuthenticationUserInfo(QUrl serverURL) : m_serverURL(std::move(serverURL)) {}
 

@@ -2,6 +2,7 @@
 // Creating an account on an operation queue's thread.
 
 #include "ServiceAccount/Authentication/ORVCAuthenticationCreateAccount.h"
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Operation.h"
 
 struct ORVCAuthenticationNewAccount {
@@ -9,7 +10,7 @@ struct ORVCAuthenticationNewAccount {
     bool subscribe = false;
 };
 
-class ORVCAuthenticationCreateAccountOperation : public orv::Operation {
+class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationCreateAccountOperation : public orv::Operation {
 public:
     ORVCAuthenticationCreateAccountOperation(const ORVCAuthenticationNewAccount& account, QUrl serverURL);
 

@@ -2,9 +2,10 @@
 // Asking for a lost-password e-mail on an operation queue's thread.
 
 #include "ServiceAccount/Authentication/ORVCAuthenticationLostPassword.h"
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Operation.h"
 
-class ORVCAuthenticationLostPasswordOperation : public orv::Operation {
+class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationLostPasswordOperation : public orv::Operation {
 public:
     ORVCAuthenticationLostPasswordOperation(QUrl serverURL, QString email);
 

@@ -2,9 +2,10 @@
 // Asking for the confirmation e-mail again on an operation queue's thread.
 
 #include "ServiceAccount/Authentication/ORVCAuthenticationSendEmailConfirmation.h"
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Operation.h"
 
-class ORVCAuthenticationResendEmailConfirmationOperation : public orv::Operation {
+class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationResendEmailConfirmationOperation : public orv::Operation {
 public:
     ORVCAuthenticationResendEmailConfirmationOperation(const QString& login, const QString& email, QUrl serverURL);
 

@@ -4,9 +4,10 @@
 // over (`password()` is then empty).
 
 #include "ServiceAccount/Authentication/ORVCAuthenticationSignIn.h"
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Operation.h"
 
-class ORVCAuthenticationSignInOperation : public orv::Operation {
+class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationSignInOperation : public orv::Operation {
 public:
     ORVCAuthenticationSignInOperation(QString login, QString password, QUrl serverURL);
     ~ORVCAuthenticationSignInOperation() override;

@@ -3,6 +3,7 @@
 
 #include "ServiceAccount/Authentication/ORVCAuthenticationToken.h"
 #include "ServiceAccount/Authentication/ORVCAuthenticationUpdateAccount.h"
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Operation.h"
 
 #include <memory>
@@ -11,7 +12,7 @@ struct ORVCAuthenticationAccountChanges {
     QString password, login, firstName, lastName, email, newPassword, newPasswordConfirmation, challengeQuestion, answer;
 };
 
-class ORVCAuthenticationUpdateAccountOperation : public orv::Operation {
+class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationUpdateAccountOperation : public orv::Operation {
 public:
     ORVCAuthenticationUpdateAccountOperation(const ORVCAuthenticationAccountChanges& changes, QUrl serverURL,
                                              std::shared_ptr<ORVCAuthenticationToken> authenticationToken);

@@ -3,9 +3,10 @@
 // no error was recorded; the response is kept also after a failure.
 
 #include "ServiceAccount/Authentication/ORVCAuthenticationUserInfo.h"
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Operation.h"
 
-class ORVCAuthenticationUserInfoOperation : public orv::Operation {
+class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationUserInfoOperation : public orv::Operation {
 public:
     ORVCAuthenticationUserInfoOperation(QString tokenString, QUrl serverURL);
 

@@ -7,17 +7,18 @@
 // A query in the path becomes the result's query; the base's own query and fragment are
 // dropped.
 
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Error.h"
 
 #include <QString>
 #include <QUrl>
 
-QUrl ORVC_serviceURLByAppendingPath(const QUrl& baseURL, const QString& path);
+ORV_SERVICE_ACCOUNT_EXPORT QUrl ORVC_serviceURLByAppendingPath(const QUrl& baseURL, const QString& path);
 
 // True for an absolute "https" URL with a host.
-bool ORVC_isSecureServiceURL(const QUrl& url);
+ORV_SERVICE_ACCOUNT_EXPORT bool ORVC_isSecureServiceURL(const QUrl& url);
 // The error of a request refused because its URL is not secure: NSURLErrorDomain -1022.
-orv::Error ORVC_insecureServiceURLError(const QUrl& url);
+ORV_SERVICE_ACCOUNT_EXPORT orv::Error ORVC_insecureServiceURLError(const QUrl& url);
 
 // NSURLErrorDomain code of an answer whose HTTP status is not the expected one.
 inline constexpr qint64 ORVCURLErrorBadServerResponse = -1011;

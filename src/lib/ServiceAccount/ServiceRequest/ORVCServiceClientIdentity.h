@@ -3,6 +3,8 @@
 // "ORV-Client", whose value is compact JSON of the application id and its build version. Every
 // service client sends the value made here, so the services see one identity.
 
+#include "ServiceAccount/ORVServiceAccountExport.h"
+
 #include <QByteArray>
 
 // The header field that carries the identity.
@@ -11,4 +13,4 @@ inline const QByteArray ORVCServiceClientHeaderField = QByteArrayLiteral("ORV-Cl
 // {"id":"<organisation domain>.<application name>","version":"<application version>"}; the name
 // alone when there is no domain. A null array when the application has no name or no version
 // (the header is then left out).
-QByteArray ORVC_serviceClientIdentity();
+ORV_SERVICE_ACCOUNT_EXPORT QByteArray ORVC_serviceClientIdentity();

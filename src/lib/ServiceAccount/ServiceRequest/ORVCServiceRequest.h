@@ -10,6 +10,7 @@
 #include "Foundation/Network/ORVFURLSession.h"
 #include "Foundation/Network/URLRequest.h"
 #include "Foundation/Network/URLResponse.h"
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -28,7 +29,7 @@ extern const QString ORVCCommonServiceRequestXML;
 // User default: seconds a request may wait without any data (registered as 120).
 inline const QString ORVServiceRequestTimeoutDefault = QStringLiteral("ORVServiceRequestTimeoutDefault");
 
-class ORVCServiceRequest {
+class ORV_SERVICE_ACCOUNT_EXPORT ORVCServiceRequest {
 public:
     explicit ORVCServiceRequest(std::shared_ptr<ORVCServiceRequestBroker> broker);
     // Lets a running exchange finish, then releases the session.

@@ -2,6 +2,8 @@
 // One XML service: its base URL and the sender identity that every request to it carries.
 // Makes the request objects of that service.
 
+#include "ServiceAccount/ORVServiceAccountExport.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -9,7 +11,7 @@
 
 class ORVCServiceRequest;
 
-class ORVCServiceRequestBroker : public std::enable_shared_from_this<ORVCServiceRequestBroker> {
+class ORV_SERVICE_ACCOUNT_EXPORT ORVCServiceRequestBroker : public std::enable_shared_from_this<ORVCServiceRequestBroker> {
 public:
     ORVCServiceRequestBroker(QUrl serviceURL, QString serviceVersion, QString applicationId, QString applicationVersion);
     static std::shared_ptr<ORVCServiceRequestBroker> brokerWithServiceURL(const QUrl& serviceURL, const QString& serviceVersion,

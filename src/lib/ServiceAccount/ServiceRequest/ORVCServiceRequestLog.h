@@ -6,16 +6,18 @@
 // every secret element (credentials, multi-factor answers, passwords, tokens) and every token or
 // password attribute becomes "*REDACTED*", also when it spans several lines.
 
+#include "ServiceAccount/ORVServiceAccountExport.h"
+
 #include <QString>
 #include <QUrl>
 
 // Appends "header\n\n" and "body\n\n" (each when not null) to the file at `logURL`, creating
 // its folders; without a file the two go to the platform log. Entries of concurrent requests
 // never interleave. Failures (no folder, a folder at the path) drop the entry silently.
-void ORVCServiceRequestLog(const QString& header, const QString& body, const QUrl& logURL);
+ORV_SERVICE_ACCOUNT_TESTS_EXPORT void ORVCServiceRequestLog(const QString& header, const QString& body, const QUrl& logURL);
 
 // The text with every secret masked (see above); the tags themselves stay as they are.
-QString ORVCServiceRequestMaskedText(const QString& text);
+ORV_SERVICE_ACCOUNT_TESTS_EXPORT QString ORVCServiceRequestMaskedText(const QString& text);
 
 // The client name of log headers: the application name followed by its version in parentheses.
 QString ORVCServiceRequestLogClientName();

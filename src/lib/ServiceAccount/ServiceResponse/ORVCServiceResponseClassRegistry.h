@@ -5,6 +5,7 @@
 // first parse); a name that is not registered makes nothing and is logged by the parser. Names
 // are never looked up dynamically.
 
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/KeyValueCoding.h"
 
 #include <QString>
@@ -26,7 +27,7 @@ struct ORVCServiceResponseInstance {
     std::shared_ptr<ORVCXMLFragmentHandler> handler;
 };
 
-class ORVCServiceResponseClassRegistry {
+class ORV_SERVICE_ACCOUNT_EXPORT ORVCServiceResponseClassRegistry {
 public:
     using Maker = std::function<ORVCServiceResponseInstance()>;
 

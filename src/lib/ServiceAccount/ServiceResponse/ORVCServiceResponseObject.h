@@ -8,6 +8,7 @@
 // same class with an equal dictionary.
 
 #include "Foundation/XML/ORVFSerializableObject.h"
+#include "ServiceAccount/ORVServiceAccountExport.h"
 
 #include <QString>
 
@@ -15,7 +16,7 @@
 // makes none.
 inline const QString ORVCServiceResponseErrorDomain = QStringLiteral("ORVCServiceResponseErrorDomain");
 
-class ORVCServiceResponseObject : public ORVFSerializableObject {
+class ORV_SERVICE_ACCOUNT_EXPORT ORVCServiceResponseObject : public ORVFSerializableObject {
 public:
     using ORVFSerializableObject::ORVFSerializableObject;
 

@@ -17,6 +17,7 @@
 // Values: QString, QVariantList (lists and sets), QVariantMap, orv::ObjectRef. One parser reads
 // one document at a time; its schema serves any number of documents.
 
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "ServiceAccount/ServiceResponse/ORVCXMLFragmentHandler.h"
 #include "platform/Error.h"
 
@@ -26,7 +27,7 @@
 // Element path → class name.
 using ORVCServiceResponseSchema = QHash<QString, QString>;
 
-class ORVCServiceResponseParser : public ORVCXMLFragmentHandler, public ORVCXMLFragmentHandlerDelegate {
+class ORV_SERVICE_ACCOUNT_EXPORT ORVCServiceResponseParser : public ORVCXMLFragmentHandler, public ORVCXMLFragmentHandlerDelegate {
 public:
     ORVCServiceResponseParser() = default;
     explicit ORVCServiceResponseParser(const ORVCServiceResponseSchema& schema);

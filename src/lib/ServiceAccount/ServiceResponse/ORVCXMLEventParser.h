@@ -6,6 +6,7 @@
 // declarations ("xmlns", "xmlns:*") are not reported as attributes.
 
 #include "Foundation/XML/ORVFXMLParserFragmentHandler.h"
+#include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -14,7 +15,7 @@
 
 class ORVCXMLFragmentHandler;
 
-class ORVCXMLEventParser {
+class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCXMLEventParser {
 public:
     explicit ORVCXMLEventParser(QByteArray data);
     ~ORVCXMLEventParser();

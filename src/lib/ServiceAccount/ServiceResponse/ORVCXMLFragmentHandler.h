@@ -9,6 +9,7 @@
 // delegate while that start is handled); it must call endParsing when that element closes.
 
 #include "Foundation/XML/ORVFXMLParserFragmentHandler.h"
+#include "ServiceAccount/ORVServiceAccountExport.h"
 
 #include <QList>
 #include <QString>
@@ -22,7 +23,7 @@ class ORVCXMLFragmentHandler;
 
 // One open element: its name and its value while it is open (nothing, the text gathered so far,
 // or the object being built for it).
-class ORVCXMLFragmentHandlerNode {
+class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCXMLFragmentHandlerNode {
 public:
     ORVCXMLFragmentHandlerNode() = default;
     ORVCXMLFragmentHandlerNode(QString name, QVariant state) : name(std::move(name)), state(std::move(state)) {}
@@ -45,7 +46,7 @@ public:
                                             const QString& elementName) = 0;
 };
 
-class ORVCXMLFragmentHandler {
+class ORV_SERVICE_ACCOUNT_EXPORT ORVCXMLFragmentHandler {
 public:
     ORVCXMLFragmentHandler() = default;
     virtual ~ORVCXMLFragmentHandler();

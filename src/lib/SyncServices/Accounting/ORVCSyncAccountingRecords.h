@@ -13,6 +13,7 @@
 // behaviour some classes add is in ORVCSyncAccountingMerges.cpp and
 // ORVCSyncAccountingConversions.cpp.
 
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "SyncServices/Records/ORVCSyncBuiltInEnumerationMaps.h"
 #include "SyncServices/Records/ORVCSyncEntity.h"
 #include "SyncServices/Records/ORVCSyncEntityReference.h"
@@ -48,8 +49,8 @@ QVariant orvcSyncOptionalVariant(const std::optional<T>& value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();
 }
-std::optional<qint64> orvcSyncOptionalInteger(const QVariant& value);
-std::optional<bool> orvcSyncOptionalBool(const QVariant& value);
+ORV_SYNC_SERVICES_EXPORT std::optional<qint64> orvcSyncOptionalInteger(const QVariant& value);
+ORV_SYNC_SERVICES_EXPORT std::optional<bool> orvcSyncOptionalBool(const QVariant& value);
 
 class ORVCSyncAccountingCurrency;
 class ORVCSyncAccountingExchangeRate;
@@ -87,7 +88,7 @@ class ORVCSyncAccountingGoal;
 class ORVCSyncAccountingLoanInfoFeeDetail;
 class ORVCSyncAccountingLoanInfo;
 
-class ORVCSyncAccountingCurrency : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingCurrency : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingCurrency(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -104,7 +105,7 @@ public:
     void setSymbol(const QString& value) { setFieldValue(QStringLiteral("symbol"), value.isNull() ? QVariant() : QVariant(value)); }
 };
 
-class ORVCSyncAccountingExchangeRate : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingExchangeRate : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingExchangeRate(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -140,7 +141,7 @@ public:
     void setDataSource(qint64 value) { setTypedValue(QStringLiteral("dataSource"), value); }
 };
 
-class ORVCSyncAccountingTransactionType : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingTransactionType : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingTransactionType(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -159,7 +160,7 @@ public:
     void setBuiltInType(bool value) { setTypedValue(QStringLiteral("builtInType"), value); }
 };
 
-class ORVCSyncAccountingTransactionTypeSpecification : public ORVCSyncRecord {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingTransactionTypeSpecification : public ORVCSyncRecord {
 public:
     explicit ORVCSyncAccountingTransactionTypeSpecification(const ORVCSyncClass& syncClass = staticSyncClass()) : ORVCSyncRecord(syncClass)
     {
@@ -179,7 +180,7 @@ public:
     }
 };
 
-class ORVCSyncAccountingTag : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingTag : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingTag(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -192,7 +193,7 @@ public:
     void setName(const QString& value) { setFieldValue(QStringLiteral("name"), value.isNull() ? QVariant() : QVariant(value)); }
 };
 
-class ORVCSyncAccountingGroupItem : public ORVCSyncRecord {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingGroupItem : public ORVCSyncRecord {
 public:
     explicit ORVCSyncAccountingGroupItem(const ORVCSyncClass& syncClass = staticSyncClass()) : ORVCSyncRecord(syncClass) {}
     static inline const QString RecordTypeName = QStringLiteral("GroupItem");
@@ -204,7 +205,7 @@ public:
     void setGroupType(const QString& value) { setFieldValue(QStringLiteral("groupType"), value.isNull() ? QVariant() : QVariant(value)); }
 };
 
-class ORVCSyncAccountingGroup : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingGroup : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingGroup(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -219,7 +220,7 @@ public:
     void setOrderedItems(const QVariantList& value) { setTypedValue(QStringLiteral("orderedItems"), value); }
 };
 
-class ORVCSyncAccountingAccount : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingAccount : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingAccount(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -298,7 +299,7 @@ public:
     void setHidden(bool value) { setTypedValue(QStringLiteral("hidden"), value); }
 };
 
-class ORVCSyncAccountingAccountConnectionInfo : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingAccountConnectionInfo : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingAccountConnectionInfo(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -441,7 +442,7 @@ public:
     }
 };
 
-class ORVCSyncAccountingStatement : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingStatement : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingStatement(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -477,7 +478,7 @@ public:
     }
 };
 
-class ORVCSyncAccountingSecurityPrice : public ORVCSyncRecord {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingSecurityPrice : public ORVCSyncRecord {
 public:
     explicit ORVCSyncAccountingSecurityPrice(const ORVCSyncClass& syncClass = staticSyncClass()) : ORVCSyncRecord(syncClass) {}
     static inline const QString RecordTypeName = QStringLiteral("SecurityPrice");
@@ -536,7 +537,7 @@ public:
     bool isUsable() const;
 };
 
-class ORVCSyncAccountingSecurity : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingSecurity : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingSecurity(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -614,7 +615,7 @@ public:
     static orv::Date mergeNow();
 };
 
-class ORVCSyncAccountingSecurityLot : public ORVCSyncRecord {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingSecurityLot : public ORVCSyncRecord {
 public:
     explicit ORVCSyncAccountingSecurityLot(const ORVCSyncClass& syncClass = staticSyncClass()) : ORVCSyncRecord(syncClass) {}
     static inline const QString RecordTypeName = QStringLiteral("SecurityLineItemLot");
@@ -635,7 +636,7 @@ public:
     }
 };
 
-class ORVCSyncAccountingSecurityLineItem : public ORVCSyncRecord {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingSecurityLineItem : public ORVCSyncRecord {
 public:
     explicit ORVCSyncAccountingSecurityLineItem(const ORVCSyncClass& syncClass = staticSyncClass()) : ORVCSyncRecord(syncClass) {}
     static inline const QString RecordTypeName = QStringLiteral("SecurityLineItem");
@@ -686,7 +687,7 @@ public:
     }
 };
 
-class ORVCSyncAccountingLineItemSource : public ORVCSyncRecord {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingLineItemSource : public ORVCSyncRecord {
 public:
     explicit ORVCSyncAccountingLineItemSource(const ORVCSyncClass& syncClass = staticSyncClass()) : ORVCSyncRecord(syncClass) {}
     static inline const QString RecordTypeName = QStringLiteral("LineItemSource");
@@ -730,7 +731,7 @@ public:
     ORVCSyncObjectRef syncObjectByPruningUndefinedFields() const override;
 };
 
-class ORVCSyncAccountingLineItem : public ORVCSyncRecord {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingLineItem : public ORVCSyncRecord {
 public:
     explicit ORVCSyncAccountingLineItem(const ORVCSyncClass& syncClass = staticSyncClass()) : ORVCSyncRecord(syncClass) {}
     static inline const QString RecordTypeName = QStringLiteral("LineItem");
@@ -794,7 +795,7 @@ public:
     [[nodiscard]] bool validateSelfForSync(orv::Error* error) override;
 };
 
-class ORVCSyncAccountingTransaction : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingTransaction : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingTransaction(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -845,7 +846,7 @@ public:
                                     bool preferRemoteValue, orv::Error* error);
 };
 
-class ORVCSyncAccountingLineItemTemplate : public ORVCSyncRecord {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingLineItemTemplate : public ORVCSyncRecord {
 public:
     explicit ORVCSyncAccountingLineItemTemplate(const ORVCSyncClass& syncClass = staticSyncClass()) : ORVCSyncRecord(syncClass) {}
     static inline const QString RecordTypeName = QStringLiteral("LineItemTemplate");
@@ -873,7 +874,7 @@ public:
     void setFixedAmountFlag(bool value) { setTypedValue(QStringLiteral("fixedAmountFlag"), value); }
 };
 
-class ORVCSyncAccountingTransactionTemplateSchedulePattern : public ORVCSyncRecord {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingTransactionTemplateSchedulePattern : public ORVCSyncRecord {
 public:
     explicit ORVCSyncAccountingTransactionTemplateSchedulePattern(const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncRecord(syncClass)
@@ -907,7 +908,7 @@ public:
     }
 };
 
-class ORVCSyncAccountingTransactionTemplateSchedule : public ORVCSyncRecord {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingTransactionTemplateSchedule : public ORVCSyncRecord {
 public:
     explicit ORVCSyncAccountingTransactionTemplateSchedule(const ORVCSyncClass& syncClass = staticSyncClass()) : ORVCSyncRecord(syncClass)
     {
@@ -945,7 +946,7 @@ public:
     void setPatterns(const QVariantList& value) { setTypedValue(QStringLiteral("patterns"), value); }
 };
 
-class ORVCSyncAccountingTransactionTemplateImportMatch : public ORVCSyncRecord {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingTransactionTemplateImportMatch : public ORVCSyncRecord {
 public:
     explicit ORVCSyncAccountingTransactionTemplateImportMatch(const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncRecord(syncClass)
@@ -971,7 +972,7 @@ public:
     }
 };
 
-class ORVCSyncAccountingTransactionTemplate : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingTransactionTemplate : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingTransactionTemplate(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -1019,7 +1020,7 @@ public:
     void setImportMatches(const QVariantList& value) { setTypedValue(QStringLiteral("importMatches"), value); }
 };
 
-class ORVCSyncAccountingRecurringTransaction : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingRecurringTransaction : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingRecurringTransaction(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -1037,7 +1038,7 @@ public:
     void setIncludeInReminders(bool value) { setTypedValue(QStringLiteral("includeInReminders"), value); }
 };
 
-class ORVCSyncAccountingTransactionTemplateImportMatchExclusionList : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingTransactionTemplateImportMatchExclusionList : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingTransactionTemplateImportMatchExclusionList(const QString& uniqueID,
                                                                            const ORVCSyncClass& syncClass = staticSyncClass())
@@ -1051,7 +1052,7 @@ public:
     void setMatchExpressions(const QVariantList& value) { setTypedValue(QStringLiteral("matchExpressions"), value); }
 };
 
-class ORVCSyncAccountingReport : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingReport : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingReport(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -1068,14 +1069,14 @@ public:
     void setConfigurationPropertyList(const QVariant& value) { setTypedValue(QStringLiteral("configurationPropertyList"), value); }
 };
 
-class ORVCSyncAccountingBudgetCashFlow : public ORVCSyncRecord {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingBudgetCashFlow : public ORVCSyncRecord {
 public:
     explicit ORVCSyncAccountingBudgetCashFlow(const ORVCSyncClass& syncClass = staticSyncClass()) : ORVCSyncRecord(syncClass) {}
     static inline const QString RecordTypeName = QStringLiteral("BudgetCashFlow");
     static const ORVCSyncClass& staticSyncClass();
 };
 
-class ORVCSyncAccountingFiscalBoundary : public ORVCSyncRecord {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingFiscalBoundary : public ORVCSyncRecord {
 public:
     explicit ORVCSyncAccountingFiscalBoundary(const ORVCSyncClass& syncClass = staticSyncClass()) : ORVCSyncRecord(syncClass) {}
     static inline const QString RecordTypeName = QStringLiteral("FiscalBoundary");
@@ -1087,7 +1088,7 @@ public:
     void setDay(const std::optional<qint64>& value) { setFieldValue(QStringLiteral("day"), orvcSyncOptionalVariant(value)); }
 };
 
-class ORVCSyncAccountingBudget : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingBudget : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingBudget(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -1158,7 +1159,7 @@ public:
     }
 };
 
-class ORVCSyncAccountingBudgetItem : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingBudgetItem : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingBudgetItem(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -1205,7 +1206,7 @@ public:
     bool hasIrregularAmountsUsingBehavior(const orv::DecimalBehavior& behavior) const;
 };
 
-class ORVCSyncAccountingBudgetCashFlowCategory : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingBudgetCashFlowCategory : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingBudgetCashFlowCategory(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -1237,7 +1238,7 @@ public:
     }
 };
 
-class ORVCSyncAccountingBudgetCashFlowLineItem : public ORVCSyncRecord {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingBudgetCashFlowLineItem : public ORVCSyncRecord {
 public:
     explicit ORVCSyncAccountingBudgetCashFlowLineItem(const ORVCSyncClass& syncClass = staticSyncClass()) : ORVCSyncRecord(syncClass) {}
     static inline const QString RecordTypeName = QStringLiteral("BudgetCashFlowLineItem");
@@ -1257,7 +1258,7 @@ public:
     void setAmount(const std::optional<orv::Decimal>& value) { setFieldValue(QStringLiteral("amount"), orvcSyncOptionalVariant(value)); }
 };
 
-class ORVCSyncAccountingBudgetCashFlowTransaction : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingBudgetCashFlowTransaction : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingBudgetCashFlowTransaction(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -1280,7 +1281,7 @@ public:
     void setCashFlowLineItems(const QVariantList& value) { setTypedValue(QStringLiteral("cashFlowLineItems"), value); }
 };
 
-class ORVCSyncAccountingGoal : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncAccountingGoal : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingGoal(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -1299,7 +1300,7 @@ public:
     void setLiabilityAccounts(const QVariantList& value) { setTypedValue(QStringLiteral("liabilityAccounts"), value); }
 };
 
-class ORVCSyncAccountingLoanInfoFeeDetail : public ORVCSyncRecord {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingLoanInfoFeeDetail : public ORVCSyncRecord {
 public:
     explicit ORVCSyncAccountingLoanInfoFeeDetail(const ORVCSyncClass& syncClass = staticSyncClass()) : ORVCSyncRecord(syncClass) {}
     static inline const QString RecordTypeName = QStringLiteral("LoanInfoFeeDetail");
@@ -1317,7 +1318,7 @@ public:
     void setAmount(const std::optional<orv::Decimal>& value) { setFieldValue(QStringLiteral("amount"), orvcSyncOptionalVariant(value)); }
 };
 
-class ORVCSyncAccountingLoanInfo : public ORVCSyncEntity {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncAccountingLoanInfo : public ORVCSyncEntity {
 public:
     explicit ORVCSyncAccountingLoanInfo(const QString& uniqueID, const ORVCSyncClass& syncClass = staticSyncClass())
         : ORVCSyncEntity(syncClass, uniqueID)
@@ -1460,7 +1461,7 @@ public:
 namespace ORVCSyncAccountingRecords {
 // Registers the synchronised entity classes (and the records nested in them) and answers their
 // entity type names in the order the engine processes them. The goal class is not among them.
-QStringList registerSyncEntityClasses();
+ORV_SYNC_SERVICES_TESTS_EXPORT QStringList registerSyncEntityClasses();
 // The synchronised entity classes in that order.
-QList<const ORVCSyncClass*> syncEntityClasses();
+ORV_SYNC_SERVICES_TESTS_EXPORT QList<const ORVCSyncClass*> syncEntityClasses();
 } // namespace ORVCSyncAccountingRecords

@@ -18,6 +18,7 @@
 
 #include "SyncServices/Engine/ORVCSyncEngineDataSource.h"
 #include "SyncServices/Engine/ORVCSyncEngineState.h"
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "SyncServices/Service/ORVCSyncServiceSession.h"
 
 #include <QMutex>
@@ -44,9 +45,9 @@ inline constexpr quint64 kORVCSyncEngineMaxPasswordAttempts = 6;
 
 // The current date to the microsecond: the effective date of a run must tell an edit made just
 // before the run started from one made just after, which a clock of whole milliseconds cannot.
-orv::Date orvcSyncEngineCurrentDate();
+ORV_SYNC_SERVICES_TESTS_EXPORT orv::Date orvcSyncEngineCurrentDate();
 
-class ORVCSyncEngine : public std::enable_shared_from_this<ORVCSyncEngine> {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncEngine : public std::enable_shared_from_this<ORVCSyncEngine> {
 public:
     // Effective sync date, new token, error. Success: a token and no error.
     using Completion = std::function<void(const std::optional<orv::Date>& effectiveSyncDate, const std::optional<QByteArray>& token,

@@ -5,6 +5,7 @@
 // it up. The file comes out of a document, so it is read with the strict unarchiver limited to
 // the state's own classes; anything else in it makes the file unusable (never an exception).
 
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "SyncServices/Service/ORVCSyncServiceEntity.h"
 #include "platform/Error.h"
 #include "platform/KeyedCoding.h"
@@ -41,7 +42,7 @@ enum ORVCSyncEngineSyncStage : qint64 {
 class ORVCSyncEngineState;
 using ORVCSyncEngineStateRef = std::shared_ptr<ORVCSyncEngineState>;
 
-class ORVCSyncEngineState : public orv::KeyedCoding {
+class ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncEngineState : public orv::KeyedCoding {
 public:
     // Entity type → entity IDs.
     using IDSets = QMap<QString, QSet<QString>>;

@@ -3,6 +3,7 @@
 // of the record format and are spelt exactly as other devices write them ("Distrbution",
 // "slpit-shares" and "intrest-income" included). All are registered when the library is loaded.
 
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "SyncServices/Records/ORVCSyncEnumerationMap.h"
 
 #include <QStringList>
@@ -22,7 +23,7 @@ inline const QString SecurityRiskType = QStringLiteral("ORVCSyncAccountingSecuri
 inline const QString AccountConnectionType = QStringLiteral("ORVCSyncAccountingAccountConnectionInfoConnectionType");
 
 // Every built-in name, in the order above.
-QStringList names();
+ORV_SYNC_SERVICES_TESTS_EXPORT QStringList names();
 // The members of a built-in map as given to its registration (empty for another name).
 ORVCSyncEnumerationMap::NameToValueMap members(const QString& name);
 // Registers every built-in map that is not registered yet; runs once, at load.

@@ -10,6 +10,7 @@
 // use, plus those learned for it while reading XML. Inherited fields live in the superclasses'
 // maps. Building, extending and reading the maps hold one lock shared by all classes.
 
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "SyncServices/Records/ORVCSyncPropertyDescription.h"
 #include "SyncServices/Records/ORVCSyncValue.h"
 
@@ -38,7 +39,7 @@ struct ORVCSyncMergeHookDeclaration {
     ORVCSyncMergeHook hook;
 };
 
-class ORVCSyncClass {
+class ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncClass {
 public:
     enum class Kind {
         Object,

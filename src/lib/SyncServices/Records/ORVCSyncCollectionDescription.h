@@ -3,6 +3,7 @@
 // ("element") and each dictionary key ("key") is; its merge policy and merge key path steer the
 // three-way merge.
 
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "SyncServices/Records/ORVCSyncPropertyDescription.h"
 
 #include <QHash>
@@ -30,7 +31,7 @@ enum ORVCSyncCollectionMergePolicy : qint32 {
 inline const QString ORVCSyncCollectionDescriptionElementDescriptionName = QStringLiteral("element");
 inline const QString ORVCSyncCollectionDescriptionKeyDescriptionName = QStringLiteral("key");
 
-class ORVCSyncCollectionDescription : public ORVCSyncPropertyDescription {
+class ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncCollectionDescription : public ORVCSyncPropertyDescription {
 public:
     using ItemDescriptions = QHash<QString, ORVCSyncPropertyDescriptionRef>;
 
@@ -73,4 +74,4 @@ private:
 };
 
 // The elements of an array, a set, or the values of a dictionary, in enumeration order.
-QVariantList orvcSyncCollectionElements(const QVariant& collection);
+ORV_SYNC_SERVICES_TESTS_EXPORT QVariantList orvcSyncCollectionElements(const QVariant& collection);

@@ -2,6 +2,7 @@
 // A top-level sync object with a unique id and a wire type name: the unit the engine stores,
 // merges, enciphers and transports. One entity is one record XML document.
 
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "SyncServices/Records/ORVCSyncObject.h"
 
 #include <QByteArray>
@@ -9,7 +10,7 @@
 class ORVCSyncEntity;
 using ORVCSyncEntityRef = std::shared_ptr<ORVCSyncEntity>;
 
-class ORVCSyncEntity : public ORVCSyncObject {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncEntity : public ORVCSyncObject {
 public:
     ORVCSyncEntity(const ORVCSyncClass& syncClass, const QString& uniqueID);
     static const ORVCSyncClass& staticSyncClass();

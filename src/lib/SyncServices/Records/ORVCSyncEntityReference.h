@@ -2,6 +2,7 @@
 // A field's pointer to another entity: its wire type name and unique id. Immutable; two
 // references are equal when both parts are equal non-empty strings.
 
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "platform/KeyedCoding.h"
 
 #include <QMetaType>
@@ -12,7 +13,7 @@ namespace orv {
 class KeyedUnarchiver;
 }
 
-class ORVCSyncEntityReference : public orv::KeyedCoding {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncEntityReference : public orv::KeyedCoding {
 public:
     ORVCSyncEntityReference() = default;
     ORVCSyncEntityReference(const QString& entityTypeName, const QString& uniqueID);

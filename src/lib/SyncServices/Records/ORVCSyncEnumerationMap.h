@@ -7,6 +7,8 @@
 // when the library is loaded, before anything can read a record: a name a parse learns from
 // another device can then never take a built-in name.
 
+#include "SyncServices/ORVSyncServicesExport.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -17,7 +19,7 @@
 class ORVCSyncEnumerationMap;
 using ORVCSyncEnumerationMapRef = std::shared_ptr<const ORVCSyncEnumerationMap>;
 
-class ORVCSyncEnumerationMap {
+class ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncEnumerationMap {
 public:
     using NameToValueMap = QHash<QString, qint64>;
     using ValueToNameMap = QHash<qint64, QString>;

@@ -1,6 +1,7 @@
 #pragma once
 // A plain value of one of the eleven field types, with its text form in the record XML.
 
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "SyncServices/Records/ORVCSyncEnumerationMap.h"
 #include "SyncServices/Records/ORVCSyncPropertyDescription.h"
 
@@ -25,7 +26,7 @@ namespace orv {
 class NumberFormatter;
 }
 
-class ORVCSyncFieldDescription : public ORVCSyncPropertyDescription {
+class ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncFieldDescription : public ORVCSyncPropertyDescription {
 public:
     ORVCSyncFieldDescription(const QString& name, qint32 type, bool inferred);
     ORVCSyncFieldDescription(const QString& name, const ORVCSyncEnumerationMapRef& enumeration, bool inferred);
@@ -83,4 +84,4 @@ ORVCSyncPropertyDescriptionRef orvcSyncField(const QString& name)
     return std::make_shared<ORVCSyncFieldDescription>(name, FieldType, false);
 }
 // An enumeration field over a registered map (for the built-in maps, always there).
-ORVCSyncPropertyDescriptionRef orvcSyncEnumerationField(const QString& name, const QString& mapName);
+ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncPropertyDescriptionRef orvcSyncEnumerationField(const QString& name, const QString& mapName);

@@ -4,6 +4,8 @@
 // in name length. A record that would go past a bound is refused as malformed; nothing past the
 // bound is kept. The counts only grow; tests may lower the limits.
 
+#include "SyncServices/ORVSyncServicesExport.h"
+
 #include <QString>
 
 namespace ORVCSyncLearningBounds {
@@ -19,9 +21,9 @@ inline constexpr int DefaultMaximumNameLength = 256;
 // Counts one learned item of the kind when its name fits and the count stays within the bound;
 // false (counting nothing) otherwise.
 bool tryLearn(Kind kind, const QString& name);
-int learnedCount(Kind kind);
-int maximumCount(Kind kind);
-void setMaximumCount(Kind kind, int maximum);
+ORV_SYNC_SERVICES_TESTS_EXPORT int learnedCount(Kind kind);
+ORV_SYNC_SERVICES_TESTS_EXPORT int maximumCount(Kind kind);
+ORV_SYNC_SERVICES_TESTS_EXPORT void setMaximumCount(Kind kind, int maximum);
 int maximumNameLength();
 void setMaximumNameLength(int maximum);
 } // namespace ORVCSyncLearningBounds

@@ -5,6 +5,7 @@
 // one thread uses an object at a time. Record classes declare their fields in a static table and
 // add thin typed accessors over fieldValue/setFieldValue (or typedValue/setTypedValue).
 
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "SyncServices/Records/ORVCSyncClass.h"
 #include "SyncServices/Records/ORVCSyncValue.h"
 
@@ -19,7 +20,7 @@ namespace orv {
 class KeyedUnarchiver;
 }
 
-class ORVCSyncObject : public orv::KeyedCoding {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncObject : public orv::KeyedCoding {
 public:
     using Data = QHash<QString, QVariant>;
 

@@ -6,6 +6,7 @@
 // marked inferred. Descriptions are shared and immutable (only an inferred collection gains item
 // descriptions while it is being read), so any thread may read them.
 
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "platform/Error.h"
 
 #include <QString>
@@ -40,7 +41,7 @@ enum class ORVCSyncValueKind {
 using ORVCSyncGetterBody = std::function<QVariant(const ORVCSyncObject& object)>;
 using ORVCSyncSetterBody = std::function<void(ORVCSyncObject& object, const QVariant& value)>;
 
-class ORVCSyncPropertyDescription {
+class ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncPropertyDescription {
 public:
     enum class Kind {
         Field,

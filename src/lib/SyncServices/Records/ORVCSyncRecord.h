@@ -3,9 +3,10 @@
 // A record type that no class of this version declares is read into a placeholder record type:
 // this generic class carrying the type name, whose fields are all learned while reading.
 
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "SyncServices/Records/ORVCSyncObject.h"
 
-class ORVCSyncRecord : public ORVCSyncObject {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncRecord : public ORVCSyncObject {
 public:
     explicit ORVCSyncRecord(const ORVCSyncClass& syncClass);
     static const ORVCSyncClass& staticSyncClass();

@@ -1,9 +1,10 @@
 #pragma once
 // A field holding a nested record of one record type.
 
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "SyncServices/Records/ORVCSyncPropertyDescription.h"
 
-class ORVCSyncRecordDescription : public ORVCSyncPropertyDescription {
+class ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncRecordDescription : public ORVCSyncPropertyDescription {
 public:
     ORVCSyncRecordDescription(const QString& name, const QString& recordTypeName, bool inferred);
 

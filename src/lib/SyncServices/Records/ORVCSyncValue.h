@@ -10,6 +10,8 @@
 // nested records (ORVCSyncObjectRef), arrays (QVariantList), sets (ORVCSyncSet) and
 // dictionaries (ORVCSyncDictionary) of such values.
 
+#include "SyncServices/ORVSyncServicesExport.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QMultiHash>
@@ -29,7 +31,7 @@ struct ORVCSyncNull {
 
 // An unordered collection without two equal members (equality of orvcIsEqualForSyncMerge);
 // members keep the order in which they were first inserted, which is the enumeration order.
-class ORVCSyncSet {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncSet {
 public:
     ORVCSyncSet() = default;
     explicit ORVCSyncSet(const QVariantList& values);
@@ -40,7 +42,7 @@ public:
     qsizetype size() const { return m_members.size(); }
     bool isEmpty() const { return m_members.isEmpty(); }
     // Same size and every member of one is in the other.
-    friend bool operator==(const ORVCSyncSet& a, const ORVCSyncSet& b);
+    friend ORV_SYNC_SERVICES_EXPORT bool operator==(const ORVCSyncSet& a, const ORVCSyncSet& b);
 
 private:
     qsizetype indexOf(const QVariant& value, size_t hash) const;
@@ -51,7 +53,7 @@ private:
 
 // Key and value pairs; keys are unique under orvcIsEqualForSyncMerge and keep their first
 // insertion order.
-class ORVCSyncDictionary {
+class ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncDictionary {
 public:
     using Entry = std::pair<QVariant, QVariant>;
     // Replaces the value of an equal key.
@@ -59,7 +61,7 @@ public:
     std::optional<QVariant> value(const QVariant& key) const;
     const QList<Entry>& entries() const { return m_entries; }
     qsizetype size() const { return m_entries.size(); }
-    friend bool operator==(const ORVCSyncDictionary& a, const ORVCSyncDictionary& b);
+    friend ORV_SYNC_SERVICES_EXPORT bool operator==(const ORVCSyncDictionary& a, const ORVCSyncDictionary& b);
 
 private:
     qsizetype indexOf(const QVariant& key) const;
@@ -75,8 +77,8 @@ Q_DECLARE_METATYPE(ORVCSyncObjectRef)
 
 namespace ORVCSyncValue {
 // The null marker.
-QVariant null();
-bool isNull(const QVariant& value);
+ORV_SYNC_SERVICES_TESTS_EXPORT QVariant null();
+ORV_SYNC_SERVICES_EXPORT bool isNull(const QVariant& value);
 // Absent or invalid.
 inline bool isNone(const QVariant& value)
 {
@@ -85,11 +87,11 @@ inline bool isNone(const QVariant& value)
 
 bool isObject(const QVariant& value);
 // The sync object a value holds, or null.
-ORVCSyncObjectRef object(const QVariant& value);
-QVariant fromObject(const ORVCSyncObjectRef& object);
+ORV_SYNC_SERVICES_EXPORT ORVCSyncObjectRef object(const QVariant& value);
+ORV_SYNC_SERVICES_EXPORT QVariant fromObject(const ORVCSyncObjectRef& object);
 
-bool isArray(const QVariant& value);
-bool isSet(const QVariant& value);
+ORV_SYNC_SERVICES_TESTS_EXPORT bool isArray(const QVariant& value);
+ORV_SYNC_SERVICES_TESTS_EXPORT bool isSet(const QVariant& value);
 bool isDictionary(const QVariant& value);
 // A bool, an integer type or a floating-point type.
 bool isNumber(const QVariant& value);
@@ -101,13 +103,13 @@ QVariant copy(const QVariant& value);
 
 // The value at a dotted key path: a sync object answers its data value (none for null), a
 // QVariantMap its entry; anything else, or a missing step, answers none.
-QVariant valueForKeyPath(const QVariant& value, const QString& keyPath);
+ORV_SYNC_SERVICES_TESTS_EXPORT QVariant valueForKeyPath(const QVariant& value, const QString& keyPath);
 } // namespace ORVCSyncValue
 
 // Value equality: strings by characters, numbers and decimal numbers by value whatever their
 // width, dates by instant, containers element by element (sets and dictionaries ignoring order),
 // sync objects by class and data, the null marker equal to itself. None equals nothing, not even
 // none.
-bool orvcIsEqualForSyncMerge(const QVariant& a, const QVariant& b);
+ORV_SYNC_SERVICES_TESTS_EXPORT bool orvcIsEqualForSyncMerge(const QVariant& a, const QVariant& b);
 // A hash consistent with orvcIsEqualForSyncMerge.
-size_t orvcSyncHashForMerge(const QVariant& value);
+ORV_SYNC_SERVICES_TESTS_EXPORT size_t orvcSyncHashForMerge(const QVariant& value);

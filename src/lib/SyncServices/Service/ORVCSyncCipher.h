@@ -15,6 +15,8 @@
 // States: unlocked without a user password, unlocked with one, and locked (a user password and
 // no key). The password operations move the record between passwords without changing the state.
 
+#include "SyncServices/ORVSyncServicesExport.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
@@ -31,7 +33,7 @@ inline constexpr quint8 ORVCSyncCipherCurrentVersion = 1;
 inline constexpr quint8 ORVCSyncCipherTypeAES128 = 1;
 inline constexpr unsigned ORVCSyncCipherKeyDerivationRounds = 1701;
 
-class ORVCSyncCipher {
+class ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncCipher {
 public:
     // Where random bytes come from (salts, initialisation vectors, new keys); tests inject one.
     using RandomSource = std::function<QByteArray(qsizetype length)>;

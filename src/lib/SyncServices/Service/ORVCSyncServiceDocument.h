@@ -1,6 +1,7 @@
 #pragma once
 // A server document as the sync service returns it, and the body that creates or updates one.
 
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "SyncServices/Service/ORVCSyncServiceObject.h"
 
 #include <QList>
@@ -10,7 +11,7 @@
 // The document type under which every document of this program is stored on the service.
 inline const QString ORVCSyncServiceCoffraDocumentType = QStringLiteral("com.orvworks.Coffra.coffrapkg");
 
-class ORVCSyncServiceDocument : public ORVCSyncServiceObject {
+class ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncServiceDocument : public ORVCSyncServiceObject {
 public:
     ORVCSyncServiceDocument() = default;
     explicit ORVCSyncServiceDocument(const QVariantMap& data) : ORVCSyncServiceObject(data) {}
@@ -40,7 +41,7 @@ protected:
 };
 using ORVCSyncServiceDocumentRef = std::shared_ptr<ORVCSyncServiceDocument>;
 
-class ORVCSyncServiceDocumentInfo : public ORVCSyncServiceObject {
+class ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncServiceDocumentInfo : public ORVCSyncServiceObject {
 public:
     ORVCSyncServiceDocumentInfo() = default;
     explicit ORVCSyncServiceDocumentInfo(const QVariantMap& data) : ORVCSyncServiceObject(data) {}
@@ -57,4 +58,4 @@ protected:
 };
 
 // A document over each element that is a JSON object, in order; other elements are skipped.
-QList<ORVCSyncServiceDocumentRef> orvcArrayOfSyncServiceDocuments(const QVariantList& array);
+ORV_SYNC_SERVICES_TESTS_EXPORT QList<ORVCSyncServiceDocumentRef> orvcArrayOfSyncServiceDocuments(const QVariantList& array);

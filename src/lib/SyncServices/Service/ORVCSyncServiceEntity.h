@@ -2,6 +2,7 @@
 // An entity record as the sync service returns it (in a change catalogue or a batch), and the
 // record the client pushes.
 
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "SyncServices/Service/ORVCSyncServiceObject.h"
 
 #include <QList>
@@ -21,7 +22,7 @@ inline const QString ORVCSyncServiceEntityStateAddedString = QStringLiteral("ADD
 inline const QString ORVCSyncServiceEntityStateModifiedString = QStringLiteral("MODIFIED");
 inline const QString ORVCSyncServiceEntityStateRemovedString = QStringLiteral("REMOVED");
 
-class ORVCSyncServiceEntity : public ORVCSyncServiceObject {
+class ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncServiceEntity : public ORVCSyncServiceObject {
 public:
     ORVCSyncServiceEntity() = default;
     explicit ORVCSyncServiceEntity(const QVariantMap& data) : ORVCSyncServiceObject(data) {}
@@ -48,7 +49,7 @@ protected:
 };
 using ORVCSyncServiceEntityRef = std::shared_ptr<ORVCSyncServiceEntity>;
 
-class ORVCSyncServiceEntityInfo : public ORVCSyncServiceObject {
+class ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncServiceEntityInfo : public ORVCSyncServiceObject {
 public:
     ORVCSyncServiceEntityInfo() = default;
     explicit ORVCSyncServiceEntityInfo(const QVariantMap& data) : ORVCSyncServiceObject(data) {}
@@ -68,4 +69,4 @@ protected:
 using ORVCSyncServiceEntityInfoRef = std::shared_ptr<ORVCSyncServiceEntityInfo>;
 
 // An entity over each element that is a JSON object, in order; other elements are skipped.
-QList<ORVCSyncServiceEntityRef> orvcArrayOfSyncServiceEntities(const QVariantList& array);
+ORV_SYNC_SERVICES_TESTS_EXPORT QList<ORVCSyncServiceEntityRef> orvcArrayOfSyncServiceEntities(const QVariantList& array);

@@ -2,6 +2,7 @@
 // The error domain of the cloud sync service: status codes as the service sends them in the
 // "code" member of its answers, and the few the client makes itself.
 
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "platform/Error.h"
 
 #include <QString>
@@ -26,7 +27,7 @@ enum ORVCSyncServiceStatusCode : qint64 {
 
 // No error for code 0; otherwise an error of the domain described by the message, or by the
 // code's own text when the message is empty.
-orv::Error orvcErrorForSyncServiceStatusCode(qint64 code, const QString& message = QString());
+ORV_SYNC_SERVICES_TESTS_EXPORT orv::Error orvcErrorForSyncServiceStatusCode(qint64 code, const QString& message = QString());
 QString orvcDescriptionForSyncServiceStatusCode(qint64 code);
 // True for the service's "credentials missing" and "credentials not valid" errors.
-bool orvcIsORVCSyncServiceCredentialsError(const orv::Error& error);
+ORV_SYNC_SERVICES_TESTS_EXPORT bool orvcIsORVCSyncServiceCredentialsError(const orv::Error& error);

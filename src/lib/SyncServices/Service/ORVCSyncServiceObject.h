@@ -4,6 +4,7 @@
 // Typed accessors of the subclasses read and write fixed members.
 
 #include "Foundation/XML/ORVFSerializableObject.h"
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "platform/Date.h"
 
 #include <QByteArray>
@@ -12,7 +13,7 @@
 
 #include <optional>
 
-class ORVCSyncServiceObject : public ORVFSerializableObject {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncServiceObject : public ORVFSerializableObject {
 public:
     ORVCSyncServiceObject() = default;
     explicit ORVCSyncServiceObject(const QVariantMap& data) : ORVFSerializableObject(data) {}
@@ -50,7 +51,7 @@ bool orvcIsJSONCompatibleValue(const QVariant& value);
 template <typename Objects>
 std::optional<QByteArray> orvcDataWithJSONSyncServiceObjects(const Objects& objects);
 
-std::optional<QByteArray> orvcDataWithJSONObjectList(const QVariantList& dictionaries);
+ORV_SYNC_SERVICES_TESTS_EXPORT std::optional<QByteArray> orvcDataWithJSONObjectList(const QVariantList& dictionaries);
 
 template <typename Objects>
 std::optional<QByteArray> orvcDataWithJSONSyncServiceObjects(const Objects& objects)

@@ -17,6 +17,7 @@
 // "ORVCSyncSessionLoggingFilePath" names a file; the log never holds headers or bodies.
 
 #include "Foundation/Network/ORVFURLSession.h"
+#include "SyncServices/ORVSyncServicesExport.h"
 #include "SyncServices/Service/ORVCSyncServiceDocument.h"
 #include "SyncServices/Service/ORVCSyncServiceEntity.h"
 #include "SyncServices/Service/ORVCSyncServiceError.h"
@@ -36,7 +37,7 @@ inline const QString ORVCSyncSessionLoggingFilePathDefault = QStringLiteral("ORV
 // read whole.
 inline constexpr qint64 ORVCSyncServiceEntityListSizeLimit = qint64(256) * 1024 * 1024;
 
-class ORVCSyncServiceSessionDelegate : public ORVFURLSessionDelegate {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncServiceSessionDelegate : public ORVFURLSessionDelegate {
 public:
     // Takes the new service token, or a null string to give up.
     using TokenReply = std::function<void(const QString& token)>;
@@ -49,7 +50,7 @@ public:
     void session(ORVFURLSession& session, quint64 didFail, AuthenticationReply authentication) override;
 };
 
-class ORVCSyncServiceSession : public ORVFURLSession {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncServiceSession : public ORVFURLSession {
 public:
     using Task = std::shared_ptr<ORVFURLSessionTask>;
     using ObjectCompletion = std::function<void(const std::optional<QVariantMap>& object, const orv::Error& error)>;

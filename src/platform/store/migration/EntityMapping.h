@@ -7,6 +7,7 @@
 // Add mappings have no source entity; remove mappings and custom mappings may have no
 // destination entity.
 
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/migration/MigrationConstants.h"
 #include "platform/store/migration/PropertyMapping.h"
 
@@ -16,7 +17,7 @@
 
 namespace orv {
 
-class EntityMapping {
+class ORV_PLATFORM_TESTS_EXPORT EntityMapping {
 public:
     EntityMapping() = default;
 

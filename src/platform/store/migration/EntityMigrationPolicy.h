@@ -11,6 +11,7 @@
 // custom validation; end. A hook that answers false stops the migration with its error.
 
 #include "platform/Error.h"
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/ManagedObject.h"
 
 namespace orv {
@@ -18,7 +19,7 @@ namespace orv {
 class EntityMapping;
 class MigrationManager;
 
-class EntityMigrationPolicy {
+class ORV_PLATFORM_EXPORT EntityMigrationPolicy {
 public:
     virtual ~EntityMigrationPolicy() = default;
 

@@ -3,6 +3,7 @@
 // policies by class name; only names registered here are used, so no name read from a
 // resource is ever looked up dynamically. Thread-safe.
 
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/migration/EntityMigrationPolicy.h"
 
 #include <QString>
@@ -12,7 +13,7 @@
 
 namespace orv {
 
-class EntityMigrationPolicyRegistry {
+class ORV_PLATFORM_EXPORT EntityMigrationPolicyRegistry {
 public:
     using Factory = std::function<std::unique_ptr<EntityMigrationPolicy>()>;
 

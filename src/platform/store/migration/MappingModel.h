@@ -13,6 +13,7 @@
 // is and must fit its attribute as such (decimals as text, for example "0.10").
 
 #include "platform/Error.h"
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/migration/EntityMapping.h"
 
@@ -25,7 +26,7 @@ namespace orv {
 class MappingModel;
 using MappingModelRef = std::shared_ptr<const MappingModel>;
 
-class MappingModel {
+class ORV_PLATFORM_EXPORT MappingModel {
 public:
     MappingModel() = default;
 
@@ -50,7 +51,7 @@ private:
 };
 
 // The type's name in JSON ("copy", ...), and back; unknown names give nullopt.
-QString entityMappingTypeName(EntityMappingType type);
+ORV_PLATFORM_TESTS_EXPORT QString entityMappingTypeName(EntityMappingType type);
 std::optional<EntityMappingType> entityMappingTypeFromName(const QString& name);
 
 } // namespace orv

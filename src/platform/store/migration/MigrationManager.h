@@ -28,6 +28,7 @@
 #include "platform/Error.h"
 #include "platform/Guarded.h"
 #include "platform/KeyValueCoding.h"
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -44,7 +45,7 @@ namespace orv {
 
 class EntityMigrationPolicy;
 
-class MigrationManager final : public KeyValueCoding {
+class ORV_PLATFORM_EXPORT MigrationManager final : public KeyValueCoding {
 public:
     static std::shared_ptr<MigrationManager> create(ManagedObjectModelRef sourceModel, ManagedObjectModelRef destinationModel);
     MigrationManager(ManagedObjectModelRef sourceModel, ManagedObjectModelRef destinationModel);

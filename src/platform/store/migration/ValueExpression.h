@@ -4,6 +4,7 @@
 // leads to, each replaced by what the migration made of it), a constant, or a function in code.
 // An empty expression sets nothing, so the destination keeps its default.
 
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/ManagedObject.h"
 
 #include <QString>
@@ -23,7 +24,7 @@ struct ValueExpressionContext {
     const EntityMapping* entityMapping = nullptr;
 };
 
-class ValueExpression {
+class ORV_PLATFORM_TESTS_EXPORT ValueExpression {
 public:
     enum class Kind { None, SourceKeyPath, Constant, Function };
     using Function = std::function<QVariant(const ValueExpressionContext&)>;

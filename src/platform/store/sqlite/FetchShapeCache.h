@@ -20,6 +20,7 @@
 // is never used. With checking switched on (the tests), every use compiles as well and stops
 // the program when the two differ.
 
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/StoreRow.h"
 
 #include <QHash>
@@ -39,7 +40,7 @@ struct FetchStatement {
     bool singleEntityTable = false;
 };
 
-class FetchShapeCache {
+class ORV_PLATFORM_TESTS_EXPORT FetchShapeCache {
 public:
     struct Key {
         QString text;

@@ -11,11 +11,13 @@
 // overlay is only readable by this process while it is registered: it suits files that never
 // outlive their process, such as a document's working copy.
 
+#include "platform/ORVPlatformExport.h"
+
 #include <QString>
 
 namespace orv::sqlite {
 
-class OverlayVfs {
+class ORV_PLATFORM_EXPORT OverlayVfs {
 public:
     static constexpr qint64 kBlockSize = 512;
 

@@ -3,6 +3,7 @@
 // object store; a connection is used by one thread at a time.
 
 #include "platform/Error.h"
+#include "platform/ORVPlatformExport.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -45,7 +46,7 @@ struct BoundValue {
     }
 };
 
-class Statement {
+class ORV_PLATFORM_TESTS_EXPORT Statement {
 public:
     explicit Statement(sqlite3_stmt* statement = nullptr) : m_statement(statement) {}
     sqlite3_stmt* handle() const { return m_statement; }
@@ -83,7 +84,7 @@ private:
     sqlite3_stmt* m_statement;
 };
 
-class Connection {
+class ORV_PLATFORM_EXPORT Connection {
 public:
     // Statements kept prepared (least recently used go first): enough for every statement shape
     // a store uses in a save or fetch, without growing with every set of updated columns.

@@ -9,6 +9,7 @@
 // A store at the path ":memory:" lives in memory on its one connection; its reads then need the
 // coordinator's lock (readsNeedWriterLock).
 
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/store/StoreRow.h"
 #include "platform/store/sqlite/FetchShapeCache.h"
@@ -39,9 +40,9 @@ class AssignedKeys; // the keys a save hands its new objects (SQLiteStore.cpp)
 struct SQLiteStoreValueRead; // how a values read reads one value (SQLiteStoreValues.cpp)
 
 // The text a decimal is stored as (Decimal::toString's), written into `out`.
-void sqliteStoreWriteDecimalText(const Decimal& value, std::string& out);
+ORV_PLATFORM_TESTS_EXPORT void sqliteStoreWriteDecimalText(const Decimal& value, std::string& out);
 
-class SQLiteStore : public PersistentStore {
+class ORV_PLATFORM_EXPORT SQLiteStore : public PersistentStore {
 public:
     SQLiteStore(const QUrl& url, const QVariantMap& options);
     ~SQLiteStore() override;

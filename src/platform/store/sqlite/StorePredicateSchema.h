@@ -1,12 +1,13 @@
 #pragma once
 // Tells the predicate compiler how the store lays out its entities (see StoreSchema.h).
 
+#include "platform/ORVPlatformExport.h"
 #include "platform/predicate/PredicateSqlSchema.h"
 #include "platform/store/sqlite/StoreSchema.h"
 
 namespace orv::sqlite {
 
-class StorePredicateSchema final : public PredicateSqlSchema {
+class ORV_PLATFORM_TESTS_EXPORT StorePredicateSchema final : public PredicateSqlSchema {
 public:
     StorePredicateSchema(const StoreSchema& schema, quint32 storeNumber) : m_schema(schema), m_storeNumber(storeNumber) {}
 

@@ -5,6 +5,7 @@
 // inverse-less to-many relationships. Names come from the checked model and are quoted.
 
 #include "platform/Error.h"
+#include "platform/ORVPlatformExport.h"
 #include "platform/store/ManagedObjectModel.h"
 
 #include <QHash>
@@ -92,7 +93,7 @@ struct EntityLayout {
     std::vector<int> unusedColumns; // columns of the table the entity has no value in
 };
 
-class StoreSchema {
+class ORV_PLATFORM_TESTS_EXPORT StoreSchema {
 public:
     StoreSchema() = default;
     // Not copied: the layout index points into the layouts held here.

@@ -4,10 +4,11 @@
 // by the record's id with its extension.
 
 #include "Accounting/Core/Attachments/ORVCAccountingFileAttachment.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <memory>
 
-class ORVCAccountingTransactionFileAttachment : public ORVCAccountingFileAttachment {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingTransactionFileAttachment : public ORVCAccountingFileAttachment {
 public:
     inline static const QString EntityName = QStringLiteral("TransactionFileAttachment");
 

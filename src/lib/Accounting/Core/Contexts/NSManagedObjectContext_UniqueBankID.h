@@ -6,6 +6,7 @@
 // The id is kept under "uniqueID" when the entity has a property of that name, else under the
 // stored attribute "pUniqueID".
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Error.h"
 #include "platform/store/ManagedObject.h"
 
@@ -17,10 +18,10 @@ class ManagedObjectContext;
 }
 
 // The object of the entity (or a sub-entity) with the id; null for an empty id or none found.
-orv::ManagedObjectRef orvManagedObjectWithID(orv::ManagedObjectContext& context, const QString& uniqueID, const QString& entityName);
+ORV_ACCOUNTING_TESTS_EXPORT orv::ManagedObjectRef orvManagedObjectWithID(orv::ManagedObjectContext& context, const QString& uniqueID, const QString& entityName);
 // Unique id → object for the ids found, in one fetch. Empty for no ids or an empty entity name.
-QHash<QString, orv::ManagedObjectRef> orvManagedObjectsWithIDs(orv::ManagedObjectContext& context, const QStringList& uniqueIDs,
+ORV_ACCOUNTING_TESTS_EXPORT QHash<QString, orv::ManagedObjectRef> orvManagedObjectsWithIDs(orv::ManagedObjectContext& context, const QStringList& uniqueIDs,
                                                                const QString& entityName);
 // True for a null id or one no object of the entity has; otherwise false with model error 1017.
-[[nodiscard]] bool verifyUniqueManagedObjectIDOrNil(orv::ManagedObjectContext& context, const QString& uniqueID, const QString& entityName,
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT bool verifyUniqueManagedObjectIDOrNil(orv::ManagedObjectContext& context, const QString& uniqueID, const QString& entityName,
                                       orv::Error* error = nullptr);

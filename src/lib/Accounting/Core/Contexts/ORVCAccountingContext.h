@@ -20,6 +20,7 @@
 //   attributes reached the parent's staging.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Calendar.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
@@ -59,7 +60,7 @@ inline const QString ORVCAccountingContextAttributesDidChangeNotification =
 // The store attribute holding the transaction data start date.
 inline const QString ORVCAccountingValidDataStartDateKey = QStringLiteral("ORVValidDataStartDate");
 
-class ORVCAccountingContext : public std::enable_shared_from_this<ORVCAccountingContext> {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingContext : public std::enable_shared_from_this<ORVCAccountingContext> {
 public:
     using ShouldDeleteSelector = std::function<bool(ORVCAccountingContextExtension&, const QString& uniqueId, orv::Error* error)>;
     using NoticeSelector = std::function<void(ORVCAccountingContextExtension&, const QString& uniqueId)>;

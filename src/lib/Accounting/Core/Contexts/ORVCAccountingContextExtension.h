@@ -9,6 +9,7 @@
 //
 // Called on the accounting context's queue.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Error.h"
 
 #include <QString>
@@ -22,7 +23,7 @@ class ManagedObject;
 class ManagedObjectContext;
 }
 
-class ORVCAccountingContextExtension {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingContextExtension {
 public:
     explicit ORVCAccountingContextExtension(std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension);
     virtual ~ORVCAccountingContextExtension();

@@ -4,6 +4,7 @@
 // the accounting context, lets every data-store extension add its context extension and
 // attaches a child to the accounting context of its parent.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Error.h"
 
 #include <memory>
@@ -15,6 +16,6 @@ class ORVCAccountingContext;
 class ORVCAccountingDataStore;
 
 // Null with the reason (not unlocked: model error 1025; the store's open error) on failure.
-[[nodiscard]] std::shared_ptr<ORVCAccountingContext> makeNewAccountingContextForManagedObjectContext(
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT std::shared_ptr<ORVCAccountingContext> makeNewAccountingContextForManagedObjectContext(
     const std::shared_ptr<ORVCAccountingDataStore>& dataStore, const std::shared_ptr<orv::ManagedObjectContext>& context,
     orv::Error* error = nullptr);

@@ -6,6 +6,7 @@
 // Every model object is created through insertNewObjectForEntityForName, which gives it a
 // permanent id at once unless its context is read-only or defers obtaining ids to its commit.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/Error.h"
@@ -21,7 +22,7 @@ class ManagedObjectContext;
 }
 class ORVCAccountingContext;
 
-class ORVCAccountingManagedObject : public orv::ManagedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingManagedObject : public orv::ManagedObject {
 public:
     // Entity classes number their stored keys from here on (see ORVCAccountingEntityKeys).
     enum Slot : int { SlotCount = 0 };

@@ -8,10 +8,11 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <memory>
 
-class ORVCAccountingModelExtension : public ORVCAccountingDataStoreExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingModelExtension : public ORVCAccountingDataStoreExtension {
 public:
     using EntityClassRegistration = void (*)();
     using ContextExtensionMaker = ORVCAccountingContextExtensionRef (*)(std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension);

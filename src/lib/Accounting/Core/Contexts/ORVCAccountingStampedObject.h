@@ -10,6 +10,7 @@
 // checked when it loads) is logged with the entity's class name and not reported further.
 
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
 
 #include <QString>
@@ -37,7 +38,7 @@ struct ORVCAccountingStampSlots {
     orv::Date (*creationClock)() = nullptr;
 };
 
-class ORVCAccountingStampedObject : public ORVCAccountingManagedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingStampedObject : public ORVCAccountingManagedObject {
 public:
     // Nil (a null string, no date) for a member the entity does not carry. An entity whose id
     // is derived from other attributes answers that.

@@ -3,6 +3,8 @@
 // the destination accounting context that entity migration policies use to look up and make
 // objects, the migration-issue list, and whatever policies keep there.
 
+#include "Accounting/ORVAccountingExport.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -16,10 +18,10 @@ class ORVCAccountingContext;
 inline const QString ORVCAccountingDestinationAccountingContextKey = QStringLiteral("ORVCAccountingDestinationAccountingContext");
 
 // Nil (an invalid QVariant) for an empty key or a missing entry.
-QVariant migrationObjectForKey(const orv::MigrationManager& manager, const QString& key);
+ORV_ACCOUNTING_TESTS_EXPORT QVariant migrationObjectForKey(const orv::MigrationManager& manager, const QString& key);
 // An invalid object removes the entry.
-void setMigrationObject(orv::MigrationManager& manager, const QVariant& object, const QString& key);
-void removeAllMigrationObjects(orv::MigrationManager& manager);
+ORV_ACCOUNTING_TESTS_EXPORT void setMigrationObject(orv::MigrationManager& manager, const QVariant& object, const QString& key);
+ORV_ACCOUNTING_TESTS_EXPORT void removeAllMigrationObjects(orv::MigrationManager& manager);
 
-std::shared_ptr<ORVCAccountingContext> destinationAccountingContext(const orv::MigrationManager& manager);
+ORV_ACCOUNTING_TESTS_EXPORT std::shared_ptr<ORVCAccountingContext> destinationAccountingContext(const orv::MigrationManager& manager);
 void setDestinationAccountingContext(orv::MigrationManager& manager, const std::shared_ptr<ORVCAccountingContext>& context);

@@ -3,6 +3,7 @@
 // "ORVCAccountingMigrationIssues".
 
 #include "Accounting/Core/DataStore/ORVCAccountingMigrationIssue.h"
+#include "Accounting/ORVAccountingExport.h"
 
 namespace orv {
 class MigrationManager;
@@ -11,4 +12,4 @@ class MigrationManager;
 inline const QString ORVCAccountingMigrationIssuesKey = QStringLiteral("ORVCAccountingMigrationIssues");
 
 // The manager's list, made empty and stored on first use.
-ORVCAccountingMigrationIssueList migrationIssues(orv::MigrationManager& manager);
+ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingMigrationIssueList migrationIssues(orv::MigrationManager& manager);

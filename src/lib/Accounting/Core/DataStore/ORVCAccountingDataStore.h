@@ -16,6 +16,7 @@
 // cached attributes; stores are added and removed only inside the coordinator's perform call.
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStoreExtension.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Error.h"
 #include "platform/Guarded.h"
 #include "platform/store/ManagedObjectModel.h"
@@ -45,7 +46,7 @@ class PersistentStore;
 class PersistentStoreCoordinator;
 }
 
-class ORVCAccountingDataStore : public std::enable_shared_from_this<ORVCAccountingDataStore> {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingDataStore : public std::enable_shared_from_this<ORVCAccountingDataStore> {
 public:
     using DirectoryAccessor = std::function<void(bool readOnly, const QUrl& directoryURL)>;
     using DirectoryURLAccessor = std::function<void(const QUrl& directoryURL)>;

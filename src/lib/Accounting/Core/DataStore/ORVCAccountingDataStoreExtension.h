@@ -8,6 +8,7 @@
 // extension's model as "<modelFileName>.momd" (a model archive folder) or "<modelFileName>.mom"
 // (the model's JSON file).
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Error.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/migration/MappingModel.h"
@@ -25,7 +26,7 @@ class ManagedObjectContext;
 class ORVCAccountingContext;
 class ORVCAccountingDataStore;
 
-class ORVCAccountingDataStoreExtension : public std::enable_shared_from_this<ORVCAccountingDataStoreExtension> {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingDataStoreExtension : public std::enable_shared_from_this<ORVCAccountingDataStoreExtension> {
 public:
     explicit ORVCAccountingDataStoreExtension(const QString& extensionIdentifier);
     virtual ~ORVCAccountingDataStoreExtension();

@@ -4,6 +4,7 @@
 // of Qt resources) and the atomic replacement of a folder by another. Failures are
 // Cocoa-domain errors naming the path.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -31,7 +32,7 @@ inline constexpr qint64 ORVCPackagePropertyListSizeLimit = qint64(4) << 20;
 inline constexpr qint64 ORVCPackageArchiveSizeLimit = qint64(64) << 20;
 inline constexpr qint64 ORVCPackageModelSizeLimit = qint64(16) << 20;
 
-class ORVCPackageFiles {
+class ORV_ACCOUNTING_EXPORT ORVCPackageFiles {
 public:
     // True when something exists at the path; else false with Cocoa error 260.
     [[nodiscard]] static bool isReachable(const QString& path, orv::Error* error = nullptr);

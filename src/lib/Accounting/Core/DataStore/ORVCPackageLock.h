@@ -4,6 +4,8 @@
 // writes of one package never interleave inside the process. Locks are recursive: an access
 // may nest another access to the same package on the same thread.
 
+#include "Accounting/ORVAccountingExport.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +13,7 @@
 #include <memory>
 #include <mutex>
 
-class ORVCPackageLock {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCPackageLock {
 public:
     // The lock of the item at this path (made absolute and clean), shared by everyone who asks
     // while it is alive.

@@ -11,9 +11,11 @@
 // at its path at all. Earlier builds named these ".<name>.saving-<pid>" and "<name>.replaced";
 // their leftovers are put right too.
 
+#include "Accounting/ORVAccountingExport.h"
+
 #include <QString>
 
-class ORVCPackageRecovery {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCPackageRecovery {
 public:
     // The folder a save by the process assembles the package at the path in.
     static QString stagingPath(const QString& packagePath, qint64 pid);

@@ -6,6 +6,7 @@
 // run and the error says why; an exception thrown by the work becomes the operation's error.
 // Nothing commits by itself: a calculation that writes commits its child.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Error.h"
 #include "platform/Guarded.h"
 #include "platform/Operation.h"
@@ -16,7 +17,7 @@
 
 class ORVCAccountingContext;
 
-class ORVCAccountingCalculationOperation : public orv::Operation {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingCalculationOperation : public orv::Operation {
 public:
     ORVCAccountingCalculationOperation();
     ~ORVCAccountingCalculationOperation() override;

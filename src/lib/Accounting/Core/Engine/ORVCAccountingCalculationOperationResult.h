@@ -8,6 +8,7 @@
 // Subclasses give their archived class name and register a decoder with
 // registerResultClass so that only known result classes are read back.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/KeyedCoding.h"
 #include "platform/KeyedUnarchiver.h"
 
@@ -17,7 +18,7 @@
 #include <functional>
 #include <memory>
 
-class ORVCAccountingCalculationOperationResult : public orv::KeyedCoding,
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingCalculationOperationResult : public orv::KeyedCoding,
                                                  public std::enable_shared_from_this<ORVCAccountingCalculationOperationResult> {
 public:
     static inline const QString OperationResultValuesKey = QStringLiteral("operationResultValues");

@@ -27,6 +27,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Threading/ORVFOperationQueue.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Error.h"
@@ -55,7 +56,7 @@ inline const QString ORVCAccountingEngineInputQueueName = QStringLiteral("com.or
 inline const QString ORVCAccountingEngineCalculationQueueName = QStringLiteral("com.orvworks.accounting.ORVCAccountingEngine.calculation");
 inline const QString ORVCAccountingEngineOperationQueueName = QStringLiteral("com.orvworks.accounting.ORVCAccountingEngine.operationQueue");
 
-class ORVCAccountingEngine : public std::enable_shared_from_this<ORVCAccountingEngine> {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingEngine : public std::enable_shared_from_this<ORVCAccountingEngine> {
 public:
     // Makes the queues and the main-queue context (writable with an undo manager, unless the data
     // store is read-only). Without a data store nothing else is made.

@@ -9,6 +9,7 @@
 // thrown by the work becomes the operation's error. Cancellation is the work's business
 // (isCancelled). Create operations with std::make_shared or accountingOperationWithBlock.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Error.h"
 #include "platform/Guarded.h"
 #include "platform/Operation.h"
@@ -20,7 +21,7 @@
 
 class ORVCAccountingContext;
 
-class ORVCAccountingOperation : public orv::Operation {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingOperation : public orv::Operation {
 public:
     using OperationBlock =
         std::function<QVariant(ORVCAccountingOperation& operation, const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error)>;

@@ -7,6 +7,7 @@
 // save has failed, the completion of an accounting operation of the queue (delivered after the
 // save) finds the save's error as its operationError, unless the work handed out its own.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Threading/ORVFOperationQueue.h"
 #include "platform/Error.h"
 
@@ -16,7 +17,7 @@
 
 class ORVCAccountingContext;
 
-class ORVCAccountingOperationQueue : public ORVFOperationQueue {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingOperationQueue : public ORVFOperationQueue {
 public:
     ORVCAccountingOperationQueue(std::shared_ptr<ORVCAccountingContext> context, std::shared_ptr<orv::OperationQueue> targetQueue = nullptr);
     ~ORVCAccountingOperationQueue() override;

@@ -5,12 +5,13 @@
 // fix-ups come with the model's migrations.
 
 #include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/store/StoreConstants.h"
 
 inline const QString ORVCAccountingCoreExtensionId = QStringLiteral("ORVCAccountingCoreExtensionId");
 inline constexpr qint64 ORVCAccountingCoreExtensionVersion = 7;
 
-class ORVCAccountingCoreExtension : public ORVCAccountingModelExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingCoreExtension : public ORVCAccountingModelExtension {
 public:
     // Its entity classes are on the list every model load checks; it adds no context extension.
     ORVCAccountingCoreExtension() : ORVCAccountingModelExtension(ORVCAccountingCoreExtensionId, nullptr, nullptr) {}

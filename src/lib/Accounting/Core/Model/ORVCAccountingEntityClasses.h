@@ -6,17 +6,18 @@
 // keys the entity lacks, or (in the core model) an entity missing from the list is an error
 // rather than objects that quietly lack their behaviour.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Error.h"
 #include "platform/store/ManagedObjectClassRegistry.h"
 #include "platform/store/ManagedObjectModel.h"
 
 // Registers every listed class with the object store (once; safe from any thread).
-void orvcRegisterAccountingEntityClasses();
+ORV_ACCOUNTING_TESTS_EXPORT void orvcRegisterAccountingEntityClasses();
 
 // Checks a loaded model: every entity that names a class has that class registered and bound
 // without problems; with `listedEntitiesOnly`, every entity is on the list and names the listed
 // class (none for a plain managed object). Fails with ORVInvalidModelError naming each fault.
-[[nodiscard]] bool orvcCheckAccountingEntityClasses(const orv::ManagedObjectModel& model, bool listedEntitiesOnly, orv::Error* error = nullptr);
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT bool orvcCheckAccountingEntityClasses(const orv::ManagedObjectModel& model, bool listedEntitiesOnly, orv::Error* error = nullptr);
 
 // Registers an entity class under its name with the keys its description binds (the core list and
 // every extension's own list use it).

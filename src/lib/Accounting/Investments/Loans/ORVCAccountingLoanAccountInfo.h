@@ -9,13 +9,14 @@
 
 #include "Accounting/Investments/Loans/ORVCAccountingLoanFee.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanRecord.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 
 namespace orv {
 class ManagedObjectContext;
 }
 
-class ORVCAccountingLoanAccountInfo : public ORVCAccountingLoanRecord {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingLoanAccountInfo : public ORVCAccountingLoanRecord {
 public:
     inline static const QString EntityName = QStringLiteral("LoanAccountInfo");
 

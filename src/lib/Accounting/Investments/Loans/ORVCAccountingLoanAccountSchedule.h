@@ -4,10 +4,11 @@
 // the first scheduled payment date (so transactions dated that day count).
 
 #include "Accounting/Investments/Loans/ORVCAccountingLoanSchedule.h"
+#include "Accounting/ORVAccountingExport.h"
 
 class ORVCAccountingAccountBase;
 
 // An account without loan information gives a schedule with zero balance, no rate, no payment and
 // no interval. Call on the account's context queue.
-ORVCAccountingLoanSchedule orvcLoanScheduleForAccount(const ORVCAccountingAccountBase& account,
+ORV_ACCOUNTING_EXPORT ORVCAccountingLoanSchedule orvcLoanScheduleForAccount(const ORVCAccountingAccountBase& account,
                                                       const std::optional<orv::Date>& referenceDate);

@@ -11,6 +11,7 @@
 // rebuild the loan's recurring transactions. Used on the context's queue.
 
 #include "Accounting/Investments/Loans/ORVCAccountingLoanSchedule.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/KeyValueCoding.h"
 
 #include <QStringList>
@@ -24,7 +25,7 @@ class ORVFDateFormatter;
 class ORVFNumberFormatter;
 class ORVFPercentNumberFormatter;
 
-class ORVCAccountingLoanConfigurationEditor : public orv::KeyValueCoding {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingLoanConfigurationEditor : public orv::KeyValueCoding {
 public:
     // The frequency choices, in menu order.
     struct Frequency {

@@ -8,6 +8,7 @@
 // rate per period, the interest and the fees are cached and cleared when their inputs change.
 
 #include "Accounting/Investments/Loans/ORVCAccountingLoanFee.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <memory>
 #include <optional>
@@ -15,7 +16,7 @@
 class ORVCAccountingCurrencyInfo;
 class ORVCAccountingLoanSchedule;
 
-class ORVCAccountingLoanDisposition {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingLoanDisposition {
 public:
     explicit ORVCAccountingLoanDisposition(const ORVCAccountingLoanSchedule& schedule);
 

@@ -8,6 +8,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanCollateral.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextEvents.h"
 #include "Accounting/Templates/Posting/ORVCAccountingSchedulePosting.h"
 
@@ -18,7 +19,7 @@ class ORVCAccountingScheduleSet;
 inline const QString ORVCAccountingLoanExtensionID = QStringLiteral("ORVCAccountingLoanExtensionId");
 inline constexpr qint64 ORVCAccountingLoanExtensionVersion = 2;
 
-class ORVCAccountingLoanExtension : public ORVCAccountingModelExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingLoanExtension : public ORVCAccountingModelExtension {
 public:
     // Registers the loan entity classes, so that the model binds them when it loads.
     ORVCAccountingLoanExtension();
@@ -47,7 +48,7 @@ public:
     virtual void didDeleteLoanCollateralWithId(const QString& /*uniqueID*/) {}
 };
 
-class ORVCAccountingLoanContextExtension : public ORVCAccountingContextExtension,
+class ORV_ACCOUNTING_EXPORT ORVCAccountingLoanContextExtension : public ORVCAccountingContextExtension,
                                            public ORVCAccountingSchedulePostingEvents,
                                            public ORVCAccountingTemplateContextEvents {
 public:
@@ -130,4 +131,4 @@ private:
 using ORVCAccountingLoanContextExtensionRef = std::shared_ptr<ORVCAccountingLoanContextExtension>;
 
 // The context's loan context extension; null when its data store has no loan extension.
-ORVCAccountingLoanContextExtensionRef loanContextExtension(const ORVCAccountingContext& context);
+ORV_ACCOUNTING_EXPORT ORVCAccountingLoanContextExtensionRef loanContextExtension(const ORVCAccountingContext& context);

@@ -3,10 +3,11 @@
 // extra principal, fees and escrow. Any part may be absent; every sum with an absent operand is
 // absent, so the payoff payment (which carries no interest) has no sums.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 #include "platform/Date.h"
 
-class ORVCAccountingLoanPayment {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingLoanPayment {
 public:
     quint64 paymentNumber = 0; // from 1
     orv::Date paymentDate;

@@ -10,6 +10,7 @@
 
 #include "Accounting/Investments/Loans/ORVCAccountingLoanDisposition.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanPayment.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 #include "platform/Calendar.h"
 
@@ -22,7 +23,7 @@
 class ORVCAccountingCurrencyInfo;
 class ORVFAmortizationPlan;
 
-class ORVCAccountingLoanSchedule {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingLoanSchedule {
 public:
     // Called for each payment with the disposition before it; setting `stop` ends the enumeration.
     using PaymentBlock = std::function<void(const ORVCAccountingLoanPayment& payment,

@@ -13,6 +13,7 @@
 #include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityIncome.h"
 #include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityLot.h"
 #include "Accounting/Investments/Lots/ORVCAccountingPortfolioTrade.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QList>
 
@@ -21,7 +22,7 @@ class ORVCAccountingAccountPortfolio;
 class ORVCAccountingPortfolioSecurityCashFlow;
 class ORVCAccountingSecurity;
 
-class ORVCAccountingPortfolioSecurityItem : public std::enable_shared_from_this<ORVCAccountingPortfolioSecurityItem> {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingPortfolioSecurityItem : public std::enable_shared_from_this<ORVCAccountingPortfolioSecurityItem> {
     struct Token {};
 
 public:

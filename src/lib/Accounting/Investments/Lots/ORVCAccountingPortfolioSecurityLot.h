@@ -13,13 +13,14 @@
 // or E equals D and inclusive is set. The lot itself counts by its purchase date.
 
 #include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityLotItem.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QList>
 #include <QString>
 
 class ORVCAccountingPortfolioSecurityItem;
 
-class ORVCAccountingPortfolioSecurityLot : public std::enable_shared_from_this<ORVCAccountingPortfolioSecurityLot> {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingPortfolioSecurityLot : public std::enable_shared_from_this<ORVCAccountingPortfolioSecurityLot> {
 public:
     using OptionalDate = std::optional<orv::Date>;
     using Offset = std::optional<orv::DateComponents>;
@@ -91,7 +92,7 @@ using ORVCAccountingPortfolioSecurityLotRef = std::shared_ptr<ORVCAccountingPort
 
 // The holding-period window [date + after, date + acquiredBefore): each bound absent when its
 // offset is (or the calendar cannot add it).
-struct ORVCAccountingHoldingPeriodWindow {
+struct ORV_ACCOUNTING_EXPORT ORVCAccountingHoldingPeriodWindow {
     std::optional<orv::Date> start;
     std::optional<orv::Date> end;
     static ORVCAccountingHoldingPeriodWindow around(orv::Date date, const std::optional<orv::DateComponents>& acquiredBefore,

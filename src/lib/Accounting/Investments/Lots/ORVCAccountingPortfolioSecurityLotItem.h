@@ -3,6 +3,7 @@
 // capital. Each keeps its date (its transaction's), the line item that caused it and a weak
 // reference to its lot. Nothing here is stored; the lot engine rebuilds them on every load.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 #include "platform/Date.h"
 #include "platform/DateComponents.h"
@@ -18,7 +19,7 @@ class Calendar;
 class ORVCAccountingLineItem;
 class ORVCAccountingPortfolioSecurityLot;
 
-class ORVCAccountingPortfolioSecurityLotItem {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingPortfolioSecurityLotItem {
 public:
     enum Type : qint32 { SaleType = 0, SplitType = 1, ReturnOfCapitalType = 2 };
 
@@ -37,7 +38,7 @@ private:
     std::shared_ptr<ORVCAccountingLineItem> m_lineItem;
 };
 
-class ORVCAccountingPortfolioSecurityLotSale : public ORVCAccountingPortfolioSecurityLotItem {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingPortfolioSecurityLotSale : public ORVCAccountingPortfolioSecurityLotItem {
 public:
     ORVCAccountingPortfolioSecurityLotSale(orv::Date saleDate, const std::shared_ptr<ORVCAccountingPortfolioSecurityLot>& lot)
         : ORVCAccountingPortfolioSecurityLotItem(saleDate, lot)

@@ -4,6 +4,7 @@
 // values are the security line item's effective ones (a field the transaction type does not use
 // is absent), signed as the account sees the cash and the position.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 #include "platform/Date.h"
 
@@ -45,4 +46,4 @@ struct ORVCAccountingPortfolioTrade {
 // The income type of a transaction's base type: 6 other investment income (300), 1 dividend
 // (301), 4 short-term (302) and 5 long-term (303) capital gain distributions, 2 interest (304),
 // 3 return of capital (310); 0 (no income) for every other base type.
-qint32 orvcPortfoliSecurityIncomeType(qint64 baseType);
+ORV_ACCOUNTING_TESTS_EXPORT qint32 orvcPortfoliSecurityIncomeType(qint64 baseType);

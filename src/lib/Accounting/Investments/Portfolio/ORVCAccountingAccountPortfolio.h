@@ -8,6 +8,7 @@
 // Built, loaded and read inside the account's accounting context's perform call; never stored.
 
 #include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityItem.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QHash>
 #include <QList>
@@ -17,7 +18,7 @@
 class ORVCAccountingContext;
 class ORVCAccountingCurrency;
 
-class ORVCAccountingAccountPortfolio : public std::enable_shared_from_this<ORVCAccountingAccountPortfolio> {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingAccountPortfolio : public std::enable_shared_from_this<ORVCAccountingAccountPortfolio> {
     struct Token {};
 
 public:

@@ -2,6 +2,7 @@
 // One dated flow of money into or out of a security in an account: a lot's cost, a sale's net
 // proceeds or an income. The input of rate-of-return calculations.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 #include "platform/Date.h"
 
@@ -15,7 +16,7 @@ class ORVCAccountingPortfolioSecurityItem;
 class ORVCAccountingPortfolioSecurityLot;
 class ORVCAccountingPortfolioSecurityLotItem;
 
-class ORVCAccountingPortfolioSecurityCashFlow {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingPortfolioSecurityCashFlow {
 public:
     // Both amounts added when present, else the one present, else nothing.
     ORVFAmount totalCashFlow() const;

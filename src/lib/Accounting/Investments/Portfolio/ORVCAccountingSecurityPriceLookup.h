@@ -5,6 +5,7 @@
 // portfolios value holdings through it. Registering replaces any earlier function; the entry
 // lives as long as its data store.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 #include "platform/Date.h"
 
@@ -21,7 +22,7 @@ class ORVCAccountingDataStore;
 using ORVCAccountingSecurityPriceLookup =
     std::function<std::optional<QList<ORVFAmount>>(ORVCAccountingContext& context, const QString& securityID, const QList<orv::Date>& dates)>;
 
-void orvcRegisterSecurityPriceLookupBlock(const std::shared_ptr<ORVCAccountingDataStore>& dataStore, ORVCAccountingSecurityPriceLookup lookup);
+ORV_ACCOUNTING_EXPORT void orvcRegisterSecurityPriceLookupBlock(const std::shared_ptr<ORVCAccountingDataStore>& dataStore, ORVCAccountingSecurityPriceLookup lookup);
 // The registered function's answer; nothing when none is registered.
 std::optional<QList<ORVFAmount>> orvcPricesForSecurityID(const std::shared_ptr<ORVCAccountingDataStore>& dataStore, const QString& securityID,
                                                          const QList<orv::Date>& dates, ORVCAccountingContext& context);

@@ -2,6 +2,7 @@
 // Price days: a security price belongs to a calendar day, numbered as the whole days since
 // 1 January 1970 counted in the calendar's time zone.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Date.h"
 
 namespace orv {
@@ -9,6 +10,6 @@ class Calendar;
 }
 
 // ⌊(seconds since 1970 + the zone's offset at the date) ÷ 86400⌋.
-qint64 orvcIndexForPriceDate(const orv::Calendar& calendar, orv::Date date);
+ORV_ACCOUNTING_TESTS_EXPORT qint64 orvcIndexForPriceDate(const orv::Calendar& calendar, orv::Date date);
 // The start of that day in the calendar's time zone (up to an offset change within the day).
-orv::Date orvcPriceDateForIndex(const orv::Calendar& calendar, qint64 index);
+ORV_ACCOUNTING_TESTS_EXPORT orv::Date orvcPriceDateForIndex(const orv::Calendar& calendar, qint64 index);

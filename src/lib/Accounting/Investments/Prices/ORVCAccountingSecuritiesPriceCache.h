@@ -8,11 +8,12 @@
 // the history's prices of the loaded days change only through the cache.
 
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QHash>
 #include <QSet>
 
-class ORVCAccountingSecuritiesPriceCache {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingSecuritiesPriceCache {
 public:
     explicit ORVCAccountingSecuritiesPriceCache(const ORVCAccountingSecurityPriceItemRef& item) : m_item(item) {}
 

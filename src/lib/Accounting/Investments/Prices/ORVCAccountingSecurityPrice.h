@@ -6,6 +6,7 @@
 // overwrites values of a source of equal or lower rank).
 
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 
 #include <QList>
@@ -35,7 +36,7 @@ enum ORVCAccountingSecurityPriceSource : qint64 {
 // second history for a security).
 inline const QString kORVCAccountingSecuritiesErrorDomain = QStringLiteral("ORVCAccountingSecuritiesErrorDomain");
 
-class ORVCAccountingSecurityPrice : public ORVCAccountingManagedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingSecurityPrice : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("SecurityPrice");
     using PriceRef = std::shared_ptr<ORVCAccountingSecurityPrice>;

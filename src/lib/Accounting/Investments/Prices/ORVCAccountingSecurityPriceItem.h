@@ -4,10 +4,11 @@
 // and the range of days whose history has been downloaded.
 
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPrice.h"
+#include "Accounting/ORVAccountingExport.h"
 
 class ORVCAccountingSecuritiesPriceCache;
 
-class ORVCAccountingSecurityPriceItem : public ORVCAccountingManagedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingSecurityPriceItem : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("SecurityPriceItem");
     using ItemRef = std::shared_ptr<ORVCAccountingSecurityPriceItem>;

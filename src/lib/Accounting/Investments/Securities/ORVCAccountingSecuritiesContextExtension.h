@@ -5,8 +5,9 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
+#include "Accounting/ORVAccountingExport.h"
 
-class ORVCAccountingSecuritiesContextExtension : public ORVCAccountingContextExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingSecuritiesContextExtension : public ORVCAccountingContextExtension {
 public:
     using ORVCAccountingContextExtension::ORVCAccountingContextExtension;
 

@@ -5,12 +5,13 @@
 // the core model. Every accounting context gets a securities context extension.
 
 #include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/store/StoreConstants.h"
 
 inline const QString ORVCAccountingSecuritiesExtensionId = QStringLiteral("ORVCAccountingSecuritiesExtensionId");
 inline constexpr qint64 ORVCAccountingSecuritiesExtensionVersion = 1;
 
-class ORVCAccountingSecuritiesExtension : public ORVCAccountingModelExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingSecuritiesExtension : public ORVCAccountingModelExtension {
 public:
     ORVCAccountingSecuritiesExtension();
 

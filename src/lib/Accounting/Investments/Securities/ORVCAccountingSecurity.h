@@ -10,6 +10,7 @@
 // inserted here; a security with security line items is not deleted.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 
 #include <QList>
@@ -28,7 +29,7 @@ inline constexpr qint64 ORVCAccountingSecurityCusipTakenError = 1018;
 inline constexpr qint64 ORVCAccountingSecurityMissingCurrencyError = 1019;
 inline constexpr qint64 ORVCAccountingSecurityMissingNameAndSymbolError = 1033;
 
-class ORVCAccountingSecurity : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingSecurity : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Security");
     using SecurityRef = std::shared_ptr<ORVCAccountingSecurity>;

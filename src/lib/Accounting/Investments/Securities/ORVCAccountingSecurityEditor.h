@@ -3,8 +3,9 @@
 // fields the sheet shows, and the default size filled in when the type becomes bond or option.
 
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "Accounting/ORVAccountingExport.h"
 
-class ORVCAccountingSecurityEditor {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingSecurityEditor {
 public:
     void beginEditingSecurity(const ORVCAccountingSecurityRef& security) { m_security = security; }
     void endEditing() { m_security = nullptr; }

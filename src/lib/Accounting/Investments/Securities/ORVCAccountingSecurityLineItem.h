@@ -13,6 +13,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingSecurityLineItemData.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
 
 #include <QList>
@@ -26,7 +27,7 @@ class ORVCAccountingLineItem;
 class ORVCAccountingSecurity;
 class ORVCAccountingSecurityLot;
 
-class ORVCAccountingSecurityLineItem : public ORVCAccountingManagedObject, public ORVCAccountingSecurityLineItemData {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingSecurityLineItem : public ORVCAccountingManagedObject, public ORVCAccountingSecurityLineItemData {
 public:
     inline static const QString EntityName = QStringLiteral("SecurityLineItem");
     using ItemRef = std::shared_ptr<ORVCAccountingSecurityLineItem>;

@@ -4,12 +4,13 @@
 // lots for a sale is stored this way.
 
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <memory>
 
 class ORVCAccountingSecurityLineItem;
 
-class ORVCAccountingSecurityLot : public ORVCAccountingManagedObject {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingSecurityLot : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("SecurityLot");
     enum Slot : int {

@@ -7,6 +7,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
 
 #include <QSet>
@@ -35,7 +36,7 @@ public:
     virtual void didDeleteBudgetItemWithId(const QString& /*uniqueID*/) {}
 };
 
-class ORVCAccountingBudget : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingBudget : public ORVCAccountingStampedObject {
 public:
     using Ref = std::shared_ptr<ORVCAccountingBudget>;
     inline static const QString EntityName = QStringLiteral("Budget");

@@ -7,6 +7,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
 #include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 
 inline const QString ORVCAccountingBudgetExtensionId = QStringLiteral("ORVCAccountingBudgetExtensionId");
@@ -16,7 +17,7 @@ inline constexpr qint64 ORVCAccountingBudgetExtensionVersionIncludeUncategorized
 
 class ORVCAccountingCashFlowBudget;
 
-class ORVCAccountingBudgetExtension : public ORVCAccountingModelExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingBudgetExtension : public ORVCAccountingModelExtension {
 public:
     // Registers the budget entity classes, so that the model binds them when it loads.
     ORVCAccountingBudgetExtension();
@@ -47,7 +48,7 @@ public:
     virtual void didDeleteBudgetWithId(const QString& /*uniqueID*/) {}
 };
 
-class ORVCAccountingBudgetContextExtension : public ORVCAccountingContextExtension, public ORVCAccountingBudgetLookup {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingBudgetContextExtension : public ORVCAccountingContextExtension, public ORVCAccountingBudgetLookup {
 public:
     explicit ORVCAccountingBudgetContextExtension(std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension);
 
@@ -77,4 +78,4 @@ public:
 using ORVCAccountingBudgetContextExtensionRef = std::shared_ptr<ORVCAccountingBudgetContextExtension>;
 
 // The context's budget context extension; null when its data store has no budget extension.
-ORVCAccountingBudgetContextExtensionRef budgetContextExtension(const ORVCAccountingContext& context);
+ORV_ACCOUNTING_EXPORT ORVCAccountingBudgetContextExtensionRef budgetContextExtension(const ORVCAccountingContext& context);

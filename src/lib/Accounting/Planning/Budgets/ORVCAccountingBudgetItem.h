@@ -6,6 +6,7 @@
 // the core store, so the account is held by its unique id.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Calendar.h"
 #include "platform/Decimal.h"
 
@@ -27,7 +28,7 @@ enum ORVCAccountingBudgetInterval : unsigned {
     ORVCAccountingBudgetIntervalWeek = 8192,
 };
 
-class ORVCAccountingBudgetItem : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingBudgetItem : public ORVCAccountingStampedObject {
 public:
     using Ref = std::shared_ptr<ORVCAccountingBudgetItem>;
     inline static const QString EntityName = QStringLiteral("BudgetItem");

@@ -3,12 +3,13 @@
 // force, holds its values in the sign the user expects (expense and liability amounts negated)
 // and writes them back through the budget as a version running until the editor's until date.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 
 class ORVCAccountingAccountBase;
 class ORVCAccountingContext;
 
-class ORVCAccountingBudgetItemEditor {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingBudgetItemEditor {
 public:
     ORVCAccountingBudgetItemEditor() = default;
     explicit ORVCAccountingBudgetItemEditor(std::shared_ptr<ORVCAccountingContext> context) : m_context(std::move(context)) {}

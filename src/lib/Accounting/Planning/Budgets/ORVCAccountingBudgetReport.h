@@ -5,10 +5,11 @@
 // without an account, and one node per goal. The caller loads a range once and asks the nodes or
 // the report's income and expense totals for any sub-range.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportDestinationAccount.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportGoal.h"
 
-class ORVCAccountingBudgetReport {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingBudgetReport {
 public:
     using AccountRef = ORVCAccountingBudgetReportDestinationAccount::AccountRef;
     using ShouldCancel = ORVCAccountingBudgetReportDestinationAccount::ShouldCancel;

@@ -7,6 +7,7 @@
 
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingTagSummary.h"
@@ -22,7 +23,7 @@ class ORVCAccountingScheduledTemplateSelector;
 class ORVCAccountingBudgetReport;
 class ORVCAccountingContext;
 
-class ORVCAccountingBudgetReportDestinationAccount {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingBudgetReportDestinationAccount {
 public:
     using Ref = std::shared_ptr<ORVCAccountingBudgetReportDestinationAccount>;
     using AccountRef = std::shared_ptr<ORVCAccountingAccountBase>;

@@ -2,13 +2,14 @@
 // A budget report's node for a goal the budget funds: the goal's planned contributions in a range,
 // whether it counts as expense, and its envelope's balance and line items.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoal.h"
 
 class ORVCAccountingContext;
 
-class ORVCAccountingBudgetReportGoal {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingBudgetReportGoal {
 public:
     using Ref = std::shared_ptr<ORVCAccountingBudgetReportGoal>;
 

@@ -5,13 +5,14 @@
 // template's title and amount are kept beside it, as matching compares against them.
 
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/store/ManagedObject.h"
 
 #include <optional>
 
-class ORVCAccountingBudgetReportScheduledEvent {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingBudgetReportScheduledEvent {
 public:
     orv::ManagedObjectRef schedule() const { return m_schedule; }
     void setSchedule(orv::ManagedObjectRef schedule) { m_schedule = std::move(schedule); }

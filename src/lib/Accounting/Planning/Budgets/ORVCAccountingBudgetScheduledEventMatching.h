@@ -3,12 +3,13 @@
 // each event gets the line item closest to it in date and amount, first among line items of the
 // same title within two days in the event's month, then among all that remain.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportScheduledEvent.h"
 #include "platform/Calendar.h"
 
 // sqrt((actual − expected)² + (seconds between the dates)²): one day weighs 86,400, so the date
 // difference dominates.
-double orvcProximityOfLineItemWithAmount(const orv::Decimal& actualAmount, orv::Date actualDate, const orv::Decimal& expectedAmount,
+ORV_ACCOUNTING_TESTS_EXPORT double orvcProximityOfLineItemWithAmount(const orv::Decimal& actualAmount, orv::Date actualDate, const orv::Decimal& expectedAmount,
                                          orv::Date expectedDate);
 
 struct ORVCAccountingBudgetMatchingTotals {
@@ -22,6 +23,6 @@ struct ORVCAccountingBudgetMatchingTotals {
 // every line item goes to the nearest event date and the total of all is answered. None with no
 // events (the unmatched total is then that of all line items) or no line items. Title groups and
 // event dates are visited in ascending order, so the pairing is reproducible.
-std::optional<orv::Decimal> orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents(
+ORV_ACCOUNTING_TESTS_EXPORT std::optional<orv::Decimal> orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents(
     const ORVCAccountingLineItemList& lineItems, const QList<ORVCAccountingBudgetReportScheduledEventRef>& events,
     const orv::Calendar& calendar, const ORVCAccountingBudgetMatchingTotals& totals, std::optional<std::optional<orv::Decimal>>* unmatchedAmount);

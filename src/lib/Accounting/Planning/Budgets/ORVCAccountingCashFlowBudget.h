@@ -3,6 +3,7 @@
 // transactions and, from the earliest of them, the day envelope budgeting started.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowTransaction.h"
 
@@ -18,7 +19,7 @@ public:
     virtual void didDeleteCashFlowTransactionWithId(const QString& /*uniqueID*/) {}
 };
 
-class ORVCAccountingCashFlowBudget : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingCashFlowBudget : public ORVCAccountingStampedObject {
 public:
     using Ref = std::shared_ptr<ORVCAccountingCashFlowBudget>;
     inline static const QString EntityName = QStringLiteral("CashFlowBudget");

@@ -3,6 +3,7 @@
 // or goal (type 1), holding the dated line items that put money in and take it out.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
 
 class ORVCAccountingCashFlowBudget;
@@ -12,7 +13,7 @@ enum ORVCAccountingCashFlowEnvelopeType : qint64 {
     ORVCAccountingCashFlowEnvelopeTypeGoal = 1,
 };
 
-class ORVCAccountingCashFlowEnvelope : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingCashFlowEnvelope : public ORVCAccountingStampedObject {
 public:
     using Ref = std::shared_ptr<ORVCAccountingCashFlowEnvelope>;
     inline static const QString EntityName = QStringLiteral("CashFlowCategory");

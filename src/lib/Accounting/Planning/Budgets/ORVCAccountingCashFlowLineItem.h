@@ -4,12 +4,13 @@
 // the cash reserved on a date is a lookup, not a sum.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Decimal.h"
 
 class ORVCAccountingCashFlowEnvelope;
 class ORVCAccountingCashFlowTransaction;
 
-class ORVCAccountingCashFlowLineItem : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingCashFlowLineItem : public ORVCAccountingStampedObject {
 public:
     using Ref = std::shared_ptr<ORVCAccountingCashFlowLineItem>;
     inline static const QString EntityName = QStringLiteral("CashFlowLineItem");

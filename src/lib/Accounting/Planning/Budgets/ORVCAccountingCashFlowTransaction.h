@@ -4,12 +4,13 @@
 // makes the envelopes concerned recalculate their running cash flow.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
 
 class ORVCAccountingCashFlowBudget;
 class ORVCAccountingCashFlowEnvelope;
 
-class ORVCAccountingCashFlowTransaction : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingCashFlowTransaction : public ORVCAccountingStampedObject {
 public:
     using Ref = std::shared_ptr<ORVCAccountingCashFlowTransaction>;
     inline static const QString EntityName = QStringLiteral("CashFlowTransaction");

@@ -9,6 +9,7 @@
 // no value on that date. Call everything on the owning context's queue.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalAccount.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationRoot.h"
 #include "Foundation/Numbers/NSDecimalNumber_ORVFNSDecimalNumber_Utils.h"
@@ -25,7 +26,7 @@ class ORVFAmortizationPlan;
 using ORVCAccountingGoalBalances = QList<std::optional<orv::Decimal>>;
 using ORVCAccountingGoalBalanceSeries = std::optional<ORVCAccountingGoalBalances>;
 
-class ORVCAccountingGoal : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingGoal : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Goal");
     using GoalRef = std::shared_ptr<ORVCAccountingGoal>;

@@ -4,6 +4,7 @@
 // it is a debt the goal pays down) and its rank among the goal's accounts of that role.
 
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 
 class ORVCAccountingGoal;
 
@@ -12,7 +13,7 @@ enum ORVCAccountingGoalAccountRole : unsigned {
     ORVCAccountingGoalAccountRoleLiability = 1,
 };
 
-class ORVCAccountingGoalAccount : public ORVCAccountingManagedObject {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalAccount : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("GoalAccount");
 

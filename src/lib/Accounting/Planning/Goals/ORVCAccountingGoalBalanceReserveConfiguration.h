@@ -2,9 +2,10 @@
 // Keeping a reserve balance in an account, built up by regular savings. The goal keeps its values;
 // it has no amortization plan of its own.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationRoot.h"
 
-class ORVCAccountingGoalBalanceReserveConfiguration : public ORVCAccountingGoalConfigurationRoot {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalBalanceReserveConfiguration : public ORVCAccountingGoalConfigurationRoot {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalBalanceReserveConfiguration"); }
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeBalanceReserve;

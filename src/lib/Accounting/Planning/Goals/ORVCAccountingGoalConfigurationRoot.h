@@ -6,6 +6,7 @@
 // decimal behaviour of the goal currency (the currency information's `behavior`) and the
 // accounting context's calendar; neither is part of the form.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationCoding.h"
 
 #include "platform/Calendar.h"
@@ -61,7 +62,7 @@ using ORVCAccountingGoalConfigurationRef = std::shared_ptr<ORVCAccountingGoalCon
 // A goal configuration from its report-configuration property list (decimals as typed text, or as
 // reals as goals were stored before the shared form); null with ORVCAccountingGoalErrorMalformedConfiguration
 // for anything else.
-[[nodiscard]] ORVCAccountingGoalConfigurationRef orvcGoalConfigurationFromPropertyList(const QVariant& propertyList,
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalConfigurationRef orvcGoalConfigurationFromPropertyList(const QVariant& propertyList,
                                                                                      orv::Error* error);
 // The same from binary or XML property-list data.
-[[nodiscard]] ORVCAccountingGoalConfigurationRef orvcGoalConfigurationFromData(const QByteArray& data, orv::Error* error);
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalConfigurationRef orvcGoalConfigurationFromData(const QByteArray& data, orv::Error* error);

@@ -2,9 +2,10 @@
 // Errors of the goal configurations: a property-list form that is not a configuration, a plan that
 // a configuration cannot give, and a retirement estimate that cannot be made.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Error.h"
 
-extern const QString ORVCAccountingGoalErrorDomain;
+extern ORV_ACCOUNTING_TESTS_EXPORT const QString ORVCAccountingGoalErrorDomain;
 
 enum ORVCAccountingGoalErrorCode : qint64 {
     // The property-list form is not a configuration of the expected kind.

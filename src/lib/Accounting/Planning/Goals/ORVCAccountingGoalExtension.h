@@ -5,6 +5,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
 #include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoal.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalPortfolioValuation.h"
 
@@ -13,7 +14,7 @@ inline constexpr qint64 ORVCAccountingGoalExtensionVersion = 1;
 
 class ORVFAmortizationPlan;
 
-class ORVCAccountingGoalExtension : public ORVCAccountingModelExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingGoalExtension : public ORVCAccountingModelExtension {
 public:
     // Registers the goal entity classes, so that the model binds them when it loads.
     ORVCAccountingGoalExtension();
@@ -34,7 +35,7 @@ public:
     virtual void didDeleteGoalWithID(const QString& /*uniqueID*/) {}
 };
 
-class ORVCAccountingGoalContextExtension : public ORVCAccountingContextExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingGoalContextExtension : public ORVCAccountingContextExtension {
 public:
     using AccountRef = std::shared_ptr<ORVCAccountingAccountBase>;
 
@@ -83,4 +84,4 @@ private:
 using ORVCAccountingGoalContextExtensionRef = std::shared_ptr<ORVCAccountingGoalContextExtension>;
 
 // The context's goal context extension; null when its data store has no goal extension.
-ORVCAccountingGoalContextExtensionRef goalContextExtension(const ORVCAccountingContext& context);
+ORV_ACCOUNTING_EXPORT ORVCAccountingGoalContextExtensionRef goalContextExtension(const ORVCAccountingContext& context);

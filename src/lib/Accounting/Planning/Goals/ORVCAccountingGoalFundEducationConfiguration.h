@@ -3,9 +3,10 @@
 // school's start for a number of years. The values are kept, copied and coded; the goal has no
 // amortization plan of its own.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationRoot.h"
 
-class ORVCAccountingGoalFundEducationConfiguration : public ORVCAccountingGoalConfigurationRoot {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalFundEducationConfiguration : public ORVCAccountingGoalConfigurationRoot {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalFundEducationConfiguration"); }
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeFundEducation;

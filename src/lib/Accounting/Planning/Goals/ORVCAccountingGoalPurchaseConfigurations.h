@@ -3,9 +3,10 @@
 // settings: they give a purchase goal its configuration type, goal type and version, and code as
 // empty configurations. They have no plan of their own; a purchase goal is given its plan directly.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationRoot.h"
 
-class ORVCAccountingGoalSimplePurchaseConfiguration : public ORVCAccountingGoalConfigurationRoot {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalSimplePurchaseConfiguration : public ORVCAccountingGoalConfigurationRoot {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalSimplePurchaseConfiguration"); }
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeSimplePurchase;
@@ -23,7 +24,7 @@ public:
     [[nodiscard]] std::shared_ptr<ORVFAmortizationPlan> amortizationPlan(orv::Error* error) const override;
 };
 
-class ORVCAccountingGoalCompoundingPurchaseConfiguration : public ORVCAccountingGoalConfigurationRoot {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalCompoundingPurchaseConfiguration : public ORVCAccountingGoalConfigurationRoot {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalCompoundingPurchaseConfiguration"); }
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeCompoundingPurchase;

@@ -4,6 +4,7 @@
 // A Social Security benefit has three scales: at age 62, at the full retirement age the year of
 // birth gives, and at age 70; the other benefits have one. Only the last scale pays.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementBenefitScaleConfiguration.h"
 
 #include "platform/Calendar.h"
@@ -12,11 +13,11 @@
 
 class ORVCAccountingGoalRetirementPersonConfiguration;
 
-extern const QString ORVCAccountingGoalRetirementBenefitTypeUSSocialSecurity; // "SocialSecurity"
-extern const QString ORVCAccountingGoalRetirementBenefitTypeUSFederalSate; // "Government"
-extern const QString ORVCAccountingGoalRetirementBenefitTypePrivatePension; // "PrivatePension"
+extern ORV_ACCOUNTING_EXPORT const QString ORVCAccountingGoalRetirementBenefitTypeUSSocialSecurity; // "SocialSecurity"
+extern ORV_ACCOUNTING_EXPORT const QString ORVCAccountingGoalRetirementBenefitTypeUSFederalSate; // "Government"
+extern ORV_ACCOUNTING_EXPORT const QString ORVCAccountingGoalRetirementBenefitTypePrivatePension; // "PrivatePension"
 
-class ORVCAccountingGoalRetirementBenefitConfiguration : public ORVCAccountingReportConfiguration, public orv::KeyValueCoding {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalRetirementBenefitConfiguration : public ORVCAccountingReportConfiguration, public orv::KeyValueCoding {
 public:
     using ScaleList = QList<ORVCAccountingGoalRetirementBenefitScaleRef>;
     // Social Security is described by its amounts at 62, at the full retirement age and at 70.

@@ -1,13 +1,14 @@
 #pragma once
 // One step of a retirement benefit: the monthly amount paid from an effective date on.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationCoding.h"
 
 #include "platform/KeyValueCoding.h"
 
 class ORVCAccountingGoalRetirementBenefitConfiguration;
 
-class ORVCAccountingGoalRetirementBenefitScaleConfiguration : public ORVCAccountingReportConfiguration,
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalRetirementBenefitScaleConfiguration : public ORVCAccountingReportConfiguration,
                                                               public orv::KeyValueCoding {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalRetirementBenefitScaleConfiguration"); }

@@ -10,10 +10,11 @@
 // formulas (ORVFAmortizationPlanSegment) with a monthly period and the configuration's calendar.
 // "Months from a to b" is the calendar's count of months between them rounded up.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationRoot.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementPersonConfiguration.h"
 
-class ORVCAccountingGoalRetirementConfiguration : public ORVCAccountingGoalConfigurationRoot,
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalRetirementConfiguration : public ORVCAccountingGoalConfigurationRoot,
                                                   public orv::KeyValueCoding {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalRetirementConfiguration"); }

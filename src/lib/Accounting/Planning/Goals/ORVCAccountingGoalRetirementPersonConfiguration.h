@@ -7,6 +7,7 @@
 // A person reads the calendar, the currency's rounding, the household income and which of its two
 // persons it is from the retirement configuration that holds it (held weakly).
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementBenefitConfiguration.h"
 
 #include <QMap>
@@ -19,7 +20,7 @@ struct ORVGoalRetirementBenefitScale {
     orv::Decimal amount;
 };
 
-class ORVCAccountingGoalRetirementPersonConfiguration : public ORVCAccountingReportConfiguration, public orv::KeyValueCoding {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalRetirementPersonConfiguration : public ORVCAccountingReportConfiguration, public orv::KeyValueCoding {
 public:
     using BenefitMap = QMap<QString, ORVCAccountingGoalRetirementBenefitRef>;
 

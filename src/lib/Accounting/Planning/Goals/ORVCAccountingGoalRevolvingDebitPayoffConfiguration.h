@@ -2,9 +2,10 @@
 // Paying off a revolving debt (a credit card) by a fixed monthly payment, without planned interest:
 // the plan starts from the debt as a negative balance and adds the payment every month.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationRoot.h"
 
-class ORVCAccountingGoalRevolvingDebitPayoffConfiguration : public ORVCAccountingGoalConfigurationRoot {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalRevolvingDebitPayoffConfiguration : public ORVCAccountingGoalConfigurationRoot {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalRevolvingDebitPayoffConfiguration"); }
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeRevolvingDebitPayoff;

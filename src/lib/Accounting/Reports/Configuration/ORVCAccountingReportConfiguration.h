@@ -12,6 +12,7 @@
 // Reading starts from an empty object: a key absent from a frame reads as nil, NO or 0, never as
 // the default a new object would have.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Error.h"
 
 #include <QMetaType>
@@ -23,7 +24,7 @@
 class ORVCAccountingReportConfigurationWriter;
 class ORVCAccountingReportConfigurationReader;
 
-class ORVCAccountingReportConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportConfiguration {
 public:
     virtual ~ORVCAccountingReportConfiguration();
     // The class's type string, stored as ".type"; decoding finds the class by it.
@@ -37,7 +38,7 @@ public:
 using ORVCAccountingReportConfigurationRef = std::shared_ptr<ORVCAccountingReportConfiguration>;
 Q_DECLARE_METATYPE(ORVCAccountingReportConfigurationRef)
 
-class ORVCAccountingReportConfigurationWriter {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingReportConfigurationWriter {
 public:
     virtual ~ORVCAccountingReportConfigurationWriter();
     // Stores the encoded value; a value without an encoded form (an invalid QVariant included)
@@ -51,7 +52,7 @@ public:
     virtual bool containsValueForKey(const QString& key) const = 0;
 };
 
-class ORVCAccountingReportConfigurationReader {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingReportConfigurationReader {
 public:
     virtual ~ORVCAccountingReportConfigurationReader();
     // The decoded value (nested configurations as ORVCAccountingReportConfigurationRef); invalid

@@ -6,6 +6,7 @@
 // Encoding and decoding never throw and never report to the caller beyond a null answer: input
 // that cannot be read decodes to nothing and is logged.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Reports/Configuration/ORVCAccountingReportConfiguration.h"
 
 #include <QHash>
@@ -14,7 +15,7 @@
 #include <functional>
 #include <shared_mutex>
 
-class ORVCAccountingReportConfigurationFactory {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportConfigurationFactory {
 public:
     // Makes a configuration of one class from the reader's current frame; null when it cannot.
     using Maker = std::function<ORVCAccountingReportConfigurationRef(ORVCAccountingReportConfigurationReader&)>;

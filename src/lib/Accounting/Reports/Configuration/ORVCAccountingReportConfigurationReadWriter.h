@@ -17,6 +17,7 @@
 // A pass serves one top-level call; each configuration reads or writes its own frame for the time
 // of its own coding, then the enclosing frame is current again.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Reports/Configuration/ORVCAccountingReportConfiguration.h"
 #include "platform/Decimal.h"
 
@@ -27,7 +28,7 @@
 
 class ORVCAccountingReportConfigurationFactory;
 
-class ORVCAccountingReportConfigurationReadWriter final : public ORVCAccountingReportConfigurationReader,
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingReportConfigurationReadWriter final : public ORVCAccountingReportConfigurationReader,
                                                           public ORVCAccountingReportConfigurationWriter {
 public:
     static inline const QString TypeKey = QStringLiteral(".type");

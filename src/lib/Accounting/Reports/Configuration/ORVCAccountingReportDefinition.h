@@ -4,9 +4,10 @@
 // "ReportDescription". The configuration is copied on assignment; the getter hands out the stored
 // object.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Reports/Configuration/ORVCAccountingReportConfiguration.h"
 
-class ORVCAccountingReportDefinition : public ORVCAccountingReportConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportDefinition : public ORVCAccountingReportConfiguration {
 public:
     static QString classConfigurationType() { return QStringLiteral("ReportDescription"); }
     QString configurationType() const override { return classConfigurationType(); }

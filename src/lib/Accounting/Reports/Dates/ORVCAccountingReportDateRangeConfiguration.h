@@ -8,6 +8,7 @@
 // MaximumBoundaryWalk boundaries from its start gives an empty series rather than stepping
 // through billions of boundaries (a crafted synced report could ask for that).
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Reports/Configuration/ORVCAccountingReportConfiguration.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceEnd.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
@@ -17,7 +18,7 @@
 
 #include <optional>
 
-class ORVCAccountingReportDateRangeConfiguration : public ORVCAccountingReportConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportDateRangeConfiguration : public ORVCAccountingReportConfiguration {
 public:
     static QString classConfigurationType() { return QStringLiteral("DateRangeConfiguration"); }
     QString configurationType() const override { return classConfigurationType(); }
@@ -78,7 +79,7 @@ using ORVCAccountingReportDateRangeConfigurationRef = std::shared_ptr<ORVCAccoun
 // Which period of the series a report shows (configuration type "DatePeriodIndexConfiguration"),
 // and the offset of the period it is compared with. The setters keep period 0 from being compared
 // with itself (offset 0 becomes -1); reading takes the stored values as they are.
-class ORVCAccountingReportDatePeriodIndexConfiguration : public ORVCAccountingReportConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportDatePeriodIndexConfiguration : public ORVCAccountingReportConfiguration {
 public:
     static QString classConfigurationType() { return QStringLiteral("DatePeriodIndexConfiguration"); }
     QString configurationType() const override { return classConfigurationType(); }

@@ -9,6 +9,7 @@
 // names listed, but its data model is not there, so it has no source model and no migration
 // starts; a missing mapping model is skipped, the others keep their order.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/migration/MappingModel.h"
 
@@ -18,15 +19,15 @@
 inline const QString ORVCAccountingMacMigrationBundlePath = QStringLiteral(":/ORVAccounting/Reports/Migration/Resources");
 
 // "5.5", "5.0" or empty for a store that is not of the version-5 model.
-QString orvcMacMigrationVersionForPersistentStoreMetadata(const QVariantMap& metadata);
+ORV_ACCOUNTING_TESTS_EXPORT QString orvcMacMigrationVersionForPersistentStoreMetadata(const QVariantMap& metadata);
 // The merged source model; null for another store or a missing or unreadable resource.
-orv::ManagedObjectModelRef
+ORV_ACCOUNTING_TESTS_EXPORT orv::ManagedObjectModelRef
 sourceMigrationManagedObjectModelForPersistentStoreMetadata(const QVariantMap& metadata,
                                                             const QString& bundlePath = ORVCAccountingMacMigrationBundlePath);
 // The mapping-model resource names in the order of their passes; empty for another store.
-QStringList orderedMappingModelFilenamesForStoreMetadata(const QVariantMap& metadata);
+ORV_ACCOUNTING_TESTS_EXPORT QStringList orderedMappingModelFilenamesForStoreMetadata(const QVariantMap& metadata);
 // The mapping models that load, in order (the source model is not used).
-QList<orv::MappingModelRef> mappingModelsForStoreMetadata(const QVariantMap& metadata, const orv::ManagedObjectModelRef& sourceModel,
+ORV_ACCOUNTING_TESTS_EXPORT QList<orv::MappingModelRef> mappingModelsForStoreMetadata(const QVariantMap& metadata, const orv::ManagedObjectModelRef& sourceModel,
                                                           const QString& bundlePath = ORVCAccountingMacMigrationBundlePath);
 
 // Registers the version-5.5 entity policies and the version policies of this folder (done when

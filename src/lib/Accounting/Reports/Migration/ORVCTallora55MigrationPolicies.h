@@ -4,6 +4,7 @@
 // extension version 2. Each policy makes (or skips) the destination objects of one kind of old
 // object; the shared steps and helpers are in ORVCTallora55MigrationSupport.h.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 #include "platform/predicate/Predicate.h"
@@ -30,7 +31,7 @@ protected:
 };
 
 // ---- Accounts, groups and smart accounts ----
-class ORVCTallora55PrimaryAccountMigrationPolicy final : public ORVCTallora55MigrationPolicy {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCTallora55PrimaryAccountMigrationPolicy final : public ORVCTallora55MigrationPolicy {
 protected:
     QString entityMappingName() const override { return QStringLiteral("PrimaryAccountToPrimaryAccount"); }
     bool stopsWhenCreationFails() const override { return true; }
@@ -65,7 +66,7 @@ public:
 };
 
 // ---- Saved reports ----
-class ORVCTallora55ReportMigrationPolicy final : public orv::EntityMigrationPolicy {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCTallora55ReportMigrationPolicy final : public orv::EntityMigrationPolicy {
 public:
     bool createDestinationInstancesForSourceInstance(const orv::ManagedObjectRef& source, const orv::EntityMapping& mapping,
                                                      orv::MigrationManager& manager, orv::Error* error) override;
@@ -87,12 +88,12 @@ std::optional<orv::Predicate> orvcTallora55PredicateFromArchive(orv::MigrationMa
                                                                 const QString& what);
 
 // The current image name of an old category image id.
-QString orvcTallora55CategoryImageName(const QString& imageID);
+ORV_ACCOUNTING_TESTS_EXPORT QString orvcTallora55CategoryImageName(const QString& imageID);
 // The price window of a migration at the clock's date: [now - 200 years, now + 1 year).
-std::pair<orv::Date, orv::Date> orvcTallora55PriceWindow();
+ORV_ACCOUNTING_TESTS_EXPORT std::pair<orv::Date, orv::Date> orvcTallora55PriceWindow();
 
 // Registration by topic (orvcRegisterTallora55MigrationPolicies calls them all).
 void orvcRegisterTallora55TransactionPolicies();
 void orvcRegisterTallora55PlanningPolicies();
 // The payment rule of an old loan's payments per year and payment date (nothing for other counts).
-std::optional<ORVFDateRecurrenceRule> orvcTallora55LoanPaymentRule(qint64 paymentsPerYear, const std::optional<orv::Date>& paymentDate);
+ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVFDateRecurrenceRule> orvcTallora55LoanPaymentRule(qint64 paymentsPerYear, const std::optional<orv::Date>& paymentDate);

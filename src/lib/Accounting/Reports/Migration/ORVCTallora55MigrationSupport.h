@@ -6,6 +6,7 @@
 // checked; an archive that fails counts as absent and is reported).
 
 #include "Accounting/Core/DataStore/ORVCAccountingMigrationIssue.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Date.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/store/ManagedObject.h"
@@ -25,10 +26,10 @@ class Calendar;
 // ---- The shared steps ----
 // Fills the first empty one of "uniqueID", "pUniqueID", "pUniqueId" that the object has (as an
 // attribute of its entity or a key of its class) with a fresh unique id; nothing otherwise.
-void MigrateUniqueID(const orv::ManagedObjectRef& object);
+ORV_ACCOUNTING_TESTS_EXPORT void MigrateUniqueID(const orv::ManagedObjectRef& object);
 // Sets an empty creation time ("creationTime", else "pCreationTime") to now, and an empty
 // modification date ("modificationDate", else "pModificationDate") to the creation time.
-void MigrateCreationTimeAndModificationDate(const orv::ManagedObjectRef& object);
+ORV_ACCOUNTING_TESTS_EXPORT void MigrateCreationTimeAndModificationDate(const orv::ManagedObjectRef& object);
 
 // The stored attribute that answers `key` on the object: the key itself when its entity has that
 // attribute, the stored key behind a plain key of its class, or nothing.
@@ -43,14 +44,14 @@ bool orvcTallora55Set(orv::ManagedObject& object, const QVariant& value, const Q
 // The migration's clock: the current date unless a test fixes it. Read on the migrating thread.
 orv::Date orvcTallora55Now();
 // Fixes the clock (nullopt: the real one again). For tests and benchmarks.
-void orvcTallora55SetNow(std::optional<orv::Date> now);
+ORV_ACCOUNTING_TESTS_EXPORT void orvcTallora55SetNow(std::optional<orv::Date> now);
 // A Gregorian calendar in the current time zone whose "now" is the migration's clock.
 orv::Calendar orvcTallora55Calendar();
 
 // ---- Issues ----
 // Appends an issue of the type with the English text looked up as user-visible text and its %1,
 // %2 ... filled from the arguments.
-void orvcTallora55RecordIssue(orv::MigrationManager& manager, qint64 type, const char* english, const QStringList& arguments = {});
+ORV_ACCOUNTING_TESTS_EXPORT void orvcTallora55RecordIssue(orv::MigrationManager& manager, qint64 type, const char* english, const QStringList& arguments = {});
 
 // ---- Lookups ----
 // The last destination object the named mapping made from the source, or null.

@@ -10,6 +10,7 @@
 // Reading is strict (only these classes and plain values); true and false predicates, and
 // expressions of other kinds, have no archived form.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Error.h"
 #include "platform/predicate/Predicate.h"
 
@@ -25,13 +26,13 @@ inline const QString ORVCTallora5CompoundPredicateClassName = QStringLiteral("OR
 inline const QString ORVCTallora5ExpressionClassName = QStringLiteral("ORVCTallora5Expression");
 
 // Empty (with an error) for a predicate or expression that has no archived form.
-QByteArray orvcTallora5ArchivedPredicate(const orv::Predicate& predicate, orv::Error* error = nullptr);
+ORV_ACCOUNTING_TESTS_EXPORT QByteArray orvcTallora5ArchivedPredicate(const orv::Predicate& predicate, orv::Error* error = nullptr);
 // Registers the three record classes with an unarchiver; their objects decode to predicates.
-void orvcTallora5RegisterPredicateClasses(orv::KeyedUnarchiver& unarchiver);
+ORV_ACCOUNTING_TESTS_EXPORT void orvcTallora5RegisterPredicateClasses(orv::KeyedUnarchiver& unarchiver);
 // The two predicate record classes, for a root-class list.
-QStringList orvcTallora5PredicateRootClasses();
+ORV_ACCOUNTING_TESTS_EXPORT QStringList orvcTallora5PredicateRootClasses();
 // The predicate a decoded root object holds; nullopt for anything else.
-std::optional<orv::Predicate> orvcTallora5PredicateFromDecodedObject(const QVariant& object);
+ORV_ACCOUNTING_TESTS_EXPORT std::optional<orv::Predicate> orvcTallora5PredicateFromDecodedObject(const QVariant& object);
 // Platform operator code of an operator, and back.
 qint64 orvcTallora5OperatorCode(orv::PredicateOperatorType type);
 std::optional<orv::PredicateOperatorType> orvcTallora5OperatorType(qint64 code);

@@ -3,6 +3,7 @@
 // (and, for tests, written). Its class name is the one those archives record. Coding keys:
 // "categoryID" (string) and "amount" (decimal number). Copies are values.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Decimal.h"
 #include "platform/KeyedCoding.h"
 
@@ -12,7 +13,7 @@ namespace orv {
 class KeyedUnarchiver;
 }
 
-class ORVLoanDetailsFee final : public orv::KeyedCoding {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVLoanDetailsFee final : public orv::KeyedCoding {
 public:
     inline static const QString ArchivedClassName = QStringLiteral("ORVLoanDetailsFee");
 

@@ -3,6 +3,7 @@
 // unprocessed events can be read (and, for tests, written). Its class name is the one those
 // archives record. Coding keys: "scheduleID" (string), "date" (date), "priority" (integer).
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Date.h"
 #include "platform/KeyedCoding.h"
 
@@ -12,7 +13,7 @@ namespace orv {
 class KeyedUnarchiver;
 }
 
-class ORVScheduledEvent final : public orv::KeyedCoding {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVScheduledEvent final : public orv::KeyedCoding {
 public:
     inline static const QString ArchivedClassName = QStringLiteral("ORVScheduledEvent");
 

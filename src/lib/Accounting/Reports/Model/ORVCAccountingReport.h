@@ -8,6 +8,7 @@
 // everything on the owning context's queue.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 
 #include <QByteArray>
@@ -18,7 +19,7 @@
 // Model error (kORVAccountModelErrorsDomain) of an empty report name or one another report has.
 inline constexpr qint64 ORVCAccountingReportErrorNameInvalid = 1028;
 
-class ORVCAccountingReport : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReport : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Report");
     using ReportRef = std::shared_ptr<ORVCAccountingReport>;

@@ -6,12 +6,13 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
 #include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 
 inline const QString ORVCAccountingReportExtensionID = QStringLiteral("ORVCAccountingReportExtensionID");
 inline constexpr qint64 ORVCAccountingReportExtensionVersion = 1;
 
-class ORVCAccountingReportExtension : public ORVCAccountingModelExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportExtension : public ORVCAccountingModelExtension {
 public:
     // Registers the report entity class and makes reports groupable.
     ORVCAccountingReportExtension();
@@ -31,7 +32,7 @@ public:
     virtual void didDeleteReportWithId(const QString& /*uniqueID*/) {}
 };
 
-class ORVCAccountingReportContextExtension : public ORVCAccountingContextExtension, public ORVCAccountingReportLookup {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportContextExtension : public ORVCAccountingContextExtension, public ORVCAccountingReportLookup {
 public:
     using ORVCAccountingContextExtension::ORVCAccountingContextExtension;
 
@@ -55,4 +56,4 @@ public:
 using ORVCAccountingReportContextExtensionRef = std::shared_ptr<ORVCAccountingReportContextExtension>;
 
 // The context's report service; null when its data store has no report extension.
-ORVCAccountingReportContextExtensionRef reportContextExtension(const ORVCAccountingContext& context);
+ORV_ACCOUNTING_EXPORT ORVCAccountingReportContextExtensionRef reportContextExtension(const ORVCAccountingContext& context);

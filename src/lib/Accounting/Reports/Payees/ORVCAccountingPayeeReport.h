@@ -18,6 +18,7 @@
 // Not thread-safe: use it on the thread that runs the calculation, with the context's rules.
 
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
 #include "platform/store/ManagedObjectID.h"
 
@@ -41,7 +42,7 @@ class ManagedObjectContext;
 }
 
 // One payee group: its title, transactions (each once, in the order met), line items and total.
-class ORVCAccountingPayeeReportTransactionTitle {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingPayeeReportTransactionTitle {
 public:
     const QString& canonicalTitle() const { return m_canonicalTitle; }
     void setCanonicalTitle(const QString& title) { m_canonicalTitle = title; }
@@ -104,7 +105,7 @@ private:
 using ORVCAccountingPayeeReportTransactionTitleRef = std::shared_ptr<ORVCAccountingPayeeReportTransactionTitle>;
 using ORVCAccountingPayeeGroupLookup = QHash<ORVCAccountingPayeeSpecifier, ORVCAccountingPayeeReportTransactionTitleRef>;
 
-class ORVCAccountingPayeeReport : public std::enable_shared_from_this<ORVCAccountingPayeeReport> {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingPayeeReport : public std::enable_shared_from_this<ORVCAccountingPayeeReport> {
 public:
     using AccountList = QList<std::shared_ptr<ORVCAccountingAccountBase>>;
     using TagList = QList<std::shared_ptr<ORVCAccountingTag>>;

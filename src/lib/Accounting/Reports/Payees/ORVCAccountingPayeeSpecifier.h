@@ -8,6 +8,7 @@
 // Report configurations keep the payees they are limited to as a keyed archive of an array of
 // specifiers (coding keys "matchTitle", "transactionTitle", "matchType").
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/KeyedCoding.h"
 
 #include <QList>
@@ -19,7 +20,7 @@ namespace orv {
 class KeyedUnarchiver;
 }
 
-class ORVCAccountingPayeeSpecifier : public orv::KeyedCoding {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingPayeeSpecifier : public orv::KeyedCoding {
 public:
     static inline const QString ArchivedClassName = QStringLiteral("ORVCAccountingPayeeSpecifier");
     static inline const QString MissingTitleKey = QStringLiteral("no payee key");

@@ -7,6 +7,7 @@
 // them on the accounting context's queue. The accounts type names the kind of report: 0 spending
 // reports, 1 and 2 value reports, anything else none.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Reports/Configuration/ORVCAccountingReportConfiguration.h"
 #include "platform/Decimal.h"
 #include "platform/predicate/Predicate.h"
@@ -26,7 +27,7 @@ using ORVCAccountingReportAccountList = QList<std::shared_ptr<ORVCAccountingAcco
 using ORVCAccountingReportIDSet = std::optional<QSet<QString>>;
 
 // An account rule ("PrimaryAccountRulePredicateConfiguration").
-class ORVCAccountingReportAccountRulePredicateConfiguration : public ORVCAccountingReportConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportAccountRulePredicateConfiguration : public ORVCAccountingReportConfiguration {
 public:
     static QString classConfigurationType() { return QStringLiteral("PrimaryAccountRulePredicateConfiguration"); }
     QString configurationType() const override { return classConfigurationType(); }
@@ -72,7 +73,7 @@ private:
 };
 
 // Fixed account ids or an account rule ("AccountConfiguration").
-class ORVCAccountingReportAccountConfiguration : public ORVCAccountingReportConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportAccountConfiguration : public ORVCAccountingReportConfiguration {
 public:
     static QString classConfigurationType() { return QStringLiteral("AccountConfiguration"); }
     QString configurationType() const override { return classConfigurationType(); }
@@ -120,7 +121,7 @@ private:
 };
 
 // An amount range ("AmountRuleConfiguration").
-class ORVCAccountingReportAmountRuleConfiguration : public ORVCAccountingReportConfiguration {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingReportAmountRuleConfiguration : public ORVCAccountingReportConfiguration {
 public:
     static QString classConfigurationType() { return QStringLiteral("AmountRuleConfiguration"); }
     QString configurationType() const override { return classConfigurationType(); }
@@ -153,7 +154,7 @@ private:
 };
 
 // A line-item rule ("TransactionRulePredicateConfiguration").
-class ORVCAccountingReportTransactionRulePredicateConfiguration : public ORVCAccountingReportConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportTransactionRulePredicateConfiguration : public ORVCAccountingReportConfiguration {
 public:
     static QString classConfigurationType() { return QStringLiteral("TransactionRulePredicateConfiguration"); }
     QString configurationType() const override { return classConfigurationType(); }
@@ -196,7 +197,7 @@ private:
 };
 
 // Tags a report is limited to ("TagConfiguration").
-class ORVCAccountingReportTagConfiguration : public ORVCAccountingReportConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportTagConfiguration : public ORVCAccountingReportConfiguration {
 public:
     static QString classConfigurationType() { return QStringLiteral("TagConfiguration"); }
     QString configurationType() const override { return classConfigurationType(); }
@@ -219,7 +220,7 @@ private:
 };
 
 // Securities a report covers ("SecurityConfiguration").
-class ORVCAccountingReportSecurityConfiguration : public ORVCAccountingReportConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportSecurityConfiguration : public ORVCAccountingReportConfiguration {
 public:
     static QString classConfigurationType() { return QStringLiteral("SecurityConfiguration"); }
     QString configurationType() const override { return classConfigurationType(); }

@@ -7,6 +7,7 @@
 // Reading a frame applies no default: an absent key reads as nil (or NO). Each class writes its
 // keys in the order of its table (ORVCAccountingReportTypeConfiguration::Property).
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
 #include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
@@ -40,7 +41,7 @@ using ORVCAccountingPayeeSpecifierSet = std::optional<QSet<ORVCAccountingPayeeSp
 
 // What the report configuration classes share: every property any of them has, coded in the order
 // the class gives. Each class makes public only its own properties.
-class ORVCAccountingReportTypeConfiguration : public ORVCAccountingReportConfiguration,
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportTypeConfiguration : public ORVCAccountingReportConfiguration,
                                               public ORVCAccountingReportDatePeriodConfigurationProtocol {
 public:
     enum class Property {
@@ -176,7 +177,7 @@ private:                                                                        
                                                                                                                        \
 public:
 
-class ORVCAccountingReportTagSpendingConfiguration : public ORVCAccountingReportTypeConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportTagSpendingConfiguration : public ORVCAccountingReportTypeConfiguration {
     ORVC_REPORT_TYPE_CONFIGURATION_CLASS(ORVCAccountingReportTagSpendingConfiguration, "TagSpendingReportConfiguration")
     using ORVCAccountingReportTypeConfiguration::destinationAccounts;
     using ORVCAccountingReportTypeConfiguration::setDestinationAccounts;
@@ -187,7 +188,7 @@ class ORVCAccountingReportTagSpendingConfiguration : public ORVCAccountingReport
         const std::shared_ptr<ORVCAccountingReportTagSpendingConfiguration>& configuration);
 };
 
-class ORVCAccountingReportTaxConfiguration : public ORVCAccountingReportTypeConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportTaxConfiguration : public ORVCAccountingReportTypeConfiguration {
     ORVC_REPORT_TYPE_CONFIGURATION_CLASS(ORVCAccountingReportTaxConfiguration, "TaxReportConfiguration")
     using ORVCAccountingReportTypeConfiguration::destinationAccounts;
     using ORVCAccountingReportTypeConfiguration::securityConfiguration;
@@ -198,7 +199,7 @@ class ORVCAccountingReportTaxConfiguration : public ORVCAccountingReportTypeConf
     static ORVCAccountingReportDefinitionRef taxUSSummaryReportForConfiguration(const std::shared_ptr<ORVCAccountingReportTaxConfiguration>& configuration);
 };
 
-class ORVCAccountingReportAccountValueConfiguration : public ORVCAccountingReportTypeConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportAccountValueConfiguration : public ORVCAccountingReportTypeConfiguration {
     ORVC_REPORT_TYPE_CONFIGURATION_CLASS(ORVCAccountingReportAccountValueConfiguration, "AccountValueReportConfiguration")
     using ORVCAccountingReportTypeConfiguration::barDateRange;
     using ORVCAccountingReportTypeConfiguration::setBarDateRange;
@@ -208,12 +209,12 @@ class ORVCAccountingReportAccountValueConfiguration : public ORVCAccountingRepor
         const std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>& configuration);
 };
 
-class ORVCAccountingReportForecastConfiguration : public ORVCAccountingReportTypeConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportForecastConfiguration : public ORVCAccountingReportTypeConfiguration {
     ORVC_REPORT_TYPE_CONFIGURATION_CLASS(ORVCAccountingReportForecastConfiguration, "ForecastConfiguration")
     static ORVCAccountingReportDefinitionRef forecastReportForConfiguration(const std::shared_ptr<ORVCAccountingReportForecastConfiguration>& configuration);
 };
 
-class ORVCAccountingReportPayeeSpendingConfiguration : public ORVCAccountingReportTypeConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportPayeeSpendingConfiguration : public ORVCAccountingReportTypeConfiguration {
     ORVC_REPORT_TYPE_CONFIGURATION_CLASS(ORVCAccountingReportPayeeSpendingConfiguration, "PayeeSpendingReportConfiguration")
     using ORVCAccountingReportTypeConfiguration::destinationAccounts;
     using ORVCAccountingReportTypeConfiguration::payeeSpecifiers;
@@ -229,7 +230,7 @@ class ORVCAccountingReportPayeeSpendingConfiguration : public ORVCAccountingRepo
         const std::shared_ptr<ORVCAccountingReportPayeeSpendingConfiguration>& configuration);
 };
 
-class ORVCAccountingReportCategorySpendingConfiguration : public ORVCAccountingReportTypeConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportCategorySpendingConfiguration : public ORVCAccountingReportTypeConfiguration {
     ORVC_REPORT_TYPE_CONFIGURATION_CLASS(ORVCAccountingReportCategorySpendingConfiguration, "CategorySpendingReportConfiguration")
     using ORVCAccountingReportTypeConfiguration::barDateRange;
     using ORVCAccountingReportTypeConfiguration::destinationAccounts;
@@ -251,7 +252,7 @@ class ORVCAccountingReportCategorySpendingConfiguration : public ORVCAccountingR
     static ORVCAccountingReportDefinitionRef categorySpendingReportForAccount(const ORVCAccountingAccountBase& account);
 };
 
-class ORVCAccountingReportPortfolioConfiguration : public ORVCAccountingReportTypeConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportPortfolioConfiguration : public ORVCAccountingReportTypeConfiguration {
     ORVC_REPORT_TYPE_CONFIGURATION_CLASS(ORVCAccountingReportPortfolioConfiguration, "PortfolioReportConfiguration")
     using ORVCAccountingReportTypeConfiguration::barDateRange;
     using ORVCAccountingReportTypeConfiguration::reportAcrossEntireDateRange;
@@ -267,7 +268,7 @@ class ORVCAccountingReportPortfolioConfiguration : public ORVCAccountingReportTy
         const std::shared_ptr<ORVCAccountingReportPortfolioConfiguration>& configuration);
 };
 
-class ORVCAccountingReportTransactionSpendingConfiguration : public ORVCAccountingReportTypeConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportTransactionSpendingConfiguration : public ORVCAccountingReportTypeConfiguration {
     ORVC_REPORT_TYPE_CONFIGURATION_CLASS(ORVCAccountingReportTransactionSpendingConfiguration, "TransactionSpendingConfiguration")
     using ORVCAccountingReportTypeConfiguration::destinationAccounts;
     // Not written with the configuration: the payees of a report shown as a transaction report.

@@ -3,6 +3,7 @@
 // securities: what the account value reports read for every bar date of a run in one call.
 
 #include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QList>
 #include <QSet>
@@ -15,5 +16,5 @@
 // every security without a set. A security of another currency is converted at the document's
 // stored rate, as the portfolio converts it. None when an item cannot answer one value per date.
 // A limit that excludes every security answers zeros, not none.
-std::optional<QList<orv::Decimal>> orvcPortfolioValuesForDates(ORVCAccountingAccountPortfolio& portfolio, const QList<orv::Date>& dates,
+ORV_ACCOUNTING_EXPORT std::optional<QList<orv::Decimal>> orvcPortfolioValuesForDates(ORVCAccountingAccountPortfolio& portfolio, const QList<orv::Date>& dates,
                                                                 const std::optional<QSet<QString>>& securityIDs);

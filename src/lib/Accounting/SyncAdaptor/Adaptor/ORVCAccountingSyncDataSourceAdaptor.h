@@ -12,6 +12,7 @@
 // records' ids at the service (remote ids); for mapped types the identifier map translates.
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/SyncAdaptor/Adaptor/ORVCAccountingSyncDataSourceAdaptorInvocator.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncedDocument.h"
 #include "SyncServices/Records/ORVCSyncEntityReference.h"
@@ -49,7 +50,7 @@ class ORVCAccountingCashFlowEnvelope;
 class ORVCAccountingTransactionTemplate;
 class ORVCSyncAccountingTransactionTemplate;
 
-class ORVCAccountingSyncDataSourceAdaptor : public ORVCSyncEngineDataSource,
+class ORV_ACCOUNTING_EXPORT ORVCAccountingSyncDataSourceAdaptor : public ORVCSyncEngineDataSource,
                                             public std::enable_shared_from_this<ORVCAccountingSyncDataSourceAdaptor> {
 public:
     using IDMap = ORVCAccountingSyncIDMap;

@@ -9,11 +9,12 @@
 // without calling anything. A type without the optional reprocessing operations is never
 // reprocessed: needs-reprocess answers false, reprocess answers true and does nothing.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/SyncAdaptor/Adaptor/ORVCAccountingSyncHandlerMethods.h"
 
 #include <functional>
 
-class ORVCAccountingSyncDataSourceAdaptorInvocator {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingSyncDataSourceAdaptorInvocator {
 public:
     using Entities = ORVCAccountingSyncHandler::Entities;
     using EntityMap = ORVCAccountingSyncHandler::EntityMap;

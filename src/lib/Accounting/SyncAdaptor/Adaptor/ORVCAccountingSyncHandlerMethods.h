@@ -5,6 +5,7 @@
 // its template with the type name ("fetchSync%@EntityIDsForSyncDocument:addedAfterDate:…"), so
 // an invocator binds a type's operations by name once, and nothing is looked up at run time.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "SyncServices/Engine/ORVCSyncEngineDataSource.h"
 
 #include <QHash>
@@ -63,17 +64,17 @@ using Method = std::variant<IsMapped, FetchIDs, FetchRecords, FetchMappedRecords
 using Table = QHash<QString, Method>;
 
 // The names of the templates, formed with a type name.
-QString isMappedName(const QString& type);
-QString fetchAddedName(const QString& type);
-QString fetchModifiedName(const QString& type);
-QString fetchRecordsName(const QString& type);
-QString fetchMappedRecordsName(const QString& type);
-QString updateName(const QString& type);
-QString updateMappedName(const QString& type);
-QString needsReprocessName(const QString& type);
-QString reprocessName(const QString& type);
+ORV_ACCOUNTING_TESTS_EXPORT QString isMappedName(const QString& type);
+ORV_ACCOUNTING_TESTS_EXPORT QString fetchAddedName(const QString& type);
+ORV_ACCOUNTING_TESTS_EXPORT QString fetchModifiedName(const QString& type);
+ORV_ACCOUNTING_TESTS_EXPORT QString fetchRecordsName(const QString& type);
+ORV_ACCOUNTING_TESTS_EXPORT QString fetchMappedRecordsName(const QString& type);
+ORV_ACCOUNTING_EXPORT QString updateName(const QString& type);
+ORV_ACCOUNTING_EXPORT QString updateMappedName(const QString& type);
+ORV_ACCOUNTING_TESTS_EXPORT QString needsReprocessName(const QString& type);
+ORV_ACCOUNTING_TESTS_EXPORT QString reprocessName(const QString& type);
 QString reprocessMappedName(const QString& type);
-QString deleteName(const QString& type);
+ORV_ACCOUNTING_TESTS_EXPORT QString deleteName(const QString& type);
 
 // The operation registered under the name when it has that shape, else null.
 template <typename Shape>

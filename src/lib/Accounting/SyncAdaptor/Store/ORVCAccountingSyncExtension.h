@@ -11,6 +11,7 @@
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowBudget.h"
@@ -23,7 +24,7 @@ inline constexpr qint64 ORVCAccountingSyncExtensionVersion = 3;
 // Model error (kORVAccountModelErrorsDomain): the document is bound to another server document.
 inline constexpr qint64 ORVCAccountingSyncErrorBoundToAnotherDocument = 1035;
 
-class ORVCAccountingSyncExtension : public ORVCAccountingModelExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingSyncExtension : public ORVCAccountingModelExtension {
 public:
     // Registers the synced entity classes and the versions transformer.
     ORVCAccountingSyncExtension();
@@ -40,7 +41,7 @@ public:
                                                             orv::Error* error = nullptr) override;
 };
 
-class ORVCAccountingSyncContextExtension : public ORVCAccountingContextExtension,
+class ORV_ACCOUNTING_EXPORT ORVCAccountingSyncContextExtension : public ORVCAccountingContextExtension,
                                            public ORVCAccountingLoanDeletionObserver,
                                            public ORVCAccountingTemplateContextEvents,
                                            public ORVCAccountingBudgetDeletionObserver,
@@ -94,4 +95,4 @@ private:
 using ORVCAccountingSyncContextExtensionRef = std::shared_ptr<ORVCAccountingSyncContextExtension>;
 
 // The context's sync service; null when its data store has no sync extension.
-ORVCAccountingSyncContextExtensionRef orvcSyncContextExtension(const ORVCAccountingContext& context);
+ORV_ACCOUNTING_EXPORT ORVCAccountingSyncContextExtensionRef orvcSyncContextExtension(const ORVCAccountingContext& context);

@@ -10,6 +10,7 @@
 // Call everything on the owning context's queue.
 
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncedHostedEntity.h"
 
 #include <QHash>
@@ -21,7 +22,7 @@ class ORVCAccountingExchangeRate;
 // The store's name of the value transformer of the versions dictionary (a binary property list).
 inline const QString ORVCAccountingSyncVersionsTransformerName = QStringLiteral("ORVCAccountingSyncVersionsTransformer");
 
-class ORVCAccountingSyncedDocument : public ORVCAccountingManagedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingSyncedDocument : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("SyncedDocument");
     using Ref = std::shared_ptr<ORVCAccountingSyncedDocument>;

@@ -5,6 +5,7 @@
 // be sent. Once set, neither identifier should change; a change is logged and stored all the same.
 
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@ class ORVCAccountingSyncedDocument;
 inline constexpr qint32 ORVCAccountingSyncedStateInStep = 0;
 inline constexpr qint32 ORVCAccountingSyncedStateDeleted = 3;
 
-class ORVCAccountingSyncedEntity : public ORVCAccountingManagedObject {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingSyncedEntity : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("SyncedEntity");
 

@@ -6,6 +6,7 @@
 //
 // Every fetch runs on the given context's queue; a failing fetch answers null or an empty list.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncedEntity.h"
 
 #include <QByteArray>
@@ -16,7 +17,7 @@ namespace orv {
 class ManagedObjectContext;
 }
 
-class ORVCAccountingSyncedHostedEntity : public ORVCAccountingSyncedEntity {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingSyncedHostedEntity : public ORVCAccountingSyncedEntity {
 public:
     inline static const QString EntityName = QStringLiteral("SyncedHostedEntity");
     using Ref = std::shared_ptr<ORVCAccountingSyncedHostedEntity>;

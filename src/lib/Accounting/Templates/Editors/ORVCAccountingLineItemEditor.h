@@ -5,6 +5,7 @@
 // fields the user edited to its transaction editor, which it holds weakly.
 
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"
 
@@ -24,7 +25,7 @@ enum ORVCAccountingLineItemEditorField : int {
     ORVCAccountingLineItemEditorFieldAccountAmount = 3,
 };
 
-class ORVCAccountingLineItemEditor : public orv::KeyValueCoding {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingLineItemEditor : public orv::KeyValueCoding {
 public:
     using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
     using Amount = std::optional<orv::Decimal>;

@@ -2,6 +2,7 @@
 // The editing model of one line of a transaction template: its amount shown with the sign a user
 // expects for the template's type (a deposit's lines read positive).
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
 #include "platform/KeyValueCoding.h"
 
@@ -11,7 +12,7 @@
 class ORVCAccountingTransactionTemplate;
 class ORVCAccountingTransactionType;
 
-class ORVCAccountingLineItemTemplateEditor : public orv::KeyValueCoding {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingLineItemTemplateEditor : public orv::KeyValueCoding {
 public:
     using LineRef = std::shared_ptr<ORVCAccountingLineItemTemplate>;
     using Amount = std::optional<orv::Decimal>;

@@ -8,6 +8,7 @@
 // are kept current by observing the template and after the editor's own commands, and
 // hasEffectiveEndDate is read afresh on each access.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Templates/Editors/ORVCAccountingLineItemTemplateEditor.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
 #include "platform/KeyValueCoding.h"
@@ -21,7 +22,7 @@ class ORVCAccountingContext;
 class ORVCAccountingCurrency;
 class ORVCAccountingPrimaryAccount;
 
-class ORVCAccountingScheduleSetEditor : public orv::KeyValueCoding, public orv::KeyValueObserver {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingScheduleSetEditor : public orv::KeyValueCoding, public orv::KeyValueObserver {
 public:
     using ScheduleRef = ORVCAccountingScheduleSet::ScheduleRef;
     using TemplateRef = ORVCAccountingScheduleSet::TemplateRef;
@@ -98,5 +99,5 @@ private:
 using ORVCAccountingScheduleSetEditorRef = std::shared_ptr<ORVCAccountingScheduleSetEditor>;
 
 // Whether the schedule is the only one of its template, and whether it is the last.
-bool orvcScheduleIsOnlyOneSchedule(const ORVCAccountingScheduleSetEditor::ScheduleRef& schedule);
-bool orvcScheduleIsLastSchedule(const ORVCAccountingScheduleSetEditor::ScheduleRef& schedule);
+ORV_ACCOUNTING_TESTS_EXPORT bool orvcScheduleIsOnlyOneSchedule(const ORVCAccountingScheduleSetEditor::ScheduleRef& schedule);
+ORV_ACCOUNTING_TESTS_EXPORT bool orvcScheduleIsLastSchedule(const ORVCAccountingScheduleSetEditor::ScheduleRef& schedule);

@@ -12,6 +12,7 @@
 
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Templates/Editors/ORVCAccountingLineItemEditor.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionFieldOptions.h"
 #include "platform/NotificationCenter.h"
@@ -64,16 +65,16 @@ struct ORVCAccountingSecurityValueAccess {
         setShares;
 };
 // Installs the access; one with an empty member restores the default for that member.
-void orvcSetSecurityValueAccess(const ORVCAccountingSecurityValueAccess& access);
+ORV_ACCOUNTING_TESTS_EXPORT void orvcSetSecurityValueAccess(const ORVCAccountingSecurityValueAccess& access);
 
 // Writes a closing price of a security into its price history (and marks the security dirty when
 // that is its latest price). The default writes through the document's securities extension (none:
 // no history is kept); tests install their own, and an empty one restores the default.
 using ORVCAccountingSecurityPriceRecorder =
     std::function<void(ORVCAccountingContext& context, const QString& securityID, const orv::Decimal& close, const orv::Date& date)>;
-void orvcSetSecurityPriceRecorder(const ORVCAccountingSecurityPriceRecorder& recorder);
+ORV_ACCOUNTING_TESTS_EXPORT void orvcSetSecurityPriceRecorder(const ORVCAccountingSecurityPriceRecorder& recorder);
 
-class ORVCAccountingTransactionEditor : public orv::KeyValueCoding, public orv::KeyValueObserver {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTransactionEditor : public orv::KeyValueCoding, public orv::KeyValueObserver {
 public:
     using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
     using TransactionRef = std::shared_ptr<ORVCAccountingTransaction>;

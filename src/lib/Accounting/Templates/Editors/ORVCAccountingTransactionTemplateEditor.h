@@ -3,6 +3,7 @@
 // a user expects for its type (a withdrawal reads positive), its type, currency and one line
 // editor per line. It writes straight into the template; the caller commits the context.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Templates/Editors/ORVCAccountingLineItemTemplateEditor.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "platform/KeyValueCoding.h"
@@ -14,7 +15,7 @@
 class ORVCAccountingContext;
 class ORVCAccountingCurrency;
 
-class ORVCAccountingTransactionTemplateEditor : public orv::KeyValueCoding, public orv::KeyValueObserver {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingTransactionTemplateEditor : public orv::KeyValueCoding, public orv::KeyValueObserver {
 public:
     using TemplateRef = std::shared_ptr<ORVCAccountingTransactionTemplate>;
     using CurrencyRef = std::shared_ptr<ORVCAccountingCurrency>;

@@ -9,6 +9,7 @@
 // It keeps no state of its own. Call everything on the accounting context's queue.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextEvents.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
@@ -35,7 +36,7 @@ inline const QString ORVCAccountingImportSourceMatchExpressionExculsionSetKey =
 inline const QString ORVCAccountingImportSourceMatchExpressionExculsionListModificationDateKey =
     QStringLiteral("ORVCAccountingImportSourceMatchExpressionExculsionListModificationDateKey");
 
-class ORVCAccountingTemplateContextExtension : public ORVCAccountingContextExtension, public ORVCAccountingTemplateContextEvents {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTemplateContextExtension : public ORVCAccountingContextExtension, public ORVCAccountingTemplateContextEvents {
 public:
     using TemplateRef = std::shared_ptr<ORVCAccountingTransactionTemplate>;
     using SelectorRef = std::shared_ptr<ORVCAccountingTemplateSelector>;
@@ -125,4 +126,4 @@ private:
 using ORVCAccountingTemplateContextExtensionRef = std::shared_ptr<ORVCAccountingTemplateContextExtension>;
 
 // The context's template context extension (registered under the template extension's id).
-ORVCAccountingTemplateContextExtensionRef templateContextExtension(const ORVCAccountingContext& context);
+ORV_ACCOUNTING_EXPORT ORVCAccountingTemplateContextExtensionRef templateContextExtension(const ORVCAccountingContext& context);

@@ -5,12 +5,13 @@
 // extension and, after a migration, repairs template data written by earlier model versions.
 
 #include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/store/StoreConstants.h"
 
 inline const QString ORVCAccountingTemplateExtensionId = QStringLiteral("ORVCAccountingTemplateExtensionId");
 inline constexpr qint64 ORVCAccountingTemplateExtensionVersion = 4;
 
-class ORVCAccountingTemplateExtension : public ORVCAccountingModelExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTemplateExtension : public ORVCAccountingModelExtension {
 public:
     // Registers the template entity classes, so that the model binds them when it loads.
     ORVCAccountingTemplateExtension();

@@ -5,6 +5,7 @@
 // zero; setting an amount here outside an edit of the template makes the template follow.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QSet>
 #include <QString>
@@ -15,7 +16,7 @@
 class ORVCAccountingAccountBase;
 class ORVCAccountingTransactionTemplate;
 
-class ORVCAccountingLineItemTemplate : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingLineItemTemplate : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("LineItemTemplate");
 

@@ -2,6 +2,7 @@
 // Small helpers the template entities share: the creation clock and the comparisons that
 // functional equivalence uses.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/Error.h"
@@ -28,4 +29,4 @@ std::optional<orv::Decimal> orvcTemplateNegated(const std::optional<orv::Decimal
 QString orvcTemplateFailureSummary(const orv::Error& failure);
 
 // Texts of the model's user-visible strings.
-QString orvcTemplateUntitled();
+ORV_ACCOUNTING_TESTS_EXPORT QString orvcTemplateUntitled();

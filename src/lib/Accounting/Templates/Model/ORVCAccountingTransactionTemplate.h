@@ -12,6 +12,7 @@
 // Call on the context's queue.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionFieldOptions.h"
 #include "platform/store/SortDescriptor.h"
 
@@ -31,7 +32,7 @@ class ORVCAccountingImportSourceTemplateSelector;
 class ORVCAccountingScheduledTemplateSelector;
 class ORVCAccountingRecurringTransaction;
 
-class ORVCAccountingTransactionTemplate : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTransactionTemplate : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("TransactionTemplate");
     using Ref = std::shared_ptr<ORVCAccountingTransactionTemplate>;

@@ -8,6 +8,7 @@
 //
 // Nothing here commits the context; the caller does. All on the extension's context queue.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduledEvent.h"
 #include "platform/Decimal.h"
 
@@ -37,7 +38,7 @@ public:
     virtual void didInsertNewTransactionWithID(const QString&, const ORVCAccountingScheduledEvent&) {}
 };
 
-class ORVCAccountingSchedulePosting {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingSchedulePosting {
 public:
     using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
     using TemplateRef = std::shared_ptr<ORVCAccountingTransactionTemplate>;

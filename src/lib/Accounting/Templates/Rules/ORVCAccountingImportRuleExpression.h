@@ -8,6 +8,7 @@
 // (with the pattern, never the text); texts longer than the cap below match nothing; and no
 // bank text or amount is written to the log.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Error.h"
 
 #include <QString>
@@ -24,7 +25,7 @@ inline constexpr qint64 ORVCAccountingExpressionFormattingError = 2048;
 [[nodiscard]] bool orvcValidateImportRuleExpression(const QString& expression, orv::Error* error = nullptr);
 
 // Whether the whole details text matches the expression, ignoring case and diacritics.
-bool orvcImportRuleExpressionMatchesDetails(const QString& expression, const QString& details);
+ORV_ACCOUNTING_TESTS_EXPORT bool orvcImportRuleExpressionMatchesDetails(const QString& expression, const QString& details);
 
 // Whether the expression matches somewhere in the text (case ignored); `whole` tells whether
 // it covers all of it.

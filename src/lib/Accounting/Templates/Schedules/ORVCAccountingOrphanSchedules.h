@@ -5,6 +5,7 @@
 // take effect no earlier than the start of the month two years before it. Orphans without an
 // account or a start date cannot be placed and are left as they are, with a log line.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Calendar.h"
 
 #include <memory>
@@ -16,5 +17,5 @@ class ManagedObjectContext;
 
 // The number of recurring transactions made for the template's orphan schedules. `calendar`
 // gives the Gregorian arithmetic and the migration's "now".
-int orvcAdoptOrphanSchedules(ORVCAccountingTransactionTemplate& transactionTemplate,
+ORV_ACCOUNTING_TESTS_EXPORT int orvcAdoptOrphanSchedules(ORVCAccountingTransactionTemplate& transactionTemplate,
                              const std::shared_ptr<orv::ManagedObjectContext>& context, const orv::Calendar& calendar);

@@ -12,6 +12,7 @@
 //
 // All on the recurring transaction's context queue.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduledEvent.h"
 
 #include <QList>
@@ -24,7 +25,7 @@ class ORVCAccountingRecurringTransaction;
 class ORVCAccountingScheduledTemplateSelector;
 class ORVCAccountingTransactionTemplate;
 
-class ORVCAccountingRecurringEvents {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingRecurringEvents {
 public:
     using ScheduleRef = std::shared_ptr<ORVCAccountingScheduledTemplateSelector>;
     using TemplateRef = std::shared_ptr<ORVCAccountingTransactionTemplate>;

@@ -4,6 +4,7 @@
 // Here the stored entity: its values, schedules and insert; the events belong to the schedules.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QList>
 #include <QString>
@@ -13,7 +14,7 @@
 
 class ORVCAccountingScheduledTemplateSelector;
 
-class ORVCAccountingRecurringTransaction : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingRecurringTransaction : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("RecurringTransaction");
     using Ref = std::shared_ptr<ORVCAccountingRecurringTransaction>;

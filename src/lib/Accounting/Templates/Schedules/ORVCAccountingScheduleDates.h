@@ -7,6 +7,7 @@
 // The arithmetic works on a plain rule, so it can be used (and tested) without a store; `of`
 // reads the rule and the context calendar from a stored schedule.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Calendar.h"
 #include "platform/Error.h"
 
@@ -27,7 +28,7 @@ struct ORVCAccountingScheduleRule {
     static ORVCAccountingScheduleRule of(const ORVCAccountingScheduledTemplateSelector& schedule);
 };
 
-class ORVCAccountingScheduleDates {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingScheduleDates {
 public:
     ORVCAccountingScheduleDates(orv::Calendar calendar, ORVCAccountingScheduleRule rule);
     // The schedule's rule with its context's calendar (a default calendar outside a context).
@@ -63,16 +64,16 @@ private:
 
 // "Month", "Months", "Week", ...: the unit's name, plural unless the multiplier is 1, capitalised;
 // empty for interval 0 and units without a name.
-QString orvcScheduleRepeatIntervalString(qint64 repeatInterval, qint64 repeatMultiplier);
+ORV_ACCOUNTING_TESTS_EXPORT QString orvcScheduleRepeatIntervalString(qint64 repeatInterval, qint64 repeatMultiplier);
 // "every 1 month starting 1/15/27, stop after 3 posts" (diagnostics).
 QString orvcScheduleDescription(const ORVCAccountingScheduledTemplateSelector& schedule);
 // Coerced as key-value validation does: an absent interval is a month; a multiplier of 0 or
 // less (or absent) is 1.
-qint64 orvcValidatedRepeatInterval(const std::optional<qint64>& interval);
-qint64 orvcValidatedRepeatMultiplier(const std::optional<qint64>& multiplier);
+ORV_ACCOUNTING_TESTS_EXPORT qint64 orvcValidatedRepeatInterval(const std::optional<qint64>& interval);
+ORV_ACCOUNTING_TESTS_EXPORT qint64 orvcValidatedRepeatMultiplier(const std::optional<qint64>& multiplier);
 
 // Same stored account, interval code (256 and 8192 differ), multiplier, start and number of posts.
-bool orvcIsFunctionallyEquivalentSchedule(const ORVCAccountingScheduledTemplateSelector& schedule,
+ORV_ACCOUNTING_TESTS_EXPORT bool orvcIsFunctionallyEquivalentSchedule(const ORVCAccountingScheduledTemplateSelector& schedule,
                                           const ORVCAccountingScheduledTemplateSelector& other);
 // Copies account, dates, reminder flag, posts, interval, multiplier and calendar link from other.
 [[nodiscard]] bool orvcMakeFunctionallyEquivalentSchedule(ORVCAccountingScheduledTemplateSelector& schedule,

@@ -9,6 +9,7 @@
 // there. Plain objects: everything they change lives in the schedules, templates and recurring
 // transaction they point to. Used on their context's queue only.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
 #include "platform/KeyValueObserving.h"
@@ -43,7 +44,7 @@ private:
     qint64 m_numDistributedPosts = 0;
 };
 
-class ORVCAccountingScheduleSet final : public orv::KeyValueObserver {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingScheduleSet final : public orv::KeyValueObserver {
 public:
     using ScheduleRef = std::shared_ptr<ORVCAccountingScheduledTemplateSelector>;
     using TemplateRef = std::shared_ptr<ORVCAccountingTransactionTemplate>;

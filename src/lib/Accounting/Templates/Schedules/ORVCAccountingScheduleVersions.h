@@ -9,6 +9,7 @@
 // on the extension's context queue; every checked-out set and versioned template is committed
 // or discarded exactly once.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
 
 #include <QList>
@@ -52,7 +53,7 @@ private:
 
 using ORVCAccountingVersionedTransactionTemplateRef = std::shared_ptr<ORVCAccountingVersionedTransactionTemplate>;
 
-class ORVCAccountingScheduleVersions {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingScheduleVersions {
 public:
     using ScheduleRef = std::shared_ptr<ORVCAccountingScheduledTemplateSelector>;
     using TemplateRef = std::shared_ptr<ORVCAccountingTransactionTemplate>;

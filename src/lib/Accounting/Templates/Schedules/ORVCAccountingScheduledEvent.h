@@ -7,6 +7,7 @@
 // a keyed archive of a set of events, each with the keys "scheduleID" (string), "date" (date) and
 // "priority" (integer). That archive is read strictly: anything else is refused with an error.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
 #include "platform/KeyedCoding.h"
@@ -17,7 +18,7 @@
 
 #include <optional>
 
-class ORVCAccountingScheduledEvent final : public orv::KeyedCoding {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingScheduledEvent final : public orv::KeyedCoding {
 public:
     inline static const QString ArchivedClassName = QStringLiteral("ORVCAccountingScheduledEvent");
 
@@ -45,14 +46,14 @@ private:
 };
 
 // Sum of the id's hash, the date's hash and the priority, wrapping.
-size_t qHash(const ORVCAccountingScheduledEvent& event, size_t seed = 0) noexcept;
+ORV_ACCOUNTING_TESTS_EXPORT size_t qHash(const ORVCAccountingScheduledEvent& event, size_t seed = 0) noexcept;
 
 using ORVCAccountingScheduledEvents = QList<ORVCAccountingScheduledEvent>;
 
 // Sorts by compare (stable: events that compare the same keep their order).
-void orvcSortScheduledEvents(ORVCAccountingScheduledEvents& events);
+ORV_ACCOUNTING_TESTS_EXPORT void orvcSortScheduledEvents(ORVCAccountingScheduledEvents& events);
 // The keyed archive of the events as a set (binary property list); empty on failure.
-QByteArray orvcArchivedScheduledEvents(const ORVCAccountingScheduledEvents& events, orv::Error* error = nullptr);
+ORV_ACCOUNTING_TESTS_EXPORT QByteArray orvcArchivedScheduledEvents(const ORVCAccountingScheduledEvents& events, orv::Error* error = nullptr);
 // The events of an archive; absent with an error unless the root is a set of events, each with
 // a string "scheduleID", a date "date" and an integer "priority". An empty archive is no events.
-std::optional<ORVCAccountingScheduledEvents> orvcUnarchivedScheduledEvents(const QByteArray& archive, orv::Error* error = nullptr);
+ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVCAccountingScheduledEvents> orvcUnarchivedScheduledEvents(const QByteArray& archive, orv::Error* error = nullptr);

@@ -5,12 +5,13 @@
 // are looked for in the amounts instead. A template matches when any word matches any field.
 // The predicate walks derived key paths, so it is meant for filtering objects in memory.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/predicate/Predicate.h"
 
 #include <QMutex>
 #include <QString>
 
-class ORVCAccountingTransactionTemplateSearchSpecification {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingTransactionTemplateSearchSpecification {
 public:
     QString text() const;
     void setText(const QString& text);

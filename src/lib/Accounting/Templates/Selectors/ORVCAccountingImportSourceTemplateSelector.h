@@ -4,13 +4,14 @@
 // rule editor offers them) and the account id serve the editor and synchronisation; matching
 // reads only the expression. Rules are tried oldest first.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingTemplateSelector.h"
 
 #include <QList>
 
 class ORVCAccountingLineItem;
 
-class ORVCAccountingImportSourceTemplateSelector : public ORVCAccountingTemplateSelector {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingImportSourceTemplateSelector : public ORVCAccountingTemplateSelector {
 public:
     inline static const QString EntityName = QStringLiteral("ImportSourceTemplateSelector");
     using Ref = std::shared_ptr<ORVCAccountingImportSourceTemplateSelector>;

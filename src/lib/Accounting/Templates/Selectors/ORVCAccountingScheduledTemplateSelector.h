@@ -5,6 +5,7 @@
 // date form a version. Here the stored entity: its values, its account and owner, and its
 // insert; the event arithmetic belongs to the schedules.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingTemplateSelector.h"
 
 #include <QList>
@@ -21,7 +22,7 @@ enum : qint64 {
     ORVCAccountingRepeatIntervalOldWeek = 256,
 };
 
-class ORVCAccountingScheduledTemplateSelector : public ORVCAccountingTemplateSelector {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingScheduledTemplateSelector : public ORVCAccountingTemplateSelector {
 public:
     inline static const QString EntityName = QStringLiteral("ScheduledTemplateSelector");
     using Ref = std::shared_ptr<ORVCAccountingScheduledTemplateSelector>;

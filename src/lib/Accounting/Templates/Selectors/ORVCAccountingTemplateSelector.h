@@ -4,6 +4,7 @@
 // listed and deleted through the template context extension.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QString>
 
@@ -12,7 +13,7 @@
 
 class ORVCAccountingTransactionTemplate;
 
-class ORVCAccountingTemplateSelector : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTemplateSelector : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("TemplateSelector");
 

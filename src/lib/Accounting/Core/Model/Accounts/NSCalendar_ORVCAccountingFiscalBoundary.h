@@ -3,11 +3,12 @@
 // document's fiscal boundary defines; other units round as the plain calendar operations do.
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 
-ORVFOptionalDate orvcDateByRoundingDateDownToCalendarUnit(const orv::Calendar& calendar, const ORVFOptionalDate& date,
+ORV_ACCOUNTING_EXPORT ORVFOptionalDate orvcDateByRoundingDateDownToCalendarUnit(const orv::Calendar& calendar, const ORVFOptionalDate& date,
                                                           orv::CalendarUnit unit,
                                                           const ORVCAccountingFiscalBoundary& boundary);
-ORVFOptionalDate orvcDateByRoundingDateUpToCalendarUnit(const orv::Calendar& calendar, const ORVFOptionalDate& date,
+ORV_ACCOUNTING_TESTS_EXPORT ORVFOptionalDate orvcDateByRoundingDateUpToCalendarUnit(const orv::Calendar& calendar, const ORVFOptionalDate& date,
                                                         orv::CalendarUnit unit,
                                                         const ORVCAccountingFiscalBoundary& boundary);

@@ -7,6 +7,8 @@
 // error to the caller: the lookup logs a soft check and answers as for "other assets" (kind 1,
 // type 1, subtype 1), so an unknown class behaves as a plain asset.
 
+#include "Accounting/ORVAccountingExport.h"
+
 #include <QList>
 #include <QString>
 
@@ -77,17 +79,17 @@ enum ORVCAccountClass : quint64 {
 
 // The lookups. Every out-pointer may be null; lists come in table order. Code 0 answers 0 parents
 // and no children without a soft check.
-void ORVCGetAccountKindInfo(ORVCAccountKind kind, QList<ORVCAccountType>* types);
-void ORVCGetAccountTypeInfo(ORVCAccountType type, ORVCAccountKind* kind, QList<ORVCAccountSubType>* subtypes);
-void ORVCGetAccountSubTypeInfo(ORVCAccountSubType subtype, ORVCAccountKind* kind, ORVCAccountType* type,
+ORV_ACCOUNTING_TESTS_EXPORT void ORVCGetAccountKindInfo(ORVCAccountKind kind, QList<ORVCAccountType>* types);
+ORV_ACCOUNTING_TESTS_EXPORT void ORVCGetAccountTypeInfo(ORVCAccountType type, ORVCAccountKind* kind, QList<ORVCAccountSubType>* subtypes);
+ORV_ACCOUNTING_TESTS_EXPORT void ORVCGetAccountSubTypeInfo(ORVCAccountSubType subtype, ORVCAccountKind* kind, ORVCAccountType* type,
                                QList<ORVCAccountClass>* classes);
-void ORVCGetAccountClassInfo(ORVCAccountClass accountClass, ORVCAccountKind* kind, ORVCAccountType* type,
+ORV_ACCOUNTING_TESTS_EXPORT void ORVCGetAccountClassInfo(ORVCAccountClass accountClass, ORVCAccountKind* kind, ORVCAccountType* type,
                              ORVCAccountSubType* subtype);
 
 // Every class of the table, in table order (30 codes).
-const QList<ORVCAccountClass>& ORVCAllAccountClasses();
+ORV_ACCOUNTING_TESTS_EXPORT const QList<ORVCAccountClass>& ORVCAllAccountClasses();
 // Whether the code is one of the table's classes (0 is not).
-bool ORVCIsKnownAccountClass(quint64 code);
+ORV_ACCOUNTING_TESTS_EXPORT bool ORVCIsKnownAccountClass(quint64 code);
 // The English text of the class's displayable name (the localisation key); absent for a code
 // that is not a class.
 std::optional<QString> ORVCAccountClassEnglishName(ORVCAccountClass accountClass);

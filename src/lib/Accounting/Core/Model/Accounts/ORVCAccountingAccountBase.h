@@ -11,6 +11,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Core/Errors/ORVAccountModelErrorSubject.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QList>
 
@@ -21,7 +22,7 @@ inline const QString kORVAccountFullNameSeperator = QStringLiteral(":");
 // Model error of a class change across kinds or subtypes.
 inline constexpr qint64 ORVCAccountingAccountClassChangeNotAllowedError = 1036;
 
-class ORVCAccountingAccountBase : public ORVCAccountingStampedObject, public ORVCAccountingAccountBaseClassTables {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingAccountBase : public ORVCAccountingStampedObject, public ORVCAccountingAccountBaseClassTables {
 public:
     inline static const QString EntityName = QStringLiteral("Account");
 

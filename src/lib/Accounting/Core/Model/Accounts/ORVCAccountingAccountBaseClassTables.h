@@ -4,13 +4,14 @@
 // from this stateless class, so `ORVCAccountingAccountBase::accountKindForClass(...)` reaches them.
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-class ORVCAccountingAccountBaseClassTables {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingAccountBaseClassTables {
 public:
     static ORVCAccountKind accountKindForType(ORVCAccountType type);
     static ORVCAccountKind accountKindForClass(ORVCAccountClass accountClass);

@@ -4,8 +4,9 @@
 // name ("Auto:Fuel"). The taxable flag passes down the tree.
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/ORVAccountingExport.h"
 
-class ORVCAccountingCategory : public ORVCAccountingAccountBase {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingCategory : public ORVCAccountingAccountBase {
 public:
     inline static const QString EntityName = QStringLiteral("Category");
 

@@ -4,6 +4,7 @@
 // Queries by code and name compare without regard to case and diacritics.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 
 class ORVCAccountingCurrencyInfo;
 class ORVFDecimalNumberHandler;
@@ -17,7 +18,7 @@ inline constexpr qint64 ORVCAccountingCurrencyInUseByAccountsReason = 1031;
 inline constexpr qint64 ORVCAccountingCurrencyInUseByTransactionsReason = 1032;
 inline constexpr qint64 ORVCAccountingCurrencyInUseBySecuritiesReason = 1019;
 
-class ORVCAccountingCurrency : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingCurrency : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Currency");
 

@@ -9,6 +9,7 @@
 // data gives them (JPY 0, USD 2, KWD 3); overflow and division by zero in that behaviour answer
 // not-a-number with an error, never a crash.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
 #include "platform/KeyedCoding.h"
@@ -23,7 +24,7 @@ namespace orv {
 class KeyedUnarchiver;
 }
 
-class ORVCAccountingCurrencyInfo : public orv::KeyedCoding {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingCurrencyInfo : public orv::KeyedCoding {
 public:
     // The user default that lets the platform's own symbol of a code win over a document's symbol.
     static const QString UseSystemCurrencySymbolsDefault; // "ORVCAccountingUseSystemCurrencySymbols"

@@ -5,11 +5,12 @@
 // withDay make new values. Its data dictionary holds "month" and "day" as unsigned numbers and is
 // archived under "data".
 
+#include "Accounting/ORVAccountingExport.h"
 #include "Foundation/XML/ORVFSerializableObject.h"
 
 #include <QHashFunctions>
 
-class ORVCAccountingFiscalBoundary : public ORVFSerializableObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingFiscalBoundary : public ORVFSerializableObject {
 public:
     // 1 January.
     ORVCAccountingFiscalBoundary();

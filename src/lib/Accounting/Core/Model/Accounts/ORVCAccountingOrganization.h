@@ -3,10 +3,11 @@
 // It has no unique id or time stamps of its own, so a change to it stamps its accounts instead.
 
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QUrl>
 
-class ORVCAccountingOrganization : public ORVCAccountingManagedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingOrganization : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Organization");
 

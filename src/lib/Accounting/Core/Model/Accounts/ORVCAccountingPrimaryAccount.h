@@ -7,10 +7,11 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingRunningBalanceState.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingAccountRegisterEvents.h"
+#include "Accounting/ORVAccountingExport.h"
 
 class ORVCAccountingOrganization;
 
-class ORVCAccountingPrimaryAccount : public ORVCAccountingAccountBase, public ORVCAccountingAccountRegisterEvents {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingPrimaryAccount : public ORVCAccountingAccountBase, public ORVCAccountingAccountRegisterEvents {
 public:
     inline static const QString EntityName = QStringLiteral("PrimaryAccount");
 

@@ -6,6 +6,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupItem.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QHash>
 
@@ -15,7 +16,7 @@ inline const QString ORVCAccountingAccountsGroupID = QStringLiteral("com.orvwork
 inline const QString ORVCAccountingBudgetsGroupID = QStringLiteral("com.orvworks.accounting.group.budgets");
 inline const QString ORVCAccountingReportsGroupID = QStringLiteral("com.orvworks.accounting.group.reports");
 
-class ORVCAccountingGroup : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingGroup : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Group");
     using GroupRef = std::shared_ptr<ORVCAccountingGroup>;

@@ -7,6 +7,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
 #include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroup.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QHash>
 
@@ -36,7 +37,7 @@ public:
     virtual orv::ManagedObjectRef reportForID(const QString& uniqueID) = 0;
 };
 
-class ORVCAccountingGroupExtension : public ORVCAccountingModelExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingGroupExtension : public ORVCAccountingModelExtension {
 public:
     using Factory = std::function<orv::ManagedObjectRef(ORVCAccountingContext& context, const QString& itemType, const QString& itemID)>;
 
@@ -67,7 +68,7 @@ private:
     QHash<QString, BatchFactory> m_groupableItemBatchFactories;
 };
 
-class ORVCAccountingGroupContextExtension : public ORVCAccountingContextExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingGroupContextExtension : public ORVCAccountingContextExtension {
 public:
     using ORVCAccountingContextExtension::ORVCAccountingContextExtension;
 
@@ -95,4 +96,4 @@ public:
 };
 
 // The group service of the context, or null when its data store has no group extension.
-std::shared_ptr<ORVCAccountingGroupContextExtension> orvcGroupContextExtension(const ORVCAccountingContext& context);
+ORV_ACCOUNTING_EXPORT std::shared_ptr<ORVCAccountingGroupContextExtension> orvcGroupContextExtension(const ORVCAccountingContext& context);

@@ -3,12 +3,13 @@
 // one keyed archive of "ORVCAccountingGroupItem" records ("itemID", "itemType").
 
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupable.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
 #include <QList>
 
-struct ORVCAccountingGroupItem {
+struct ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGroupItem {
     QString itemID;
     QString itemType;
 

@@ -4,6 +4,8 @@
 // A class is groupable once registered; groups and primary accounts are from the start, budgets
 // and reports register their classes with their subsystems.
 
+#include "Accounting/ORVAccountingExport.h"
+
 #include <QString>
 
 #include <optional>
@@ -24,6 +26,6 @@ struct ORVCAccountingGroupingKey {
 };
 
 // Registers a class (by its class name) whose objects are named by their "pUniqueID".
-void orvcRegisterGroupableClass(const QString& className);
+ORV_ACCOUNTING_TESTS_EXPORT void orvcRegisterGroupableClass(const QString& className);
 // The object's grouping id and type; none when its class is not groupable.
-std::optional<ORVCAccountingGroupingKey> orvcGroupingKey(const orv::ManagedObject& object);
+ORV_ACCOUNTING_EXPORT std::optional<ORVCAccountingGroupingKey> orvcGroupingKey(const orv::ManagedObject& object);

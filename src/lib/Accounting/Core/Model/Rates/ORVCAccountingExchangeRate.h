@@ -5,6 +5,7 @@
 // unique id: the rates live in their own extension, outside the core model's relationships.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QList>
 
@@ -15,7 +16,7 @@ enum ORVCAccountingExchangeRateDataSource : qint64 {
     ORVCAccountingExchangeRateDataSourceUserEntered = 2,
 };
 
-class ORVCAccountingExchangeRate : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingExchangeRate : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("ExchangeRate");
     inline static const QString ClassName = QStringLiteral("ORVCAccountingExchangeRate");

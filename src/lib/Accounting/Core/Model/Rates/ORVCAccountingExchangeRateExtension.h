@@ -6,6 +6,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextExtension.h"
 #include "Accounting/Core/Contexts/ORVCAccountingModelExtension.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRate.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QStringList>
 
@@ -27,7 +28,7 @@ public:
     virtual void didChangeDataSourceForExchangeRate(ORVCAccountingExchangeRate& /*rate*/, qint64 /*from*/, qint64 /*to*/) {}
 };
 
-class ORVCAccountingExchangeRateExtension : public ORVCAccountingModelExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingExchangeRateExtension : public ORVCAccountingModelExtension {
 public:
     ORVCAccountingExchangeRateExtension();
 
@@ -42,7 +43,7 @@ public:
                                                             orv::Error* error = nullptr) override;
 };
 
-class ORVCAccountingExchangeRateContextExtension : public ORVCAccountingContextExtension {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingExchangeRateContextExtension : public ORVCAccountingContextExtension {
 public:
     using ExchangeRateBlock = std::function<orv::Decimal(const ORVCAccountingCurrency& source, const ORVCAccountingCurrency& destination)>;
 
@@ -75,10 +76,10 @@ private:
 };
 
 // The exchange-rate service of the context, or null when its data store has no such extension.
-std::shared_ptr<ORVCAccountingExchangeRateContextExtension> orvcExchangeRateContextExtension(const ORVCAccountingContext& context);
+ORV_ACCOUNTING_EXPORT std::shared_ptr<ORVCAccountingExchangeRateContextExtension> orvcExchangeRateContextExtension(const ORVCAccountingContext& context);
 
 // The receiver plus the amount expressed in the destination's currency (added with its rounding);
 // the receiver unchanged for no amount, or when the amount needs converting without an exchange.
-std::optional<orv::Decimal> orvfDecimalNumberByAddingInCurrency(const std::optional<orv::Decimal>& receiver, const std::optional<orv::Decimal>& amount,
+ORV_ACCOUNTING_TESTS_EXPORT std::optional<orv::Decimal> orvfDecimalNumberByAddingInCurrency(const std::optional<orv::Decimal>& receiver, const std::optional<orv::Decimal>& amount,
                                                       const QString& amountCurrencyId, const ORVCAccountingCurrencyInfo& destination,
                                                       ORVCAccountingExchangeRateContextExtension* exchange);

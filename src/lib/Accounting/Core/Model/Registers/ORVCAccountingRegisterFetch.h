@@ -5,6 +5,7 @@
 // transactions would fault each one back with a read of its own; the rows keep them instead.
 // Two statements whatever the length of the register; call on the context's queue.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/Error.h"
@@ -53,7 +54,7 @@ public:
 // limit (a first screen), without unsaved changes, are found by walking the transactions' date
 // index from the newest end where the account holds enough of the line items for the walk to
 // stop early; otherwise the store sorts every row of the account and cuts at the limit.
-[[nodiscard]] std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccountingAccountBase& account,
+[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccountingAccountBase& account,
                                                                               orv::ManagedObjectContext& context,
                                                                               const ORVCAccountingRegisterQuery& query,
                                                                               orv::Error* error = nullptr);
@@ -61,7 +62,7 @@ public:
 // The number of rows of the account's whole register (what orvcFetchRegisterRows reads with an
 // empty query), unsaved changes included. Without them it is counted on the store's index of the
 // account's line items, making no objects. Null with the store's error when the read fails.
-[[nodiscard]] std::optional<qsizetype> orvcCountRegisterRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
+[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<qsizetype> orvcCountRegisterRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
                                                              orv::Error* error = nullptr);
 
 // Rows [first, first + count) of the account's whole register, the same rows in the same order
@@ -70,14 +71,14 @@ public:
 // short. Without unsaved changes only the page's rows become objects, and a page near the
 // newest end costs the same however long the register is (see orvcFetchRegisterRows). With
 // unsaved changes the whole register is read and cut to the page.
-[[nodiscard]] std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterPage(const ORVCAccountingAccountBase& account,
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterPage(const ORVCAccountingAccountBase& account,
                                                                               orv::ManagedObjectContext& context, qsizetype first,
                                                                               qsizetype count, orv::Error* error = nullptr);
 
 // The same page of a register whose length the caller counted (orvcCountRegisterRows) with no
 // change since, so the page need not count it again; a negative length reads as not counted
 // (the whole register is read and cut, as with unsaved changes).
-[[nodiscard]] std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterPageOfLength(const ORVCAccountingAccountBase& account,
+[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterPageOfLength(const ORVCAccountingAccountBase& account,
                                                                                       orv::ManagedObjectContext& context,
                                                                                       qsizetype accountRows, qsizetype first,
                                                                                       qsizetype count, orv::Error* error = nullptr);
@@ -85,13 +86,13 @@ public:
 // The keys of every row of the account's whole register in register order, read from the store
 // without making objects (the store sorts the account's rows). Null where the store alone cannot
 // answer (unsaved changes) or the read fails (the error set then).
-[[nodiscard]] std::optional<QList<orv::ManagedObjectID>> orvcFetchStoredRegisterKeys(const ORVCAccountingAccountBase& account,
+[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<QList<orv::ManagedObjectID>> orvcFetchStoredRegisterKeys(const ORVCAccountingAccountBase& account,
                                                                                      orv::ManagedObjectContext& context,
                                                                                      orv::Error* error = nullptr);
 
 // The rows of those keys (line items of the account, in register order as orvcFetchStoredRegisterKeys
 // gives them), held as orvcFetchRegisterRows holds them; keys of rows no longer stored are skipped.
-[[nodiscard]] std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRowsOfKeys(const ORVCAccountingAccountBase& account,
+[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRowsOfKeys(const ORVCAccountingAccountBase& account,
                                                                                     orv::ManagedObjectContext& context,
                                                                                     const QList<orv::ManagedObjectID>& keys,
                                                                                     orv::Error* error = nullptr);
@@ -108,7 +109,7 @@ struct ORVCAccountingNewestRegisterKeys {
     Outcome outcome = Outcome::Declined;
     QList<orv::ManagedObjectID> keys;
 };
-[[nodiscard]] ORVCAccountingNewestRegisterKeys orvcWalkNewestRegisterKeys(const ORVCAccountingAccountBase& account,
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingNewestRegisterKeys orvcWalkNewestRegisterKeys(const ORVCAccountingAccountBase& account,
                                                                           orv::ManagedObjectContext& context, qsizetype needed,
                                                                           std::optional<qsizetype> accountRows, bool newestFirst,
                                                                           orv::Error* error = nullptr);
@@ -116,7 +117,7 @@ struct ORVCAccountingNewestRegisterKeys {
 // The last line item in register order of each account (null for an account without one) among
 // those the query selects, in the accounts' order: one read per batch of accounts rather than one
 // an account. The query's order and limit do not apply. Accounts of the context only.
-[[nodiscard]] std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>> orvcFetchLastRegisterLineItems(
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>> orvcFetchLastRegisterLineItems(
     const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, orv::ManagedObjectContext& context, const ORVCAccountingRegisterQuery& query,
     orv::Error* error = nullptr);
 
@@ -128,12 +129,12 @@ struct ORVCAccountingNewestRegisterKeys {
 // any other query searches each account's line items, one statement for all of them. The query's
 // order and limit do not apply. Null where the store alone cannot answer (unsaved changes: see orv::fetchStoredValues);
 // the caller then reads the line items (orvcFetchLastRegisterLineItems).
-[[nodiscard]] std::optional<QList<orv::Decimal>>
+[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<QList<orv::Decimal>>
 orvcFetchStoredLastRunningBalances(const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, orv::ManagedObjectContext& context,
                                    const ORVCAccountingRegisterQuery& query);
 // The same for accounts given by their object ids (null ids answer 0), for callers that read the
 // accounts as stored values and make no objects of them.
-[[nodiscard]] std::optional<QList<orv::Decimal>> orvcFetchStoredLastRunningBalances(const QList<orv::ManagedObjectID>& accounts,
+[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<QList<orv::Decimal>> orvcFetchStoredLastRunningBalances(const QList<orv::ManagedObjectID>& accounts,
                                                                                     orv::ManagedObjectContext& context,
                                                                                     const ORVCAccountingRegisterQuery& query);
 
@@ -147,6 +148,6 @@ struct ORVCAccountingRegisterBalanceRow {
 // objects: only where the store alone decides them (the context without unsaved changes, see
 // orv::fetchStoredValues). Null when it cannot answer or the read fails; the caller then reads
 // the rows as objects (orvcFetchRegisterRows), which also sees unsaved changes.
-[[nodiscard]] std::optional<QList<ORVCAccountingRegisterBalanceRow>> orvcFetchStoredRegisterBalances(const ORVCAccountingAccountBase& account,
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT std::optional<QList<ORVCAccountingRegisterBalanceRow>> orvcFetchStoredRegisterBalances(const ORVCAccountingAccountBase& account,
                                                                                                      orv::ManagedObjectContext& context,
                                                                                                      const ORVCAccountingRegisterQuery& query);

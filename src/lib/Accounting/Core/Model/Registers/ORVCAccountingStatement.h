@@ -5,6 +5,7 @@
 // the remaining difference and whether it balances.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QList>
 #include <QString>
@@ -12,7 +13,7 @@
 class ORVCAccountingLineItem;
 class ORVCAccountingPrimaryAccount;
 
-class ORVCAccountingStatement : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingStatement : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Statement");
 

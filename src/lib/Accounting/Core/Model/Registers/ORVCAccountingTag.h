@@ -5,11 +5,12 @@
 // form of pName; both are set together.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QList>
 #include <QString>
 
-class ORVCAccountingTag : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTag : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Tag");
 

@@ -2,10 +2,11 @@
 // A search specification with the predicate it had when it was set, run in an accounting context.
 
 #include "Accounting/Core/Model/Search/ORVCAccountingTransactionSearchTerms.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Date.h"
 #include "platform/store/ManagedObject.h"
 
-class ORVCAccountingTransactionSearch {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingTransactionSearch {
 public:
     explicit ORVCAccountingTransactionSearch(std::shared_ptr<ORVCAccountingTransactionSearchSpecification> specification);
 

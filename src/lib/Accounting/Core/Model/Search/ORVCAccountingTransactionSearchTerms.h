@@ -5,6 +5,7 @@
 // an amount range matches by magnitude, so deposits and withdrawals alike. The words reach the
 // store only as bound arguments of the predicate, never as predicate text.
 
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Decimal.h"
 #include "platform/predicate/Predicate.h"
 
@@ -18,7 +19,7 @@
 class ORVCAccountingAccountBase;
 class ORVCAccountingContext;
 
-class ORVCAccountingTransactionSearchSpecification {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTransactionSearchSpecification {
 public:
     QString text() const { return m_text; }
     void setText(const QString& text) { m_text = text; }

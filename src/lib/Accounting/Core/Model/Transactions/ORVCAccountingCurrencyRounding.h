@@ -3,6 +3,8 @@
 // answer is shared: the context holds unchanged objects weakly, so a caller keeps the behaviour
 // alive rather than the currency. No currency rounds to 38 digits only (null).
 
+#include "Accounting/ORVAccountingExport.h"
+
 #include <memory>
 
 namespace orv {
@@ -10,4 +12,4 @@ class DecimalBehavior;
 }
 class ORVCAccountingCurrency;
 
-std::shared_ptr<const orv::DecimalBehavior> orvcRoundingBehavior(const std::shared_ptr<ORVCAccountingCurrency>& currency);
+ORV_ACCOUNTING_EXPORT std::shared_ptr<const orv::DecimalBehavior> orvcRoundingBehavior(const std::shared_ptr<ORVCAccountingCurrency>& currency);

@@ -15,6 +15,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemAmountValidation.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 
@@ -43,7 +44,7 @@ enum ORVCLineItemAttribute : quint64 {
     ORVCLineItemAttributeMatchType3SinceMark = 0x200,
 };
 
-class ORVCAccountingLineItem : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingLineItem : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("LineItem");
     using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;

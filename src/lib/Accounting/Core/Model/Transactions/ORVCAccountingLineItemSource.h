@@ -8,6 +8,7 @@
 // The application registers once, at start, which kinds count as imports and which as sync.
 
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 
@@ -27,7 +28,7 @@ inline const QString kORVCAccountingLineItemSourceYodlee = QStringLiteral("yodle
 inline const QString kORVCAccountingLineItemSourceSynced = QStringLiteral("synced");
 inline const QString kORVCAccountingLineItemSourceAdjustment = QStringLiteral("adjustment");
 
-class ORVCAccountingLineItemSource : public ORVCAccountingManagedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingLineItemSource : public ORVCAccountingManagedObject {
 public:
     inline static const QString EntityName = QStringLiteral("LineItemSource");
 

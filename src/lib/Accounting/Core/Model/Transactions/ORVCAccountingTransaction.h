@@ -16,6 +16,7 @@
 // The editing state is plain per-object state, used on the context's queue like the object.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 
@@ -33,7 +34,7 @@ class ORVCAccountingPrimaryAccount;
 class ORVCAccountingTransactionFileAttachment;
 class ORVCAccountingTransactionType;
 
-class ORVCAccountingTransaction : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTransaction : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("Transaction");
     using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;

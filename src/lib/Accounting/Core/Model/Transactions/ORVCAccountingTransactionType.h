@@ -5,6 +5,7 @@
 // reuse a base type under another name. The behaviour flags are computed from the base type.
 
 #include "Accounting/Core/Contexts/ORVCAccountingStampedObject.h"
+#include "Accounting/ORVAccountingExport.h"
 #include "platform/Date.h"
 
 #include <QList>
@@ -74,30 +75,30 @@ struct ORVCAccountingBuiltInTransactionType {
 
 // The behaviour flags of a base type; the entity answers them for its own.
 namespace ORVCAccountingBaseTypeFlags {
-bool securityRequired(qint64 baseType);
-bool securitySharesRequired(qint64 baseType);
-bool canTransferSecurityValue(qint64 baseType);
-bool canReinvestSecurityValue(qint64 baseType);
-bool opensSecurityPosition(qint64 baseType);
-bool closesSecurityPosition(qint64 baseType);
-bool splitsSecurityPosition(qint64 baseType);
-bool returnsSecurityCapital(qint64 baseType);
-bool movesSecurityPosition(qint64 baseType);
-bool transactionNumberRequired(qint64 baseType);
-bool accountDebit(qint64 baseType);
-bool accountCredit(qint64 baseType);
-bool sharesDebit(qint64 baseType);
-bool sharesCredit(qint64 baseType);
-bool cashTransactionType(qint64 baseType);
-bool securityIncomeTransactionType(qint64 baseType);
-bool securityExchangeTransactionType(qint64 baseType);
-bool securityAdjustmentTransactionType(qint64 baseType);
+ORV_ACCOUNTING_EXPORT bool securityRequired(qint64 baseType);
+ORV_ACCOUNTING_EXPORT bool securitySharesRequired(qint64 baseType);
+ORV_ACCOUNTING_EXPORT bool canTransferSecurityValue(qint64 baseType);
+ORV_ACCOUNTING_EXPORT bool canReinvestSecurityValue(qint64 baseType);
+ORV_ACCOUNTING_TESTS_EXPORT bool opensSecurityPosition(qint64 baseType);
+ORV_ACCOUNTING_EXPORT bool closesSecurityPosition(qint64 baseType);
+ORV_ACCOUNTING_TESTS_EXPORT bool splitsSecurityPosition(qint64 baseType);
+ORV_ACCOUNTING_TESTS_EXPORT bool returnsSecurityCapital(qint64 baseType);
+ORV_ACCOUNTING_TESTS_EXPORT bool movesSecurityPosition(qint64 baseType);
+ORV_ACCOUNTING_TESTS_EXPORT bool transactionNumberRequired(qint64 baseType);
+ORV_ACCOUNTING_EXPORT bool accountDebit(qint64 baseType);
+ORV_ACCOUNTING_EXPORT bool accountCredit(qint64 baseType);
+ORV_ACCOUNTING_TESTS_EXPORT bool sharesDebit(qint64 baseType);
+ORV_ACCOUNTING_TESTS_EXPORT bool sharesCredit(qint64 baseType);
+ORV_ACCOUNTING_EXPORT bool cashTransactionType(qint64 baseType);
+ORV_ACCOUNTING_EXPORT bool securityIncomeTransactionType(qint64 baseType);
+ORV_ACCOUNTING_EXPORT bool securityExchangeTransactionType(qint64 baseType);
+ORV_ACCOUNTING_EXPORT bool securityAdjustmentTransactionType(qint64 baseType);
 } // namespace ORVCAccountingBaseTypeFlags
 
 class ORVCAccountingTransactionType;
 using ORVCAccountingTransactionTypeRef = std::shared_ptr<ORVCAccountingTransactionType>;
 
-class ORVCAccountingTransactionType : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTransactionType : public ORVCAccountingStampedObject {
 public:
     inline static const QString EntityName = QStringLiteral("TransactionType");
 

@@ -8,6 +8,7 @@
 // batch is seen at the next question once the context has processed its pending changes.
 
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/ORVAccountingExport.h"
 
 #include <QHash>
 
@@ -15,7 +16,7 @@
 
 class ORVCAccountingContext;
 
-class ORVCAccountingTransactionTypeCache {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingTransactionTypeCache {
 public:
     explicit ORVCAccountingTransactionTypeCache(std::shared_ptr<ORVCAccountingContext> accountingContext);
     ~ORVCAccountingTransactionTypeCache();
