@@ -60,7 +60,7 @@ ORV_MACOS_SUPPORT_EXPORT void enumerateChildViewControllers(ORVMViewController* 
 
 // The window's frame as "x y width height", and back (false for text that is no frame).
 ORV_MACOS_SUPPORT_TESTS_EXPORT QString frameString(const QWidget* window);
-bool setFrameFromString(QWidget* window, const QString& frame);
+ORV_MACOS_SUPPORT_TESTS_EXPORT bool setFrameFromString(QWidget* window, const QString& frame);
 
 // Split views: dividers are the gaps between panes; a divider's position is the far edge of the
 // pane before it along the split axis.
