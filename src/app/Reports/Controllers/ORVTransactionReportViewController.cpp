@@ -1,6 +1,7 @@
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 
 #include "Reports/Presenters/ORVReportHeldObjects.h"
+#include "Reports/Presenters/ORVReportPageWrites.h"
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -337,13 +338,12 @@ ORVLineItemTableEditing* ORVTransactionReportTableSource::editing() const
 
 std::shared_ptr<ORVCAccountingContext> ORVTransactionReportTableSource::Editing::contextForEditing() const
 {
-    ORVCalculationEnvironment* environment = m_report ? m_report->calculationEnvironment() : nullptr;
-    return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    return m_report ? ORVReportPageWrites(m_report->document(), m_report->calculationEnvironment()).makeWritingContext() : nullptr;
 }
 
 void ORVTransactionReportTableSource::Editing::finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
                                                              const std::function<void()>& committed,
-                                                             const std::function<void(bool)>& completion, const QString&)
+                                                             const std::function<void(bool)>& completion, const QString& actionName)
 {
     if (answeredWithoutCommit(context, commit, completion))
         return;
@@ -352,18 +352,20 @@ void ORVTransactionReportTableSource::Editing::finishEditing(const std::shared_p
             completion(outcome);
     };
     QPointer<ORVTransactionReportViewController> report = m_report;
-    context->commitChangesAndContinue([report, tell, committed](bool success, const orv::Error& error) {
-        if (!report) {
-            tell(success);
-            return;
-        }
-        if (success) {
-            if (committed)
-                committed();
-            report->setNeedsRefreshDataForViewIncludeChildren(true, true);
-        } else {
-            report->presentError(error);
-        }
-        report->refreshDataForViewIfNeeded([tell, success](bool) { tell(success); });
-    });
+    if (!report) {
+        tell(false);
+        return;
+    }
+    const orv::Error error =
+        ORVReportPageWrites(report->document(), report->calculationEnvironment())
+            .commit(context, actionName.isEmpty() ? QCoreApplication::translate("text", "Edit Transaction") : actionName);
+    const bool success = error.isNull();
+    if (success) {
+        if (committed)
+            committed();
+        report->setNeedsRefreshDataForViewIncludeChildren(true, true);
+    } else {
+        report->presentError(error); // the reason, in words, on the report's window
+    }
+    report->refreshDataForViewIfNeeded([tell, success](bool) { tell(success); });
 }
