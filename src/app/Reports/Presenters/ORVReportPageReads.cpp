@@ -4,8 +4,13 @@
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 
 namespace ORVReportPageReads {
 
@@ -34,6 +39,38 @@ ORVDisplayableItem registerItemForAccount(const std::shared_ptr<ORVCAccountingCo
     context->performBlockAndWait([&] {
         item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(
             accountID, ORVPrimaryAccountPresenterFactory::RegisterMode, lineItemIDs, std::nullopt, false, context);
+    });
+    return item;
+}
+
+SourceAccountIDs readSourceAccountIDsByTaxable(const std::shared_ptr<ORVCAccountingContext>& context,
+                                               const std::shared_ptr<ORVCAccountingReportAccountConfiguration>& sources,
+                                               qint64 accountsType)
+{
+    SourceAccountIDs ids;
+    if (!context || !sources)
+        return ids;
+    context->performBlockAndWait([&] {
+        for (const auto& account : sources->workingSourceAccountsForAccountingContext(*context, accountsType))
+            if (account)
+                (account->taxable() ? ids.taxable : ids.nonTaxable).insert(account->uniqueId());
+    });
+    return ids;
+}
+
+ORVDisplayableItem registerItemForTransactionOfLineItem(const std::shared_ptr<ORVCAccountingContext>& context, const QString& lineItemID)
+{
+    ORVDisplayableItem item;
+    if (!context)
+        return item;
+    context->performBlockAndWait([&] {
+        const auto lineItem = lineItemForId(*context, lineItemID);
+        const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+        const auto main = transaction ? transaction->mainLineItem() : nullptr;
+        const auto account = main ? std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(main->account()) : nullptr;
+        if (account)
+            item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
+                account.get(), ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{main->uniqueID()}, std::nullopt, false);
     });
     return item;
 }

@@ -6,6 +6,7 @@
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,7 @@
 
 class ORVCAccountingContext;
 class ORVCAccountingCurrencyInfo;
+class ORVCAccountingReportAccountConfiguration;
 
 namespace ORVReportPageReads {
 
@@ -29,5 +31,19 @@ ReportCurrency readReportCurrency(const std::shared_ptr<ORVCAccountingContext>& 
 // The account's register, showing the line items when some are given.
 ORVDisplayableItem registerItemForAccount(const std::shared_ptr<ORVCAccountingContext>& context, const QString& accountID,
                                           const std::optional<QStringList>& lineItemIDs = std::nullopt);
+
+// The identifiers of the accounts the selection works on (of the accounts type), split by their
+// taxable flag (never set counts as not taxable).
+struct SourceAccountIDs {
+    QSet<QString> taxable;
+    QSet<QString> nonTaxable;
+};
+SourceAccountIDs readSourceAccountIDsByTaxable(const std::shared_ptr<ORVCAccountingContext>& context,
+                                               const std::shared_ptr<ORVCAccountingReportAccountConfiguration>& sources,
+                                               qint64 accountsType);
+
+// The register of the account whose transaction holds the line item, showing the transaction's
+// main line item; null when the line item is gone.
+ORVDisplayableItem registerItemForTransactionOfLineItem(const std::shared_ptr<ORVCAccountingContext>& context, const QString& lineItemID);
 
 } // namespace ORVReportPageReads
