@@ -1,16 +1,12 @@
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 
 #include "Reports/Presenters/ORVReportHeldObjects.h"
+#include "Reports/Presenters/ORVReportPageReads.h"
 #include "Reports/Presenters/ORVReportPageWrites.h"
 
-#include "Shell/Public/ORVAccountingContextUIState.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
-#include "TransactionEntry/Public/ORVLineItemTabularRows.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
@@ -127,13 +123,8 @@ void ORVTransactionReportViewController::refreshDataForReportRootConfiguration(c
         configuration = shown->transactionConfigurationOverSameRows();
     if (!configuration || !m_accountingContext)
         return;
-    QString currencyID = configuration->currencyID();
-    m_accountingContext->performBlockAndWait([&] {
-        m_heldObjects = ORVReportHeldObjects::accountsAndCurrencies(*m_accountingContext->managedObjectContext());
-        if (currencyID.isEmpty())
-            if (const auto currency = ORVAccountingContextUIState::displayCurrency(*m_accountingContext))
-                currencyID = currency->uniqueId();
-    });
+    m_heldObjects = ORVReportHeldObjects::readAccountsAndCurrencies(m_accountingContext);
+    const QString currencyID = ORVReportPageReads::readReportCurrency(m_accountingContext, configuration->currencyID()).currencyID;
     const auto period = configuration->datePeriodIndexConfiguration();
     addCalculationOperation(std::make_shared<ORVLineItemReportOperation>(configuration, period ? period->periodIndex() : 0, currencyID,
                                                                          std::weak_ptr<ORVLineItemReportOperationConsumer>(run)),
@@ -223,11 +214,7 @@ void ORVTransactionReportViewController::fileExportControllerWriteSection(QObjec
     for (const ORVTransactionReportAccountContainer& container : m_lineItemContainers) {
         writer.writeColumnValue(container.accountName, 1);
         writer.writeNewRow(1);
-        m_accountingContext->performBlockAndWait([&] {
-            const auto lineItems =
-                ORVReportHeldObjects::lineItemsWithIDs(*m_accountingContext->managedObjectContext(), container.lineItemObjectIDs);
-            ORVLineItemTabularRows::writeLineItems(lineItems, true, writer);
-        });
+        ORVReportHeldObjects::writeLineItemsWithIDs(m_accountingContext, container.lineItemObjectIDs, writer);
     }
 }
 
@@ -299,7 +286,7 @@ std::optional<ORVLineItemTableLineItems> ORVTransactionReportTableSource::lineIt
     if (!shown || !context)
         return ORVLineItemTableLineItems();
     // Read together: the faults of one section load in a few reads when the first is used.
-    return ORVReportHeldObjects::lineItemsWithIDs(*context->managedObjectContext(), shown->lineItemObjectIDs);
+    return ORVReportHeldObjects::lineItemsWithIDs(context, shown->lineItemObjectIDs);
 }
 
 std::shared_ptr<ORVCAccountingContext> ORVTransactionReportTableSource::readingContext() const
