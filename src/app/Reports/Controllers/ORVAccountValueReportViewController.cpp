@@ -5,17 +5,14 @@
 #include "Reports/Charts/ORVPieChartView.h"
 #include "Reports/ORVReportsActions.h"
 #include "Reports/Presenters/ORVAccountValueReportExport.h"
+#include "Reports/Presenters/ORVReportPageReads.h"
 #include "Reports/Public/ORVAccountValueReportOperation.h"
 #include "Reports/Public/ORVReportTimelineController.h"
 
-#include "Shell/Public/ORVAccountingContextUIState.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
@@ -432,12 +429,9 @@ void ORVAccountValueReportViewController::refreshDataForReportRootConfiguration(
     m_calendar = calendar();
     QString currencyID = configuration->currencyID();
     if (const auto context = mainQueueAccountingContext()) {
-        context->performBlockAndWait([&] {
-            m_fiscalBoundary = ORVAccountingContextUIState::fiscalBoundary(*context);
-            if (currencyID.isEmpty())
-                if (const auto currency = ORVAccountingContextUIState::displayCurrency(*context))
-                    currencyID = currency->uniqueId();
-        });
+        const auto currency = ORVReportPageReads::readReportCurrency(context, currencyID);
+        m_fiscalBoundary = currency.fiscalBoundary;
+        currencyID = currency.currencyID;
     }
     updateChartData();
     ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
@@ -714,11 +708,7 @@ void ORVAccountValueReportViewController::showSourceAccount(const QString& accou
     const auto context = mainQueueAccountingContext();
     if (!context || accountID.isEmpty())
         return;
-    ORVDisplayableItem item;
-    context->performBlockAndWait([&] {
-        if (const auto account = context->primaryAccountForId(accountID))
-            item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(account.get(), 1, std::nullopt, std::nullopt, false);
-    });
+    const ORVDisplayableItem item = ORVReportPageReads::registerItemForAccount(context, accountID);
     if (item.isNull())
         return;
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), item);

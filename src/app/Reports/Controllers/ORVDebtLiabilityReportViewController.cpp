@@ -2,21 +2,15 @@
 
 #include "Reports/Charts/ORVChartSupport.h"
 #include "Reports/ORVReportsActions.h"
+#include "Reports/Presenters/ORVReportPageReads.h"
+#include "Reports/Presenters/ORVReportPageWrites.h"
 #include "Reports/Public/ORVAccountValueReportOperation.h"
 #include "Reports/Public/ORVReportTimelineController.h"
 
-#include "Shell/Public/ORVAccountingContextUIState.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRate.h"
-#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
-#include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
-#include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
@@ -390,16 +384,10 @@ void ORVDebtLiabilityReportViewController::refreshDataForReportRootConfiguration
     const auto context = mainQueueAccountingContext();
     if (!configuration || !context)
         return;
-    QString currencyID = configuration->currencyID();
-    std::shared_ptr<ORVCAccountingCurrencyInfo> currencyInfo;
-    context->performBlockAndWait([&] {
-        m_fiscalBoundary = ORVAccountingContextUIState::fiscalBoundary(*context);
-        if (currencyID.isEmpty())
-            if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
-                currencyID = display->uniqueId();
-        const auto currency = currencyID.isEmpty() ? nullptr : context->currencyForId(currencyID);
-        currencyInfo = currency ? currency->currencyInfo() : nullptr;
-    });
+    const auto currency = ORVReportPageReads::readReportCurrency(context, configuration->currencyID());
+    const QString& currencyID = currency.currencyID;
+    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo = currency.info;
+    m_fiscalBoundary = currency.fiscalBoundary;
 
     // The bars: the timeline is made once, with the report's fiscal boundary and calendar, and
     // told of the definition and its currency at every refresh.
@@ -520,41 +508,18 @@ bool ORVDebtLiabilityReportViewController::applyAdditionalLoanAmount(const QStri
     for (const auto& row : m_accountSummaries)
         if (row.accountID == accountID)
             shown = &row;
-    ORVCalculationEnvironment* environment = calculationEnvironment();
-    const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
-    if (!shown || !context)
+    const ORVReportPageWrites writes(document(), calculationEnvironment());
+    if (!shown || !writes.canWrite())
         return false;
-    const std::optional<orv::Decimal> typed = shown->variableAdditionalPrincipal ? std::optional<orv::Decimal>(shown->variableAdditionalPrincipal->absolute())
-                                                                                 : std::nullopt;
-    const QString reportCurrencyID = m_currency ? m_currency->currencyId() : QString();
+    const std::optional<orv::Decimal> typed =
+        shown->variableAdditionalPrincipal ? std::optional<orv::Decimal>(shown->variableAdditionalPrincipal->absolute()) : std::nullopt;
     bool stored = false;
-    context->performBlockAndWait([&] {
-        const auto loans = loanContextExtension(*context);
-        const auto info = loans ? loans->findLoanAccountInfo(accountID, QString(), false) : nullptr;
-        const auto account = context->primaryAccountForId(accountID);
-        if (!info || !account)
-            return; // a card or a plain liability has no loan information
-        // The typed amount is in the report currency; the loan keeps its own.
-        std::optional<orv::Decimal> amount = typed;
-        const auto loanCurrency = account->currency();
-        if (amount && loanCurrency && !reportCurrencyID.isEmpty() && loanCurrency->uniqueId() != reportCurrencyID) {
-            const auto rates = orvcExchangeRateContextExtension(*context);
-            const auto rate = rates ? rates->exchangeRateForSourceCurrency(loanCurrency->uniqueId(), reportCurrencyID) : nullptr;
-            const auto value = rate ? rate->exchangeRate() : std::nullopt;
-            if (!value || value->isZero())
-                return; // never applied at a rate of 1
-            amount = amount->dividing(*value, loanCurrency->behavior().get());
-        }
-        stored = info->setExtraPrincipalAmount(amount);
-    });
-    if (!stored)
-        return false;
-    orv::Error error;
-    if (!context->commitChangesAndWait(&error)) {
+    if (const orv::Error error = writes.storeExtraPrincipal(accountID, typed, m_currency ? m_currency->currencyId() : QString(), &stored);
+        !error.isNull()) {
         presentError(error);
         return false;
     }
-    return true;
+    return stored;
 }
 
 // ---- Drill-downs ----
@@ -570,12 +535,7 @@ void ORVDebtLiabilityReportViewController::showSourceAccount(const QString& acco
     const auto context = mainQueueAccountingContext();
     if (!context || accountID.isEmpty())
         return;
-    ORVDisplayableItem item;
-    context->performBlockAndWait([&] {
-        item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(accountID, ORVPrimaryAccountPresenterFactory::RegisterMode,
-                                                                                         std::nullopt, std::nullopt, false, context);
-    });
-    navigateForwardToItem(item);
+    navigateForwardToItem(ORVReportPageReads::registerItemForAccount(context, accountID));
 }
 
 void ORVDebtLiabilityReportViewController::showBarGroup(qint64 barGroup)

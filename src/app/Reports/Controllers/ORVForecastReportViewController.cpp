@@ -2,13 +2,10 @@
 
 #include "Reports/ORVReportsActions.h"
 
-#include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Reports/Presenters/ORVReportPageReads.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
@@ -331,14 +328,9 @@ void ORVForecastReportViewController::refreshDataForReportRootConfiguration(cons
     const auto context = mainQueueAccountingContext();
     if (!configuration || !context)
         return;
-    QString currencyID = configuration->currencyID();
-    context->performBlockAndWait([&] {
-        if (currencyID.isEmpty())
-            if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
-                currencyID = display->uniqueId();
-        const auto currency = currencyID.isEmpty() ? nullptr : context->currencyForId(currencyID);
-        m_currency = currency ? currency->currencyInfo() : nullptr;
-    });
+    const auto currency = ORVReportPageReads::readReportCurrency(context, configuration->currencyID());
+    const QString& currencyID = currency.currencyID;
+    m_currency = currency.info;
     auto daily = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
     daily->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitDay, 1));
     const auto operation = std::make_shared<ORVForecastReportOperation>(configuration->sourceAccounts(), *configuration, daily, currencyID,
@@ -440,13 +432,7 @@ void ORVForecastReportViewController::showLineItemDetails(const ORVForecastOpera
         const auto context = mainQueueAccountingContext();
         if (!context)
             return;
-        ORVDisplayableItem item;
-        const QString accountID = owner->accountID;
-        context->performBlockAndWait([&] {
-            item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(
-                accountID, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{entry.lineItemID}, std::nullopt, false, context);
-        });
-        navigateForwardToItem(item);
+        navigateForwardToItem(ORVReportPageReads::registerItemForAccount(context, owner->accountID, QStringList{entry.lineItemID}));
         return;
     }
     ORVMAlert alert = ORVMAlert::make(forecastPageText("Forecasted Transaction"));
@@ -480,12 +466,7 @@ void ORVForecastReportViewController::showAccountDetails(const QString& accountI
         const auto context = mainQueueAccountingContext();
         if (!context)
             return;
-        ORVDisplayableItem item;
-        context->performBlockAndWait([&] {
-            item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(
-                accountID, ORVPrimaryAccountPresenterFactory::RegisterMode, std::nullopt, std::nullopt, false, context);
-        });
-        navigateForwardToItem(item);
+        navigateForwardToItem(ORVReportPageReads::registerItemForAccount(context, accountID));
         return;
     }
     auto narrowed = sources ? sources->copy() : std::make_shared<ORVCAccountingReportAccountConfiguration>();

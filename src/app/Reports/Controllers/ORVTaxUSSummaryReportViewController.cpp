@@ -1,25 +1,19 @@
 #include "Reports/Controllers/ORVTaxUSSummaryReportViewController.h"
 
 #include "Reports/ORVReportsActions.h"
+#include "Reports/Presenters/ORVReportPageReads.h"
 
-#include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -155,19 +149,10 @@ void ORVTaxUSSummaryReportViewController::refreshDataForReportRootConfiguration(
         return;
 
     // The source accounts split by their taxable flag (never set counts as not taxable).
-    QString currencyID = configuration->currencyID();
-    QSet<QString> taxableIDs;
-    QSet<QString> nonTaxableIDs;
-    context->performBlockAndWait([&] {
-        if (currencyID.isEmpty())
-            if (const auto currency = ORVAccountingContextUIState::displayCurrency(*context))
-                currencyID = currency->uniqueId();
-        const auto sources = configuration->sourceAccounts();
-        for (const auto& account : sources ? sources->workingSourceAccountsForAccountingContext(*context, taxReportAccountsType)
-                                           : ORVCAccountingReportAccountList())
-            if (account)
-                (account->taxable() ? taxableIDs : nonTaxableIDs).insert(account->uniqueId());
-    });
+    const QString currencyID = ORVReportPageReads::readReportCurrency(context, configuration->currencyID()).currencyID;
+    const auto split = ORVReportPageReads::readSourceAccountIDsByTaxable(context, configuration->sourceAccounts(), taxReportAccountsType);
+    const QSet<QString>& taxableIDs = split.taxable;
+    const QSet<QString>& nonTaxableIDs = split.nonTaxable;
     const auto sideAccounts = [](const QSet<QString>& ids) {
         auto accounts = std::make_shared<ORVCAccountingReportAccountConfiguration>();
         accounts->setIncludedAccountIDs(ids);
@@ -554,14 +539,9 @@ void ORVTaxUSSummaryReportViewController::navigateToDestinationAccountSummaries(
     const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : mainQueueAccountingContext();
     if (!configuration || !context)
         return;
-    QSet<QString> sourceIDs;
-    context->performBlockAndWait([&] {
-        const auto sources = configuration->sourceAccounts();
-        for (const auto& account : sources ? sources->workingSourceAccountsForAccountingContext(*context, taxReportDrillDownAccountsType)
-                                           : ORVCAccountingReportAccountList())
-            if (account && account->taxable() == taxableSourceAccounts)
-                sourceIDs.insert(account->uniqueId());
-    });
+    const auto split =
+        ORVReportPageReads::readSourceAccountIDsByTaxable(context, configuration->sourceAccounts(), taxReportDrillDownAccountsType);
+    const QSet<QString>& sourceIDs = taxableSourceAccounts ? split.taxable : split.nonTaxable;
     auto spending = std::make_shared<ORVCAccountingReportCategorySpendingConfiguration>();
     auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
     sources->setIncludedAccountIDs(sourceIDs);
@@ -623,16 +603,7 @@ void ORVTaxUSSummaryReportViewController::showSale(const ORVTaxUSCapitalGainsSum
     const auto context = mainQueueAccountingContext();
     if (!item || !context)
         return;
-    ORVDisplayableItem target;
-    context->performBlockAndWait([&] {
-        const auto lineItem = lineItemForId(*context, item->lineItemID);
-        const auto transaction = lineItem ? lineItem->transaction() : nullptr;
-        const auto main = transaction ? transaction->mainLineItem() : nullptr;
-        const auto account = main ? std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(main->account()) : nullptr;
-        if (account)
-            target = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(account.get(), 1, QStringList{main->uniqueID()},
-                                                                                           std::nullopt, false);
-    });
+    const ORVDisplayableItem target = ORVReportPageReads::registerItemForTransactionOfLineItem(context, item->lineItemID);
     // A sale whose line item is gone opens nothing.
     if (target.isNull())
         return;

@@ -1,15 +1,12 @@
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 
 #include "Reports/Presenters/ORVReportHeldObjects.h"
+#include "Reports/Presenters/ORVReportPageReads.h"
+#include "Reports/Presenters/ORVReportPageWrites.h"
 
-#include "Shell/Public/ORVAccountingContextUIState.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
-#include "TransactionEntry/Public/ORVLineItemTabularRows.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
@@ -126,13 +123,8 @@ void ORVTransactionReportViewController::refreshDataForReportRootConfiguration(c
         configuration = shown->transactionConfigurationOverSameRows();
     if (!configuration || !m_accountingContext)
         return;
-    QString currencyID = configuration->currencyID();
-    m_accountingContext->performBlockAndWait([&] {
-        m_heldObjects = ORVReportHeldObjects::accountsAndCurrencies(*m_accountingContext->managedObjectContext());
-        if (currencyID.isEmpty())
-            if (const auto currency = ORVAccountingContextUIState::displayCurrency(*m_accountingContext))
-                currencyID = currency->uniqueId();
-    });
+    m_heldObjects = ORVReportHeldObjects::readAccountsAndCurrencies(m_accountingContext);
+    const QString currencyID = ORVReportPageReads::readReportCurrency(m_accountingContext, configuration->currencyID()).currencyID;
     const auto period = configuration->datePeriodIndexConfiguration();
     addCalculationOperation(std::make_shared<ORVLineItemReportOperation>(configuration, period ? period->periodIndex() : 0, currencyID,
                                                                          std::weak_ptr<ORVLineItemReportOperationConsumer>(run)),
@@ -222,11 +214,7 @@ void ORVTransactionReportViewController::fileExportControllerWriteSection(QObjec
     for (const ORVTransactionReportAccountContainer& container : m_lineItemContainers) {
         writer.writeColumnValue(container.accountName, 1);
         writer.writeNewRow(1);
-        m_accountingContext->performBlockAndWait([&] {
-            const auto lineItems =
-                ORVReportHeldObjects::lineItemsWithIDs(*m_accountingContext->managedObjectContext(), container.lineItemObjectIDs);
-            ORVLineItemTabularRows::writeLineItems(lineItems, true, writer);
-        });
+        ORVReportHeldObjects::writeLineItemsWithIDs(m_accountingContext, container.lineItemObjectIDs, writer);
     }
 }
 
@@ -298,7 +286,7 @@ std::optional<ORVLineItemTableLineItems> ORVTransactionReportTableSource::lineIt
     if (!shown || !context)
         return ORVLineItemTableLineItems();
     // Read together: the faults of one section load in a few reads when the first is used.
-    return ORVReportHeldObjects::lineItemsWithIDs(*context->managedObjectContext(), shown->lineItemObjectIDs);
+    return ORVReportHeldObjects::lineItemsWithIDs(context, shown->lineItemObjectIDs);
 }
 
 std::shared_ptr<ORVCAccountingContext> ORVTransactionReportTableSource::readingContext() const
@@ -337,13 +325,12 @@ ORVLineItemTableEditing* ORVTransactionReportTableSource::editing() const
 
 std::shared_ptr<ORVCAccountingContext> ORVTransactionReportTableSource::Editing::contextForEditing() const
 {
-    ORVCalculationEnvironment* environment = m_report ? m_report->calculationEnvironment() : nullptr;
-    return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    return m_report ? ORVReportPageWrites(m_report->document(), m_report->calculationEnvironment()).makeWritingContext() : nullptr;
 }
 
 void ORVTransactionReportTableSource::Editing::finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
                                                              const std::function<void()>& committed,
-                                                             const std::function<void(bool)>& completion, const QString&)
+                                                             const std::function<void(bool)>& completion, const QString& actionName)
 {
     if (answeredWithoutCommit(context, commit, completion))
         return;
@@ -352,18 +339,20 @@ void ORVTransactionReportTableSource::Editing::finishEditing(const std::shared_p
             completion(outcome);
     };
     QPointer<ORVTransactionReportViewController> report = m_report;
-    context->commitChangesAndContinue([report, tell, committed](bool success, const orv::Error& error) {
-        if (!report) {
-            tell(success);
-            return;
-        }
-        if (success) {
-            if (committed)
-                committed();
-            report->setNeedsRefreshDataForViewIncludeChildren(true, true);
-        } else {
-            report->presentError(error);
-        }
-        report->refreshDataForViewIfNeeded([tell, success](bool) { tell(success); });
-    });
+    if (!report) {
+        tell(false);
+        return;
+    }
+    const orv::Error error =
+        ORVReportPageWrites(report->document(), report->calculationEnvironment())
+            .commit(context, actionName.isEmpty() ? QCoreApplication::translate("text", "Edit Transaction") : actionName);
+    const bool success = error.isNull();
+    if (success) {
+        if (committed)
+            committed();
+        report->setNeedsRefreshDataForViewIncludeChildren(true, true);
+    } else {
+        report->presentError(error); // the reason, in words, on the report's window
+    }
+    report->refreshDataForViewIfNeeded([tell, success](bool) { tell(success); });
 }

@@ -1,5 +1,8 @@
 #include "Reports/Presenters/ORVReportHeldObjects.h"
 
+#include "TransactionEntry/Public/ORVLineItemTabularRows.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
@@ -23,4 +26,27 @@ QList<std::shared_ptr<ORVCAccountingLineItem>> ORVReportHeldObjects::lineItemsWi
         if (auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object); lineItem && !lineItem->isDeleted())
             lineItems.append(std::move(lineItem));
     return lineItems;
+}
+
+QList<orv::ManagedObjectRef> ORVReportHeldObjects::readAccountsAndCurrencies(const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    QList<orv::ManagedObjectRef> held;
+    if (context)
+        context->performBlockAndWait([&] { held = accountsAndCurrencies(*context->managedObjectContext()); });
+    return held;
+}
+
+QList<std::shared_ptr<ORVCAccountingLineItem>> ORVReportHeldObjects::lineItemsWithIDs(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                                      const QList<orv::ManagedObjectID>& ids)
+{
+    return context ? lineItemsWithIDs(*context->managedObjectContext(), ids) : QList<std::shared_ptr<ORVCAccountingLineItem>>();
+}
+
+void ORVReportHeldObjects::writeLineItemsWithIDs(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                 const QList<orv::ManagedObjectID>& ids, ORVFTabularDataWriter& writer)
+{
+    if (!context)
+        return;
+    context->performBlockAndWait(
+        [&] { ORVLineItemTabularRows::writeLineItems(lineItemsWithIDs(*context->managedObjectContext(), ids), true, writer); });
 }

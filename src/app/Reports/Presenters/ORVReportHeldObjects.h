@@ -8,10 +8,14 @@
 
 #include <QList>
 
+#include <memory>
+
 namespace orv {
 class ManagedObjectContext;
 }
+class ORVCAccountingContext;
 class ORVCAccountingLineItem;
+class ORVFTabularDataWriter;
 
 namespace ORVReportHeldObjects {
 
@@ -21,5 +25,16 @@ QList<orv::ManagedObjectRef> accountsAndCurrencies(orv::ManagedObjectContext& co
 // The line items of the identifiers, in order (one read for all of them); identifiers that name
 // nothing, or an object deleted since, are left out.
 QList<std::shared_ptr<ORVCAccountingLineItem>> lineItemsWithIDs(orv::ManagedObjectContext& context, const QList<orv::ManagedObjectID>& ids);
+
+// ---- The same for a page's context (nothing without one) ----
+
+// accountsAndCurrencies, read on the context's queue.
+QList<orv::ManagedObjectRef> readAccountsAndCurrencies(const std::shared_ptr<ORVCAccountingContext>& context);
+// lineItemsWithIDs of the context's objects; call on its queue (a main-queue context: the main thread).
+QList<std::shared_ptr<ORVCAccountingLineItem>> lineItemsWithIDs(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                const QList<orv::ManagedObjectID>& ids);
+// Writes the line items of the identifiers as exported rows, read on the context's queue.
+void writeLineItemsWithIDs(const std::shared_ptr<ORVCAccountingContext>& context, const QList<orv::ManagedObjectID>& ids,
+                           ORVFTabularDataWriter& writer);
 
 } // namespace ORVReportHeldObjects

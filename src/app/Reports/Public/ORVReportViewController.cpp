@@ -1,6 +1,7 @@
 #include "Reports/Public/ORVReportViewController.h"
 
 #include "Reports/ORVReportsActions.h"
+#include "Reports/Presenters/ORVReportPageWrites.h"
 #include "Reports/Public/ORVReportDefinitionValue.h"
 
 #include "ImportExport/Public/ORVFileExportController.h"
@@ -347,27 +348,18 @@ void ORVReportViewController::exportData(QObject*)
 void ORVReportViewController::saveReport(QObject*)
 {
     const auto definition = reportDefinition();
-    ORVCalculationEnvironment* environment = calculationEnvironment();
-    const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
-    if (!definition || !context)
+    const ORVReportPageWrites writes(document(), calculationEnvironment());
+    if (!definition || !writes.canWrite())
         return;
-    ORVCAccountingReportDefinitionRef saved;
-    context->performBlockAndWait([&] {
-        const auto reports = reportContextExtension(*context);
-        orv::Error insertError;
-        const auto report = reports ? reports->insertOrUpdateReportWithDefinition(definition, true, &insertError) : nullptr;
-        if (report)
-            saved = report->copyReportDefinition();
-    });
-    if (!saved)
-        return; // an insert that gives no report changes nothing
     // The page takes the saved definition only once it is in the document: after a failed commit
     // it keeps showing the unsaved report, which the next refresh still finds.
-    orv::Error error;
-    if (!context->commitChangesAndWait(&error)) {
+    ORVCAccountingReportDefinitionRef saved;
+    if (const orv::Error error = writes.saveReportDefinition(definition, &saved); !error.isNull()) {
         presentError(error);
         return;
     }
+    if (!saved)
+        return; // an insert that gives no report changes nothing
     m_displayableItemIdentifier = saved->reportUniqueID();
     setReportDefinition(saved);
 }

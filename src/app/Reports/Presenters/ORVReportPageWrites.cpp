@@ -1,0 +1,127 @@
+#include "Reports/Presenters/ORVReportPageWrites.h"
+
+#include "Shell/Public/ORVCalculationEnvironment.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRate.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
+#include "Accounting/Reports/Model/ORVCAccountingReport.h"
+#include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QCoreApplication>
+
+ORVReportPageWrites::ORVReportPageWrites(ORVDocument* document, ORVCalculationEnvironment* environment)
+    : m_document(document), m_environment(environment)
+{
+}
+
+bool ORVReportPageWrites::canWrite() const
+{
+    return ORVDocumentAccess(m_document).canWrite() || m_environment;
+}
+
+std::shared_ptr<ORVCAccountingContext> ORVReportPageWrites::makeWritingContext(orv::Error* error) const
+{
+    const ORVDocumentAccess access(m_document);
+    if (access.canWrite())
+        return access.makeWritingContext(error);
+    auto context = m_environment ? m_environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    if (!context && error)
+        *error = ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
+    return context;
+}
+
+orv::Error ORVReportPageWrites::commit(const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName) const
+{
+    const ORVDocumentAccess access(m_document);
+    if (access.canWrite())
+        return access.commit(context, actionName);
+    if (!context)
+        return ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
+    // A page outside a document's window commits its environment's context into the store itself.
+    orv::Error error;
+    bool committed = false;
+    context->performBlockAndWait([&] { committed = context->commitChangesAndWait(&error); });
+    return committed
+        ? orv::Error()
+        : ORVDocumentAccess::worded(error.isNull() ? orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError) : error);
+}
+
+orv::Error ORVReportPageWrites::writeIfChanged(const std::function<bool(ORVCAccountingContext& context)>& work,
+                                               const QString& actionName) const
+{
+    const ORVDocumentAccess access(m_document);
+    if (access.canWrite()) {
+        // Work that changes nothing leaves the child unchanged, and its commit writes nothing.
+        return access.write(
+            [&work](ORVCAccountingContext& context, orv::Error*) {
+                work(context);
+                return true;
+            },
+            actionName);
+    }
+    orv::Error error;
+    const auto context = makeWritingContext(&error);
+    if (!context)
+        return error;
+    bool changed = false;
+    context->performBlockAndWait([&] { changed = work(*context); });
+    return changed ? commit(context, actionName) : orv::Error();
+}
+
+orv::Error ORVReportPageWrites::saveReportDefinition(const ORVCAccountingReportDefinitionRef& definition,
+                                                     ORVCAccountingReportDefinitionRef* saved) const
+{
+    ORVCAccountingReportDefinitionRef made;
+    const orv::Error error = writeIfChanged(
+        [&](ORVCAccountingContext& context) {
+            const auto reports = reportContextExtension(context);
+            orv::Error insertError;
+            const auto report =
+                reports && definition ? reports->insertOrUpdateReportWithDefinition(definition, true, &insertError) : nullptr;
+            if (report)
+                made = report->copyReportDefinition();
+            return bool(report);
+        },
+        QCoreApplication::translate("text", "Save Report"));
+    if (saved)
+        *saved = error.isNull() ? made : nullptr;
+    return error;
+}
+
+orv::Error ORVReportPageWrites::storeExtraPrincipal(const QString& accountID, const std::optional<orv::Decimal>& typed,
+                                                    const QString& reportCurrencyID, bool* stored) const
+{
+    bool changed = false;
+    const orv::Error error = writeIfChanged(
+        [&](ORVCAccountingContext& context) {
+            const auto loans = loanContextExtension(context);
+            const auto info = loans ? loans->findLoanAccountInfo(accountID, QString(), false) : nullptr;
+            const auto account = context.primaryAccountForId(accountID);
+            if (!info || !account)
+                return false; // a card or a plain liability has no loan information
+            // The typed amount is in the report currency; the loan keeps its own.
+            std::optional<orv::Decimal> amount = typed;
+            const auto loanCurrency = account->currency();
+            if (amount && loanCurrency && !reportCurrencyID.isEmpty() && loanCurrency->uniqueId() != reportCurrencyID) {
+                const auto rates = orvcExchangeRateContextExtension(context);
+                const auto rate = rates ? rates->exchangeRateForSourceCurrency(loanCurrency->uniqueId(), reportCurrencyID) : nullptr;
+                const auto value = rate ? rate->exchangeRate() : std::nullopt;
+                if (!value || value->isZero())
+                    return false; // never applied at a rate of 1
+                amount = amount->dividing(*value, loanCurrency->behavior().get());
+            }
+            changed = info->setExtraPrincipalAmount(amount);
+            return changed;
+        },
+        QCoreApplication::translate("text", "Change Extra Principal"));
+    if (stored)
+        *stored = changed && error.isNull();
+    return error;
+}
