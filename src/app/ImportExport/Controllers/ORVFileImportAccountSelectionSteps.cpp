@@ -12,6 +12,7 @@
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 
 namespace {
