@@ -13,7 +13,7 @@
 // Target: the entry on the large account within 2x of the small one (its cost must not grow with
 // the account). Set-up (the small account, the pages) is not timed. Entries are dated after the
 // document's last transaction (the date generator's clock), as today's spending is.
-// Last run (this machine, shared): 279 ms vs 335 ms, 0.83x (met); vs the model alone 8.7x.
+// Last runs (this machine, shared, the account page): 145 ms vs 606 ms, 0.26x (met).
 
 #include "AccountPageShown.h"
 #include "AccountingBenchDocument.h"
