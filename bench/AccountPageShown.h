@@ -42,11 +42,15 @@ struct AccountPageServices {
     ~AccountPageServices() { ORVPrimaryAccountViewController::setEnvironment(ORVApplicationEnvironment()); }
 };
 
-// A window whose pages compute without a queue, on contexts the maker makes.
+// A window whose pages compute without a queue, on contexts the maker makes (writable ones by the
+// writing maker when there is one).
 class AccountPageWindow : public ORVMWindowController, public ORVCalculationEnvironmentProvider, public ORVCalculationEnvironment {
 public:
     using ContextMaker = std::function<std::shared_ptr<ORVCAccountingContext>()>;
-    explicit AccountPageWindow(ContextMaker makeContext) : m_makeContext(std::move(makeContext)) {}
+    explicit AccountPageWindow(ContextMaker makeContext, ContextMaker makeWritingContext = {})
+        : m_makeContext(std::move(makeContext)), m_makeWritingContext(std::move(makeWritingContext))
+    {
+    }
     ORVCalculationEnvironment* calculationEnvironment() override { return this; }
     void addCalculationOperation(const OperationPtr& operation, const ORVCalculationOwner&, Completion completion) override
     {
@@ -55,10 +59,14 @@ public:
     }
     void cancelAllCalculationOperationsForOwner(const ORVCalculationOwner&) override {}
     void pauseCalculationQueueWithBlock(std::function<void()> block) override { block(); }
-    std::shared_ptr<ORVCAccountingContext> makeNewAccountingContext(orv::ConcurrencyType, bool) override { return m_makeContext(); }
+    std::shared_ptr<ORVCAccountingContext> makeNewAccountingContext(orv::ConcurrencyType, bool writable) override
+    {
+        return writable && m_makeWritingContext ? m_makeWritingContext() : m_makeContext();
+    }
 
 private:
     ContextMaker m_makeContext;
+    ContextMaker m_makeWritingContext;
 };
 
 // The account page in its window, the account's item loaded and the first screen shown.

@@ -190,9 +190,9 @@ void documentScaleTimeRegisterOpen(benchmark::State& state, int transactions, Op
 
 void documentScaleFirstScreen(benchmark::State& state, int transactions)
 {
-    // The table's data source is cleared first, as a page closing does.
+    // The page's window is let go first, as a window closing does.
     const auto released = [](orvbench::RegisterTableFirstScreen* shown) {
-        shown->clearDataSource();
+        shown->close();
         delete shown;
     };
     documentScaleTimeRegisterOpen(

@@ -4,7 +4,8 @@
 //   RegisterBulkTypeChange     5,000 selected withdrawals of the account's register changed to
 //                              Deposit through the register's command; the amounts conflict, the
 //                              sheet is answered "Adjust Amounts" (the amounts are negated), the
-//                              edit is committed into the page's context and the register follows
+//                              edit is committed from its writing context into the account page's
+//                              context and the page's register follows (its refresh)
 //   _baseline                  the same type change and negations made through the model by hand
 //                              in a child context, the account's running balances held once,
 //                              saved into the same parent context
@@ -12,12 +13,13 @@
 // Target: within 2x. Every repetition starts from a fresh context over the unchanged document;
 // set-up (context, register, selection) is not timed.
 
+#include "AccountPageShown.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "OpenLargeDocument.h"
 #include "RatioReporter.h"
 
-#include "AccountViews/Presenters/ORVPlainAccountRegisterSource.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListSection.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
@@ -57,34 +59,6 @@ std::shared_ptr<ORVCAccountingContext> RegisterBulkEditMainContext()
     return accountingContext;
 }
 
-// The account page's register source, except that a finished edit is saved into the page's
-// context only: the shared document stays as it is for the next repetition.
-class RegisterBulkEditSource : public ORVPlainAccountRegisterSource {
-public:
-    using ORVPlainAccountRegisterSource::ORVPlainAccountRegisterSource;
-    std::shared_ptr<ORVCAccountingContext> mainContext;
-    std::shared_ptr<ORVCAccountingContext>
-    lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*, const ORVLineItemTableLineItems&) override
-    {
-        orv::Error error;
-        auto child = mainContext->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, &error);
-        requireSuccess(bool(child), "child context", error);
-        mainContext->attachChildContext(child);
-        return child;
-    }
-    void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive*, const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                  bool commit, const ORVLineItemTableCompletion& completion) override
-    {
-        orv::Error error;
-        const bool saved = commit && context->managedObjectContext()->save(&error);
-        requireSuccess(saved, "commit", error);
-        mainContext->managedObjectContext()->processPendingChanges();
-        mainContext->detachChildContext(context);
-        if (completion)
-            completion(saved);
-    }
-};
-
 // Answers every alert with its third button ("Adjust Amounts").
 class RegisterBulkEditPresenter : public ORVMSheetPresenter {
 public:
@@ -107,34 +81,52 @@ ORVLineItemTableLineItems RegisterBulkEditChosen(const ORVLineItemTableLineItems
     return chosen;
 }
 
+// The account page on the account's register with the chosen rows selected. Its edits are written
+// in a child of the page's context, so that a commit reaches the page's context only: the shared
+// document stays as it is for the next repetition.
 struct RegisterBulkEditPage {
     std::shared_ptr<ORVCAccountingContext> context = RegisterBulkEditMainContext();
-    std::shared_ptr<RegisterBulkEditSource> source;
-    std::shared_ptr<ORVLineItemTablePrimitive> table = std::make_shared<ORVLineItemTablePrimitive>();
-    QScrollArea* area = nullptr;
-    ORVMLayoutRootView* rootView = nullptr;
+    std::unique_ptr<orvbench::AccountPageWindow> window;
+    ORVPrimaryAccountViewController* page = new ORVPrimaryAccountViewController; // the window's
+    std::shared_ptr<ORVLineItemTablePrimitive> table;
     RegisterBulkEditPage()
     {
         const auto account =
             ORVCAccountingPrimaryAccount::primaryAccountForName(AccountingBenchDocument::largestAccountName(), *context->managedObjectContext());
         requireSuccess(bool(account), "largest account");
-        source = std::make_shared<RegisterBulkEditSource>(context, account->uniqueID());
-        source->mainContext = context;
-        requireSuccess(source->load(), "register");
-        source->setTable(table);
-        table->setDataSource(source);
-        area = ORVMLayoutRootView::makeScrollArea(&rootView);
-        area->resize(1000, 700);
-        area->show();
-        rootView->setRootPrimitive(table);
-        rootView->updatePrimitiveLayoutIfNeeded();
-        table->selectLineItems(RegisterBulkEditChosen(source->lineItems()), false);
+        window = std::make_unique<orvbench::AccountPageWindow>([this] { return context; }, [this] { return writingContext(); });
+        window->setContentViewController(page);
+        window->window()->resize(1000, 700);
+        ORVDisplayableItem item(
+            QStringLiteral("com.orvworks.tallora.displayable.account"), account->uniqueID(),
+            QVariantMap{{ORVPrimaryAccountDisplayableItemModeKey, 1}, {ORVPrimaryAccountDisplayableItemResolveGroupingKey, false}});
+        page->loadDataForDisplayableItem(item);
+        window->window()->show();
+        page->refreshDataForView();
+        page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
+        table = page->registerTable();
+        requireSuccess(bool(table), "register");
+        table->selectLineItems(RegisterBulkEditChosen(lineItems()), false);
     }
     ~RegisterBulkEditPage()
     {
-        rootView->setRootPrimitive(nullptr);
-        table->setDataSource(nullptr);
-        delete area;
+        table.reset();
+        window.reset();
+    }
+    std::shared_ptr<ORVCAccountingContext> writingContext()
+    {
+        orv::Error error;
+        auto child = context->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, &error);
+        requireSuccess(bool(child), "child context", error);
+        context->attachChildContext(child);
+        return child;
+    }
+    // The register's rows as the page holds them.
+    const ORVLineItemTableLineItems& lineItems()
+    {
+        auto* aspect = dynamic_cast<ORVPrimaryAccountViewControllerTransactionListAspect*>(page->aspects().value(0));
+        requireSuccess(aspect != nullptr, "the register aspect");
+        return aspect->lineItems();
     }
 };
 
@@ -153,7 +145,7 @@ void RegisterBulkTypeChange(benchmark::State& state)
         requireSuccess(page->table->performAction(ORVTransactionEntryActions::updateWithTransactionType, ORVMCommand(&choice)), "command");
         state.PauseTiming();
         requireSuccess(presenter->alerts == asked + 1, "the adjust sheet was answered");
-        requireSuccess(page->source->lineItems().first()->accountAmount().sign() > 0, "amounts adjusted");
+        requireSuccess(page->lineItems().first()->accountAmount().sign() > 0, "amounts adjusted");
         page.reset();
         state.ResumeTiming();
     }
@@ -166,7 +158,7 @@ void RegisterBulkTypeChange_baseline(benchmark::State& state)
         state.PauseTiming();
         auto page = std::make_unique<RegisterBulkEditPage>(); // the same held rows and screen
         QStringList ids;
-        for (const auto& lineItem : RegisterBulkEditChosen(page->source->lineItems()))
+        for (const auto& lineItem : RegisterBulkEditChosen(page->lineItems()))
             ids << lineItem->uniqueID();
         state.ResumeTiming();
         orv::Error error;
@@ -201,6 +193,7 @@ int main(int argc, char** argv)
     accountingBenchDocument(); // made before anything is timed
     ORVMLayoutElements::initializeMacLayout();
     ORVTransactionEntryLayoutElements::registerLayoutElements();
+    const orvbench::AccountPageServices services;
     orvbench::describePath("RegisterBulkTypeChange", "5,000 rows to Deposit with Adjust Amounts vs the same by hand, balances held once", 2);
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);

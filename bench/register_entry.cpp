@@ -1,9 +1,10 @@
-// Entering one transaction in the register end to end, on the plain account page of the shared
+// Entering one transaction in the register end to end, on the account page of the shared
 // large document (AccountingBenchDocument.h), in one run (a widget application, offscreen):
 //
 //   RegisterEntry               the 20,000-row account: New Transaction, payee and amount typed
-//                               into the inline editor's fields, Save, the edit committed and saved
-//                               into the store, the register showing the new row selected
+//                               into the inline editor's fields, Save, the edit committed into the
+//                               store from a writing context of its own (as the document's door
+//                               does), the page's refresh, the register showing the new row selected
 //   _baseline                   the same entry on a 40-row account of the same document
 //   RegisterEntrySmall          the entry on the 40-row account again
 //   _baseline                   the model's own insert, commit into the parent and save of the same
@@ -12,14 +13,15 @@
 // Target: the entry on the large account within 2x of the small one (its cost must not grow with
 // the account). Set-up (the small account, the pages) is not timed. Entries are dated after the
 // document's last transaction (the date generator's clock), as today's spending is.
-// Last run (this machine, shared): 279 ms vs 335 ms, 0.83x (met); vs the model alone 8.7x.
+// Last runs (this machine, shared, the account page): 145 ms vs 606 ms, 0.26x (met).
 
+#include "AccountPageShown.h"
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
 #include "OpenLargeDocument.h"
 #include "RatioReporter.h"
 
-#include "AccountViews/Controllers/ORVPlainAccountPageViewController.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorPrimitive.h"
@@ -85,11 +87,12 @@ void RegisterEntryMakeSmallAccount()
     requireSuccess(context->managedObjectContext()->save(&error), "save", error);
 }
 
-// The account's page in a window, over its own main-queue context.
+// The account's page in a window, reading its own main-queue context; each edit is written in a
+// new root context over the store.
 struct RegisterEntryPage {
     std::shared_ptr<ORVCAccountingContext> context = RegisterEntryMainContext();
-    ORVPlainAccountPageViewController page;
-    QWidget* view = nullptr;
+    std::unique_ptr<orvbench::AccountPageWindow> window;
+    ORVPrimaryAccountViewController& page = *new ORVPrimaryAccountViewController; // the window's
     QString accountID;
 
     explicit RegisterEntryPage(const QString& accountName)
@@ -97,15 +100,15 @@ struct RegisterEntryPage {
         const auto account = RegisterEntryAccount(*context, accountName);
         requireSuccess(bool(account), "account");
         accountID = account->uniqueID();
-        page.setMainContext(context);
+        window = std::make_unique<orvbench::AccountPageWindow>([this] { return context; }, [] { return RegisterEntryMainContext(); });
+        window->setContentViewController(&page);
+        window->window()->resize(1000, 700);
         page.loadDataForDisplayableItem(ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
             account.get(), ORVPrimaryAccountPresenterFactory::RegisterMode, std::nullopt, std::nullopt, false));
-        view = page.view();
-        view->resize(1000, 700);
-        view->show();
+        window->window()->show();
+        page.refreshDataForView();
         layOut();
     }
-    ~RegisterEntryPage() { view->hide(); }
     void layOut()
     {
         QCoreApplication::processEvents();
@@ -200,6 +203,7 @@ int main(int argc, char** argv)
     accountingBenchDocument(); // made before anything is timed
     ORVMLayoutElements::initializeMacLayout();
     ORVTransactionEntryLayoutElements::registerLayoutElements();
+    const orvbench::AccountPageServices services;
     RegisterEntryMakeSmallAccount();
     // Entries are dated the day after the document's last transaction, as a user enters today's
     // spending: rows after it would have their stored running balances rewritten by every save.

@@ -1,8 +1,9 @@
 // The register on screen, on the 20,000-row account of the shared large document
 // (AccountingBenchDocument.h), in one run (a widget application, offscreen):
 //
-//   RegisterTableOpen       the plain account page's register: the register fetch of the account
-//                           on a main-queue context and the first screen laid out
+//   RegisterTableOpen       the account page on the account's register: the page loaded and
+//                           refreshed (the register fetch of the account on a main-queue context)
+//                           and the first screen laid out
 //   _baseline               the same fetch (orvcFetchRegisterRows) plus laying out the same visible
 //                           band of plain label rows
 //   RegisterTableScroll     a page down from the middle, then a jump to the end
@@ -19,7 +20,6 @@
 #include "RatioReporter.h"
 #include "RegisterTableScreen.h"
 
-#include "AccountViews/Presenters/ORVPlainAccountRegisterSource.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
 
@@ -95,7 +95,7 @@ void RegisterTableOpen(benchmark::State& state)
         RegisterTableFirstScreen shown(context, accountID);
         benchmark::DoNotOptimize(shown.table->numberOfLineItems());
         state.PauseTiming();
-        shown.clearDataSource();
+        shown.close();
         state.ResumeTiming();
     }
 }
@@ -121,10 +121,9 @@ void RegisterTableOpen_baseline(benchmark::State& state)
 struct RegisterTablePage {
     std::shared_ptr<ORVCAccountingContext> context = RegisterTableMainContext();
     RegisterTableFirstScreen shown{context, RegisterTableAccountID(*context)};
-    const std::shared_ptr<ORVPlainAccountRegisterSource>& source = shown.source;
     const std::shared_ptr<ORVLineItemTablePrimitive>& table = shown.table;
-    const std::unique_ptr<RegisterTableScreen>& screen = shown.screen;
-    ~RegisterTablePage() { shown.clearDataSource(); }
+    const std::unique_ptr<orvbench::RegisterTableArea>& screen = shown.screen;
+    ~RegisterTablePage() { shown.close(); }
 };
 
 void RegisterTableScroll(benchmark::State& state)
@@ -174,7 +173,7 @@ void RegisterTableResort(benchmark::State& state)
 void RegisterTableResort_baseline(benchmark::State& state)
 {
     RegisterTablePage page; // the same held rows, read as the register reads them
-    const auto& lineItems = page.source->lineItems();
+    const auto& lineItems = page.shown.lineItems();
     auto labels = std::make_shared<RegisterTableLabels>();
     RegisterTableScreen screen(RegisterTableLabelTable(labels));
     QCollator collator;
@@ -208,6 +207,7 @@ int main(int argc, char** argv)
     ORVMLayoutElements::initializeMacLayout();
     ORVTransactionEntryLayoutElements::registerLayoutElements();
     ORVLineItemTablePrimitive::setShowsTransactionImagesReader([] { return true; });
+    const orvbench::AccountPageServices services;
     orvbench::describePath("RegisterTableOpen", "account page register: fetch + first screen vs fetch + label rows", 1.5);
     orvbench::describePath("RegisterTableScroll", "page down mid-register + jump to end vs label rows", 3);
     orvbench::describePath("RegisterTableResort", "re-sort 20,000 rows by payee vs hand sort + label rows", 2);

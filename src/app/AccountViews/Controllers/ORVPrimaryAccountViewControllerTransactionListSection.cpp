@@ -642,14 +642,17 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
         m_accountingContext->performBlockAndWait([&] {
             const auto primary = account.isEmpty() ? nullptr : m_accountingContext->primaryAccountForId(account);
             orv::Error countFailure;
-            if (primary && wholeAccount && m_pagedRows.open(m_accountingContext, primary, &countFailure)) {
+            // Pages are read through the store: while the context holds unsaved changes every page
+            // read would lay them over its rows again, and one read of the whole register is cheaper.
+            const bool unsaved = m_accountingContext->managedObjectContext()->hasChanges();
+            if (primary && wholeAccount && !unsaved && m_pagedRows.open(m_accountingContext, primary, &countFailure)) {
                 m_heldRows = ORVCAccountingRegisterRows();
                 m_heldSources.clear();
                 m_emptySectionDescription = transactionListAspectEmptyText(m_pagedRows.rows() == 0);
                 lookUpRememberedLineItems(toSelect, toExpand);
                 return;
             }
-            if (primary && wholeAccount)
+            if (primary && wholeAccount && !unsaved)
                 qCWarning(orvApplicationLog, "The register could not be counted: %s", qPrintable(countFailure.localizedDescription()));
             m_pagedRows.close();
             // The register fetch: its rows hold their transactions and currencies while the

@@ -41,6 +41,7 @@ void ORVPagedAccountRegister::close()
     m_account.reset();
     m_pages.reset(0);
     m_keys.reset();
+    m_unsavedPlaces.reset();
 }
 
 std::shared_ptr<ORVCAccountingAccountBase> ORVPagedAccountRegister::account()
@@ -99,11 +100,20 @@ std::optional<qsizetype> ORVPagedAccountRegister::placeOf(const std::shared_ptr<
         const qsizetype place = m_keys->indexOf(lineItem->objectID());
         return place >= 0 ? std::optional<qsizetype>(place) : std::nullopt;
     }
-    // Unsaved changes: only the whole register tells where the row stands.
-    const auto whole = orvcFetchRegisterRows(*account, context, {});
-    ++m_wholeReadCount;
-    const qsizetype place = whole ? whole->lineItems.indexOf(lineItem) : -1;
-    return place >= 0 ? std::optional<qsizetype>(place) : std::nullopt;
+    // Unsaved changes: only the whole register tells where the row stands. Its places are held
+    // until the rows change (recount), so that the places of a large selection read it once.
+    if (!m_unsavedPlaces) {
+        const auto whole = orvcFetchRegisterRows(*account, context, {});
+        ++m_wholeReadCount;
+        if (!whole)
+            return std::nullopt;
+        m_unsavedPlaces.emplace();
+        m_unsavedPlaces->reserve(whole->lineItems.size());
+        for (qsizetype place = 0; place < whole->lineItems.size(); ++place)
+            m_unsavedPlaces->insert(whole->lineItems.at(place).get(), place);
+    }
+    const auto found = m_unsavedPlaces->constFind(lineItem.get());
+    return found != m_unsavedPlaces->cend() ? std::optional<qsizetype>(*found) : std::nullopt;
 }
 
 bool ORVPagedAccountRegister::belongs(const ORVCAccountingLineItem& lineItem) const
@@ -155,6 +165,7 @@ bool ORVPagedAccountRegister::isTouchedBy(const orv::ContextNotification& notice
 void ORVPagedAccountRegister::recount()
 {
     m_keys.reset();
+    m_unsavedPlaces.reset();
     orv::Error error;
     const auto account = this->account();
     const std::optional<qsizetype> rows = account ? orvcCountRegisterRows(*account, *m_context->managedObjectContext(), &error) : 0;

@@ -62,5 +62,8 @@ private:
     ORVRegisterPageCache m_pages;
     // The keys of every row in register order, read when a page far from the newest end is needed.
     std::optional<QList<orv::ManagedObjectID>> m_keys;
+    // The places of every row in a read of the whole register while the context has unsaved
+    // changes, held until the rows change.
+    std::optional<QHash<const ORVCAccountingLineItem*, qsizetype>> m_unsavedPlaces;
     int m_wholeReadCount = 0;
 };
