@@ -114,7 +114,8 @@ ORV_PLATFORM_EXPORT QVariant valueForKey(const QVariant& target, const QString& 
 ORV_PLATFORM_EXPORT QVariant valueForKeyPath(const QVariant& target, const QString& keyPath);
 
 // Sets the value at a key path of an object held in a QVariant (see the member).
-[[nodiscard]] ORV_PLATFORM_TESTS_EXPORT bool setValueForKeyPath(const QVariant& target, const QVariant& value, const QString& keyPath, Error* error = nullptr);
+[[nodiscard]] ORV_PLATFORM_TESTS_EXPORT bool setValueForKeyPath(const QVariant& target, const QVariant& value, const QString& keyPath,
+                                                                Error* error = nullptr);
 
 // Error domain and codes of key-value coding.
 inline const QString ORVKeyValueCodingErrorDomain = QStringLiteral("ORVKeyValueCodingErrorDomain");

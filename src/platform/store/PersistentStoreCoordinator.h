@@ -41,7 +41,8 @@ struct StoresWillChangeNotification {
     QList<std::shared_ptr<PersistentStore>> removed;
 };
 
-class ORV_PLATFORM_EXPORT PersistentStoreCoordinator final : public ObjectRowSource, public std::enable_shared_from_this<PersistentStoreCoordinator> {
+class ORV_PLATFORM_EXPORT PersistentStoreCoordinator final : public ObjectRowSource,
+                                                             public std::enable_shared_from_this<PersistentStoreCoordinator> {
 public:
     static std::shared_ptr<PersistentStoreCoordinator> create(ManagedObjectModelRef model);
     explicit PersistentStoreCoordinator(ManagedObjectModelRef model);

@@ -60,8 +60,8 @@ struct StoredValueFetch {
 };
 
 // Runs on the context's queue (waits for it). Failed: the store's error is in `error`.
-[[nodiscard]] ORV_PLATFORM_EXPORT StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths,
-                                                 Error* error = nullptr);
+[[nodiscard]] ORV_PLATFORM_EXPORT StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchRequest& request,
+                                                                     const QStringList& keyPaths, Error* error = nullptr);
 
 // One row of a visited read (visitStoredValues): the value of each key path, by its place among
 // the read's key paths, read from the row's columns when asked for. Valid during the visit only.
@@ -79,14 +79,16 @@ using StoredValueVisitor = std::function<void(const StoredValueRow&)>;
 // `visit` runs inside the store's read and must not use the context or the store. Answered: every
 // row was visited; NotAnswerable: none was (objects must answer); Failed: the store's error is in
 // `error`, and the rows before it were visited. The answer's rows stay empty.
-[[nodiscard]] ORV_PLATFORM_EXPORT StoredValueFetch visitStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths,
-                                                 const StoredValueVisitor& visit, Error* error = nullptr);
+[[nodiscard]] ORV_PLATFORM_EXPORT StoredValueFetch visitStoredValues(ManagedObjectContext& context, const FetchRequest& request,
+                                                                     const QStringList& keyPaths, const StoredValueVisitor& visit,
+                                                                     Error* error = nullptr);
 
 // The number of rows fetchStoredValues would answer for the request (its sort and limit not
 // applied), counted by the store without reading them one by one: where an index decides the
 // predicate the count steps through the index alone. Answered: one row, its one value the count
 // (a qlonglong); NotAnswerable and Failed as there.
-[[nodiscard]] ORV_PLATFORM_EXPORT StoredValueFetch countStoredValues(ManagedObjectContext& context, const FetchRequest& request, Error* error = nullptr);
+[[nodiscard]] ORV_PLATFORM_EXPORT StoredValueFetch countStoredValues(ManagedObjectContext& context, const FetchRequest& request,
+                                                                     Error* error = nullptr);
 
 // The last row of each owner, read as above: `ownerRelationship` is a to-one relationship of the
 // request's entity and `owners` are objects of its destination. For each owner, of the rows the
@@ -116,9 +118,10 @@ enum class LastRowSearch {
     FromTheOrdersEnd
 };
 [[nodiscard]] ORV_PLATFORM_EXPORT StoredValueFetch fetchLastStoredValuesOfOwners(ManagedObjectContext& context, const FetchRequest& request,
-                                                             const QString& ownerRelationship, const QList<ManagedObjectID>& owners,
-                                                             const QStringList& keyPaths, Error* error = nullptr,
-                                                             LastRowSearch search = LastRowSearch::EachOwnersRows);
+                                                                                 const QString& ownerRelationship,
+                                                                                 const QList<ManagedObjectID>& owners,
+                                                                                 const QStringList& keyPaths, Error* error = nullptr,
+                                                                                 LastRowSearch search = LastRowSearch::EachOwnersRows);
 
 // What the store reads: the rows of `fetch` (whose sort keys and limit the store applies) and
 // the values of `columns`. A column with `throughRelationship` reads the destination's attribute

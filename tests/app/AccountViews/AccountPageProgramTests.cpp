@@ -33,27 +33,32 @@ const QStringList accountPageProgramAccounts{QStringLiteral("Daily Checking"), Q
 // `accountIDs`, when given, receives the three accounts' unique IDs.
 QUrl accountPageProgramPackage(const QString& folder, QStringList* accountIDs = nullptr)
 {
-    return apptest::writeProgramPackage(folder, QStringLiteral("Account Pages.tallora"), [accountIDs](ORVCAccountingContext& context, orv::Error* error) {
-        const auto moc = context.managedObjectContext();
-        const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
-        const QList<ORVCAccountClass> classes{ORVCAccountClassChecking, ORVCAccountClass(2000), ORVCAccountClass(4002)};
-        for (qsizetype index = 0; index < classes.size(); ++index) {
-            const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
-                classes.at(index), nullptr, accountPageProgramAccounts.at(index), false, usd, QString(), moc, error));
-            if (!account)
-                return false;
-            if (accountIDs)
-                accountIDs->append(account->uniqueID());
-            for (int row = 0; row < 4; ++row) {
-                const QDateTime when(QDate(2026, 2, 1).addDays(row * 5 + int(index)), QTime(12, 0), Qt::UTC);
-                const auto lineItem = insertNewTransactionOfType(*account, nullptr, orv::Date::fromQDateTime(when),
-                                                                 orv::Decimal::fromString(QStringLiteral("-%1.50").arg(10 + row)), error);
-                if (!lineItem || !lineItem->transaction()->setTitle(QStringLiteral("%1 row %2").arg(accountPageProgramAccounts.at(index)).arg(row + 1), error))
+    return apptest::writeProgramPackage(
+        folder, QStringLiteral("Account Pages.tallora"), [accountIDs](ORVCAccountingContext& context, orv::Error* error) {
+            const auto moc = context.managedObjectContext();
+            const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
+            const QList<ORVCAccountClass> classes{ORVCAccountClassChecking, ORVCAccountClass(2000), ORVCAccountClass(4002)};
+            for (qsizetype index = 0; index < classes.size(); ++index) {
+                const auto account =
+                    std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
+                        classes.at(index), nullptr, accountPageProgramAccounts.at(index), false, usd, QString(), moc, error));
+                if (!account)
                     return false;
+                if (accountIDs)
+                    accountIDs->append(account->uniqueID());
+                for (int row = 0; row < 4; ++row) {
+                    const QDateTime when(QDate(2026, 2, 1).addDays(row * 5 + int(index)), QTime(12, 0), Qt::UTC);
+                    const auto lineItem =
+                        insertNewTransactionOfType(*account, nullptr, orv::Date::fromQDateTime(when),
+                                                   orv::Decimal::fromString(QStringLiteral("-%1.50").arg(10 + row)), error);
+                    if (!lineItem
+                        || !lineItem->transaction()->setTitle(
+                            QStringLiteral("%1 row %2").arg(accountPageProgramAccounts.at(index)).arg(row + 1), error))
+                        return false;
+                }
             }
-        }
-        return true;
-    });
+            return true;
+        });
 }
 
 } // namespace

@@ -28,43 +28,45 @@ const QStringList assetPageProgramAccounts{QStringLiteral("Family Car"), QString
 
 QUrl assetPageProgramPackage(const QString& folder)
 {
-    return apptest::writeProgramPackage(folder, QStringLiteral("Asset Pages.tallora"), [](ORVCAccountingContext& context, orv::Error* error) {
-        const auto moc = context.managedObjectContext();
-        const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
-        const auto make = [&](ORVCAccountClass accountClass, const QString& name) {
-            return std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(
-                ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, name, false, usd, QString(), moc, error));
-        };
-        const auto car = make(ORVCAccountClassAutomobile, assetPageProgramAccounts.at(0));
-        const auto carLoan = make(ORVCAccountClassAutoLoan, QStringLiteral("Car Loan"));
-        const auto house = make(ORVCAccountClassRealEstate, assetPageProgramAccounts.at(1));
-        const auto mortgage = make(ORVCAccountClassMortgage, QStringLiteral("Mortgage"));
-        if (!car || !carLoan || !house || !mortgage)
-            return false;
-        const auto book = [&](const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, int month, const char* amount,
-                              const QString& title) {
-            const QDateTime when(QDate(2025, month, 10), QTime(12, 0), Qt::UTC);
-            const auto lineItem = insertNewTransactionOfType(*account, nullptr, orv::Date::fromQDateTime(when),
-                                                             orv::Decimal::fromString(QString::fromUtf8(amount)), error);
-            return lineItem && lineItem->transaction()->setTitle(title, error);
-        };
-        if (!book(car, 5, "20000", QStringLiteral("Bought the car")) || !book(car, 11, "-2000", QStringLiteral("Wear"))
-            || !book(carLoan, 5, "-15000", QStringLiteral("Loan paid out")) || !book(house, 6, "300000", QStringLiteral("Bought the house"))
-            || !book(mortgage, 6, "-200000", QStringLiteral("Mortgage paid out")))
-            return false;
-        const auto loans = loanContextExtension(context);
-        if (!loans || !loans->findOrInsertLoanCollateral(carLoan->uniqueId(), car->uniqueId(), false, error)
-            || !loans->findOrInsertLoanCollateral(mortgage->uniqueId(), house->uniqueId(), false, error))
-            return false;
-        const auto address = importContextExtension(context)->findRealEstateAddressForAccountID(house->uniqueId(), true);
-        if (!address)
-            return false;
-        address->setStreet(QStringLiteral("10 Main St"));
-        address->setCity(QStringLiteral("Springfield"));
-        address->setState(QStringLiteral("IL"));
-        address->setPostalCode(QStringLiteral("62701"));
-        return true;
-    });
+    return apptest::writeProgramPackage(
+        folder, QStringLiteral("Asset Pages.tallora"), [](ORVCAccountingContext& context, orv::Error* error) {
+            const auto moc = context.managedObjectContext();
+            const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
+            const auto make = [&](ORVCAccountClass accountClass, const QString& name) {
+                return std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(
+                    ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, name, false, usd, QString(), moc, error));
+            };
+            const auto car = make(ORVCAccountClassAutomobile, assetPageProgramAccounts.at(0));
+            const auto carLoan = make(ORVCAccountClassAutoLoan, QStringLiteral("Car Loan"));
+            const auto house = make(ORVCAccountClassRealEstate, assetPageProgramAccounts.at(1));
+            const auto mortgage = make(ORVCAccountClassMortgage, QStringLiteral("Mortgage"));
+            if (!car || !carLoan || !house || !mortgage)
+                return false;
+            const auto book = [&](const std::shared_ptr<ORVCAccountingPrimaryAccount>& account, int month, const char* amount,
+                                  const QString& title) {
+                const QDateTime when(QDate(2025, month, 10), QTime(12, 0), Qt::UTC);
+                const auto lineItem = insertNewTransactionOfType(*account, nullptr, orv::Date::fromQDateTime(when),
+                                                                 orv::Decimal::fromString(QString::fromUtf8(amount)), error);
+                return lineItem && lineItem->transaction()->setTitle(title, error);
+            };
+            if (!book(car, 5, "20000", QStringLiteral("Bought the car")) || !book(car, 11, "-2000", QStringLiteral("Wear"))
+                || !book(carLoan, 5, "-15000", QStringLiteral("Loan paid out"))
+                || !book(house, 6, "300000", QStringLiteral("Bought the house"))
+                || !book(mortgage, 6, "-200000", QStringLiteral("Mortgage paid out")))
+                return false;
+            const auto loans = loanContextExtension(context);
+            if (!loans || !loans->findOrInsertLoanCollateral(carLoan->uniqueId(), car->uniqueId(), false, error)
+                || !loans->findOrInsertLoanCollateral(mortgage->uniqueId(), house->uniqueId(), false, error))
+                return false;
+            const auto address = importContextExtension(context)->findRealEstateAddressForAccountID(house->uniqueId(), true);
+            if (!address)
+                return false;
+            address->setStreet(QStringLiteral("10 Main St"));
+            address->setCity(QStringLiteral("Springfield"));
+            address->setState(QStringLiteral("IL"));
+            address->setPostalCode(QStringLiteral("62701"));
+            return true;
+        });
 }
 
 } // namespace

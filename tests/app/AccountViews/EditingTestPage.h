@@ -1,7 +1,6 @@
 #pragma once
 // The account page of the checking account over a small book, shown in a window, with the editing
 // entry point installed as the module does: the fixture of the inline editor's tests.
-#include "app/AccountViews/RegisterTableDriving.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/ORVAccountViewsModule.h"
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
@@ -10,6 +9,7 @@
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
+#include "app/AccountViews/RegisterTableDriving.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
 

@@ -78,9 +78,8 @@ QList<OutcomeCase> outcomeCases()
          false,
          {},
          threeAdded,
-         {QStringLiteral(
-             "The bank\u2019s statement gives \u201CChecking\u201D a balance of $200.29 on March 5, 2024, but the account "
-             "shows -$500.00 on that date.")}},
+         {QStringLiteral("The bank\u2019s statement gives \u201CChecking\u201D a balance of $200.29 on March 5, 2024, but the account "
+                         "shows -$500.00 on that date.")}},
         {"ALedgerBalanceThatAgrees", good, false, {}, threeAdded, {}},
         {"ABanksRefusal", refused, false, QStringLiteral("Your password has expired. Call 555-0100 to set a new one."), {}, {}},
         {"ABodyCutInTheMiddle", cut, false, cutLine, {}, {}},

@@ -61,10 +61,9 @@ TEST(FileImportProgram, TheWindowsImportCommandPicturesTheDestinationStepTheLast
     EXPECT_TRUE(finishedRun.text.contains(
         QStringLiteral("label: 3 transactions added, 0 matched to ones already in the register, 0 skipped as duplicates.\n")))
         << finishedRun.text.toStdString();
-    EXPECT_TRUE(
-        finishedRun.text.contains(QStringLiteral("label: The bank\u2019s statement gives \u201CEveryday Checking\u201D a "
-                                                 "balance of $100.99 on May 25, 2013, but the account shows -$59.50 on that "
-                                                 "date.\n")))
+    EXPECT_TRUE(finishedRun.text.contains(QStringLiteral("label: The bank\u2019s statement gives \u201CEveryday Checking\u201D a "
+                                                         "balance of $100.99 on May 25, 2013, but the account shows -$59.50 on that "
+                                                         "date.\n")))
         << finishedRun.text.toStdString();
     EXPECT_TRUE(apptest::keepProgramSnapshot(finishedRun, QStringLiteral("app/ImportExport"), QStringLiteral("program-import-finished")));
 

@@ -21,11 +21,12 @@ const QString accountSetupProgramHouse = QStringLiteral("Main Street House");
 
 QUrl accountSetupProgramPackage(const QString& folder)
 {
-    return apptest::writeProgramPackage(folder, QStringLiteral("Account Setup.tallora"), [](ORVCAccountingContext& context, orv::Error* error) {
-        const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
-        return context.insertNewPrimaryAccountOfClass(1001, QStringLiteral("Checking"), usd, true, {}, error)
-            && context.insertNewPrimaryAccountOfClass(2, accountSetupProgramHouse, usd, true, {}, error);
-    });
+    return apptest::writeProgramPackage(
+        folder, QStringLiteral("Account Setup.tallora"), [](ORVCAccountingContext& context, orv::Error* error) {
+            const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
+            return context.insertNewPrimaryAccountOfClass(1001, QStringLiteral("Checking"), usd, true, {}, error)
+                && context.insertNewPrimaryAccountOfClass(2, accountSetupProgramHouse, usd, true, {}, error);
+        });
 }
 
 apptest::ProgramSnapshot accountSetupProgramRun(const QString& folder, const QString& name, const QString& package, const QString& command,

@@ -272,9 +272,8 @@ TEST(DocumentStatusViewTests, UpdateWithoutOnlineAccountsShowsItsProgressThenNot
     // The indicator coalesces its updates on a timer, so an update quicker than that never shows
     // it; whenever it was shown, the status area showed the progress page.
     bool progressShown = false;
-    QObject::connect(shown.document, &ORVDocument::progressVisibilityChanged, shown.document, [&](bool visible) {
-        progressShown = progressShown || visible;
-    });
+    QObject::connect(shown.document, &ORVDocument::progressVisibilityChanged, shown.document,
+                     [&](bool visible) { progressShown = progressShown || visible; });
     ASSERT_TRUE(AppHarness::validate(shown.document, ORVShellActions::performRefreshDocument));
     ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::performRefreshDocument));
     ASSERT_TRUE(processEventsUntil([&] { return ended == 1; }));

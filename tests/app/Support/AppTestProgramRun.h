@@ -33,8 +33,7 @@ ProgramSnapshot runProgramSnapshot(const QString& folder, const QString& name, c
 // (inside the context's perform call; true when it made everything), committed and written to
 // `folder`/`fileName`. An empty URL when a step failed, with the reason in `error`.
 QUrl writeProgramPackage(const QString& folder, const QString& fileName,
-                         const std::function<bool(ORVCAccountingContext& context, orv::Error* error)>& fill,
-                         orv::Error* error = nullptr);
+                         const std::function<bool(ORVCAccountingContext& context, orv::Error* error)>& fill, orv::Error* error = nullptr);
 
 // Copies the snapshot's picture and text into the build's test-artefact folder as
 // `subfolder`/`name`.png and .txt; false when a copy failed.

@@ -467,7 +467,8 @@ void ORVDocumentStatusViewController::progressVisibilityDidChange(bool visible)
         // Already hidden again (its hiding notice may have been handled first): the page goes
         // back once the events of now are handled, so it is never left showing.
         if (m_document && !m_document->progressIndicator()->visible())
-            QMetaObject::invokeMethod(this, [this] { updateStatusView(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { updateStatusView(); }, Qt::QueuedConnection);
         return;
     }
     updateStatusView();

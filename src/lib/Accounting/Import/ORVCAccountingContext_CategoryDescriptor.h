@@ -32,16 +32,16 @@ ORV_ACCOUNTING_EXPORT QStringList makeCategoryDescriptorsFromCategoryFullName(co
 // Best first: a higher score first, and a category never behind a deeper one it was inserted
 // before. Without matchAllSynonyms the search stops at the first match string that finds anything.
 // An empty descriptor names nothing.
-ORV_ACCOUNTING_TESTS_EXPORT QList<ORVCAccountingCategoryDescriptorMatch> findCategoryMatchesForDescriptor(ORVCAccountingContext& context, const QString& descriptor,
-                                                                              bool matchAllSynonyms, qint32 restriction);
+ORV_ACCOUNTING_TESTS_EXPORT QList<ORVCAccountingCategoryDescriptorMatch>
+findCategoryMatchesForDescriptor(ORVCAccountingContext& context, const QString& descriptor, bool matchAllSynonyms, qint32 restriction);
 QList<std::shared_ptr<ORVCAccountingCategory>> findCategoriesForDescriptor(ORVCAccountingContext& context, const QString& descriptor,
                                                                            bool matchAllSynonyms, qint32 restriction);
 // The best category for the descriptor itself (synonyms only when it finds nothing), or null.
-ORV_ACCOUNTING_TESTS_EXPORT std::shared_ptr<ORVCAccountingCategory> findCategoryForDescriptor(ORVCAccountingContext& context, const QString& descriptor,
-                                                                  qint32 restriction);
+ORV_ACCOUNTING_TESTS_EXPORT std::shared_ptr<ORVCAccountingCategory>
+findCategoryForDescriptor(ORVCAccountingContext& context, const QString& descriptor, qint32 restriction);
 // The category a path of descriptors names: the first descriptor's candidates (restricted), each
 // later one moving a candidate it finds to the front, or replacing it by a descendant it finds;
 // candidates it does not relate to are dropped with matchAll (and, without, while others remain).
 // Descriptors that find nothing are passed over.
-ORV_ACCOUNTING_EXPORT std::shared_ptr<ORVCAccountingCategory> findCategoryForDescriptors(ORVCAccountingContext& context, const QStringList& descriptors,
-                                                                   bool matchAll, qint32 restriction);
+ORV_ACCOUNTING_EXPORT std::shared_ptr<ORVCAccountingCategory>
+findCategoryForDescriptors(ORVCAccountingContext& context, const QStringList& descriptors, bool matchAll, qint32 restriction);

@@ -20,4 +20,5 @@ inline const QString kCategoryDescriptorDatabaseKey = QStringLiteral("kCategoryD
 // is empty or does not start with its key is logged and entered all the same.
 ORV_ACCOUNTING_EXPORT void setCategoryDescriptorDatabase(ORVCAccountingDataStore& dataStore, const QVariantMap& database);
 // The descriptor's group, itself first; just the descriptor when it has none (or no database was set).
-ORV_ACCOUNTING_TESTS_EXPORT QStringList matchStringsForCategoryDescriptor(const ORVCAccountingDataStore& dataStore, const QString& descriptor);
+ORV_ACCOUNTING_TESTS_EXPORT QStringList matchStringsForCategoryDescriptor(const ORVCAccountingDataStore& dataStore,
+                                                                          const QString& descriptor);

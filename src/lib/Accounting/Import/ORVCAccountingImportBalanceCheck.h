@@ -39,11 +39,11 @@ Q_DECLARE_METATYPE(ORVCAccountingImportBalanceDifferences)
 // The account's balance at the end of the day of `date` in the context's calendar (every line
 // item whose transaction is dated before the next day begins), or over all its line items without
 // a date, rounded in the account's currency.
-ORV_ACCOUNTING_EXPORT orv::Decimal orvcImportAccountBalanceAtEndOfDay(ORVCAccountingContext& context, const ORVCAccountingPrimaryAccount& account,
-                                                const std::optional<orv::Date>& date);
+ORV_ACCOUNTING_EXPORT orv::Decimal orvcImportAccountBalanceAtEndOfDay(ORVCAccountingContext& context,
+                                                                      const ORVCAccountingPrimaryAccount& account,
+                                                                      const std::optional<orv::Date>& date);
 // The difference between the statement's balance and the account's at that date; none when they
 // agree. Call on the context's queue.
-ORV_ACCOUNTING_EXPORT std::optional<ORVCAccountingImportBalanceDifference> orvcImportBalanceDifference(ORVCAccountingContext& context,
-                                                                                 const ORVCAccountingPrimaryAccount& account,
-                                                                                 const orv::Decimal& statementBalance,
-                                                                                 const std::optional<orv::Date>& date);
+ORV_ACCOUNTING_EXPORT std::optional<ORVCAccountingImportBalanceDifference>
+orvcImportBalanceDifference(ORVCAccountingContext& context, const ORVCAccountingPrimaryAccount& account,
+                            const orv::Decimal& statementBalance, const std::optional<orv::Date>& date);

@@ -38,4 +38,5 @@ orv::Error orvcImportNoReadableTransactionsError(const ORVCAccountingImportUnrea
 ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingImportUnreadableTransactions orvcImportUnreadableTransactionsOfError(const orv::Error& error);
 
 // The lines of a result screen: at most `shown` descriptions, then "and N more" for the rest.
-ORV_ACCOUNTING_EXPORT QStringList orvcImportUnreadableTransactionLines(const ORVCAccountingImportUnreadableTransactions& unreadable, qsizetype shown = 10);
+ORV_ACCOUNTING_EXPORT QStringList orvcImportUnreadableTransactionLines(const ORVCAccountingImportUnreadableTransactions& unreadable,
+                                                                       qsizetype shown = 10);

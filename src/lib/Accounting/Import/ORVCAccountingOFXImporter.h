@@ -37,7 +37,7 @@ inline const QString ORVCAccountingOFXShortAnswerRetriesDefault = QStringLiteral
 inline constexpr qint64 ORVCAccountingOFXDefaultShortAnswerRetries = 12;
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingOFXImporter : public ORVCAccountingTransactionImporterDataSource,
-                                  public std::enable_shared_from_this<ORVCAccountingOFXImporter> {
+                                                        public std::enable_shared_from_this<ORVCAccountingOFXImporter> {
 public:
     // The statement of the range from the start (none: from the server's first day) to the stop
     // (none: up to now); null with the error set when it cannot be had.

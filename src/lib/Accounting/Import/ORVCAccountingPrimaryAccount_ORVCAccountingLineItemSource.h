@@ -23,8 +23,8 @@ using ORVCAccountingLineItemSourceList = QList<std::shared_ptr<ORVCAccountingLin
 
 // Sources of the kind on the account's line items; `permanent` given keeps only final (true) or
 // pending (false) ones.
-ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVCAccountingLineItemSourceList> lineItemSourcesForType(const ORVCAccountingPrimaryAccount& account, const QString& type,
-                                                                       const std::optional<bool>& permanent);
+ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVCAccountingLineItemSourceList>
+lineItemSourcesForType(const ORVCAccountingPrimaryAccount& account, const QString& type, const std::optional<bool>& permanent);
 // Sources of the kind and identifier on the account's line items; nothing, without a fetch, for an
 // empty kind or identifier.
 ORV_ACCOUNTING_EXPORT std::optional<ORVCAccountingLineItemSourceList>
@@ -40,7 +40,8 @@ lineItemSourcesForTypeSourceIdentifiers(const ORVCAccountingPrimaryAccount& acco
                                         qsizetype identifiersPerFetch = kORVCAccountingSourceIdentifiersPerFetch);
 // Every source of the kind in the account leaves its line item (detached, deleted, the line item
 // marked modified). Always succeeds; the error is never written.
-ORV_ACCOUNTING_TESTS_EXPORT bool deleteAllLineItemSourcesForType(const ORVCAccountingPrimaryAccount& account, const QString& type, orv::Error* error = nullptr);
+ORV_ACCOUNTING_TESTS_EXPORT bool deleteAllLineItemSourcesForType(const ORVCAccountingPrimaryAccount& account, const QString& type,
+                                                                 orv::Error* error = nullptr);
 // The line items of the account holding a source of one of the kinds (made after the moment when
 // one is given), once per matching source in fetch order: a line item with two matching sources
 // is listed twice. Nothing for no kinds.

@@ -30,7 +30,7 @@ class ORVCAccountingTag;
 class ORVFProgressItem;
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingQIFImporter : public ORVCAccountingTransactionImporterDataSource,
-                                  public std::enable_shared_from_this<ORVCAccountingQIFImporter> {
+                                                        public std::enable_shared_from_this<ORVCAccountingQIFImporter> {
 public:
     using CategoryRef = std::shared_ptr<ORVCAccountingCategory>;
     using TagRef = std::shared_ptr<ORVCAccountingTag>;

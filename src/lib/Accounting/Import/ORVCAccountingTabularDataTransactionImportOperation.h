@@ -12,8 +12,9 @@
 
 #include <QList>
 
-class ORV_ACCOUNTING_EXPORT ORVCAccountingTabularDataTransactionImportOperation : public ORVCAccountingCalculationOperation,
-                                                            public ORVCAccountingTabularDataTransactionImporterDelegate {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTabularDataTransactionImportOperation
+    : public ORVCAccountingCalculationOperation,
+      public ORVCAccountingTabularDataTransactionImporterDelegate {
 public:
     // The context is not kept: the queue the operation is added to gives the parent context.
     ORVCAccountingTabularDataTransactionImportOperation(const QList<ORVCAccountingImportAccountSpecRef>& importAccountSpecs,

@@ -26,8 +26,9 @@ public:
     virtual bool shouldCancelTabularDataTransactionImporter(ORVCAccountingTabularDataTransactionImporter& importer) = 0;
 };
 
-class ORV_ACCOUNTING_EXPORT ORVCAccountingTabularDataTransactionImporter : public ORVCAccountingTransactionImporterDataSource,
-                                                     public std::enable_shared_from_this<ORVCAccountingTabularDataTransactionImporter> {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTabularDataTransactionImporter
+    : public ORVCAccountingTransactionImporterDataSource,
+      public std::enable_shared_from_this<ORVCAccountingTabularDataTransactionImporter> {
 public:
     // "tabular-delimited".
     static QString lineItemSourceType();

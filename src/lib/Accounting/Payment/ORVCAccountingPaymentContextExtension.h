@@ -19,7 +19,8 @@
 
 class ORVCAccountingContext;
 
-class ORV_ACCOUNTING_EXPORT ORVCAccountingPaymentContextExtension : public ORVCAccountingContextExtension, public ORVCAccountingImportDeletionObserver {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingPaymentContextExtension : public ORVCAccountingContextExtension,
+                                                                    public ORVCAccountingImportDeletionObserver {
 public:
     explicit ORVCAccountingPaymentContextExtension(std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension);
 

@@ -47,7 +47,8 @@ private:
 
 using ORVCContentServiceOrganizationRef = std::shared_ptr<ORVCContentServiceOrganization>;
 
-class ORV_BANK_SERVICES_TESTS_EXPORT ORVCContentServiceSite : public orv::KeyedCoding, public std::enable_shared_from_this<ORVCContentServiceSite> {
+class ORV_BANK_SERVICES_TESTS_EXPORT ORVCContentServiceSite : public orv::KeyedCoding,
+                                                              public std::enable_shared_from_this<ORVCContentServiceSite> {
 public:
     static std::shared_ptr<ORVCContentServiceSite> siteWithId(qint64 identifier, const QString& name);
     qint64 identifier() const { return m_identifier; }

@@ -43,10 +43,9 @@ private:
 // orders) reads every date in that order instead. `lineNumbers` (one per line, when given) are
 // the lines' numbers in the file; each transaction keeps its record's first.
 class ORVCQIFTransactionUniqueIdentifierGenerator;
-ORV_BANK_SERVICES_TESTS_EXPORT QList<std::shared_ptr<ORVCQIFBankTransaction>> orvcReadQIFBankTransactionSection(const QStringList& lines,
-                                                                                 ORVCQIFTransactionUniqueIdentifierGenerator& generator,
-                                                                                 int dateFormat = 0,
-                                                                                 const QList<qsizetype>& lineNumbers = {});
+ORV_BANK_SERVICES_TESTS_EXPORT QList<std::shared_ptr<ORVCQIFBankTransaction>>
+orvcReadQIFBankTransactionSection(const QStringList& lines, ORVCQIFTransactionUniqueIdentifierGenerator& generator, int dateFormat = 0,
+                                  const QList<qsizetype>& lineNumbers = {});
 
 // The date reader of a section whose "D" texts are given: format 0 reads them all in the first
 // order that fits every one of them (each on its own when none does); 1 to 6 read that order.

@@ -38,4 +38,5 @@ using ORVCQuoteServiceExchangeRateRef = std::shared_ptr<ORVCQuoteServiceExchange
 
 // One record per dictionary of a decoded JSON array, in order; other elements are skipped.
 ORV_BANK_SERVICES_TESTS_EXPORT QList<ORVCQuoteServiceExchangeRateRef> orvcArrayOfQuoteServiceExchangeRates(const QVariantList& receiver);
-ORV_BANK_SERVICES_TESTS_EXPORT QList<ORVCQuoteServiceExchangeRateRef> orvcArrayOfQuoteServiceInvalidExchangeRates(const QVariantList& receiver);
+ORV_BANK_SERVICES_TESTS_EXPORT QList<ORVCQuoteServiceExchangeRateRef>
+orvcArrayOfQuoteServiceInvalidExchangeRates(const QVariantList& receiver);

@@ -14,14 +14,15 @@ ORV_BANK_SERVICES_TESTS_EXPORT QString messageForRetrieveContentServicesWithCont
 ORV_BANK_SERVICES_TESTS_EXPORT QString messageForRetrieveCategories();
 
 // The content services (ORVCContentService objects); nothing with the error on failure.
-[[nodiscard]] ORV_BANK_SERVICES_EXPORT std::optional<QVariantList> retrieveContentServicesWithIds(ORVCServiceRequest& request, const QList<qint64>& identifiers,
-                                                                         orv::Error* error);
+[[nodiscard]] ORV_BANK_SERVICES_EXPORT std::optional<QVariantList>
+retrieveContentServicesWithIds(ORVCServiceRequest& request, const QList<qint64>& identifiers, orv::Error* error);
 // The same by container, with the request's timeout set to 300 seconds for good.
 [[nodiscard]] std::optional<QVariantList> retrieveContentServicesForContainerTypes(ORVCServiceRequest& request,
                                                                                    const QSet<QString>& containerTypes, orv::Error* error);
 // Writes the raw answer atomically to `destination` once it parsed and its status is success.
-[[nodiscard]] ORV_BANK_SERVICES_TESTS_EXPORT bool retrieveContentServicesWithContainerTypes(ORVCServiceRequest& request, const QSet<QString>& containerTypes,
-                                                             const QString& destination, orv::Error* error);
+[[nodiscard]] ORV_BANK_SERVICES_TESTS_EXPORT bool retrieveContentServicesWithContainerTypes(ORVCServiceRequest& request,
+                                                                                            const QSet<QString>& containerTypes,
+                                                                                            const QString& destination, orv::Error* error);
 // The transaction categories (ORVCTransactionCategory objects).
 [[nodiscard]] ORV_BANK_SERVICES_TESTS_EXPORT std::optional<QVariantList> retrieveCategories(ORVCServiceRequest& request, orv::Error* error);
 // The status error of a lookup answer, described by the answer's own text.

@@ -9,8 +9,8 @@
 
 // The payload (the last value of the answer's "result"), or nothing: then `error` tells why
 // (transport, status or parse failure) or is null (an empty result). `error` is always set.
-[[nodiscard]] ORV_BANK_SERVICES_TESTS_EXPORT QVariant performBankServiceRequestWithURL(ORVCServiceRequest& request, const QUrl& url, const QString& message,
-                                                       orv::Error* error);
+[[nodiscard]] ORV_BANK_SERVICES_TESTS_EXPORT QVariant performBankServiceRequestWithURL(ORVCServiceRequest& request, const QUrl& url,
+                                                                                       const QString& message, orv::Error* error);
 // The error a parsed answer carries: null for a zero or missing status code.
 ORV_BANK_SERVICES_TESTS_EXPORT orv::Error errorFromBankServiceResponse(const QVariant& response);
 // The message of a status code: none for 0, a fixed text for 7, otherwise the unexpected-error

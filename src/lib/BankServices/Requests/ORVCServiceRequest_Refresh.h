@@ -36,8 +36,8 @@ ORV_BANK_SERVICES_TESTS_EXPORT QString messageForRetrieveRefreshInfoForItems(con
 // otherwise the item's refresh information is fetched and its non-zero status code is the error
 // (the challenge comes back when it is zero). Errors made from the answers, and those of the
 // response domain, are in the bank-service domain; transport errors come unchanged.
-[[nodiscard]] ORV_BANK_SERVICES_EXPORT std::shared_ptr<ORVCMfaRefreshInfo> retrieveMfaRequestForItem(ORVCServiceRequest& request, qint64 itemId,
-                                                                            orv::Error* error);
+[[nodiscard]] ORV_BANK_SERVICES_EXPORT std::shared_ptr<ORVCMfaRefreshInfo> retrieveMfaRequestForItem(ORVCServiceRequest& request,
+                                                                                                     qint64 itemId, orv::Error* error);
 // The refresh information of one item (the answer's entry for that item, else its only entry).
 [[nodiscard]] std::shared_ptr<ORVCContentServiceRefreshInfo> retrieveRefreshInfoForItem(ORVCServiceRequest& request, qint64 itemId,
                                                                                         orv::Error* error);
@@ -51,17 +51,20 @@ QString messageForRetrieveRefreshInfo();
 
 // Starts a refresh of the item at its institution; the refresh status of the answer's text
 // (ORVCRefreshStatus), 0 with the error on failure.
-[[nodiscard]] ORV_BANK_SERVICES_EXPORT qint64 startRefreshingItem(ORVCServiceRequest& request, qint64 itemId, bool force, orv::Error* error);
-[[nodiscard]] ORV_BANK_SERVICES_EXPORT qint64 startRefreshingMfaItem(ORVCServiceRequest& request, qint64 itemId, bool force, orv::Error* error);
+[[nodiscard]] ORV_BANK_SERVICES_EXPORT qint64 startRefreshingItem(ORVCServiceRequest& request, qint64 itemId, bool force,
+                                                                  orv::Error* error);
+[[nodiscard]] ORV_BANK_SERVICES_EXPORT qint64 startRefreshingMfaItem(ORVCServiceRequest& request, qint64 itemId, bool force,
+                                                                     orv::Error* error);
 // Whether the service still refreshes the item (the answer's text read as a truth value); false
 // with the error on failure.
 [[nodiscard]] ORV_BANK_SERVICES_EXPORT bool isItemRefreshing(ORVCServiceRequest& request, qint64 itemId, orv::Error* error);
 // Sends the answer to the item's multi-factor question; true when no error.
-[[nodiscard]] ORV_BANK_SERVICES_EXPORT bool submitMfaResponse(ORVCServiceRequest& request, ORVCMfaForm& form, qint64 itemId, orv::Error* error);
+[[nodiscard]] ORV_BANK_SERVICES_EXPORT bool submitMfaResponse(ORVCServiceRequest& request, ORVCMfaForm& form, qint64 itemId,
+                                                              orv::Error* error);
 // The refresh information of every item, or of the given items, in the answer's order; nothing
 // with the error on failure.
-[[nodiscard]] ORV_BANK_SERVICES_EXPORT std::optional<QList<std::shared_ptr<ORVCContentServiceRefreshInfo>>> retrieveRefreshInfo(ORVCServiceRequest& request,
-                                                                                                       orv::Error* error);
+[[nodiscard]] ORV_BANK_SERVICES_EXPORT std::optional<QList<std::shared_ptr<ORVCContentServiceRefreshInfo>>>
+retrieveRefreshInfo(ORVCServiceRequest& request, orv::Error* error);
 [[nodiscard]] ORV_BANK_SERVICES_EXPORT std::optional<QList<std::shared_ptr<ORVCContentServiceRefreshInfo>>>
 retrieveRefreshInfoWithIds(ORVCServiceRequest& request, const QList<qint64>& itemIds, orv::Error* error);
 

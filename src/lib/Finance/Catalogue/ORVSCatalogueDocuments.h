@@ -38,4 +38,5 @@ struct ORV_FINANCE_TESTS_EXPORT ORVSOFXConnectionInfo {
 
 // The connection document below the base location (ORVCBankServicesCatalogRequest's request and
 // fetch), or none with the error.
-ORV_FINANCE_TESTS_EXPORT std::optional<ORVSOFXConnectionInfo> orvsFetchConnectionInfo(const QString& connectionId, const QUrl& base, orv::Error* error);
+ORV_FINANCE_TESTS_EXPORT std::optional<ORVSOFXConnectionInfo> orvsFetchConnectionInfo(const QString& connectionId, const QUrl& base,
+                                                                                      orv::Error* error);

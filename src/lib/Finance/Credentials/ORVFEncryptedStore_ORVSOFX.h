@@ -32,16 +32,17 @@ QByteArray orvsOFXContextForAccount(const QString& accountID);
 ORV_FINANCE_EXPORT ORVCOFXUserCredentialsRef credentialsForAccount(ORVFEncryptedStore& store, const QString& accountID, const QUrl& url);
 // setOFXPassword with the credentials' user id and password.
 [[nodiscard]] ORV_FINANCE_TESTS_EXPORT bool setCredentials(ORVFEncryptedStore& store, const ORVCOFXUserCredentials& credentials,
-                                  const QString& accountID, const QUrl& url, orv::Error* error = nullptr);
+                                                           const QString& accountID, const QUrl& url, orv::Error* error = nullptr);
 // Removes the first stored user of the account at the server (failures ignored).
 ORV_FINANCE_TESTS_EXPORT void removeCredentialsForAccount(ORVFEncryptedStore& store, const QString& accountID, const QUrl& url);
 // Removes every entry of the account, under whatever server it was stored (failures ignored):
 // for an account whose server can no longer be named.
 void removeAllCredentialsForAccount(ORVFEncryptedStore& store, const QString& accountID);
 // The password of that entry, or null when an argument is missing or there is none.
-ORV_FINANCE_TESTS_EXPORT QString OFXPasswordForUser(ORVFEncryptedStore& store, const QString& userID, const QUrl& url, const QString& accountID);
+ORV_FINANCE_TESTS_EXPORT QString OFXPasswordForUser(ORVFEncryptedStore& store, const QString& userID, const QUrl& url,
+                                                    const QString& accountID);
 // Removes the account's other users at the server (failures ignored), then stores the password
 // (a null one removes the entry). False when the user id, the URL or the account id is missing,
 // or with the error of the keychain or of writing the file.
 [[nodiscard]] ORV_FINANCE_TESTS_EXPORT bool setOFXPassword(ORVFEncryptedStore& store, const QString& password, const QString& userID,
-                                  const QUrl& url, const QString& accountID, orv::Error* error = nullptr);
+                                                           const QUrl& url, const QString& accountID, orv::Error* error = nullptr);

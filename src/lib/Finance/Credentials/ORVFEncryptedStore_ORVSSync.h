@@ -20,4 +20,4 @@ ORV_FINANCE_EXPORT QString syncedDocumentPasswordForID(ORVFEncryptedStore& store
 // Stores the password for that id (a null password removes it); other ids are left alone.
 // False for a null id, or with the error of the keychain or of writing the file.
 [[nodiscard]] ORV_FINANCE_EXPORT bool setSyncedDocumentPassword(ORVFEncryptedStore& store, const QString& password,
-                                             const QString& syncedDocumentID, orv::Error* error = nullptr);
+                                                                const QString& syncedDocumentID, orv::Error* error = nullptr);

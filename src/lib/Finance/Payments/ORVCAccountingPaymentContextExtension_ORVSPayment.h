@@ -47,20 +47,23 @@ ORV_FINANCE_TESTS_EXPORT QList<ORVCOFXTransactionResponseRef> orvsPaymentErrorUn
 // ---- The entry points ----
 // Payees: added and modified ones are updated or made (payee info, payee, OFX payee in the
 // service), deleted ones leave their own service. Token: the service's payeeSyncToken.
-[[nodiscard]] ORV_FINANCE_TESTS_EXPORT bool processPayeeSyncResponse(ORVCAccountingPaymentContextExtension& extension, const ORVCOFXPayeeSyncResponse& response,
-                                            const ORVCAccountingOFXPaymentServiceRef& service, orv::Error* error = nullptr);
+[[nodiscard]] ORV_FINANCE_TESTS_EXPORT bool processPayeeSyncResponse(ORVCAccountingPaymentContextExtension& extension,
+                                                                     const ORVCOFXPayeeSyncResponse& response,
+                                                                     const ORVCAccountingOFXPaymentServiceRef& service,
+                                                                     orv::Error* error = nullptr);
 // Payments of the account: made or updated; the register transaction of the payment (its
 // "ofxpayment" line-item source) moves to the processing date and takes the check number; its
 // line item is deleted for statuses 3, 4 and 5. Token: the account's paymentSyncToken.
-[[nodiscard]] ORV_FINANCE_TESTS_EXPORT bool processPaymentSyncResponse(ORVCAccountingPaymentContextExtension& extension, const ORVCOFXPaymentSyncResponse& response,
-                                              const ORVCAccountingOFXPaymentAccountInfoRef& account, const orv::Date& syncDate,
-                                              orv::Error* error = nullptr);
+[[nodiscard]] ORV_FINANCE_TESTS_EXPORT bool processPaymentSyncResponse(ORVCAccountingPaymentContextExtension& extension,
+                                                                       const ORVCOFXPaymentSyncResponse& response,
+                                                                       const ORVCAccountingOFXPaymentAccountInfoRef& account,
+                                                                       const orv::Date& syncDate, orv::Error* error = nullptr);
 // Payment models of the account: schedules made, updated or removed. Token: the account's
 // paymentScheduleSyncToken.
 [[nodiscard]] ORV_FINANCE_TESTS_EXPORT bool processPaymentModelSyncResponse(ORVCAccountingPaymentContextExtension& extension,
-                                                   const ORVCOFXPaymentModelSyncResponse& response,
-                                                   const ORVCAccountingOFXPaymentAccountInfoRef& account, const orv::Date& syncDate,
-                                                   orv::Error* error = nullptr);
+                                                                            const ORVCOFXPaymentModelSyncResponse& response,
+                                                                            const ORVCAccountingOFXPaymentAccountInfoRef& account,
+                                                                            const orv::Date& syncDate, orv::Error* error = nullptr);
 
 // ---- The steps ----
 // Name and address from the address (all none without one), bank fields from the bank account

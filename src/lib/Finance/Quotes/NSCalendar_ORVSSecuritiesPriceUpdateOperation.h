@@ -13,12 +13,14 @@
 #include <functional>
 
 // The number of pieces the walk below makes with the same arguments (boundaries minus one).
-ORV_FINANCE_TESTS_EXPORT qint64 orvsNumberIterationsWithDateInterval(const orv::Calendar& calendar, const ORVSDateInterval& dateInterval, bool ascending,
-                                            bool aligned, orv::CalendarUnit unit, quint64 interval);
+ORV_FINANCE_TESTS_EXPORT qint64 orvsNumberIterationsWithDateInterval(const orv::Calendar& calendar, const ORVSDateInterval& dateInterval,
+                                                                     bool ascending, bool aligned, orv::CalendarUnit unit,
+                                                                     quint64 interval);
 
 // Calls `block` for each piece in order (ascending: from the start on; descending: from the end
 // back), each piece running forward in time; setting `stop` ends the walk after that call. A
 // null block walks without calls.
 using ORVSDateIntervalBlock = std::function<void(const ORVSDateInterval& piece, bool& stop)>;
-ORV_FINANCE_TESTS_EXPORT void orvsEnumerateDateInterval(const orv::Calendar& calendar, const ORVSDateInterval& dateInterval, bool ascending, bool aligned,
-                               orv::CalendarUnit unit, quint64 interval, const ORVSDateIntervalBlock& block);
+ORV_FINANCE_TESTS_EXPORT void orvsEnumerateDateInterval(const orv::Calendar& calendar, const ORVSDateInterval& dateInterval, bool ascending,
+                                                        bool aligned, orv::CalendarUnit unit, quint64 interval,
+                                                        const ORVSDateIntervalBlock& block);

@@ -60,7 +60,9 @@ public:
                                                   PasswordHandler handler) = 0;
 };
 
-class ORV_FINANCE_EXPORT ORVSSyncOperation : public ORVCAccountingOperation, public ORVCSyncEngineDelegate, public ORVFOperationQueueBehaviors {
+class ORV_FINANCE_EXPORT ORVSSyncOperation : public ORVCAccountingOperation,
+                                             public ORVCSyncEngineDelegate,
+                                             public ORVFOperationQueueBehaviors {
 public:
     ORVSSyncOperation(const QString& syncDocumentID, const QUrl& syncServiceURL);
     ~ORVSSyncOperation() override;

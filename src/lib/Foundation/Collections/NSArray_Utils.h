@@ -102,7 +102,8 @@ QList<T> orvfArrayByRemovingLastObject(const QList<T>& receiver)
 // The elements' values as a sorted index set without repeats. Every element must be a whole
 // number of zero or more; the first that is not fails with NSInvalidArgumentException
 // "Element in NSArray not of type NSNumber" and no index set.
-[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT std::optional<QList<qsizetype>> orvfIndexSet(const QVariantList& receiver, orv::Error* error = nullptr);
+[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT std::optional<QList<qsizetype>> orvfIndexSet(const QVariantList& receiver,
+                                                                                       orv::Error* error = nullptr);
 
 // Error domain of refused arguments.
 inline const QString NSInvalidArgumentException = QStringLiteral("NSInvalidArgumentException");

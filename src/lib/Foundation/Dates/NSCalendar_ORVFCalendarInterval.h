@@ -22,7 +22,8 @@ enum ORVFCalendarIntervalType : qint32 {
 ORV_FOUNDATION_TESTS_EXPORT quint64 intervalCountInYear(const orv::Calendar& calendar, qint32 type);
 // The singular for a count of 1, the plural for 2 or more, capitalised on request ("Two Weeks");
 // "unknown" for a count below 1 and for an unknown type.
-ORV_FOUNDATION_TESTS_EXPORT QString calendarUnitNameForIntervalType(const orv::Calendar& calendar, qint32 type, bool capitalize, qint64 unitCount);
+ORV_FOUNDATION_TESTS_EXPORT QString calendarUnitNameForIntervalType(const orv::Calendar& calendar, qint32 type, bool capitalize,
+                                                                    qint64 unitCount);
 // The start of the interval containing the date, at the start of a day. Weeks start on Sunday
 // whatever the calendar's first weekday; two-week intervals are every other such week, counted
 // without regard to year ends so that they stay 14 days apart. Empty for an unknown type.

@@ -40,22 +40,22 @@ ORV_FOUNDATION_EXPORT double orvfCountOfCalendarUnit(const orv::Calendar& calend
 // The date moved by n units (a quarter as three months, the older week unit as weeks); units the
 // calendar cannot add leave the date unchanged.
 ORV_FOUNDATION_EXPORT ORVFOptionalDate orvfDateByAddingInterval(const orv::Calendar& calendar, qint64 n, orv::CalendarUnit unit,
-                                          const ORVFOptionalDate& date);
+                                                                const ORVFOptionalDate& date);
 // The start of the unit containing the date; absent for an absent date and a unit without a range.
 ORV_FOUNDATION_EXPORT ORVFOptionalDate orvfDateByRoundingDateDownToCalendarUnit(const orv::Calendar& calendar, const ORVFOptionalDate& date,
-                                                          orv::CalendarUnit unit);
+                                                                                orv::CalendarUnit unit);
 // The date itself when it starts its unit, else the start of the next unit.
 ORV_FOUNDATION_EXPORT ORVFOptionalDate orvfDateByRoundingDateUpToCalendarUnit(const orv::Calendar& calendar, const ORVFOptionalDate& date,
-                                                        orv::CalendarUnit unit);
+                                                                              orv::CalendarUnit unit);
 
 // How many of the small unit fit into the large unit containing the date; 0 for an absent date,
 // a large unit without a range and a small unit outside the table.
-ORV_FOUNDATION_TESTS_EXPORT double orvfMaximumValueOfUnit(const orv::Calendar& calendar, orv::CalendarUnit smallUnit, orv::CalendarUnit largeUnit,
-                              const ORVFOptionalDate& date);
+ORV_FOUNDATION_TESTS_EXPORT double orvfMaximumValueOfUnit(const orv::Calendar& calendar, orv::CalendarUnit smallUnit,
+                                                          orv::CalendarUnit largeUnit, const ORVFOptionalDate& date);
 // How many units a make one unit b, measured on the year containing the date: both counts in the
 // year rounded up to whole numbers (except for the era), then divided.
 ORV_FOUNDATION_EXPORT double orvfRatioOfCalendarUnit(const orv::Calendar& calendar, orv::CalendarUnit unitA, orv::CalendarUnit unitB,
-                               const ORVFOptionalDate& date);
+                                                     const ORVFOptionalDate& date);
 
 // -1 when either date is absent; 0 when both fall on the same day; otherwise -1 or 1 as a is
 // earlier or later than b.

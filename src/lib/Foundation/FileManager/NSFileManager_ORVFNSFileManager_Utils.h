@@ -42,17 +42,20 @@ inline const QString ORVFDestinationItemURLKey = QStringLiteral("destinationItem
 // True when both paths name the same file-system object (device and file number; a final
 // symbolic link counts as itself). The second path is read first; `error` receives the outcome
 // of the last read made (a null error when it succeeded).
-[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT bool orvfIsPathEquivalentToPath(const QString& path, const QString& otherPath, orv::Error* error = nullptr);
+[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT bool orvfIsPathEquivalentToPath(const QString& path, const QString& otherPath,
+                                                                          orv::Error* error = nullptr);
 
 // True when `ancestor` is `path` itself or one of its enclosing folders ("/" never counts).
 // `error` is set (to a null error) only on a match.
-[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT bool orvfIsPathAnsestorOfPath(const QString& ancestor, const QString& path, orv::Error* error = nullptr);
+[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT bool orvfIsPathAnsestorOfPath(const QString& ancestor, const QString& path,
+                                                                        orv::Error* error = nullptr);
 
 // Creates a file with the contents at the path, or, when that name is taken, at "base-1.ext",
 // "base-2.ext", ...; returns the path created. Attributes: "NSFilePosixPermissions" (integer)
 // and "NSFileModificationDate" (orv::Date or QDateTime). Empty when no file could be created
 // (a folder that is missing or cannot be written ends the attempts at once).
-ORV_FOUNDATION_TESTS_EXPORT QString createUniqueFileAtPath(const QString& path, const QByteArray& contents, const QVariantMap& attributes = {});
+ORV_FOUNDATION_TESTS_EXPORT QString createUniqueFileAtPath(const QString& path, const QByteArray& contents,
+                                                           const QVariantMap& attributes = {});
 
 // Removes the file or folder tree (links themselves, never their targets); read-only folders
 // of the user's inside it are made writable to be emptied. An item that is not there counts
@@ -67,5 +70,6 @@ ORV_FOUNDATION_TESTS_EXPORT QString createUniqueFileAtPath(const QString& path, 
 // Nothing changes when reading either folder fails; a failure while changing the target leaves
 // what was done.
 using ORVFReplacementHandler = std::function<bool(const QUrl& itemURL, int action)>;
-[[nodiscard]] ORV_FOUNDATION_EXPORT bool orvfReplaceContentsOfDirectoryAtURL(const QUrl& targetFolder, const QUrl& sourceFolder, unsigned options,
-                                         orv::Error* error = nullptr, const ORVFReplacementHandler& handler = {});
+[[nodiscard]] ORV_FOUNDATION_EXPORT bool orvfReplaceContentsOfDirectoryAtURL(const QUrl& targetFolder, const QUrl& sourceFolder,
+                                                                             unsigned options, orv::Error* error = nullptr,
+                                                                             const ORVFReplacementHandler& handler = {});

@@ -26,7 +26,8 @@ enum : int {
 // "Detected damaged file. Attempting repairs...", opens the database once so SQLite can recover
 // it (for example roll back a journal left by a crash) and reads again. `error` receives the
 // outcome of the last read (a null error when it succeeded).
-[[nodiscard]] ORV_FOUNDATION_EXPORT std::optional<QVariantMap> orvfMetadataForPersistentStoreOfType(const QString& type, const QUrl& url, orv::Error* error = nullptr);
+[[nodiscard]] ORV_FOUNDATION_EXPORT std::optional<QVariantMap> orvfMetadataForPersistentStoreOfType(const QString& type, const QUrl& url,
+                                                                                                    orv::Error* error = nullptr);
 
 // The journal mode of the SQLite store at the URL; `error` is never set.
 [[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT int orvfJournalModeForSQLPersistentStoreAtURL(const QUrl& url, orv::Error* error = nullptr);

@@ -57,13 +57,17 @@ ORV_FOUNDATION_EXPORT ORVFAmount orvfDecimalNumberWithFormattedString(const QStr
 // Instance arithmetic: absent when the receiver or the operand is absent; otherwise the
 // operation with the behaviour (null: the default behaviour, which raises on division by zero).
 [[nodiscard]] ORV_FOUNDATION_EXPORT ORVFAmount orvfDecimalNumberByAdding(const ORVFAmount& receiver, const ORVFAmount& operand,
-                                     const orv::DecimalBehavior* behavior = nullptr, orv::Error* error = nullptr);
+                                                                         const orv::DecimalBehavior* behavior = nullptr,
+                                                                         orv::Error* error = nullptr);
 [[nodiscard]] ORV_FOUNDATION_EXPORT ORVFAmount orvfDecimalNumberBySubtracting(const ORVFAmount& receiver, const ORVFAmount& operand,
-                                          const orv::DecimalBehavior* behavior = nullptr, orv::Error* error = nullptr);
+                                                                              const orv::DecimalBehavior* behavior = nullptr,
+                                                                              orv::Error* error = nullptr);
 [[nodiscard]] ORV_FOUNDATION_EXPORT ORVFAmount orvfDecimalNumberByMultiplyingBy(const ORVFAmount& receiver, const ORVFAmount& operand,
-                                            const orv::DecimalBehavior* behavior = nullptr, orv::Error* error = nullptr);
+                                                                                const orv::DecimalBehavior* behavior = nullptr,
+                                                                                orv::Error* error = nullptr);
 [[nodiscard]] ORV_FOUNDATION_EXPORT ORVFAmount orvfDecimalNumberByDividingBy(const ORVFAmount& receiver, const ORVFAmount& operand,
-                                         const orv::DecimalBehavior* behavior = nullptr, orv::Error* error = nullptr);
+                                                                             const orv::DecimalBehavior* behavior = nullptr,
+                                                                             orv::Error* error = nullptr);
 
 // The receiver times the shared -1 (default behaviour).
 ORV_FOUNDATION_EXPORT ORVFAmount orvfDecimalNumberByNegatingNumber(const ORVFAmount& receiver);
@@ -77,7 +81,8 @@ ORV_FOUNDATION_EXPORT ORVFAmount orvfSmallerDecimalNumber(const ORVFAmount& rece
 // the other unchanged; both absent, absent. Subtracting: b - a; a absent, b unchanged; b absent,
 // a negated (no behaviour applied); both absent, absent.
 [[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT ORVFAmount orvfDecimalNumberByAddingTo(const ORVFAmount& a, const ORVFAmount& b,
-                                       const orv::DecimalBehavior* behavior = nullptr, orv::Error* error = nullptr);
+                                                                                 const orv::DecimalBehavior* behavior = nullptr,
+                                                                                 orv::Error* error = nullptr);
 [[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT ORVFAmount orvfDecimalNumberBySubtractingFrom(const ORVFAmount& a, const ORVFAmount& b,
-                                              const orv::DecimalBehavior* behavior = nullptr,
-                                              orv::Error* error = nullptr);
+                                                                                        const orv::DecimalBehavior* behavior = nullptr,
+                                                                                        orv::Error* error = nullptr);

@@ -20,7 +20,7 @@ enum ORVFDecimalNumberBehavior : qint32 {
 };
 
 class ORV_FOUNDATION_EXPORT ORVFDecimalNumberHandler : public orv::DecimalBehavior,
-                                 public std::enable_shared_from_this<ORVFDecimalNumberHandler> {
+                                                       public std::enable_shared_from_this<ORVFDecimalNumberHandler> {
 public:
     ORVFDecimalNumberHandler(quint64 roundingMode, qint16 scale, qint32 exactnessBehavior, qint32 overflowBehavior,
                              qint32 underflowBehavior, qint32 divideByZeroBehavior);

@@ -23,7 +23,7 @@
 #include <optional>
 
 class ORV_FOUNDATION_EXPORT ORVFProgressIndicator : public ORVFProgressObservation,
-                              public std::enable_shared_from_this<ORVFProgressIndicator> {
+                                                    public std::enable_shared_from_this<ORVFProgressIndicator> {
 public:
     // A refresh comes this long after the first change of a burst.
     static constexpr double DisplayRefreshDelay = 0.01;

@@ -27,4 +27,5 @@ ORV_FOUNDATION_EXPORT QList<QStringList> csvRows(QStringView text, qsizetype* sc
 // White space after a delimiter is dropped (the delimiter itself excepted), white space at the
 // start of a row and at the end of a field is kept. A row that ends with a delimiter has an empty
 // last field, so empty trailing cells come back; "" alone on a line is a row of one empty field.
-ORV_FOUNDATION_TESTS_EXPORT QList<QStringList> orvfCsvRowsWithDelimiter(QStringView text, QChar delimiter, qsizetype* scanLocation = nullptr);
+ORV_FOUNDATION_TESTS_EXPORT QList<QStringList> orvfCsvRowsWithDelimiter(QStringView text, QChar delimiter,
+                                                                        qsizetype* scanLocation = nullptr);

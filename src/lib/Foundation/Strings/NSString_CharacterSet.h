@@ -14,8 +14,8 @@ ORV_FOUNDATION_EXPORT QString orvfStringByStrippingCharatersInSet(const QString&
 // The whole run of set characters at the first match inside `range`, searching forward or, with
 // ORVFBackwardsSearch, from the end; ORVFAnchoredSearch requires the match to touch the end the
 // search starts from. Not found when nothing in the range matches. The answer lies inside `range`.
-ORV_FOUNDATION_TESTS_EXPORT ORVFRange orvfFullRangeOfCharactersFromSet(const QString& receiver, const ORVFCharacterSet& set, unsigned options,
-                                           ORVFRange range);
+ORV_FOUNDATION_TESTS_EXPORT ORVFRange orvfFullRangeOfCharactersFromSet(const QString& receiver, const ORVFCharacterSet& set,
+                                                                       unsigned options, ORVFRange range);
 
 // True when the receiver is not empty and every code unit belongs to the set.
 ORV_FOUNDATION_TESTS_EXPORT bool orvfComposedEntirelyOfCharactersFromSet(const QString& receiver, const ORVFCharacterSet& set);

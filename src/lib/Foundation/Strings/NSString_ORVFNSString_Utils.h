@@ -29,14 +29,14 @@ ORV_FOUNDATION_EXPORT bool orvfContainsString(const QString& receiver, const QSt
 ORV_FOUNDATION_EXPORT std::optional<QString> orvfStringWithData(const QByteArray& data, ORVFStringEncoding encoding);
 // The bytes decoded with the first of UTF-8, Mac OS Roman, Windows-1252 and ASCII that accepts
 // them. `usedEncoding` receives that encoding's code, or 0 when none did. `error` is never filled.
-[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT std::optional<QString> orvfStringWithDataUsedEncoding(const QByteArray& data, ORVFStringEncoding* usedEncoding,
-                                                      orv::Error* error = nullptr);
+[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT std::optional<QString>
+orvfStringWithDataUsedEncoding(const QByteArray& data, ORVFStringEncoding* usedEncoding, orv::Error* error = nullptr);
 
 // The text encoded in the encoding; nothing when the encoding is not one the system knows.
 // Without loss, nothing either when a character has no form in it (an unpaired surrogate
 // included); with lossy conversion allowed such a character becomes "?".
 ORV_FOUNDATION_TESTS_EXPORT std::optional<QByteArray> orvfDataUsingEncoding(const QString& receiver, ORVFStringEncoding encoding,
-                                                bool allowLossyConversion = false);
+                                                                            bool allowLossyConversion = false);
 
 // A backslash before every code unit of the receiver that occurs in `characters`.
 ORV_FOUNDATION_TESTS_EXPORT QString orvfStringByBackslashEscapingCharactersInString(const QString& receiver, const QString& characters);

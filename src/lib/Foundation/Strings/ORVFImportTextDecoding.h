@@ -22,4 +22,5 @@ inline constexpr ORVFStringEncoding ORVFUTF32BigEndianStringEncoding = 0x9800010
 inline constexpr ORVFStringEncoding ORVFUTF32LittleEndianStringEncoding = 0x9c000100;
 
 // The text of the file's bytes; `usedEncoding` (when given) receives the encoding read.
-ORV_FOUNDATION_EXPORT std::optional<QString> orvfStringWithImportFileData(const QByteArray& data, ORVFStringEncoding* usedEncoding = nullptr);
+ORV_FOUNDATION_EXPORT std::optional<QString> orvfStringWithImportFileData(const QByteArray& data,
+                                                                          ORVFStringEncoding* usedEncoding = nullptr);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 
-ORV_FOUNDATION_TESTS_EXPORT void orvfPostNotificationOnMainThread(const orv::NotificationCenter& center, const orv::Notification& notification);
+ORV_FOUNDATION_TESTS_EXPORT void orvfPostNotificationOnMainThread(const orv::NotificationCenter& center,
+                                                                  const orv::Notification& notification);
 ORV_FOUNDATION_TESTS_EXPORT void orvfPostNotificationNameOnMainThread(const orv::NotificationCenter& center, const QString& name,
-                                          const void* object = nullptr, const QVariantMap& userInfo = {});
+                                                                      const void* object = nullptr, const QVariantMap& userInfo = {});

@@ -9,7 +9,8 @@
 // Runs `work` asynchronously on `workQueue`; afterwards, when both `continuationQueue` and
 // `continuation` are given, submits `continuation` asynchronously to `continuationQueue`.
 ORV_FOUNDATION_TESTS_EXPORT void orvfDispatch_async_continue(const orv::DispatchQueue& workQueue, std::function<void()> work,
-                                 const orv::DispatchQueue& continuationQueue, std::function<void()> continuation);
+                                                             const orv::DispatchQueue& continuationQueue,
+                                                             std::function<void()> continuation);
 // The same, continuing on the main queue.
 ORV_FOUNDATION_TESTS_EXPORT void orvfDispatch_async_continue_main(const orv::DispatchQueue& workQueue, std::function<void()> work,
-                                      std::function<void()> continuation);
+                                                                  std::function<void()> continuation);

@@ -12,8 +12,9 @@
 #include <optional>
 
 // Nothing for a null text. `error` is never filled.
-[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT std::optional<QByteArray> orvfXMLDataWithSGMLString(const QString& sgml, orv::Error* error = nullptr);
+[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT std::optional<QByteArray> orvfXMLDataWithSGMLString(const QString& sgml,
+                                                                                              orv::Error* error = nullptr);
 // The receiver's bytes decoded in `encoding` (as the document's header declares it), then
 // converted; nothing when they do not decode. `error` is never filled.
-[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT std::optional<QByteArray> orvfXMLDataConvertedFromSGMLEncoding(const QByteArray& receiver, ORVFStringEncoding encoding,
-                                                               orv::Error* error = nullptr);
+[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT std::optional<QByteArray>
+orvfXMLDataConvertedFromSGMLEncoding(const QByteArray& receiver, ORVFStringEncoding encoding, orv::Error* error = nullptr);

@@ -34,4 +34,5 @@ ORV_FOUNDATION_TESTS_EXPORT QSet<QString> orvfXMLStringConvertBuildOrphanedTagSe
 QString orvfXMLStringFromSGMLStringByFixingOrphanTags(const QString& receiver, const QSet<QString>& orphanedTags);
 // The conversion with the document's own orphan set. `error` is never filled: malformed input
 // gives output that the XML parser then rejects.
-[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT QString orvfXMLStringConvertedFromSGMLStringError(const QString& receiver, orv::Error* error = nullptr);
+[[nodiscard]] ORV_FOUNDATION_TESTS_EXPORT QString orvfXMLStringConvertedFromSGMLStringError(const QString& receiver,
+                                                                                            orv::Error* error = nullptr);

@@ -7,7 +7,7 @@
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 
 class ORV_LAYOUT_EXPORT ORVCLayoutTransientPrimitiveContainer : public ORVCLayoutPrimitiveContainer,
-                                              public std::enable_shared_from_this<ORVCLayoutTransientPrimitiveContainer> {
+                                                                public std::enable_shared_from_this<ORVCLayoutTransientPrimitiveContainer> {
 public:
     ORVCLayoutTransientPrimitiveContainer();
     // Detaches every primitive it holds and takes their views out.

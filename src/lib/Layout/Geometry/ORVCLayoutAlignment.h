@@ -10,4 +10,5 @@
 ORV_LAYOUT_TESTS_EXPORT double ORVCLayoutAlignedX(qint32 horizontalCode, double width, const ORVCLayoutSizeMetrics& child);
 // Offset from the top edge of `box`: centre, bottom, the box's top or bottom baseline on the
 // child's, or weighted centre on weighted centre; 0 for top and unset codes.
-ORV_LAYOUT_TESTS_EXPORT double ORVCLayoutAlignedY(qint32 verticalCode, const ORVCLayoutSizeMetrics& box, const ORVCLayoutSizeMetrics& child);
+ORV_LAYOUT_TESTS_EXPORT double ORVCLayoutAlignedY(qint32 verticalCode, const ORVCLayoutSizeMetrics& box,
+                                                  const ORVCLayoutSizeMetrics& child);

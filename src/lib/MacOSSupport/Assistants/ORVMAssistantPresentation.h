@@ -47,8 +47,8 @@ Q_DECLARE_METATYPE(ORVMAssistantPresentationRequest)
 // Sends the request up the chain from `from` (the focus widget when null); false when no responder
 // took it.
 ORV_MACOS_SUPPORT_TESTS_EXPORT bool orvmPresentApplicationModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
-                                          ORVMAssistantWindowController::PresentationCompletion completion);
+                                                                         ORVMAssistantWindowController::PresentationCompletion completion);
 ORV_MACOS_SUPPORT_TESTS_EXPORT bool orvmPresentDocumentModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
-                                       ORVMAssistantWindowController::PresentationCompletion completion);
+                                                                      ORVMAssistantWindowController::PresentationCompletion completion);
 ORV_MACOS_SUPPORT_EXPORT bool orvmPresentWindowModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
-                                     ORVMAssistantWindowController::PresentationCompletion completion);
+                                                              ORVMAssistantWindowController::PresentationCompletion completion);

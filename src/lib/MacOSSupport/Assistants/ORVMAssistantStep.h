@@ -57,9 +57,9 @@ public:
 };
 
 class ORV_MACOS_SUPPORT_EXPORT ORVMAssistantStep : public QObject,
-                          public orv::KeyValueCoding,
-                          public ORVMResponder,
-                          public ORVCLayoutPrimitiveConfiguring {
+                                                   public orv::KeyValueCoding,
+                                                   public ORVMResponder,
+                                                   public ORVCLayoutPrimitiveConfiguring {
     Q_OBJECT
 public:
     using StepMaker = std::function<ORVMAssistantStepPtr(const QVariantMap& params)>;

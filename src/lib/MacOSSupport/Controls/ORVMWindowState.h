@@ -56,7 +56,7 @@ enum WalkOption : quint64 {
 ORV_MACOS_SUPPORT_EXPORT void enumerateSubviews(QWidget* view, quint64 options, const std::function<void(QWidget*, bool* stop)>& block);
 // Every descendant controller of `controller`, and the controller itself with WalkIncludeSelf.
 ORV_MACOS_SUPPORT_EXPORT void enumerateChildViewControllers(ORVMViewController* controller, quint64 options,
-                                   const std::function<void(ORVMViewController*, bool* stop)>& block);
+                                                            const std::function<void(ORVMViewController*, bool* stop)>& block);
 
 // The window's frame as "x y width height", and back (false for text that is no frame).
 ORV_MACOS_SUPPORT_TESTS_EXPORT QString frameString(const QWidget* window);
@@ -77,9 +77,10 @@ ORV_MACOS_SUPPORT_EXPORT QVariantMap encodeRestorableUIState(QWidget* window, OR
 ORV_MACOS_SUPPORT_EXPORT void restoreUIState(QWidget* window, const QVariantMap& record, ORVMWindowController* controller = nullptr);
 
 // The record kept in the user defaults under `key`.
-ORV_MACOS_SUPPORT_TESTS_EXPORT void saveToDefaults(QWidget* window, orv::UserDefaults& defaults, const QString& key, ORVMWindowController* controller = nullptr);
+ORV_MACOS_SUPPORT_TESTS_EXPORT void saveToDefaults(QWidget* window, orv::UserDefaults& defaults, const QString& key,
+                                                   ORVMWindowController* controller = nullptr);
 // False when the defaults hold no record under `key` (nothing changes then).
 ORV_MACOS_SUPPORT_TESTS_EXPORT bool restoreFromDefaults(QWidget* window, const orv::UserDefaults& defaults, const QString& key,
-                         ORVMWindowController* controller = nullptr);
+                                                        ORVMWindowController* controller = nullptr);
 
 } // namespace ORVMWindowState

@@ -41,7 +41,8 @@ public:
                                                   const QRectF& rect) = 0;
 };
 
-class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutPlacementPanelPrimitive : public ORVCLayoutContainerPrimitive, public ORVCLayoutConfigurablePrimitive {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutPlacementPanelPrimitive : public ORVCLayoutContainerPrimitive,
+                                                                   public ORVCLayoutConfigurablePrimitive {
 public:
     ORVMLayoutPlacementPanelPrimitive();
     ~ORVMLayoutPlacementPanelPrimitive() override;

@@ -11,7 +11,9 @@
 
 #include "platform/KeyValueCoding.h"
 
-class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutPrintingPrimitiveOwnerProxy : public orv::KeyValueCoding, public ORVCLayoutPrimitiveConfiguring, public ORVMResponder {
+class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutPrintingPrimitiveOwnerProxy : public orv::KeyValueCoding,
+                                                                             public ORVCLayoutPrimitiveConfiguring,
+                                                                             public ORVMResponder {
 public:
     static constexpr qint64 printingEnvironment = 1;
 

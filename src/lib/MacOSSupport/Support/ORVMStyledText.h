@@ -55,9 +55,10 @@ ORV_MACOS_SUPPORT_TESTS_EXPORT std::optional<ORVMStyledText> hyperlink(const QSt
 // The size of the text wrapped within `width` and cut to the lines that fit `height`.
 ORV_MACOS_SUPPORT_EXPORT QSizeF boundingSize(const ORVMStyledText& text, const QFont& font, double width, double height);
 // Draws the text into `rect` as it was measured; runs without a font or colour use `font` and `color`.
-ORV_MACOS_SUPPORT_EXPORT void draw(QPainter* painter, const ORVMStyledText& text, const QFont& font, const QColor& color, const QRectF& rect,
-          Qt::Alignment alignment);
+ORV_MACOS_SUPPORT_EXPORT void draw(QPainter* painter, const ORVMStyledText& text, const QFont& font, const QColor& color,
+                                   const QRectF& rect, Qt::Alignment alignment);
 // The link of the run drawn at `point` (in the coordinates `rect` is in); empty when none.
-ORV_MACOS_SUPPORT_TESTS_EXPORT QString linkAt(const ORVMStyledText& text, const QFont& font, const QRectF& rect, Qt::Alignment alignment, QPointF point);
+ORV_MACOS_SUPPORT_TESTS_EXPORT QString linkAt(const ORVMStyledText& text, const QFont& font, const QRectF& rect, Qt::Alignment alignment,
+                                              QPointF point);
 
 } // namespace ORVMStyledTexts

@@ -16,7 +16,8 @@ class QWidget;
 
 // Shows the alert as a sheet of `window` through the shared presenter; `handler` (may be empty)
 // gets the return code when it ends.
-ORV_MACOS_SUPPORT_TESTS_EXPORT void orvmBeginSheetModalForWindow(const ORVMAlert& alert, QWidget* window, const ORVMSheetCompletion& handler);
+ORV_MACOS_SUPPORT_TESTS_EXPORT void orvmBeginSheetModalForWindow(const ORVMAlert& alert, QWidget* window,
+                                                                 const ORVMSheetCompletion& handler);
 
 // Whether `receiver` is met walking up from `from` through its parents (`from` itself counts);
 // false for a null `from`.

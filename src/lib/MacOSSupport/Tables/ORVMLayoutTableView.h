@@ -31,7 +31,6 @@ class QAbstractScrollArea;
 class QClipboard;
 class QDrag;
 
-
 class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutTableView : public QWidget {
     Q_OBJECT
 public:

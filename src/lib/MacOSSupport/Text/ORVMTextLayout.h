@@ -18,7 +18,7 @@ namespace ORVMTextLayout {
 ORV_MACOS_SUPPORT_EXPORT QSizeF boundingSize(const QString& text, const QFont& font, double width, double height);
 // Draws the text into `rect` the same way, aligned by `alignment` (Qt::AlignLeft, AlignHCenter, AlignRight).
 ORV_MACOS_SUPPORT_EXPORT void draw(QPainter* painter, const QString& text, const QFont& font, const QColor& color, const QRectF& rect,
-          Qt::Alignment alignment);
+                                   Qt::Alignment alignment);
 
 // Both keep the lines they laid out per thread, by text, font, width and height (texts up to
 // kCachedTextLengthLimit characters, at most kCacheCapacity boxes, then the cache starts again).

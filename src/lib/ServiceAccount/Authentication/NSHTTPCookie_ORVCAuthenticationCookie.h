@@ -25,7 +25,8 @@ ORV_SERVICE_ACCOUNT_TESTS_EXPORT std::optional<QNetworkCookie> ORVC_authenticati
 // Adds the token cookie to the request's "Cookie" field (after any cookie already there, joined
 // with "; "), but only when the request goes over https to the host and port of `serviceURL`.
 // Nothing happens without a token or for a token that is no valid cookie value.
-ORV_SERVICE_ACCOUNT_EXPORT void ORVC_addAuthenticationCookieForToken(orv::URLRequest& request, const QString& token, const QUrl& serviceURL);
+ORV_SERVICE_ACCOUNT_EXPORT void ORVC_addAuthenticationCookieForToken(orv::URLRequest& request, const QString& token,
+                                                                     const QUrl& serviceURL);
 
 // The cookies an answer's "Set-Cookie" fields set for the request URL, in order (cookies for
 // another domain are left out).

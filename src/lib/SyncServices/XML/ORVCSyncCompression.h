@@ -22,5 +22,6 @@ enum class InflateResult {
 ORV_SYNC_SERVICES_TESTS_EXPORT QByteArray gzipCompress(const QByteArray& bytes);
 // Inflates a gzip or zlib stream into `output`; NotCompressed when the bytes are not one
 // complete stream (the caller then reads them as they are), TooLarge past `maximumSize`.
-ORV_SYNC_SERVICES_TESTS_EXPORT InflateResult inflate(const QByteArray& bytes, QByteArray* output, qsizetype maximumSize = MaximumInflatedSize);
+ORV_SYNC_SERVICES_TESTS_EXPORT InflateResult inflate(const QByteArray& bytes, QByteArray* output,
+                                                     qsizetype maximumSize = MaximumInflatedSize);
 } // namespace ORVCSyncCompression

@@ -21,18 +21,23 @@ inline const QString ORVCAccountingTransactionAttachmentDirectoryName = QStringL
 
 // Copies the file in under the id. False without an error for no source, an empty id or a source
 // that is not a file URL; false with the reason when the copy fails.
-[[nodiscard]] ORV_ACCOUNTING_EXPORT bool addTransactionAttachmentAtURL(ORVCAccountingDataStore& dataStore, const QUrl& sourceURL, const QString& fileID,
-                                   orv::Error* error = nullptr);
+[[nodiscard]] ORV_ACCOUNTING_EXPORT bool addTransactionAttachmentAtURL(ORVCAccountingDataStore& dataStore, const QUrl& sourceURL,
+                                                                       const QString& fileID, orv::Error* error = nullptr);
 // The same under a new unique id; the id, or a null string on failure.
-[[nodiscard]] ORV_ACCOUNTING_EXPORT QString addTransactionAttachmentAtURL(ORVCAccountingDataStore& dataStore, const QUrl& sourceURL, orv::Error* error = nullptr);
+[[nodiscard]] ORV_ACCOUNTING_EXPORT QString addTransactionAttachmentAtURL(ORVCAccountingDataStore& dataStore, const QUrl& sourceURL,
+                                                                          orv::Error* error = nullptr);
 // Removes the file; errors (a missing file among them) are not reported.
-ORV_ACCOUNTING_EXPORT void removeTransactionAttachmentForID(ORVCAccountingDataStore& dataStore, const QString& fileID, const QString& extension);
+ORV_ACCOUNTING_EXPORT void removeTransactionAttachmentForID(ORVCAccountingDataStore& dataStore, const QString& fileID,
+                                                            const QString& extension);
 // Calls the block with the file's URL, or an empty URL when there is no such file. The block is
 // not called when the directory cannot be accessed (locked document, no attachments yet).
-ORV_ACCOUNTING_EXPORT void accessFileURLForTransactionAttachmentWithID(ORVCAccountingDataStore& dataStore, const QString& fileID, const QString& extension,
-                                                 const std::function<void(const QUrl& fileURL)>& block);
+ORV_ACCOUNTING_EXPORT void accessFileURLForTransactionAttachmentWithID(ORVCAccountingDataStore& dataStore, const QString& fileID,
+                                                                       const QString& extension,
+                                                                       const std::function<void(const QUrl& fileURL)>& block);
 // Calls the block for every file of the directory until it sets stop.
-ORV_ACCOUNTING_TESTS_EXPORT void enumerateTransactionAttachmentsUsingBlock(ORVCAccountingDataStore& dataStore,
-                                               const std::function<void(const QUrl& fileURL, bool* stop)>& block);
+ORV_ACCOUNTING_TESTS_EXPORT void
+enumerateTransactionAttachmentsUsingBlock(ORVCAccountingDataStore& dataStore,
+                                          const std::function<void(const QUrl& fileURL, bool* stop)>& block);
 // The contents of the first file whose name without extension is the id, whatever its extension.
-ORV_ACCOUNTING_TESTS_EXPORT std::optional<QByteArray> transactionAttachmentDataForID(ORVCAccountingDataStore& dataStore, const QString& fileID);
+ORV_ACCOUNTING_TESTS_EXPORT std::optional<QByteArray> transactionAttachmentDataForID(ORVCAccountingDataStore& dataStore,
+                                                                                     const QString& fileID);

@@ -27,6 +27,5 @@ ORV_ACCOUNTING_TESTS_EXPORT void orvcSetUseQuickButOccasionallyIncorrectSorting(
 
 // Runs the request on the context (call on the context's queue); nullopt with the store's error
 // when the fetch fails. The caller's request is never changed.
-[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<QList<orv::ManagedObjectRef>> orvcExecuteFetchRequest(orv::ManagedObjectContext& context,
-                                                                    const orv::FetchRequest& request,
-                                                                    orv::Error* error = nullptr);
+[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<QList<orv::ManagedObjectRef>>
+orvcExecuteFetchRequest(orv::ManagedObjectContext& context, const orv::FetchRequest& request, orv::Error* error = nullptr);

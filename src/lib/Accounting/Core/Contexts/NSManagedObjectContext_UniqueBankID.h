@@ -18,10 +18,11 @@ class ManagedObjectContext;
 }
 
 // The object of the entity (or a sub-entity) with the id; null for an empty id or none found.
-ORV_ACCOUNTING_TESTS_EXPORT orv::ManagedObjectRef orvManagedObjectWithID(orv::ManagedObjectContext& context, const QString& uniqueID, const QString& entityName);
+ORV_ACCOUNTING_TESTS_EXPORT orv::ManagedObjectRef orvManagedObjectWithID(orv::ManagedObjectContext& context, const QString& uniqueID,
+                                                                         const QString& entityName);
 // Unique id → object for the ids found, in one fetch. Empty for no ids or an empty entity name.
-ORV_ACCOUNTING_TESTS_EXPORT QHash<QString, orv::ManagedObjectRef> orvManagedObjectsWithIDs(orv::ManagedObjectContext& context, const QStringList& uniqueIDs,
-                                                               const QString& entityName);
+ORV_ACCOUNTING_TESTS_EXPORT QHash<QString, orv::ManagedObjectRef>
+orvManagedObjectsWithIDs(orv::ManagedObjectContext& context, const QStringList& uniqueIDs, const QString& entityName);
 // True for a null id or one no object of the entity has; otherwise false with model error 1017.
-[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT bool verifyUniqueManagedObjectIDOrNil(orv::ManagedObjectContext& context, const QString& uniqueID, const QString& entityName,
-                                      orv::Error* error = nullptr);
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT bool verifyUniqueManagedObjectIDOrNil(orv::ManagedObjectContext& context, const QString& uniqueID,
+                                                                                const QString& entityName, orv::Error* error = nullptr);

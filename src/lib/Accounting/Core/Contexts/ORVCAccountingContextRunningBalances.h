@@ -12,5 +12,5 @@ class ORVCAccountingContext;
 // True when every primary account's balances are right. Otherwise false, with the unique ids of
 // the accounts found wrong; with `fix` those accounts are recomputed from their first line item.
 // A failed read fails with the store's error (nothing fixed after it).
-[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT bool verifyRunningBalances(ORVCAccountingContext& context, bool fix, QStringList* wrongAccountIds = nullptr,
-                                         orv::Error* error = nullptr);
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT bool verifyRunningBalances(ORVCAccountingContext& context, bool fix,
+                                                                     QStringList* wrongAccountIds = nullptr, orv::Error* error = nullptr);

@@ -16,6 +16,6 @@ class ORVCAccountingContext;
 class ORVCAccountingDataStore;
 
 // Null with the reason (not unlocked: model error 1025; the store's open error) on failure.
-[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT std::shared_ptr<ORVCAccountingContext> makeNewAccountingContextForManagedObjectContext(
-    const std::shared_ptr<ORVCAccountingDataStore>& dataStore, const std::shared_ptr<orv::ManagedObjectContext>& context,
-    orv::Error* error = nullptr);
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT std::shared_ptr<ORVCAccountingContext>
+makeNewAccountingContextForManagedObjectContext(const std::shared_ptr<ORVCAccountingDataStore>& dataStore,
+                                                const std::shared_ptr<orv::ManagedObjectContext>& context, orv::Error* error = nullptr);

@@ -18,8 +18,9 @@
 #include <functional>
 #include <memory>
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingCalculationOperationResult : public orv::KeyedCoding,
-                                                 public std::enable_shared_from_this<ORVCAccountingCalculationOperationResult> {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingCalculationOperationResult
+    : public orv::KeyedCoding,
+      public std::enable_shared_from_this<ORVCAccountingCalculationOperationResult> {
 public:
     static inline const QString OperationResultValuesKey = QStringLiteral("operationResultValues");
 

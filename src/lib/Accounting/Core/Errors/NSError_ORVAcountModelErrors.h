@@ -11,21 +11,23 @@
 #include <QUrl>
 
 ORV_ACCOUNTING_TESTS_EXPORT orv::Error orvMakeErrorInvaidParentAccount(const ORVAccountModelErrorSubject* parent,
-                                           const ORVAccountModelErrorSubject* account);
-ORV_ACCOUNTING_TESTS_EXPORT orv::Error orvMakeErrorNonUniqueAccountName(const QString& name, const ORVAccountModelErrorSubject* account, bool global);
+                                                                       const ORVAccountModelErrorSubject* account);
+ORV_ACCOUNTING_TESTS_EXPORT orv::Error orvMakeErrorNonUniqueAccountName(const QString& name, const ORVAccountModelErrorSubject* account,
+                                                                        bool global);
 ORV_ACCOUNTING_TESTS_EXPORT orv::Error orvMakeErrorInvalidAccountName(const QString& name, const ORVAccountModelErrorSubject* account);
 ORV_ACCOUNTING_TESTS_EXPORT orv::Error orvMakeErrorEmptyAccountName(const QString& name, const ORVAccountModelErrorSubject* account);
 ORV_ACCOUNTING_TESTS_EXPORT orv::Error orvMakeErrorNilDateForTransaction(const ORVAccountModelErrorSubject* transaction);
 ORV_ACCOUNTING_TESTS_EXPORT orv::Error orvMakeErrorMissingSecurityForTransactionType(const QString& transactionTypeName);
 ORV_ACCOUNTING_TESTS_EXPORT orv::Error orvMakeErrorSecurityAccountMismatch(const ORVAccountModelErrorSecurity* security,
-                                               const ORVAccountModelErrorSubject* account);
+                                                                           const ORVAccountModelErrorSubject* account);
 ORV_ACCOUNTING_TESTS_EXPORT orv::Error orvMakeErrorSecurityTransactionTypeMismatch(const ORVAccountModelErrorSecurity* security,
-                                                       const QString& transactionTypeName);
+                                                                                   const QString& transactionTypeName);
 ORV_ACCOUNTING_TESTS_EXPORT orv::Error orvMakeErrorSecurityCurrencyMismatch(const ORVAccountModelErrorSecurity* security,
-                                                const QString& currencyName);
+                                                                            const QString& currencyName);
 ORV_ACCOUNTING_TESTS_EXPORT orv::Error orvMakeErrorCannotDeleteSecurity(const ORVAccountModelErrorSecurity* security);
 // symbol: nullptr for a missing symbol.
-ORV_ACCOUNTING_TESTS_EXPORT orv::Error orvMakeErrorInvalidSecuritySymbol(const QString* symbol, const ORVAccountModelErrorSecurity* security);
+ORV_ACCOUNTING_TESTS_EXPORT orv::Error orvMakeErrorInvalidSecuritySymbol(const QString* symbol,
+                                                                         const ORVAccountModelErrorSecurity* security);
 // The reason code becomes the error's code.
 ORV_ACCOUNTING_TESTS_EXPORT orv::Error orvMakeErrorCannotDeleteCurrency(const QString& currencyName, qint64 reason);
 ORV_ACCOUNTING_TESTS_EXPORT orv::Error orvMakeErrorInvalidPasswordForPackageAtURL(const QUrl& documentURL);

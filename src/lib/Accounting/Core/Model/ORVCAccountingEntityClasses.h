@@ -17,7 +17,8 @@ ORV_ACCOUNTING_TESTS_EXPORT void orvcRegisterAccountingEntityClasses();
 // Checks a loaded model: every entity that names a class has that class registered and bound
 // without problems; with `listedEntitiesOnly`, every entity is on the list and names the listed
 // class (none for a plain managed object). Fails with ORVInvalidModelError naming each fault.
-[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT bool orvcCheckAccountingEntityClasses(const orv::ManagedObjectModel& model, bool listedEntitiesOnly, orv::Error* error = nullptr);
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT bool orvcCheckAccountingEntityClasses(const orv::ManagedObjectModel& model,
+                                                                                bool listedEntitiesOnly, orv::Error* error = nullptr);
 
 // Registers an entity class under its name with the keys its description binds (the core list and
 // every extension's own list use it).

@@ -11,4 +11,4 @@ class ORVCAccountingAccountBase;
 // An account without loan information gives a schedule with zero balance, no rate, no payment and
 // no interval. Call on the account's context queue.
 ORV_ACCOUNTING_EXPORT ORVCAccountingLoanSchedule orvcLoanScheduleForAccount(const ORVCAccountingAccountBase& account,
-                                                      const std::optional<orv::Date>& referenceDate);
+                                                                            const std::optional<orv::Date>& referenceDate);

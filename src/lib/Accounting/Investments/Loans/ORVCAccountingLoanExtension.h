@@ -49,8 +49,8 @@ public:
 };
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingLoanContextExtension : public ORVCAccountingContextExtension,
-                                           public ORVCAccountingSchedulePostingEvents,
-                                           public ORVCAccountingTemplateContextEvents {
+                                                                 public ORVCAccountingSchedulePostingEvents,
+                                                                 public ORVCAccountingTemplateContextEvents {
 public:
     explicit ORVCAccountingLoanContextExtension(std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension);
 

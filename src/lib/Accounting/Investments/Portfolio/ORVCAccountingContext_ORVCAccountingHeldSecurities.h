@@ -16,7 +16,8 @@ class ORVCAccountingContext;
 // The securities whose shares on (date, inclusive) are not zero in any of the accounts (every
 // source account when none are given), each once, in no particular order. Accounts that hold no
 // securities are skipped.
-ORV_ACCOUNTING_TESTS_EXPORT QList<ORVCAccountingSecurityRef> orvcSecuritiesHeldOnDate(ORVCAccountingContext& context, orv::Date date,
-                                                          const std::optional<QList<std::shared_ptr<ORVCAccountingAccountBase>>>& accounts);
+ORV_ACCOUNTING_TESTS_EXPORT QList<ORVCAccountingSecurityRef>
+orvcSecuritiesHeldOnDate(ORVCAccountingContext& context, orv::Date date,
+                         const std::optional<QList<std::shared_ptr<ORVCAccountingAccountBase>>>& accounts);
 // The securities held now in the active source accounts, by name and then symbol.
 ORV_ACCOUNTING_EXPORT QList<ORVCAccountingSecurityRef> orvcOrderedHeldSecurities(ORVCAccountingContext& context);

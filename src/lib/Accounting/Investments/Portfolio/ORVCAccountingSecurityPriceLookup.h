@@ -22,7 +22,8 @@ class ORVCAccountingDataStore;
 using ORVCAccountingSecurityPriceLookup =
     std::function<std::optional<QList<ORVFAmount>>(ORVCAccountingContext& context, const QString& securityID, const QList<orv::Date>& dates)>;
 
-ORV_ACCOUNTING_EXPORT void orvcRegisterSecurityPriceLookupBlock(const std::shared_ptr<ORVCAccountingDataStore>& dataStore, ORVCAccountingSecurityPriceLookup lookup);
+ORV_ACCOUNTING_EXPORT void orvcRegisterSecurityPriceLookupBlock(const std::shared_ptr<ORVCAccountingDataStore>& dataStore,
+                                                                ORVCAccountingSecurityPriceLookup lookup);
 // The registered function's answer; nothing when none is registered.
 std::optional<QList<ORVFAmount>> orvcPricesForSecurityID(const std::shared_ptr<ORVCAccountingDataStore>& dataStore, const QString& securityID,
                                                          const QList<orv::Date>& dates, ORVCAccountingContext& context);

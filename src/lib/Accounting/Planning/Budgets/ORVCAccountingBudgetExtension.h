@@ -48,7 +48,8 @@ public:
     virtual void didDeleteBudgetWithId(const QString& /*uniqueID*/) {}
 };
 
-class ORV_ACCOUNTING_EXPORT ORVCAccountingBudgetContextExtension : public ORVCAccountingContextExtension, public ORVCAccountingBudgetLookup {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingBudgetContextExtension : public ORVCAccountingContextExtension,
+                                                                   public ORVCAccountingBudgetLookup {
 public:
     explicit ORVCAccountingBudgetContextExtension(std::shared_ptr<ORVCAccountingDataStoreExtension> dataStoreExtension);
 

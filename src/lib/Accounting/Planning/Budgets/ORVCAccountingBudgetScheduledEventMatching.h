@@ -9,8 +9,8 @@
 
 // sqrt((actual − expected)² + (seconds between the dates)²): one day weighs 86,400, so the date
 // difference dominates.
-ORV_ACCOUNTING_TESTS_EXPORT double orvcProximityOfLineItemWithAmount(const orv::Decimal& actualAmount, orv::Date actualDate, const orv::Decimal& expectedAmount,
-                                         orv::Date expectedDate);
+ORV_ACCOUNTING_TESTS_EXPORT double orvcProximityOfLineItemWithAmount(const orv::Decimal& actualAmount, orv::Date actualDate,
+                                                                     const orv::Decimal& expectedAmount, orv::Date expectedDate);
 
 struct ORVCAccountingBudgetMatchingTotals {
     // Totals in this currency (none: the line items' own amounts), converting with the handler.
@@ -23,6 +23,8 @@ struct ORVCAccountingBudgetMatchingTotals {
 // every line item goes to the nearest event date and the total of all is answered. None with no
 // events (the unmatched total is then that of all line items) or no line items. Title groups and
 // event dates are visited in ascending order, so the pairing is reproducible.
-ORV_ACCOUNTING_TESTS_EXPORT std::optional<orv::Decimal> orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents(
-    const ORVCAccountingLineItemList& lineItems, const QList<ORVCAccountingBudgetReportScheduledEventRef>& events,
-    const orv::Calendar& calendar, const ORVCAccountingBudgetMatchingTotals& totals, std::optional<std::optional<orv::Decimal>>* unmatchedAmount);
+ORV_ACCOUNTING_TESTS_EXPORT std::optional<orv::Decimal>
+orvcTotalAmountOfLineItemsMatchedToExpectedScheduledEvents(const ORVCAccountingLineItemList& lineItems,
+                                                           const QList<ORVCAccountingBudgetReportScheduledEventRef>& events,
+                                                           const orv::Calendar& calendar, const ORVCAccountingBudgetMatchingTotals& totals,
+                                                           std::optional<std::optional<orv::Decimal>>* unmatchedAmount);

@@ -35,6 +35,7 @@ using ORVCAccountingTagSummaryRef = ORVCAccountingTagSummary::Ref;
 // limit count (no limit when it is empty). Joint: line items without tags are left out, and one
 // none of whose tags passes the limit lands in the summary with no tags. Totals sum all amounts
 // (sum type all) converted to the currency with the handler.
-ORV_ACCOUNTING_TESTS_EXPORT QList<ORVCAccountingTagSummaryRef> tagSummariesForLineItems(const ORVCAccountingLineItemList& lineItems, const QList<ORVCAccountingTagRef>& limitToTags,
-                                                            bool disjoint, const std::shared_ptr<ORVCAccountingCurrency>& currency,
-                                                            const ORVCAccountingExchangeRateHandler& exchangeRateHandler);
+ORV_ACCOUNTING_TESTS_EXPORT QList<ORVCAccountingTagSummaryRef>
+tagSummariesForLineItems(const ORVCAccountingLineItemList& lineItems, const QList<ORVCAccountingTagRef>& limitToTags, bool disjoint,
+                         const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                         const ORVCAccountingExchangeRateHandler& exchangeRateHandler);

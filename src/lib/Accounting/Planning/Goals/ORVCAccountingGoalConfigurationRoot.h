@@ -62,7 +62,8 @@ using ORVCAccountingGoalConfigurationRef = std::shared_ptr<ORVCAccountingGoalCon
 // A goal configuration from its report-configuration property list (decimals as typed text, or as
 // reals as goals were stored before the shared form); null with ORVCAccountingGoalErrorMalformedConfiguration
 // for anything else.
-[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalConfigurationRef orvcGoalConfigurationFromPropertyList(const QVariant& propertyList,
-                                                                                     orv::Error* error);
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalConfigurationRef
+orvcGoalConfigurationFromPropertyList(const QVariant& propertyList, orv::Error* error);
 // The same from binary or XML property-list data.
-[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalConfigurationRef orvcGoalConfigurationFromData(const QByteArray& data, orv::Error* error);
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalConfigurationRef orvcGoalConfigurationFromData(const QByteArray& data,
+                                                                                                           orv::Error* error);

@@ -17,7 +17,8 @@ extern ORV_ACCOUNTING_EXPORT const QString ORVCAccountingGoalRetirementBenefitTy
 extern ORV_ACCOUNTING_EXPORT const QString ORVCAccountingGoalRetirementBenefitTypeUSFederalSate; // "Government"
 extern ORV_ACCOUNTING_EXPORT const QString ORVCAccountingGoalRetirementBenefitTypePrivatePension; // "PrivatePension"
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalRetirementBenefitConfiguration : public ORVCAccountingReportConfiguration, public orv::KeyValueCoding {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalRetirementBenefitConfiguration : public ORVCAccountingReportConfiguration,
+                                                                                     public orv::KeyValueCoding {
 public:
     using ScaleList = QList<ORVCAccountingGoalRetirementBenefitScaleRef>;
     // Social Security is described by its amounts at 62, at the full retirement age and at 70.

@@ -9,7 +9,7 @@
 class ORVCAccountingGoalRetirementBenefitConfiguration;
 
 class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalRetirementBenefitScaleConfiguration : public ORVCAccountingReportConfiguration,
-                                                              public orv::KeyValueCoding {
+                                                                                          public orv::KeyValueCoding {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalRetirementBenefitScaleConfiguration"); }
 

@@ -15,7 +15,7 @@
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementPersonConfiguration.h"
 
 class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalRetirementConfiguration : public ORVCAccountingGoalConfigurationRoot,
-                                                  public orv::KeyValueCoding {
+                                                                              public orv::KeyValueCoding {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalRetirementConfiguration"); }
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeRetirement;

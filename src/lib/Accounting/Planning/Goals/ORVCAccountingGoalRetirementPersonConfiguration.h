@@ -20,7 +20,8 @@ struct ORVGoalRetirementBenefitScale {
     orv::Decimal amount;
 };
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalRetirementPersonConfiguration : public ORVCAccountingReportConfiguration, public orv::KeyValueCoding {
+class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalRetirementPersonConfiguration : public ORVCAccountingReportConfiguration,
+                                                                                    public orv::KeyValueCoding {
 public:
     using BenefitMap = QMap<QString, ORVCAccountingGoalRetirementBenefitRef>;
 

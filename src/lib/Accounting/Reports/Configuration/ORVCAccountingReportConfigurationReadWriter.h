@@ -29,7 +29,7 @@
 class ORVCAccountingReportConfigurationFactory;
 
 class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingReportConfigurationReadWriter final : public ORVCAccountingReportConfigurationReader,
-                                                          public ORVCAccountingReportConfigurationWriter {
+                                                                                      public ORVCAccountingReportConfigurationWriter {
 public:
     static inline const QString TypeKey = QStringLiteral(".type");
     static inline const QString DataKey = QStringLiteral(".data");

@@ -27,8 +27,9 @@ sourceMigrationManagedObjectModelForPersistentStoreMetadata(const QVariantMap& m
 // The mapping-model resource names in the order of their passes; empty for another store.
 ORV_ACCOUNTING_TESTS_EXPORT QStringList orderedMappingModelFilenamesForStoreMetadata(const QVariantMap& metadata);
 // The mapping models that load, in order (the source model is not used).
-ORV_ACCOUNTING_TESTS_EXPORT QList<orv::MappingModelRef> mappingModelsForStoreMetadata(const QVariantMap& metadata, const orv::ManagedObjectModelRef& sourceModel,
-                                                          const QString& bundlePath = ORVCAccountingMacMigrationBundlePath);
+ORV_ACCOUNTING_TESTS_EXPORT QList<orv::MappingModelRef>
+mappingModelsForStoreMetadata(const QVariantMap& metadata, const orv::ManagedObjectModelRef& sourceModel,
+                              const QString& bundlePath = ORVCAccountingMacMigrationBundlePath);
 
 // Registers the version-5.5 entity policies and the version policies of this folder (done when
 // the library loads; calling again changes nothing).

@@ -96,4 +96,5 @@ ORV_ACCOUNTING_TESTS_EXPORT std::pair<orv::Date, orv::Date> orvcTallora55PriceWi
 void orvcRegisterTallora55TransactionPolicies();
 void orvcRegisterTallora55PlanningPolicies();
 // The payment rule of an old loan's payments per year and payment date (nothing for other counts).
-ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVFDateRecurrenceRule> orvcTallora55LoanPaymentRule(qint64 paymentsPerYear, const std::optional<orv::Date>& paymentDate);
+ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVFDateRecurrenceRule> orvcTallora55LoanPaymentRule(qint64 paymentsPerYear,
+                                                                                               const std::optional<orv::Date>& paymentDate);

@@ -51,7 +51,8 @@ orv::Calendar orvcTallora55Calendar();
 // ---- Issues ----
 // Appends an issue of the type with the English text looked up as user-visible text and its %1,
 // %2 ... filled from the arguments.
-ORV_ACCOUNTING_TESTS_EXPORT void orvcTallora55RecordIssue(orv::MigrationManager& manager, qint64 type, const char* english, const QStringList& arguments = {});
+ORV_ACCOUNTING_TESTS_EXPORT void orvcTallora55RecordIssue(orv::MigrationManager& manager, qint64 type, const char* english,
+                                                          const QStringList& arguments = {});
 
 // ---- Lookups ----
 // The last destination object the named mapping made from the source, or null.

@@ -32,7 +32,8 @@ public:
     virtual void didDeleteReportWithId(const QString& /*uniqueID*/) {}
 };
 
-class ORV_ACCOUNTING_EXPORT ORVCAccountingReportContextExtension : public ORVCAccountingContextExtension, public ORVCAccountingReportLookup {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportContextExtension : public ORVCAccountingContextExtension,
+                                                                   public ORVCAccountingReportLookup {
 public:
     using ORVCAccountingContextExtension::ORVCAccountingContextExtension;
 

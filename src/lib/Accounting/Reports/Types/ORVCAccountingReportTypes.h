@@ -42,7 +42,7 @@ using ORVCAccountingPayeeSpecifierSet = std::optional<QSet<ORVCAccountingPayeeSp
 // What the report configuration classes share: every property any of them has, coded in the order
 // the class gives. Each class makes public only its own properties.
 class ORV_ACCOUNTING_EXPORT ORVCAccountingReportTypeConfiguration : public ORVCAccountingReportConfiguration,
-                                              public ORVCAccountingReportDatePeriodConfigurationProtocol {
+                                                                    public ORVCAccountingReportDatePeriodConfigurationProtocol {
 public:
     enum class Property {
         SourceAccounts,

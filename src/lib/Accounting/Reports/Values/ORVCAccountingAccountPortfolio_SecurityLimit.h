@@ -16,5 +16,6 @@
 // every security without a set. A security of another currency is converted at the document's
 // stored rate, as the portfolio converts it. None when an item cannot answer one value per date.
 // A limit that excludes every security answers zeros, not none.
-ORV_ACCOUNTING_EXPORT std::optional<QList<orv::Decimal>> orvcPortfolioValuesForDates(ORVCAccountingAccountPortfolio& portfolio, const QList<orv::Date>& dates,
-                                                                const std::optional<QSet<QString>>& securityIDs);
+ORV_ACCOUNTING_EXPORT std::optional<QList<orv::Decimal>> orvcPortfolioValuesForDates(ORVCAccountingAccountPortfolio& portfolio,
+                                                                                     const QList<orv::Date>& dates,
+                                                                                     const std::optional<QSet<QString>>& securityIDs);

@@ -51,7 +51,7 @@ class ORVCAccountingTransactionTemplate;
 class ORVCSyncAccountingTransactionTemplate;
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingSyncDataSourceAdaptor : public ORVCSyncEngineDataSource,
-                                            public std::enable_shared_from_this<ORVCAccountingSyncDataSourceAdaptor> {
+                                                                  public std::enable_shared_from_this<ORVCAccountingSyncDataSourceAdaptor> {
 public:
     using IDMap = ORVCAccountingSyncIDMap;
     using Document = ORVCAccountingSyncDocumentRef;

@@ -42,15 +42,15 @@ public:
 };
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingSyncContextExtension : public ORVCAccountingContextExtension,
-                                           public ORVCAccountingLoanDeletionObserver,
-                                           public ORVCAccountingTemplateContextEvents,
-                                           public ORVCAccountingBudgetDeletionObserver,
-                                           public ORVCAccountingBudgetItemDeletionObserver,
-                                           public ORVCAccountingCashFlowDeletionObserver,
-                                           public ORVCAccountingGroupDeletionObserver,
-                                           public ORVCAccountingReportDeletionObserver,
-                                           public ORVCAccountingExchangeRateObserver,
-                                           public ORVCAccountingImportDeletionObserver {
+                                                                 public ORVCAccountingLoanDeletionObserver,
+                                                                 public ORVCAccountingTemplateContextEvents,
+                                                                 public ORVCAccountingBudgetDeletionObserver,
+                                                                 public ORVCAccountingBudgetItemDeletionObserver,
+                                                                 public ORVCAccountingCashFlowDeletionObserver,
+                                                                 public ORVCAccountingGroupDeletionObserver,
+                                                                 public ORVCAccountingReportDeletionObserver,
+                                                                 public ORVCAccountingExchangeRateObserver,
+                                                                 public ORVCAccountingImportDeletionObserver {
 public:
     using ORVCAccountingContextExtension::ORVCAccountingContextExtension;
 

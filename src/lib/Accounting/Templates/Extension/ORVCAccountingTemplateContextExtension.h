@@ -36,7 +36,8 @@ inline const QString ORVCAccountingImportSourceMatchExpressionExculsionSetKey =
 inline const QString ORVCAccountingImportSourceMatchExpressionExculsionListModificationDateKey =
     QStringLiteral("ORVCAccountingImportSourceMatchExpressionExculsionListModificationDateKey");
 
-class ORV_ACCOUNTING_EXPORT ORVCAccountingTemplateContextExtension : public ORVCAccountingContextExtension, public ORVCAccountingTemplateContextEvents {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTemplateContextExtension : public ORVCAccountingContextExtension,
+                                                                     public ORVCAccountingTemplateContextEvents {
 public:
     using TemplateRef = std::shared_ptr<ORVCAccountingTransactionTemplate>;
     using SelectorRef = std::shared_ptr<ORVCAccountingTemplateSelector>;

@@ -18,4 +18,5 @@ class ManagedObjectContext;
 // The number of recurring transactions made for the template's orphan schedules. `calendar`
 // gives the Gregorian arithmetic and the migration's "now".
 ORV_ACCOUNTING_TESTS_EXPORT int orvcAdoptOrphanSchedules(ORVCAccountingTransactionTemplate& transactionTemplate,
-                             const std::shared_ptr<orv::ManagedObjectContext>& context, const orv::Calendar& calendar);
+                                                         const std::shared_ptr<orv::ManagedObjectContext>& context,
+                                                         const orv::Calendar& calendar);

@@ -74,7 +74,7 @@ ORV_ACCOUNTING_TESTS_EXPORT qint64 orvcValidatedRepeatMultiplier(const std::opti
 
 // Same stored account, interval code (256 and 8192 differ), multiplier, start and number of posts.
 ORV_ACCOUNTING_TESTS_EXPORT bool orvcIsFunctionallyEquivalentSchedule(const ORVCAccountingScheduledTemplateSelector& schedule,
-                                          const ORVCAccountingScheduledTemplateSelector& other);
+                                                                      const ORVCAccountingScheduledTemplateSelector& other);
 // Copies account, dates, reminder flag, posts, interval, multiplier and calendar link from other.
 [[nodiscard]] bool orvcMakeFunctionallyEquivalentSchedule(ORVCAccountingScheduledTemplateSelector& schedule,
                                                           const ORVCAccountingScheduledTemplateSelector& other, orv::Error* error);

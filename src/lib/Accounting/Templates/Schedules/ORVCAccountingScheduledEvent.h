@@ -53,7 +53,9 @@ using ORVCAccountingScheduledEvents = QList<ORVCAccountingScheduledEvent>;
 // Sorts by compare (stable: events that compare the same keep their order).
 ORV_ACCOUNTING_TESTS_EXPORT void orvcSortScheduledEvents(ORVCAccountingScheduledEvents& events);
 // The keyed archive of the events as a set (binary property list); empty on failure.
-ORV_ACCOUNTING_TESTS_EXPORT QByteArray orvcArchivedScheduledEvents(const ORVCAccountingScheduledEvents& events, orv::Error* error = nullptr);
+ORV_ACCOUNTING_TESTS_EXPORT QByteArray orvcArchivedScheduledEvents(const ORVCAccountingScheduledEvents& events,
+                                                                   orv::Error* error = nullptr);
 // The events of an archive; absent with an error unless the root is a set of events, each with
 // a string "scheduleID", a date "date" and an integer "priority". An empty archive is no events.
-ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVCAccountingScheduledEvents> orvcUnarchivedScheduledEvents(const QByteArray& archive, orv::Error* error = nullptr);
+ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVCAccountingScheduledEvents> orvcUnarchivedScheduledEvents(const QByteArray& archive,
+                                                                                                       orv::Error* error = nullptr);

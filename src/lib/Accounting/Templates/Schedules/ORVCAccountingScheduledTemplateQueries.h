@@ -23,13 +23,14 @@ using ORVCAccountingTemplateList = QList<std::shared_ptr<ORVCAccountingTransacti
 ORV_ACCOUNTING_TESTS_EXPORT QList<std::shared_ptr<ORVCAccountingRecurringTransaction>>
 orvcRecurringTransactionsForCategoryId(ORVCAccountingTemplateContextExtension& extension, const QString& categoryId, bool includeChildren);
 // One template of each recurring transaction that has schedules in force on the date (no order).
-ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingTemplateList orvcTransactionTemplatesEffectiveOnDate(ORVCAccountingTemplateContextExtension& extension,
-                                                                   const std::optional<orv::Date>& date);
+ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingTemplateList
+orvcTransactionTemplatesEffectiveOnDate(ORVCAccountingTemplateContextExtension& extension, const std::optional<orv::Date>& date);
 // Templates without schedules, then each recurring transaction's active template, each once.
-ORV_ACCOUNTING_EXPORT ORVCAccountingTemplateList orvcOrderedActiveTransactionTemplatesForEffectiveDate(ORVCAccountingTemplateContextExtension& extension,
-                                                                                 const std::optional<orv::Date>& date);
+ORV_ACCOUNTING_EXPORT ORVCAccountingTemplateList orvcOrderedActiveTransactionTemplatesForEffectiveDate(
+    ORVCAccountingTemplateContextExtension& extension, const std::optional<orv::Date>& date);
 // Each recurring transaction's active template on the date.
-ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingTemplateList orvcOrderedActiveScheduledTransactionTemplatesForDate(ORVCAccountingTemplateContextExtension& extension,
-                                                                                 const std::optional<orv::Date>& date);
+ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingTemplateList orvcOrderedActiveScheduledTransactionTemplatesForDate(
+    ORVCAccountingTemplateContextExtension& extension, const std::optional<orv::Date>& date);
 // The recurring transaction of the template's first schedule, or null.
-ORV_ACCOUNTING_TESTS_EXPORT std::shared_ptr<ORVCAccountingRecurringTransaction> orvcRecurringTransactionOfTemplate(const ORVCAccountingTransactionTemplate& transactionTemplate);
+ORV_ACCOUNTING_TESTS_EXPORT std::shared_ptr<ORVCAccountingRecurringTransaction>
+orvcRecurringTransactionOfTemplate(const ORVCAccountingTransactionTemplate& transactionTemplate);

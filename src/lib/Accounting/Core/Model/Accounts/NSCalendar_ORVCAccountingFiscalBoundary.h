@@ -7,8 +7,8 @@
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 
 ORV_ACCOUNTING_EXPORT ORVFOptionalDate orvcDateByRoundingDateDownToCalendarUnit(const orv::Calendar& calendar, const ORVFOptionalDate& date,
-                                                          orv::CalendarUnit unit,
-                                                          const ORVCAccountingFiscalBoundary& boundary);
-ORV_ACCOUNTING_TESTS_EXPORT ORVFOptionalDate orvcDateByRoundingDateUpToCalendarUnit(const orv::Calendar& calendar, const ORVFOptionalDate& date,
-                                                        orv::CalendarUnit unit,
-                                                        const ORVCAccountingFiscalBoundary& boundary);
+                                                                                orv::CalendarUnit unit,
+                                                                                const ORVCAccountingFiscalBoundary& boundary);
+ORV_ACCOUNTING_TESTS_EXPORT ORVFOptionalDate orvcDateByRoundingDateUpToCalendarUnit(const orv::Calendar& calendar,
+                                                                                    const ORVFOptionalDate& date, orv::CalendarUnit unit,
+                                                                                    const ORVCAccountingFiscalBoundary& boundary);

@@ -82,9 +82,9 @@ enum ORVCAccountClass : quint64 {
 ORV_ACCOUNTING_TESTS_EXPORT void ORVCGetAccountKindInfo(ORVCAccountKind kind, QList<ORVCAccountType>* types);
 ORV_ACCOUNTING_TESTS_EXPORT void ORVCGetAccountTypeInfo(ORVCAccountType type, ORVCAccountKind* kind, QList<ORVCAccountSubType>* subtypes);
 ORV_ACCOUNTING_TESTS_EXPORT void ORVCGetAccountSubTypeInfo(ORVCAccountSubType subtype, ORVCAccountKind* kind, ORVCAccountType* type,
-                               QList<ORVCAccountClass>* classes);
+                                                           QList<ORVCAccountClass>* classes);
 ORV_ACCOUNTING_TESTS_EXPORT void ORVCGetAccountClassInfo(ORVCAccountClass accountClass, ORVCAccountKind* kind, ORVCAccountType* type,
-                             ORVCAccountSubType* subtype);
+                                                         ORVCAccountSubType* subtype);
 
 // Every class of the table, in table order (30 codes).
 ORV_ACCOUNTING_TESTS_EXPORT const QList<ORVCAccountClass>& ORVCAllAccountClasses();

@@ -76,10 +76,12 @@ private:
 };
 
 // The exchange-rate service of the context, or null when its data store has no such extension.
-ORV_ACCOUNTING_EXPORT std::shared_ptr<ORVCAccountingExchangeRateContextExtension> orvcExchangeRateContextExtension(const ORVCAccountingContext& context);
+ORV_ACCOUNTING_EXPORT std::shared_ptr<ORVCAccountingExchangeRateContextExtension>
+orvcExchangeRateContextExtension(const ORVCAccountingContext& context);
 
 // The receiver plus the amount expressed in the destination's currency (added with its rounding);
 // the receiver unchanged for no amount, or when the amount needs converting without an exchange.
-ORV_ACCOUNTING_TESTS_EXPORT std::optional<orv::Decimal> orvfDecimalNumberByAddingInCurrency(const std::optional<orv::Decimal>& receiver, const std::optional<orv::Decimal>& amount,
-                                                      const QString& amountCurrencyId, const ORVCAccountingCurrencyInfo& destination,
-                                                      ORVCAccountingExchangeRateContextExtension* exchange);
+ORV_ACCOUNTING_TESTS_EXPORT std::optional<orv::Decimal>
+orvfDecimalNumberByAddingInCurrency(const std::optional<orv::Decimal>& receiver, const std::optional<orv::Decimal>& amount,
+                                    const QString& amountCurrencyId, const ORVCAccountingCurrencyInfo& destination,
+                                    ORVCAccountingExchangeRateContextExtension* exchange);

@@ -58,12 +58,15 @@ ORV_ACCOUNTING_TESTS_EXPORT void orvcSortLineItemsByCategory(ORVCAccountingLineI
 
 // ---- Line-item queries ----
 // Line items whose transaction amount equals the amount, unsorted; start inclusive, end exclusive.
-ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingLineItemList lineItemsWithTransactionAmount(const orv::Decimal& amount, const std::optional<orv::Date>& startDate,
-                                                          const std::optional<orv::Date>& endDate, orv::ManagedObjectContext& context);
+ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingLineItemList lineItemsWithTransactionAmount(const orv::Decimal& amount,
+                                                                                      const std::optional<orv::Date>& startDate,
+                                                                                      const std::optional<orv::Date>& endDate,
+                                                                                      orv::ManagedObjectContext& context);
 // Line items without an account, in the standard order.
 ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingLineItemList orderedUncategorizedLineItems(orv::ManagedObjectContext& context);
 // The account's line items without a statement, in the standard order.
-ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingLineItemList orderedUnreconciledLineItemsForAccount(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context);
+ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingLineItemList orderedUnreconciledLineItemsForAccount(const ORVCAccountingAccountBase& account,
+                                                                                              orv::ManagedObjectContext& context);
 
 // ---- Transaction queries ----
 // The date of the earliest transaction that is no adjustment and whose type's base type is
@@ -71,22 +74,22 @@ ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingLineItemList orderedUnreconciledLineIt
 ORV_ACCOUNTING_TESTS_EXPORT std::optional<orv::Date> earliestValidDataStartDate(orv::ManagedObjectContext& context);
 // Transactions with at least one line item without an account, by date; types (none: any),
 // start inclusive, end exclusive.
-ORV_ACCOUNTING_TESTS_EXPORT QList<std::shared_ptr<ORVCAccountingTransaction>> orderedUncategorizedTransactionsOfTypes(
-    ORVCAccountingContext& context, const std::optional<QList<std::shared_ptr<ORVCAccountingTransactionType>>>& types,
-    const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate);
+ORV_ACCOUNTING_TESTS_EXPORT QList<std::shared_ptr<ORVCAccountingTransaction>>
+orderedUncategorizedTransactionsOfTypes(ORVCAccountingContext& context,
+                                        const std::optional<QList<std::shared_ptr<ORVCAccountingTransactionType>>>& types,
+                                        const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate);
 
 // ---- Calculations of the context ----
 // The account's register rows of the period and state (see ORVCAccountingAccountRegister.h); with
 // source accounts, only those whose transaction has a line item in one of them.
-ORV_ACCOUNTING_EXPORT ORVCAccountingLineItemList lineItemsForAccount(ORVCAccountingContext& context, const ORVCAccountingAccountBase& account,
-                                               const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
-                                               const std::optional<qint64>& reconciliationState,
-                                               const std::optional<QList<std::shared_ptr<ORVCAccountingAccountBase>>>& sourceAccounts,
-                                               bool excludingAdjustments);
+ORV_ACCOUNTING_EXPORT ORVCAccountingLineItemList
+lineItemsForAccount(ORVCAccountingContext& context, const ORVCAccountingAccountBase& account, const std::optional<orv::Date>& startDate,
+                    const std::optional<orv::Date>& endDate, const std::optional<qint64>& reconciliationState,
+                    const std::optional<QList<std::shared_ptr<ORVCAccountingAccountBase>>>& sourceAccounts, bool excludingAdjustments);
 // Boundary date → the line items dated from it up to the next boundary, in input order. Fewer
 // than two boundaries, or a date before the first or on or after the last, group nothing.
 ORV_ACCOUNTING_TESTS_EXPORT QHash<orv::Date, ORVCAccountingLineItemList> lineItemsGroupedByDate(const ORVCAccountingLineItemList& lineItems,
-                                                                    const QList<orv::Date>& dates);
+                                                                                                const QList<orv::Date>& dates);
 
 // Sum types.
 enum ORVCAccountingSumType : qint32 { ORVCAccountingSumAll = 0, ORVCAccountingSumDecreases = 1, ORVCAccountingSumIncreases = 2 };
@@ -98,5 +101,5 @@ using ORVCAccountingExchangeRateHandler = std::function<std::optional<orv::Decim
 // currency). An amount for which neither gives a rate is never added unconverted: the total is
 // then none (an incomplete figure would look like a right one).
 ORV_ACCOUNTING_EXPORT std::optional<orv::Decimal> totalForLineItems(const ORVCAccountingLineItemList& lineItems,
-                                              const std::shared_ptr<ORVCAccountingCurrency>& currency, qint32 sumType,
-                                              const ORVCAccountingExchangeRateHandler& exchangeRateHandler);
+                                                                    const std::shared_ptr<ORVCAccountingCurrency>& currency, qint32 sumType,
+                                                                    const ORVCAccountingExchangeRateHandler& exchangeRateHandler);

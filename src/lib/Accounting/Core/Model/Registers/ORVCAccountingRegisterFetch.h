@@ -54,16 +54,15 @@ public:
 // limit (a first screen), without unsaved changes, are found by walking the transactions' date
 // index from the newest end where the account holds enough of the line items for the walk to
 // stop early; otherwise the store sorts every row of the account and cuts at the limit.
-[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRows(const ORVCAccountingAccountBase& account,
-                                                                              orv::ManagedObjectContext& context,
-                                                                              const ORVCAccountingRegisterQuery& query,
-                                                                              orv::Error* error = nullptr);
+[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<ORVCAccountingRegisterRows>
+orvcFetchRegisterRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
+                      const ORVCAccountingRegisterQuery& query, orv::Error* error = nullptr);
 
 // The number of rows of the account's whole register (what orvcFetchRegisterRows reads with an
 // empty query), unsaved changes included. Without them it is counted on the store's index of the
 // account's line items, making no objects. Null with the store's error when the read fails.
-[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<qsizetype> orvcCountRegisterRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
-                                                             orv::Error* error = nullptr);
+[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<qsizetype>
+orvcCountRegisterRows(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context, orv::Error* error = nullptr);
 
 // Rows [first, first + count) of the account's whole register, the same rows in the same order
 // as orvcFetchRegisterRows with an empty query reads them (ties of one instant by intra-day
@@ -71,31 +70,28 @@ public:
 // short. Without unsaved changes only the page's rows become objects, and a page near the
 // newest end costs the same however long the register is (see orvcFetchRegisterRows). With
 // unsaved changes the whole register is read and cut to the page.
-[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterPage(const ORVCAccountingAccountBase& account,
-                                                                              orv::ManagedObjectContext& context, qsizetype first,
-                                                                              qsizetype count, orv::Error* error = nullptr);
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVCAccountingRegisterRows>
+orvcFetchRegisterPage(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context, qsizetype first, qsizetype count,
+                      orv::Error* error = nullptr);
 
 // The same page of a register whose length the caller counted (orvcCountRegisterRows) with no
 // change since, so the page need not count it again; a negative length reads as not counted
 // (the whole register is read and cut, as with unsaved changes).
-[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterPageOfLength(const ORVCAccountingAccountBase& account,
-                                                                                      orv::ManagedObjectContext& context,
-                                                                                      qsizetype accountRows, qsizetype first,
-                                                                                      qsizetype count, orv::Error* error = nullptr);
+[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<ORVCAccountingRegisterRows>
+orvcFetchRegisterPageOfLength(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context, qsizetype accountRows,
+                              qsizetype first, qsizetype count, orv::Error* error = nullptr);
 
 // The keys of every row of the account's whole register in register order, read from the store
 // without making objects (the store sorts the account's rows). Null where the store alone cannot
 // answer (unsaved changes) or the read fails (the error set then).
-[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<QList<orv::ManagedObjectID>> orvcFetchStoredRegisterKeys(const ORVCAccountingAccountBase& account,
-                                                                                     orv::ManagedObjectContext& context,
-                                                                                     orv::Error* error = nullptr);
+[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<QList<orv::ManagedObjectID>>
+orvcFetchStoredRegisterKeys(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context, orv::Error* error = nullptr);
 
 // The rows of those keys (line items of the account, in register order as orvcFetchStoredRegisterKeys
 // gives them), held as orvcFetchRegisterRows holds them; keys of rows no longer stored are skipped.
-[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<ORVCAccountingRegisterRows> orvcFetchRegisterRowsOfKeys(const ORVCAccountingAccountBase& account,
-                                                                                    orv::ManagedObjectContext& context,
-                                                                                    const QList<orv::ManagedObjectID>& keys,
-                                                                                    orv::Error* error = nullptr);
+[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<ORVCAccountingRegisterRows>
+orvcFetchRegisterRowsOfKeys(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
+                            const QList<orv::ManagedObjectID>& keys, orv::Error* error = nullptr);
 
 // The keys of at least `needed` of the account's newest rows (every row of the account from a
 // date on), in register order or newest first, found by walking the transactions' date index
@@ -109,17 +105,16 @@ struct ORVCAccountingNewestRegisterKeys {
     Outcome outcome = Outcome::Declined;
     QList<orv::ManagedObjectID> keys;
 };
-[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingNewestRegisterKeys orvcWalkNewestRegisterKeys(const ORVCAccountingAccountBase& account,
-                                                                          orv::ManagedObjectContext& context, qsizetype needed,
-                                                                          std::optional<qsizetype> accountRows, bool newestFirst,
-                                                                          orv::Error* error = nullptr);
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingNewestRegisterKeys
+orvcWalkNewestRegisterKeys(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context, qsizetype needed,
+                           std::optional<qsizetype> accountRows, bool newestFirst, orv::Error* error = nullptr);
 
 // The last line item in register order of each account (null for an account without one) among
 // those the query selects, in the accounts' order: one read per batch of accounts rather than one
 // an account. The query's order and limit do not apply. Accounts of the context only.
-[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>> orvcFetchLastRegisterLineItems(
-    const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, orv::ManagedObjectContext& context, const ORVCAccountingRegisterQuery& query,
-    orv::Error* error = nullptr);
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT std::optional<QList<std::shared_ptr<ORVCAccountingLineItem>>>
+orvcFetchLastRegisterLineItems(const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, orv::ManagedObjectContext& context,
+                               const ORVCAccountingRegisterQuery& query, orv::Error* error = nullptr);
 
 // The stored running balance of each account's last line item in register order among those the
 // query selects (0 for an account without one, or whose last row has none), in the accounts'
@@ -134,9 +129,9 @@ orvcFetchStoredLastRunningBalances(const QList<std::shared_ptr<ORVCAccountingAcc
                                    const ORVCAccountingRegisterQuery& query);
 // The same for accounts given by their object ids (null ids answer 0), for callers that read the
 // accounts as stored values and make no objects of them.
-[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<QList<orv::Decimal>> orvcFetchStoredLastRunningBalances(const QList<orv::ManagedObjectID>& accounts,
-                                                                                    orv::ManagedObjectContext& context,
-                                                                                    const ORVCAccountingRegisterQuery& query);
+[[nodiscard]] ORV_ACCOUNTING_EXPORT std::optional<QList<orv::Decimal>>
+orvcFetchStoredLastRunningBalances(const QList<orv::ManagedObjectID>& accounts, orv::ManagedObjectContext& context,
+                                   const ORVCAccountingRegisterQuery& query);
 
 // One register row as plain stored values: its transaction's date and its running balance.
 struct ORVCAccountingRegisterBalanceRow {
@@ -148,6 +143,6 @@ struct ORVCAccountingRegisterBalanceRow {
 // objects: only where the store alone decides them (the context without unsaved changes, see
 // orv::fetchStoredValues). Null when it cannot answer or the read fails; the caller then reads
 // the rows as objects (orvcFetchRegisterRows), which also sees unsaved changes.
-[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT std::optional<QList<ORVCAccountingRegisterBalanceRow>> orvcFetchStoredRegisterBalances(const ORVCAccountingAccountBase& account,
-                                                                                                     orv::ManagedObjectContext& context,
-                                                                                                     const ORVCAccountingRegisterQuery& query);
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT std::optional<QList<ORVCAccountingRegisterBalanceRow>>
+orvcFetchStoredRegisterBalances(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context,
+                                const ORVCAccountingRegisterQuery& query);

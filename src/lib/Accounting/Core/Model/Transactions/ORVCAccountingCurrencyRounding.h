@@ -12,4 +12,5 @@ class DecimalBehavior;
 }
 class ORVCAccountingCurrency;
 
-ORV_ACCOUNTING_EXPORT std::shared_ptr<const orv::DecimalBehavior> orvcRoundingBehavior(const std::shared_ptr<ORVCAccountingCurrency>& currency);
+ORV_ACCOUNTING_EXPORT std::shared_ptr<const orv::DecimalBehavior>
+orvcRoundingBehavior(const std::shared_ptr<ORVCAccountingCurrency>& currency);
