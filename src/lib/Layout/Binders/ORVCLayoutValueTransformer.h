@@ -42,7 +42,7 @@ using ORVCLayoutFormatterPtr = std::shared_ptr<ORVCLayoutFormatter>;
 Q_DECLARE_METATYPE(ORVCLayoutFormatterPtr)
 
 // A number formatter (the platform's ICU one) as a layout formatter.
-class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutNumberFormatter : public ORVCLayoutFormatter {
+class ORV_LAYOUT_EXPORT ORVCLayoutNumberFormatter : public ORVCLayoutFormatter {
 public:
     explicit ORVCLayoutNumberFormatter(std::shared_ptr<orv::NumberFormatter> formatter);
     QString stringForObjectValue(const QVariant& value) const override;
