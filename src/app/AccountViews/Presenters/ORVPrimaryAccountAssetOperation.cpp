@@ -1,6 +1,7 @@
 #include "AccountViews/Presenters/ORVPrimaryAccountAssetOperation.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Reports/Public/ORVReportCalendar.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -68,21 +69,7 @@ ORVPrimaryAccountValueHistoryOperation::performOperationWithAccountingContext(co
     const orv::Date current = now();
 
     // The month boundaries: the first of the month two years back up to the end of this month.
-    const orv::Date end = orvfDateByRoundingDateUpToCalendarUnit(calendar, current, orv::CalendarUnitMonth).value_or(current);
-    const orv::Date start = orvfDateByAddingInterval(calendar, -2, orv::CalendarUnitYear, end).value_or(end);
-    // The rule delivers the months after the start; the start is the first boundary.
-    QList<orv::Date> boundaries{start};
-    const ORVFDateRecurrenceRule monthly(orv::CalendarUnitMonth, 1);
-    const ORVFDateRecurrenceEnd until = ORVFDateRecurrenceEnd::withEndDate(end);
-    monthly.enumerateDatesForCalendar(calendar, start, &until, false, [&](orv::Date date, quint64, bool& stop) {
-        if (isCancelled() || !(date < end)) {
-            stop = true;
-            return;
-        }
-        if (boundaries.last() < date)
-            boundaries.append(date);
-    });
-    boundaries.append(end);
+    const QList<orv::Date> boundaries = monthBoundariesOfTwoYearsTo(calendar, current, [this] { return isCancelled(); });
 
     // The secured loans in their collateral order.
     const auto assetCurrency = account->currency();

@@ -4,6 +4,7 @@
 #include "AccountViews/Presenters/ORVAccountExchangeRates.h"
 
 #include "Schedules/Public/ORVCAccountingTransactionTemplate_Display.h"
+#include "Reports/Public/ORVReportCalendar.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
@@ -61,20 +62,8 @@ ORVPrimaryAccountCashSummaryAspectOperationBase::ORVPrimaryAccountCashSummaryAsp
 
 QList<orv::Date> ORVPrimaryAccountCashSummaryAspectOperationBase::monthDates(const orv::Calendar& calendar)
 {
-    const orv::Date end = orvfDateByRoundingDateUpToCalendarUnit(calendar, now(), orv::CalendarUnitMonth).value_or(now());
-    const orv::Date start = orvfDateByAddingInterval(calendar, -2, orv::CalendarUnitYear, end).value_or(end);
-    QList<orv::Date> dates;
-    const ORVFDateRecurrenceRule monthly(orv::CalendarUnitMonth, 1);
-    const ORVFDateRecurrenceEnd until = ORVFDateRecurrenceEnd::withEndDate(end);
-    monthly.enumerateDatesForCalendar(calendar, start, &until, false, [&](orv::Date date, quint64, bool& stop) {
-        if (isCancelled() || !(date < end)) {
-            stop = true;
-            return;
-        }
-        dates.append(date);
-    });
-    dates.append(end);
-    return dates;
+    // The months after the first boundary: each month's figures are read at its end.
+    return monthBoundariesOfTwoYearsTo(calendar, now(), [this] { return isCancelled(); }).mid(1);
 }
 
 std::optional<orv::Decimal> ORVPrimaryAccountCashSummaryAspectOperationBase::plannedSumAtIndex(const ORVCashSummaryPlans& plans, qsizetype index,

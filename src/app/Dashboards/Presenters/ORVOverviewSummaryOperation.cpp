@@ -1,6 +1,7 @@
 #include "Dashboards/Presenters/ORVOverviewSummaryOperation.h"
 
 #include "Reports/Public/ORVReportCurrencyConversion.h"
+#include "Reports/Public/ORVReportCalendar.h"
 #include "Schedules/Public/ORVCAccountingTransactionTemplate_Display.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -114,20 +115,7 @@ ORVOverviewSummaryOperation::~ORVOverviewSummaryOperation() = default;
 
 QList<orv::Date> ORVOverviewSummaryOperation::timelineDates(const orv::Calendar& calendar, const orv::Date& now) const
 {
-    const orv::Date end = overviewSummaryUp(calendar, now, orv::CalendarUnitMonth);
-    const orv::Date start = overviewSummaryShift(calendar, end, -2, orv::CalendarUnitYear);
-    QList<orv::Date> dates{start};
-    const ORVFDateRecurrenceRule monthly(orv::CalendarUnitMonth, 1);
-    const ORVFDateRecurrenceEnd until = ORVFDateRecurrenceEnd::withEndDate(end);
-    monthly.enumerateDatesForCalendar(calendar, start, &until, false, [&](orv::Date date, quint64, bool& stop) {
-        if (isCancelled() || !(date < end)) {
-            stop = true;
-            return;
-        }
-        dates.append(date);
-    });
-    dates.append(end);
-    return dates;
+    return monthBoundariesOfTwoYearsTo(calendar, now, [this] { return isCancelled(); });
 }
 
 QVariant ORVOverviewSummaryOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
