@@ -17,5 +17,8 @@ inline const QString showBudget = QStringLiteral("showBudget:");
 inline const QString showPortfolio = QStringLiteral("showPortfolio:");
 inline const QString showReminderDetails = QStringLiteral("showReminderDetails:");
 inline const QString showTagDetails = QStringLiteral("showTagDetails:");
+inline const QString showTagReportDetails = QStringLiteral("showTagReportDetails:");
+inline const QString showMonthIncomeDetails = QStringLiteral("showMonthIncomeDetails:");
+inline const QString showMonthSpendingDetails = QStringLiteral("showMonthSpendingDetails:");
 inline const QString showIncomeAndSpendingDetails = QStringLiteral("showIncomeAndSpendingDetails:");
 } // namespace ORVDashboardsActions

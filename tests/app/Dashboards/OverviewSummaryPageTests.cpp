@@ -273,7 +273,7 @@ TEST(OverviewSummaryPageTests, CutOffDatesFollowTheStoredRules)
     EXPECT_EQ(inputs.investmentCutoffDate, overviewPageLocal(2026, 2, 15)) << "the monthly default";
     EXPECT_EQ(inputs.budgetStartDate, overviewPageLocal(2026, 3, 1));
     EXPECT_EQ(inputs.budgetEndDate, overviewPageLocal(2026, 4, 1));
-    EXPECT_EQ(overview.page->ownerValueForKey(QStringLiteral("remindersPeriod")).toString(), QStringLiteral("Week"));
+    EXPECT_EQ(overview.page->ownerValueForKey(QStringLiteral("remindersIntervalDescription")).toString(), QStringLiteral("1 week"));
 }
 
 TEST(OverviewSummaryPageTests, AStoredDeletedBudgetShowsTheFirstAndIsLookedForAgain)

@@ -1,15 +1,28 @@
 #include "Dashboards/Controllers/ORVOverviewSummaryViewController.h"
 
 #include "Dashboards/Controllers/ORVDashboardPresenterFactories.h"
+#include "Dashboards/ORVDashboardsActions.h"
+#include "Dashboards/Presenters/ORVOverviewSummaryChoices.h"
 
+#include "Reports/Public/ORVReportItemsPickerViewController.h"
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVPersistedReportSettings.h"
+#include "SourceList/Public/ORVDisplayableItemBarItem.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Layout/Binders/ORVCLayoutValueTransformer.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+#include "MacOSSupport/Popovers/ORVMPopover.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "platform/format/NumberFormatter.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace {
 
@@ -50,37 +63,116 @@ QVariant overviewPageFormatter(const std::shared_ptr<orv::NumberFormatter>& form
     return QVariant::fromValue(ORVCLayoutFormatterPtr(std::make_shared<ORVCLayoutNumberFormatter>(formatter)));
 }
 
-QString overviewPageRuleText(const std::optional<ORVFDateRecurrenceRule>& rule)
-{
-    const qint64 interval = rule ? rule->interval() : 1;
-    switch (rule ? rule->frequency() : qint64(orv::CalendarUnitMonth)) {
-    case orv::CalendarUnitDay:
-        return interval == 1 ? QCoreApplication::translate("ORVOverviewSummary", "Next day")
-                             : QCoreApplication::translate("ORVOverviewSummary", "%1 days").arg(interval);
-    case orv::CalendarUnitWeek:
-        return interval == 1 ? QCoreApplication::translate("ORVOverviewSummary", "Week")
-                             : QCoreApplication::translate("ORVOverviewSummary", "%1 weeks").arg(interval);
-    case orv::CalendarUnitQuarter:
-        return QCoreApplication::translate("ORVOverviewSummary", "Quarter");
-    case orv::CalendarUnitYear:
-        return QCoreApplication::translate("ORVOverviewSummary", "Year");
-    default:
-        return interval == 1 ? QCoreApplication::translate("ORVOverviewSummary", "Month")
-                             : QCoreApplication::translate("ORVOverviewSummary", "%1 months").arg(interval);
-    }
-}
-
 } // namespace
 
+// ---- The charts' data source and delegate ----
+
+// The answers of the three charts, screen and print, over what the page shows now; the bar charts
+// are told apart by their identifiers.
+class ORVOverviewSummaryChartSource : public ORVBarChartViewDataSource,
+                                      public ORVBarChartViewDelegate,
+                                      public ORVBudgetComparisonLineGraphViewDataSource {
+public:
+    explicit ORVOverviewSummaryChartSource(ORVOverviewSummaryViewController* page) : m_page(page) {}
+
+    using Answers = ORVOverviewSummaryBarChart;
+    static ORVOverviewSummaryBarChart chartOf(ORVBarChartView* view)
+    {
+        return ORVOverviewSummaryChartAnswers::barChartForIdentifier(view ? view->identifier() : QString());
+    }
+    ORVOverviewSummaryChartInputs inputs() const { return m_page ? m_page->chartInputs() : ORVOverviewSummaryChartInputs(); }
+
+    // ---- Bars ----
+    qint64 numberOfBarGroups(ORVBarChartView* view) override
+    {
+        return ORVOverviewSummaryChartAnswers::numberOfBarGroups(inputs(), chartOf(view));
+    }
+    qint64 numberOfBarsPerBarGroup(ORVBarChartView*) override { return 1; }
+    qint64 numberOfSectionsForBar(ORVBarChartView* view, qint64) override
+    {
+        return ORVOverviewSummaryChartAnswers::numberOfSections(chartOf(view));
+    }
+    double valueForBarGroup(ORVBarChartView* view, qint64 group, qint64, qint64 section) override
+    {
+        return ORVOverviewSummaryChartAnswers::valueForSection(inputs(), chartOf(view), group, section);
+    }
+    QColor colorForBarGroup(ORVBarChartView* view, qint64, qint64, qint64 section) override
+    {
+        const QString name = ORVOverviewSummaryChartAnswers::colorNameForSection(chartOf(view), section);
+        return name.isEmpty() ? QColor(Qt::lightGray) : orvchart::namedColor(name, QColor(Qt::lightGray));
+    }
+    QString xAxisLabelForBarGroup(ORVBarChartView* view, qint64 group) override
+    {
+        return ORVOverviewSummaryChartAnswers::xAxisLabelForBarGroup(inputs(), chartOf(view), group);
+    }
+    int barKindForBarGroup(ORVBarChartView*, qint64, qint64, qint64) override { return 0; }
+    std::optional<QString> tooltipForBarGroup(ORVBarChartView* view, qint64 group, qint64, qint64) override
+    {
+        const QString text = ORVOverviewSummaryChartAnswers::tooltipForBarGroup(inputs(), chartOf(view), group);
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    }
+    std::optional<QSet<qint64>> indicesForBackgroundSectionsBreaks(ORVBarChartView* view) override
+    {
+        return ORVOverviewSummaryChartAnswers::indicesForBackgroundSectionsBreaks(inputs(), chartOf(view));
+    }
+    QString labelForBackgroundSectionIndex(ORVBarChartView* view, qint64 index) override
+    {
+        return ORVOverviewSummaryChartAnswers::labelForBackgroundSectionIndex(inputs(), chartOf(view), index);
+    }
+    bool displayNetValueLine(ORVBarChartView* view) override { return ORVOverviewSummaryChartAnswers::displaysNetValueLine(chartOf(view)); }
+    void didClickBarGroup(ORVBarChartView* view, qint64 group, qint64, qint64) override
+    {
+        if (m_page)
+            m_page->openReportForBar(chartOf(view), group);
+    }
+
+    // ---- Budget graph ----
+    QString title(ORVBudgetComparisonLineGraphView*) override { return {}; }
+    qint64 seriesCount(ORVBudgetComparisonLineGraphView*) override { return 2; }
+    QList<QPointF> pointsInSeries(ORVBudgetComparisonLineGraphView*, qint64 series) override
+    {
+        return ORVOverviewSummaryChartAnswers::budgetPoints(inputs(), series);
+    }
+    std::optional<qint64> markerLocation(ORVBudgetComparisonLineGraphView*) override
+    {
+        return ORVOverviewSummaryChartAnswers::budgetMarkerLocation(inputs());
+    }
+    qint64 numberOfXAxisLabels(ORVBudgetComparisonLineGraphView*) override
+    {
+        return ORVOverviewSummaryChartAnswers::numberOfBudgetLabels(inputs());
+    }
+    QString xAxisLabel(ORVBudgetComparisonLineGraphView*, qint64 index, double* xValue) override
+    {
+        return ORVOverviewSummaryChartAnswers::budgetLabel(inputs(), index, xValue);
+    }
+    QString label1ForSeries(ORVBudgetComparisonLineGraphView*, qint64) override { return {}; }
+    QString label2ForSeries(ORVBudgetComparisonLineGraphView*, qint64) override { return {}; }
+    QString summaryLabel1(ORVBudgetComparisonLineGraphView*) override { return {}; }
+    QString summaryLabel2(ORVBudgetComparisonLineGraphView*) override { return {}; }
+    QSet<qint64> emphasizedXAxisLabelIndexes(ORVBudgetComparisonLineGraphView*) override
+    {
+        return ORVOverviewSummaryChartAnswers::emphasizedBudgetLabelIndexes(inputs()).value_or(QSet<qint64>());
+    }
+
+private:
+    QPointer<ORVOverviewSummaryViewController> m_page;
+};
+
 ORVOverviewSummaryViewController::ORVOverviewSummaryViewController(QObject* parent)
-    : ORVLayoutViewController(parent), m_clock(overviewPageClock())
+    : ORVLayoutViewController(parent), m_clock(overviewPageClock()), m_chartSource(std::make_shared<ORVOverviewSummaryChartSource>(this))
 {
+    addActions();
 }
 
 ORVOverviewSummaryViewController::~ORVOverviewSummaryViewController()
 {
     // Nothing a run still publishes reaches a page that is gone.
     m_run.retire();
+    for (ORVMPopover* popover : {m_remindersPopover.data(), m_investmentPopover.data(), m_tagsPopover.data(), m_chooseBudgetPopover.data()})
+        if (popover)
+            popover->close();
+    if (m_summaryConfigurationPopover && m_summaryConfigurationPopover->popover())
+        m_summaryConfigurationPopover->popover()->close();
 }
 
 void ORVOverviewSummaryViewController::setEnvironment(const ORVApplicationEnvironment& environment)
@@ -105,6 +197,10 @@ void ORVOverviewSummaryViewController::loadDataForDisplayableItem(const ORVDispl
 
 void ORVOverviewSummaryViewController::viewWillAppear()
 {
+    if (!m_trailingBarItems) {
+        m_trailingBarItems = QList<ORVDisplayableItemBarItem*>{configureSummaryBarItem()};
+        barItemsDidChange();
+    }
     ORVLayoutViewController::viewWillAppear();
     setNeedsRefreshDataForViewIncludeChildren(false, true);
 }
@@ -127,7 +223,8 @@ void ORVOverviewSummaryViewController::restoreFromReportSettings(const ORVOvervi
     for (auto* rule : {&remindersRecurrenceRule, &spendingRecurrenceRule, &investmentRecurrenceRule, &tagsRecurrenceRule})
         if (!*rule)
             *rule = monthly;
-    changed({QStringLiteral("remindersPeriod"), QStringLiteral("tagsPeriod"), QStringLiteral("investmentPeriod")});
+    changed({QStringLiteral("remindersIntervalDescription"), QStringLiteral("tagsIntervalDescription"),
+             QStringLiteral("investmentIntervalDescription")});
 }
 
 void ORVOverviewSummaryViewController::refreshDataForView()
@@ -139,6 +236,10 @@ void ORVOverviewSummaryViewController::refreshDataForView()
     if (!snapshot.context || snapshot.displayCurrencyID.isNull())
         return;
     m_amountFormatter = snapshot.amountFormatter;
+    m_accountingContext = snapshot.context;
+    m_calendar = snapshot.calendar;
+    m_fiscalBoundaryDay = snapshot.fiscalBoundaryDay;
+    m_budgets = snapshot.budgets;
     const orv::Calendar& calendar = snapshot.calendar;
     const orv::Date moment = now();
     const orv::Date monthStart = orvfDateByRoundingDateDownToCalendarUnit(calendar, moment, orv::CalendarUnitMonth).value_or(moment);
@@ -161,7 +262,7 @@ void ORVOverviewSummaryViewController::refreshDataForView()
         budgetID = snapshot.budgets.isEmpty() ? QString() : snapshot.budgets.first().uniqueID;
         selectedBudgetName = snapshot.budgets.isEmpty() ? QString() : snapshot.budgets.first().name;
     }
-    changed({QStringLiteral("selectedBudgetName"), QStringLiteral("hasBudget")});
+    changed({QStringLiteral("selectedBudgetName"), QStringLiteral("hasBudget"), QStringLiteral("hasBudgetChoices")});
 
     ORVOverviewSummaryCalculationInputs inputs;
     inputs.currencyID = snapshot.displayCurrencyID;
@@ -300,12 +401,15 @@ QVariant ORVOverviewSummaryViewController::ownerValueForKey(const QString& key) 
         return !budgetID.isEmpty();
     if (key == QLatin1String("hasMultipleBudgets"))
         return hasMultipleBudgets;
-    if (key == QLatin1String("remindersPeriod"))
-        return overviewPageRuleText(remindersRecurrenceRule);
-    if (key == QLatin1String("tagsPeriod"))
-        return overviewPageRuleText(tagsRecurrenceRule);
-    if (key == QLatin1String("investmentPeriod"))
-        return overviewPageRuleText(investmentRecurrenceRule);
+    if (key == QLatin1String("remindersIntervalDescription"))
+        return remindersIntervalDescription();
+    if (key == QLatin1String("tagsIntervalDescription"))
+        return tagsIntervalDescription();
+    if (key == QLatin1String("investmentIntervalDescription"))
+        return investmentIntervalDescription();
+    // The budget chooser has something to offer.
+    if (key == QLatin1String("hasBudgetChoices"))
+        return !m_budgets.isEmpty();
     if (key == QLatin1String("unavailableRatesDescription"))
         return unavailableRatesDescription;
     if (key == QLatin1String("hasUnavailableRates"))
@@ -314,9 +418,6 @@ QVariant ORVOverviewSummaryViewController::ownerValueForKey(const QString& key) 
         return overviewPageFormatter(percentFormatter());
     if (key == QLatin1String("sharesPriceFormatter"))
         return overviewPageFormatter(sharesPriceFormatter());
-    // The period choices come with the period and budget pickers.
-    if (key == QLatin1String("choicesEnabled"))
-        return false;
     return ORVLayoutViewController::ownerValueForKey(key);
 }
 
@@ -413,7 +514,7 @@ void ORVOverviewSummaryViewController::publishBalanceSheetTotals(const ORVOvervi
 void ORVOverviewSummaryViewController::publishBarItems(const QList<ORVOverviewSummaryNetWorthReportTimelineItemRef>& items)
 {
     barItems = items;
-    // The net-worth chart arrives with the charts; until then its placeholder stays empty.
+    redisplay(m_barChartView);
     changed({QStringLiteral("barItems")});
     emit resultsPublished(QStringLiteral("bars"));
 }
@@ -451,6 +552,7 @@ void ORVOverviewSummaryViewController::publishTagSpendingSummaries(const QList<O
 void ORVOverviewSummaryViewController::publishIncomeExpenseBarChartItems(const QList<ORVOverviewSummaryIncomeExpenseBarChartItemRef>& items)
 {
     incomeExpenseBarChartItems = items;
+    redisplay(m_incomeSpendingChartView);
     changed({QStringLiteral("incomeExpenseBarChartItems")});
     emit resultsPublished(QStringLiteral("months"));
 }
@@ -472,6 +574,7 @@ void ORVOverviewSummaryViewController::publishBudget(const QList<ORVOverviewBudg
         overBudget = difference.sign() < 0;
         totalBudgetDifference = overBudget ? difference.negated() : difference;
     }
+    redisplay(m_budgetLineGraphView);
     changed({QStringLiteral("totalBudgetedExpenses"), QStringLiteral("totalActualExpenses"), QStringLiteral("totalBudgetDifference"),
              QStringLiteral("overBudget"), QStringLiteral("budgetDifferenceTitle")});
     emit resultsPublished(QStringLiteral("budget"));
@@ -491,4 +594,414 @@ void ORVOverviewSummaryViewController::publishInvestmentChange(const ORVOverview
              QStringLiteral("recentInvestmentPercentGain"), QStringLiteral("recentInvestmentChangeGain"),
              QStringLiteral("recentGainIsNonZero")});
     emit resultsPublished(QStringLiteral("investment"));
+}
+
+// ---- Charts ----
+
+ORVOverviewSummaryChartInputs ORVOverviewSummaryViewController::chartInputs() const
+{
+    ORVOverviewSummaryChartInputs inputs;
+    inputs.barItems = barItems;
+    inputs.incomeExpenseBarChartItems = incomeExpenseBarChartItems;
+    inputs.expectedLineGraphItems = expectedLineGraphItems;
+    inputs.actualLineGraphItems = actualLineGraphItems;
+    if (m_accountingContext) { // the refresh set the budget month
+        inputs.budgetStartDate = budgetStartDate;
+        inputs.budgetEndDate = budgetEndDate;
+    }
+    inputs.calendar = m_calendar;
+    inputs.fiscalBoundaryDay = m_fiscalBoundaryDay;
+    inputs.amountFormatter = m_amountFormatter;
+    inputs.now = now();
+    return inputs;
+}
+
+void ORVOverviewSummaryViewController::addChartViews(const std::optional<PrimitiveTable>& primitives, qint64 environment)
+{
+    if (!primitives)
+        return;
+    for (const QString& id : {ORVOverviewSummaryNetWorthChartIdentifier, ORVOverviewSummaryIncomeSpendingChartIdentifier,
+                              ORVOverviewSummaryBudgetGraphIdentifier})
+        if (const auto placeholder =
+                std::dynamic_pointer_cast<ORVMLayoutPlaceholderPrimitive>(orv::objectFromVariant(primitives->value(id))))
+            configureChartPlaceholder(*placeholder, environment);
+}
+
+void ORVOverviewSummaryViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
+{
+    ORVLayoutViewController::primitivesDidLoad(primitives);
+    addChartViews(primitives, 0);
+}
+
+void ORVOverviewSummaryViewController::primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives)
+{
+    ORVLayoutViewController::primitivesDidLoadForPrint(primitives);
+    addChartViews(primitives, 1);
+}
+
+void ORVOverviewSummaryViewController::configureChartPlaceholder(ORVMLayoutPlaceholderPrimitive& placeholder, qint64 environment)
+{
+    const QString id = placeholder.identifier();
+    const bool screen = environment == 0;
+    if (id == ORVOverviewSummaryNetWorthChartIdentifier || id == ORVOverviewSummaryIncomeSpendingChartIdentifier) {
+        auto* chart = qobject_cast<ORVBarChartView*>(placeholder.view());
+        if (!chart) {
+            chart = new ORVBarChartView;
+            chart->setIdentifier(id);
+            placeholder.setView(chart);
+        }
+        chart->setDataSource(m_chartSource);
+        chart->setDelegate(m_chartSource);
+        chart->setRespondsToMouseEvents(screen);
+        if (id == ORVOverviewSummaryNetWorthChartIdentifier) {
+            chart->setLimitDynamicBarWidthResizing(true);
+            if (screen)
+                m_barChartView = chart;
+        } else {
+            chart->setLimitDynamicBarWidthResizing(false);
+            chart->setDrawYAxis(false);
+            chart->setXAxisLineWidth(1.0);
+            chart->setXAxisLabelsPosition(1);
+            chart->setBarInterspaceWidth(4.0);
+            if (screen)
+                m_incomeSpendingChartView = chart;
+        }
+    } else if (id == ORVOverviewSummaryBudgetGraphIdentifier) {
+        auto* graph = qobject_cast<ORVBudgetComparisonLineGraphView*>(placeholder.view());
+        if (!graph) {
+            graph = new ORVBudgetComparisonLineGraphView;
+            placeholder.setView(graph);
+        }
+        graph->setDisplayMode(1);
+        graph->setDataSource(m_chartSource);
+        if (screen)
+            m_budgetLineGraphView = graph;
+    }
+}
+
+void ORVOverviewSummaryViewController::deconfigureChartPlaceholder(ORVMLayoutPlaceholderPrimitive& placeholder, qint64 environment)
+{
+    QWidget* view = placeholder.view();
+    if (auto* chart = qobject_cast<ORVBarChartView*>(view)) {
+        QPointer<ORVBarChartView>& held =
+            chart->identifier() == ORVOverviewSummaryNetWorthChartIdentifier ? m_barChartView : m_incomeSpendingChartView;
+        if (environment == 0 && chart != held)
+            return;
+        if (chart->dataSource() == m_chartSource)
+            chart->setDataSource(nullptr);
+        if (chart->delegate() == m_chartSource)
+            chart->setDelegate(nullptr);
+        if (environment == 0)
+            held = nullptr;
+    } else if (auto* graph = qobject_cast<ORVBudgetComparisonLineGraphView*>(view)) {
+        if (environment == 0 && graph != m_budgetLineGraphView)
+            return;
+        if (graph->dataSource() == m_chartSource)
+            graph->setDataSource(nullptr);
+        if (environment == 0)
+            m_budgetLineGraphView = nullptr;
+    }
+}
+
+void ORVOverviewSummaryViewController::redisplay(QWidget* chart)
+{
+    if (chart)
+        chart->update();
+}
+
+void ORVOverviewSummaryViewController::openReportForBar(ORVOverviewSummaryBarChart chart, qint64 group)
+{
+    const auto report = ORVOverviewSummaryChartAnswers::reportForClickedBarGroup(chartInputs(), chart, group, reportSources());
+    if (report)
+        navigateTo(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
+}
+
+// ---- Choices ----
+
+QString ORVOverviewSummaryViewController::remindersIntervalDescription() const
+{
+    return ORVOverviewSummaryChoices::intervalDescription(remindersRecurrenceRule);
+}
+
+QString ORVOverviewSummaryViewController::investmentIntervalDescription() const
+{
+    return ORVOverviewSummaryChoices::intervalDescription(investmentRecurrenceRule);
+}
+
+QString ORVOverviewSummaryViewController::tagsIntervalDescription() const
+{
+    return ORVOverviewSummaryChoices::tagsIntervalDescription(tagsRecurrenceRule);
+}
+
+void ORVOverviewSummaryViewController::addActions()
+{
+    const auto anchored = [this](const QString& action, std::function<void(QWidget*)> handler) {
+        addAction(action, [handler](QObject* sender) { handler(qobject_cast<QWidget*>(sender)); });
+    };
+    anchored(ORVDashboardsActions::configureUpcomingReminders, [this](QWidget* anchor) { showPeriodPicker(Period::Reminders, anchor); });
+    anchored(ORVDashboardsActions::configureInvestments, [this](QWidget* anchor) { showPeriodPicker(Period::Investments, anchor); });
+    anchored(ORVDashboardsActions::configureTags, [this](QWidget* anchor) { showPeriodPicker(Period::Tags, anchor); });
+    anchored(ORVDashboardsActions::chooseBudget, [this](QWidget* anchor) { showBudgetChooser(anchor); });
+    addAction(
+        ORVDashboardsActions::configureSummary, [this](QObject* sender) { configureSummary(qobject_cast<QWidget*>(sender)); },
+        [](const ORVMValidationItem&) { return ORVOverviewSummaryConfigurationViewController::panesAvailable(); });
+    const auto represented = [](QObject* sender) {
+        const auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender);
+        return button && button->button ? button->button->representedObject() : QVariant();
+    };
+    addAction(ORVDashboardsActions::showReminderDetails,
+              [this, represented](QObject* sender) { showReminderDetails(represented(sender)); });
+    addAction(ORVDashboardsActions::showTagDetails, [this, represented](QObject* sender) { showTagDetails(represented(sender)); });
+    addAction(ORVDashboardsActions::showTagReportDetails, [this](QObject*) { showTagReportDetails(); });
+    addAction(ORVDashboardsActions::showIncomeAndSpendingDetails, [this](QObject*) { showIncomeAndSpendingDetails(); });
+    addAction(ORVDashboardsActions::showMonthSpendingDetails, [this](QObject*) { showMonthSpendingDetails(); });
+    addAction(ORVDashboardsActions::showMonthIncomeDetails, [this](QObject*) { showMonthSpendingDetails(); });
+    addAction(ORVDashboardsActions::showPortfolio, [this](QObject*) { showPortfolio(); });
+    addAction(ORVDashboardsActions::showBudget, [this](QObject*) { showBudget(); });
+}
+
+QPointer<ORVMPopover>& ORVOverviewSummaryViewController::periodPopoverField(Period period)
+{
+    switch (period) {
+    case Period::Reminders:
+        return m_remindersPopover;
+    case Period::Investments:
+        return m_investmentPopover;
+    case Period::Tags:
+        break;
+    }
+    return m_tagsPopover;
+}
+
+ORVMPopover* ORVOverviewSummaryViewController::periodPopover(Period period) const
+{
+    return const_cast<ORVOverviewSummaryViewController*>(this)->periodPopoverField(period);
+}
+
+ORVMPopover* ORVOverviewSummaryViewController::showPicker(const QStringList& titles, const QString& title, QWidget* anchor,
+                                                          std::function<void(qint64)> chosen)
+{
+    auto* popover = new ORVMPopover(this);
+    popover->setBehavior(ORVMPopover::Behavior::Transient);
+    auto* picker = new ORVReportItemsPickerViewController(titles, {}, popover);
+    picker->setPickerTitle(title);
+    QPointer<ORVOverviewSummaryViewController> self(this);
+    picker->setCompletion([self, chosen](qint64 row) {
+        // Taken once the list has finished its change of selection.
+        QTimer::singleShot(0, self, [self, chosen, row] {
+            if (self)
+                chosen(row);
+        });
+    });
+    popover->setContentViewController(picker);
+    const QSize needed = picker->view()->minimumSizeHint();
+    popover->setContentSize(QSize(std::max(needed.width(), 180), needed.height()));
+    connect(popover, &ORVMPopover::willClose, popover, &QObject::deleteLater);
+    popover->showRelativeToRect(anchor->rect(), anchor, Qt::RightEdge);
+    return popover;
+}
+
+void ORVOverviewSummaryViewController::showPeriodPicker(Period period, QWidget* anchor)
+{
+    QPointer<ORVMPopover>& held = periodPopoverField(period);
+    if (held)
+        held->close();
+    held = nullptr;
+    if (!anchor)
+        return;
+    held = showPicker(ORVOverviewSummaryChoices::periodTitles(), QCoreApplication::translate("ORVOverviewSummary", "Timeframe"), anchor,
+                      [this, period](qint64 index) { choosePeriod(period, index); });
+}
+
+void ORVOverviewSummaryViewController::choosePeriod(Period period, qint64 index)
+{
+    const std::optional<ORVFDateRecurrenceRule> rule = ORVOverviewSummaryChoices::ruleForPeriodIndex(index);
+    QPointer<ORVMPopover>& held = periodPopoverField(period);
+    if (held)
+        held->close();
+    held = nullptr;
+    switch (period) {
+    case Period::Reminders:
+        remindersRecurrenceRule = rule;
+        break;
+    case Period::Investments:
+        investmentRecurrenceRule = rule;
+        break;
+    case Period::Tags:
+        tagsRecurrenceRule = rule;
+        break;
+    }
+    changed({QStringLiteral("remindersIntervalDescription"), QStringLiteral("tagsIntervalDescription"),
+             QStringLiteral("investmentIntervalDescription")});
+    storeChoice([this, period, rule](orv::Error* error) {
+        return ORVOverviewSummarySettingsWriter(calculationEnvironment()).writePeriod(period, rule, error);
+    });
+}
+
+void ORVOverviewSummaryViewController::showBudgetChooser(QWidget* anchor)
+{
+    if (m_chooseBudgetPopover)
+        m_chooseBudgetPopover->close();
+    m_chooseBudgetPopover = nullptr;
+    if (!anchor || m_budgets.isEmpty())
+        return;
+    QStringList names;
+    for (const ORVOverviewSummaryBudgetChoice& budget : std::as_const(m_budgets))
+        names.append(budget.name);
+    m_chooseBudgetPopover = showPicker(names, QCoreApplication::translate("ORVOverviewSummary", "Budget"), anchor,
+                                       [this](qint64 index) { chooseBudgetAtIndex(index); });
+}
+
+void ORVOverviewSummaryViewController::chooseBudgetAtIndex(qint64 index)
+{
+    if (index >= 0 && index < m_budgets.size())
+        budgetID = m_budgets.at(index).uniqueID;
+    if (m_chooseBudgetPopover)
+        m_chooseBudgetPopover->close();
+    m_chooseBudgetPopover = nullptr;
+    const QString chosen = budgetID;
+    storeChoice([this, chosen](orv::Error* error) {
+        return ORVOverviewSummarySettingsWriter(calculationEnvironment()).writeSelectedBudgetID(chosen, error);
+    });
+}
+
+void ORVOverviewSummaryViewController::storeChoice(const std::function<bool(orv::Error*)>& write)
+{
+    orv::Error error;
+    if (!write(&error))
+        presentError(error.isNull() ? orv::Error::make(
+                         orv::NSCocoaErrorDomain, 4,
+                         QCoreApplication::translate("ORVOverviewSummary", "The overview's settings could not be saved."))
+                                    : error);
+    setNeedsRefreshDataForViewIncludeChildren(false, true);
+}
+
+void ORVOverviewSummaryViewController::presentError(const orv::Error& error)
+{
+    if (error.isNull())
+        return;
+    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
+    alert.style = ORVMAlert::Style::Critical;
+    alert.informativeText = error.localizedRecoverySuggestion();
+    ORVMSheetPresenter::shared().presentAlert(isViewLoaded() ? view()->window() : nullptr, alert, {});
+}
+
+// ---- The accounts popover ----
+
+ORVDisplayableItemBarItem* ORVOverviewSummaryViewController::configureSummaryBarItem()
+{
+    if (!m_configureSummaryBarItem) {
+        m_configureSummaryBarItem = ORVDisplayableItemBarItem::buttonBarItemWithTitle(
+            QCoreApplication::translate("ORVOverviewSummary", "Configure"), QIcon(), this, ORVDashboardsActions::configureSummary, this);
+        // Off while the report editors lend no panes.
+        const bool available = ORVOverviewSummaryConfigurationViewController::panesAvailable();
+        if (QWidget* button = m_configureSummaryBarItem->view())
+            button->setEnabled(available);
+        for (QAction* item : m_configureSummaryBarItem->menuItems())
+            item->setEnabled(available);
+    }
+    return m_configureSummaryBarItem;
+}
+
+QList<ORVDisplayableItemBarItem*> ORVOverviewSummaryViewController::trailingBarItems() const
+{
+    return m_trailingBarItems.value_or(QList<ORVDisplayableItemBarItem*>());
+}
+
+void ORVOverviewSummaryViewController::configureSummary(QWidget* anchor)
+{
+    if (!anchor || !ORVOverviewSummaryConfigurationViewController::panesAvailable())
+        return;
+    ORVCalculationEnvironment* environment = calculationEnvironment();
+    const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    if (!context)
+        return;
+    const std::shared_ptr<ORVOverviewSummarySettings> settings = ORVOverviewSummaryChoices::overviewSettings(*context);
+    if (m_summaryConfigurationPopover && m_summaryConfigurationPopover->popover())
+        m_summaryConfigurationPopover->popover()->close();
+    auto* configuration = new ORVOverviewSummaryConfigurationViewController(context, settings);
+    configuration->setDelegate(this);
+    auto* popover = new ORVMPopoverViewController(configuration, this);
+    configuration->setParent(popover);
+    m_summaryConfigurationPopover = popover;
+    QWidget* host = anchor->parentWidget() ? anchor->parentWidget() : anchor;
+    const QRect rect = anchor->parentWidget() ? anchor->geometry() : anchor->rect();
+    if (ORVMPopover* shown = popover->presentRelativeToRect(rect, host, Qt::TopEdge)) {
+        shown->setBehavior(ORVMPopover::Behavior::SemiTransient);
+        // The popover's context and panes go with it.
+        connect(shown, &ORVMPopover::willClose, popover, &QObject::deleteLater);
+    } else {
+        popover->deleteLater();
+    }
+}
+
+void ORVOverviewSummaryViewController::summaryConfigurationViewControllerDidSave(ORVOverviewSummaryConfigurationViewController* controller)
+{
+    if (!controller || !controller->summarySettings())
+        return;
+    const auto edited = controller->summarySettings();
+    storeChoice([this, edited](orv::Error* error) {
+        return ORVOverviewSummarySettingsWriter(calculationEnvironment()).writeAccountConfigurations(*edited, error);
+    });
+}
+
+// ---- Links ----
+
+ORVOverviewSummaryReportSources ORVOverviewSummaryViewController::reportSources() const
+{
+    return m_accountingContext ? ORVOverviewSummaryChoices::reportSources(*m_accountingContext) : ORVOverviewSummaryReportSources();
+}
+
+void ORVOverviewSummaryViewController::navigateTo(const ORVDisplayableItem& item)
+{
+    if (!item.isNull())
+        ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), item);
+}
+
+void ORVOverviewSummaryViewController::showIncomeAndSpendingDetails()
+{
+    const orv::Calendar calendar = m_accountingContext ? m_calendar : orv::Calendar();
+    navigateTo(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(
+        ORVOverviewSummaryChoices::incomeAndSpendingReport(calendar, now(), reportSources())));
+}
+
+void ORVOverviewSummaryViewController::showMonthSpendingDetails()
+{
+    navigateTo(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(ORVOverviewSummaryChoices::monthSpendingReport()));
+}
+
+void ORVOverviewSummaryViewController::showTagReportDetails()
+{
+    navigateTo(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(
+        ORVOverviewSummaryChoices::tagSpendingReport(tagsRecurrenceRule, reportSources())));
+}
+
+void ORVOverviewSummaryViewController::showTagDetails(const QVariant& representedObject)
+{
+    const auto row = std::dynamic_pointer_cast<ORVOverviewTagSpendingSummary>(orv::objectFromVariant(representedObject));
+    if (!row)
+        return;
+    navigateTo(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(
+        ORVOverviewSummaryChoices::tagDetailsReport(tagsRecurrenceRule, row->tagID)));
+}
+
+void ORVOverviewSummaryViewController::showReminderDetails(const QVariant& representedObject)
+{
+    const auto row = std::dynamic_pointer_cast<ORVOverviewSummaryUpcomingReminderSummary>(orv::objectFromVariant(representedObject));
+    const QString templateID =
+        row && m_accountingContext ? ORVOverviewSummaryChoices::templateIDForSchedule(*m_accountingContext, row->scheduleID) : QString();
+    navigateTo(ORVTransactionTemplatePresenterFactory::makeDisplayableItemForTransactionTemplateSettingsWithSelectedIDs(
+        templateID.isEmpty() ? std::nullopt : std::optional<QStringList>(QStringList{templateID})));
+}
+
+void ORVOverviewSummaryViewController::showPortfolio()
+{
+    navigateTo(ORVWatchListPresenterFactory::makeDisplayableItemForWatchListSummary());
+}
+
+void ORVOverviewSummaryViewController::showBudget()
+{
+    if (budgetID.isEmpty() || !m_accountingContext)
+        return;
+    navigateTo(ORVOverviewSummaryChoices::budgetItem(*m_accountingContext, budgetID));
 }

@@ -9,16 +9,34 @@
 // its presenter, restores the overview's settings, and starts one calculation with a run of its
 // own; a refresh retires the previous run, so only the latest run's values are shown. Displayed
 // values change only when results arrive. Main thread only.
+//
+// The three charts are the report charts, made for the placeholders when the layout is loaded
+// (the print copy gets charts of its own, never held here) and answered by the chart answers over
+// the published lists; a click on a bar opens its month's net worth or spending report. The
+// period and budget choices are stored in the overview's settings at once and followed by an
+// interrupting refresh; the "Configure" item of the bar opens the accounts popover.
+#include "Dashboards/Controllers/ORVOverviewSummaryConfigurationViewController.h"
+#include "Dashboards/Presenters/ORVOverviewSummaryChartAnswers.h"
 #include "Dashboards/Presenters/ORVOverviewSummaryRefresh.h"
+#include "Dashboards/Presenters/ORVOverviewSummarySettingsWriter.h"
 
+#include "Reports/Public/ORVReportChartViews.h"
+#include "SourceList/Public/ORVDisplayableItemBarItemSource.h"
 #include "SourceList/Public/ORVLayoutViewController.h"
 
+#include <QPointer>
 #include <QSet>
 
 class ORVApplicationEnvironment;
+class ORVDisplayableItemBarItem;
+class ORVMLayoutPlaceholderPrimitive;
+class ORVMPopover;
+class ORVOverviewSummaryChartSource;
 
 class ORVOverviewSummaryViewController : public ORVLayoutViewController,
                                          public ORVDisplayableItemContentViewController,
+                                         public ORVDisplayableItemBarItemSource,
+                                         public ORVOverviewSummaryConfigurationViewControllerDelegate,
                                          public ORVOverviewSummaryPublisher {
     Q_OBJECT
 public:
@@ -107,6 +125,60 @@ public:
                        const ORVOverviewSummaryBudgetTotals& totals) override;
     void publishInvestmentChange(const ORVOverviewSummaryInvestmentChange& change) override;
 
+    // ---- Charts ----
+    ORVBarChartView* barChartView() const { return m_barChartView; }
+    ORVBarChartView* incomeSpendingChartView() const { return m_incomeSpendingChartView; }
+    ORVBudgetComparisonLineGraphView* budgetLineGraphView() const { return m_budgetLineGraphView; }
+    // What the charts' answers read now.
+    ORVOverviewSummaryChartInputs chartInputs() const;
+    void primitivesDidLoad(const std::optional<PrimitiveTable>& primitives) override;
+    void primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives) override;
+    // The chart of a chart placeholder: its view, or a new chart it is given, wired to this page;
+    // only the screen's (environment 0) is held. Unwiring clears what is this page's.
+    void configureChartPlaceholder(ORVMLayoutPlaceholderPrimitive& placeholder, qint64 environment);
+    void deconfigureChartPlaceholder(ORVMLayoutPlaceholderPrimitive& placeholder, qint64 environment);
+    // Opens the report of the bar (none outside the chart's bars).
+    void openReportForBar(ORVOverviewSummaryBarChart chart, qint64 group);
+
+    // ---- Choices ----
+    // The texts of the period buttons; empty for a rule of another unit.
+    QString remindersIntervalDescription() const;
+    QString investmentIntervalDescription() const;
+    QString tagsIntervalDescription() const;
+    using Period = ORVOverviewSummarySettingsWriter::Period;
+    // A period picker beside the anchor (the previous one of the kind closed first).
+    void showPeriodPicker(Period period, QWidget* anchor);
+    // The choice of a period picker: the rule of the index (none outside the five) is taken, the
+    // picker closed, the rule stored and a refresh asked for.
+    void choosePeriod(Period period, qint64 index);
+    // The budget chooser beside the anchor (nothing without a budget).
+    void showBudgetChooser(QWidget* anchor);
+    void chooseBudgetAtIndex(qint64 index);
+    ORVMPopover* periodPopover(Period period) const;
+    ORVMPopover* chooseBudgetPopover() const { return m_chooseBudgetPopover; }
+    // The budgets the chooser lists, in the document's order.
+    const QList<ORVOverviewSummaryBudgetChoice>& budgets() const { return m_budgets; }
+    // The accounts popover beside the anchor; nothing while the panes are missing.
+    void configureSummary(QWidget* anchor);
+    ORVMPopoverViewController* summaryConfigurationPopover() const { return m_summaryConfigurationPopover; }
+    void summaryConfigurationViewControllerDidSave(ORVOverviewSummaryConfigurationViewController* controller) override;
+    // The bar item of the accounts popover, made once (off while the panes are missing).
+    ORVDisplayableItemBarItem* configureSummaryBarItem();
+    QList<ORVDisplayableItemBarItem*> trailingBarItems() const override;
+
+    // ---- Links ----
+    void showIncomeAndSpendingDetails();
+    void showMonthSpendingDetails();
+    void showTagReportDetails();
+    // The row's represented object must be the page's row type; anything else opens what the
+    // link opens without a selection (reminders) or nothing (tags).
+    void showReminderDetails(const QVariant& representedObject);
+    void showTagDetails(const QVariant& representedObject);
+    void showPortfolio();
+    void showBudget();
+    // An error in words on the page's window.
+    void presentError(const orv::Error& error);
+
 signals:
     // A run's values were taken (the section's name: "rates", "totals", "bars", "reminders", "tags",
     // "months", "budget", "investment").
@@ -122,10 +194,34 @@ private:
     void updateSnapshotLines();
     QString amountText(const Amount& amount) const;
     void noteMissingPairs(const QString& section, const QStringList& pairs);
+    void addActions();
+    void addChartViews(const std::optional<PrimitiveTable>& primitives, qint64 environment);
+    void redisplay(QWidget* chart);
+    QPointer<ORVMPopover>& periodPopoverField(Period period);
+    ORVMPopover* showPicker(const QStringList& titles, const QString& title, QWidget* anchor, std::function<void(qint64)> chosen);
+    void storeChoice(const std::function<bool(orv::Error*)>& write);
+    void navigateTo(const ORVDisplayableItem& item);
+    ORVOverviewSummaryReportSources reportSources() const;
 
     ORVReportCurrentRun<ORVOverviewSummaryRun> m_run;
     ORVOverviewSummaryCalculationInputs m_lastInputs;
     std::shared_ptr<orv::NumberFormatter> m_amountFormatter;
     std::function<orv::Date()> m_clock;
     QHash<QString, QStringList> m_missingPairs;
+    // The read-only context of the last refresh, its calendar and fiscal month start, the budgets.
+    std::shared_ptr<ORVCAccountingContext> m_accountingContext;
+    orv::Calendar m_calendar;
+    qint64 m_fiscalBoundaryDay = 1;
+    QList<ORVOverviewSummaryBudgetChoice> m_budgets;
+    std::shared_ptr<ORVOverviewSummaryChartSource> m_chartSource;
+    QPointer<ORVBarChartView> m_barChartView;
+    QPointer<ORVBarChartView> m_incomeSpendingChartView;
+    QPointer<ORVBudgetComparisonLineGraphView> m_budgetLineGraphView;
+    QPointer<ORVMPopover> m_remindersPopover;
+    QPointer<ORVMPopover> m_investmentPopover;
+    QPointer<ORVMPopover> m_tagsPopover;
+    QPointer<ORVMPopover> m_chooseBudgetPopover;
+    QPointer<ORVMPopoverViewController> m_summaryConfigurationPopover;
+    QPointer<ORVDisplayableItemBarItem> m_configureSummaryBarItem;
+    std::optional<QList<ORVDisplayableItemBarItem*>> m_trailingBarItems;
 };

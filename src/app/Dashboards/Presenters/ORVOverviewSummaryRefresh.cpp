@@ -10,6 +10,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
@@ -34,6 +35,7 @@ ORVOverviewSummaryRefreshSnapshot ORVOverviewSummaryRefresh::read(ORVCalculation
         snapshot.spendingSourceAccountConfiguration = settings->spendingSourceAccountConfiguration();
         snapshot.spendingDestinationAccountConfiguration = settings->spendingDestinationAccountConfiguration();
         snapshot.calendar = context.contextCalendar();
+        snapshot.fiscalBoundaryDay = ORVAccountingContextUIState::fiscalBoundary(context).day();
         if (const auto currency = ORVAccountingContextUIState::displayCurrency(context)) {
             snapshot.displayCurrencyID = currency->uniqueId();
             snapshot.displayCurrencyCode = currency->code();

@@ -1,6 +1,7 @@
 #pragma once
 // What a refresh of the overview reads of the document, as values: the overview's settings, the
-// display currency (its id, code and amount formatter), the context's calendar and the budgets;
+// display currency (its id, code and amount formatter), the context's calendar, the fiscal
+// boundary's day and the budgets;
 // and the calculation it starts from them. Read on the main thread in a new read-only main-queue
 // context of the window's calculation environment; the configurations travel on untouched.
 #include "Dashboards/Presenters/ORVOverviewSummaryRun.h"
@@ -43,6 +44,8 @@ struct ORVOverviewSummaryRefreshSnapshot {
     QString displayCurrencyCode;
     std::shared_ptr<orv::NumberFormatter> amountFormatter;
     orv::Calendar calendar;
+    // The day of the month the document's fiscal months start on.
+    qint64 fiscalBoundaryDay = 1;
     // In the document's order.
     QList<ORVOverviewSummaryBudgetChoice> budgets;
 };
