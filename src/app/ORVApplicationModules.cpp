@@ -19,13 +19,13 @@ void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
 {
     ORVShellModule::registerModule(environment);
     ORVSourceListModule::registerModule(environment);
-    ORVSchedulesModule::registerModule(environment);
     ORVSettingsModule::registerModule(environment);
     ORVTransactionEntryModule::registerModule(environment);
     ORVReportEditorsModule::registerModule(environment);
     ORVSpendingReportsModule::registerModule(environment);
     ORVInvestmentsModule::registerModule(environment);
     ORVReportsModule::registerModule(environment);
+    ORVSchedulesModule::registerModule(environment);
     ORVAccountViewsModule::registerModule(environment);
     ORVOnlineBankingModule::registerModule(environment);
     ORVImportExportModule::registerModule(environment);

@@ -1,8 +1,13 @@
 #include "Schedules/ORVSchedulesModule.h"
 
 #include "Schedules/Public/ORVUpcomingRemindersOperation.h"
+#include "Schedules/Templates/ORVTransactionTemplateSettingsPresenterFactory.h"
+#include "Schedules/Templates/ORVTransactionTemplateSettingsViewController.h"
+#include "Schedules/Templates/ORVTransactionTemplateTableBuilder.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
+
+#include "Layout/Xml/ORVCLayoutXMLObjectBuilder.h"
 
 void ORVSchedulesModule::registerModule(ORVApplicationEnvironment& environment)
 {
@@ -12,4 +17,9 @@ void ORVSchedulesModule::registerModule(ORVApplicationEnvironment& environment)
         operation->setClock([clockSource] { return clockSource.now(); });
         return operation;
     });
+    // The template lists: the table's layout element and the page of the settings item.
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(QStringLiteral("transaction-template-table"),
+                                                     [] { return std::make_unique<ORVTransactionTemplateTableBuilder>(); });
+    ORVTransactionTemplateSettingsViewController::setEnvironment(environment);
+    ORVTransactionTemplateSettingsPresenterFactory::registerPresenterFactory();
 }

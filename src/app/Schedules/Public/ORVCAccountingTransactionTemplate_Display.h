@@ -1,6 +1,7 @@
 #pragma once
-// What a scheduled template means to one account, as the pages that list upcoming transactions
-// show it. Read on the queue of the template's context.
+// What a template means to the views that list it: how often it repeats and, for one account,
+// whether it is income, an expense or a transfer. Read on the queue of the template's context.
+#include <QString>
 #include <QtGlobal>
 
 class ORVCAccountingAccountBase;
@@ -20,3 +21,8 @@ enum ORVScheduledCashFlowType : qint32 {
 // the other side a positive amount is an expense.
 qint32 cashFlowTypeForAccount(const ORVCAccountingTransactionTemplate& transactionTemplate, const ORVCAccountingAccountBase& account,
                               ORVCAccountingContext& context);
+
+// How often the template repeats: "per month" or "every 3 months" for one schedule, "1st & 15th"
+// for two monthly schedules starting on those days, else "complex sch.". An interval outside
+// week, month, quarter and year reads as month.
+QString scheduleRepeatDescription(const ORVCAccountingTransactionTemplate& transactionTemplate);

@@ -29,7 +29,7 @@ orvcTransactionTemplatesEffectiveOnDate(ORVCAccountingTemplateContextExtension& 
 ORV_ACCOUNTING_EXPORT ORVCAccountingTemplateList orvcOrderedActiveTransactionTemplatesForEffectiveDate(
     ORVCAccountingTemplateContextExtension& extension, const std::optional<orv::Date>& date);
 // Each recurring transaction's active template on the date.
-ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingTemplateList orvcOrderedActiveScheduledTransactionTemplatesForDate(
+ORV_ACCOUNTING_EXPORT ORVCAccountingTemplateList orvcOrderedActiveScheduledTransactionTemplatesForDate(
     ORVCAccountingTemplateContextExtension& extension, const std::optional<orv::Date>& date);
 // The recurring transaction of the template's first schedule, or null.
 ORV_ACCOUNTING_TESTS_EXPORT std::shared_ptr<ORVCAccountingRecurringTransaction>

@@ -11,7 +11,7 @@
 #include <QMutex>
 #include <QString>
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingTransactionTemplateSearchSpecification {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTransactionTemplateSearchSpecification {
 public:
     QString text() const;
     void setText(const QString& text);

@@ -1,0 +1,519 @@
+#include "Schedules/Templates/ORVTransactionTemplateSettingsViewController.h"
+
+#include "Schedules/ORVSchedulesActions.h"
+#include "Schedules/Presenters/ORVSchedulesLocalizedString.h"
+
+#include "Shell/Public/ORVApplication.h"
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduledTemplateQueries.h"
+#include "Accounting/Templates/Search/ORVCAccountingTransactionTemplateSearch.h"
+#include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
+#include "MacOSSupport/Controls/ORVMLayoutSearchFieldPrimitive.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+
+#include <QAction>
+#include <QWidget>
+
+// The page's answers to its table, held by the page (the table holds its data source weakly).
+class ORVTransactionTemplateSettingsTableSource : public ORVTransactionTemplateTablePrimitiveDataSource {
+public:
+    explicit ORVTransactionTemplateSettingsTableSource(ORVTransactionTemplateSettingsViewController* page) : m_page(page) {}
+
+    qint64 transactionTemplateTablePrimitiveNumberOfTransactionTemplatesInSection(ORVTransactionTemplateTablePrimitive*, qint64) override
+    {
+        return m_page ? m_page->orderedTransactionTemplates().size() : 0;
+    }
+    ORVTransactionTemplateList transactionTemplateTablePrimitiveTransactionTemplatesForSection(ORVTransactionTemplateTablePrimitive*,
+                                                                                               qint64) override
+    {
+        return m_page ? m_page->orderedTransactionTemplates() : ORVTransactionTemplateList{};
+    }
+    ORVTransactionTemplateRef transactionTemplateTablePrimitiveTransactionTemplateForID(ORVTransactionTemplateTablePrimitive*,
+                                                                                        const QString& uniqueID) override
+    {
+        if (m_page)
+            for (const auto& made : m_page->orderedTransactionTemplates())
+                if (made->uniqueID() == uniqueID)
+                    return made;
+        return nullptr;
+    }
+    std::shared_ptr<ORVCAccountingContext> transactionTemplateTablePrimitiveEditingContext(ORVTransactionTemplateTablePrimitive*) override
+    {
+        return m_page ? m_page->editingContext() : nullptr;
+    }
+    void transactionTemplateTablePrimitiveDidCommitChanges(ORVTransactionTemplateTablePrimitive*, bool changed,
+                                                           const std::shared_ptr<ORVCAccountingContext>& context,
+                                                           const ORVTransactionTemplateTableCompletion& completion) override
+    {
+        if (m_page)
+            m_page->didCommitChanges(changed, context, completion);
+        else if (completion)
+            completion(false);
+    }
+    bool implementsDeleteTransactionTemplates() const override { return true; }
+    void transactionTemplateTablePrimitiveDeleteTransactionTemplates(ORVTransactionTemplateTablePrimitive*,
+                                                                     const ORVTransactionTemplateList& templates,
+                                                                     const ORVTransactionTemplateTableCompletion& completion) override
+    {
+        if (m_page)
+            m_page->deleteTransactionTemplates(templates, completion);
+    }
+
+private:
+    QPointer<ORVTransactionTemplateSettingsViewController> m_page;
+};
+
+namespace {
+
+std::function<orv::Date()>& templateSettingsClock()
+{
+    static std::function<orv::Date()> clock;
+    return clock;
+}
+
+// Cocoa's user-cancelled error: a declined confirmation, shown to nobody.
+constexpr qint64 templateSettingsUserCancelledCode = 3072;
+
+} // namespace
+
+ORVTransactionTemplateSettingsViewController::ORVTransactionTemplateSettingsViewController(QObject* parent)
+    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVTransactionTemplateSettingsTableSource>(this)),
+      m_clock(templateSettingsClock())
+{
+    registerActions();
+}
+
+ORVTransactionTemplateSettingsViewController::~ORVTransactionTemplateSettingsViewController() = default;
+
+void ORVTransactionTemplateSettingsViewController::setEnvironment(const ORVApplicationEnvironment& environment)
+{
+    templateSettingsClock() = [source = environment] { return source.now(); };
+}
+
+orv::Date ORVTransactionTemplateSettingsViewController::now() const
+{
+    return m_clock ? m_clock() : orv::Date::now();
+}
+
+orv::Date ORVTransactionTemplateSettingsViewController::listDate()
+{
+    const auto context = mainContext();
+    if (!context)
+        return now();
+    return orvfDateByRoundingDateDownToCalendarUnit(context->contextCalendar(), now(), orv::CalendarUnitMonth).value_or(now());
+}
+
+// ---- Displayable item ----
+
+ORVDisplayableItem ORVTransactionTemplateSettingsViewController::displayableItem() const
+{
+    return representedObject().value<ORVDisplayableItem>();
+}
+
+void ORVTransactionTemplateSettingsViewController::loadDataForDisplayableItem(const ORVDisplayableItem& item)
+{
+    setRepresentedObject(QVariant::fromValue(item));
+    const QVariant ids = item.properties().value_or(QVariantMap()).value(ORVDisplayableItemSelectedTransactionTemplateIDsKey);
+    if (ids.isValid()) {
+        const QStringList list = ids.toStringList();
+        m_selectsTransactionTemplateIDs = QSet<QString>(list.begin(), list.end());
+        m_selectsInitialRow = false;
+    } else {
+        m_selectsInitialRow = true;
+        m_selectsTransactionTemplateIDs.clear();
+    }
+    setNeedsRefreshDataForViewIncludeChildren(false, true);
+}
+
+// ---- Lists ----
+
+std::shared_ptr<ORVCAccountingContext> ORVTransactionTemplateSettingsViewController::mainContext()
+{
+    if (!m_mainContext)
+        if (ORVCalculationEnvironment* environment = calculationEnvironment())
+            m_mainContext = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false);
+    return m_mainContext;
+}
+
+std::shared_ptr<ORVCAccountingContext> ORVTransactionTemplateSettingsViewController::editingContext()
+{
+    // The page's own root context: saving it saves the page's edits and nothing another view left
+    // in a shared context.
+    if (!m_editingContext)
+        if (ORVCalculationEnvironment* environment = calculationEnvironment())
+            m_editingContext = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true);
+    return m_editingContext;
+}
+
+ORVTransactionTemplateList ORVTransactionTemplateSettingsViewController::transactionTemplatesForType(qint64 type)
+{
+    const auto context = mainContext();
+    const auto extension = context ? templateContextExtension(*context) : nullptr;
+    if (!extension)
+        return {};
+    const orv::Date date = listDate();
+    switch (type) {
+    case ORVTransactionTemplateTableContentPayees:
+        return orvcOrderedActiveTransactionTemplatesForEffectiveDate(*extension, date);
+    case ORVTransactionTemplateTableContentImportRules: {
+        ORVTransactionTemplateList withRules;
+        for (const auto& made : orvcOrderedActiveTransactionTemplatesForEffectiveDate(*extension, date))
+            if (!made->orderedImportSourceTemplateSelectors().isEmpty())
+                withRules.append(made);
+        return withRules;
+    }
+    case ORVTransactionTemplateTableContentScheduled:
+        return orvcOrderedActiveScheduledTransactionTemplatesForDate(*extension, date);
+    default:
+        return {};
+    }
+}
+
+qint64 ORVTransactionTemplateSettingsViewController::tableContentType() const
+{
+    return m_tablePrimitive ? m_tablePrimitive->tableContentType() : ORVTransactionTemplateTableContentScheduled;
+}
+
+namespace {
+
+QString templateSettingsEmptyText(qint64 type)
+{
+    switch (type) {
+    case ORVTransactionTemplateTableContentPayees:
+        return ORVSchedulesLocalizedString("No Payees Found");
+    case ORVTransactionTemplateTableContentImportRules:
+        return ORVSchedulesLocalizedString("No Import Rules Found");
+    default:
+        return ORVSchedulesLocalizedString("No Scheduled Transactions Found");
+    }
+}
+
+QString templateSettingsListName(qint64 type)
+{
+    switch (type) {
+    case ORVTransactionTemplateTableContentPayees:
+        return ORVSchedulesLocalizedString("Payees");
+    case ORVTransactionTemplateTableContentImportRules:
+        return ORVSchedulesLocalizedString("Import Rules");
+    default:
+        return ORVSchedulesLocalizedString("Scheduled Transactions");
+    }
+}
+
+} // namespace
+
+void ORVTransactionTemplateSettingsViewController::updateTableContentType(qint64 type)
+{
+    if (!m_tablePrimitive || type == m_tablePrimitive->tableContentType())
+        return;
+    m_tablePrimitive->setTableContentType(type);
+    m_tablePrimitive->setEmptySectionDescription(templateSettingsEmptyText(type));
+    changed({QStringLiteral("showAllButtonState"), QStringLiteral("showImportRulesButtonState"),
+             QStringLiteral("showScheduledTransactionsButtonState"), QStringLiteral("insertEnabled"), QStringLiteral("pageTitle")});
+    if (isViewLoaded())
+        if (ORVMLayoutRootView* root = layoutRootView()) {
+            root->updatePrimitiveLayoutIfNeeded();
+            QWidget* focus = root->window() ? root->window()->focusWidget() : nullptr;
+            if (!focus || focus == root || !root->isAncestorOf(focus))
+                selectInitialFirstResponder();
+        }
+    m_selectsInitialRow = true;
+    setNeedsRefreshDataForViewIncludeChildren(true, false);
+}
+
+void ORVTransactionTemplateSettingsViewController::setSearchString(const QString& text)
+{
+    if (text == m_searchString && text.isNull() == m_searchString.isNull())
+        return;
+    m_searchString = text;
+    setNeedsRefreshDataForViewIncludeChildren(true, false);
+}
+
+bool ORVTransactionTemplateSettingsViewController::canInsertNewTransactionTemplate() const
+{
+    if (!shouldAllowInsert() || !m_shouldAllowSearch)
+        return false;
+    // New scheduled transactions are made in the schedule assistant; new payees in the table's
+    // editor row, which the table does not offer yet.
+    return tableContentType() == ORVTransactionTemplateTableContentScheduled
+        && orvHasAssistantResourceNamed(QStringLiteral("orv-budget-scheduled-transaction-detail")) && false;
+}
+
+QString ORVTransactionTemplateSettingsViewController::findInSelectionTitle() const
+{
+    return ORVSchedulesLocalizedString("Find in \"%@\"").replace(QStringLiteral("%@"), templateSettingsListName(tableContentType()));
+}
+
+void ORVTransactionTemplateSettingsViewController::findInSelection()
+{
+    const auto root = heldRootPrimitive();
+    auto* field = root ? dynamic_cast<ORVMLayoutSearchFieldPrimitive*>(root->primitiveWithIdentifier(QStringLiteral("search"))) : nullptr;
+    if (field)
+        (void)field->makeFirstResponder();
+}
+
+// ---- Refresh ----
+
+void ORVTransactionTemplateSettingsViewController::refreshDataForView()
+{
+    ORVLayoutViewController::refreshDataForView();
+    ++m_refreshCount;
+    const bool allowedBefore = m_shouldAllowSearch;
+    m_shouldAllowSearch = bool(mainContext());
+    ORVTransactionTemplateList list = transactionTemplatesForType(tableContentType());
+    if (!m_searchString.isEmpty() && m_mainContext) {
+        ORVCAccountingTransactionTemplateSearchSpecification search;
+        search.setText(m_searchString);
+        const orv::Predicate predicate = search.predicate();
+        ORVTransactionTemplateList found;
+        for (const auto& made : list)
+            if (predicate.evaluateWithObject(orv::variantFromObject(made)))
+                found.append(made);
+        list = found;
+    }
+    m_orderedTransactionTemplates = list;
+    if (allowedBefore != m_shouldAllowSearch)
+        changed({QStringLiteral("shouldAllowSearch"), QStringLiteral("insertEnabled")});
+    if (m_tablePrimitive) {
+        m_tablePrimitive->reloadAllSections();
+        if (m_selectsInitialRow) {
+            // The first row as the table sorts the list.
+            const auto shown = m_tablePrimitive->transactionTemplatesForSection(0).value_or(ORVTransactionTemplateList{});
+            m_tablePrimitive->selectTransactionTemplates(
+                shown.isEmpty() ? ORVTransactionTemplateList{} : ORVTransactionTemplateList{shown.first()}, false);
+            m_selectsInitialRow = false;
+            m_selectsTransactionTemplateIDs.clear();
+        } else if (!m_selectsTransactionTemplateIDs.isEmpty()) {
+            ORVTransactionTemplateList wanted;
+            for (const auto& made : list)
+                if (m_selectsTransactionTemplateIDs.contains(made->uniqueID()))
+                    wanted.append(made);
+            m_tablePrimitive->selectTransactionTemplates(wanted, false);
+            if (!wanted.isEmpty())
+                m_tablePrimitive->scrollTransactionTemplateTableToVisible(wanted.first());
+            m_selectsTransactionTemplateIDs.clear();
+        }
+    }
+    updateSnapshotLines();
+    emit refreshed();
+}
+
+void ORVTransactionTemplateSettingsViewController::calculationEnvironmentWillBecomeInvalid()
+{
+    ORVLayoutViewController::calculationEnvironmentWillBecomeInvalid();
+    m_mainContext = nullptr;
+    m_editingContext = nullptr;
+    m_orderedTransactionTemplates.clear();
+    refreshDataForView();
+}
+
+void ORVTransactionTemplateSettingsViewController::viewWillAppear()
+{
+    ORVLayoutViewController::viewWillAppear();
+    setNeedsRefreshDataForViewIncludeChildren(true, true);
+}
+
+void ORVTransactionTemplateSettingsViewController::viewDidDisappear()
+{
+    ORVLayoutViewController::viewDidDisappear();
+    cancelAllCalculationOperationsIncludeChildren(true);
+}
+
+// ---- Table answers ----
+
+void ORVTransactionTemplateSettingsViewController::deleteTransactionTemplates(const ORVTransactionTemplateList& templates,
+                                                                              const ORVTransactionTemplateTableCompletion& completion)
+{
+    if (templates.isEmpty())
+        return;
+    ORVDocument* owner = document();
+    if (!owner) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    QSet<QString> ids;
+    for (const auto& made : templates)
+        ids.insert(made->uniqueID());
+    QPointer<ORVTransactionTemplateSettingsViewController> self(this);
+    owner->deletions().deleteTransactionTemplates(ids, true, presentationWindow(), [self, completion](const orv::Error& error) {
+        if (!self)
+            return;
+        if (!error.isNull()) {
+            self->presentError(error);
+            if (completion)
+                completion(false);
+            return;
+        }
+        self->setNeedsRefreshDataForViewIncludeChildren(true, true);
+        self->refreshDataForViewIfNeeded([completion](bool) {
+            if (completion)
+                completion(true);
+        });
+    });
+}
+
+void ORVTransactionTemplateSettingsViewController::didCommitChanges(bool changed, const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                    const ORVTransactionTemplateTableCompletion& completion)
+{
+    if (!changed || !context) {
+        if (completion)
+            completion(true);
+        return;
+    }
+    orv::Error error;
+    if (!context->commitChangesAndWait(&error)) {
+        // Nothing half-saved waits in the context for a later save: the list shows what is stored.
+        context->discardChanges();
+        presentError(ORVDocumentAccess::worded(error));
+        setNeedsRefreshDataForViewIncludeChildren(true, true);
+        if (completion)
+            completion(false);
+        return;
+    }
+    setNeedsRefreshDataForViewIncludeChildren(true, true);
+    refreshDataForViewIfNeeded([completion](bool) {
+        if (completion)
+            completion(true);
+    });
+}
+
+void ORVTransactionTemplateSettingsViewController::presentError(const orv::Error& error)
+{
+    if (error.isNull() || error.code() == templateSettingsUserCancelledCode)
+        return;
+    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
+    alert.style = ORVMAlert::Style::Critical;
+    alert.informativeText = error.localizedRecoverySuggestion();
+    ORVMSheetPresenter::shared().presentAlert(presentationWindow(), alert, {});
+}
+
+QWidget* ORVTransactionTemplateSettingsViewController::presentationWindow() const
+{
+    return isViewLoaded() ? const_cast<ORVTransactionTemplateSettingsViewController*>(this)->view()->window() : nullptr;
+}
+
+// ---- Layout ----
+
+void ORVTransactionTemplateSettingsViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* table = dynamic_cast<ORVTransactionTemplateTablePrimitive*>(primitive)) {
+        const auto shared = std::static_pointer_cast<ORVTransactionTemplateTablePrimitive>(table->sharedPrimitive());
+        if (environment == 0) {
+            m_tablePrimitive = shared;
+            table->setTableContentType(ORVTransactionTemplateTableContentScheduled);
+            table->setEmptySectionDescription(templateSettingsEmptyText(ORVTransactionTemplateTableContentScheduled));
+        } else {
+            table->setTableContentType(tableContentType());
+            table->setEmptySectionDescription(templateSettingsEmptyText(tableContentType()));
+        }
+        table->setDataSource(m_tableSource);
+    }
+    ORVLayoutViewController::configurePrimitive(primitive, environment);
+}
+
+void ORVTransactionTemplateSettingsViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* table = dynamic_cast<ORVTransactionTemplateTablePrimitive*>(primitive)) {
+        table->setDataSource(nullptr);
+        if (environment == 0 && m_tablePrimitive.get() == table)
+            m_tablePrimitive = nullptr;
+    }
+    ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
+}
+
+QVariant ORVTransactionTemplateSettingsViewController::ownerValueForKey(const QString& key) const
+{
+    const qint64 type = tableContentType();
+    if (key == QLatin1String("showAllButtonState"))
+        return type == ORVTransactionTemplateTableContentPayees;
+    if (key == QLatin1String("showImportRulesButtonState"))
+        return type == ORVTransactionTemplateTableContentImportRules;
+    if (key == QLatin1String("showScheduledTransactionsButtonState"))
+        return type == ORVTransactionTemplateTableContentScheduled;
+    if (key == QLatin1String("shouldAllowInsert"))
+        return shouldAllowInsert();
+    if (key == QLatin1String("insertEnabled"))
+        return canInsertNewTransactionTemplate();
+    if (key == QLatin1String("shouldAllowSearch"))
+        return m_shouldAllowSearch;
+    if (key == QLatin1String("searchString"))
+        return m_searchString;
+    if (key == QLatin1String("pageTitle"))
+        return templateSettingsListName(type);
+    return ORVLayoutViewController::ownerValueForKey(key);
+}
+
+bool ORVTransactionTemplateSettingsViewController::setOwnerValueForKey(const QVariant& value, const QString& key)
+{
+    if (key != QLatin1String("searchString"))
+        return false;
+    setSearchString(value.toString());
+    return true;
+}
+
+void ORVTransactionTemplateSettingsViewController::changed(const QStringList& keys)
+{
+    const orv::ObjectRef owner = primitiveOwnerForPrint();
+    if (!owner)
+        return;
+    for (const QString& key : keys) {
+        owner->willChangeValueForKey(key);
+        owner->didChangeValueForKey(key);
+    }
+}
+
+void ORVTransactionTemplateSettingsViewController::updateSnapshotLines()
+{
+    if (!isViewLoaded())
+        return;
+    QStringList lines{QStringLiteral("settings: %1").arg(templateSettingsListName(tableContentType()))};
+    if (m_tablePrimitive)
+        for (const QString& row : m_tablePrimitive->rowTexts())
+            lines << QStringLiteral("row: %1").arg(row);
+    view()->setProperty(ORVWindowSnapshotLinesProperty, lines);
+}
+
+void ORVTransactionTemplateSettingsViewController::registerActions()
+{
+    namespace A = ORVSchedulesActions;
+    const auto always = [](const ORVMValidationItem&) { return true; };
+    addAction(
+        A::showAllTransactionTemplates, [this](QObject*) { updateTableContentType(ORVTransactionTemplateTableContentPayees); }, always);
+    addAction(
+        A::showImportRuleTemplates, [this](QObject*) { updateTableContentType(ORVTransactionTemplateTableContentImportRules); }, always);
+    addAction(
+        A::showScheduledTransactionTemplates, [this](QObject*) { updateTableContentType(ORVTransactionTemplateTableContentScheduled); },
+        always);
+    addAction(
+        A::insertNewTransactionTemplate, [](QObject*) {}, [this](const ORVMValidationItem&) { return canInsertNewTransactionTemplate(); });
+    addAction(
+        A::findInSelection, [this](QObject*) { findInSelection(); },
+        [this](const ORVMValidationItem& item) {
+            if (item.item)
+                item.item->setText(findInSelectionTitle());
+            return m_shouldAllowSearch;
+        });
+    addAction(
+        A::deleteSelection,
+        [this](QObject*) {
+            if (m_tablePrimitive)
+                m_tablePrimitive->deleteSelection();
+        },
+        [this](const ORVMValidationItem&) { return m_tablePrimitive && !m_tablePrimitive->selectedTransactionTemplates().isEmpty(); });
+    addAction(
+        A::selectAll,
+        [this](QObject*) {
+            if (m_tablePrimitive)
+                m_tablePrimitive->selectAll();
+        },
+        always);
+}

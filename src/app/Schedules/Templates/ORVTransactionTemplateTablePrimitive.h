@@ -1,0 +1,191 @@
+#pragma once
+// The template table: the layout element "transaction-template-table", the payees, import rules
+// or scheduled transactions of its data source in sortable rows. It is a stack holding one layout
+// table read from the row layout of its content type ("transaction-template-table" for payees and
+// import rules, "transaction-template-table-scheduled" for scheduled transactions); it is that
+// table's data source and delegate and answers it from the templates its own data source lists,
+// sorted here. Rows show a template's picture, texts and amounts; a split template expands into
+// its lines. Sections load only when a row of theirs is needed. Main thread only.
+#include "Schedules/Templates/ORVTransactionTemplateTablePrimitiveDataSource.h"
+
+#include "Layout/Containers/ORVCLayoutStackPrimitive.h"
+#include "Layout/Tables/ORVCLayoutTablePrimitive.h"
+#include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/store/ManagedObjectID.h"
+#include "platform/store/SortDescriptor.h"
+
+#include <QImage>
+#include <QSet>
+
+#include <optional>
+
+class ORVCAccountingLineItemTemplate;
+
+// The kinds of templates the table lists.
+enum ORVTransactionTemplateTableContentType : qint64 {
+    ORVTransactionTemplateTableContentPayees = 0,
+    ORVTransactionTemplateTableContentImportRules = 1,
+    ORVTransactionTemplateTableContentScheduled = 2,
+};
+
+class ORVTransactionTemplateTablePrimitive : public ORVCLayoutStackPrimitive,
+                                             public ORVCLayoutPrimitiveConfiguring,
+                                             public ORVCLayoutConfigurablePrimitive,
+                                             public ORVCLayoutTablePrimitiveDataSource,
+                                             public ORVCLayoutTablePrimitiveDelegate,
+                                             public ORVMLayoutTablePrimitiveActions,
+                                             public ORVMResponder {
+public:
+    // Where a row layout is read from: the file of a layout name, empty when missing.
+    using ResourceLocator = std::function<QString(const QString& resourceName)>;
+    // The width of the picture column while pictures are shown.
+    static constexpr double imageColumnWidth = 60;
+
+    ORVTransactionTemplateTablePrimitive();
+    ~ORVTransactionTemplateTablePrimitive() override;
+    QString className() const override { return QStringLiteral("ORVTransactionTemplateTablePrimitive"); }
+
+    // The application's layouts unless replaced (tests).
+    static void setResourceLocator(ResourceLocator locator);
+    // The centre whose user-defaults notices make tables read the pictures default again.
+    static void setUserDefaultsNotificationCenter(orv::NotificationCenter* center);
+
+    // ---- Configuration ----
+    ORVTransactionTemplateTablePrimitiveDataSource* dataSource() const { return m_dataSource.lock().get(); }
+    // Held weakly; a different one reloads every section.
+    void setDataSource(const std::shared_ptr<ORVTransactionTemplateTablePrimitiveDataSource>& dataSource);
+    qint64 tableContentType() const { return m_tableContentType; }
+    // A new type unloads the rows, so that the next measurement reads its row layout.
+    void setTableContentType(qint64 type);
+    static QString resourceNameForContentType(qint64 type);
+    const std::optional<QString>& emptySectionDescription() const { return m_emptySectionDescription; }
+    void setEmptySectionDescription(const std::optional<QString>& text);
+    bool showsEmptySections() const { return m_emptySectionDescription && m_emptyTransactionTemplatePrimitive; }
+    bool loaded() const { return m_loaded; }
+    // The inner table (none until the row layout is read).
+    std::shared_ptr<ORVMLayoutTablePrimitive> tablePrimitive() const { return m_tablePrimitive.lock(); }
+    bool supportsTransactionImages() const { return m_supportsTransactionImages; }
+    // A change shows or hides the picture column at once and reloads the rows.
+    void setSupportsTransactionImages(bool flag);
+    // The picture column's width now (for tests): 60 shown, 0 hidden, none before loading.
+    std::optional<double> imageColumnWidthShown() const;
+
+    // ---- Rows ----
+    void reloadAllSections();
+    qint64 numberOfSections();
+    bool isSectionLoaded(qint64 section) const;
+    // The sorted list of a section, loaded when needed.
+    std::optional<ORVTransactionTemplateList> transactionTemplatesForSection(qint64 section);
+    ORVTransactionTemplateRef transactionTemplateForIndexPath(const ORVCLayoutRowIndexPath& path);
+    ORVCLayoutOptionalIndexPath indexPathForRowOfTransactionTemplate(const ORVTransactionTemplateRef& transactionTemplate);
+    bool isEmptyRow(const ORVCLayoutRowIndexPath& path);
+    bool isIndexPathSplitExpanded(const ORVCLayoutRowIndexPath& path);
+    // The row picture of a line: its account's or category's, else the uncategorised picture.
+    static QImage imageForLineItemTemplate(const ORVCAccountingLineItemTemplate& lineItemTemplate);
+    // One line's picture, or the 40 × 40 composite of the first four.
+    static QImage imageForTransactionTemplate(const ORVCAccountingTransactionTemplate& transactionTemplate);
+    void scrollTransactionTemplateTableToVisible(const ORVTransactionTemplateRef& transactionTemplate);
+
+    // ---- Selection ----
+    const ORVTransactionTemplateList& selectedTransactionTemplates();
+    void selectTransactionTemplates(const ORVTransactionTemplateList& templates, bool byExtendingSelection);
+    void selectAll();
+
+    // ---- Splits and deletion ----
+    void expandSplitTransactionTemplates(bool expand, const ORVTransactionTemplateList& templates);
+    const QSet<orv::ManagedObjectID>& expandedTransactionTemplateObjectIdentifiers() const { return m_expanded; }
+    // The split toggle of a row (a row's control: its represented object names the template).
+    void toggleSplit(ORVCLayoutPrimitive* sender);
+    void deleteSelection();
+
+    // ---- Sorting ----
+    const QList<orv::SortDescriptor>& sortDescriptors() const { return m_sortDescriptors; }
+    void setSortDescriptors(const QList<orv::SortDescriptor>& descriptors);
+    void toggleSortDescriptor(const std::optional<orv::SortDescriptor>& descriptor);
+    bool sortsByWithdrawal() const { return m_sortsByWithdrawal; }
+    bool sortsAscending() const;
+    bool sortsByTitle() const;
+    bool sortsByType() const;
+    bool sortsByNote() const;
+    bool sortsByDeposit() const;
+    bool sortsByCategory() const;
+    bool sortsByAction() const;
+    void toggleSortByTitle();
+    void toggleSortByType();
+    void toggleSortByNote();
+    void toggleSortByDeposit();
+    void toggleSortByWithdrawal();
+    void toggleSortByCategory();
+    void toggleSortByAction();
+    // Sorts the templates by the descriptors, reading each template's keys once.
+    static ORVTransactionTemplateList sortedTransactionTemplates(const ORVTransactionTemplateList& templates,
+                                                                 const QList<orv::SortDescriptor>& descriptors);
+
+    // What each row in view shows, one line a row (the review dump and tests).
+    QStringList rowTexts();
+
+    // ---- Layout ----
+    void loadPrimitivesIfNeeded();
+    void unloadPrimitivesIfNeeded();
+    void calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constrainingContentSize) override;
+    void layoutAtFramePoint(QPointF point) override;
+    void containerDidChangePrimitiveOwner() override;
+    orv::ObjectRef ownerForPrimitive(ORVCLayoutPrimitive* primitive) override;
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    QVariant valueForKey(const QString& key) const override;
+
+    // ---- The inner table's questions ----
+    std::optional<qint64> numberOfSectionsInTablePrimitive(ORVCLayoutTablePrimitive* table) override;
+    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive* table, qint64 section) override;
+    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive* table, const ORVCLayoutRowIndexPath& path) override;
+    QVariant tablePrimitiveRepresentedObjectForSectionHeader(ORVCLayoutTablePrimitive* table, quint64 section) override;
+    QVariant tablePrimitiveRepresentedObjectForSectionFooter(ORVCLayoutTablePrimitive* table, quint64 section) override;
+    bool implementsHeightForRow() const override { return true; }
+    double tablePrimitiveHeightForRowAtIndexPath(ORVCLayoutTablePrimitive* table, const ORVCLayoutRowIndexPath& path, double) override;
+    std::optional<QList<ORVCLayoutRowIndexPath>> tablePrimitiveIndexPathsOfRowsWithOwnHeights(ORVCLayoutTablePrimitive* table) override;
+    ORVCLayoutPrimitivePtr tablePrimitivePrimitiveForRowAtIndexPath(ORVCLayoutTablePrimitive* table,
+                                                                    const ORVCLayoutRowIndexPath& path) override;
+    std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive* table, ORVCLayoutPrimitive* primitive,
+                                                           const ORVCLayoutRowIndexPath& path) override;
+    std::optional<ORVCLayoutIndexSet> tablePrimitiveSelectionRowIndexesForProposedSelection(ORVCLayoutTablePrimitive* table,
+                                                                                            const ORVCLayoutIndexSet& proposal) override;
+    void selectionDidChangeInTablePrimitive(ORVCLayoutTablePrimitive* table) override;
+
+    // The target of an action: the data source's choice, the data source, this table.
+    ORVMResponder* targetForAction(const QString& action);
+
+protected:
+    ORVCLayoutPrimitivePtr makeEmptyCopy() const override { return std::make_shared<ORVTransactionTemplateTablePrimitive>(); }
+    void copyPropertiesTo(ORVCLayoutPrimitive& copy) const override;
+
+private:
+    void registerActions();
+    Handler routedAction(const QString& action, std::function<void()> own);
+    void showTransactionImageImmediate(bool show);
+    void startObservingUserDefaults();
+    void stopObservingUserDefaults();
+    void userDefaultsChanged();
+    std::shared_ptr<ORVTransactionTemplateTablePrimitive> selfPointer();
+    void announceSortKeys();
+
+    std::weak_ptr<ORVTransactionTemplateTablePrimitiveDataSource> m_dataSource;
+    std::weak_ptr<ORVMLayoutTablePrimitive> m_tablePrimitive;
+    qint64 m_tableContentType = ORVTransactionTemplateTableContentPayees;
+    std::optional<QString> m_emptySectionDescription;
+    ORVCLayoutPrimitivePtr m_emptyTransactionTemplatePrimitive;
+    ORVCLayoutPrimitivePtr m_expandedTransactionTemplatePrimitive;
+    // One entry a section: its sorted list, none while not loaded.
+    std::optional<QList<std::optional<ORVTransactionTemplateList>>> m_sections;
+    std::optional<ORVTransactionTemplateList> m_selectedTransactionTemplates;
+    QSet<orv::ManagedObjectID> m_expanded;
+    QList<orv::SortDescriptor> m_sortDescriptors;
+    bool m_sortsByWithdrawal = false;
+    bool m_supportsTransactionImages = true;
+    bool m_loaded = false;
+    orv::NotificationCenter* m_observedCenter = nullptr;
+    orv::NotificationCenter::Token m_userDefaultsToken;
+};
