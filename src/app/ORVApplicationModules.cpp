@@ -1,6 +1,7 @@
 #include "ORVApplicationModules.h"
 
 #include "AccountViews/ORVAccountViewsModule.h"
+#include "Budgets/ORVBudgetsModule.h"
 #include "Dashboards/ORVDashboardsModule.h"
 #include "DocumentSetup/ORVDocumentSetupModule.h"
 #include "ImportExport/ORVImportExportModule.h"
@@ -19,6 +20,7 @@ void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
 {
     ORVShellModule::registerModule(environment);
     ORVSourceListModule::registerModule(environment);
+    ORVBudgetsModule::registerModule(environment);
     ORVSettingsModule::registerModule(environment);
     ORVTransactionEntryModule::registerModule(environment);
     ORVReportEditorsModule::registerModule(environment);

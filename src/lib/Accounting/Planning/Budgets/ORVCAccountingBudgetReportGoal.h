@@ -9,7 +9,7 @@
 
 class ORVCAccountingContext;
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingBudgetReportGoal {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingBudgetReportGoal {
 public:
     using Ref = std::shared_ptr<ORVCAccountingBudgetReportGoal>;
 

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingBudgetReportScheduledEvent {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingBudgetReportScheduledEvent {
 public:
     orv::ManagedObjectRef schedule() const { return m_schedule; }
     void setSchedule(orv::ManagedObjectRef schedule) { m_schedule = std::move(schedule); }

@@ -10,7 +10,7 @@
 class ORVCAccountingCashFlowEnvelope;
 class ORVCAccountingCashFlowTransaction;
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingCashFlowLineItem : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingCashFlowLineItem : public ORVCAccountingStampedObject {
 public:
     using Ref = std::shared_ptr<ORVCAccountingCashFlowLineItem>;
     inline static const QString EntityName = QStringLiteral("CashFlowLineItem");

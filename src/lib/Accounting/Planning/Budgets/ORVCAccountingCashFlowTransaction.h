@@ -10,7 +10,7 @@
 class ORVCAccountingCashFlowBudget;
 class ORVCAccountingCashFlowEnvelope;
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingCashFlowTransaction : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingCashFlowTransaction : public ORVCAccountingStampedObject {
 public:
     using Ref = std::shared_ptr<ORVCAccountingCashFlowTransaction>;
     inline static const QString EntityName = QStringLiteral("CashFlowTransaction");
