@@ -180,11 +180,17 @@ struct TaxReportWindow {
             return categoryPublishes >= 2 * times && securityPublishes >= 2 * times && window->pendingOperations() == 0;
         });
     }
+    // Waits for both sides of both calculations of this refresh, counted from the publishes so
+    // far: a test may have published a scripted run in between, so the totals need not be even.
     bool refresh()
     {
-        const int done = categoryPublishes / 2 + 1;
+        const int categoriesBefore = categoryPublishes;
+        const int securitiesBefore = securityPublishes;
         page->refreshDataForReportRootConfiguration(page->reportDefinition());
-        return published(done);
+        return processEventsUntil([&] {
+            return categoryPublishes >= categoriesBefore + 2 && securityPublishes >= securitiesBefore + 2
+                && window->pendingOperations() == 0;
+        });
     }
 
     QString names(const std::optional<QList<ORVTaxUSCategoryRowRef>>& rows) const
