@@ -3,6 +3,7 @@
 // failures and what they leave, several files in one session, and a cancel while work runs.
 // Panels and alerts are answered through the scripted sheet presenter; each screen is pictured.
 #include "app/ImportExport/FileImportAssistantTestBook.h"
+#include "app/Support/AppTestStoreRefusal.h"
 
 #include "ImportExport/Views/ORVDateFormatChoiceView.h"
 #include "ImportExport/Views/ORVImportAccountChoiceViews.h"
@@ -62,6 +63,24 @@ TEST_F(FileImportAssistantTests, AFileChosenInThePanelInUpperCaseIsImportedIntoT
     ASSERT_TRUE(balance);
     EXPECT_EQ(balance->toString(), QStringLiteral("-59.5")) << "the earlier balance (none) plus the file's amounts";
     EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+}
+
+// The import's own commit is the assistant's last write: a store that refuses it shows its reason
+// on the assistant, and nothing of the file is stored.
+TEST_F(FileImportAssistantTests, AnImportTheStoreRefusesShowsTheStoresReasonAndStoresNothing)
+{
+    start({QUrl::fromLocalFile(ofxSample("checking.ofx"))}, checkingID);
+    ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>()) << controller->screenTitle().toStdString();
+    {
+        apptest::StoreRefusal refusal(document, QStringLiteral("the disk is full"));
+        ASSERT_TRUE(refusal.planted());
+        ASSERT_TRUE(click(QStringLiteral("Import")));
+        ASSERT_TRUE(processEventsUntil([&] { return !presenter->alerts.isEmpty() || !presenter->errors.isEmpty() || result.has_value(); }));
+    }
+    const QString shown = (presenter->alerts + presenter->errors).join(QStringLiteral("; "));
+    ASSERT_FALSE(shown.isEmpty()) << "the failed import is shown";
+    EXPECT_TRUE(shown.contains(QStringLiteral("the disk is full"))) << shown.toStdString();
+    EXPECT_TRUE(registerOf(QStringLiteral("Checking")).isEmpty()) << "nothing of the file is stored";
 }
 
 TEST_F(FileImportAssistantTests, TheSameStatementImportedAgainAddsNothing)

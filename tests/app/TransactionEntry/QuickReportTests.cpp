@@ -15,10 +15,13 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 

@@ -1,15 +1,10 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountTableAnswers.h"
 
+#include "AccountViews/Presenters/ORVPrimaryAccountRegisterWrites.h"
+
 #include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVDocumentAccess.h"
 #include "Shell/Public/ORVViewController.h"
-
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 
 #include <QCoreApplication>
 
@@ -56,12 +51,7 @@ orv::Error ORVPrimaryAccountTableAnswers::commitContext(const std::shared_ptr<OR
     if (access.canWrite())
         return access.commit(context, actionName.isEmpty() ? QCoreApplication::translate("text", "Edit Transaction") : actionName);
     // A page outside a document's window edits in a root context of its environment.
-    orv::Error error;
-    bool committed = false;
-    context->performBlockAndWait([&] { committed = context->commitChangesAndWait(&error); });
-    return committed
-        ? orv::Error()
-        : ORVDocumentAccess::worded(error.isNull() ? orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError) : error);
+    return ORVPrimaryAccountRegisterWrites::commitRootContext(context);
 }
 
 void ORVPrimaryAccountTableAnswers::finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
@@ -92,26 +82,13 @@ void ORVPrimaryAccountTableAnswers::finishEditing(const std::shared_ptr<ORVCAcco
 void ORVPrimaryAccountTableAnswers::requestDeletion(const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems,
                                                     const std::shared_ptr<ORVCAccountingContext>& readContext, const Completion& completion)
 {
-    QSet<QString> ids;
-    const auto read = [&] {
-        for (const auto& lineItem : lineItems)
-            if (lineItem)
-                ids.insert(lineItem->uniqueID());
-    };
-    if (readContext)
-        readContext->performBlockAndWait(read);
-    else
-        read();
-    requestDeletion(ids, readContext, completion);
+    requestDeletion(ORVPrimaryAccountRegisterWrites::lineItemIDs(lineItems, readContext), readContext, completion);
 }
 
 std::shared_ptr<ORVCAccountingLineItem> ORVPrimaryAccountTableAnswers::lineItemWithID(const std::shared_ptr<ORVCAccountingContext>& context,
                                                                                       const QString& id)
 {
-    std::shared_ptr<ORVCAccountingLineItem> found;
-    if (context)
-        context->performBlockAndWait([&] { found = lineItemForId(*context, id); });
-    return found;
+    return ORVPrimaryAccountRegisterWrites::lineItemWithID(context, id);
 }
 
 void ORVPrimaryAccountTableAnswers::requestDeletion(const QSet<QString>& lineItemIDs, const std::shared_ptr<ORVCAccountingContext>& readContext,
@@ -156,28 +133,7 @@ bool ORVPrimaryAccountTableAnswers::reorder(const QStringList& movedIDs, const Q
     const auto context = contextForEditing();
     if (!context || movedIDs.isEmpty() || movedIDs.contains(anchorID))
         return false;
-    bool moved = false;
-    context->performBlockAndWait([&] {
-        const auto anchor = lineItemForId(*context, anchorID);
-        const auto account = anchor ? std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(anchor->account()) : nullptr;
-        if (!account)
-            return;
-        QList<std::shared_ptr<ORVCAccountingLineItem>> lineItems;
-        for (const QString& id : movedIDs)
-            if (const auto lineItem = lineItemForId(*context, id))
-                lineItems.append(lineItem);
-        if (lineItems.isEmpty())
-            return;
-        if (!before)
-            std::reverse(lineItems.begin(), lineItems.end());
-        const bool storedBefore = sortedAscending ? before : !before;
-        // One recompute of the running balances for the whole move.
-        account->beginEditingLineItems();
-        for (const auto& lineItem : std::as_const(lineItems))
-            moveLineItem(*account, lineItem, anchor, storedBefore);
-        account->endEditingLineItems();
-        moved = true;
-    });
+    const bool moved = ORVPrimaryAccountRegisterWrites::reorder(*context, movedIDs, anchorID, before, sortedAscending);
     return moved && commit(context);
 }
 
@@ -187,19 +143,7 @@ bool ORVPrimaryAccountTableAnswers::merge(const QString& targetID, const QString
     if (!context || targetID == sourceID)
         return false;
     orv::Error error;
-    bool merged = false;
-    context->performBlockAndWait([&] {
-        const auto target = lineItemForId(*context, targetID);
-        const auto source = lineItemForId(*context, sourceID);
-        if (!target || !source)
-            return;
-        if (!target->mergeDataFrom(source, true, true, &error))
-            return;
-        for (const auto& lineSource : target->lineItemSources())
-            if (lineSource && lineSource->matchType() <= 1 && !lineSource->setMatchType(2, &error))
-                return;
-        merged = true;
-    });
+    const bool merged = ORVPrimaryAccountRegisterWrites::merge(*context, targetID, sourceID, &error);
     if (!merged) {
         if (!error.isNull() && m_presentError)
             m_presentError(error);

@@ -621,6 +621,49 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::lookUpRememberedLineI
         lookUp(*m_lineItemIDsToExpand, toExpand);
 }
 
+namespace {
+
+using TransactionListAspectLineItems = ORVLineItemTableLineItems;
+
+// The rows whose transactions match the search text in the account.
+TransactionListAspectLineItems transactionListAspectSearched(const TransactionListAspectLineItems& shown, const QString& account,
+                                                             const QString& search)
+{
+    ORVCAccountingTransactionSearchSpecification specification;
+    specification.setAccountIDs({account});
+    specification.setText(search);
+    const auto predicate = specification.predicate();
+    if (!predicate)
+        return shown;
+    TransactionListAspectLineItems found;
+    for (const auto& lineItem : shown)
+        if (lineItem->transaction()
+            && predicate->evaluateWithObject(
+                orv::variantFromObject(std::static_pointer_cast<orv::KeyValueCoding>(lineItem->transaction()))))
+            found.append(lineItem);
+    return found;
+}
+
+// The rows the resolve grouping emphasizes (newly imported or unresolved), in order; the others go
+// to `other`.
+TransactionListAspectLineItems transactionListAspectEmphasized(const TransactionListAspectLineItems& shown, const orv::Date& now,
+                                                               TransactionListAspectLineItems* other)
+{
+    const orv::Date mark = ORVPrimaryAccountRegisterGrouping::dateForImportBadging(now);
+    TransactionListAspectLineItems newer;
+    for (const auto& lineItem : shown) {
+        // An uncleared row outside statements is emphasized whatever its imports say.
+        const bool inStatement = bool(lineItem->statement());
+        const bool cleared = lineItem->cleared();
+        const bool emphasize = (!inStatement && !cleared)
+            || ORVPrimaryAccountRegisterGrouping::isEmphasized(lineItem->attributesUsingMarkDate(mark), inStatement, cleared);
+        (emphasize ? newer : *other).append(lineItem);
+    }
+    return newer;
+}
+
+} // namespace
+
 void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
 {
     const bool makeVisible = m_makeSelectedLineItemsVisible;
@@ -681,34 +724,15 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
                 if (!clearFilters)
                     shown = kept;
             }
-            if (!search.isEmpty()) {
-                ORVCAccountingTransactionSearchSpecification specification;
-                specification.setAccountIDs({account});
-                specification.setText(search);
-                if (const auto predicate = specification.predicate()) {
-                    LineItems found;
-                    for (const auto& lineItem : std::as_const(shown))
-                        if (lineItem->transaction() && predicate->evaluateWithObject(orv::variantFromObject(std::static_pointer_cast<orv::KeyValueCoding>(lineItem->transaction()))))
-                            found.append(lineItem);
-                    shown = found;
-                }
-            }
+            if (!search.isEmpty())
+                shown = transactionListAspectSearched(shown, account, search);
             if (m_showResolveGrouping) {
                 // The sources of every shown row in one read (the grouping asks each row for its
                 // imports), held with the rows.
                 m_heldSources = m_accountingContext->managedObjectContext()->prefetchRelationships(
                     QList<orv::ManagedObjectRef>(shown.begin(), shown.end()), {QStringLiteral("pSources")});
-                const orv::Date mark = ORVPrimaryAccountRegisterGrouping::dateForImportBadging(now);
-                LineItems newer, other;
-                for (const auto& lineItem : std::as_const(shown)) {
-                    // An uncleared row outside statements is emphasized whatever its imports say.
-                    const bool inStatement = bool(lineItem->statement());
-                    const bool cleared = lineItem->cleared();
-                    const bool emphasize = (!inStatement && !cleared)
-                        || ORVPrimaryAccountRegisterGrouping::isEmphasized(lineItem->attributesUsingMarkDate(mark), inStatement, cleared);
-                    (emphasize ? newer : other).append(lineItem);
-                }
-                emphasized = newer;
+                LineItems other;
+                emphasized = transactionListAspectEmphasized(shown, now, &other);
                 shown = other;
             }
             lookUpRememberedLineItems(toSelect, toExpand);
@@ -726,6 +750,13 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
     }
     m_lineItems = shown;
     m_emphasizedLineItems = emphasized;
+    showReloadedLineItems(toSelect, toExpand, makeVisible);
+    m_isReloading = false;
+}
+
+void ORVPrimaryAccountViewControllerTransactionListAspect::showReloadedLineItems(const LineItems& toSelect, const LineItems& toExpand,
+                                                                                 bool makeVisible)
+{
     if (m_table.table()) {
         m_table.table()->setEmptySectionDescription(m_emptySectionDescription);
         m_table.table()->reloadAllSections();
@@ -754,7 +785,6 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
             m_lineItemIDsToExpand.reset();
         }
     }
-    m_isReloading = false;
 }
 
 // ---- Selection ----

@@ -177,6 +177,9 @@ private:
     class Source;
     friend class Source;
     void applySectionHeader();
+    // After a reload: the table shows the rows, selects and expands the remembered ones and, when
+    // asked, scrolls the selection into view.
+    void showReloadedLineItems(const LineItems& toSelect, const LineItems& toExpand, bool makeVisible);
     QString accountID() const;
     // Whether the register shows every row of the account as it is: no filter, search or grouping.
     bool showsWholeAccount() const;

@@ -6,8 +6,6 @@
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
 
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
-
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
@@ -139,8 +137,25 @@ void ORVStatementEditorWindowController::buildWidgets()
     m_messageLabel->setObjectName(QStringLiteral("message"));
     m_messageLabel->setWordWrap(true);
     column->addWidget(m_messageLabel);
+    buildDetailFields(column);
+    buildDetailsBox(column);
+    buildButtons(column);
 
-    // Dates and balances.
+    // The list: the register in the reconcile style, sorted as remembered, editing modally (the
+    // transaction editor opens in a sheet over this one, so rows never change height).
+    m_table = std::make_shared<ORVLineItemTablePrimitive>();
+    m_table->setShouldEditLineItemsModally(true);
+    m_table->setLineItemStyle(ORVLineItemStyleReconcile);
+    if (!m_lineItemSortingState.isEmpty())
+        m_table->setSortingState(m_lineItemSortingState);
+    m_listSource->configurePrimitive(m_table.get(), 0);
+    m_rootView->setRootPrimitive(m_table);
+    m_detailsBox->hide();
+}
+
+// Dates and balances.
+void ORVStatementEditorWindowController::buildDetailFields(QVBoxLayout* column)
+{
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(6);
@@ -181,8 +196,11 @@ void ORVStatementEditorWindowController::buildWidgets()
             commitDetailFields(&failure);
             updateTotals();
         });
+}
 
-    // The box of the full view: search, the list, the totals.
+// The box of the full view: search, the list, the totals.
+void ORVStatementEditorWindowController::buildDetailsBox(QVBoxLayout* column)
+{
     m_detailsBox = new QFrame(this);
     m_detailsBox->setObjectName(QStringLiteral("detailsBox"));
     m_detailsBox->setFrameShape(QFrame::StyledPanel);
@@ -244,8 +262,10 @@ void ORVStatementEditorWindowController::buildWidgets()
     totals->setColumnStretch(3, 1);
     details->addLayout(totals);
     column->addWidget(m_detailsBox, 1);
+}
 
-    // The buttons.
+void ORVStatementEditorWindowController::buildButtons(QVBoxLayout* column)
+{
     auto* buttons = new QHBoxLayout;
     m_backButton = new QPushButton(tr("Edit Details"), this);
     m_backButton->setObjectName(QStringLiteral("editDetails"));
@@ -272,17 +292,6 @@ void ORVStatementEditorWindowController::buildWidgets()
     column->addLayout(buttons);
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] { findInSelection(); });
-
-    // The list: the register in the reconcile style, sorted as remembered, editing modally (the
-    // transaction editor opens in a sheet over this one, so rows never change height).
-    m_table = std::make_shared<ORVLineItemTablePrimitive>();
-    m_table->setShouldEditLineItemsModally(true);
-    m_table->setLineItemStyle(ORVLineItemStyleReconcile);
-    if (!m_lineItemSortingState.isEmpty())
-        m_table->setSortingState(m_lineItemSortingState);
-    m_listSource->configurePrimitive(m_table.get(), 0);
-    m_rootView->setRootPrimitive(m_table);
-    m_detailsBox->hide();
 }
 
 void ORVStatementEditorWindowController::showDetailValues()
@@ -538,9 +547,7 @@ void ORVStatementEditorWindowController::requestDeletionOfLineItems(const ORVSta
         answer(false);
         return;
     }
-    QSet<QString> ids;
-    for (const auto& lineItem : lineItems)
-        ids.insert(lineItem->uniqueID());
+    const QSet<QString> ids = ORVStatementEditorSession::lineItemIDs(lineItems);
     QPointer<ORVStatementEditorWindowController> self(this);
     m_deleteConfirmation(this, ids, -1, m_session->editingContext(), [self, ids, answer](bool cancelled, bool wholeTransactions) {
         if (!self || !self->m_session || cancelled) {

@@ -28,6 +28,7 @@ class ORVCAccountingStatement;
 class ORVLineItemTablePrimitive;
 class ORVPersistedStatementEditorSettings;
 class ORVStatementEditorListSource;
+class QVBoxLayout;
 
 // End codes of the sheet.
 inline constexpr int ORVStatementEditorSaveCode = -1000;
@@ -119,6 +120,9 @@ protected:
 
 private:
     void buildWidgets();
+    void buildDetailFields(QVBoxLayout* column);
+    void buildDetailsBox(QVBoxLayout* column);
+    void buildButtons(QVBoxLayout* column);
     bool commitDetailFields(QString* failure);
     void showDetailValues();
     void finish(int code);

@@ -165,9 +165,9 @@ void ORVStatementEditorSession::rebuildLineItems()
         if (!fetched)
             qCWarning(orvApplicationLog, "The statement sheet could not read the account's line items: %s",
                       qPrintable(failure.localizedDescription()));
-        m_heldRows = fetched ? std::move(*fetched) : ORVCAccountingRegisterRows();
+        m_heldRows = std::make_shared<ORVCAccountingRegisterRows>(fetched ? std::move(*fetched) : ORVCAccountingRegisterRows());
         ORVStatementEditorLineItems unreconciled;
-        for (const auto& lineItem : m_heldRows.lineItems)
+        for (const auto& lineItem : m_heldRows->lineItems)
             (lineItem->statement() ? rows : unreconciled).append(lineItem);
         rows += unreconciled;
     }
@@ -287,7 +287,7 @@ ORVStatementEditorSession::Totals ORVStatementEditorSession::totals() const
     // The statement's line items are among the rows held since the last rebuild (they were read
     // with it, and rows only join it from the list or through an edit, which rebuilds): a scan of
     // those spares a second read through the editing context.
-    for (const auto& lineItem : m_heldRows.lineItems) {
+    for (const auto& lineItem : m_heldRows ? m_heldRows->lineItems : ORVStatementEditorLineItems()) {
         if (!lineItem || lineItem->isDeleted() || lineItem->statement() != m_editingStatement)
             continue;
         const orv::Decimal amount = lineItem->accountAmount();
@@ -471,4 +471,13 @@ bool ORVStatementEditorSession::save(orv::Error* error)
     if (committed)
         m_statementContext->managedObjectContext()->processPendingChanges();
     return committed;
+}
+
+QSet<QString> ORVStatementEditorSession::lineItemIDs(const ORVStatementEditorLineItems& lineItems)
+{
+    QSet<QString> ids;
+    for (const auto& lineItem : lineItems)
+        if (lineItem)
+            ids.insert(lineItem->uniqueID());
+    return ids;
 }

@@ -9,7 +9,6 @@
 //
 // Dates: a statement stores the first day after its period as its end; the sheet shows and takes
 // the last day of the period (both days inclusive) and stores that day plus one.
-#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/Error.h"
@@ -26,6 +25,7 @@
 class ORVCAccountingContext;
 class ORVCAccountingLineItem;
 class ORVCAccountingPrimaryAccount;
+class ORVCAccountingRegisterRows;
 class ORVCAccountingStatement;
 class ORVFNumberFormatter;
 
@@ -83,6 +83,8 @@ public:
     // Whether the text changed (the list is then rebuilt).
     bool setSearchString(const QString& text);
     std::shared_ptr<ORVCAccountingLineItem> lineItemForID(const QString& uniqueID) const;
+    // The ids of the line items (the sheet's selection).
+    static QSet<QString> lineItemIDs(const ORVStatementEditorLineItems& lineItems);
     bool isCheckedOff(const ORVCAccountingLineItem& lineItem) const;
 
     // Checks off the listed line items without a statement dated in the period: 1 every one, 2 the
@@ -147,7 +149,7 @@ private:
     std::optional<orv::Date> m_startDate;
     std::optional<orv::Date> m_endDate;
     ORVStatementEditorLineItems m_lineItems;
-    ORVCAccountingRegisterRows m_heldRows;
+    std::shared_ptr<ORVCAccountingRegisterRows> m_heldRows; // none before the first rebuild
     int m_rebuildCount = 0;
     QString m_searchString;
     QSet<QString> m_deletedLineItemIDs;

@@ -6,6 +6,8 @@
 
 #include "ImportExport/Public/ORVFileExportController.h"
 #include "ReportEditors/ORVReportEditorsActions.h"
+#include "ReportEditors/Public/ORVReportDateRangeController.h"
+#include "ReportEditors/Public/ORVReportEditorViewController.h"
 #include "Shell/Public/ORVDocument.h"
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -14,6 +16,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
@@ -49,7 +52,24 @@ bool reportViewControllerSameRange(const ORVCAccountingReportDateRangeConfigurat
 
 } // namespace
 
-ORVReportViewController::ORVReportViewController(QObject* parent) : ORVLayoutViewController(parent)
+namespace {
+
+// The open editor's delegate: its answers go to the page.
+class ORVReportViewControllerEditorDelegate : public ORVReportEditorControllerDelegate {
+public:
+    explicit ORVReportViewControllerEditorDelegate(ORVReportViewController* page) : m_page(page) {}
+    void reportEditorDidCommitChanges(ORVReportEditorViewController* editor) override { m_page->reportEditorDidCommitChanges(editor); }
+    void reportEditorDidCancelChanges(ORVReportEditorViewController* editor) override { m_page->reportEditorDidCancelChanges(editor); }
+
+private:
+    ORVReportViewController* m_page;
+};
+
+} // namespace
+
+ORVReportViewController::ORVReportViewController(QObject* parent)
+    : ORVLayoutViewController(parent), m_dateRangeController(std::make_unique<ORVReportDateRangeController>()),
+      m_editorDelegate(std::make_unique<ORVReportViewControllerEditorDelegate>(this))
 {
     addAction(ORVReportsActions::exportData, [this](QObject* sender) { exportData(sender); },
               [this](const ORVMValidationItem&) { return canExport(); });
@@ -68,6 +88,11 @@ ORVReportViewController::ORVReportViewController(QObject* parent) : ORVLayoutVie
 ORVReportViewController::~ORVReportViewController()
 {
     closeEditorPopover();
+}
+
+ORVReportDateRangeController& ORVReportViewController::dateRangeController()
+{
+    return *m_dateRangeController;
 }
 
 // ---- The shown report ----
@@ -95,7 +120,7 @@ void ORVReportViewController::reportDefinitionConfigurationDidChange()
     const auto definition = reportDefinition();
     if (!definition)
         return;
-    if (!m_dateRangeController.setDatePeriodIndexObject(definition->configuration()))
+    if (!m_dateRangeController->setDatePeriodIndexObject(definition->configuration()))
         ORVFLog("configuration %1 doesn't implement ORVCAccountingReportDatePeriodConfigurationProtocol",
                 definition->configuration() ? definition->configuration()->configurationType() : QStringLiteral("(null)"));
 }
@@ -267,8 +292,8 @@ void ORVReportViewController::loadReportRootConfigurationContinuation(LoadContin
                    "The report ID should be the same as the displayableItemIdentifier if the report ID esists");
     const QString lookupID = shownID.isEmpty() ? m_displayableItemIdentifier : shownID;
     // What the user navigated to, taken on the main thread before the reading starts.
-    const ORVCAccountingReportDateRangeConfigurationRef navigatedRange = m_dateRangeController.reportDateRange();
-    const ORVCAccountingReportDatePeriodIndexConfigurationRef navigatedPeriod = m_dateRangeController.datePeriodIndexConfiguration();
+    const ORVCAccountingReportDateRangeConfigurationRef navigatedRange = m_dateRangeController->reportDateRange();
+    const ORVCAccountingReportDatePeriodIndexConfigurationRef navigatedPeriod = m_dateRangeController->datePeriodIndexConfiguration();
     const ORVCAccountingReportConfigurationRef shownConfiguration = shown ? shown->configuration() : nullptr;
 
     const auto stored = std::make_shared<ORVCAccountingReportDefinitionRef>();
@@ -396,7 +421,7 @@ void ORVReportViewController::editReport(QObject* sender)
         return;
     }
     m_editor = editor;
-    editor->setDelegate(this);
+    editor->setDelegate(m_editorDelegate.get());
     auto* popover = new ORVMPopoverViewController(editor, this);
     editor->setParent(popover);
     popover->setContentViewInset(QMargins());
@@ -448,25 +473,25 @@ void ORVReportViewController::markForInterruptingRefresh()
 
 void ORVReportViewController::decrementReportPeriod(QObject* sender)
 {
-    m_dateRangeController.decrementReportPeriod(sender);
+    m_dateRangeController->decrementReportPeriod(sender);
     markForInterruptingRefresh();
 }
 
 void ORVReportViewController::incrementReportPeriod(QObject* sender)
 {
-    m_dateRangeController.incrementReportPeriod(sender);
+    m_dateRangeController->incrementReportPeriod(sender);
     markForInterruptingRefresh();
 }
 
 void ORVReportViewController::decrementComparisonReportPeriod(QObject* sender)
 {
-    m_dateRangeController.decrementComparisonReportPeriod(sender);
+    m_dateRangeController->decrementComparisonReportPeriod(sender);
     markForInterruptingRefresh();
 }
 
 void ORVReportViewController::incrementComparisonReportPeriod(QObject* sender)
 {
-    m_dateRangeController.incrementComparisonReportPeriod(sender);
+    m_dateRangeController->incrementComparisonReportPeriod(sender);
     markForInterruptingRefresh();
 }
 

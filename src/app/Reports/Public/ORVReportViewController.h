@@ -14,10 +14,6 @@
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 #include "SourceList/Public/ORVLayoutViewController.h"
 
-#include "ReportEditors/Public/ORVReportDateRangeController.h"
-#include "ReportEditors/Public/ORVReportEditorViewController.h"
-
-#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 #include "platform/Calendar.h"
 #include "platform/Date.h"
@@ -25,15 +21,20 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ORVCAccountingContext;
+class ORVCAccountingReportDefinition;
 class ORVDisplayableItemBarItem;
+class ORVReportDateRangeController;
+class ORVReportEditorControllerDelegate;
+class ORVReportEditorViewController;
+using ORVCAccountingReportDefinitionRef = std::shared_ptr<ORVCAccountingReportDefinition>;
 
 class ORVReportViewController : public ORVLayoutViewController,
                                 public ORVDisplayableItemContentViewController,
-                                public ORVDisplayableItemBarItemSource,
-                                public ORVReportEditorControllerDelegate {
+                                public ORVDisplayableItemBarItemSource {
     Q_OBJECT
 public:
     using LoadContinuation = std::function<void(const ORVCAccountingReportDefinitionRef& definition)>;
@@ -50,7 +51,7 @@ public:
     void setPersisted(bool persisted);
     const QString& displayableItemIdentifier() const { return m_displayableItemIdentifier; }
     void setDisplayableItemIdentifier(const QString& identifier) { m_displayableItemIdentifier = identifier; }
-    ORVReportDateRangeController& dateRangeController() { return m_dateRangeController; }
+    ORVReportDateRangeController& dateRangeController();
     // The document's calendar (of a context of the window's engine), else the system's.
     orv::Calendar calendar();
 
@@ -98,8 +99,9 @@ public:
     // Told after an edit was taken into the definition (the base does nothing).
     virtual void reportEditorViewControllerDidUpdate(ORVReportEditorViewController*) {}
     virtual void reportEditorViewControllerDidCancel(ORVReportEditorViewController*) {}
-    void reportEditorDidCommitChanges(ORVReportEditorViewController* editor) override;
-    void reportEditorDidCancelChanges(ORVReportEditorViewController* editor) override;
+    // The open editor's answers (its delegate forwards them here).
+    void reportEditorDidCommitChanges(ORVReportEditorViewController* editor);
+    void reportEditorDidCancelChanges(ORVReportEditorViewController* editor);
 
     // ---- Period stepping (the stepper, then a refresh that interrupts the running one) ----
     void decrementReportPeriod(QObject* sender);
@@ -155,7 +157,8 @@ private:
     std::optional<QList<ORVDisplayableItemBarItem*>> m_leadingBarItems;
     std::optional<QList<ORVDisplayableItemBarItem*>> m_centerBarItems;
     std::optional<QList<ORVDisplayableItemBarItem*>> m_trailingBarItems;
-    ORVReportDateRangeController m_dateRangeController;
+    std::unique_ptr<ORVReportDateRangeController> m_dateRangeController;
+    std::unique_ptr<ORVReportEditorControllerDelegate> m_editorDelegate; // the open editor's, forwarding to the page
     QString m_displayableItemIdentifier;
     QPointer<ORVMPopoverViewController> m_editorPopover;
     QPointer<ORVReportEditorViewController> m_editor;

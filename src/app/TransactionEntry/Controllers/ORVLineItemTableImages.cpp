@@ -1,7 +1,5 @@
 #include "TransactionEntry/Controllers/ORVLineItemTableImages.h"
 
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
-#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
 
 #include <QHash>
@@ -89,13 +87,9 @@ QImage imageNamed(const QString& name)
     return image;
 }
 
-QImage securityImageForLineItem(const ORVCAccountingLineItem& lineItem)
+QImage securityImageForSecurityType(std::optional<qint64> securityType)
 {
-    if (!lineItem.securityLineItem())
-        return {};
-    const auto security = std::dynamic_pointer_cast<ORVCAccountingSecurity>(
-        orv::objectFromVariant(lineItem.valueForKeyPath(QStringLiteral("pSecurityLineItem.pSecurity"))));
-    const QImage typed = security ? imageNamed(securityTypeImageName(security->securityType())) : QImage();
+    const QImage typed = securityType ? imageNamed(securityTypeImageName(*securityType)) : QImage();
     return typed.isNull() ? imageNamed(unknownSecurityTypeImageName) : typed;
 }
 

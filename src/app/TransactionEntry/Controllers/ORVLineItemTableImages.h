@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-class ORVCAccountingLineItem;
+#include <optional>
 
 namespace ORVLineItemTableImages {
 // The picture name of a security type ("security-stock", …, "security-other").
@@ -19,8 +19,9 @@ inline const QString uncategorizedCategoryImageName = QStringLiteral("category-u
 inline constexpr double imageColumnWidth = 24;
 
 QImage imageNamed(const QString& name);
-// None for a line item without security data; "security-unknown" when its security has no picture.
-QImage securityImageForLineItem(const ORVCAccountingLineItem& lineItem);
+// The badge of a security of the type; "security-unknown" for an unknown security (none) or a
+// type without a picture.
+QImage securityImageForSecurityType(std::optional<qint64> securityType);
 QImage uncategorizedCategoryImage();
 // 40 × 40: image n at (20 × (n mod 2), 20 × (n div 2)), 20 × 20 each; at most four, missing ones
 // skipped; none when none of them is a picture.

@@ -4,17 +4,9 @@
 #include "TransactionEntry/Controllers/ORVLineItemTableImages.h"
 #include "TransactionEntry/Controllers/ORVLineItemTableThumbnails.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
-#include "TransactionEntry/Presenters/ORVLineItemExport.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
+#include "TransactionEntry/Presenters/ORVLineItemTableRowReads.h"
 
-#include "Accounting/Core/Attachments/ORVCAccountingTransaction_ORVCAccountingTransactionFileAttachment.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Layout/Columns/ORVCLayoutColumnGroup.h"
 #include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
@@ -31,16 +23,6 @@ ORVLineItemTablePrimitiveController::EditEntryPoint& ORVLineItemTablePrimitiveCo
 }
 
 const QString ORVLineItemTableImageColumnsIdentifier = QStringLiteral("transaction-table-image-columns");
-
-// "#name #name" of the tags in the given order; empty without tags.
-QString ORVLineItemTablePrimitiveControllerTagText(const QList<orv::ManagedObjectRef>& tags)
-{
-    QStringList words;
-    for (const auto& object : tags)
-        if (const auto tag = std::dynamic_pointer_cast<ORVCAccountingTag>(object))
-            words.append(QStringLiteral("#%1").arg(tag->name()));
-    return words.join(QLatin1Char(' '));
-}
 
 } // namespace
 
@@ -204,7 +186,7 @@ bool ORVLineItemTablePrimitiveController::isIndexPathEditing(const ORVCLayoutOpt
     if (m_editingInsertedLineItem)
         return *path == insertedLineItemEditingPath();
     const auto lineItem = lineItemForIndexPath(path);
-    return lineItem && lineItem->uniqueID() == m_editingLineItemID;
+    return lineItem && ORVLineItemTableRowReads::lineItemID(lineItem) == m_editingLineItemID;
 }
 
 bool ORVLineItemTablePrimitiveController::isEmptyRow(const ORVCLayoutOptionalIndexPath& path)
@@ -223,18 +205,18 @@ void ORVLineItemTablePrimitiveController::expandSplitLineItem(bool expand, const
     if (!lineItem)
         return;
     if (expand)
-        m_expandedLineItemObjectIdentifers.insert(lineItem->uniqueID());
+        m_expandedLineItemObjectIdentifers.insert(ORVLineItemTableRowReads::lineItemID(lineItem));
     else
-        m_expandedLineItemObjectIdentifers.remove(lineItem->uniqueID());
+        m_expandedLineItemObjectIdentifers.remove(ORVLineItemTableRowReads::lineItemID(lineItem));
     reloadTable();
 }
 
 bool ORVLineItemTablePrimitiveController::isLineItemSplitExpanded(const LineItemRef& lineItem) const
 {
-    if (!lineItem || m_expandedLineItemObjectIdentifers.isEmpty() || !m_expandedLineItemObjectIdentifers.contains(lineItem->uniqueID()))
+    if (!lineItem || m_expandedLineItemObjectIdentifers.isEmpty()
+        || !m_expandedLineItemObjectIdentifers.contains(ORVLineItemTableRowReads::lineItemID(lineItem)))
         return false;
-    const auto transaction = lineItem->transaction();
-    return transaction && transaction->isSplit();
+    return ORVLineItemTableRowReads::isSplit(lineItem);
 }
 
 void ORVLineItemTablePrimitiveController::rowWidthDidChange()
@@ -288,20 +270,7 @@ void ORVLineItemTablePrimitiveController::toggleClearedFlag(ORVCLayoutPrimitive*
     const auto context = m_dataSource->lineItemTableControllerAccoutingContextForEditingLineItem(this, lineItem);
     if (!context)
         return; // editing is not offered here
-    bool found = false;
-    const bool wasCleared = lineItem->cleared();
-    const QString lineItemID = lineItem->uniqueID();
-    context->managedObjectContext()->performAndWait([&] {
-        const auto editable = lineItemForId(*context, lineItemID);
-        if (!editable)
-            return;
-        found = true;
-        orv::Error error;
-        // A line item on a statement is never un-cleared here.
-        const bool cleared = editable->statement() ? true : !wasCleared;
-        if (editable->cleared() != cleared && !editable->setCleared(cleared, &error))
-            qCWarning(orvApplicationLog, "The cleared flag could not be changed: %s", qPrintable(error.localizedDescription()));
-    });
+    const bool found = ORVLineItemTableRowReads::toggleCleared(*context, lineItem);
     m_dataSource->lineItemTableControllerFinshedEdtingWithAccountingContext(this, context, found, {});
 }
 
@@ -311,9 +280,8 @@ void ORVLineItemTablePrimitiveController::goToTransferAccount(ORVCLayoutPrimitiv
         return;
     const auto rowObject =
         std::dynamic_pointer_cast<ORVLineItemTableRepresentedObject>(orv::objectFromVariant(sender->representedObject()));
-    const auto transfer = rowObject ? rowObject->transferToAccountLineItem() : nullptr;
-    const auto account = transfer ? transfer->account() : nullptr;
-    if (!account || !ORVLineItemExport::isPrimaryAccount(*account))
+    const auto transfer = rowObject ? ORVLineItemTableRowReads::transferLineItemWithRegister(*rowObject) : nullptr;
+    if (!transfer)
         return; // only real accounts have a register to go to
     if (m_navigationRequest)
         m_navigationRequest(transfer);
@@ -353,18 +321,6 @@ bool ORVLineItemTablePrimitiveController::tablePrimitivePerformDragOperation(ORV
     return m_dataSource && m_dataSource->lineItemTableControllerPerformDragOperation(this, info, path, location);
 }
 
-QImage ORVLineItemTablePrimitiveController::imageForLineItem(const LineItemRef& lineItem) const
-{
-    // Accounts and categories have no pictures of their own yet: only a line item without an
-    // account (uncategorised) shows one, and not in an adjustment.
-    if (!lineItem || lineItem->account())
-        return {};
-    const auto transaction = lineItem->transaction();
-    if (transaction && transaction->adjustment())
-        return {};
-    return ORVLineItemTableImages::uncategorizedCategoryImage();
-}
-
 // ---- Editing entry points ----
 
 bool ORVLineItemTablePrimitiveController::editSelectedTransaction()
@@ -390,48 +346,19 @@ std::shared_ptr<ORVLineItemTableRepresentedObject> ORVLineItemTablePrimitiveCont
     return rowObject;
 }
 
-QList<orv::ManagedObjectRef>
-ORVLineItemTablePrimitiveController::prefetchRowRelationships(const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                              const QList<orv::ManagedObjectRef>& lineItems)
-{
-    // A row reads its line item's import sources, its transaction's line items and their tags:
-    // to-many sets of their own, a few reads a row when each new row reads them alone. It also
-    // reads the accounts of its line item and of the other side (amounts round by the account's
-    // currency; the category's name and kind are shown) and its transaction's type, which the
-    // context lets go as soon as nobody holds them, so that every row read them back one by one.
-    // Read for many rows at once, each is one read per relationship; what is loaded already is
-    // not read again.
-    static const QStringList rowRelationships{
-        QStringLiteral("pSources"), QStringLiteral("pAccount"), QStringLiteral("pTransaction.pTransactionType"),
-        QStringLiteral("pTransaction.lineItems.pTags"), QStringLiteral("pTransaction.lineItems.pAccount")};
-    if (!context || lineItems.isEmpty())
-        return {};
-    return context->prefetchRelationships(lineItems, rowRelationships);
-}
-
 void ORVLineItemTablePrimitiveController::tablePrimitiveWillLayOutRowsAtIndexPaths(ORVCLayoutTablePrimitive*,
                                                                                    const QList<ORVCLayoutRowIndexPath>& paths)
 {
     // The rows in view, the staying ones with the entering ones: the staying rows' objects are
     // loaded and held, so only the entering rows are read from the store.
     m_enteringRowReads.clear();
-    std::shared_ptr<orv::ManagedObjectContext> context;
-    QList<orv::ManagedObjectRef> band;
+    QList<LineItemRef> candidates;
+    candidates.reserve(paths.size());
+    for (const ORVCLayoutRowIndexPath& path : paths)
+        if (!(m_editingInsertedLineItem && path == insertedLineItemEditingPath()))
+            candidates.append(lineItemForIndexPath(path));
     QSet<const void*> members;
-    band.reserve(paths.size());
-    for (const ORVCLayoutRowIndexPath& path : paths) {
-        if (m_editingInsertedLineItem && path == insertedLineItemEditingPath())
-            continue;
-        const auto item = lineItemForIndexPath(path);
-        const auto itemContext = item ? item->managedObjectContext() : nullptr;
-        if (!itemContext || (context && itemContext != context))
-            continue;
-        context = itemContext;
-        members.insert(item.get());
-        band.append(item);
-    }
-    QList<orv::ManagedObjectRef> objects = prefetchRowRelationships(context, band);
-    objects += band;
+    QList<orv::ManagedObjectRef> objects = ORVLineItemTableRowReads::readRowsTogether(candidates, &members);
     // Replaced only now: what the staying rows reach was held through the read.
     m_laidOutObjects = std::move(objects);
     m_laidOutLineItems = std::move(members);
@@ -445,34 +372,26 @@ void ORVLineItemTablePrimitiveController::prefetchRowBandAround(const ORVCLayout
     constexpr qint64 rowsAfter = 40;
     if (m_laidOutLineItems.contains(lineItem.get()) || m_prefetchedLineItems.contains(lineItem.get()))
         return;
-    const auto context = lineItem->managedObjectContext();
-    if (!context)
-        return;
     const qint64 rows = tablePrimitiveNumberOfRowsInSection(nullptr, qint64(path.section));
     const qint64 first = std::max<qint64>(0, qint64(path.row) - rowsBefore);
     const qint64 end = std::min<qint64>(rows, qint64(path.row) + rowsAfter);
-    QList<orv::ManagedObjectRef> band;
-    band.reserve(end - first);
-    m_prefetchedLineItems.clear();
-    for (qint64 row = first; row < end; ++row) {
-        const auto item = lineItemForIndexPath(ORVCLayoutRowIndexPath{path.section, quint64(row)});
-        if (!item || item->managedObjectContext() != context)
-            continue;
-        m_prefetchedLineItems.insert(item.get());
-        band.append(item);
-    }
+    QList<LineItemRef> candidates;
+    candidates.reserve(end - first);
+    for (qint64 row = first; row < end; ++row)
+        candidates.append(lineItemForIndexPath(ORVCLayoutRowIndexPath{path.section, quint64(row)}));
+    QSet<const void*> members;
+    QList<orv::ManagedObjectRef> objects = ORVLineItemTableRowReads::readRowsTogether(candidates, &members, lineItem);
+    if (objects.isEmpty() && members.isEmpty())
+        return; // the line item is in no context
+    m_prefetchedLineItems = std::move(members);
     m_prefetchedLineItems.insert(lineItem.get());
-    m_prefetchedObjects = prefetchRowRelationships(context, band);
-    m_prefetchedObjects += band; // held, so that no other line item takes an address of the set
+    m_prefetchedObjects = std::move(objects);
     m_prefetchedObjects.append(lineItem);
 }
 
 QImage ORVLineItemTablePrimitiveController::attachmentThumbnailForRowObject(ORVLineItemTableRepresentedObject& rowObject)
 {
-    const auto transaction = rowObject.lineItem() ? rowObject.lineItem()->transaction() : nullptr;
-    QUrl file;
-    if (transaction)
-        accessFileAttachmentUsingBlock(*transaction, [&file](const QUrl& url) { file = url; });
+    const QUrl file = ORVLineItemTableRowReads::attachmentFileOfRow(rowObject);
     if (file.isEmpty())
         return {};
     // Until the thumbnail is made the row shows none; then it shows it, if its transaction still
@@ -481,12 +400,7 @@ QImage ORVLineItemTablePrimitiveController::attachmentThumbnailForRowObject(ORVL
         std::static_pointer_cast<ORVLineItemTableRepresentedObject>(rowObject.shared_from_this());
     const auto ready = [weakRow, file](const QImage& thumbnail) {
         const auto row = weakRow.lock();
-        const auto owner = row && row->lineItem() ? row->lineItem()->transaction() : nullptr;
-        if (!owner || !owner->transactionFileAttachment())
-            return;
-        QUrl current;
-        accessFileAttachmentUsingBlock(*owner, [&current](const QUrl& url) { current = url; });
-        if (current == file)
+        if (row && ORVLineItemTableRowReads::attachmentFileOfRow(*row) == file)
             row->setImage(thumbnail);
     };
     return ORVLineItemTableThumbnails::thumbnailForFile(file, attachmentThumbnailSize, &rowObject, ready).value_or(QImage());
@@ -494,58 +408,31 @@ QImage ORVLineItemTablePrimitiveController::attachmentThumbnailForRowObject(ORVL
 
 void ORVLineItemTablePrimitiveController::refreshRowObject(ORVLineItemTableRepresentedObject& rowObject, const EnteringRowReads* reads)
 {
-    const auto& lineItem = rowObject.lineItem();
-    if (reads && reads->lineItem != lineItem)
+    if (reads && reads->lineItem != rowObject.lineItem())
         reads = nullptr;
-    const auto transaction = rowObject.lineItemTransaction();
-    const quint64 kind = ORVLineItemTableStatus::statusKindForLineItem(*lineItem, ORVLineItemTableClock::now());
-    const QList<LineItemRef> siblings = reads ? reads->siblings : lineItem->orderedSiblingLineItems();
-    if (reads)
-        rowObject.keepTransactionIsSplit(reads->isSplit);
-
-    LineItemRef firstSibling = siblings.value(0);
-    const auto type = transaction ? transaction->transactionType() : nullptr;
-    if (type && type->securityIncomeTransactionType()) {
-        const auto income = transaction->securityIncomeCategoryLineItem();
-        firstSibling = (income && income != lineItem) ? income : siblings.value(0);
-    }
-
-    QList<ORVLineItemTableSplitItemRef> splitItems;
-    QList<orv::ManagedObjectRef> allTags;
-    for (const auto& sibling : siblings) {
-        auto item = std::make_shared<ORVLineItemTableSplitItemRepresentedObject>();
-        item->setLineItem(sibling);
-        item->setTagString(ORVLineItemTablePrimitiveControllerTagText(sibling->orderedTagsByName()));
-        splitItems.append(item);
-        for (const auto& tag : sibling->tags())
-            if (!allTags.contains(tag))
-                allTags.append(tag);
-    }
-    std::stable_sort(allTags.begin(), allTags.end(), [](const orv::ManagedObjectRef& a, const orv::ManagedObjectRef& b) {
-        const auto left = std::dynamic_pointer_cast<ORVCAccountingTag>(a);
-        const auto right = std::dynamic_pointer_cast<ORVCAccountingTag>(b);
-        return (left ? left->canonicalName() : QString()) < (right ? right->canonicalName() : QString());
-    });
-
-    rowObject.setFirstSiblingLineItem(firstSibling);
-    rowObject.setSplitLineItems(splitItems);
-    rowObject.setTagString(ORVLineItemTablePrimitiveControllerTagText(allTags));
-    rowObject.setStatusKind(kind);
-    if (!m_showTransactionImages)
-        return;
-    if (transaction && transaction->transactionFileAttachment()) {
+    using Picture = ORVLineItemTableRowReads::RowPicture;
+    const Picture picture =
+        ORVLineItemTableRowReads::fillRow(rowObject, ORVLineItemTableClock::now(), m_showTransactionImages,
+                                          reads ? &reads->siblings : nullptr, reads ? std::optional<bool>(reads->isSplit) : std::nullopt);
+    switch (picture.kind) {
+    case Picture::Kind::None:
+        break;
+    case Picture::Kind::Attachment:
         rowObject.setImage(attachmentThumbnailForRowObject(rowObject));
-        return;
-    }
-    if (const QImage security = ORVLineItemTableImages::securityImageForLineItem(*lineItem); !security.isNull()) {
-        rowObject.setImage(security);
-    } else if (rowObject.transactionIsSplit()) {
+        break;
+    case Picture::Kind::Security:
+        rowObject.setImage(ORVLineItemTableImages::securityImageForSecurityType(picture.securityType));
+        break;
+    case Picture::Kind::Uncategorized:
+        rowObject.setImage(ORVLineItemTableImages::uncategorizedCategoryImage());
+        break;
+    case Picture::Kind::Composite: {
         QList<QImage> images;
-        for (const auto& sibling : siblings.mid(0, 4))
-            images.append(imageForLineItem(sibling));
+        for (const bool uncategorized : picture.uncategorizedSiblings)
+            images.append(uncategorized ? ORVLineItemTableImages::uncategorizedCategoryImage() : QImage());
         rowObject.setImage(ORVLineItemTableImages::compositeImage(images));
-    } else {
-        rowObject.setImage(imageForLineItem(firstSibling));
+        break;
+    }
     }
 }
 
@@ -742,16 +629,15 @@ qint64 ORVLineItemTablePrimitiveController::tablePrimitiveReuseKindForRowAtIndex
     // (they would go out of one row and into another).
     // What it reads is what the refresh of the row shown for it reads too: kept for that refresh.
     const auto lineItem = lineItemForIndexPath(path);
-    const auto transaction = lineItem ? lineItem->transaction() : nullptr;
-    if (!transaction)
+    std::optional<ORVLineItemTableRowReads::EnteringRow> entering = ORVLineItemTableRowReads::readEnteringRow(lineItem);
+    if (!entering)
         return 0;
+    const bool transfer = !entering->isSplit && ORVLineItemTableRowReads::isTransferToBankAccount(*entering);
     EnteringRowReads& reads = m_enteringRowReads[lineItem.get()];
-    reads = EnteringRowReads{lineItem, transaction->isSplit(), lineItem->orderedSiblingLineItems()};
+    reads = EnteringRowReads{lineItem, entering->isSplit, std::move(entering->siblings)};
     if (reads.isSplit)
         return 1;
-    const auto other = reads.siblings.value(0);
-    const auto account = other ? other->account() : nullptr;
-    return account && account->accountKind() == 1 ? 2 : 0;
+    return transfer ? 2 : 0;
 }
 
 std::optional<bool> ORVLineItemTablePrimitiveController::tablePrimitiveShouldShowEmptySection(ORVCLayoutTablePrimitive*, qint64 section)

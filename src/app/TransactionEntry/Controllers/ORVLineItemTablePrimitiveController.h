@@ -130,9 +130,6 @@ public:
     void toggleClearedFlag(ORVCLayoutPrimitive* sender);
     void goToTransferAccount(ORVCLayoutPrimitive* sender);
     void setDropRowIndexPath(const ORVCLayoutOptionalIndexPath& path, quint64 location);
-    // The image of a line item's account: none for an adjustment, else the uncategorised picture
-    // until accounts and categories have pictures of their own.
-    QImage imageForLineItem(const LineItemRef& lineItem) const;
 
     // ---- Row objects ----
     // The size rows ask their transaction's attachment thumbnail at (drawn at half in the row).
@@ -216,9 +213,6 @@ private:
     // The thumbnail of the row's attachment if made already; else none, and the row gets it later.
     QImage attachmentThumbnailForRowObject(ORVLineItemTableRepresentedObject& rowObject);
     void prefetchRowBandAround(const ORVCLayoutRowIndexPath& path, const LineItemRef& lineItem);
-    // The relationships every row reads, read for the given line items in one read each.
-    static QList<orv::ManagedObjectRef> prefetchRowRelationships(const std::shared_ptr<orv::ManagedObjectContext>& context,
-                                                                 const QList<orv::ManagedObjectRef>& lineItems);
     void reloadTable();
     void registerActions();
 

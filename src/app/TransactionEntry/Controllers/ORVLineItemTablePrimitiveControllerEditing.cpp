@@ -6,6 +6,7 @@
 #include "Shell/Public/ORVApplicationLogCategory.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorPrimitive.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorSheet.h"
+#include "TransactionEntry/Presenters/ORVLineItemTableRowReads.h"
 #include "TransactionEntry/Public/ORVTransactionDateGenerator.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
 
@@ -13,13 +14,6 @@
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
-#include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
@@ -29,19 +23,6 @@
 #include <QPointer>
 
 namespace {
-
-// A main-queue child of `parent` that defers permanent ids for the objects it inserts.
-std::shared_ptr<ORVCAccountingContext> ORVLineItemTableEditingChildContext(const std::shared_ptr<ORVCAccountingContext>& parent)
-{
-    orv::Error error;
-    auto child = parent->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, &error);
-    if (!child) {
-        qCWarning(orvApplicationLog, "No context to edit in: %s", qPrintable(error.localizedDescription()));
-        return nullptr;
-    }
-    child->setDeferObtainingPermanentIDs(true);
-    return child;
-}
 
 // The register's open edit as the window's editor: its questions go to the controller.
 class ORVLineItemTableWindowEditor : public ORVMAssistantEditor {
@@ -119,20 +100,14 @@ bool ORVLineItemTablePrimitiveController::insertNewTransactionInPrimaryAccount(c
     if (isEditingTransaction() || !m_dataSource)
         return false;
     const auto parent = m_dataSource->lineItemTableControllerAccoutingContextForEditingLineItem(this, nullptr);
-    if (!parent || !parent->primaryAccountForId(accountID))
+    if (!parent || !ORVLineItemTableRowReads::hasPrimaryAccount(*parent, accountID))
         return false;
     makeTransactionEditorPrimitiveIfNeeded();
-    m_editingContext = ORVLineItemTableEditingChildContext(parent);
+    m_editingContext = ORVLineItemTableRowReads::makeEditingChildContext(parent);
     if (!m_editingContext)
         return false;
     const orv::Date date = ORVTransactionDateGenerator::sharedDateGenerator().generateTransactionDateForAccountID(accountID);
-    const auto account = m_editingContext->primaryAccountForId(accountID);
-    // The chosen type (the account's default without one) and a zero amount.
-    const auto type = transactionTypeID.isEmpty()
-        ? nullptr
-        : std::dynamic_pointer_cast<ORVCAccountingTransactionType>(m_editingContext->transactionTypeForID(transactionTypeID));
-    const bool typeFound = transactionTypeID.isEmpty() || type;
-    const LineItemRef lineItem = account && typeFound ? account->insertNewTransactionOfType(type, date, std::nullopt, nullptr) : nullptr;
+    const LineItemRef lineItem = ORVLineItemTableRowReads::insertNewTransaction(*m_editingContext, accountID, transactionTypeID, date);
     if (!lineItem) {
         m_editingContext.reset();
         m_dataSource->lineItemTableControllerFinshedEdtingWithAccountingContext(this, parent, false, {});
@@ -150,15 +125,17 @@ bool ORVLineItemTablePrimitiveController::beginEditingLineItem(const LineItemRef
 {
     if (isEditingTransaction() || !lineItem || !m_dataSource)
         return false;
-    if (!ORVCAccountingTransactionEditor::canEditLineItem(lineItem)) {
+    if (!ORVLineItemTableRowReads::canEditLineItem(lineItem)) {
         showCannotEditAlertForLineItem(lineItem);
         return false;
     }
     const auto parent = m_dataSource->lineItemTableControllerAccoutingContextForEditingLineItem(this, lineItem);
     if (!parent)
         return false;
-    m_editingContext = ORVLineItemTableEditingChildContext(parent);
-    const LineItemRef editable = m_editingContext ? lineItemForId(*m_editingContext, lineItem->uniqueID()) : nullptr;
+    m_editingContext = ORVLineItemTableRowReads::makeEditingChildContext(parent);
+    const LineItemRef editable = m_editingContext
+        ? ORVLineItemTableRowReads::lineItemInContext(*m_editingContext, ORVLineItemTableRowReads::lineItemID(lineItem))
+        : nullptr;
     if (!editable || !openEditorWithLineItem(editable, true)) {
         m_editingContext.reset();
         m_dataSource->lineItemTableControllerFinshedEdtingWithAccountingContext(this, parent, false, {});
@@ -169,22 +146,18 @@ bool ORVLineItemTablePrimitiveController::beginEditingLineItem(const LineItemRef
 
 void ORVLineItemTablePrimitiveController::showCannotEditAlertForLineItem(const LineItemRef& lineItem)
 {
-    const auto account = lineItem->account();
-    const auto transaction = lineItem->transaction();
-    const auto mainLineItem = transaction ? transaction->mainLineItem() : nullptr;
-    const auto mainAccount = mainLineItem ? mainLineItem->account() : nullptr;
+    const ORVLineItemTableRowReads::EditElsewhere elsewhere = ORVLineItemTableRowReads::editElsewhere(lineItem);
     ORVMAlert alert;
     alert.style = ORVMAlert::Style::Warning;
-    alert.messageText = account && account->accountKind() == ORVCAccountKindBalanceSheet
-                            ? QObject::tr("This transction cannot be edited from this account.")
-                            : QObject::tr("Transactions cannot be edited from a category list.");
-    alert.informativeText = QObject::tr("Do you want to edit this transaction from the account \"%1\"?").arg(mainAccount ? mainAccount->name() : QString());
+    alert.messageText = elsewhere.fromBalanceSheetAccount ? QObject::tr("This transction cannot be edited from this account.")
+                                                          : QObject::tr("Transactions cannot be edited from a category list.");
+    alert.informativeText = QObject::tr("Do you want to edit this transaction from the account \"%1\"?").arg(elsewhere.mainAccountName);
     alert.buttons = {QObject::tr("Open Account"), QObject::tr("Cancel")};
     alert.keyEquivalents = {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Escape)};
     QWidget* tableView = m_table ? m_table->tableView() : nullptr;
     const QPointer<QWidget> asking = tableView;
-    const QString mainLineItemID = mainLineItem ? mainLineItem->uniqueID() : QString();
-    const auto primaryAccount = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(mainAccount);
+    const QString mainLineItemID = elsewhere.mainLineItemID;
+    const auto primaryAccount = elsewhere.mainAccount;
     ORVMSheetPresenter::shared().presentAlert(tableView ? tableView->window() : nullptr, alert, [asking, primaryAccount, mainLineItemID](int returnCode) {
         if (returnCode != NSAlertFirstButtonReturn || !primaryAccount || !asking)
             return;
@@ -216,7 +189,7 @@ bool ORVLineItemTablePrimitiveController::openSheetWithLineItem(const LineItemRe
     m_editorSheet = sheet;
     // No row stands for the edit in the table: the selection shows the edited row.
     m_editingExisting = existing;
-    m_editingLineItemID = lineItem->uniqueID();
+    m_editingLineItemID = ORVLineItemTableRowReads::lineItemID(lineItem);
     m_editingInsertedLineItem = false;
     if (m_table && existing) {
         const quint64 row = m_table->rowIndexForIndexPath(indexPathForLineItem(lineItemForLineItemID(m_editingLineItemID)));
@@ -274,7 +247,7 @@ bool ORVLineItemTablePrimitiveController::openEditorWithLineItem(const LineItemR
         return false;
     registerEditWithViewController();
     m_editingExisting = existing;
-    m_editingLineItemID = lineItem->uniqueID();
+    m_editingLineItemID = ORVLineItemTableRowReads::lineItemID(lineItem);
     m_editingInsertedLineItem = !existing;
     reloadTable();
     if (m_table) {
@@ -302,13 +275,11 @@ void ORVLineItemTablePrimitiveController::editorDidFinish(bool commit)
     }
     if (!m_dataSource)
         return;
-    const ORVCAccountingLineItem* edited = nullptr;
-    const LineItemRef lineItem = m_editingContext ? lineItemForId(*m_editingContext, m_editingLineItemID) : nullptr;
-    edited = lineItem.get();
-    const auto transaction = edited ? edited->transaction() : nullptr;
-    const std::optional<orv::Date> date = transaction ? transaction->date() : std::nullopt;
-    const auto account = edited ? edited->account() : nullptr;
-    const QString accountID = account ? account->uniqueID() : QString();
+    const ORVLineItemTableRowReads::EditedTransaction edited = m_editingContext
+        ? ORVLineItemTableRowReads::editedTransaction(*m_editingContext, m_editingLineItemID)
+        : ORVLineItemTableRowReads::EditedTransaction{};
+    const std::optional<orv::Date> date = edited.date;
+    const QString accountID = edited.accountID;
     const bool isNew = !m_editingExisting;
     const auto editor = m_editorSheet ? m_editorSheet->transactionEditor() : m_editorPrimitive ? m_editorPrimitive->transactionEditor() : nullptr;
     m_dataSource->lineItemTableControllerWillCommitChangesInEditor(this, editor, editingLineItemIndexPath(), [this, date, accountID, isNew](bool proceed) {
@@ -339,7 +310,7 @@ void ORVLineItemTablePrimitiveController::editorDidFinish(bool commit)
 void ORVLineItemTablePrimitiveController::endEditingLineItemCommitChanges(bool commit, const EditCompletion& completion)
 {
     const auto context = m_editingContext;
-    const auto parent = context ? context->parentAccountingContext() : nullptr;
+    const auto parent = ORVLineItemTableRowReads::parentContext(context);
     const auto finish = [this, commit, completion, parent]() {
         if (!m_dataSource || !parent) {
             // Nothing to hand back: the edit simply ends.
@@ -392,7 +363,7 @@ void ORVLineItemTablePrimitiveController::endEditingLineItemCommitChanges(bool c
         finish();
         return;
     }
-    context->commitChangesAndContinue([completion, finish](bool success, const orv::Error& error) {
+    ORVLineItemTableRowReads::commitIntoParent(context, [completion, finish](bool success, const orv::Error& error) {
         if (!success) {
             qCWarning(orvApplicationLog, "The transaction could not be committed: %s", qPrintable(error.localizedDescription()));
             if (completion)

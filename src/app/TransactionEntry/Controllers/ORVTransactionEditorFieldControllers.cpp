@@ -10,9 +10,6 @@
 
 #include "Settings/Public/ORVCategoryEditorController.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
-
 ORVTransactionEditorFieldControllers::ORVTransactionEditorFieldControllers(ORVTransactionEditorView* view,
                                                                            ORVTransactionEditorPresenter* presenter)
     : m_view(view)
@@ -56,7 +53,7 @@ ORVTransactionEditorFieldControllers::ORVTransactionEditorFieldControllers(ORVTr
         completion->setDelegate(owner);
         return ORVTransactionEditorView::SecuritySetter([completion, alive](const QVariant& security) {
             if (alive)
-                completion->setSelectedSecurity(std::dynamic_pointer_cast<ORVCAccountingSecurity>(orv::objectFromVariant(security)));
+                completion->setSelectedSecurity(ORVTransactionSecurityEditorPresenter::securityFromCompletionObject(security));
         });
     });
     view->setCostBasisLotsPresenter([presenter](QWidget* sender, std::function<void(bool)> finished) -> ORVMPopover* {

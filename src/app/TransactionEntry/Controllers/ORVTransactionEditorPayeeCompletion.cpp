@@ -4,9 +4,6 @@
 #include "TransactionEntry/Public/ORVTransactionTemplateEditorController.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
 
-#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
-#include "platform/KeyValueCoding.h"
-
 ORVTransactionEditorPayeeCompletion::ORVTransactionEditorPayeeCompletion(ORVTransactionEditorView* view, ORVTransactionEditorPresenter* presenter)
     : m_view(view)
     , m_presenter(presenter)
@@ -37,10 +34,9 @@ void ORVTransactionEditorPayeeCompletion::editorDidSelectObject(QObject*, const 
 {
     if (!m_presenter->isEditing())
         return;
-    const auto transactionTemplate = std::dynamic_pointer_cast<ORVCAccountingTransactionTemplate>(orv::objectFromVariant(object));
     // The payee as typed goes to the edit first (the field's completion may set its text without
     // marking it typed); then the chosen memorized transaction fills the rest.
     m_presenter->setTitle(m_view->payeeField()->text().trimmed());
-    m_presenter->selectTemplate(transactionTemplate);
+    m_presenter->selectTemplateObject(object);
     m_view->refreshFields();
 }

@@ -6,13 +6,15 @@
 // items' context (main thread, the line items' context).
 #include "TransactionEntry/Presenters/ORVLineItemTableMenuEntries.h"
 
-#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
-#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
-#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 #include "platform/Calendar.h"
 
+#include <memory>
 #include <optional>
+
+class ORVCAccountingFiscalBoundary;
+class ORVCAccountingReportDateRangeConfiguration;
+class ORVCAccountingReportDefinition;
 
 namespace ORVLineItemTableQuickReports {
 using LineItems = ORVLineItemTableMenuEntriesBuilder::LineItems;
@@ -22,9 +24,9 @@ using LineItems = ORVLineItemTableMenuEntriesBuilder::LineItems;
 // Under a year and two months a monthly rule of that many months, else a yearly rule of the
 // whole years (one more with months left over) on the fiscal boundary's day and month. The
 // reference date is the period's end; `periodIndex` receives -1 (the period ending there).
-ORVCAccountingReportDateRangeConfigurationRef roundedDateRange(orv::Date startDate, orv::Date endDate,
-                                                               const ORVCAccountingFiscalBoundary& fiscalBoundary,
-                                                               const orv::Calendar& calendar, qint64* periodIndex = nullptr);
+std::shared_ptr<ORVCAccountingReportDateRangeConfiguration> roundedDateRange(orv::Date startDate, orv::Date endDate,
+                                                                             const ORVCAccountingFiscalBoundary& fiscalBoundary,
+                                                                             const orv::Calendar& calendar, qint64* periodIndex = nullptr);
 
 // The bars of a report over a period of the rule: months for one year, quarters up to twelve
 // years, years beyond; days for one month, weeks for two or three, months beyond. Nothing for
@@ -40,6 +42,7 @@ ORVLineItemTableMenuEntries reportEntries(const LineItems& lineItems);
 // The report a quick-report command makes for the line items, with the chosen item's id (none for
 // the "all" commands); none for an unknown command, no line items or a chosen category or tag no
 // line item's transaction uses.
-ORVCAccountingReportDefinitionRef reportDefinition(const QString& action, const QString& chosenID, const LineItems& lineItems,
-                                                   const ORVCAccountingFiscalBoundary& fiscalBoundary, const orv::Calendar& calendar);
+std::shared_ptr<ORVCAccountingReportDefinition> reportDefinition(const QString& action, const QString& chosenID, const LineItems& lineItems,
+                                                                 const ORVCAccountingFiscalBoundary& fiscalBoundary,
+                                                                 const orv::Calendar& calendar);
 } // namespace ORVLineItemTableQuickReports

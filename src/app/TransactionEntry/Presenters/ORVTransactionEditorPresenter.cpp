@@ -497,6 +497,11 @@ void ORVTransactionEditorPresenter::setTitle(const QString& title)
         m_transactionEditor->setTitle(title);
 }
 
+bool ORVTransactionEditorPresenter::selectTemplateObject(const QVariant& completionObject)
+{
+    return selectTemplate(std::dynamic_pointer_cast<ORVCAccountingTransactionTemplate>(orv::objectFromVariant(completionObject)));
+}
+
 bool ORVTransactionEditorPresenter::selectTemplate(const std::shared_ptr<ORVCAccountingTransactionTemplate>& transactionTemplate)
 {
     if (!m_transactionEditor || m_transactionEditor->selectedTemplate() == transactionTemplate)

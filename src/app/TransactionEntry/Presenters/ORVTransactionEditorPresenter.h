@@ -123,6 +123,9 @@ public:
     void setTitle(const QString& title);
     // The memorized transaction the payee stands for fills the edit; false when it already was.
     bool selectTemplate(const std::shared_ptr<ORVCAccountingTransactionTemplate>& transactionTemplate);
+    // The same for the object a payee completion offers (a memorized transaction in a variant);
+    // anything else selects nothing.
+    bool selectTemplateObject(const QVariant& completionObject);
     QString note() const;
     void setNote(const QString& note);
     // Amounts as the register shows them: the payment (decrease) and deposit (increase) side,

@@ -12,6 +12,7 @@
 #include "Accounting/Templates/Editors/ORVCAccountingTransactionEditor.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "platform/Decimal.h"
+#include "platform/KeyValueCoding.h"
 #include "platform/format/NumberFormatter.h"
 
 #include <QCoreApplication>
@@ -566,4 +567,10 @@ QList<QPair<qint64, QString>> ORVTransactionSecurityEditorPresenter::costBasisMe
         {2, ORVTransactionSecurityEditorPresenterText("Newest Lots First")},
         {3, ORVTransactionSecurityEditorPresenterText("Specific Lots")},
     };
+}
+
+std::shared_ptr<ORVCAccountingSecurity>
+ORVTransactionSecurityEditorPresenter::securityFromCompletionObject(const QVariant& completionObject)
+{
+    return std::dynamic_pointer_cast<ORVCAccountingSecurity>(orv::objectFromVariant(completionObject));
 }

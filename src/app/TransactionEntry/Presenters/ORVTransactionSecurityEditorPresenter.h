@@ -14,8 +14,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
+class ORVCAccountingSecurity;
 class ORVTransactionEditorPresenter;
 
 // The lines the editor stands above its rows for the edited type, in display order.
@@ -125,6 +127,9 @@ public:
     void setCostBasisMethod(qint64 method);
     // The methods a sale offers, by code, with titles that say what the lot engine does.
     static QList<QPair<qint64, QString>> costBasisMethodChoices();
+
+    // The security a security field's completion reports (a variant of one); null for anything else.
+    static std::shared_ptr<ORVCAccountingSecurity> securityFromCompletionObject(const QVariant& completionObject);
 
 private:
 

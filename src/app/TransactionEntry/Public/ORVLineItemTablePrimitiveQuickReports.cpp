@@ -13,7 +13,9 @@
 
 #include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
