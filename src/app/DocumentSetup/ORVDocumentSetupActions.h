@@ -1,8 +1,8 @@
 #pragma once
-// The names of the new-document setup assistant: the shared step actions its states file names
-// and (through Public/ORVDocumentSetupTransitions.h) the transitions its steps and actions emit.
-// Steps, the table of shared actions, the resources' test and the tests name them through these
-// constants.
+// The names of the new-document setup assistant: the shared step actions its states file names,
+// the actions of its steps' choice buttons and screens, and (through
+// Public/ORVDocumentSetupTransitions.h) the transitions its steps and actions emit. Steps, the
+// table of shared actions, the resources' test and the tests name them through these constants.
 #include "DocumentSetup/Public/ORVDocumentSetupTransitions.h"
 
 #include <QString>
@@ -16,4 +16,16 @@ inline const QString sessionShouldRunAccountSetupSession = QStringLiteral("sessi
 inline const QString runAccountSetupSessionForDocumentSetup = QStringLiteral("runAccountSetupSessionForDocumentSetup:");
 inline const QString runFileImportSessionForDocumentSetup = QStringLiteral("runFileImportSessionForDocumentSetup:");
 inline const QString testCheckHasOlderVersionDocuments = QStringLiteral("testCheckHasOlderVersionDocuments:");
+// The cloud-sync set-up's action, registered by the sync assistants; until then its rows are hidden.
+inline const QString runSyncSetupSession = QStringLiteral("runSyncSetupSession:");
+
+// ---- Actions of the steps (their choice buttons and screen buttons) ----
+inline const QString createNewDocument = QStringLiteral("createNewDocument:");
+inline const QString createNewDocumentFromCloudSync = QStringLiteral("createNewDocumentFromCloudSync:");
+inline const QString createNewDocumentFromImport = QStringLiteral("createNewDocumentFromImport:");
+inline const QString openExistingDocument = QStringLiteral("openExistingDocument:");
+inline const QString importFromOtherSoftware = QStringLiteral("importFromOtherSoftware:");
+inline const QString chooseFile = QStringLiteral("chooseFile:");
+inline const QString selectHomeCategories = QStringLiteral("selectHomeCategories:");
+inline const QString selectBusinessCategories = QStringLiteral("selectBusinessCategories:");
 } // namespace ORVDocumentSetupActions

@@ -1,7 +1,15 @@
 #include "DocumentSetup/ORVDocumentSetupModule.h"
 
 #include "DocumentSetup/Controllers/ORVDocumentSetupStepActions.h"
+#include "DocumentSetup/Controllers/ORVDocumentSetupSteps.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
+
+#include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Xml/ORVMLayoutElements.h"
+
+#include <QIcon>
+
+#include <mutex>
 
 namespace {
 
@@ -11,11 +19,42 @@ ORVApplicationEnvironment& documentSetupEnvironment()
     return environment;
 }
 
+template <typename Step>
+void documentSetupRegisterStep()
+{
+    const QString name = Step(QVariantMap()).className();
+    if (!ORVMAssistantStep::hasStepClass(name))
+        ORVMAssistantStep::registerStepClass(name, [](const QVariantMap& params) { return std::make_shared<Step>(params); });
+}
+
+// The pictures of the choice rows: the module's own drawings.
+void documentSetupRegisterImages()
+{
+    for (const char* name : {"assistant-new-document", "assistant-cloudsync-document", "assistant-upgrade-document",
+                             "assistant-import-document", "assistant-home-categories", "assistant-business-categories"}) {
+        const QString image = QString::fromLatin1(name);
+        ORVMAssets::registerImage(image, QIcon(QStringLiteral(":/Tallora/DocumentSetup/Images/%1.svg").arg(image)));
+    }
+}
+
 } // namespace
 
 void ORVDocumentSetupModule::registerModule(ORVApplicationEnvironment& environment)
 {
     documentSetupEnvironment() = environment;
+    // The screens' texts are layout elements.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ORVMLayoutElements::initializeMacLayout();
+        documentSetupRegisterImages();
+    });
+    documentSetupRegisterStep<ORVDocumentInitialSourceStep>();
+    documentSetupRegisterStep<ORVDocumentOpenExistingOptionsStep>();
+    documentSetupRegisterStep<ORVDocumentSuggestMigrateFromPreviousVersionStep>();
+    documentSetupRegisterStep<ORVDocumentChooseImportSoftwareStep>();
+    documentSetupRegisterStep<ORVDocumentChooseFileStep>();
+    documentSetupRegisterStep<ORVDocumentCategorySelectionStep>();
+    documentSetupRegisterStep<ORVDocumentSetupCompleteStep>();
     // A name another feature holds is refused and logged by the registration itself.
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the document setup assistant"),
                                                              ORVDocumentSetupStepActions::actions());

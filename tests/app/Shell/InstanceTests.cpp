@@ -237,9 +237,11 @@ TEST(InstanceTests, WithNoDocumentAnImportFileAsksAndASecondOneBeeps)
     struct Case {
         const char* name;
         int answer;
-        int beeps; // the second file's, and the new document that cannot be set up from a file yet
+        int beeps; // the second file's
+        int documents; // the new document set up from the file
     };
-    for (const Case& c : {Case{"Cancel", NSAlertSecondButtonReturn, 1}, Case{"Import Into New Document", NSAlertFirstButtonReturn, 2}}) {
+    for (const Case& c :
+         {Case{"Cancel", NSAlertSecondButtonReturn, 1, 0}, Case{"Import Into New Document", NSAlertFirstButtonReturn, 1, 1}}) {
         SCOPED_TRACE(c.name);
         auto presenter = std::make_shared<InstanceTestsAlertPresenter>();
         AppHarness shell(presenter);
@@ -260,7 +262,7 @@ TEST(InstanceTests, WithNoDocumentAnImportFileAsksAndASecondOneBeeps)
         EXPECT_TRUE(flagWhileShowing);
         EXPECT_FALSE(shell.delegate.isImportAlertShowing());
         EXPECT_EQ(beeps.count, c.beeps);
-        EXPECT_TRUE(shell.controller().documents().isEmpty());
+        EXPECT_EQ(shell.controller().documents().size(), c.documents);
     }
 }
 

@@ -59,14 +59,33 @@ RegisteredModules::~RegisteredModules()
     ORVRegisterApplicationModules(process);
 }
 
+namespace {
+
+// What a new document did before it had a setup assistant: the locale's display currency, and no
+// sheet.
+void appHarnessReadyNewDocument(ORVDocument* document, const ORVMAssistantSessionPtr&, std::function<void(int)>)
+{
+    if (document)
+        document->giveNewDocumentLocaleDisplayCurrency();
+}
+
+} // namespace
+
 AppHarness::AppHarness()
 {
     delegate.setQuitHandler([this] { ++quits; });
+    controller().setSetupAssistantRunner(appHarnessReadyNewDocument);
 }
 
 AppHarness::AppHarness(std::shared_ptr<ScriptedPresenter> scripted) : presenter(std::move(scripted))
 {
     delegate.setQuitHandler([this] { ++quits; });
+    controller().setSetupAssistantRunner(appHarnessReadyNewDocument);
+}
+
+void AppHarness::useRealSetupAssistant()
+{
+    controller().setSetupAssistantRunner({});
 }
 
 ORVDocumentMainWindowController* AppHarness::mainWindowController(ORVDocument* document)

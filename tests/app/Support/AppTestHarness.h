@@ -56,6 +56,11 @@ struct AppHarness {
     AppHarness& operator=(const AppHarness&) = delete;
 
     ORVDocumentController& controller() { return *delegate.documentController(); }
+    // Every displayed new document starts the setup assistant in the program. The harness's
+    // document controller runs none: its new documents get the locale's display currency and are
+    // ready at once, as other modules' tests expect. The setup assistant's tests ask for the real
+    // assistant (a sheet on the new document's window) with this call.
+    void useRealSetupAssistant();
     static ORVDocumentMainWindowController* mainWindowController(ORVDocument* document);
     // The accounts the document window lists (the source list's account rows), by name.
     static QStringList listedAccounts(ORVDocument* document);

@@ -1,10 +1,19 @@
 #include "DocumentSetup/Controllers/ORVDocumentSetupStepActions.h"
 
 #include "DocumentSetup/ORVDocumentSetupActions.h"
+#include "DocumentSetup/ORVDocumentSetupModule.h"
 #include "DocumentSetup/Presenters/ORVDocumentSetupSessionPresenter.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentPanels.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <optional>
 
 namespace {
 
@@ -14,14 +23,28 @@ void documentSetupActionAdvance(ORVMAssistantSession& session, const QString& tr
         session.process()->advanceWithTransition(transition);
 }
 
+QWidget* documentSetupActionWindow(ORVMAssistantActionStep& step)
+{
+    ORVMAssistantWindowController* controller = step.windowController();
+    return controller ? controller->window() : nullptr;
+}
+
 } // namespace
 
 ORVMAssistantActionStep::SharedStepActions ORVDocumentSetupStepActions::actions()
 {
+    namespace Names = ORVDocumentSetupActions;
+    const auto entry = [](void (*action)(ORVMAssistantActionStep&)) {
+        return [action](ORVMAssistantActionStep& step, const QVariant&) { action(step); };
+    };
     return {
-        {ORVDocumentSetupActions::startDocumentSetupSessionForConfiguration,
-         [](ORVMAssistantActionStep& step, const QVariant&) { startDocumentSetupSessionForConfiguration(step); }},
-        {ORVDocumentSetupActions::configureNewDocument, [](ORVMAssistantActionStep& step, const QVariant&) { configureNewDocument(step); }},
+        {Names::startDocumentSetupSessionForConfiguration, entry(startDocumentSetupSessionForConfiguration)},
+        {Names::testCheckHasOlderVersionDocuments, entry(testCheckHasOlderVersionDocuments)},
+        {Names::configureNewDocument, entry(configureNewDocument)},
+        {Names::saveNewDocument, entry(saveNewDocument)},
+        {Names::sessionShouldRunAccountSetupSession, entry(sessionShouldRunAccountSetupSession)},
+        {Names::runAccountSetupSessionForDocumentSetup, entry(runAccountSetupSessionForDocumentSetup)},
+        {Names::runFileImportSessionForDocumentSetup, entry(runFileImportSessionForDocumentSetup)},
     };
 }
 
@@ -31,6 +54,30 @@ void ORVDocumentSetupStepActions::startDocumentSetupSessionForConfiguration(ORVM
     if (!session)
         return;
     documentSetupActionAdvance(*session, ORVDocumentSetupSessionPresenter::firstTransition(*session));
+}
+
+void ORVDocumentSetupStepActions::testCheckHasOlderVersionDocuments(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    if (!ORVDocumentSetupSessionPresenter::canSearchForOlderDocuments()) {
+        documentSetupActionAdvance(*session, ORVDocumentSetupTransitions::no);
+        return;
+    }
+    const ORVFProgressItemRef progress = step.progressItem();
+    progress->setIndeterminate(true);
+    step.displayProgressItem(progress);
+    const QPointer<ORVMAssistantActionStep> weakStep(&step);
+    const std::weak_ptr<ORVMAssistantSession> weakSession = session;
+    ORVDocumentSetupSessionPresenter::startOlderDocumentSearch(session, [weakStep, weakSession, progress](bool found) {
+        progress->removeFromIndicator();
+        const auto owner = weakSession.lock();
+        // A step gone meanwhile (the user went on or the assistant closed) is not advanced.
+        if (!owner || !weakStep || weakStep->session() != owner)
+            return;
+        documentSetupActionAdvance(*owner, found ? ORVDocumentSetupTransitions::yes : ORVDocumentSetupTransitions::no);
+    });
 }
 
 void ORVDocumentSetupStepActions::configureNewDocument(ORVMAssistantActionStep& step)
@@ -51,4 +98,105 @@ void ORVDocumentSetupStepActions::configureNewDocument(ORVMAssistantActionStep& 
         session->process()->back();
     if (controller && !error.isNull())
         controller->displayError(error, {});
+}
+
+namespace {
+
+// Saves to the URL (save-as); `saved` hears the error, none when saved, on the main thread.
+void documentSetupActionSave(ORVDocument& document, const QUrl& url, std::function<void(const orv::Error&)> saved)
+{
+    document.saveToURL(url, document.fileType(), ORVDocument::SaveOperation::SaveAs, std::move(saved));
+}
+
+void documentSetupActionSaveEnded(const QPointer<ORVMAssistantActionStep>& step, const orv::Error& error, bool forgetDestination)
+{
+    const auto session = step ? step->session() : nullptr;
+    if (!session)
+        return;
+    if (error.isNull()) {
+        documentSetupActionAdvance(*session, ORVDocumentSetupTransitions::continueOn);
+        return;
+    }
+    if (forgetDestination)
+        ORVDocumentSetupSessionPresenter::forgetDestinationURL(*session);
+    ORVMAssistantWindowController* controller = step->windowController();
+    documentSetupActionAdvance(*session, ORVDocumentSetupTransitions::cancel);
+    if (controller)
+        controller->displayError(error, {});
+}
+
+} // namespace
+
+void ORVDocumentSetupStepActions::saveNewDocument(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    ORVDocument* document = session ? orvSessionDocument(*session) : nullptr;
+    if (!document)
+        return;
+    const QUrl destination = ORVDocumentSetupSessionPresenter::destinationURL(*session);
+    const QPointer<ORVMAssistantActionStep> weakStep(&step);
+    if (!destination.isEmpty()) {
+        documentSetupActionSave(*document, destination,
+                                [weakStep](const orv::Error& error) { documentSetupActionSaveEnded(weakStep, error, true); });
+        return;
+    }
+    // Saved already (the user came back past the save): saved in place, without asking again.
+    if (!document->fileURL().isEmpty()) {
+        document->saveToURL(document->fileURL(), document->fileType(), ORVDocument::SaveOperation::Save,
+                            [weakStep](const orv::Error& error) { documentSetupActionSaveEnded(weakStep, error, false); });
+        return;
+    }
+    const QPointer<ORVDocument> guarded(document);
+    ORVDocumentPanels::beginSavePanel(ORVDocumentSetupModule::environment(), documentSetupActionWindow(step), document->defaultDraftName(),
+                                      QCoreApplication::translate("Localizable", "Before we get too far along, let's save your document."),
+                                      [weakStep, guarded](const QUrl& url) {
+                                          if (url.isEmpty() || !guarded) {
+                                              if (const auto owner = weakStep ? weakStep->session() : nullptr)
+                                                  documentSetupActionAdvance(*owner, ORVDocumentSetupTransitions::cancel);
+                                              return;
+                                          }
+                                          documentSetupActionSave(*guarded, url, [weakStep](const orv::Error& error) {
+                                              documentSetupActionSaveEnded(weakStep, error, false);
+                                          });
+                                      });
+}
+
+void ORVDocumentSetupStepActions::sessionShouldRunAccountSetupSession(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    const bool run = ORVDocumentSetupSessionPresenter::hasAccountSetupAssistant()
+        && !ORVDocumentSetupSessionPresenter::hasActiveSourceAccounts(*session);
+    documentSetupActionAdvance(*session, run ? ORVDocumentSetupTransitions::yes : ORVDocumentSetupTransitions::no);
+}
+
+void ORVDocumentSetupStepActions::runAccountSetupSessionForDocumentSetup(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    const ORVMAssistantSessionPtr nested = ORVDocumentSetupSessionPresenter::makeAccountSetupSession(*session);
+    if (!nested)
+        return;
+    const std::weak_ptr<ORVMAssistantSession> weakSession = session;
+    step.pushSession(nested, {}, [weakSession](ORVMAssistantSessionEndCode endCode, const std::optional<QString>&, const QVariant&) {
+        if (endCode != ORVMAssistantSessionEndCodeFinished)
+            return true; // Back goes back, a cancel cancels this assistant
+        // Whatever transition ended the nested assistant, this one goes on.
+        if (const auto owner = weakSession.lock())
+            documentSetupActionAdvance(*owner, ORVDocumentSetupTransitions::continueOn);
+        return false;
+    });
+}
+
+void ORVDocumentSetupStepActions::runFileImportSessionForDocumentSetup(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    const ORVMAssistantSessionPtr nested = ORVDocumentSetupSessionPresenter::makeFileImportSession(*session);
+    if (!nested)
+        return;
+    step.pushSession(nested, {});
 }

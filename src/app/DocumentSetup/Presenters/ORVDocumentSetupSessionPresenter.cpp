@@ -1,17 +1,263 @@
 #include "DocumentSetup/Presenters/ORVDocumentSetupSessionPresenter.h"
 
+#include "DocumentSetup/ORVDocumentSetupModule.h"
 #include "DocumentSetup/Presenters/ORVDocumentPreparation.h"
 #include "DocumentSetup/Presenters/ORVDocumentSetupRouting.h"
+#include "DocumentSetup/Presenters/ORVOlderDocumentSearch.h"
 #include "DocumentSetup/Public/ORVDocumentSetupSessionData.h"
+#include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
 
-QString ORVDocumentSetupSessionPresenter::firstTransition(ORVMAssistantSession& session)
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Foundation/FileManager/ORVFFileTypes.h"
+
+namespace {
+
+template <typename Answer>
+bool documentSetupSessionAsk(ORVMAssistantSession& session, Answer answer)
 {
-    return ORVDocumentSetupRouting::transitionForSourceOrigin(ORVDocumentSetupSessionData(session).documentConfiguration()->sourceOrigin);
+    const std::shared_ptr<ORVCAccountingContext> context = orvSessionAccountingContext(session);
+    bool result = false;
+    if (context)
+        context->performBlockAndWait([&] { result = answer(*context); });
+    return result;
 }
 
-bool ORVDocumentSetupSessionPresenter::prepareDocument(ORVMAssistantSession& session, orv::Error* error)
+ORVDocumentConfigurationRef documentSetupConfiguration(ORVMAssistantSession& session)
+{
+    return ORVDocumentSetupSessionData(session).documentConfiguration();
+}
+
+// The application's factory, else one of the module's environment (its makers keep no state).
+template <typename Make>
+ORVMAssistantSessionPtr documentSetupMakeSession(Make make)
+{
+    if (ORVAssistantSessionFactory* factory = ORVAssistantSessionFactory::applicationFactory())
+        return make(*factory);
+    const ORVAssistantSessionFactory local(ORVDocumentSetupModule::environment());
+    return make(local);
+}
+
+} // namespace
+
+namespace Presenter = ORVDocumentSetupSessionPresenter;
+
+QString Presenter::firstTransition(ORVMAssistantSession& session)
+{
+    return ORVDocumentSetupRouting::transitionForSourceOrigin(documentSetupConfiguration(session)->sourceOrigin);
+}
+
+bool Presenter::prepareDocument(ORVMAssistantSession& session, orv::Error* error)
 {
     ORVDocument* document = orvSessionDocument(session);
-    return document
-        && ORVDocumentPreparation().prepareDocument(*document, *ORVDocumentSetupSessionData(session).documentConfiguration(), error);
+    return document && ORVDocumentPreparation().prepareDocument(*document, *documentSetupConfiguration(session), error);
+}
+
+// ---- The source of the data ----
+
+void Presenter::chooseStartFresh(ORVMAssistantSession& session)
+{
+    documentSetupConfiguration(session)->sourceOrigin = ORVDocumentSourceOrigin::startFreshChosen;
+}
+
+void Presenter::chooseCloudSync(ORVMAssistantSession& session)
+{
+    documentSetupConfiguration(session)->sourceOrigin = ORVDocumentSourceOrigin::cloudSync;
+}
+
+void Presenter::chooseUpgrade(ORVMAssistantSession& session)
+{
+    documentSetupConfiguration(session)->sourceOrigin = ORVDocumentSourceOrigin::previousVersion;
+}
+
+void Presenter::chooseImportFiles(ORVMAssistantSession& session)
+{
+    documentSetupConfiguration(session)->sourceOrigin = ORVDocumentSourceOrigin::importFile;
+}
+
+bool Presenter::isUpgrading(ORVMAssistantSession& session)
+{
+    return documentSetupConfiguration(session)->sourceOrigin == ORVDocumentSourceOrigin::previousVersion;
+}
+
+QStringList Presenter::importableTypes(ORVMAssistantSession& session)
+{
+    switch (documentSetupConfiguration(session)->sourceOrigin) {
+    case ORVDocumentSourceOrigin::importFile:
+    case ORVDocumentSourceOrigin::otherProgram:
+        return {kORVFUTTypeQIF, kORVFUTTypeQMTF, kORVFUTTypeOFX, kORVFUTTypeCSV};
+    case ORVDocumentSourceOrigin::previousVersion:
+        return migratableTypes();
+    default:
+        return {};
+    }
+}
+
+QStringList Presenter::migratableTypes()
+{
+    const auto& migrator = ORVDocumentSetupModule::environment().documentMigrator();
+    return migrator ? migrator->migratableTypes() : QStringList();
+}
+
+QStringList Presenter::fileNamePatternsForTypes(const QStringList& types, bool packages)
+{
+    QStringList extensions;
+    if (packages)
+        extensions = orvDocumentPackageExtensionsForTypes(types);
+    else
+        for (const QString& type : types)
+            extensions += orvfFileExtensionsForTypeIdentifier(type);
+    QStringList patterns;
+    for (const QString& extension : extensions)
+        patterns << QStringLiteral("*.") + extension;
+    patterns.removeDuplicates();
+    return patterns;
+}
+
+QList<QUrl> Presenter::sourceURLs(ORVMAssistantSession& session)
+{
+    return documentSetupConfiguration(session)->sourceURLs;
+}
+
+void Presenter::setSourceURLs(ORVMAssistantSession& session, const QList<QUrl>& files)
+{
+    documentSetupConfiguration(session)->sourceURLs = files;
+}
+
+quint64 Presenter::importSource(ORVMAssistantSession& session)
+{
+    return ORVDocumentSetupSessionData(session).importSource();
+}
+
+void Presenter::setImportSource(ORVMAssistantSession& session, quint64 source)
+{
+    ORVDocumentSetupSessionData(session).setImportSource(source);
+}
+
+// ---- Categories, currency and fiscal year ----
+
+void Presenter::chooseHomeCategories(ORVMAssistantSession& session)
+{
+    documentSetupConfiguration(session)->categoryType = ORVDocumentCategoryType::home;
+}
+
+void Presenter::chooseBusinessCategories(ORVMAssistantSession& session)
+{
+    documentSetupConfiguration(session)->categoryType = ORVDocumentCategoryType::business;
+}
+
+bool Presenter::hasActiveSourceAccounts(ORVMAssistantSession& session)
+{
+    return documentSetupSessionAsk(session,
+                                   [](ORVCAccountingContext& context) { return !context.orderedActiveSourceAccounts().isEmpty(); });
+}
+
+bool Presenter::hasTopLevelCategories(ORVMAssistantSession& session)
+{
+    return documentSetupSessionAsk(session,
+                                   [](ORVCAccountingContext& context) { return !context.orderedActiveTopLevelCategories().isEmpty(); });
+}
+
+QList<std::pair<QString, QString>> Presenter::commonCurrencies()
+{
+    QList<std::pair<QString, QString>> rows;
+    for (const auto& currency : ORVCAccountingCurrencyInfo::commonCurrencies())
+        rows.append({currency->code(), currency->name()});
+    return rows;
+}
+
+QString Presenter::configuredCurrencyCode(ORVMAssistantSession& session)
+{
+    const auto currency = documentSetupConfiguration(session)->currencyInfo();
+    return currency ? currency->code() : QString();
+}
+
+bool Presenter::setConfiguredCurrencyCode(ORVMAssistantSession& session, const QString& code)
+{
+    const auto currency = ORVCAccountingCurrencyInfo::currencyForCode(code);
+    if (!currency)
+        return false;
+    documentSetupConfiguration(session)->setCurrencyInfo(currency);
+    return true;
+}
+
+Presenter::FiscalYearStart Presenter::configuredFiscalYearStart(ORVMAssistantSession& session)
+{
+    const ORVCAccountingFiscalBoundary boundary = documentSetupConfiguration(session)->fiscalBoundary();
+    return {boundary.month(), boundary.day(), ORVCAccountingFiscalBoundary::daysInMonth(boundary.month())};
+}
+
+void Presenter::setConfiguredFiscalYearStart(ORVMAssistantSession& session, unsigned month, unsigned day)
+{
+    documentSetupConfiguration(session)->setFiscalBoundary(ORVCAccountingFiscalBoundary(month, day));
+}
+
+// ---- Saving ----
+
+QUrl Presenter::destinationURL(ORVMAssistantSession& session)
+{
+    return documentSetupConfiguration(session)->destinationURL;
+}
+
+void Presenter::forgetDestinationURL(ORVMAssistantSession& session)
+{
+    documentSetupConfiguration(session)->destinationURL = QUrl();
+}
+
+// ---- The search for older documents ----
+
+bool Presenter::canSearchForOlderDocuments()
+{
+    return !orvDocumentPackageExtensionsForTypes(migratableTypes()).isEmpty();
+}
+
+void Presenter::startOlderDocumentSearch(const std::shared_ptr<ORVMAssistantSession>& session, std::function<void(bool found)> answer)
+{
+    auto search = std::make_shared<ORVOlderDocumentSearch>(orvDocumentPackageExtensionsForTypes(migratableTypes()));
+    ORVDocumentSetupSessionData(*session).setMigratableDocumentsMetadataQuery(search);
+    const std::weak_ptr<ORVMAssistantSession> weakSession = session;
+    search->start([weakSession, answer = std::move(answer)](bool found) {
+        const auto owner = weakSession.lock();
+        if (!owner)
+            return;
+        ORVDocumentSetupSessionData(*owner).setMigratableDocumentsMetadataQuery(nullptr);
+        answer(found);
+    });
+}
+
+// ---- Nested assistants ----
+
+bool Presenter::hasAccountSetupAssistant()
+{
+    return orvHasAssistantResourceNamed(QStringLiteral("account-setup-assistant"));
+}
+
+ORVMAssistantSessionPtr Presenter::makeAccountSetupSession(ORVMAssistantSession& session)
+{
+    ORVDocument* document = orvSessionDocument(session);
+    const auto context = orvSessionAccountingContext(session);
+    ORVMAssistantSessionPtr nested = documentSetupMakeSession(
+        [&](const ORVAssistantSessionFactory& factory) { return factory.sessionForAccountSetup({}, {}, document, context); });
+    if (nested)
+        ORVAccountSetupSessionData(*nested).setSupportsBatchSetup(true);
+    return nested;
+}
+
+ORVMAssistantSessionPtr Presenter::makeFileImportSession(ORVMAssistantSession& session)
+{
+    const QList<QUrl> files = documentSetupConfiguration(session)->sourceURLs;
+    const auto context = orvSessionAccountingContext(session);
+    const auto queue = session.operationQueue();
+    ORVMAssistantSessionPtr nested = documentSetupMakeSession(
+        [&](const ORVAssistantSessionFactory& factory) { return factory.sessionForFileImport(files, QString(), context, queue); });
+    if (!nested)
+        return nested;
+    namespace Keys = ORVAssistantSessionDataKeys;
+    QVariantMap& data = nested->data();
+    data.insert(Keys::createsNewAccounts, true);
+    data.insert(Keys::autoMatchTransfers, true);
+    data.insert(Keys::applyTemplateImportRules, false);
+    data.insert(Keys::useImportedBankCategories, true);
+    return nested;
 }

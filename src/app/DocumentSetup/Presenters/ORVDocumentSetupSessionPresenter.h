@@ -1,11 +1,19 @@
 #pragma once
-// What the setup assistant's actions read and do of their session (its configuration and its
-// document), so that the actions include no model header.
+// What the setup assistant's steps and actions read and do of their session (its configuration,
+// its data, its document and its accounting context) and the nested sessions they push, so that
+// steps and actions include no model header.
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "platform/Error.h"
 
+#include <QList>
+#include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
-class ORVMAssistantSession;
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace ORVDocumentSetupSessionPresenter {
 
@@ -14,5 +22,71 @@ QString firstTransition(ORVMAssistantSession& session);
 // Prepares the session's document with the session's configuration; no with the error in words
 // (none without a document).
 [[nodiscard]] bool prepareDocument(ORVMAssistantSession& session, orv::Error* error = nullptr);
+
+// ---- The source of the data ----
+// The configuration's origin becomes a fresh start (1), a cloud-sync document (4), an upgrade
+// (5) or imported files (2).
+void chooseStartFresh(ORVMAssistantSession& session);
+void chooseCloudSync(ORVMAssistantSession& session);
+void chooseUpgrade(ORVMAssistantSession& session);
+void chooseImportFiles(ORVMAssistantSession& session);
+bool isUpgrading(ORVMAssistantSession& session);
+// The type identifiers the open panel accepts for the origin: QIF, QMTF, OFX and CSV for imports
+// (2 and 3), the migrator's older types for an upgrade (5), none (any file) for the others.
+QStringList importableTypes(ORVMAssistantSession& session);
+// The older types the environment's migrator reads; none without a migrator.
+QStringList migratableTypes();
+// The file name patterns ("*.qif") of types; of an upgrade's packages when `packages`.
+QStringList fileNamePatternsForTypes(const QStringList& types, bool packages);
+
+QList<QUrl> sourceURLs(ORVMAssistantSession& session);
+void setSourceURLs(ORVMAssistantSession& session, const QList<QUrl>& files);
+quint64 importSource(ORVMAssistantSession& session);
+void setImportSource(ORVMAssistantSession& session, quint64 source);
+
+// ---- Categories, currency and fiscal year ----
+void chooseHomeCategories(ORVMAssistantSession& session);
+void chooseBusinessCategories(ORVMAssistantSession& session);
+// Whether the session's accounting context has active source accounts (no without a context).
+bool hasActiveSourceAccounts(ORVMAssistantSession& session);
+// Whether the session's accounting context has active top-level categories.
+bool hasTopLevelCategories(ORVMAssistantSession& session);
+// The common currencies as (code, name), in their order.
+QList<std::pair<QString, QString>> commonCurrencies();
+// The configuration's currency code.
+QString configuredCurrencyCode(ORVMAssistantSession& session);
+// Sets the configuration's currency to the currency of the code; no for a code none has.
+bool setConfiguredCurrencyCode(ORVMAssistantSession& session, const QString& code);
+// The configuration's fiscal year start (month 1...12, day) and the days of its month.
+struct FiscalYearStart {
+    unsigned month = 1;
+    unsigned day = 1;
+    unsigned daysInMonth = 31;
+};
+FiscalYearStart configuredFiscalYearStart(ORVMAssistantSession& session);
+// Records the user's choice (clamped to the month's length).
+void setConfiguredFiscalYearStart(ORVMAssistantSession& session, unsigned month, unsigned day);
+
+// ---- Saving ----
+QUrl destinationURL(ORVMAssistantSession& session);
+void forgetDestinationURL(ORVMAssistantSession& session);
+
+// ---- The search for older documents ----
+// Whether there is anything to look for (a migrator with package types).
+bool canSearchForOlderDocuments();
+// Starts the search, kept in the session under "migratableDocumentsMetadataQuery" until it
+// answers; `answer` hears on the main thread whether an older document counts, after the search
+// has left the session. It is not called when the session is gone.
+void startOlderDocumentSearch(const std::shared_ptr<ORVMAssistantSession>& session, std::function<void(bool found)> answer);
+
+// ---- Nested assistants ----
+// Whether the account-setup assistant's resources are there ("account-setup-assistant").
+bool hasAccountSetupAssistant();
+// The account-setup assistant on the session's document and context, with batch setup on.
+ORVMAssistantSessionPtr makeAccountSetupSession(ORVMAssistantSession& session);
+// The file-import assistant on the configuration's files, this session's context and queue, with
+// the switches of a new document: new accounts, transfers matched, no import rules, the bank's
+// categories (whatever the user's defaults say).
+ORVMAssistantSessionPtr makeFileImportSession(ORVMAssistantSession& session);
 
 } // namespace ORVDocumentSetupSessionPresenter

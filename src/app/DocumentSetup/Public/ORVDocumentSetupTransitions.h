@@ -18,4 +18,8 @@ inline const QString importQIF = QStringLiteral("import-qif");
 inline const QString importQuicken = QStringLiteral("import-quicken");
 inline const QString importCloudSync = QStringLiteral("import-cloudsync");
 inline const QString importPrevious = QStringLiteral("import-previous");
+// The suggest-migrate screen's way on to the usual choices, and the complete screen's way to the
+// account-setup assistant.
+inline const QString skip = QStringLiteral("skip");
+inline const QString accounts = QStringLiteral("accounts");
 } // namespace ORVDocumentSetupTransitions

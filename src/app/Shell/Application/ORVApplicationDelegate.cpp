@@ -95,15 +95,19 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
             qCWarning(orvApplicationLog, "No new document could be made: %s", qPrintable(error.localizedDescription()));
     });
     // The new-document-from commands are on while the setup assistant is there.
-    const auto newFrom = [this](const QString& action, quint64 origin) {
+    // An upgrade needs a migrator that reads some older type.
+    const auto newFrom = [this](const QString& action, quint64 origin, std::function<bool()> available = {}) {
         addAction(
             action, [this, origin](QObject*) { m_documentController->newDocumentFromSourceOrigin(origin); },
-            [](const ORVMValidationItem&) { return ORVDocumentController::hasSetupAssistant(); });
+            [available](const ORVMValidationItem&) { return ORVDocumentController::hasSetupAssistant() && (!available || available()); });
     };
     newFrom(ORVShellActions::newDocumentFromQIF, ORVDocumentSourceOrigin::importFile);
     newFrom(ORVShellActions::newDocumentFromQuicken, ORVDocumentSourceOrigin::otherProgram);
     newFrom(ORVShellActions::newDocumentFromCloudSync, ORVDocumentSourceOrigin::cloudSync);
-    newFrom(ORVShellActions::newDocumentFromPreviousVersion, ORVDocumentSourceOrigin::previousVersion);
+    newFrom(ORVShellActions::newDocumentFromPreviousVersion, ORVDocumentSourceOrigin::previousVersion, [this] {
+        const auto& migrator = m_documentController->environment().documentMigrator();
+        return migrator && !migrator->migratableTypes().isEmpty();
+    });
     addAction(ORVShellActions::openDocument, [this](QObject* sender) {
         auto* widget = qobject_cast<QWidget*>(sender);
         m_documentController->openDocument(widget ? widget->window() : QApplication::activeWindow());

@@ -12,12 +12,17 @@
 #include <QEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeView>
+
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -223,4 +228,36 @@ void ORVDocumentFileDialog::refuse(const QString& message)
     ORVMAlert alert = ORVMAlert::make(message);
     alert.style = ORVMAlert::Style::Critical;
     m_environment.sheetPresenter().presentAlert(this, alert, [](int) {});
+}
+
+void ORVDocumentFileDialog::setMessage(const QString& message)
+{
+    auto* line = findChild<QLabel*>(QStringLiteral("messageLine"));
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (!line && grid) {
+        line = new QLabel(this);
+        line->setObjectName(QStringLiteral("messageLine"));
+        line->setWordWrap(true);
+        // The panel's own grid moved down one row, the message on top across every column.
+        QList<std::tuple<QLayoutItem*, int, int, int, int>> items;
+        while (grid->count() > 0) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(0, &row, &column, &rowSpan, &columnSpan);
+            items.append({grid->takeAt(0), row, column, rowSpan, columnSpan});
+        }
+        const int columns = grid->columnCount();
+        for (const auto& [item, row, column, rowSpan, columnSpan] : items)
+            grid->addItem(item, row + 1, column, rowSpan, columnSpan);
+        grid->addWidget(line, 0, 0, 1, std::max(1, columns));
+    }
+    if (line) {
+        line->setText(message);
+        line->setVisible(!message.isEmpty());
+    }
+}
+
+QString ORVDocumentFileDialog::message() const
+{
+    const auto* line = findChild<QLabel*>(QStringLiteral("messageLine"));
+    return line ? line->text() : QString();
 }

@@ -24,6 +24,9 @@ public:
     // The name typed in the panel's name field.
     QString typedName() const;
     void setTypedName(const QString& name);
+    // A line above the panel's places and files saying why it asks ("messageLine"); none by default.
+    void setMessage(const QString& message);
+    QString message() const;
 
     // Takes the typed name (or the item selected in the list): a document is chosen (asking
     // before replacing one), a folder is entered, anything else is refused with an alert.

@@ -34,6 +34,15 @@ void ORVDocumentPanels::beginSavePanel(const ORVApplicationEnvironment& environm
     ORVDocumentPanelsPresent(environment.sheetPresenter(), window, panel, std::move(completion));
 }
 
+void ORVDocumentPanels::beginSavePanel(const ORVApplicationEnvironment& environment, QWidget* window, const QString& suggestedName,
+                                       const QString& message, std::function<void(const QUrl&)> completion)
+{
+    auto* panel = new ORVDocumentFileDialog(environment, ORVDocumentFileDialog::Kind::Save, window);
+    panel->setTypedName(suggestedName);
+    panel->setMessage(message);
+    ORVDocumentPanelsPresent(environment.sheetPresenter(), window, panel, std::move(completion));
+}
+
 void ORVDocumentPanels::beginOpenPanel(const ORVApplicationEnvironment& environment, QWidget* window,
                                        std::function<void(const QUrl&)> completion)
 {

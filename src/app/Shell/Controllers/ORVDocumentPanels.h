@@ -15,6 +15,9 @@ public:
     // Asks where to save; the URL ends in the package extension, empty when cancelled.
     static void beginSavePanel(const ORVApplicationEnvironment& environment, QWidget* window, const QString& suggestedName,
                                std::function<void(const QUrl& url)> completion);
+    // The same with a line saying why it asks (the setup assistant's save of a new document).
+    static void beginSavePanel(const ORVApplicationEnvironment& environment, QWidget* window, const QString& suggestedName,
+                               const QString& message, std::function<void(const QUrl& url)> completion);
     // Asks for a package to open; empty when cancelled.
     static void beginOpenPanel(const ORVApplicationEnvironment& environment, QWidget* window,
                                std::function<void(const QUrl& url)> completion);

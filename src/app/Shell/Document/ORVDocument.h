@@ -317,6 +317,11 @@ public:
     // Save in place; an untitled document asks where first. Failures are shown on the window.
     void saveDocument(std::function<void(bool saved)> completion = {});
     void saveDocumentAs(std::function<void(bool saved)> completion = {});
+    // Saves to the URL without asking (the setup assistant's save of a new document). With save-as
+    // the document goes on with that file and its change count is cleared. The completion hears
+    // the error (none when saved) on the main thread, once this call has returned; nothing is shown.
+    void saveToURL(const QUrl& url, const QString& typeName, SaveOperation operation,
+                   std::function<void(const orv::Error& error)> completion);
     // The close check: every window controller in turn, the save check, then the wind-down
     // (input queue cancelled, the engine closed on a block of it). The answer comes once.
     void canCloseDocument(std::function<void(bool shouldClose)> answer);

@@ -133,6 +133,26 @@ void ORVDocument::saveDocumentAs(std::function<void(bool)> completion)
     });
 }
 
+void ORVDocument::saveToURL(const QUrl& url, const QString& typeName, SaveOperation operation,
+                            std::function<void(const orv::Error&)> completion)
+{
+    orv::Error error;
+    const bool saved = writeSafelyToURL(url, typeName, operation, &error);
+    if (saved && (operation == SaveOperation::SaveAs || operation == SaveOperation::Save)) {
+        setFileURL(url);
+        updateChangeCount(ChangeKind::Cleared);
+    }
+    if (!saved && error.isNull())
+        error = orv::Error::make(QStringLiteral("NSCocoaErrorDomain"), 512, tr("The document could not be saved."));
+    QMetaObject::invokeMethod(
+        this,
+        [completion = std::move(completion), error] {
+            if (completion)
+                completion(error);
+        },
+        Qt::QueuedConnection);
+}
+
 void ORVDocument::canCloseDocument(std::function<void(bool)> answer)
 {
     // The windows as they are now come back when the package opens again.

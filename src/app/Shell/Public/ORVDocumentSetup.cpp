@@ -1,5 +1,6 @@
 #include "Shell/Public/ORVDocumentSetup.h"
 
+#include "Shell/Document/ORVDocumentTypes.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
@@ -31,4 +32,13 @@ void ORVDocumentConfiguration::setFiscalBoundary(const ORVCAccountingFiscalBound
 {
     m_fiscalBoundary = boundary;
     m_fiscalBoundaryChosen = true;
+}
+
+QStringList orvDocumentPackageExtensionsForTypes(const QStringList& typeIdentifiers)
+{
+    QStringList extensions;
+    for (const ORVDocumentFileType& type : orvDocumentFileTypes())
+        if (type.package && typeIdentifiers.contains(type.identifier))
+            extensions += type.extensions;
+    return extensions;
 }

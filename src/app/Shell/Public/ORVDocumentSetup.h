@@ -82,6 +82,11 @@ private:
 using ORVDocumentConfigurationRef = std::shared_ptr<ORVDocumentConfiguration>;
 Q_DECLARE_METATYPE(ORVDocumentConfigurationRef)
 
+// The package extensions (lower case, without the dot) of those of the type identifiers that the
+// shell's table of file types holds as packages, in the table's order; the program's own document
+// type is "tallora". The setup's open panel and its search for older documents use them.
+QStringList orvDocumentPackageExtensionsForTypes(const QStringList& typeIdentifiers);
+
 // One migration of an older document, into an existing document or into a new file. Queued on
 // the document controller's migration queue; its results are read once it has run.
 class ORVDocumentMigrationOperation : public orv::Operation {

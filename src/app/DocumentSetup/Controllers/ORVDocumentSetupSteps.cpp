@@ -1,0 +1,396 @@
+#include "DocumentSetup/Controllers/ORVDocumentSetupSteps.h"
+
+#include "DocumentSetup/ORVDocumentSetupActions.h"
+#include "DocumentSetup/ORVDocumentSetupModule.h"
+#include "DocumentSetup/Presenters/ORVDocumentSetupSessionPresenter.h"
+#include "Shell/Public/ORVAssistantActionButtonView.h"
+
+#include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace {
+
+QString documentSetupStepsText(const char* text)
+{
+    return QCoreApplication::translate("Localizable", text);
+}
+
+struct DocumentSetupChoice {
+    QString action;
+    QString image;
+    const char* title;
+    const char* information;
+};
+
+void documentSetupStepsFillButton(ORVAssistantActionButtonView* button, ORVMAssistantStep* step, const DocumentSetupChoice& choice)
+{
+    if (!button)
+        return;
+    button->setTarget(step);
+    button->setAction(choice.action);
+    button->setImage(ORVMAssets::imageNamed(choice.image));
+    button->setTitle(documentSetupStepsText(choice.title));
+    button->setInformation(documentSetupStepsText(choice.information));
+    button->update();
+}
+
+} // namespace
+
+// ---- Shared ----
+
+void ORVDocumentSetupStep::takeTransition(const QString& transition)
+{
+    if (const auto owner = session(); owner && owner->process())
+        owner->process()->advanceWithTransition(transition);
+}
+
+void ORVDocumentSetupStep::passAtOnce(const QString& transition)
+{
+    setHistoryType(ORVMAssistantHistoryTypeNone);
+    takeTransition(transition);
+}
+
+// ---- Initial source ----
+
+ORVDocumentInitialSourceStep::ORVDocumentInitialSourceStep(const QVariantMap& params) : ORVDocumentSetupStep(params)
+{
+    addAction(ORVDocumentSetupActions::createNewDocument, [this](QObject*) { createNewDocument(); });
+    addAction(ORVDocumentSetupActions::createNewDocumentFromCloudSync, [this](QObject*) { createNewDocumentFromCloudSync(); });
+    addAction(ORVDocumentSetupActions::createNewDocumentFromImport, [this](QObject*) { createNewDocumentFromImport(); });
+}
+
+void ORVDocumentInitialSourceStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr&)
+{
+    m_view = new ORVDocumentSetupChoiceView(
+        documentSetupStepsText("How do you want to start your new document?"),
+        {QStringLiteral("createNewDocumentButton"), QStringLiteral("previousVersionButton"), QStringLiteral("otherSoftwareButton")});
+    setMainView(m_view);
+}
+
+void ORVDocumentInitialSourceStep::didLoadScreen()
+{
+    ORVDocumentSetupStep::didLoadScreen();
+    if (!m_view)
+        return;
+    documentSetupStepsFillButton(m_view->button(0), this,
+                                 {ORVDocumentSetupActions::createNewDocument, QStringLiteral("assistant-new-document"), "Start Fresh",
+                                  "Create a new Tallora 7 document"});
+    documentSetupStepsFillButton(m_view->button(1), this,
+                                 {ORVDocumentSetupActions::createNewDocumentFromCloudSync, QStringLiteral("assistant-cloudsync-document"),
+                                  "Open Cloud Sync Document", "Create a new document from the Tallora Cloud Sync Server"});
+    documentSetupStepsFillButton(m_view->button(2), this,
+                                 {ORVDocumentSetupActions::createNewDocumentFromImport, QStringLiteral("assistant-upgrade-document"),
+                                  "Import", "Upgrade from a previous version of Tallora or create a new document from imported data"});
+    // Until the cloud-sync set-up is there, a cloud-sync document cannot be made.
+    m_view->button(1)->setVisible(ORVMAssistantActionStep::hasSharedStepAction(ORVDocumentSetupActions::runSyncSetupSession));
+}
+
+void ORVDocumentInitialSourceStep::createNewDocument()
+{
+    withSession(ORVDocumentSetupSessionPresenter::chooseStartFresh);
+    takeTransition(ORVDocumentSetupTransitions::continueOn);
+}
+
+void ORVDocumentInitialSourceStep::createNewDocumentFromCloudSync()
+{
+    withSession(ORVDocumentSetupSessionPresenter::chooseCloudSync);
+    takeTransition(ORVDocumentSetupTransitions::cloudSync);
+}
+
+void ORVDocumentInitialSourceStep::createNewDocumentFromImport()
+{
+    // The origin is the next screen's choice.
+    takeTransition(ORVDocumentSetupTransitions::import);
+}
+
+// ---- Open-existing options ----
+
+ORVDocumentOpenExistingOptionsStep::ORVDocumentOpenExistingOptionsStep(const QVariantMap& params) : ORVDocumentSetupStep(params)
+{
+    addAction(ORVDocumentSetupActions::openExistingDocument, [this](QObject*) { openExistingDocument(); });
+    addAction(ORVDocumentSetupActions::importFromOtherSoftware, [this](QObject*) { importFromOtherSoftware(); });
+}
+
+void ORVDocumentOpenExistingOptionsStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr&)
+{
+    m_view = new ORVDocumentSetupChoiceView(documentSetupStepsText("Where is the data you want to start with?"),
+                                            {QStringLiteral("upgradeDocumentButton"), QStringLiteral("importButton")});
+    setMainView(m_view);
+}
+
+void ORVDocumentOpenExistingOptionsStep::didLoadScreen()
+{
+    ORVDocumentSetupStep::didLoadScreen();
+    if (!m_view)
+        return;
+    documentSetupStepsFillButton(m_view->button(0), this,
+                                 {ORVDocumentSetupActions::openExistingDocument, QStringLiteral("assistant-upgrade-document"),
+                                  "Upgrade Older Tallora Document", "Upgrade a document from a previous version of Tallora"});
+    documentSetupStepsFillButton(m_view->button(1), this,
+                                 {ORVDocumentSetupActions::importFromOtherSoftware, QStringLiteral("assistant-import-document"),
+                                  "Import from Other Software", "Create a new document from imported data"});
+    // An upgrade needs a migrator that reads some older type.
+    m_view->button(0)->setEnabled(!ORVDocumentSetupSessionPresenter::migratableTypes().isEmpty());
+}
+
+void ORVDocumentOpenExistingOptionsStep::openExistingDocument()
+{
+    if (ORVDocumentSetupSessionPresenter::migratableTypes().isEmpty())
+        return;
+    withSession(ORVDocumentSetupSessionPresenter::chooseUpgrade);
+    takeTransition(ORVDocumentSetupTransitions::upgradePrevious);
+}
+
+void ORVDocumentOpenExistingOptionsStep::importFromOtherSoftware()
+{
+    withSession(ORVDocumentSetupSessionPresenter::chooseImportFiles);
+    takeTransition(ORVDocumentSetupTransitions::import);
+}
+
+// ---- Suggest migrate ----
+
+ORVDocumentSuggestMigrateFromPreviousVersionStep::ORVDocumentSuggestMigrateFromPreviousVersionStep(const QVariantMap& params)
+    : ORVDocumentSetupStep(params)
+{
+    addAction(ORVDocumentSetupActions::openExistingDocument, [this](QObject*) { openExistingDocument(); });
+}
+
+void ORVDocumentSuggestMigrateFromPreviousVersionStep::openExistingDocument()
+{
+    withSession(ORVDocumentSetupSessionPresenter::chooseUpgrade);
+    takeTransition(ORVDocumentSetupTransitions::upgradePrevious);
+}
+
+// ---- Import software ----
+
+void ORVDocumentChooseImportSoftwareStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr&)
+{
+    m_view = new ORVDocumentImportSoftwareView({
+        {bankFile, documentSetupStepsText("A file from my bank or card company")},
+        {otherProgramFiles, documentSetupStepsText("Files exported from another program")},
+        {severalStatementFiles, documentSetupStepsText("Several statement files")},
+    });
+    connect(m_view, &ORVDocumentImportSoftwareView::choiceChanged, this, &ORVDocumentChooseImportSoftwareStep::setSourceFileOption);
+    setMainView(m_view);
+}
+
+void ORVDocumentChooseImportSoftwareStep::didLoadScreen()
+{
+    ORVDocumentSetupStep::didLoadScreen();
+    if (sourceFileOption() == 0)
+        setSourceFileOption(bankFile);
+    if (m_view)
+        m_view->setChosen(sourceFileOption());
+}
+
+void ORVDocumentChooseImportSoftwareStep::advanceIntoStepWithData(const QVariant& data)
+{
+    if (const auto owner = session(); owner && !ORVDocumentSetupSessionPresenter::sourceURLs(*owner).isEmpty()) {
+        passAtOnce(ORVDocumentSetupTransitions::continueOn);
+        return;
+    }
+    setHistoryType(ORVMAssistantHistoryTypeNormal);
+    ORVDocumentSetupStep::advanceIntoStepWithData(data);
+}
+
+quint64 ORVDocumentChooseImportSoftwareStep::sourceFileOption() const
+{
+    const auto owner = session();
+    return owner ? ORVDocumentSetupSessionPresenter::importSource(*owner) : 0;
+}
+
+void ORVDocumentChooseImportSoftwareStep::setSourceFileOption(quint64 option)
+{
+    if (const auto owner = session())
+        ORVDocumentSetupSessionPresenter::setImportSource(*owner, option);
+}
+
+// ---- Choose file ----
+
+ORVDocumentChooseFileStep::ORVDocumentChooseFileStep(const QVariantMap& params) : ORVDocumentSetupStep(params)
+{
+    addAction(ORVDocumentSetupActions::chooseFile, [this](QObject*) { chooseFile(); });
+}
+
+bool ORVDocumentChooseFileStep::isUpgradingFromPriorVersion() const
+{
+    const auto owner = session();
+    return owner && ORVDocumentSetupSessionPresenter::isUpgrading(*owner);
+}
+
+bool ORVDocumentChooseFileStep::allowsMultipleSelection() const
+{
+    if (isUpgradingFromPriorVersion())
+        return false;
+    const auto owner = session();
+    const quint64 source = owner ? ORVDocumentSetupSessionPresenter::importSource(*owner) : 0;
+    return source == 0 || source == ORVDocumentChooseImportSoftwareStep::otherProgramFiles
+        || source == ORVDocumentChooseImportSoftwareStep::severalStatementFiles;
+}
+
+QStringList ORVDocumentChooseFileStep::importableUTIs() const
+{
+    const auto owner = session();
+    return owner ? ORVDocumentSetupSessionPresenter::importableTypes(*owner) : QStringList();
+}
+
+QString ORVDocumentChooseFileStep::panelMessage() const
+{
+    if (isUpgradingFromPriorVersion())
+        return documentSetupStepsText("Please choose the file you want to upgrade.");
+    return allowsMultipleSelection() ? documentSetupStepsText("Please choose the files you want to import.")
+                                     : documentSetupStepsText("Please choose the file you want to import.");
+}
+
+void ORVDocumentChooseFileStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr&)
+{
+    m_view = new ORVDocumentSetupMessageView(panelMessage(), QString());
+    connect(m_view, &ORVDocumentSetupMessageView::buttonClicked, this, &ORVDocumentChooseFileStep::chooseFile);
+    setMainView(m_view);
+}
+
+void ORVDocumentChooseFileStep::advanceIntoStepWithData(const QVariant& data)
+{
+    // A file the program was asked to open is the choice already.
+    if (const auto owner = session(); owner && !ORVDocumentSetupSessionPresenter::sourceURLs(*owner).isEmpty()) {
+        passAtOnce(ORVDocumentSetupTransitions::continueOn);
+        return;
+    }
+    setHistoryType(ORVMAssistantHistoryTypeNormal);
+    ORVDocumentSetupStep::advanceIntoStepWithData(data);
+}
+
+void ORVDocumentChooseFileStep::chooseFile()
+{
+    ORVMAssistantWindowController* controller = windowController();
+    QWidget* window = controller ? controller->window() : nullptr;
+    auto* panel = new QFileDialog(window);
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    panel->setObjectName(QStringLiteral("documentSetupOpenPanel"));
+    panel->setAcceptMode(QFileDialog::AcceptOpen);
+    panel->setLabelText(QFileDialog::Accept, documentSetupStepsText("Choose"));
+    panel->setWindowTitle(panelMessage());
+    const bool upgrading = isUpgradingFromPriorVersion();
+    // An older document is a package (a folder): it is chosen whole.
+    panel->setFileMode(upgrading                       ? QFileDialog::Directory
+                           : allowsMultipleSelection() ? QFileDialog::ExistingFiles
+                                                       : QFileDialog::ExistingFile);
+    const QStringList filters = ORVDocumentSetupSessionPresenter::fileNamePatternsForTypes(importableUTIs(), upgrading);
+    if (!filters.isEmpty())
+        panel->setNameFilter(QStringLiteral("%1 (%2)").arg(panelMessage(), filters.join(QLatin1Char(' '))));
+    const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty())
+        panel->setDirectory(documents.last());
+    const QPointer<QFileDialog> guarded(panel);
+    const std::shared_ptr<ORVMAssistantStep> keep = sharedStep();
+    ORVDocumentSetupModule::environment().sheetPresenter().presentSheet(window, panel, [this, keep, guarded](int response) {
+        QList<QUrl> chosen;
+        if (guarded && response == NSModalResponseOK)
+            for (const QString& path : guarded->selectedFiles())
+                chosen << QUrl::fromLocalFile(path);
+        if (guarded)
+            guarded->deleteLater();
+        importFiles(chosen);
+    });
+}
+
+void ORVDocumentChooseFileStep::importFiles(const QList<QUrl>& files)
+{
+    if (files.isEmpty())
+        return;
+    withSession([&](ORVMAssistantSession& owner) { ORVDocumentSetupSessionPresenter::setSourceURLs(owner, files); });
+    takeTransition(ORVDocumentSetupTransitions::continueOn);
+}
+
+// ---- Categories ----
+
+ORVDocumentCategorySelectionStep::ORVDocumentCategorySelectionStep(const QVariantMap& params) : ORVDocumentSetupStep(params)
+{
+    addAction(ORVDocumentSetupActions::selectHomeCategories, [this](QObject*) { selectHomeCategories(); });
+    addAction(ORVDocumentSetupActions::selectBusinessCategories, [this](QObject*) { selectBusinessCategories(); });
+}
+
+void ORVDocumentCategorySelectionStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr&)
+{
+    m_view = new ORVDocumentCategorySelectionView;
+    connect(m_view, &ORVDocumentCategorySelectionView::currencyChosen, this, [this](const QString& code) {
+        if (const auto owner = session())
+            (void)ORVDocumentSetupSessionPresenter::setConfiguredCurrencyCode(*owner, code);
+    });
+    connect(m_view, &ORVDocumentCategorySelectionView::fiscalYearStartChosen, this, [this](unsigned month, unsigned day) {
+        if (const auto owner = session())
+            ORVDocumentSetupSessionPresenter::setConfiguredFiscalYearStart(*owner, month, day);
+        showFiscalYearStart();
+    });
+    setMainView(m_view);
+}
+
+void ORVDocumentCategorySelectionStep::didLoadScreen()
+{
+    ORVDocumentSetupStep::didLoadScreen();
+    const auto owner = session();
+    if (!m_view || !owner)
+        return;
+    documentSetupStepsFillButton(m_view->homeCategoriesButton(), this,
+                                 {ORVDocumentSetupActions::selectHomeCategories, QStringLiteral("assistant-home-categories"), "Home",
+                                  "Categories for a household: groceries, home, auto, health, salary and more"});
+    documentSetupStepsFillButton(m_view->businessCategoriesButton(), this,
+                                 {ORVDocumentSetupActions::selectBusinessCategories, QStringLiteral("assistant-business-categories"),
+                                  "Business", "Categories for a small business: sales, payroll, rent, supplies and more"});
+    m_view->setCurrencies(ORVDocumentSetupSessionPresenter::commonCurrencies(),
+                          ORVDocumentSetupSessionPresenter::configuredCurrencyCode(*owner));
+    showFiscalYearStart();
+}
+
+void ORVDocumentCategorySelectionStep::showFiscalYearStart()
+{
+    const auto owner = session();
+    if (!m_view || !owner)
+        return;
+    const auto start = ORVDocumentSetupSessionPresenter::configuredFiscalYearStart(*owner);
+    m_view->setFiscalYearStart(start.month, start.day, start.daysInMonth);
+}
+
+void ORVDocumentCategorySelectionStep::advanceIntoStepWithData(const QVariant& data)
+{
+    // A document with categories (pulled or upgraded) keeps them: there is nothing to choose.
+    if (const auto owner = session(); owner && ORVDocumentSetupSessionPresenter::hasTopLevelCategories(*owner)) {
+        passAtOnce(ORVDocumentSetupTransitions::continueOn);
+        return;
+    }
+    setHistoryType(ORVMAssistantHistoryTypeNormal);
+    ORVDocumentSetupStep::advanceIntoStepWithData(data);
+}
+
+void ORVDocumentCategorySelectionStep::selectHomeCategories()
+{
+    withSession(ORVDocumentSetupSessionPresenter::chooseHomeCategories);
+    takeTransition(ORVDocumentSetupTransitions::continueOn);
+}
+
+void ORVDocumentCategorySelectionStep::selectBusinessCategories()
+{
+    withSession(ORVDocumentSetupSessionPresenter::chooseBusinessCategories);
+    takeTransition(ORVDocumentSetupTransitions::continueOn);
+}
+
+// ---- Complete ----
+
+void ORVDocumentSetupCompleteStep::updateScreen()
+{
+    ORVDocumentSetupStep::updateScreen();
+    const auto owner = session();
+    QPushButton* accounts = hasScreen() ? screen()->buttonForResponse(ORVDocumentSetupTransitions::accounts) : nullptr;
+    if (!accounts || !owner)
+        return;
+    accounts->setVisible(ORVDocumentSetupSessionPresenter::hasAccountSetupAssistant()
+                         && !ORVDocumentSetupSessionPresenter::hasActiveSourceAccounts(*owner));
+}

@@ -1,0 +1,153 @@
+#pragma once
+// The setup assistant's screen steps: where the new document's data comes from (a fresh start, a
+// cloud-sync document or imported data; an upgrade or another program), the suggestion to upgrade
+// an older document found on this computer, the kind of import files, the choice of the files,
+// the category list with the currency and the fiscal year's start, and the last screen. Each works
+// on the session's configuration and "importSource"; the model is read through the session
+// presenter. Main thread only.
+#include "DocumentSetup/Views/ORVDocumentSetupViews.h"
+
+#include "MacOSSupport/Assistants/ORVMAssistantStep.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+// The base: the session's configuration and the way on.
+class ORVDocumentSetupStep : public ORVMAssistantStep {
+    Q_OBJECT
+public:
+    explicit ORVDocumentSetupStep(const QVariantMap& params) : ORVMAssistantStep(params) {}
+
+    // Runs `work` on the session when the step has one.
+    template <typename Work>
+    void withSession(Work work) const
+    {
+        if (const auto owner = session())
+            work(*owner);
+    }
+    // Advances the session's process.
+    void takeTransition(const QString& transition);
+    // Leaves the step at once without showing its screen, out of the history, so Back passes it.
+    void passAtOnce(const QString& transition);
+};
+
+class ORVDocumentInitialSourceStep : public ORVDocumentSetupStep {
+    Q_OBJECT
+public:
+    explicit ORVDocumentInitialSourceStep(const QVariantMap& params);
+    QString className() const override { return QStringLiteral("ORVDocumentInitialSourceStep"); }
+    void willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr& info) override;
+    void didLoadScreen() override;
+
+    void createNewDocument();
+    void createNewDocumentFromCloudSync();
+    void createNewDocumentFromImport();
+    ORVDocumentSetupChoiceView* choiceView() const { return m_view; }
+
+private:
+    QPointer<ORVDocumentSetupChoiceView> m_view;
+};
+
+class ORVDocumentOpenExistingOptionsStep : public ORVDocumentSetupStep {
+    Q_OBJECT
+public:
+    explicit ORVDocumentOpenExistingOptionsStep(const QVariantMap& params);
+    QString className() const override { return QStringLiteral("ORVDocumentOpenExistingOptionsStep"); }
+    void willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr& info) override;
+    void didLoadScreen() override;
+
+    void openExistingDocument();
+    void importFromOtherSoftware();
+    ORVDocumentSetupChoiceView* choiceView() const { return m_view; }
+
+private:
+    QPointer<ORVDocumentSetupChoiceView> m_view;
+};
+
+class ORVDocumentSuggestMigrateFromPreviousVersionStep : public ORVDocumentSetupStep {
+    Q_OBJECT
+public:
+    explicit ORVDocumentSuggestMigrateFromPreviousVersionStep(const QVariantMap& params);
+    QString className() const override { return QStringLiteral("ORVDocumentSuggestMigrateFromPreviousVersionStep"); }
+    void openExistingDocument();
+};
+
+class ORVDocumentChooseImportSoftwareStep : public ORVDocumentSetupStep {
+    Q_OBJECT
+public:
+    // The kinds of import file and their values of "importSource".
+    static constexpr quint64 bankFile = 2;
+    static constexpr quint64 otherProgramFiles = 3;
+    static constexpr quint64 severalStatementFiles = 5;
+
+    explicit ORVDocumentChooseImportSoftwareStep(const QVariantMap& params) : ORVDocumentSetupStep(params) {}
+    QString className() const override { return QStringLiteral("ORVDocumentChooseImportSoftwareStep"); }
+    void willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr& info) override;
+    void didLoadScreen() override;
+    // Files the program was asked to open are chosen already: the kind of files only steers the
+    // open panel, so the step passes at once.
+    void advanceIntoStepWithData(const QVariant& data) override;
+
+    // The session's "importSource".
+    quint64 sourceFileOption() const;
+    void setSourceFileOption(quint64 option);
+    ORVDocumentImportSoftwareView* importSoftwareView() const { return m_view; }
+
+private:
+    QPointer<ORVDocumentImportSoftwareView> m_view;
+};
+
+class ORVDocumentChooseFileStep : public ORVDocumentSetupStep {
+    Q_OBJECT
+public:
+    explicit ORVDocumentChooseFileStep(const QVariantMap& params);
+    QString className() const override { return QStringLiteral("ORVDocumentChooseFileStep"); }
+    void willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr& info) override;
+    void advanceIntoStepWithData(const QVariant& data) override;
+
+    bool isUpgradingFromPriorVersion() const;
+    bool allowsMultipleSelection() const;
+    // The type identifiers the panel accepts; empty: any file.
+    QStringList importableUTIs() const;
+    // The panel's message for the origin and the number of files.
+    QString panelMessage() const;
+    // The open panel as a sheet on the assistant's window, starting in the Documents folder.
+    void chooseFile();
+    // A choice of files: stored as the configuration's source and "continue"; none does nothing.
+    void importFiles(const QList<QUrl>& files);
+    ORVDocumentSetupMessageView* messageView() const { return m_view; }
+
+private:
+    QPointer<ORVDocumentSetupMessageView> m_view;
+};
+
+class ORVDocumentCategorySelectionStep : public ORVDocumentSetupStep {
+    Q_OBJECT
+public:
+    explicit ORVDocumentCategorySelectionStep(const QVariantMap& params);
+    QString className() const override { return QStringLiteral("ORVDocumentCategorySelectionStep"); }
+    void willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr& info) override;
+    void didLoadScreen() override;
+    void advanceIntoStepWithData(const QVariant& data) override;
+
+    void selectHomeCategories();
+    void selectBusinessCategories();
+    ORVDocumentCategorySelectionView* categoryView() const { return m_view; }
+
+private:
+    void showFiscalYearStart();
+
+    QPointer<ORVDocumentCategorySelectionView> m_view;
+};
+
+class ORVDocumentSetupCompleteStep : public ORVDocumentSetupStep {
+    Q_OBJECT
+public:
+    explicit ORVDocumentSetupCompleteStep(const QVariantMap& params) : ORVDocumentSetupStep(params) {}
+    QString className() const override { return QStringLiteral("ORVDocumentSetupCompleteStep"); }
+    // The "accounts" button only for a document without active accounts, and while the
+    // account-setup assistant is there.
+    void updateScreen() override;
+};

@@ -1,0 +1,231 @@
+#pragma once
+// The real setup assistant on a new document of the harness, through its window: the sheet of the
+// document's main window, its screens and buttons, the scripted panels and alerts, and what the
+// document holds afterwards. Each test makes its own harness (own folders, own settings).
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestRender.h"
+
+#include "DocumentSetup/Controllers/ORVDocumentSetupSteps.h"
+#include "DocumentSetup/ORVDocumentSetupModule.h"
+#include "DocumentSetup/Presenters/ORVOlderDocumentSearch.h"
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVAssistantActionButtonView.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVDocumentSetup.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace documentsetuptest {
+
+// A migrator that lends the five older types and migrates nothing (the upgrade is not built here).
+class FakeMigrator final : public ORVDocumentMigrator {
+public:
+    QStringList migratableTypes() const override
+    {
+        return {QStringLiteral("com.orvworks.tallora6.package"), QStringLiteral("com.orvworks.coffra6.package"),
+                QStringLiteral("com.orvworks.coffraaccess"), QStringLiteral("com.orvworks.coffra.coffrapkg"),
+                QStringLiteral("com.orvworks.Coffra.coffrapkg")};
+    }
+    ORVDocumentMigrationOperationRef makeOperation(const QUrl&, const QString&, ORVDocument*) override { return nullptr; }
+    ORVDocumentMigrationOperationRef makeOperation(const QUrl&, const QString&, const QUrl&, const QString&) override { return nullptr; }
+};
+
+// What a document's store holds, read in a fresh context of its engine.
+struct StoredDocument {
+    QStringList topLevelCategories;
+    QStringList currencyCodes;
+    QStringList accounts;
+    unsigned fiscalMonth = 0;
+    unsigned fiscalDay = 0;
+};
+
+inline StoredDocument storedDocument(ORVDocument& document)
+{
+    StoredDocument stored;
+    const auto engine = document.accountingEngine();
+    const auto reader = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false) : nullptr;
+    if (!reader)
+        return stored;
+    reader->performBlockAndWait([&] {
+        for (const auto& category : reader->orderedActiveTopLevelCategories())
+            stored.topLevelCategories << category->name();
+        for (const auto& currency : reader->orderedActiveCurrencies())
+            stored.currencyCodes << currency->code();
+        for (const auto& account : reader->orderedActiveSourceAccounts())
+            stored.accounts << account->name();
+        const ORVCAccountingFiscalBoundary boundary = ORVAccountingContextUIState::fiscalBoundary(*reader);
+        stored.fiscalMonth = boundary.month();
+        stored.fiscalDay = boundary.day();
+    });
+    return stored;
+}
+
+// The program's assistants copied into a folder of the test's own, with a fixture account-setup
+// assistant in place of the real one: one screen that ends through "finish" (end "finished") or
+// "other" (end "elsewhere"), so that the nested assistant's end is the test's to choose.
+inline bool useFixtureAccountSetupAssistant(const QTemporaryDir& folder)
+{
+    const QDir shipped(ORVAssistantResourceDefaultFolder);
+    for (const QString& name : shipped.entryList(QDir::Files))
+        if (!QFile::copy(shipped.filePath(name), folder.filePath(name)))
+            return false;
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QFile::remove(folder.filePath(name));
+        QFile file(folder.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    const bool written = write(QStringLiteral("account-setup-assistant.states"),
+                               "<?xml version=\"1.0\"?><process rootstep=\"setup\"><step id=\"setup\" firststep=\"one\"><step id=\"one\">"
+                               "<representedobject><property key=\"screen\" string=\"one\"/></representedobject>"
+                               "<transition value=\"finish\" end=\"finished\"/><transition value=\"other\" end=\"elsewhere\"/>"
+                               "</step></step></process>\n")
+        && write(QStringLiteral("account-setup-assistant.screens"),
+                 "<?xml version=\"1.0\"?><layout><screen id=\"one\" title=\"Fixture Account Setup\">"
+                 "<navbutton response=\"other\">Other End</navbutton>"
+                 "<navbutton response=\"finish\" defaultButton=\"YES\">Finish</navbutton></screen></layout>\n");
+    if (written)
+        orvSetAssistantResourceFolder(folder.path());
+    return written;
+}
+
+class SetupAssistantTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(useFixtureAccountSetupAssistant(assistants));
+        // The search for older documents looks in a home of the test's own.
+        ORVOlderDocumentSearch::setDefaultRoots({home.path()});
+        previousShared = ORVMSheetPresenter::setShared(shell.presenter);
+        shell.useRealSetupAssistant();
+    }
+
+    void TearDown() override
+    {
+        for (ORVDocument* document : shell.controller().documents())
+            for (ORVDocumentWindowController* controller : document->windowControllers())
+                controller->closeWindowAgreed();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ORVMSheetPresenter::setShared(previousShared);
+        ORVOlderDocumentSearch::setDefaultRoots({});
+        orvSetAssistantResourceFolder({});
+    }
+
+    // Lends the migrator to the module (and the document controller).
+    void lendMigrator()
+    {
+        shell.environment.setDocumentMigrator(std::make_shared<FakeMigrator>());
+        shell.controller().setDocumentMigrator(shell.environment.documentMigrator());
+        ORVDocumentSetupModule::registerModule(shell.environment);
+    }
+
+    // A new displayed document set up with the configuration (none: a plain new document).
+    bool open(const ORVDocumentConfigurationRef& configuration = nullptr)
+    {
+        orv::Error error;
+        document = shell.controller().openNewDocumentWithConfiguration(configuration, true, &error);
+        if (!document)
+            return false;
+        auto* main = apptest::AppHarness::mainWindowController(document);
+        assistant = main ? main->findChild<ORVMAssistantWindowController*>() : nullptr;
+        if (assistant)
+            assistant->window()->resize(720, 520);
+        return assistant != nullptr;
+    }
+
+    ORVMAssistantStep* currentStep() const { return assistant ? assistant->currentAssistantStep() : nullptr; }
+    template <typename Step>
+    Step* current() const
+    {
+        return qobject_cast<Step*>(currentStep());
+    }
+    template <typename Step>
+    bool waitFor()
+    {
+        return apptest::processEventsUntil([this] { return current<Step>() != nullptr; });
+    }
+    QString title() const { return assistant ? assistant->screenTitle() : QStringLiteral("<no assistant>"); }
+    bool waitForTitle(const QString& wanted)
+    {
+        return apptest::processEventsUntil([&] { return title() == wanted; });
+    }
+    // The assistant's sheet is gone (it ended).
+    bool waitForEnd()
+    {
+        return apptest::processEventsUntil([this] {
+            // The sheet's controller is let go later, once the sheet has ended.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return assistant.isNull();
+        });
+    }
+
+    QPushButton* navigationButton(const QString& text) const
+    {
+        ORVMAssistantScreen* screen = assistant ? assistant->currentScreen() : nullptr;
+        for (QPushButton* button : screen ? screen->buttons() : QList<QPushButton*>())
+            if (button->text() == text)
+                return button;
+        return nullptr;
+    }
+    bool click(const QString& text)
+    {
+        QPushButton* button = navigationButton(text);
+        if (!button || !button->isEnabled() || !button->isVisible())
+            return false;
+        button->click();
+        return true;
+    }
+    // A choice row of the current screen by its object name.
+    ORVAssistantActionButtonView* choice(const QString& name) const
+    {
+        return assistant ? assistant->window()->findChild<ORVAssistantActionButtonView*>(name) : nullptr;
+    }
+    bool choose(const QString& name)
+    {
+        ORVAssistantActionButtonView* row = choice(name);
+        if (!row || !row->isEnabled() || !row->isVisibleTo(assistant->window()))
+            return false;
+        row->click();
+        return true;
+    }
+    void render(const QString& name)
+    {
+        if (assistant)
+            apptest::renderWidget(assistant->window(), QStringLiteral("DocumentSetup/setup-") + name);
+    }
+    ORVMAssistantSessionPtr session() const { return assistant ? assistant->rootSession() : nullptr; }
+    ORVDocumentConfigurationRef configuration() const
+    {
+        const auto root = session();
+        return root ? root->data().value(ORVDocumentConfigurationSessionDataKey).value<ORVDocumentConfigurationRef>() : nullptr;
+    }
+
+    QTemporaryDir home;
+    QTemporaryDir assistants;
+    apptest::AppHarness shell;
+    std::shared_ptr<ORVMSheetPresenter> previousShared;
+    ORVDocument* document = nullptr;
+    QPointer<ORVMAssistantWindowController> assistant;
+};
+
+} // namespace documentsetuptest

@@ -1,0 +1,218 @@
+// The setup assistant's branches, run for real on a new document of the harness: a document made
+// from an import file (the nested file-import assistant with the switches of a new document), the
+// nested account-setup assistant (finished, left by Back, cancelled), the upgrade's file step with
+// a migrator lent, the suggestion to upgrade an older document found in the user's folders, a
+// category list that clashes with the document, and the choose-file step's panel by origin.
+#include "app/DocumentSetup/DocumentSetupAssistantTestBook.h"
+
+#include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
+
+#include "Foundation/FileManager/ORVFFileTypes.h"
+#include "platform/UserDefaults.h"
+#include "support/TestPaths.h"
+
+#include <QFileDialog>
+
+using documentsetuptest::SetupAssistantTests;
+using documentsetuptest::storedDocument;
+
+namespace {
+
+QString documentSetupBranchTestsOFX()
+{
+    QDir folder(orvtest::sharedTestDataDir());
+    for (int up = 0; up < 3 && !folder.exists(QStringLiteral("ofx/checking.ofx")); ++up)
+        folder.setPath(QDir::cleanPath(folder.filePath(QStringLiteral("../../shared/testdata"))));
+    return folder.filePath(QStringLiteral("ofx/checking.ofx"));
+}
+
+TEST_F(SetupAssistantTests, AnImportFileOpenedFromTheDesktopGoesToCategoriesSavesImportsAndCompletes)
+{
+    const QString statement = documentSetupBranchTestsOFX();
+    ASSERT_TRUE(QFileInfo::exists(statement)) << statement.toStdString();
+    // The user's defaults say the opposite of what a new document's import does.
+    orv::UserDefaults& defaults = shell.environment.userDefaults();
+    setOrvAutoMatchTransfers(defaults, false);
+    setOrvApplyImportRules(defaults, true);
+    setOrvUseImportedBankCategories(defaults, false);
+    auto configuration = std::make_shared<ORVDocumentConfiguration>();
+    configuration->sourceOrigin = ORVDocumentSourceOrigin::importFile;
+    configuration->sourceURLs = {QUrl::fromLocalFile(statement)};
+    ASSERT_TRUE(open(configuration));
+    // The kind of files and the files are known: the categories come first.
+    ASSERT_TRUE(waitFor<ORVDocumentCategorySelectionStep>()) << title().toStdString();
+    shell.presenter->panelAnswers.push_back(shell.packageURL(QStringLiteral("Imported")));
+    ASSERT_TRUE(choose(QStringLiteral("homeCategoriesButton")));
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return assistant && assistant->sessionStack().size() > 1; })) << title().toStdString();
+    EXPECT_EQ(document->fileURL(), shell.packageURL(QStringLiteral("Imported"))) << "saved before the import";
+    const QVariantMap nested = assistant->sessionStack().last()->data();
+    namespace Keys = ORVAssistantSessionDataKeys;
+    EXPECT_TRUE(nested.value(Keys::createsNewAccounts).toBool());
+    EXPECT_TRUE(nested.value(Keys::autoMatchTransfers).toBool());
+    EXPECT_FALSE(nested.value(Keys::applyTemplateImportRules).toBool());
+    EXPECT_TRUE(nested.value(Keys::useImportedBankCategories).toBool());
+    // The nested import: its screens until it ends, then this assistant's last screen.
+    for (int screen = 0; screen < 6 && !current<ORVDocumentSetupCompleteStep>(); ++screen) {
+        apptest::processEventsUntil([this] {
+            return current<ORVDocumentSetupCompleteStep>() || navigationButton(QStringLiteral("Import"))
+                || navigationButton(QStringLiteral("Done"));
+        });
+        if (!current<ORVDocumentSetupCompleteStep>() && !click(QStringLiteral("Import")))
+            click(QStringLiteral("Done"));
+    }
+    ASSERT_TRUE(waitFor<ORVDocumentSetupCompleteStep>())
+        << title().toStdString() << " / " << (shell.presenter->errors + shell.presenter->alerts).join(u'|').toStdString();
+    QPushButton* accounts = navigationButton(QStringLiteral("Add Accounts…"));
+    ASSERT_TRUE(accounts);
+    EXPECT_FALSE(accounts->isVisibleTo(assistant->window())) << "the imported accounts are there";
+    render(QStringLiteral("complete-after-import"));
+    ASSERT_TRUE(click(QStringLiteral("Done")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(document->autorefresh());
+    const auto stored = storedDocument(*document);
+    EXPECT_FALSE(stored.accounts.isEmpty());
+    EXPECT_TRUE(stored.topLevelCategories.contains(QStringLiteral("Utilities")));
+    EXPECT_EQ(stored.currencyCodes, QStringList{QStringLiteral("USD")});
+}
+
+TEST_F(SetupAssistantTests, TheNestedAccountSetupGoesBackWithBackAndCancelsThisAssistantWithCancel)
+{
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(choose(QStringLiteral("createNewDocumentButton")));
+    ASSERT_TRUE(waitFor<ORVDocumentCategorySelectionStep>());
+    shell.presenter->panelAnswers.push_back(shell.packageURL(QStringLiteral("Nested")));
+    ASSERT_TRUE(choose(QStringLiteral("homeCategoriesButton")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Fixture Account Setup"))) << title().toStdString();
+    EXPECT_TRUE(assistant->sessionStack().last()->data().value(QStringLiteral("supportsBatchSetup")).toBool()) << "batch setup on";
+
+    assistant->attemptBack(nullptr);
+    ASSERT_TRUE(waitFor<ORVDocumentCategorySelectionStep>()) << title().toStdString();
+
+    // Forward again (the document has its categories now, so the screen passes) into the nested
+    // assistant, and cancel it: the whole assistant ends; the document saved before stays.
+    ASSERT_TRUE(choose(QStringLiteral("homeCategoriesButton")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Fixture Account Setup"))) << title().toStdString();
+    assistant->attemptCancel(nullptr);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(shell.controller().documents().contains(document)) << "a saved document is not closed";
+    EXPECT_EQ(document->fileURL(), shell.packageURL(QStringLiteral("Nested")));
+    EXPECT_TRUE(storedDocument(*document).topLevelCategories.contains(QStringLiteral("Groceries")));
+}
+
+TEST_F(SetupAssistantTests, AnUpgradeChoosesOneOlderDocumentWithTheUpgradeText)
+{
+    lendMigrator();
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(waitFor<ORVDocumentInitialSourceStep>()) << title().toStdString();
+    ASSERT_TRUE(choose(QStringLiteral("otherSoftwareButton")));
+    ASSERT_TRUE(waitFor<ORVDocumentOpenExistingOptionsStep>());
+    ASSERT_TRUE(choose(QStringLiteral("upgradeDocumentButton")));
+    ASSERT_TRUE(waitFor<ORVDocumentChooseFileStep>()) << title().toStdString();
+    auto* step = current<ORVDocumentChooseFileStep>();
+    EXPECT_EQ(configuration()->sourceOrigin, ORVDocumentSourceOrigin::previousVersion);
+    EXPECT_FALSE(step->allowsMultipleSelection());
+    EXPECT_EQ(step->importableUTIs(), documentsetuptest::FakeMigrator().migratableTypes());
+    EXPECT_EQ(step->panelMessage(), QStringLiteral("Please choose the file you want to upgrade."));
+    render(QStringLiteral("choose-file-upgrade"));
+
+    // The panel as shown: an older document is chosen whole.
+    auto shown = std::make_shared<ORVMWidgetSheetPresenter>();
+    shell.presenter->showWith = shown;
+    ASSERT_TRUE(click(QStringLiteral("Choose…")));
+    auto* panel = assistant->window()->findChild<QFileDialog*>(QStringLiteral("documentSetupOpenPanel"));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(panel->nameFilters().join(u' ').contains(QStringLiteral("*.coffrapkg")));
+    panel->resize(760, 480);
+    apptest::renderWidget(panel, QStringLiteral("DocumentSetup/setup-choose-file-upgrade-panel"));
+    const QString older = home.filePath(QStringLiteral("Old.coffrapkg"));
+    ASSERT_TRUE(QDir().mkpath(older));
+    panel->selectFile(older);
+    static_cast<QDialog*>(panel)->accept();
+    shell.presenter->showWith = nullptr;
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Upgrading Is Not Available"))) << title().toStdString();
+    EXPECT_EQ(configuration()->sourceURLs, QList<QUrl>{QUrl::fromLocalFile(older)});
+}
+
+TEST_F(SetupAssistantTests, AnOlderDocumentInTheUsersFoldersIsOfferedForAnUpgrade)
+{
+    lendMigrator();
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Old/Budget.coffrapkg"))));
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(waitFor<ORVDocumentSuggestMigrateFromPreviousVersionStep>()) << title().toStdString();
+    EXPECT_FALSE(session()->data().contains(QStringLiteral("migratableDocumentsMetadataQuery"))) << "the search left the session";
+    render(QStringLiteral("suggest-migrate"));
+    ASSERT_TRUE(click(QStringLiteral("Not Now")));
+    ASSERT_TRUE(waitFor<ORVDocumentInitialSourceStep>()) << title().toStdString();
+    assistant->attemptBack(nullptr);
+    ASSERT_TRUE(waitFor<ORVDocumentSuggestMigrateFromPreviousVersionStep>());
+    ASSERT_TRUE(click(QStringLiteral("Upgrade…")));
+    ASSERT_TRUE(waitFor<ORVDocumentChooseFileStep>());
+    EXPECT_EQ(configuration()->sourceOrigin, ORVDocumentSourceOrigin::previousVersion);
+}
+
+TEST_F(SetupAssistantTests, ACategoryListClashingWithTheDocumentStoresNothingAndGoesBackWithTheError)
+{
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(choose(QStringLiteral("createNewDocumentButton")));
+    ASSERT_TRUE(waitFor<ORVDocumentCategorySelectionStep>());
+    // An account already named like a category of the list.
+    const auto writer = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true);
+    bool written = false;
+    writer->performBlockAndWait([&] {
+        const auto usd = writer->currencyForCurrencyCode(QStringLiteral("USD"), true);
+        written = writer->insertNewPrimaryAccountOfClass(1001, QStringLiteral("Groceries"), usd, true, {}) && writer->commitChanges();
+    });
+    ASSERT_TRUE(written);
+    ASSERT_TRUE(choose(QStringLiteral("homeCategoriesButton")));
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return !(shell.presenter->alerts + shell.presenter->errors).isEmpty(); }));
+    ASSERT_TRUE(waitFor<ORVDocumentCategorySelectionStep>()) << "one step back, to the categories";
+    EXPECT_TRUE(document->fileURL().isEmpty()) << "nothing saved";
+    EXPECT_TRUE(storedDocument(*document).topLevelCategories.isEmpty()) << "no part of the list is stored";
+    render(QStringLiteral("categories-after-clash"));
+}
+
+TEST_F(SetupAssistantTests, TheChooseFileStepsPanelByOriginAndKindOfFiles)
+{
+    lendMigrator();
+    struct Case {
+        quint64 origin;
+        quint64 importSource;
+        bool multiple;
+        QStringList types;
+        QString message;
+    };
+    const QString one = QStringLiteral("Please choose the file you want to import.");
+    const QString several = QStringLiteral("Please choose the files you want to import.");
+    const QStringList importTypes{kORVFUTTypeQIF, kORVFUTTypeQMTF, kORVFUTTypeOFX, kORVFUTTypeCSV};
+    const QList<Case> cases{
+        {5, 0, false, documentsetuptest::FakeMigrator().migratableTypes(), QStringLiteral("Please choose the file you want to upgrade.")},
+        {5, 3, false, documentsetuptest::FakeMigrator().migratableTypes(), QStringLiteral("Please choose the file you want to upgrade.")},
+        {2, 3, true, importTypes, several},
+        {2, 5, true, importTypes, several},
+        {2, 2, false, importTypes, one},
+        {3, 2, false, importTypes, one},
+        {0, 2, false, {}, one},
+        {1, 0, true, {}, several},
+        {4, 5, true, {}, several},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("origin %1, import source %2").arg(c.origin).arg(c.importSource).toStdString());
+        const ORVMAssistantSessionPtr owner = orvSessionWithResourceNamed(ORVDocumentSetupAssistantResource);
+        auto configuration = std::make_shared<ORVDocumentConfiguration>();
+        configuration->sourceOrigin = c.origin;
+        owner->data().insert(ORVDocumentConfigurationSessionDataKey, QVariant::fromValue(configuration));
+        owner->data().insert(QStringLiteral("importSource"), c.importSource);
+        const auto step = std::make_shared<ORVDocumentChooseFileStep>(QVariantMap());
+        step->setSession(owner);
+        EXPECT_EQ(step->allowsMultipleSelection(), c.multiple);
+        EXPECT_EQ(step->importableUTIs(), c.types);
+        EXPECT_EQ(step->panelMessage(), c.message);
+        // An empty choice does nothing; a choice becomes the configuration's files.
+        step->importFiles({});
+        EXPECT_TRUE(configuration->sourceURLs.isEmpty());
+    }
+}
+
+} // namespace
