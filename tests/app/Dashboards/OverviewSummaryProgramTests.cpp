@@ -1,6 +1,6 @@
 // The built program on a package made here (checking and savings with a few transactions and a
 // monthly scheduled payment), headless with the review switch choosing the sidebar row "Summary":
-// the overview shows the net worth and its parts and the scheduled payment; picture and dump are
+// the overview shows the net worth and its parts, its three charts and the scheduled payment; picture and dump are
 // kept for review.
 #include "app/Support/AppTestProgramRun.h"
 
@@ -78,7 +78,7 @@ QUrl overviewProgramPackage(const QString& folder)
 
 } // namespace
 
-TEST(OverviewSummaryProgramTests, ChoosingSummaryShowsTheNetWorthAndTheUpcomingPayment)
+TEST(OverviewSummaryProgramTests, ChoosingSummaryShowsTheNetWorthItsChartsAndTheUpcomingPayment)
 {
     QTemporaryDir folder;
     const QUrl package = overviewProgramPackage(folder.path());
@@ -102,6 +102,9 @@ TEST(OverviewSummaryProgramTests, ChoosingSummaryShowsTheNetWorthAndTheUpcomingP
     const QString upcoming = text.section(QStringLiteral("upcoming: "), 1, 1).section(QLatin1Char('\n'), 0, 0);
     EXPECT_TRUE(upcoming.contains(QStringLiteral("Monthly Rent")) && upcoming.contains(QStringLiteral("200.00"))
                 && upcoming.endsWith(QStringLiteral("(scheduled-expense)")))
+        << text.toStdString();
+    // The three charts are in place: two years of net worth by month and a year of income and spending.
+    EXPECT_TRUE(text.contains(QStringLiteral("charts: net worth 24 bars, income and spending 12 bars, budget 0 days\n")))
         << text.toStdString();
     EXPECT_FALSE(QImage(prefix + QStringLiteral(".png")).isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Dashboards"), QStringLiteral("program-overview")));

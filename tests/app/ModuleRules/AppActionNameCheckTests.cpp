@@ -4,6 +4,7 @@
 
 #include "support/TestPaths.h"
 
+#include <QHash>
 #include <gtest/gtest.h>
 
 using namespace apptest;

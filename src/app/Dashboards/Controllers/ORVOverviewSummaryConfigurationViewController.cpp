@@ -53,6 +53,8 @@ QWidget* ORVOverviewSummaryConfigurationViewController::loadView()
     m_segmentedControl->setExpanding(false);
     m_segmentedControl->setDrawBase(false);
     m_segmentedControl->setDocumentMode(true);
+    m_segmentedControl->setUsesScrollButtons(false);
+    m_segmentedControl->setElideMode(Qt::ElideNone);
     layout->addWidget(m_segmentedControl, 0, Qt::AlignHCenter);
     m_contentBox = new QStackedWidget(view);
     layout->addWidget(m_contentBox, 1);
@@ -61,7 +63,9 @@ QWidget* ORVOverviewSummaryConfigurationViewController::loadView()
     m_errorLabel->setStyleSheet(QStringLiteral("color: #b3261e;"));
     m_errorLabel->hide();
     layout->addWidget(m_errorLabel);
-    view->setMinimumSize(380, 300);
+    // The popover takes the view's size: room for the segments and a list of accounts.
+    view->setMinimumSize(400, 300);
+    view->resize(view->minimumSize());
     return view;
 }
 
@@ -92,6 +96,12 @@ void ORVOverviewSummaryConfigurationViewController::viewDidLoad()
             controller->setParent(this);
         m_panes.append(entry.pane);
         m_segmentedControl->addTab(entry.label);
+    }
+    // Every segment's label whole.
+    if (QWidget* shown = view()) {
+        const int width = std::max(shown->minimumWidth(), m_segmentedControl->sizeHint().width() + 16);
+        shown->setMinimumWidth(width);
+        shown->resize(std::max(shown->width(), width), shown->height());
     }
     connect(m_segmentedControl, &QTabBar::currentChanged, this, [this](int index) { selectSegment(index); });
     if (!m_panes.isEmpty())

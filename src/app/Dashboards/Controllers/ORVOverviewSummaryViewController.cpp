@@ -437,6 +437,11 @@ void ORVOverviewSummaryViewController::updateSnapshotLines()
                       QStringLiteral("other liabilities: %1").arg(amountText(netWorthLiability))};
     if (!unavailableRatesDescription.isEmpty())
         lines << QStringLiteral("note: %1").arg(unavailableRatesDescription);
+    if (m_barChartView && m_incomeSpendingChartView && m_budgetLineGraphView)
+        lines << QStringLiteral("charts: net worth %1 bars, income and spending %2 bars, budget %3 days")
+                     .arg(barItems.size())
+                     .arg(incomeExpenseBarChartItems.size())
+                     .arg(expectedLineGraphItems.size());
     for (const auto& reminder : visibleReminderSummaries)
         lines << QStringLiteral("upcoming: %1 %2 %3 (%4)")
                      .arg(reminder->dateText, reminder->title, reminder->amountText, reminder->cashFlowImageName());
@@ -926,7 +931,8 @@ void ORVOverviewSummaryViewController::configureSummary(QWidget* anchor)
     m_summaryConfigurationPopover = popover;
     QWidget* host = anchor->parentWidget() ? anchor->parentWidget() : anchor;
     const QRect rect = anchor->parentWidget() ? anchor->geometry() : anchor->rect();
-    if (ORVMPopover* shown = popover->presentRelativeToRect(rect, host, Qt::TopEdge)) {
+    // Below the bar's button.
+    if (ORVMPopover* shown = popover->presentRelativeToRect(rect, host, Qt::BottomEdge)) {
         shown->setBehavior(ORVMPopover::Behavior::SemiTransient);
         // The popover's context and panes go with it.
         connect(shown, &ORVMPopover::willClose, popover, &QObject::deleteLater);

@@ -59,11 +59,19 @@ bool ORVOverviewSummarySettingsWriter::writeSelectedBudgetID(const QString& budg
 
 bool ORVOverviewSummarySettingsWriter::writeAccountConfigurations(const ORVOverviewSummarySettings& edited, orv::Error* error)
 {
+    // The stored forms as they stand in the edited copy: an entry the popover never changed goes
+    // back byte for byte.
     return write(
-        [&](ORVOverviewSummarySettings& settings, orv::Error* changeError) {
-            return settings.setNetWorthSourceAccountConfiguration(edited.netWorthSourceAccountConfiguration(), changeError)
-                && settings.setSpendingSourceAccountConfiguration(edited.spendingSourceAccountConfiguration(), changeError)
-                && settings.setSpendingDestinationAccountConfiguration(edited.spendingDestinationAccountConfiguration(), changeError);
+        [&](ORVOverviewSummarySettings& settings, orv::Error*) {
+            for (const QString& key :
+                 {QStringLiteral("netWorthSourceAccountConfiguration"), QStringLiteral("spendingSourceAccountConfiguration"),
+                  QStringLiteral("spendingDestinationAccountConfiguration")}) {
+                if (edited.data().contains(key))
+                    settings.data().insert(key, edited.data().value(key));
+                else
+                    settings.data().remove(key);
+            }
+            return true;
         },
         error);
 }
