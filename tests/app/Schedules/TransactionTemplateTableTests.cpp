@@ -26,6 +26,7 @@
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "platform/UserDefaults.h"
 
+#include <QMainWindow>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>

@@ -266,7 +266,6 @@ void ORVTransactionTemplateSettingsViewController::refreshDataForView()
 {
     ORVLayoutViewController::refreshDataForView();
     ++m_refreshCount;
-    const bool allowedBefore = m_shouldAllowSearch;
     m_shouldAllowSearch = bool(mainContext());
     ORVTransactionTemplateList list = transactionTemplatesForType(tableContentType());
     if (!m_searchString.isEmpty() && m_mainContext) {
@@ -280,8 +279,8 @@ void ORVTransactionTemplateSettingsViewController::refreshDataForView()
         list = found;
     }
     m_orderedTransactionTemplates = list;
-    if (allowedBefore != m_shouldAllowSearch)
-        changed({QStringLiteral("shouldAllowSearch"), QStringLiteral("insertEnabled")});
+    // Announced at every refresh: the layout may have been attached since the last one.
+    changed({QStringLiteral("shouldAllowSearch"), QStringLiteral("insertEnabled")});
     if (m_tablePrimitive) {
         m_tablePrimitive->reloadAllSections();
         if (m_selectsInitialRow) {

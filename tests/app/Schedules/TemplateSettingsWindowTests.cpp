@@ -1,0 +1,151 @@
+// The settings page in the document window of the harness, reached by its window command: deleting
+// templates through the document's confirmation, and printing the scheduled list.
+#include "app/Schedules/TemplateTestBook.h"
+
+#include "Schedules/Templates/ORVTransactionTemplateSettingsViewController.h"
+
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/ORVShellActions.h"
+
+#include "app/Shell/DeletionTestSupport.h"
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestRender.h"
+
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
+
+#include <QMainWindow>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TemplateSettingsWindow {
+    std::shared_ptr<deletiontest::AlertAnsweringPresenter> presenter = std::make_shared<deletiontest::AlertAnsweringPresenter>();
+    apptest::AppHarness shell{presenter};
+    ORVDocument* document = nullptr;
+    ORVTransactionTemplateSettingsViewController* page = nullptr;
+
+    TemplateSettingsWindow()
+    {
+        shell.environment.setClock([] { return templatetest::pinnedNow; });
+        templatetest::TemplateBook book;
+        if (!book.open())
+            return;
+        orv::Error error;
+        const QUrl url = shell.packageURL(QStringLiteral("Templates"));
+        const bool written = book.document().writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error);
+        book.close();
+        EXPECT_TRUE(written) << error.debugDescription().toStdString();
+        document = written ? shell.controller().openDocumentWithoutAlerts(url, true, &error) : nullptr;
+        if (!document || !apptest::AppHarness::send(document, ORVShellActions::showTransactionTemplateSettingsDisplayableItem))
+            return;
+        QMainWindow* window = apptest::AppHarness::mainWindowController(document)->window();
+        window->resize(1100, 640);
+        apptest::processEventsUntil([&] {
+            for (QWidget* view : window->findChildren<QWidget*>())
+                if (auto* found = dynamic_cast<ORVTransactionTemplateSettingsViewController*>(ORVMActionRouter::responderForWidget(view)))
+                    page = found;
+            return page && page->refreshCount() > 0 && !page->needsRefreshData();
+        });
+    }
+    // The pass the resized window asks for, as the event loop runs it.
+    void layOut()
+    {
+        for (int pass = 0; pass < 2; ++pass) {
+            page->layoutRootView()->setNeedsPrimitiveLayout();
+            page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
+            QCoreApplication::processEvents();
+        }
+    }
+    QStringList shown()
+    {
+        QStringList titles;
+        for (const auto& made : page->tablePrimitive()->transactionTemplatesForSection(0).value_or(ORVTransactionTemplateList{}))
+            titles << made->title();
+        return titles;
+    }
+    void select(const QString& title)
+    {
+        for (const auto& made : page->tablePrimitive()->transactionTemplatesForSection(0).value_or(ORVTransactionTemplateList{}))
+            if (made->title() == title)
+                page->tablePrimitive()->selectTransactionTemplates({made}, false);
+    }
+};
+
+TEST(TemplateSettingsWindowTests, DeletingAsksTheDocumentFirstAndADeclinedQuestionChangesNothing)
+{
+    TemplateSettingsWindow shown;
+    ASSERT_TRUE(shown.page);
+    const QStringList all{QStringLiteral("Card Payment"), QStringLiteral("Payroll"), QStringLiteral("Rent")};
+    ASSERT_EQ(shown.shown(), all);
+    shown.layOut();
+    const auto files = apptest::renderWidget(apptest::AppHarness::mainWindowController(shown.document)->window(),
+                                             QStringLiteral("Schedules/template-settings-window"));
+    EXPECT_FALSE(files.picture.isEmpty());
+
+    shown.page->tablePrimitive()->selectTransactionTemplates({}, false);
+    shown.page->tablePrimitive()->deleteSelection();
+    EXPECT_TRUE(shown.presenter->asked.isEmpty()) << "nothing selected, nothing asked";
+
+    shown.select(QStringLiteral("Rent"));
+    std::optional<bool> deleted;
+    shown.presenter->responses = {NSAlertSecondButtonReturn}; // Cancel
+    shown.page->deleteTransactionTemplates(shown.page->tablePrimitive()->selectedTransactionTemplates(),
+                                           [&](bool done) { deleted = done; });
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return deleted.has_value(); }));
+    EXPECT_EQ(deleted, std::optional<bool>(false));
+    EXPECT_EQ(shown.presenter->asked.size(), 1);
+    EXPECT_TRUE(shown.presenter->errors.isEmpty()) << "a declined question shows no error";
+    shown.page->setNeedsRefreshDataForViewIncludeChildren(true, true);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !shown.page->needsRefreshData(); }));
+    EXPECT_EQ(shown.shown(), all);
+
+    shown.select(QStringLiteral("Rent"));
+    shown.presenter->responses = {NSAlertFirstButtonReturn}; // Delete
+    ASSERT_TRUE(shown.page->performAction(ORVShellActions::deleteSelection));
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return shown.shown().size() == 2 && !shown.page->needsRefreshData(); }));
+    EXPECT_EQ(shown.shown(), (QStringList{QStringLiteral("Card Payment"), QStringLiteral("Payroll")}));
+    EXPECT_TRUE(shown.page->tablePrimitive()->selectedTransactionTemplates().isEmpty());
+}
+
+TEST(TemplateSettingsWindowTests, APrintOfTheScheduledListHoldsEveryRowInOrder)
+{
+    TemplateSettingsWindow shown;
+    ASSERT_TRUE(shown.page);
+    QTemporaryDir output;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(output.filePath(QStringLiteral("scheduled.pdf")));
+    printer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+    printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    orv::Error error;
+    std::unique_ptr<ORVMLayoutPrintOperation> operation(shown.page->printOperationWithSettings(&printer, &error));
+    ASSERT_TRUE(operation) << error.debugDescription().toStdString();
+    operation->setShowsPrintPanel(false);
+    bool printed = false;
+    operation->runOperationModalForWindow(
+        nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
+    ASSERT_TRUE(printed) << error.debugDescription().toStdString();
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(tool.isEmpty()) << "pdftotext is missing";
+    QProcess reader;
+    reader.start(
+        tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-layout"), printer.outputFileName(), QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(-1) && reader.exitCode() == 0);
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    const qsizetype card = text.indexOf(QStringLiteral("Card Payment"));
+    const qsizetype payroll = text.indexOf(QStringLiteral("Payroll"));
+    const qsizetype rent = text.indexOf(QStringLiteral("Rent"), payroll);
+    EXPECT_GE(card, 0) << text.toStdString();
+    EXPECT_GT(payroll, card) << text.toStdString();
+    EXPECT_GT(rent, payroll) << text.toStdString();
+}
+
+} // namespace
