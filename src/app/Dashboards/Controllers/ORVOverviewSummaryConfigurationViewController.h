@@ -16,6 +16,7 @@
 #include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 
 #include <QPointer>
+#include <QTabBar>
 
 #include <map>
 #include <memory>
@@ -26,7 +27,6 @@ class ORVOverviewSummarySettings;
 class ORVReportEditorConfigurationViewControllerProtocol;
 class QLabel;
 class QStackedWidget;
-class QTabBar;
 
 class ORVOverviewSummaryConfigurationViewControllerDelegate {
 public:

@@ -917,8 +917,7 @@ void ORVOverviewSummaryViewController::configureSummary(QWidget* anchor)
 {
     if (!anchor || !ORVOverviewSummaryConfigurationViewController::panesAvailable())
         return;
-    ORVCalculationEnvironment* environment = calculationEnvironment();
-    const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    const auto context = ORVOverviewSummaryChoices::makeConfigurationContext(calculationEnvironment());
     if (!context)
         return;
     const std::shared_ptr<ORVOverviewSummarySettings> settings = ORVOverviewSummaryChoices::overviewSettings(*context);

@@ -1,6 +1,7 @@
 #include "Dashboards/Presenters/ORVOverviewSummaryChoices.h"
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVPersistedReportSettings.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
@@ -180,6 +181,11 @@ ORVOverviewSummaryReportSources configurationsToEdit(const ORVOverviewSummarySet
     };
     return {orEmpty(settings.netWorthSourceAccountConfiguration()), orEmpty(settings.spendingSourceAccountConfiguration()),
             orEmpty(settings.spendingDestinationAccountConfiguration())};
+}
+
+std::shared_ptr<ORVCAccountingContext> makeConfigurationContext(ORVCalculationEnvironment* environment)
+{
+    return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
 }
 
 std::shared_ptr<ORVOverviewSummarySettings> overviewSettings(ORVCAccountingContext& context)

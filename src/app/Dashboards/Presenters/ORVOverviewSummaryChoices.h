@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class ORVCAccountingContext;
+class ORVCalculationEnvironment;
 class ORVOverviewSummarySettings;
 
 namespace ORVOverviewSummaryChoices {
@@ -42,6 +43,9 @@ std::shared_ptr<ORVCAccountingReportDefinition> tagDetailsReport(const std::opti
 // The three configurations the accounts popover edits: the settings' own, new empty ones where
 // they hold none.
 ORVOverviewSummaryReportSources configurationsToEdit(const ORVOverviewSummarySettings& settings);
+
+// The writable main-queue context the accounts popover edits in; none without an environment.
+std::shared_ptr<ORVCAccountingContext> makeConfigurationContext(ORVCalculationEnvironment* environment);
 
 // ---- Reads (on the context's queue, which these enter) ----
 // The overview's settings as the context reads them (a copy of the document's).
