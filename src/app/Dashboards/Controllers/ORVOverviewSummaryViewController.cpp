@@ -202,6 +202,8 @@ void ORVOverviewSummaryViewController::viewWillAppear()
         barItemsDidChange();
     }
     ORVLayoutViewController::viewWillAppear();
+    // Wired again after the page was away (the layout's first load wired them already).
+    chartPlaceholdersDo([this](ORVMLayoutPlaceholderPrimitive& placeholder) { configureChartPlaceholder(placeholder, 0); });
     setNeedsRefreshDataForViewIncludeChildren(false, true);
 }
 
@@ -706,6 +708,24 @@ void ORVOverviewSummaryViewController::deconfigureChartPlaceholder(ORVMLayoutPla
         if (environment == 0)
             m_budgetLineGraphView = nullptr;
     }
+}
+
+void ORVOverviewSummaryViewController::chartPlaceholdersDo(const std::function<void(ORVMLayoutPlaceholderPrimitive&)>& action)
+{
+    const auto root = heldRootPrimitive();
+    if (!root)
+        return;
+    for (const QString& id : {ORVOverviewSummaryNetWorthChartIdentifier, ORVOverviewSummaryIncomeSpendingChartIdentifier,
+                              ORVOverviewSummaryBudgetGraphIdentifier})
+        if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(root->primitiveWithIdentifier(id)))
+            action(*placeholder);
+}
+
+void ORVOverviewSummaryViewController::viewDidDisappear()
+{
+    ORVLayoutViewController::viewDidDisappear();
+    // The screen's charts ask nothing while the page is away.
+    chartPlaceholdersDo([this](ORVMLayoutPlaceholderPrimitive& placeholder) { deconfigureChartPlaceholder(placeholder, 0); });
 }
 
 void ORVOverviewSummaryViewController::redisplay(QWidget* chart)
