@@ -460,9 +460,13 @@ TEST(OverviewSummaryChoicesPageTests, TheConfigurationPopoverShowsItsButtonsAfte
 
     // Cancel writes nothing.
     QPointer<ORVMPopoverViewController> popover = overview.page->summaryConfigurationPopover();
+    QPointer<ORVOverviewSummaryConfigurationViewController> closed = configuration;
     popover->selectLeftButton();
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(overview.storedArchive(), before);
+    EXPECT_FALSE(popover) << "the popover, its context and panes go when it has closed";
+    EXPECT_FALSE(closed);
     for (const auto* pane : overview.fakes.panes())
         EXPECT_EQ(pane ? pane->commits : 0, 0);
 

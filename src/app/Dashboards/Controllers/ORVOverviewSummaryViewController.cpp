@@ -954,10 +954,13 @@ void ORVOverviewSummaryViewController::configureSummary(QWidget* anchor)
     // Below the bar's button.
     if (ORVMPopover* shown = popover->presentRelativeToRect(rect, host, Qt::BottomEdge)) {
         shown->setBehavior(ORVMPopover::Behavior::SemiTransient);
-        // The popover's context and panes go with it.
+        // The popover's controllers, its context and panes go with it (the popover controller lets its
+        // content controller go, so both are deleted).
         connect(shown, &ORVMPopover::willClose, popover, &QObject::deleteLater);
+        connect(shown, &ORVMPopover::willClose, configuration, &QObject::deleteLater);
     } else {
         popover->deleteLater();
+        configuration->deleteLater();
     }
 }
 
