@@ -460,9 +460,13 @@ TEST(OverviewSummaryChoicesPageTests, TheConfigurationPopoverShowsItsButtonsAfte
 
     // Cancel writes nothing.
     QPointer<ORVMPopoverViewController> popover = overview.page->summaryConfigurationPopover();
+    QPointer<ORVOverviewSummaryConfigurationViewController> closed = configuration;
     popover->selectLeftButton();
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(overview.storedArchive(), before);
+    EXPECT_FALSE(popover) << "the popover, its context and panes go when it has closed";
+    EXPECT_FALSE(closed);
     for (const auto* pane : overview.fakes.panes())
         EXPECT_EQ(pane ? pane->commits : 0, 0);
 
@@ -518,6 +522,46 @@ TEST(OverviewSummaryChoicesPageTests, SaveStoresTheShownPanesAndARefusalStoresNo
               ORVCAccountingReportIDSet(QSet<QString>{"spending-destination-chosen"}));
     EXPECT_EQ(stored->data().value(QStringLiteral("spendingSourceAccountConfiguration")).toByteArray(), spendingBefore);
     EXPECT_EQ(panes.at(1) ? panes.at(1)->commits : 0, 0);
+}
+
+TEST(OverviewSummaryChoicesPageTests, TheScreensChartsAreUnwiredWhenTheyGoAndAPrintCopyIsNeverHeld)
+{
+    ChoicesWindow overview;
+    ASSERT_TRUE(overview.show());
+    const auto placeholder = [&](const QString& id) {
+        return dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(overview.page->rootPrimitive()->primitiveWithIdentifier(id));
+    };
+    auto* bars = placeholder(ORVOverviewSummaryNetWorthChartIdentifier);
+    auto* budget = placeholder(ORVOverviewSummaryBudgetGraphIdentifier);
+    ASSERT_TRUE(bars && budget);
+    QPointer<ORVBarChartView> shown = overview.page->barChartView();
+    ASSERT_TRUE(shown && shown == bars->view());
+    EXPECT_TRUE(overview.page->budgetLineGraphView() && overview.page->budgetLineGraphView() == budget->view());
+    EXPECT_EQ(overview.page->budgetLineGraphView()->displayMode(), 1);
+    EXPECT_TRUE(shown->limitDynamicBarWidthResizing());
+    EXPECT_FALSE(overview.page->incomeSpendingChartView()->drawYAxis());
+
+    // A print copy's placeholder gets a chart of its own, wired but not held.
+    ORVMLayoutPlaceholderPrimitive printed;
+    printed.setIdentifier(ORVOverviewSummaryNetWorthChartIdentifier);
+    overview.page->configureChartPlaceholder(printed, 1);
+    auto* copy = qobject_cast<ORVBarChartView*>(printed.view());
+    ASSERT_TRUE(copy && copy != shown);
+    EXPECT_EQ(copy->identifier(), ORVOverviewSummaryNetWorthChartIdentifier);
+    EXPECT_EQ(copy->dataSource(), shown->dataSource());
+    EXPECT_EQ(overview.page->barChartView(), shown.data());
+    // Unwiring the screen leaves the print copy alone, and the other way round.
+    overview.page->deconfigureChartPlaceholder(*bars, 0);
+    EXPECT_FALSE(overview.page->barChartView());
+    EXPECT_FALSE(shown->dataSource());
+    EXPECT_TRUE(copy->dataSource());
+    overview.page->deconfigureChartPlaceholder(printed, 1);
+    EXPECT_FALSE(copy->dataSource());
+    EXPECT_FALSE(copy->delegate());
+    // Shown again: the same chart wired again.
+    overview.page->configureChartPlaceholder(*bars, 0);
+    EXPECT_EQ(overview.page->barChartView(), shown.data());
+    EXPECT_TRUE(shown->dataSource());
 }
 
 // The print tree's charts: its own, answered by the page.

@@ -202,6 +202,8 @@ void ORVOverviewSummaryViewController::viewWillAppear()
         barItemsDidChange();
     }
     ORVLayoutViewController::viewWillAppear();
+    // Wired again after the page was away (the layout's first load wired them already).
+    chartPlaceholdersDo([this](ORVMLayoutPlaceholderPrimitive& placeholder) { configureChartPlaceholder(placeholder, 0); });
     setNeedsRefreshDataForViewIncludeChildren(false, true);
 }
 
@@ -708,6 +710,24 @@ void ORVOverviewSummaryViewController::deconfigureChartPlaceholder(ORVMLayoutPla
     }
 }
 
+void ORVOverviewSummaryViewController::chartPlaceholdersDo(const std::function<void(ORVMLayoutPlaceholderPrimitive&)>& action)
+{
+    const auto root = heldRootPrimitive();
+    if (!root)
+        return;
+    for (const QString& id : {ORVOverviewSummaryNetWorthChartIdentifier, ORVOverviewSummaryIncomeSpendingChartIdentifier,
+                              ORVOverviewSummaryBudgetGraphIdentifier})
+        if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(root->primitiveWithIdentifier(id)))
+            action(*placeholder);
+}
+
+void ORVOverviewSummaryViewController::viewDidDisappear()
+{
+    ORVLayoutViewController::viewDidDisappear();
+    // The screen's charts ask nothing while the page is away.
+    chartPlaceholdersDo([this](ORVMLayoutPlaceholderPrimitive& placeholder) { deconfigureChartPlaceholder(placeholder, 0); });
+}
+
 void ORVOverviewSummaryViewController::redisplay(QWidget* chart)
 {
     if (chart)
@@ -933,10 +953,13 @@ void ORVOverviewSummaryViewController::configureSummary(QWidget* anchor)
     // Below the bar's button.
     if (ORVMPopover* shown = popover->presentRelativeToRect(rect, host, Qt::BottomEdge)) {
         shown->setBehavior(ORVMPopover::Behavior::SemiTransient);
-        // The popover's context and panes go with it.
+        // The popover's controllers, its context and panes go with it (the popover controller lets its
+        // content controller go, so both are deleted).
         connect(shown, &ORVMPopover::willClose, popover, &QObject::deleteLater);
+        connect(shown, &ORVMPopover::willClose, configuration, &QObject::deleteLater);
     } else {
         popover->deleteLater();
+        configuration->deleteLater();
     }
 }
 

@@ -186,6 +186,7 @@ signals:
 
 protected:
     void viewWillAppear() override;
+    void viewDidDisappear() override;
 
 private:
     // Tells the layout that the keys changed (with the values derived from them), and renews the
@@ -197,6 +198,7 @@ private:
     void addActions();
     void addChartViews(const std::optional<PrimitiveTable>& primitives, qint64 environment);
     void redisplay(QWidget* chart);
+    void chartPlaceholdersDo(const std::function<void(ORVMLayoutPlaceholderPrimitive&)>& action);
     QPointer<ORVMPopover>& periodPopoverField(Period period);
     ORVMPopover* showPicker(const QStringList& titles, const QString& title, QWidget* anchor, std::function<void(qint64)> chosen);
     void storeChoice(const std::function<bool(orv::Error*)>& write);

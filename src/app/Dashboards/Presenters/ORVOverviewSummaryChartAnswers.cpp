@@ -20,8 +20,8 @@ QString chartAnswersText(const char* text)
     return QCoreApplication::translate("ORVOverviewSummaryChartAnswers", text);
 }
 
-// The process's formatters: the two month-label formatters and the tooltips' interval formatter,
-// made once; the weekday formatter on first use (all on the main thread).
+// The process's five formatters: the two month-label formatters and the two tooltips' interval
+// formatters, made once; the weekday formatter on first use (all on the main thread).
 const ORVFDateFormatter& netWorthMonthFormatter()
 {
     static const ORVFDateFormatter formatter = [] {
@@ -42,17 +42,22 @@ const ORVFDateFormatter& incomeSpendingMonthFormatter()
     return formatter;
 }
 
-const ORVFDateIntervalFormatter& tooltipIntervalFormatter()
+ORVFDateIntervalFormatter makeTooltipIntervalFormatter()
 {
-    static const ORVFDateIntervalFormatter formatter = [] {
-        ORVFDateIntervalFormatter made;
-        made.setDateStyle(orv::DateFormatter::Style::Short);
-        made.setTimeStyle(orv::DateFormatter::Style::None);
-        made.setUseCompactFormat(true);
-        made.setIncludeEndDateInRange(false);
-        return made;
-    }();
-    return formatter;
+    ORVFDateIntervalFormatter made;
+    made.setDateStyle(orv::DateFormatter::Style::Short);
+    made.setTimeStyle(orv::DateFormatter::Style::None);
+    made.setUseCompactFormat(true);
+    made.setIncludeEndDateInRange(false);
+    return made;
+}
+
+// One for each bar chart's tooltips.
+const ORVFDateIntervalFormatter& tooltipIntervalFormatter(BarChart chart)
+{
+    static const ORVFDateIntervalFormatter netWorth = makeTooltipIntervalFormatter();
+    static const ORVFDateIntervalFormatter incomeSpending = makeTooltipIntervalFormatter();
+    return chart == BarChart::NetWorth ? netWorth : incomeSpending;
 }
 
 const ORVFDateFormatter& weekdayLetterFormatter()
@@ -223,7 +228,7 @@ QString xAxisLabelForBarGroup(const Inputs& inputs, BarChart chart, qint64 group
 
 QString tooltipForBarGroup(const Inputs& inputs, BarChart chart, qint64 group)
 {
-    const ORVFDateIntervalFormatter& period = tooltipIntervalFormatter();
+    const ORVFDateIntervalFormatter& period = tooltipIntervalFormatter(chart);
     if (chart == BarChart::NetWorth) {
         const auto bar = netWorthBar(inputs, group);
         if (!bar)
