@@ -1,6 +1,7 @@
 #include "Schedules/ORVSchedulesModule.h"
 
 #include "Schedules/Public/ORVUpcomingRemindersOperation.h"
+#include "Schedules/Reminders/ORVRemindersAssistant.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
@@ -12,4 +13,5 @@ void ORVSchedulesModule::registerModule(ORVApplicationEnvironment& environment)
         operation->setClock([clockSource] { return clockSource.now(); });
         return operation;
     });
+    orvRegisterRemindersAssistant(environment);
 }

@@ -7,6 +7,7 @@ class ORVApplicationEnvironment;
 class ORVSchedulesModule {
 public:
     // Sets the environment's maker of the upcoming reminders count: an
-    // `ORVUpcomingRemindersOperation` whose "now" is the environment's clock as set when registering.
+    // `ORVUpcomingRemindersOperation` whose "now" is the environment's clock as set when registering;
+    // registers the reminders assistant's steps on the same clock.
     static void registerModule(ORVApplicationEnvironment& environment);
 };
