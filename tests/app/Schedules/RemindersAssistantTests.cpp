@@ -12,8 +12,12 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
+#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QDateTime>
 #include <QScrollArea>
@@ -81,6 +85,14 @@ TEST_F(RemindersAssistantTests, TheFetchFilesEveryDueReminderInItsSection)
     EXPECT_FALSE(checking->isEditingLineItems());
     EXPECT_FALSE(context->primaryAccountForId(mortgageID)->isEditingLineItems());
     EXPECT_TRUE(storedReminderTransactions().isEmpty()) << "the fetch commits nothing";
+
+    // Rent's schedule was made by the model and never stored its reminder flag: it counts as on.
+    const auto rentEvent = data()->scheduledEventForLineItem(rows({QStringLiteral("Rent 6/1/2026")}).value(0));
+    ASSERT_TRUE(rentEvent);
+    const auto schedule = templateContextExtension(*context)->scheduledTemplateSelectorForId(rentEvent->scheduleID());
+    ASSERT_TRUE(schedule);
+    EXPECT_FALSE(schedule->valueForKey(QStringLiteral("pHasReminderNotification")).isValid()
+                 && !schedule->valueForKey(QStringLiteral("pHasReminderNotification")).isNull());
 }
 
 // Posts and skips the rows, then Done: what the store holds then, and where Rent and Phone stand.
