@@ -132,6 +132,20 @@ TEST_F(RemindersAssistantTests, DoneKeepsThePostedTransactionAndMovesPostedAndSk
                                    {QStringLiteral("Rent 6/1/2026 -1200")},
                                    day(2026, 7, 1),
                                    day(2026, 6, 20)});
+    // The document's own context, which its windows read, hears of the posted transaction.
+    const auto main = document.accountingContext();
+    const auto postedInDocument = [&] {
+        qsizetype found = 0;
+        main->performBlockAndWait([&] {
+            orv::FetchRequest request(ORVCAccountingTransaction::EntityName);
+            for (const auto& object : main->managedObjectContext()->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>()))
+                if (const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object))
+                    found +=
+                        transaction->title() == QStringLiteral("Rent") && !bookTransactionIDs.contains(transaction->uniqueID()) ? 1 : 0;
+        });
+        return found;
+    };
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return postedInDocument() == 1; })) << postedInDocument();
 }
 
 TEST_F(RemindersAssistantTests, DoneWithEverythingSkippedStoresNoTransactionButMovesEveryScheduleOn)
