@@ -1,5 +1,6 @@
 #pragma once
-// The action names of the schedules' views.
+// The action names of the schedules: the views' actions and the actions the assistants' steps
+// answer (named by the buttons of their screens and the "action" of their states files).
 #include "Shell/ORVShellActions.h"
 
 #include <QString>
@@ -26,4 +27,12 @@ inline const QString showImportRuleTemplates = QStringLiteral("showImportRuleTem
 inline const QString showScheduledTransactionTemplates = QStringLiteral("showScheduledTransactionTemplates:");
 inline const QString insertNewTransactionTemplate = QStringLiteral("insertNewTransactionTemplate:");
 inline const QString& findInSelection = ORVShellActions::findInSelection;
+
+// ---- The reminders assistant (confirm-reminders.states, confirm-reminders.screens) ----
+inline const QString runFetchScheduledTransactions = QStringLiteral("runFetchScheduledTransactions:");
+inline const QString postTransaction = QStringLiteral("postTransaction:");
+inline const QString skipTransaction = QStringLiteral("skipTransaction:");
+inline const QString printCheckForTranscation = QStringLiteral("printCheckForTranscation:");
+inline const QString billPayTransaction = QStringLiteral("billPayTransaction:");
+inline const QString performDone = QStringLiteral("performDone:");
 } // namespace ORVSchedulesActions

@@ -4,6 +4,7 @@
 #include "Schedules/Templates/ORVTransactionTemplateSettingsPresenterFactory.h"
 #include "Schedules/Templates/ORVTransactionTemplateSettingsViewController.h"
 #include "Schedules/Templates/ORVTransactionTemplateTableBuilder.h"
+#include "Schedules/Reminders/ORVRemindersAssistant.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
@@ -22,4 +23,5 @@ void ORVSchedulesModule::registerModule(ORVApplicationEnvironment& environment)
                                                      [] { return std::make_unique<ORVTransactionTemplateTableBuilder>(); });
     ORVTransactionTemplateSettingsViewController::setEnvironment(environment);
     ORVTransactionTemplateSettingsPresenterFactory::registerPresenterFactory();
+    orvRegisterRemindersAssistant(environment);
 }

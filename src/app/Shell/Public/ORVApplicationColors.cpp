@@ -22,6 +22,10 @@ const ApplicationColorsEntry ApplicationColorsTable[] = {
     {&ORVApplicationColors::comparisonBackground, qRgb(0xee, 0xf3, 0xfa), qRgb(0x2b, 0x33, 0x3d)},
     {&ORVApplicationColors::assistantButtonStartGradient, qRgb(0xfb, 0xfb, 0xfc), qRgb(0x56, 0x56, 0x5a)},
     {&ORVApplicationColors::assistantButtonEndGradient, qRgb(0xd3, 0xd7, 0xde), qRgb(0x2e, 0x2e, 0x31)},
+    // Reminders' section bands: pale fills under dark header text, deep ones under light text.
+    {&ORVApplicationColors::overdueSectionHeader, qRgb(0xf6, 0xd5, 0xd3), qRgb(0x5a, 0x2a, 0x28)},
+    {&ORVApplicationColors::upcomingSectionHeader, qRgb(0xfc, 0xe9, 0xc0), qRgb(0x5a, 0x46, 0x20)},
+    {&ORVApplicationColors::laterSectionHeader, qRgb(0xd8, 0xe6, 0xf5), qRgb(0x24, 0x38, 0x4f)},
 };
 
 } // namespace

@@ -12,6 +12,10 @@ inline const QString negativeValue = QStringLiteral("negative-value-color");
 inline const QString comparisonBackground = QStringLiteral("comparison-background-color");
 inline const QString assistantButtonStartGradient = QStringLiteral("assistant-button-start-gradient-color");
 inline const QString assistantButtonEndGradient = QStringLiteral("assistant-button-end-gradient-color");
+// The section header bands of the reminders assistant's confirm screen.
+inline const QString overdueSectionHeader = QStringLiteral("overdue-section-header");
+inline const QString upcomingSectionHeader = QStringLiteral("upcoming-section-header");
+inline const QString laterSectionHeader = QStringLiteral("later-section-header");
 
 // Whether the palette is a dark one (its window colour is dark).
 bool isDarkAppearance(const QPalette& palette);

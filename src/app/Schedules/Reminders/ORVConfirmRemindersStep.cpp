@@ -1,0 +1,501 @@
+#include "Schedules/Reminders/ORVConfirmRemindersStep.h"
+
+#include "ImportExport/Public/ORVCheckPrintingController.h"
+#include "Schedules/ORVSchedulesActions.h"
+#include "Schedules/Public/ORVRemindersAssistantSessionData.h"
+#include "Schedules/Reminders/ORVRemindersTransitions.h"
+#include "Shell/Public/ORVApplication.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
+#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
+#include "Foundation/Diagnostics/ORVFLog.h"
+#include "Foundation/Process/ORVFProcess.h"
+#include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
+#include "Layout/Styles/ORVCLayoutXMLMutableStyle.h"
+#include "Layout/Xml/ORVCLayoutXMLBuilder.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QPushButton>
+
+namespace {
+
+ORVConfirmRemindersStep::PaymentSessionMaker& confirmRemindersPaymentMaker()
+{
+    static ORVConfirmRemindersStep::PaymentSessionMaker maker;
+    return maker;
+}
+
+ORVConfirmRemindersStep::TransactionDeleter& confirmRemindersDeleter()
+{
+    static ORVConfirmRemindersStep::TransactionDeleter deleter;
+    return deleter;
+}
+
+QString confirmRemindersLayoutPath()
+{
+    const QString path = ORVLineItemTablePrimitive::resourcePathForName(ORVConfirmRemindersStep::tableLayoutName);
+    if (!path.isEmpty())
+        return path;
+    const QString bundled = QStringLiteral(":/Tallora/Layouts/%1.layout").arg(ORVConfirmRemindersStep::tableLayoutName);
+    return QFile::exists(bundled) ? bundled : QString();
+}
+
+// Each account of the line items once, in order.
+QList<std::shared_ptr<ORVCAccountingPrimaryAccount>>
+confirmRemindersAccounts(const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems)
+{
+    QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> accounts;
+    for (const auto& lineItem : lineItems) {
+        const auto account = lineItem ? std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(lineItem->account()) : nullptr;
+        if (account && !accounts.contains(account))
+            accounts.append(account);
+    }
+    return accounts;
+}
+
+} // namespace
+
+ORVConfirmRemindersStep::ORVConfirmRemindersStep(const QVariantMap& params) : ORVMAssistantStep(params)
+{
+    addAction(ORVSchedulesActions::postTransaction, [this](const ORVMCommand&) { postTransaction(); });
+    addAction(ORVSchedulesActions::skipTransaction, [this](const ORVMCommand&) { skipTransaction(); });
+    addAction(ORVSchedulesActions::printCheckForTranscation, [this](const ORVMCommand&) { printCheckForTranscation(); });
+    addAction(ORVSchedulesActions::billPayTransaction, [this](const ORVMCommand&) { billPayTransaction(); });
+    addAction(ORVSchedulesActions::performDone, [this](const ORVMCommand&) { performDone(); });
+}
+
+ORVConfirmRemindersStep::~ORVConfirmRemindersStep()
+{
+    if (m_lineItemPrimitive)
+        m_lineItemPrimitive->setDataSource(nullptr);
+}
+
+void ORVConfirmRemindersStep::setPaymentSessionMaker(PaymentSessionMaker maker)
+{
+    confirmRemindersPaymentMaker() = std::move(maker);
+}
+
+bool ORVConfirmRemindersStep::hasPaymentSessionMaker()
+{
+    return static_cast<bool>(confirmRemindersPaymentMaker());
+}
+
+void ORVConfirmRemindersStep::setTransactionDeleter(TransactionDeleter deleter)
+{
+    confirmRemindersDeleter() = std::move(deleter);
+}
+
+// ---- Screen ----
+
+void ORVConfirmRemindersStep::didLoadScreen()
+{
+    ORVMAssistantStep::didLoadScreen();
+    ORVMLayoutRootView* root = primitiveRootView();
+    const QString path = confirmRemindersLayoutPath();
+    if (root && !path.isEmpty()) {
+        ORVCLayoutXMLBuilder builder;
+        orv::Error error;
+        const auto primitives = builder.parseContentsOfFile(path, &error);
+        const auto table = primitives
+            ? std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(orv::objectFromVariant(primitives->value(tablePrimitiveIdentifier)))
+            : nullptr;
+        if (table) {
+            table->setSortDescriptors(ORVLineItemTableSorting::dateSortDescriptors(true));
+            m_tableRoot = table;
+            root->setPrimitiveOwner(shared_from_this());
+            root->setRootPrimitive(table);
+            fillFloatingColumnHeader(*table, root->palette().color(QPalette::Base));
+            updateSnapshotLines();
+        } else {
+            ORVFLog(QStringLiteral("The reminders table could not be read: %1"), error.debugDescription());
+        }
+    }
+    // Return does not finish the assistant.
+    if (ORVMAssistantScreen* shown = hasScreen() ? screen() : nullptr)
+        for (QPushButton* button : shown->buttons())
+            if (button->property("orvmButtonAction").toString() == ORVSchedulesActions::performDone) {
+                button->setDefault(false);
+                button->setAutoDefault(false);
+                button->setShortcut(QKeySequence());
+            }
+    updateScreen();
+}
+
+void ORVConfirmRemindersStep::fillFloatingColumnHeader(ORVLineItemTablePrimitive& table, const QColor& color)
+{
+    // The whole screen scrolls, and the column header floats over the rows it passes: without a
+    // fill of its own the rows showed through its titles.
+    table.loadPrimitivesIfNeeded();
+    const auto header = std::dynamic_pointer_cast<ORVMLayoutPanelPrimitive>(table.headerPrimitive());
+    if (!header)
+        return;
+    const auto style = ORVCLayoutXMLMutableStyle::layoutStyle();
+    style->setFillColor(color);
+    header->applyLayoutStyle(style);
+}
+
+void ORVConfirmRemindersStep::willUnloadScreen()
+{
+    if (ORVMLayoutRootView* root = primitiveRootView()) {
+        root->setPrimitiveOwner(nullptr);
+        root->setRootPrimitive(nullptr);
+    }
+    m_tableRoot.reset();
+    ORVMAssistantStep::willUnloadScreen();
+}
+
+void ORVConfirmRemindersStep::updateScreen()
+{
+    ORVMAssistantStep::updateScreen();
+    if (ORVMAssistantScreen* shown = hasScreen() ? screen() : nullptr)
+        for (QPushButton* button : shown->buttons())
+            if (button->property("orvmButtonAction").toString() == ORVSchedulesActions::billPayTransaction)
+                button->setEnabled(hasPaymentSessionMaker());
+}
+
+void ORVConfirmRemindersStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive);
+    if (!table)
+        return;
+    const std::shared_ptr<ORVLineItemTablePrimitiveDataSource> source(sharedStep(),
+                                                                      static_cast<ORVLineItemTablePrimitiveDataSource*>(this));
+    if (environment == 1) {
+        table->setDataSource(source);
+    } else if (!m_lineItemPrimitive) {
+        m_lineItemPrimitive = std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(table->shared_from_this());
+        m_lineItemPrimitive->setDataSource(source);
+    }
+}
+
+void ORVConfirmRemindersStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive);
+    if (!table)
+        return;
+    if (environment == 1) {
+        if (table->dataSource() == static_cast<ORVLineItemTablePrimitiveDataSource*>(this))
+            table->setDataSource(nullptr);
+    } else if (m_lineItemPrimitive.get() == table) {
+        m_lineItemPrimitive->setDataSource(nullptr);
+        m_lineItemPrimitive.reset();
+    }
+}
+
+// ---- Helpers ----
+
+std::shared_ptr<ORVCAccountingContext> ORVConfirmRemindersStep::sessionContext() const
+{
+    const auto session = this->session();
+    return session ? orvSessionAccountingContext(*session) : nullptr;
+}
+
+std::shared_ptr<ORVRemindersAssistantSessionData> ORVConfirmRemindersStep::remindersData() const
+{
+    const auto session = this->session();
+    return session ? orvSessionRemindersAssistantSessionData(*session) : nullptr;
+}
+
+QWidget* ORVConfirmRemindersStep::stepWindow() const
+{
+    if (ORVMAssistantWindowController* controller = windowController())
+        return controller->window();
+    return mainView() ? mainView()->window() : nullptr;
+}
+
+void ORVConfirmRemindersStep::presentError(const orv::Error& error)
+{
+    if (ORVMAssistantWindowController* controller = windowController())
+        controller->displayError(ORVDocumentAccess::worded(error), {});
+}
+
+std::optional<ORVLineItemTableLineItems> ORVConfirmRemindersStep::selectionOrBeep()
+{
+    const ORVLineItemTableLineItems selected = m_lineItemPrimitive ? m_lineItemPrimitive->selectedLineItems() : ORVLineItemTableLineItems();
+    if (selected.isEmpty() || !remindersData() || !sessionContext()) {
+        ORVMBeep();
+        return std::nullopt;
+    }
+    return selected;
+}
+
+bool ORVConfirmRemindersStep::processEventOfLineItem(const LineItemRef& lineItem)
+{
+    const auto data = remindersData();
+    const auto context = sessionContext();
+    const std::optional<ORVCAccountingScheduledEvent> event = data ? data->scheduledEventForLineItem(lineItem) : std::nullopt;
+    const auto extension = context ? templateContextExtension(*context) : nullptr;
+    const auto schedule = event && extension ? extension->scheduledTemplateSelectorForId(event->scheduleID()) : nullptr;
+    const auto recurring = schedule ? schedule->recurringTransaction() : nullptr;
+    if (!recurring)
+        return true; // the schedule is gone: nothing to move on
+    orv::Error error;
+    if (ORVCAccountingRecurringEvents(recurring).processScheduledEvent(*event, &error))
+        return true;
+    presentError(error);
+    return false;
+}
+
+void ORVConfirmRemindersStep::reloadAllSections()
+{
+    const auto data = remindersData();
+    const auto context = sessionContext();
+    if (data && context) {
+        // A nested session may have deleted line items: they leave the sections and the clean-up list.
+        QList<LineItemRef> known = data->cleanupLineItems();
+        known.append(data->lineItemsInSections());
+        for (const LineItemRef& lineItem : std::as_const(known))
+            if (lineItem && !lineItemForId(*context, lineItem->uniqueID()))
+                data->forgetLineItem(lineItem);
+    }
+    if (m_lineItemPrimitive)
+        m_lineItemPrimitive->reloadAllSections();
+    updateSnapshotLines();
+}
+
+void ORVConfirmRemindersStep::updateSnapshotLines()
+{
+    // The review switch's dump: the rows are drawn by the layout, not by label widgets.
+    const auto data = remindersData();
+    if (!data || !mainView())
+        return;
+    QStringList lines;
+    for (const auto& container : data->lineItemContainers()) {
+        lines << QStringLiteral("section: %1").arg(container->title());
+        for (const LineItemRef& lineItem : container->lineItems()) {
+            const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+            if (!transaction)
+                continue;
+            const QString date =
+                transaction->date() ? QLocale().toString(transaction->date()->toQDateTime().date(), QLocale::ShortFormat) : QString();
+            lines << QStringLiteral("row: %1 %2 %3").arg(date, transaction->title(), lineItem->accountAmount().toString());
+        }
+    }
+    mainView()->setProperty(ORVWindowSnapshotLinesProperty, lines);
+}
+
+void ORVConfirmRemindersStep::reloadAndClearSelection()
+{
+    reloadAllSections();
+    if (m_lineItemPrimitive)
+        m_lineItemPrimitive->selectLineItems({}, false);
+}
+
+void ORVConfirmRemindersStep::markPosted(const ORVLineItemTableLineItems& lineItems)
+{
+    const auto data = remindersData();
+    for (const LineItemRef& lineItem : lineItems) {
+        if (!processEventOfLineItem(lineItem))
+            break;
+        data->processPostedLineItem(lineItem);
+    }
+}
+
+// ---- Actions ----
+
+void ORVConfirmRemindersStep::postTransaction()
+{
+    const auto selected = selectionOrBeep();
+    if (!selected)
+        return;
+    markPosted(*selected);
+    reloadAndClearSelection();
+}
+
+void ORVConfirmRemindersStep::skipTransaction()
+{
+    const auto selected = selectionOrBeep();
+    if (!selected)
+        return;
+    const auto data = remindersData();
+    for (const LineItemRef& lineItem : *selected) {
+        if (!processEventOfLineItem(lineItem))
+            break;
+        data->processSkippedLineItem(lineItem);
+    }
+    reloadAndClearSelection();
+}
+
+void ORVConfirmRemindersStep::printCheckForTranscation()
+{
+    const auto selected = selectionOrBeep();
+    if (!selected)
+        return;
+    QStringList ids;
+    for (const LineItemRef& lineItem : *selected)
+        ids.append(lineItem->uniqueID());
+    const auto context = sessionContext();
+    ORVCheckPrintingController* controller = ORVCheckPrintingController::makeForCommand();
+    const QPointer<ORVConfirmRemindersStep> self(this);
+    controller->printLineItemIDs(ids, context, stepWindow(), [self, context](bool contextWritten) {
+        if (!contextWritten || !self)
+            return;
+        // A first-time setup staged the check settings in the session's context: only they are
+        // saved, the provisional transactions stay uncommitted so that Cancel still drops them.
+        orv::Error error;
+        if (!context->commitStoreAttributes(&error))
+            self->presentError(error);
+    });
+}
+
+void ORVConfirmRemindersStep::billPayTransaction()
+{
+    const auto selected = selectionOrBeep();
+    if (!selected)
+        return;
+    const auto& maker = confirmRemindersPaymentMaker();
+    const auto session = this->session();
+    const ORVMAssistantSessionPtr payment = maker && session ? maker(orvSessionDocument(*session), *selected) : nullptr;
+    if (!payment) {
+        ORVMBeep();
+        return;
+    }
+    m_paymentWindow = std::make_unique<ORVMAssistantWindowController>(payment);
+    const QPointer<ORVConfirmRemindersStep> self(this);
+    const ORVLineItemTableLineItems lineItems = *selected;
+    m_paymentWindow->beginSheetForWindow(stepWindow(), [self, payment, lineItems](int) {
+        if (!self)
+            return;
+        // Exactly the line items the payment session holds a pending payment for are posted.
+        const QVariantMap pending = payment->data().value(pendingPaymentIdsForLineItemsKey).toMap();
+        ORVLineItemTableLineItems paid;
+        for (const LineItemRef& lineItem : lineItems)
+            if (lineItem && pending.contains(lineItem->uniqueID()))
+                paid.append(lineItem);
+        self->markPosted(paid);
+        self->reloadAndClearSelection();
+        if (self->m_paymentWindow)
+            self->m_paymentWindow.release()->deleteLater();
+    });
+}
+
+bool ORVConfirmRemindersStep::deleteProvisionalTransactions(orv::Error* error)
+{
+    const auto data = remindersData();
+    const auto context = sessionContext();
+    const auto& deleter = confirmRemindersDeleter();
+    for (const LineItemRef& lineItem : data->cleanupLineItems()) {
+        // The transaction recorded when it was made: the line item may have left it meanwhile.
+        const TransactionRef transaction = data->provisionalTransactionForLineItem(lineItem);
+        if (!transaction || transaction->isDeleted() || !transaction->managedObjectContext())
+            continue;
+        const bool deleted = deleter ? deleter(*context, transaction, error) : deleteTransaction(*context, transaction, error);
+        if (!deleted)
+            return false;
+    }
+    return true;
+}
+
+void ORVConfirmRemindersStep::performDone()
+{
+    const auto data = remindersData();
+    const auto context = sessionContext();
+    const auto session = this->session();
+    if (!data || !context || !session)
+        return;
+    const auto cleanupAccounts = confirmRemindersAccounts(data->cleanupLineItems());
+    for (const auto& account : cleanupAccounts)
+        account->beginEditingLineItems();
+    orv::Error error;
+    const bool deleted = deleteProvisionalTransactions(&error);
+    for (const auto& account : cleanupAccounts)
+        account->endEditingLineItems();
+    if (!deleted) {
+        presentError(error);
+        return;
+    }
+    // One cycle for each account posted into: its ordered line items are announced and its pending
+    // balances recalculated.
+    for (const auto& account : confirmRemindersAccounts(data->postedLineItems())) {
+        account->beginEditingLineItems();
+        account->endEditingLineItems();
+    }
+    if (!context->commitChanges(&error)) {
+        presentError(error);
+        return;
+    }
+    session->process()->advanceWithTransition(ORVRemindersTransitions::done);
+}
+
+// ---- Data source ----
+
+qint64 ORVConfirmRemindersStep::numberOfSectionsForLineItemTablePrimitive(ORVLineItemTablePrimitive*)
+{
+    const auto data = remindersData();
+    return data ? data->lineItemContainers().size() : 0;
+}
+
+qint64 ORVConfirmRemindersStep::lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive*, qint64 section)
+{
+    const auto data = remindersData();
+    if (!data || section < 0 || section >= data->lineItemContainers().size())
+        return 0;
+    return data->lineItemContainers().at(section)->lineItems().size();
+}
+
+std::optional<ORVLineItemTableLineItems> ORVConfirmRemindersStep::lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*,
+                                                                                                            qint64 section)
+{
+    const auto data = remindersData();
+    if (!data || section < 0 || section >= data->lineItemContainers().size())
+        return ORVLineItemTableLineItems();
+    return data->lineItemContainers().at(section)->lineItems();
+}
+
+ORVConfirmRemindersStep::LineItemRef ORVConfirmRemindersStep::lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive*,
+                                                                                                          const QString& lineItemID)
+{
+    const auto context = sessionContext();
+    return context ? lineItemForId(*context, lineItemID) : nullptr;
+}
+
+QVariant ORVConfirmRemindersStep::lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*, qint64 section)
+{
+    const auto data = remindersData();
+    if (!data || section < 0 || section >= data->lineItemContainers().size())
+        return {};
+    return orv::variantFromObject(data->lineItemContainers().at(section));
+}
+
+std::shared_ptr<ORVCAccountingContext>
+ORVConfirmRemindersStep::lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive*,
+                                                                                   const ORVLineItemTableLineItems&)
+{
+    const auto context = sessionContext();
+    return context ? context->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue) : nullptr;
+}
+
+void ORVConfirmRemindersStep::lineItemTablePrimitiveFinshedEdtingWithAccountingContext(
+    ORVLineItemTablePrimitive*, const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
+    const ORVLineItemTableCompletion& completion)
+{
+    if (!commit || !context) {
+        if (completion)
+            completion(true);
+        return;
+    }
+    const QPointer<ORVConfirmRemindersStep> self(this);
+    context->commitChangesAndContinue([self, completion](bool success, const orv::Error& error) {
+        if (self) {
+            if (success)
+                self->reloadAllSections();
+            else
+                self->presentError(error);
+        }
+        if (completion)
+            completion(success);
+    });
+}

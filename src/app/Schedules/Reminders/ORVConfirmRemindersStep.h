@@ -1,0 +1,102 @@
+#pragma once
+// The confirm screen of the reminders assistant: the provisional transactions the fetch made, in a
+// register table ("confirm-reminders-line-item-table", in the reminder style, oldest first) with
+// the sections Overdue, Upcoming and Later. The user selects rows and posts them, skips them,
+// prints checks for them or pays them online (once a payment assistant is offered), may edit a row
+// in place first, and finishes with Done: every provisional transaction not posted is deleted and
+// the session's context is committed to the document's store. Cancel drops the session's context
+// with everything in it. The step is the table's data source, over the session's reminders data.
+// Main thread only.
+#include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+#include "TransactionEntry/Public/ORVLineItemTablePrimitiveDataSource.h"
+
+#include "MacOSSupport/Assistants/ORVMAssistantStep.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class ORVCAccountingContext;
+class ORVCAccountingTransaction;
+class ORVDocument;
+class ORVMAssistantWindowController;
+class ORVRemindersAssistantSessionData;
+
+class ORVConfirmRemindersStep : public ORVMAssistantStep, public ORVLineItemTablePrimitiveDataSource {
+    Q_OBJECT
+public:
+    using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
+    using TransactionRef = std::shared_ptr<ORVCAccountingTransaction>;
+    // The bill-payment assistant for line items of the document; none while no payment assistant is
+    // offered (Pay Online is off then). Its session lists the payments it scheduled under
+    // "pendingPaymentIdsForLineItems" (line item id to payment id).
+    using PaymentSessionMaker = std::function<ORVMAssistantSessionPtr(ORVDocument* document, const ORVLineItemTableLineItems& lineItems)>;
+    // Deletes one provisional transaction at Done (tests make it fail).
+    using TransactionDeleter = std::function<bool(ORVCAccountingContext& context, const TransactionRef& transaction, orv::Error* error)>;
+
+    static inline const QString tableLayoutName = QStringLiteral("confirm-reminders-line-item-table");
+    static inline const QString tablePrimitiveIdentifier = QStringLiteral("line-item-table");
+    static inline const QString pendingPaymentIdsForLineItemsKey = QStringLiteral("pendingPaymentIdsForLineItems");
+
+    explicit ORVConfirmRemindersStep(const QVariantMap& params);
+    ~ORVConfirmRemindersStep() override;
+    QString className() const override { return QStringLiteral("ORVConfirmRemindersStep"); }
+
+    static void setPaymentSessionMaker(PaymentSessionMaker maker);
+    static bool hasPaymentSessionMaker();
+    static void setTransactionDeleter(TransactionDeleter deleter);
+
+    // ---- Screen ----
+    void didLoadScreen() override;
+    void willUnloadScreen() override;
+    void updateScreen() override;
+    bool shouldAdvanceOnSessionResume() override { return true; }
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    const ORVLineItemTablePrimitivePtr& lineItemPrimitive() const { return m_lineItemPrimitive; }
+
+    // ---- Actions (each on the selected rows; with none it beeps) ----
+    void postTransaction();
+    void skipTransaction();
+    void printCheckForTranscation();
+    void billPayTransaction();
+    void performDone();
+
+    // Drops line items no longer in the session's context, then reloads every section.
+    void reloadAllSections();
+
+    // ---- Data source ----
+    qint64 numberOfSectionsForLineItemTablePrimitive(ORVLineItemTablePrimitive* table) override;
+    qint64 lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive* table, qint64 section) override;
+    std::optional<ORVLineItemTableLineItems> lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive* table,
+                                                                                       qint64 section) override;
+    LineItemRef lineItemTablePrimitiveLineItemForLineItemID(ORVLineItemTablePrimitive* table, const QString& lineItemID) override;
+    QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive* table, qint64 section) override;
+    std::optional<bool> lineItemTablePrimitiveShouldShowEmptySection(ORVLineItemTablePrimitive*, qint64) override { return true; }
+    std::shared_ptr<ORVCAccountingContext>
+    lineItemTablePrimitiveAccoutingContextForEditingLineItems(ORVLineItemTablePrimitive* table, const ORVLineItemTableLineItems&) override;
+    bool implementsFinishedEditing() const override { return true; }
+    void lineItemTablePrimitiveFinshedEdtingWithAccountingContext(ORVLineItemTablePrimitive* table,
+                                                                  const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
+                                                                  const ORVLineItemTableCompletion& completion) override;
+
+private:
+    std::shared_ptr<ORVCAccountingContext> sessionContext() const;
+    std::shared_ptr<ORVRemindersAssistantSessionData> remindersData() const;
+    // The selection, or none after a beep.
+    std::optional<ORVLineItemTableLineItems> selectionOrBeep();
+    // Moves the line item's schedule past its event (posted or skipped); false after showing why not.
+    bool processEventOfLineItem(const LineItemRef& lineItem);
+    void markPosted(const ORVLineItemTableLineItems& lineItems);
+    void reloadAndClearSelection();
+    void updateSnapshotLines();
+    void presentError(const orv::Error& error);
+    QWidget* stepWindow() const;
+    static void fillFloatingColumnHeader(ORVLineItemTablePrimitive& table, const QColor& color);
+    bool deleteProvisionalTransactions(orv::Error* error);
+
+    ORVLineItemTablePrimitivePtr m_lineItemPrimitive;
+    ORVCLayoutPrimitivePtr m_tableRoot;
+    std::unique_ptr<ORVMAssistantWindowController> m_paymentWindow;
+};
