@@ -5,6 +5,7 @@
 #include "app/Budgets/BudgetTestBook.h"
 
 #include "Budgets/Presenters/ORVBudgetSummaryResults.h"
+#include "Budgets/Presenters/ORVBudgetSummarySections.h"
 #include "Budgets/Public/ORVBudgetedCategoriesOperation.h"
 
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
@@ -220,6 +221,73 @@ TEST_F(BudgetSummaryResultsTests, ATotalThatCannotBeConvertedIsNone)
     ASSERT_TRUE(results->published());
     EXPECT_FALSE(results->published()->totalActualExpenses) << "never dollars and euros added as they stand";
     EXPECT_EQ(budgetResultsText(results->published()->totalBudgetedExpenses), "1780");
+}
+
+TEST_F(BudgetSummaryResultsTests, SectionsTotalsExpansionAndTheGoalsSentence)
+{
+    const auto results = collect(householdID);
+    ASSERT_TRUE(results->published());
+    ORVBudgetSummarySections sections;
+    sections.publish(*results->published(), QStringLiteral("month"));
+    EXPECT_TRUE(sections.grandTotalActualExpenses() && *sections.grandTotalActualExpenses() == dec("1582.50"));
+    EXPECT_TRUE(sections.budgetedMinusActualExpenses() && *sections.budgetedMinusActualExpenses() == dec("197.50"));
+    EXPECT_FALSE(sections.expenseIsOverBudget());
+    EXPECT_EQ(budgetResultsText(sections.actualIncomeMinusBudgeted()), "0");
+    EXPECT_TRUE(sections.incomeIsOverBudget()) << "income at its budget counts as reached";
+    EXPECT_FALSE(sections.showsTotal(ORVBudgetSummarySections::BudgetedIncome));
+    EXPECT_TRUE(sections.showsTotal(ORVBudgetSummarySections::BudgetedExpenses));
+
+    const auto& expenses = sections.topLevel(ORVBudgetSummarySections::BudgetedExpenses);
+    const auto named = [&](const char* name) {
+        for (const auto& row : results->published()->allRows)
+            if (row->name == QLatin1String(name))
+                return row;
+        return ORVBudgetDestinationAccountSummaryRef();
+    };
+    // A click on Home expands it alone.
+    ASSERT_TRUE(sections.toggleDisclosure(named("Home"), false));
+    EXPECT_EQ(budgetResultsNames(sections.visible(ORVBudgetSummarySections::BudgetedExpenses)),
+              "Dining, Gifts, Groceries, Home, Electricity@1, Rent");
+    QString homeID;
+    perform([&] { homeID = home->uniqueID(); });
+    EXPECT_EQ(sections.expandedAccountIDs(), QSet<QString>{homeID});
+    ASSERT_TRUE(sections.toggleDisclosure(named("Home"), false));
+    EXPECT_TRUE(sections.expandedAccountIDs().isEmpty());
+
+    // With Option on Dining every top-level row of the four sections expands, deeply.
+    ASSERT_TRUE(sections.toggleDisclosure(named("Dining"), true));
+    for (const auto& row : expenses)
+        EXPECT_TRUE(row->showChildren) << row->name.toStdString();
+    EXPECT_TRUE(named("Salary")->showChildren);
+    EXPECT_TRUE(named("Electricity")->showChildren) << "deeply";
+    EXPECT_FALSE(named("Uncategorized Expense")->showChildren) << "a row without an account id is not expanded";
+    // With Option on Electricity (a sub-category) only it and its descendants change.
+    ASSERT_TRUE(sections.toggleDisclosure(named("Electricity"), true));
+    EXPECT_FALSE(named("Electricity")->showChildren);
+    EXPECT_TRUE(named("Home")->showChildren);
+
+    // The expansion survives a refresh.
+    const QSet<QString> expanded = sections.expandedAccountIDs();
+    const auto again = collect(householdID);
+    ORVBudgetSummarySections refreshed;
+    refreshed.setExpandedAccountIDs(expanded);
+    refreshed.publish(*again->published(), QStringLiteral("month"));
+    EXPECT_EQ(budgetResultsNames(refreshed.visible(ORVBudgetSummarySections::BudgetedExpenses)),
+              "Dining, Gifts, Groceries, Home, Electricity@1, Rent");
+
+    // The goals' sentence of a budget with envelopes: what the goals still require.
+    const auto withEnvelopes = collect(envelopesID);
+    ORVBudgetSummarySections envelopeSections;
+    envelopeSections.publish(*withEnvelopes->published(), QStringLiteral("month"));
+    const auto sentence = envelopeSections.goalsSummaryDescription();
+    ASSERT_TRUE(sentence);
+    QStringList runs;
+    for (const auto& run : *sentence)
+        runs.append(run.text);
+    EXPECT_EQ(runs.join(QLatin1Char('|')).toStdString(), "Set aside |$50.00| this month");
+    const auto planned = envelopeSections.noEnvelopesGoalsSummaryDescription();
+    ASSERT_TRUE(planned);
+    EXPECT_EQ(planned->value(1).text.toStdString(), "$100.00") << "the goals' planned contributions";
 }
 
 } // namespace budgettest
