@@ -5,6 +5,8 @@
 // side), "scheduleRepeatDescription", "accountDescription", "defaultAccountName", "nextDateText",
 // "isSplit", "image" and, for an expanded split, "splitLines" (one text a line: account, memo,
 // budget amount). Read on the main thread, where the templates' context lives.
+#include "platform/Date.h"
+#include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"
 
 #include <QImage>

@@ -386,7 +386,7 @@ void ORVLineItemTablePrimitiveController::prefetchRowBandAround(const ORVCLayout
     m_prefetchedLineItems = std::move(members);
     m_prefetchedLineItems.insert(lineItem.get());
     m_prefetchedObjects = std::move(objects);
-    m_prefetchedObjects.append(lineItem);
+    m_prefetchedObjects.append(ORVLineItemTableRowReads::heldObject(lineItem));
 }
 
 QImage ORVLineItemTablePrimitiveController::attachmentThumbnailForRowObject(ORVLineItemTableRepresentedObject& rowObject)

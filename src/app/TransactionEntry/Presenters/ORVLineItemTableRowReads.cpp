@@ -97,6 +97,11 @@ QList<orv::ManagedObjectRef> readRowsTogether(const QList<LineItemRef>& candidat
     return objects;
 }
 
+orv::ManagedObjectRef heldObject(const LineItemRef& lineItem)
+{
+    return lineItem;
+}
+
 std::optional<EnteringRow> readEnteringRow(const LineItemRef& lineItem)
 {
     const auto transaction = lineItem ? lineItem->transaction() : nullptr;

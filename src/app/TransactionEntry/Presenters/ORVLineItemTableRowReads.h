@@ -38,6 +38,8 @@ bool isSplit(const LineItemRef& lineItem);
 // `members`. `sameContextAs`, when given, is the line item whose context the rows must share.
 QList<orv::ManagedObjectRef> readRowsTogether(const QList<LineItemRef>& candidates, QSet<const void*>* members,
                                               const LineItemRef& sameContextAs = nullptr);
+// The line item as an object to hold beside the rows' (the controller sees line items as opaque).
+orv::ManagedObjectRef heldObject(const LineItemRef& lineItem);
 
 // What the reuse kind of an entering row read: its transaction's split state and its siblings
 // (kept for the refresh of the row shown for it). None without a transaction.
