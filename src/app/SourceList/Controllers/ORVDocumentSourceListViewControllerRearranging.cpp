@@ -59,10 +59,13 @@ bool ORVDocumentSourceListViewController::acceptDropOfDisplayableItems(const QLi
     if (!outcome.arranged)
         return false;
     // The changed rows are shown at once; the rebuild after the commit replaces them with stored
-    // ones. A refused commit is shown with its reason; the rebuild shows the stored arrangement.
+    // ones. A refused write is shown with its reason, and the rows are built again from what is
+    // stored.
     updateSourceListItems(m_model->rootNodes());
-    if (!outcome.error.isNull())
+    if (!outcome.error.isNull()) {
         presentError(outcome.error);
+        refreshDataForView();
+    }
     return true;
 }
 
@@ -78,9 +81,11 @@ bool ORVDocumentSourceListViewController::makeNewEnclosingGroupForNodes(const OR
         updateSourceListItems(m_model->rootNodes());
         revealDisplayableItems(made.members);
     }
-    // A refused write is shown with its reason, and the new group's editor does not open.
+    // A refused write is shown with its reason, the rows are built again from what is stored, and
+    // the new group's editor does not open.
     if (!made.error.isNull()) {
         presentError(made.error);
+        refreshDataForView();
         return false;
     }
     if (!made.arranged)
@@ -204,6 +209,7 @@ bool ORVDocumentSourceListViewController::duplicateReportForNode(const ORVDocume
         updateSourceListItems(m_model->rootNodes());
     if (!duplicate.error.isNull()) {
         presentError(duplicate.error);
+        refreshDataForView();
         return false;
     }
     if (!duplicate.arranged)
