@@ -11,6 +11,7 @@
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestSourceListDocument.h"
+#include "app/Support/AppTestStoreRefusal.h"
 
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 
@@ -231,6 +232,28 @@ TEST(SourceListRearrangingTests, ARowMovedUpKeepsTheDropPosition)
     const QStringList members = open.memberNames(ORVCAccountingAccountsGroupID);
     EXPECT_EQ(members.indexOf(SourceListBook::walletCash), 1) << members.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(processEventsUntil([&] { return open.titlesUnder(QStringLiteral("Accounts")) == expected; }));
+}
+
+// A drop is one write through the document's door: a store that refuses it shows its reason, keeps
+// the stored order, and the rows come back to it.
+TEST(SourceListRearrangingTests, ADropTheStoreRefusesIsShownWithItsReasonAndTheRowsComeBack)
+{
+    SourceListRearrangingOpen open;
+    ASSERT_TRUE(open.sidebar);
+    const QStringList before = open.titlesUnder(QStringLiteral("Accounts"));
+    const QStringList storedBefore = open.storedMemberIDs(ORVCAccountingAccountsGroupID);
+    ASSERT_GE(before.indexOf(SourceListBook::walletCash), 2);
+    {
+        apptest::StoreRefusal refusal(*open.document, QStringLiteral("the disk is full"));
+        ASSERT_TRUE(refusal.planted());
+        EXPECT_TRUE(open.drop({SourceListBook::walletCash}, QStringLiteral("Accounts"), 1));
+    }
+    const QString shown = open.shell.presenter->errors.join(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.contains(QStringLiteral("the disk is full"))) << "shown: " << shown.toStdString();
+    EXPECT_EQ(open.storedMemberIDs(ORVCAccountingAccountsGroupID), storedBefore) << "nothing of it is stored";
+    EXPECT_FALSE(open.context()->managedObjectContext()->hasChanges()) << "nothing half-written stays";
+    EXPECT_TRUE(processEventsUntil([&] { return open.titlesUnder(QStringLiteral("Accounts")) == before; }))
+        << open.titlesUnder(QStringLiteral("Accounts")).join(QStringLiteral(", ")).toStdString();
 }
 
 TEST(SourceListRearrangingTests, RowsDroppedOntoAGroupComeFirstInDraggedOrderAndUndoPutsThemBack)

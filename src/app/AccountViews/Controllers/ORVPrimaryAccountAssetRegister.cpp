@@ -485,6 +485,14 @@ bool ORVPrimaryAccountAssetRegister::performDrop(ORVLineItemTablePrimitive* tabl
     const QString sourceID = movedIDs.first();
     if (targetID.isEmpty() || targetID == sourceID)
         return false;
+    askToMerge(targetID, sourceID, editing, window);
+    return true;
+}
+
+// Asks on the window whether to merge the dropped line item into the target; Merge merges.
+void ORVPrimaryAccountAssetRegister::askToMerge(const QString& targetID, const QString& sourceID,
+                                                const std::shared_ptr<ORVCAccountingContext>& editing, QWidget* window)
+{
     QString targetTitle;
     QString sourceTitle;
     editing->performBlockAndWait([&] {
@@ -503,7 +511,6 @@ bool ORVPrimaryAccountAssetRegister::performDrop(ORVLineItemTablePrimitive* tabl
         if (response == NSAlertFirstButtonReturn && page && page->assetRegister())
             page->assetRegister()->merge(targetID, sourceID);
     });
-    return true;
 }
 
 void ORVPrimaryAccountAssetRegister::merge(const QString& targetID, const QString& sourceID)

@@ -23,10 +23,12 @@
 #include <memory>
 #include <optional>
 
+class ORVCAccountingContext;
 class ORVLineItemDescriptor;
 class ORVLineItemTablePrimitive;
 class ORVPrimaryAccountAssetViewController;
 class ORVPrimaryAccountTableAnswers;
+class QWidget;
 
 // The observation contexts of the two pages' tables.
 extern int ORVPrimaryAccountAssetSelectedLineItemsContext;
@@ -85,6 +87,8 @@ private:
     class Source;
     // The readable descriptors of the drag (none when one that offers the type cannot be read).
     std::optional<QList<std::shared_ptr<ORVLineItemDescriptor>>> draggedDescriptors(const ORVMLayoutTableDraggingInfo& info) const;
+    void askToMerge(const QString& targetID, const QString& sourceID, const std::shared_ptr<ORVCAccountingContext>& editing,
+                    QWidget* window);
     void merge(const QString& targetID, const QString& sourceID);
 
     QPointer<ORVPrimaryAccountAssetViewController> m_page;

@@ -51,7 +51,7 @@ orv::Error ORVPrimaryAccountTableAnswers::commitContext(const std::shared_ptr<OR
     if (access.canWrite())
         return access.commit(context, actionName.isEmpty() ? QCoreApplication::translate("text", "Edit Transaction") : actionName);
     // A page outside a document's window edits in a root context of its environment.
-    return ORVPrimaryAccountRegisterWrites::commitRootContext(context);
+    return ORVDocumentAccess::commitOutsideDocument(context);
 }
 
 void ORVPrimaryAccountTableAnswers::finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,

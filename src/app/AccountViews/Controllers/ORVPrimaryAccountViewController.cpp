@@ -931,17 +931,10 @@ void ORVPrimaryAccountViewController::documentStatusDidChange()
 
 // ---- Commands ----
 
-void ORVPrimaryAccountViewController::registerCommands()
+// New transactions: the command, its menu name and the Transaction menu's types.
+void ORVPrimaryAccountViewController::registerNewTransactionCommands()
 {
     namespace A = ORVAccountViewsActions;
-    const auto always = [](const ORVMValidationItem&) { return true; };
-    const auto hasAccount = [this](const ORVMValidationItem&) { return m_header.accountFound; };
-    // Commands handed up the chain are on while someone up the chain takes them.
-    const auto chainTakes = [this](const QString& upAction) {
-        return [this, upAction](const ORVMValidationItem&) {
-            return m_header.accountFound && isViewLoaded() && ORVMActionRouter::validateAction(upAction, nullptr, nullptr, view()->parentWidget());
-        };
-    };
     // One edit at a time: no new transaction while the register is editing one.
     const auto canInsert = [this](const ORVMValidationItem&) {
         const auto table = registerTable();
@@ -969,6 +962,21 @@ void ORVPrimaryAccountViewController::registerCommands()
                 fillNewTransactionTypeMenu(menu);
             return canInsert(item) && menu && !menu->isEmpty();
         });
+}
+
+void ORVPrimaryAccountViewController::registerCommands()
+{
+    namespace A = ORVAccountViewsActions;
+    const auto always = [](const ORVMValidationItem&) { return true; };
+    const auto hasAccount = [this](const ORVMValidationItem&) { return m_header.accountFound; };
+    // Commands handed up the chain are on while someone up the chain takes them.
+    const auto chainTakes = [this](const QString& upAction) {
+        return [this, upAction](const ORVMValidationItem&) {
+            return m_header.accountFound && isViewLoaded()
+                && ORVMActionRouter::validateAction(upAction, nullptr, nullptr, view()->parentWidget());
+        };
+    };
+    registerNewTransactionCommands();
     addAction(A::makeNewStatement, [this](QObject*) { (void)this->makeNewStatement(); },
               [this](const ORVMValidationItem&) { return m_header.accountFound && !m_statementSheet; });
     addAction(A::adjustAccountBalance, [this](QObject*) { (void)this->adjustAccountBalance(); },

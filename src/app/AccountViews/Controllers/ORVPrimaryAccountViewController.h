@@ -210,6 +210,7 @@ protected:
 
 private:
     void registerCommands();
+    void registerNewTransactionCommands();
     void announce(const QStringList& keys);
     void installAspect(quint64 index, bool sideEffects);
     void applyFiltersToRegister();

@@ -192,6 +192,126 @@ QList<orv::ManagedObjectRef> investmentSummaryPrefetch(ORVCAccountingContext& co
     return context.managedObjectContext()->prefetchRelationships(objects, paths);
 }
 
+// The line items not cleared yet; adjustments take no part.
+ORVCAccountingLineItemRefs investmentSummaryUncleared(const ORVCAccountingLineItemRefs& lineItems,
+                                                      const QList<ORVCAccountingTransactionRef>& transactions)
+{
+    ORVCAccountingLineItemRefs uncleared;
+    for (qsizetype index = 0; index < lineItems.size(); ++index) {
+        const auto& lineItem = lineItems.at(index);
+        const auto& transaction = transactions.at(index);
+        if (lineItem && !(transaction && transaction->adjustment()) && lineItem->reconciledState() == ORVCAccountingLineItem::NotCleared)
+            uncleared.append(lineItem);
+    }
+    return uncleared;
+}
+
+// The deposits from `start` to `end` (excluded): cash paid in, and shares transferred in at their
+// amount; adjustments take no part. None once `cancelled` answers yes.
+std::optional<orv::Decimal> investmentSummaryDeposits(const ORVCAccountingLineItemRefs& lineItems,
+                                                      const QList<ORVCAccountingTransactionRef>& transactions, const orv::Date& start,
+                                                      const orv::Date& end, const orv::DecimalBehavior* rounding,
+                                                      const std::function<bool()>& cancelled)
+{
+    orv::Decimal deposits;
+    for (qsizetype index = 0; index < lineItems.size(); ++index) {
+        if (cancelled())
+            return std::nullopt;
+        const auto& lineItem = lineItems.at(index);
+        const auto& transaction = transactions.at(index);
+        const auto date = transaction ? transaction->date() : std::nullopt;
+        if (!date || *date < start || !(*date < end) || transaction->adjustment())
+            continue;
+        const auto data = lineItem->securityLineItem() ? lineItem->securityData() : nullptr;
+        if (!data) {
+            if (lineItem->accountAmount().sign() > 0)
+                deposits = deposits.adding(lineItem->accountAmount(), rounding);
+        } else if (data->distributionType() == 2 && data->amount().sign() < 0) {
+            deposits = deposits.adding(data->amount().negated(), rounding);
+        }
+    }
+    return deposits;
+}
+
+// The item's holding of `shares` on `end`: its cost, the latest close before `tomorrow` with the
+// day's change (from the security's price history), its market value at that price (none: zero)
+// and the security's names. `priced` tells whether a close was found. The rate is the caller's.
+ORVPrimaryAccountInvestmentHolding investmentSummaryHolding(const ORVCAccountingPortfolioSecurityItem& item, const orv::Decimal& shares,
+                                                            const orv::Date& end, const orv::Date& tomorrow,
+                                                            ORVCAccountingSecuritiesContextExtension* priceHistories, bool* priced)
+{
+    const auto security = item.security();
+    ORVPrimaryAccountInvestmentHolding holding;
+    holding.shares = shares;
+    holding.cost = item.costBasisOnDate(end, false);
+    ORVFAmount closePrice;
+    const auto history = priceHistories && security ? priceHistories->findSecurityPriceItemForId(security->uniqueID(), false) : nullptr;
+    if (history) {
+        ORVFAmount previousClose;
+        bool matches = false;
+        holding.priceChange = history->dailyChangeForDate(tomorrow, &closePrice, &previousClose, &matches);
+    }
+    if (closePrice && security)
+        holding.price = security->displayPriceForSecurityPrice(closePrice);
+    else
+        holding.priceChange.reset();
+    *priced = bool(closePrice);
+    holding.marketValue = item.holdingValueWithSecurityPrice(closePrice.value_or(orv::Decimal()), end).value_or(orv::Decimal());
+    if (security) {
+        holding.symbol = security->symbol();
+        holding.name = security->name();
+        holding.securityID = security->uniqueID();
+        holding.securityType = security->securityType();
+        holding.securityRisk = security->securityRiskType();
+    } else {
+        holding.securityID = item.securityUniqueID();
+    }
+    return holding;
+}
+
+// The bars between the dates: the account's cash on each end date (as an asset, or a liability
+// below zero), its long and short holdings for an account of securities, and the goals' reserve.
+QList<ORVPrimaryAccountInvestmentBarItem> investmentSummaryBars(ORVCAccountingPrimaryAccount& account,
+                                                                ORVCAccountingAccountPortfolio& portfolio, const QList<orv::Date>& dates,
+                                                                const QList<QList<std::optional<orv::Decimal>>>& plans,
+                                                                const orv::DecimalBehavior* rounding)
+{
+    const bool securities = account.supportsSecurityLineItems();
+    const QList<orv::Decimal> longValues =
+        portfolio.portfolioValuesForDates(dates, ORVCAccountingAccountPortfolio::LongHoldings).value_or(QList<orv::Decimal>());
+    const QList<orv::Decimal> shortValues =
+        portfolio.portfolioValuesForDates(dates, ORVCAccountingAccountPortfolio::ShortHoldings).value_or(QList<orv::Decimal>());
+    const QList<orv::Decimal> cash = balanceByDates(account, dates);
+    QList<ORVPrimaryAccountInvestmentBarItem> bars;
+    for (qsizetype index = 1; index < dates.size(); ++index) {
+        ORVPrimaryAccountInvestmentBarItem bar;
+        const orv::Decimal balance = cash.value(index);
+        (balance.sign() < 0 ? bar.cashLiability : bar.cashAsset) = balance;
+        if (securities) {
+            bar.securityAsset = longValues.value(index);
+            bar.securityLiability = shortValues.value(index);
+        }
+        bar.goalReserve = investmentSummaryGoalSum(plans, index, rounding);
+        bar.startDate = dates.at(index - 1);
+        bar.endDate = dates.at(index);
+        bars.append(bar);
+    }
+    return bars;
+}
+
+// The uncleared total and count, and the cleared balance that leaves of the cash balance.
+void investmentSummaryAddClearedTotals(ORVPrimaryAccountInvestmentTotals& totals, const ORVCAccountingLineItemRefs& lineItems,
+                                       const QList<ORVCAccountingTransactionRef>& transactions,
+                                       const std::shared_ptr<ORVCAccountingCurrency>& currency, const orv::DecimalBehavior* rounding)
+{
+    // Adjustments take part in neither the uncleared total nor the deposits.
+    const ORVCAccountingLineItemRefs uncleared = investmentSummaryUncleared(lineItems, transactions);
+    totals.unclearedBalance = totalForLineItems(uncleared, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
+    totals.numberOfUnclearedLineItems = quint64(uncleared.size());
+    if (totals.unclearedBalance)
+        totals.clearedBalance = totals.cashBalance.subtracting(*totals.unclearedBalance, rounding);
+}
+
 } // namespace
 
 ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer::~ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer() = default;
@@ -296,35 +416,13 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
         investmentSummaryAppendFlows(*item, flows, latestPurchase, earliestPurchase);
         const orv::Decimal shares = item->numberOfSharesOnDate(m_endDate, false);
         if (!shares.isZero()) {
-            const auto security = item->security();
-            ORVPrimaryAccountInvestmentHolding holding;
-            holding.shares = shares;
-            holding.cost = item->costBasisOnDate(m_endDate, false);
+            bool priced = false;
+            ORVPrimaryAccountInvestmentHolding holding =
+                investmentSummaryHolding(*item, shares, m_endDate, tomorrow, priceHistories.get(), &priced);
             holding.irr = boundedIRR(investmentSummaryHoldingRate(*item, lastDay, current, years));
-            ORVFAmount closePrice;
-            const auto history = priceHistories && security ? priceHistories->findSecurityPriceItemForId(security->uniqueID(), false) : nullptr;
-            if (history) {
-                ORVFAmount previousClose;
-                bool matches = false;
-                holding.priceChange = history->dailyChangeForDate(tomorrow, &closePrice, &previousClose, &matches);
-            }
-            if (closePrice && security)
-                holding.price = security->displayPriceForSecurityPrice(closePrice);
-            else
-                holding.priceChange.reset();
-            heldWithoutPrice = heldWithoutPrice || !closePrice;
-            holding.marketValue = item->holdingValueWithSecurityPrice(closePrice.value_or(orv::Decimal()), m_endDate).value_or(orv::Decimal());
+            heldWithoutPrice = heldWithoutPrice || !priced;
             flows.append({lastDay, holding.marketValue.toDouble()});
             totalMarketValue = totalMarketValue.adding(holding.marketValue, rounding);
-            if (security) {
-                holding.symbol = security->symbol();
-                holding.name = security->name();
-                holding.securityID = security->uniqueID();
-                holding.securityType = security->securityType();
-                holding.securityRisk = security->securityRiskType();
-            } else {
-                holding.securityID = item->securityUniqueID();
-            }
             if (!isCancelled())
                 if (const auto heard = consumer())
                     heard->processHolding(this, holding);
@@ -347,18 +445,7 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
         if (goal)
             plans.append(goal->plannedBalancesForAccount(account, dates).value_or(QList<std::optional<orv::Decimal>>()));
     totals.goalReserve = investmentSummaryGoalSum(plans, dates.size() - 1, rounding);
-    // Adjustments take part in neither the uncleared total nor the deposits.
-    ORVCAccountingLineItemRefs uncleared;
-    for (qsizetype index = 0; index < lineItems.size(); ++index) {
-        const auto& lineItem = lineItems.at(index);
-        const auto& transaction = transactions.at(index);
-        if (lineItem && !(transaction && transaction->adjustment()) && lineItem->reconciledState() == ORVCAccountingLineItem::NotCleared)
-            uncleared.append(lineItem);
-    }
-    totals.unclearedBalance = totalForLineItems(uncleared, currency, ORVCAccountingSumAll, orvAccountExchangeRateHandler());
-    totals.numberOfUnclearedLineItems = quint64(uncleared.size());
-    if (totals.unclearedBalance)
-        totals.clearedBalance = totals.cashBalance.subtracting(*totals.unclearedBalance, rounding);
+    investmentSummaryAddClearedTotals(totals, lineItems, transactions, currency, rounding);
     if (isCancelled())
         return finish();
     if (const auto heard = consumer())
@@ -366,46 +453,17 @@ QVariant ORVPrimaryAccountInvestmentSummaryAspectOperation::performOperationWith
 
     // ---- Deposits of the year: cash paid in, and shares transferred in ----
     const orv::Date yearStart = orvfDateByRoundingDateDownToCalendarUnit(calendar, current, orv::CalendarUnitYear).value_or(current);
-    orv::Decimal deposits;
-    for (qsizetype index = 0; index < lineItems.size(); ++index) {
-        if (isCancelled())
-            return finish();
-        const auto& lineItem = lineItems.at(index);
-        const auto& transaction = transactions.at(index);
-        const auto date = transaction ? transaction->date() : std::nullopt;
-        if (!date || *date < yearStart || !(*date < m_endDate) || transaction->adjustment())
-            continue;
-        const auto data = lineItem->securityLineItem() ? lineItem->securityData() : nullptr;
-        if (!data) {
-            if (lineItem->accountAmount().sign() > 0)
-                deposits = deposits.adding(lineItem->accountAmount(), rounding);
-        } else if (data->distributionType() == 2 && data->amount().sign() < 0) {
-            deposits = deposits.adding(data->amount().negated(), rounding);
-        }
-    }
-    if (isCancelled())
+    const std::optional<orv::Decimal> deposits =
+        investmentSummaryDeposits(lineItems, transactions, yearStart, m_endDate, rounding, [this] { return isCancelled(); });
+    if (!deposits || isCancelled())
         return finish();
     if (const auto heard = consumer())
-        heard->processYearToDateDeposits(this, deposits);
+        heard->processYearToDateDeposits(this, *deposits);
 
     // ---- Bars ----
-    const bool securities = account->supportsSecurityLineItems();
-    const QList<orv::Decimal> longValues = portfolio->portfolioValuesForDates(dates, ORVCAccountingAccountPortfolio::LongHoldings).value_or(QList<orv::Decimal>());
-    const QList<orv::Decimal> shortValues = portfolio->portfolioValuesForDates(dates, ORVCAccountingAccountPortfolio::ShortHoldings).value_or(QList<orv::Decimal>());
-    const QList<orv::Decimal> cash = balanceByDates(*account, dates);
-    for (qsizetype index = 1; index < dates.size(); ++index) {
+    for (const ORVPrimaryAccountInvestmentBarItem& bar : investmentSummaryBars(*account, *portfolio, dates, plans, rounding)) {
         if (isCancelled())
             break;
-        ORVPrimaryAccountInvestmentBarItem bar;
-        const orv::Decimal balance = cash.value(index);
-        (balance.sign() < 0 ? bar.cashLiability : bar.cashAsset) = balance;
-        if (securities) {
-            bar.securityAsset = longValues.value(index);
-            bar.securityLiability = shortValues.value(index);
-        }
-        bar.goalReserve = investmentSummaryGoalSum(plans, index, rounding);
-        bar.startDate = dates.at(index - 1);
-        bar.endDate = dates.at(index);
         if (const auto heard = consumer())
             heard->processBar(this, bar);
     }

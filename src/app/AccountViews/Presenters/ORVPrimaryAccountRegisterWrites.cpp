@@ -1,7 +1,5 @@
 #include "AccountViews/Presenters/ORVPrimaryAccountRegisterWrites.h"
 
-#include "Shell/Public/ORVDocumentAccess.h"
-
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -80,16 +78,6 @@ bool merge(ORVCAccountingContext& context, const QString& targetID, const QStrin
         merged = true;
     });
     return merged;
-}
-
-orv::Error commitRootContext(const std::shared_ptr<ORVCAccountingContext>& context)
-{
-    orv::Error error;
-    bool committed = false;
-    context->performBlockAndWait([&] { committed = context->commitChangesAndWait(&error); });
-    return committed
-        ? orv::Error()
-        : ORVDocumentAccess::worded(error.isNull() ? orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError) : error);
 }
 
 } // namespace ORVPrimaryAccountRegisterWrites

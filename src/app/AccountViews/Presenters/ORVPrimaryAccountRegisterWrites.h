@@ -2,9 +2,10 @@
 // The account register's own changes, done in a writable context the page's table answers hand
 // out (a context of the document's door, or a root context of the window's engine outside a
 // document's window): a reorder of line items within a day, with the account's running balances
-// held for the whole move; a merge of an imported line item into another; the ids of line items
-// read on their context's queue; and the commit of a root context on to the store. The caller
-// commits a door context through the door's write bracket. Main thread.
+// held for the whole move; a merge of an imported line item into another; and the ids of line
+// items read on their context's queue. The caller commits the context through the document's
+// door (or, outside a document's window, with ORVDocumentAccess::commitOutsideDocument). Main
+// thread.
 #include "platform/Error.h"
 
 #include <QList>
@@ -29,7 +30,4 @@ bool reorder(ORVCAccountingContext& context, const QStringList& movedIDs, const 
 // Merges the source line item's data into the target and marks the target's weak matches as
 // accepted; false with the reason (when the model gave one) when nothing was merged.
 bool merge(ORVCAccountingContext& context, const QString& targetID, const QString& sourceID, orv::Error* error);
-// Commits a root context (not one of the door's) on to the store: null on success, else the
-// reason in words.
-orv::Error commitRootContext(const std::shared_ptr<ORVCAccountingContext>& context);
 } // namespace ORVPrimaryAccountRegisterWrites

@@ -42,15 +42,8 @@ orv::Error ORVReportPageWrites::commit(const std::shared_ptr<ORVCAccountingConte
     const ORVDocumentAccess access(m_document);
     if (access.canWrite())
         return access.commit(context, actionName);
-    if (!context)
-        return ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
     // A page outside a document's window commits its environment's context into the store itself.
-    orv::Error error;
-    bool committed = false;
-    context->performBlockAndWait([&] { committed = context->commitChangesAndWait(&error); });
-    return committed
-        ? orv::Error()
-        : ORVDocumentAccess::worded(error.isNull() ? orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError) : error);
+    return ORVDocumentAccess::commitOutsideDocument(context);
 }
 
 orv::Error ORVReportPageWrites::writeIfChanged(const std::function<bool(ORVCAccountingContext& context)>& work,

@@ -82,6 +82,16 @@ std::shared_ptr<ORVCAccountingContext> ORVDocumentAccess::makeWritingContext(orv
     return child;
 }
 
+orv::Error ORVDocumentAccess::commitOutsideDocument(const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    if (!context)
+        return worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
+    orv::Error error;
+    bool committed = false;
+    context->performBlockAndWait([&] { committed = context->commitChangesAndWait(&error); });
+    return committed ? orv::Error() : worded(error.isNull() ? orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError) : error);
+}
+
 orv::Error ORVDocumentAccess::write(const WriteFunction& write, const QString& actionName) const
 {
     orv::Error error;

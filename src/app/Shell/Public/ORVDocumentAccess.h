@@ -64,6 +64,11 @@ public:
     // lives.
     QMetaObject::Connection observeChanges(QObject* receiver, std::function<void()> changed) const;
 
+    // For a page outside a document's window (a window of an engine alone, as tests make): commits
+    // its environment's root context on to the store itself. Null on success, else the reason in
+    // words; a null context answers Cocoa error 513.
+    [[nodiscard]] static orv::Error commitOutsideDocument(const std::shared_ptr<ORVCAccountingContext>& context);
+
     // The error as the user reads it: its own description when it has one, else words for the
     // write's usual failures (read-only, closed document, work that gave no reason).
     static orv::Error worded(const orv::Error& error);

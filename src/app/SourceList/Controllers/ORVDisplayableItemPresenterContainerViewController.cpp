@@ -110,6 +110,39 @@ void ORVDisplayableItemPresenterContainerViewController::setKeyboardModifiersSou
     ORVPresenterContainerModifiersSource() = source ? std::move(source) : [] { return QGuiApplication::keyboardModifiers(); };
 }
 
+// The panel a modal page's question shows in over the pane: its title, its message and a row for
+// its buttons; hidden until asked.
+QWidget* ORVDisplayableItemPresenterContainerViewController::buildModalPanel(QWidget* view)
+{
+    m_modalPanel = new QWidget(view);
+    m_modalPanel->setObjectName(QStringLiteral("modal-panel"));
+    m_modalPanel->setAutoFillBackground(true);
+    m_modalPanel->setBackgroundRole(QPalette::AlternateBase);
+    auto* panelColumn = new QVBoxLayout(m_modalPanel);
+    panelColumn->setContentsMargins(20, 12, 20, 20);
+    panelColumn->setSpacing(4);
+    m_modalTitle = new QLabel(m_modalPanel);
+    m_modalTitle->setObjectName(QStringLiteral("modal-title"));
+    QFont titleFont = m_modalTitle->font();
+    titleFont.setBold(true);
+    m_modalTitle->setFont(titleFont);
+    m_modalTitle->setWordWrap(true);
+    m_modalMessage = new QLabel(m_modalPanel);
+    m_modalMessage->setObjectName(QStringLiteral("modal-message"));
+    m_modalMessage->setWordWrap(true);
+    m_modalButtonRow = new QWidget(m_modalPanel);
+    m_modalButtonRow->setObjectName(QStringLiteral("modal-buttons"));
+    auto* buttonRow = new QHBoxLayout(m_modalButtonRow);
+    buttonRow->setContentsMargins(0, 8, 0, 0);
+    buttonRow->setSpacing(8);
+    buttonRow->addStretch(1);
+    panelColumn->addWidget(m_modalTitle);
+    panelColumn->addWidget(m_modalMessage);
+    panelColumn->addWidget(m_modalButtonRow);
+    m_modalPanel->hide();
+    return m_modalPanel;
+}
+
 QWidget* ORVDisplayableItemPresenterContainerViewController::loadView()
 {
     auto* view = new QWidget;
@@ -179,33 +212,7 @@ QWidget* ORVDisplayableItemPresenterContainerViewController::loadView()
             [this](const QList<QWidget*>& detached) { buildButtonBarOverflowMenuWithDetachedViews(detached); });
     column->addWidget(m_bar);
 
-    m_modalPanel = new QWidget(view);
-    m_modalPanel->setObjectName(QStringLiteral("modal-panel"));
-    m_modalPanel->setAutoFillBackground(true);
-    m_modalPanel->setBackgroundRole(QPalette::AlternateBase);
-    auto* panelColumn = new QVBoxLayout(m_modalPanel);
-    panelColumn->setContentsMargins(20, 12, 20, 20);
-    panelColumn->setSpacing(4);
-    m_modalTitle = new QLabel(m_modalPanel);
-    m_modalTitle->setObjectName(QStringLiteral("modal-title"));
-    QFont titleFont = m_modalTitle->font();
-    titleFont.setBold(true);
-    m_modalTitle->setFont(titleFont);
-    m_modalTitle->setWordWrap(true);
-    m_modalMessage = new QLabel(m_modalPanel);
-    m_modalMessage->setObjectName(QStringLiteral("modal-message"));
-    m_modalMessage->setWordWrap(true);
-    m_modalButtonRow = new QWidget(m_modalPanel);
-    m_modalButtonRow->setObjectName(QStringLiteral("modal-buttons"));
-    auto* buttonRow = new QHBoxLayout(m_modalButtonRow);
-    buttonRow->setContentsMargins(0, 8, 0, 0);
-    buttonRow->setSpacing(8);
-    buttonRow->addStretch(1);
-    panelColumn->addWidget(m_modalTitle);
-    panelColumn->addWidget(m_modalMessage);
-    panelColumn->addWidget(m_modalButtonRow);
-    m_modalPanel->hide();
-    column->addWidget(m_modalPanel);
+    column->addWidget(buildModalPanel(view));
 
     m_pageStack = new QStackedWidget(view);
     m_pageStack->setObjectName(QStringLiteral("pages"));

@@ -163,6 +163,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* buildModalPanel(QWidget* view);
     ORVDisplayableItemContentViewController* contentOf(ORVViewController* page) const;
     void showNewPage(const ORVDisplayableItem& item, const Completion& completion);
     void askToLeaveModalPresentation(const std::function<void(bool proceed)>& then);

@@ -151,8 +151,9 @@ public:
     bool refreshAccountsForNodes(const ORVDocumentSourceListNodes& nodes);
 
     // ---- Drops and rearranging ----
-    // The writable main-queue context of the document's engine, which rearranging edits and commits;
-    // null outside a document's window or without an engine.
+    // The writable main-queue context of the document's engine (the menu's commands hand it to their
+    // presenters; rearranging writes through the document's door); null outside a document's
+    // window, without an engine or in a read-only document.
     std::shared_ptr<ORVCAccountingContext> mainQueueAccountingContext();
     // Whether the items may go under the target row (the position is not looked at).
     bool canDropDisplayableItems(const QList<ORVDisplayableItem>& items, const ORVDocumentSourceListNodeRef& target, int index) override;
@@ -160,10 +161,6 @@ public:
     // that was never saved), moves them and commits; false when nothing was left to move.
     bool acceptDropOfDisplayableItems(const QList<ORVDisplayableItem>& items, const ORVDocumentSourceListNodeRef& target,
                                       int index) override;
-    // Moves the items under the parent row (index -1: first) in the rows and in the context, then
-    // shows the changed rows; the caller commits.
-    bool moveDisplayItems(const QList<ORVDisplayableItem>& items, const ORVDocumentSourceListNodeRef& parent, int index,
-                          const std::shared_ptr<ORVCAccountingContext>& context);
 
     // Wraps the rows (of one kind, under one parent) in a new group named "Untitled Group" at the
     // first row's place, commits, and then opens the group's editor with its buttons shown. False,
@@ -175,9 +172,9 @@ public:
     // else the overview summary) is then chosen for the user. Errors are shown; a declined
     // confirmation stops quietly.
     void deleteDisplayableItems(const QList<ORVDisplayableItem>& items);
-    // The groups are deleted in a child of the main-queue context, which hears of it (and commits)
-    // only when every group could go; a group that may not go leaves the main-queue context as it
-    // was and answers the error.
+    // The groups are deleted in one write through the document's door, kept only when every group
+    // could go; a group that may not go leaves the main-queue context as it was and answers the
+    // error.
     bool deleteDisplayableItemGroups(const QList<ORVDisplayableItem>& groups, orv::Error* error);
     // A copy of the row's saved report, its name made unique, right below it; selected for the user,
     // and its editor opened.

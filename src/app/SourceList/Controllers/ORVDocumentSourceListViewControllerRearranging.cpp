@@ -2,47 +2,47 @@
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
 
 #include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
-#include "SourceList/Presenters/ORVDocumentSourceListEditor.h"
-#include "SourceList/Presenters/ORVSourceListModelObjects.h"
+#include "SourceList/Presenters/ORVSourceListArrangementWrites.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Shell/Public/ORVDocument.h"
-#include "Shell/Public/ORVDocumentAccess.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
-#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
-#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
-#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
-#include "Accounting/Reports/Model/ORVCAccountingReport.h"
-#include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
-#include "Foundation/Strings/NSString_ORVFNSString_Utils.h"
-#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
-#include "Foundation/Diagnostics/ORVFLog.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "platform/Operation.h"
-#include "platform/UndoManager.h"
-#include "platform/store/ManagedObjectContext.h"
 
 #include <QPointer>
-#include <QScrollBar>
 #include <QTreeView>
+
+namespace {
+
+// The document whose window shows the outline; none outside a document's window.
+ORVDocument* sourceListRearrangingDocument(QWidget* outline)
+{
+    if (!outline)
+        return nullptr;
+    for (ORVMResponder* responder : ORVMActionRouter::responderChain(outline))
+        if (auto* document = dynamic_cast<ORVDocument*>(responder))
+            return document;
+    return nullptr;
+}
+
+bool sourceListRearrangingIsCancellation(const orv::Error& error)
+{
+    return error.code() == orv::NSUserCancelledError;
+}
+
+} // namespace
 
 std::shared_ptr<ORVCAccountingContext> ORVDocumentSourceListViewController::mainQueueAccountingContext()
 {
-    if (!outlineView())
-        return nullptr;
-    for (ORVMResponder* responder : ORVMActionRouter::responderChain(m_outline))
-        if (auto* document = dynamic_cast<ORVDocument*>(responder))
-            return document->accountingEngine() && !document->isReadOnly() ? document->accountingEngine()->mainQueueContext() : nullptr;
-    return nullptr;
+    return outlineView() ? ORVSourceListArrangementWrites::writableMainQueueContext(sourceListRearrangingDocument(m_outline)) : nullptr;
 }
 
 bool ORVDocumentSourceListViewController::canDropDisplayableItems(const QList<ORVDisplayableItem>& items,
                                                                   const ORVDocumentSourceListNodeRef& target, int)
 {
-    const ORVDocumentSourceListEditor editor(m_model->rootNodes(), nullptr, m_sourceListStyle);
-    return editor.canDropDisplayableItems(items, target);
+    return ORVSourceListArrangementWrites::canDropItems(m_model->rootNodes(), m_sourceListStyle, items, target);
 }
 
 bool ORVDocumentSourceListViewController::acceptDropOfDisplayableItems(const QList<ORVDisplayableItem>& items,
@@ -52,46 +52,20 @@ bool ORVDocumentSourceListViewController::acceptDropOfDisplayableItems(const QLi
     if (m_sourceListOperation)
         m_sourceListOperation->cancel();
     m_sourceListOperation.reset();
-    const auto context = mainQueueAccountingContext();
-    if (!context)
+    if (!mainQueueAccountingContext())
         return false;
-    ORVDocumentSourceListEditor editor(m_model->rootNodes(), context, m_sourceListStyle);
-    orv::Error error;
-    const auto existing = editor.verifyExistenceOfDisplayableItems(items, true, &error);
-    if (!existing) {
-        ORVFLog("The dropped report could not be saved: %1", error.localizedDescription());
+    const ORVSourceListArrangementWrites::Outcome outcome = ORVSourceListArrangementWrites::dropItems(
+        sourceListRearrangingDocument(m_outline), m_model->rootNodes(), m_sourceListStyle, items, target, index);
+    if (!outcome.arranged)
         return false;
-    }
-    if (existing->isEmpty())
-        return false;
-    // The whole drop is one step of the document's undo, although its reads close the context's
-    // pending steps on the way.
-    const auto undo = context->managedObjectContext()->undoManager();
-    if (undo)
-        undo->beginUndoGrouping();
-    const bool moved = moveDisplayItems(*existing, target, index, context);
-    if (undo) {
-        context->managedObjectContext()->processPendingChanges();
-        undo->setActionName(tr("Move"));
-        undo->endUndoGrouping();
-    }
-    if (!moved)
-        return false;
-    // A refused commit is shown with its reason; the rebuild that follows shows the stored
-    // arrangement again.
-    if (!context->commitChanges(&error))
-        presentError(ORVDocumentAccess::worded(error));
-    return true;
-}
-
-bool ORVDocumentSourceListViewController::moveDisplayItems(const QList<ORVDisplayableItem>& items, const ORVDocumentSourceListNodeRef& parent,
-                                                           int index, const std::shared_ptr<ORVCAccountingContext>& context)
-{
-    ORVDocumentSourceListEditor editor(m_model->rootNodes(), context, m_sourceListStyle);
-    if (!editor.moveDisplayItems(items, parent, index))
-        return false;
-    // The changed rows are shown at once; the rebuild after the commit replaces them with stored ones.
+    // The changed rows are shown at once; the rebuild after the commit replaces them with stored
+    // ones. A refused write is shown with its reason, and the rows are built again from what is
+    // stored.
     updateSourceListItems(m_model->rootNodes());
+    if (!outcome.error.isNull()) {
+        presentError(outcome.error);
+        refreshDataForView();
+    }
     return true;
 }
 
@@ -99,39 +73,24 @@ bool ORVDocumentSourceListViewController::moveDisplayItems(const QList<ORVDispla
 
 bool ORVDocumentSourceListViewController::makeNewEnclosingGroupForNodes(const ORVDocumentSourceListNodes& nodes)
 {
-    const auto context = mainQueueAccountingContext();
-    const auto groups = context ? orvcGroupContextExtension(*context) : nullptr;
-    if (nodes.empty() || !nodes.front() || !groups)
+    if (nodes.empty() || !nodes.front() || !mainQueueAccountingContext())
         return false;
-    ORVDocumentSourceListEditor editor(m_model->rootNodes(), context, m_sourceListStyle);
-    const auto first = editor.rowForDisplayableItem(nodes.front()->displayableItem());
-    if (!first || !first->parent)
-        return false;
-    const QString groupID = orvfGenerateUniqueId();
-    const ORVDisplayableItem groupItem = ORVDocumentSourceListNode::makeDisplayableItemGroupWithID(
-        groupID, orvDisplayableItemSourceListNodeType(nodes.front()->displayableItem()));
-    if (groupItem.isNull())
-        return false;
-    orv::Error error;
-    if (!groups->insertNewGroupWithID(groupID, QStringLiteral("Untitled Group"), &error)) {
-        presentError(error);
+    const ORVSourceListArrangementWrites::NewGroup made = ORVSourceListArrangementWrites::makeEnclosingGroup(
+        sourceListRearrangingDocument(m_outline), m_model->rootNodes(), m_sourceListStyle, nodes);
+    if (made.arranged) {
+        updateSourceListItems(m_model->rootNodes());
+        revealDisplayableItems(made.members);
+    }
+    // A refused write is shown with its reason, the rows are built again from what is stored, and
+    // the new group's editor does not open.
+    if (!made.error.isNull()) {
+        presentError(made.error);
+        refreshDataForView();
         return false;
     }
-    if (!editor.moveDisplayItems({groupItem}, first->parent, first->position))
+    if (!made.arranged)
         return false;
-    QList<ORVDisplayableItem> members;
-    for (const auto& node : nodes)
-        members << node->displayableItem();
-    const auto groupRow = editor.rowForDisplayableItem(groupItem);
-    if (!groupRow || !editor.moveDisplayItems(members, groupRow->node, 0))
-        return false;
-    updateSourceListItems(m_model->rootNodes());
-    revealDisplayableItems(members);
-    // A refused commit is shown with its reason, and the new group's editor does not open.
-    if (!context->commitChanges(&error)) {
-        presentError(ORVDocumentAccess::worded(error));
-        return false;
-    }
+    const ORVDisplayableItem groupItem = made.groupItem;
     // Named at once: the editor opens with Save and Cancel once the rows are shown.
     QPointer<ORVDocumentSourceListViewController> self(this);
     QMetaObject::invokeMethod(
@@ -154,24 +113,10 @@ void ORVDocumentSourceListViewController::presentError(const orv::Error& error)
     m_environment.sheetPresenter().presentAlert(window, alert, {});
 }
 
-namespace {
-
-bool sourceListRearrangingIsCancellation(const orv::Error& error)
-{
-    return error.code() == orv::NSUserCancelledError;
-}
-
-} // namespace
-
 void ORVDocumentSourceListViewController::deleteDisplayableItems(const QList<ORVDisplayableItem>& items)
 {
-    ORVDocument* document = nullptr;
-    if (outlineView())
-        for (ORVMResponder* responder : ORVMActionRouter::responderChain(m_outline))
-            if ((document = dynamic_cast<ORVDocument*>(responder)))
-                break;
-    const auto context = mainQueueAccountingContext();
-    if (!document || !context || items.isEmpty())
+    ORVDocument* document = outlineView() ? sourceListRearrangingDocument(m_outline) : nullptr;
+    if (!document || !mainQueueAccountingContext() || items.isEmpty())
         return;
 
     // What is selected afterwards: the rest of the selection, else a deleted group's first member.
@@ -187,23 +132,11 @@ void ORVDocumentSourceListViewController::deleteDisplayableItems(const QList<ORV
     if (next.isEmpty())
         next << ORVSummaryPresenterFactory::makeDisplayableItemForOverviewSummary();
 
-    QSet<QString> accounts, budgets, reports;
-    QList<ORVDisplayableItem> groupItems;
-    const auto budgetService = budgetContextExtension(*context);
-    const auto reportService = reportContextExtension(*context);
-    for (const ORVDisplayableItem& item : items) {
-        const QString accountID = ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(item);
-        const QString budgetID = ORVBudgetPresenterFactory::budgetIDForDisplayableItem(item);
-        const QString reportID = ORVReportPresenterFactory::reportIDForDisplayableItem(item);
-        if (!accountID.isEmpty() && context->primaryAccountForId(accountID))
-            accounts.insert(accountID);
-        else if (!budgetID.isEmpty() && budgetService && budgetService->budgetWithId(budgetID))
-            budgets.insert(budgetID);
-        else if (!reportID.isEmpty() && reportService && reportService->reportWithID(reportID))
-            reports.insert(reportID);
-        else if (item.conformsToType(ORVDisplayableItemGroupType))
-            groupItems << item;
-    }
+    const ORVSourceListArrangementWrites::DeletionTargets targets = ORVSourceListArrangementWrites::deletionTargets(document, items);
+    const QSet<QString>& accounts = targets.accounts;
+    const QSet<QString>& budgets = targets.budgets;
+    const QSet<QString>& reports = targets.reports;
+    const QList<ORVDisplayableItem>& groupItems = targets.groups;
 
     QWidget* window = m_outline->window();
     if (QWidget* parentWindow = window && window->parentWidget() ? window->parentWidget()->window() : nullptr)
@@ -247,42 +180,18 @@ void ORVDocumentSourceListViewController::deleteDisplayableItems(const QList<ORV
 
 bool ORVDocumentSourceListViewController::deleteDisplayableItemGroups(const QList<ORVDisplayableItem>& groupItems, orv::Error* error)
 {
-    const auto main = mainQueueAccountingContext();
-    const auto work = main ? main->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue) : nullptr;
-    const auto groups = work ? orvcGroupContextExtension(*work) : nullptr;
-    if (!groups)
+    if (!mainQueueAccountingContext())
         return false;
-    // The deletion is made in a child of the main-queue context, which hears of it only once every
-    // group could go: a refusal half-way leaves nothing behind for the next commit of the main-queue
-    // context to save (members moved out, some groups gone).
-    ORVDocumentSourceListEditor editor(m_model->rootNodes(), work, m_sourceListStyle);
-    const auto refused = [this] {
+    // One write: a group that may not go leaves nothing behind (members moved out, some groups
+    // gone) for a later commit to save.
+    const ORVSourceListArrangementWrites::Outcome outcome = ORVSourceListArrangementWrites::deleteGroups(
+        sourceListRearrangingDocument(m_outline), m_model->rootNodes(), m_sourceListStyle, groupItems);
+    if (!outcome.error.isNull() || !outcome.arranged) {
+        if (error)
+            *error = outcome.error;
         // The rows were changed in place; the stored arrangement is shown again.
         refreshDataForView();
         return false;
-    };
-    for (const ORVDisplayableItem& item : groupItems) {
-        const auto group = groups->groupForID(item.identifier());
-        if (!group)
-            continue;
-        // The members take the group's place in its parent.
-        if (const auto row = editor.rowForDisplayableItem(item); row && row->parent) {
-            QList<ORVDisplayableItem> members;
-            for (const auto& member : row->node->children())
-                members << member->displayableItem();
-            if (!members.isEmpty())
-                (void)editor.moveDisplayItems(members, row->parent, row->position);
-        }
-        if (!groups->deleteGroup(group, error))
-            return refused();
-    }
-    if (!work->commitChanges(error))
-        return refused();
-    if (!main->commitChanges(error)) {
-        // Not saved: the main-queue context goes back to the stored state rather than keep a
-        // deletion the sidebar no longer shows.
-        main->managedObjectContext()->rollback();
-        return refused();
     }
     updateSourceListItems(m_model->rootNodes());
     return true;
@@ -292,29 +201,20 @@ bool ORVDocumentSourceListViewController::deleteDisplayableItemGroups(const QLis
 
 bool ORVDocumentSourceListViewController::duplicateReportForNode(const ORVDocumentSourceListNodeRef& node)
 {
-    const auto context = mainQueueAccountingContext();
-    const auto reports = context ? reportContextExtension(*context) : nullptr;
-    const QString reportID = node ? ORVReportPresenterFactory::reportIDForDisplayableItem(node->displayableItem()) : QString();
-    const auto report = reports && !reportID.isEmpty() ? reports->reportWithID(reportID) : nullptr;
-    const auto definition = report ? report->copyReportDefinition() : nullptr;
-    const auto duplicate = definition ? definition->duplicateReportDefinition() : nullptr;
-    if (!duplicate)
+    if (!mainQueueAccountingContext())
         return false;
-    orv::Error error;
-    const auto saved = reports->insertOrUpdateReportWithDefinition(duplicate, true, &error);
-    if (!saved) {
-        presentError(error);
+    const ORVSourceListArrangementWrites::Duplicate duplicate = ORVSourceListArrangementWrites::duplicateReport(
+        sourceListRearrangingDocument(m_outline), m_model->rootNodes(), m_sourceListStyle, node);
+    if (duplicate.arranged)
+        updateSourceListItems(m_model->rootNodes());
+    if (!duplicate.error.isNull()) {
+        presentError(duplicate.error);
+        refreshDataForView();
         return false;
     }
-    const ORVDisplayableItem item = ORVSourceListModelObjects::makeNewDisplayableItem(saved);
-    ORVDocumentSourceListEditor editor(m_model->rootNodes(), context, m_sourceListStyle);
-    const auto row = editor.rowForDisplayableItem(node->displayableItem());
-    if (item.isNull() || !row || !row->parent || !moveDisplayItems({item}, row->parent, row->position + 1, context))
+    if (!duplicate.arranged)
         return false;
-    if (!context->commitChanges(&error)) {
-        presentError(error);
-        return false;
-    }
+    const ORVDisplayableItem item = duplicate.item;
     setUserInitiatedSelection(true);
     setSelectedDisplayableItems({item});
     setUserInitiatedSelection(false);

@@ -557,6 +557,46 @@ std::optional<ORVLineItemTableRowKey> ORVLineItemTableRowKeyNamed(const QString&
     return found == keys.constEnd() ? std::nullopt : std::optional<K>(*found);
 }
 
+// The transaction's date in the short style; empty without one.
+QString ORVLineItemTableRowShortDateText(const std::shared_ptr<ORVCAccountingTransaction>& transaction)
+{
+    // The short style's pattern and the two-digit-year window are read once: asked of the style
+    // each time, both made a new date format of their own for every row.
+    static const ORVFDateFormatter formatter = [] {
+        ORVFDateFormatter shortDates;
+        shortDates.setDateStyle(orv::DateFormatter::Style::Short);
+        shortDates.setTimeStyle(orv::DateFormatter::Style::None);
+        shortDates.setTwoDigitStartDate(shortDates.twoDigitStartDate());
+        shortDates.setDateFormat(shortDates.dateFormat());
+        return shortDates;
+    }();
+    const auto date = transaction ? transaction->date() : std::nullopt;
+    return date ? ORVLineItemTableRowDateText(formatter, *date) : QString();
+}
+
+// One line per split line: category, amount, memo and tags. Inside each part every space is a
+// non-breaking one, so a narrow column wraps a line only between its parts (the amount under the
+// category) and never inside a name or an amount; the next split starts on a line of its own.
+QString ORVLineItemTableRowSplitSummaryText(const QList<ORVLineItemTableSplitItemRef>& splitItems)
+{
+    const QChar noBreak(QChar::Nbsp);
+    const auto unbroken = [noBreak](QString text) { return text.replace(QLatin1Char(' '), noBreak); };
+    QStringList lines;
+    for (const auto& item : splitItems) {
+        QStringList parts = {item->valueForKey(QStringLiteral("categoryText")).toString(),
+                             item->valueForKey(QStringLiteral("amountText")).toString()};
+        if (const QString memo = item->lineItem() ? item->lineItem()->memo() : QString(); !memo.isEmpty())
+            parts.append(memo);
+        if (!item->tagString().isEmpty())
+            parts.append(item->tagString());
+        parts.removeAll(QString());
+        for (QString& part : parts)
+            part = unbroken(part);
+        lines.append(parts.join(QString(2, noBreak) + QLatin1Char(' ')));
+    }
+    return lines.join(QChar(QChar::LineSeparator));
+}
+
 } // namespace
 
 QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) const
@@ -614,42 +654,10 @@ QVariant ORVLineItemTableRepresentedObject::valueForKey(const QString& key) cons
     // ---- Texts of the row layouts ----
     case K::Date:
         return transaction && transaction->date() ? QVariant::fromValue(*transaction->date()) : QVariant();
-    case K::DateText: {
-        // The short style's pattern and the two-digit-year window are read once: asked of the
-        // style each time, both made a new date format of their own for every row.
-        static const ORVFDateFormatter formatter = [] {
-            ORVFDateFormatter shortDates;
-            shortDates.setDateStyle(orv::DateFormatter::Style::Short);
-            shortDates.setTimeStyle(orv::DateFormatter::Style::None);
-            shortDates.setTwoDigitStartDate(shortDates.twoDigitStartDate());
-            shortDates.setDateFormat(shortDates.dateFormat());
-            return shortDates;
-        }();
-        const auto date = transaction ? transaction->date() : std::nullopt;
-        return date ? ORVLineItemTableRowDateText(formatter, *date) : QString();
-    }
-    case K::SplitSummaryText: {
-        // One line per split line: category, amount, memo and tags. Inside each part every space
-        // is a non-breaking one, so a narrow column wraps a line only between its parts (the
-        // amount under the category) and never inside a name or an amount; the next split starts
-        // on a line of its own.
-        const QChar noBreak(QChar::Nbsp);
-        const auto unbroken = [noBreak](QString text) { return text.replace(QLatin1Char(' '), noBreak); };
-        QStringList lines;
-        for (const auto& item : m_splitLineItems) {
-            QStringList parts = {item->valueForKey(QStringLiteral("categoryText")).toString(),
-                                 item->valueForKey(QStringLiteral("amountText")).toString()};
-            if (const QString memo = item->lineItem() ? item->lineItem()->memo() : QString(); !memo.isEmpty())
-                parts.append(memo);
-            if (!item->tagString().isEmpty())
-                parts.append(item->tagString());
-            parts.removeAll(QString());
-            for (QString& part : parts)
-                part = unbroken(part);
-            lines.append(parts.join(QString(2, noBreak) + QLatin1Char(' ')));
-        }
-        return lines.join(QChar(QChar::LineSeparator));
-    }
+    case K::DateText:
+        return ORVLineItemTableRowShortDateText(transaction);
+    case K::SplitSummaryText:
+        return ORVLineItemTableRowSplitSummaryText(m_splitLineItems);
     case K::IsSplit:
         return transactionIsSplit();
     case K::TransferIsAccount: {
