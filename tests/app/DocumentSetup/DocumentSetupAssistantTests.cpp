@@ -5,6 +5,8 @@
 // new user would; each screen is pictured.
 #include "app/DocumentSetup/DocumentSetupAssistantTestBook.h"
 
+#include "DocumentSetup/ORVDocumentSetupActions.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -29,8 +31,9 @@ TEST_F(SetupAssistantTests, StartingFreshWithHomeCategoriesSavesTheChosenCurrenc
     EXPECT_EQ(title(), QStringLiteral("Welcome to Tallora"));
     EXPECT_EQ(choice(QStringLiteral("createNewDocumentButton"))->title(), QStringLiteral("Start Fresh"));
     EXPECT_EQ(choice(QStringLiteral("otherSoftwareButton"))->title(), QStringLiteral("Import"));
-    EXPECT_FALSE(choice(QStringLiteral("previousVersionButton"))->isVisibleTo(assistant->window()))
-        << "no cloud-sync set-up is registered, so no cloud-sync document can be made";
+    EXPECT_EQ(choice(QStringLiteral("previousVersionButton"))->isVisibleTo(assistant->window()),
+              ORVMAssistantActionStep::hasSharedStepAction(ORVDocumentSetupActions::runSyncSetupSession))
+        << "without the cloud-sync set-up no cloud-sync document can be made";
     render(QStringLiteral("initial-source"));
 
     ASSERT_TRUE(choose(QStringLiteral("createNewDocumentButton")));

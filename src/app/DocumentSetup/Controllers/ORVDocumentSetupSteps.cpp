@@ -285,7 +285,9 @@ void ORVDocumentChooseFileStep::chooseFile()
                                                        : QFileDialog::ExistingFile);
     const QStringList filters = ORVDocumentSetupSessionPresenter::fileNamePatternsForTypes(importableUTIs(), upgrading);
     if (!filters.isEmpty())
-        panel->setNameFilter(QStringLiteral("%1 (%2)").arg(panelMessage(), filters.join(QLatin1Char(' '))));
+        panel->setNameFilter(QStringLiteral("%1 (%2)").arg(upgrading ? documentSetupStepsText("Older Tallora documents")
+                                                                     : documentSetupStepsText("Bank and program files"),
+                                                           filters.join(QLatin1Char(' '))));
     const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty())
         panel->setDirectory(documents.last());
