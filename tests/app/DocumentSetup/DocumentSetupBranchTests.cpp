@@ -14,6 +14,8 @@
 #include "platform/UserDefaults.h"
 #include "support/TestPaths.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFileDialog>
 
 using documentsetuptest::SetupAssistantTests;
@@ -57,12 +59,31 @@ TEST_F(SetupAssistantTests, AnImportFileOpenedFromTheDesktopGoesToCategoriesSave
     // The nested import: its screens until it ends, then this assistant's last screen.
     for (int screen = 0; screen < 6 && !current<ORVDocumentSetupCompleteStep>(); ++screen) {
         apptest::processEventsUntil([this] {
-            return current<ORVDocumentSetupCompleteStep>() || navigationButton(QStringLiteral("Import"))
-                || navigationButton(QStringLiteral("Done"));
+            return current<ORVDocumentSetupCompleteStep>() || current<ORVDocumentChangeAccountClassesStep>()
+                || navigationButton(QStringLiteral("Import")) || navigationButton(QStringLiteral("Done"));
         });
         if (!current<ORVDocumentSetupCompleteStep>() && !click(QStringLiteral("Import")))
             click(QStringLiteral("Done"));
+        if (current<ORVDocumentChangeAccountClassesStep>())
+            break;
     }
+    // The imported accounts are listed with the classes of their kind.
+    ASSERT_TRUE(waitFor<ORVDocumentChangeAccountClassesStep>()) << title().toStdString();
+    EXPECT_FALSE(current<ORVDocumentChangeAccountClassesStep>()->rows().isEmpty());
+    render(QStringLiteral("account-classes-after-import"));
+    // The imported checking account is really a money-market account.
+    QComboBox* popUp = current<ORVDocumentChangeAccountClassesStep>()->accountClassesView()->classPopUp(0);
+    ASSERT_TRUE(popUp);
+    EXPECT_EQ(popUp->currentText(), QStringLiteral("Checking"));
+    popUp->showPopup();
+    apptest::renderWidget(popUp->view()->window(), QStringLiteral("DocumentSetup/setup-account-classes-pop-up"));
+    popUp->hidePopup();
+    const int moneyMarket = popUp->findData(1003);
+    ASSERT_GE(moneyMarket, 0);
+    popUp->setCurrentIndex(moneyMarket);
+    emit popUp->activated(moneyMarket);
+    const QString accountID = current<ORVDocumentChangeAccountClassesStep>()->rows().first().accountID;
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
     ASSERT_TRUE(waitFor<ORVDocumentSetupCompleteStep>())
         << title().toStdString() << " / " << (shell.presenter->errors + shell.presenter->alerts).join(u'|').toStdString();
     QPushButton* accounts = navigationButton(QStringLiteral("Add Accounts…"));
@@ -74,6 +95,13 @@ TEST_F(SetupAssistantTests, AnImportFileOpenedFromTheDesktopGoesToCategoriesSave
     EXPECT_TRUE(document->autorefresh());
     const auto stored = storedDocument(*document);
     EXPECT_FALSE(stored.accounts.isEmpty());
+    const auto reader = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
+    quint64 storedClass = 0;
+    reader->performBlockAndWait([&] {
+        if (const auto account = reader->primaryAccountForId(accountID))
+            storedClass = quint64(account->accountClass());
+    });
+    EXPECT_EQ(storedClass, 1003u) << "the corrected class is stored";
     EXPECT_TRUE(stored.topLevelCategories.contains(QStringLiteral("Utilities")));
     EXPECT_EQ(stored.currencyCodes, QStringList{QStringLiteral("USD")});
 }
