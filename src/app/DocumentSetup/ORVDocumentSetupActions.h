@@ -28,4 +28,5 @@ inline const QString importFromOtherSoftware = QStringLiteral("importFromOtherSo
 inline const QString chooseFile = QStringLiteral("chooseFile:");
 inline const QString selectHomeCategories = QStringLiteral("selectHomeCategories:");
 inline const QString selectBusinessCategories = QStringLiteral("selectBusinessCategories:");
+inline const QString processChangedAccountClasses = QStringLiteral("processChangedAccountClasses:");
 } // namespace ORVDocumentSetupActions

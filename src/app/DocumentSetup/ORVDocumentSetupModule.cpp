@@ -54,6 +54,7 @@ void ORVDocumentSetupModule::registerModule(ORVApplicationEnvironment& environme
     documentSetupRegisterStep<ORVDocumentChooseImportSoftwareStep>();
     documentSetupRegisterStep<ORVDocumentChooseFileStep>();
     documentSetupRegisterStep<ORVDocumentCategorySelectionStep>();
+    documentSetupRegisterStep<ORVDocumentChangeAccountClassesStep>();
     documentSetupRegisterStep<ORVDocumentSetupCompleteStep>();
     // A name another feature holds is refused and logged by the registration itself.
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the document setup assistant"),

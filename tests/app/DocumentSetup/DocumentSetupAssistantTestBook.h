@@ -213,6 +213,8 @@ protected:
         if (assistant)
             apptest::renderWidget(assistant->window(), QStringLiteral("DocumentSetup/setup-") + name);
     }
+    // The class step after an import or the account setup, continued as it is.
+    bool passAccountClasses() { return waitFor<ORVDocumentChangeAccountClassesStep>() && click(QStringLiteral("Continue")); }
     ORVMAssistantSessionPtr session() const { return assistant ? assistant->rootSession() : nullptr; }
     ORVDocumentConfigurationRef configuration() const
     {

@@ -5,6 +5,11 @@
 // new user would; each screen is pictured.
 #include "app/DocumentSetup/DocumentSetupAssistantTestBook.h"
 
+#include "DocumentSetup/ORVDocumentSetupActions.h"
+#include "Shell/ORVShellActions.h"
+
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -29,8 +34,9 @@ TEST_F(SetupAssistantTests, StartingFreshWithHomeCategoriesSavesTheChosenCurrenc
     EXPECT_EQ(title(), QStringLiteral("Welcome to Tallora"));
     EXPECT_EQ(choice(QStringLiteral("createNewDocumentButton"))->title(), QStringLiteral("Start Fresh"));
     EXPECT_EQ(choice(QStringLiteral("otherSoftwareButton"))->title(), QStringLiteral("Import"));
-    EXPECT_FALSE(choice(QStringLiteral("previousVersionButton"))->isVisibleTo(assistant->window()))
-        << "no cloud-sync set-up is registered, so no cloud-sync document can be made";
+    EXPECT_EQ(choice(QStringLiteral("previousVersionButton"))->isVisibleTo(assistant->window()),
+              ORVMAssistantActionStep::hasSharedStepAction(ORVDocumentSetupActions::runSyncSetupSession))
+        << "without the cloud-sync set-up no cloud-sync document can be made";
     render(QStringLiteral("initial-source"));
 
     ASSERT_TRUE(choose(QStringLiteral("createNewDocumentButton")));
@@ -55,6 +61,7 @@ TEST_F(SetupAssistantTests, StartingFreshWithHomeCategoriesSavesTheChosenCurrenc
     ASSERT_TRUE(waitForTitle(QStringLiteral("Fixture Account Setup"))) << title().toStdString();
     EXPECT_EQ(document->fileURL(), shell.packageURL(QStringLiteral("Household")));
     ASSERT_TRUE(click(QStringLiteral("Other End")));
+    ASSERT_TRUE(passAccountClasses()) << title().toStdString();
     ASSERT_TRUE(waitFor<ORVDocumentSetupCompleteStep>())
         << title().toStdString() << " / " << (shell.presenter->errors + shell.presenter->alerts).join(u'|').toStdString();
     EXPECT_EQ(configuration()->categoryType, ORVDocumentCategoryType::home);
@@ -87,6 +94,7 @@ TEST_F(SetupAssistantTests, BusinessCategoriesGoToTheConfiguredDestinationWithou
     ASSERT_TRUE(choose(QStringLiteral("businessCategoriesButton")));
     ASSERT_TRUE(waitForTitle(QStringLiteral("Fixture Account Setup"))) << title().toStdString();
     ASSERT_TRUE(click(QStringLiteral("Finish")));
+    ASSERT_TRUE(passAccountClasses()) << title().toStdString();
     ASSERT_TRUE(waitFor<ORVDocumentSetupCompleteStep>())
         << title().toStdString() << " / " << (shell.presenter->errors + shell.presenter->alerts).join(u'|').toStdString();
     EXPECT_EQ(document->fileURL(), configuration->destinationURL);
@@ -125,6 +133,7 @@ TEST_F(SetupAssistantTests, AFailedSaveToTheDestinationShowsTheErrorAndTheNextTr
     ASSERT_TRUE(click(QStringLiteral("Save…")));
     ASSERT_TRUE(waitForTitle(QStringLiteral("Fixture Account Setup"))) << title().toStdString();
     ASSERT_TRUE(click(QStringLiteral("Finish")));
+    ASSERT_TRUE(passAccountClasses()) << title().toStdString();
     ASSERT_TRUE(waitFor<ORVDocumentSetupCompleteStep>())
         << title().toStdString() << " / " << (shell.presenter->errors + shell.presenter->alerts).join(u'|').toStdString();
     EXPECT_EQ(document->fileURL(), shell.packageURL(QStringLiteral("Second Try")));
@@ -169,6 +178,46 @@ TEST_F(SetupAssistantTests, TheOpenExistingAndImportSoftwareScreensSetTheOriginA
     ASSERT_TRUE(click(QStringLiteral("Choose…")));
     EXPECT_TRUE(current<ORVDocumentChooseFileStep>() != nullptr);
     EXPECT_TRUE(configuration()->sourceURLs.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SetupAssistantTests, AQIFFileOpenedFromTheDesktopStartsOnTheCategoriesWithTheFileChosen)
+{
+    QTemporaryDir downloads;
+    QFile file(downloads.filePath(QStringLiteral("bank.qif")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("!Type:Bank\nD12/25'2025\nT-12.50\nPCorner Shop\n^\n");
+    file.close();
+    bool opened = false;
+    shell.controller().openFileByType(QUrl::fromLocalFile(file.fileName()),
+                                      [&](ORVDocument* made, bool, const orv::Error&) { opened = made != nullptr; });
+    ASSERT_TRUE(opened);
+    document = shell.controller().documents().last();
+    auto* main = apptest::AppHarness::mainWindowController(document);
+    assistant = main ? main->findChild<ORVMAssistantWindowController*>() : nullptr;
+    ASSERT_TRUE(assistant);
+    ASSERT_TRUE(waitFor<ORVDocumentCategorySelectionStep>()) << title().toStdString();
+    EXPECT_EQ(configuration()->sourceOrigin, ORVDocumentSourceOrigin::importFile);
+    EXPECT_EQ(configuration()->sourceURLs, QList<QUrl>{QUrl::fromLocalFile(file.fileName())});
+    // Back passes the kind of files and the files, which were never shown.
+    assistant->attemptBack(nullptr);
+    apptest::processEventsUntil([this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return assistant.isNull() || !current<ORVDocumentCategorySelectionStep>();
+    });
+    EXPECT_TRUE(assistant.isNull() || (!current<ORVDocumentChooseFileStep>() && !current<ORVDocumentChooseImportSoftwareStep>()))
+        << title().toStdString();
+}
+
+TEST_F(SetupAssistantTests, PreviousVersionIsOfferedOnlyWhileAMigratorReadsSomeOlderType)
+{
+    EXPECT_FALSE(ORVMActionRouter::validateAction(ORVShellActions::newDocumentFromPreviousVersion, nullptr, &shell.delegate));
+    lendMigrator();
+    EXPECT_TRUE(ORVMActionRouter::validateAction(ORVShellActions::newDocumentFromPreviousVersion, nullptr, &shell.delegate));
+    EXPECT_TRUE(ORVMActionRouter::validateAction(ORVShellActions::newDocumentFromQIF, nullptr, &shell.delegate));
 }
 
 } // namespace

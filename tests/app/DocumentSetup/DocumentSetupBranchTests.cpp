@@ -2,9 +2,11 @@
 // from an import file (the nested file-import assistant with the switches of a new document), the
 // nested account-setup assistant (finished, left by Back, cancelled), the upgrade's file step with
 // a migrator lent, the suggestion to upgrade an older document found in the user's folders, a
-// category list that clashes with the document, and the choose-file step's panel by origin.
+// category list that clashes with the document, the choose-file step's panel by origin, and a
+// cloud-sync document through a stand-in for the sync set-up.
 #include "app/DocumentSetup/DocumentSetupAssistantTestBook.h"
 
+#include "DocumentSetup/ORVDocumentSetupActions.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
@@ -12,6 +14,8 @@
 #include "platform/UserDefaults.h"
 #include "support/TestPaths.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFileDialog>
 
 using documentsetuptest::SetupAssistantTests;
@@ -55,12 +59,31 @@ TEST_F(SetupAssistantTests, AnImportFileOpenedFromTheDesktopGoesToCategoriesSave
     // The nested import: its screens until it ends, then this assistant's last screen.
     for (int screen = 0; screen < 6 && !current<ORVDocumentSetupCompleteStep>(); ++screen) {
         apptest::processEventsUntil([this] {
-            return current<ORVDocumentSetupCompleteStep>() || navigationButton(QStringLiteral("Import"))
-                || navigationButton(QStringLiteral("Done"));
+            return current<ORVDocumentSetupCompleteStep>() || current<ORVDocumentChangeAccountClassesStep>()
+                || navigationButton(QStringLiteral("Import")) || navigationButton(QStringLiteral("Done"));
         });
         if (!current<ORVDocumentSetupCompleteStep>() && !click(QStringLiteral("Import")))
             click(QStringLiteral("Done"));
+        if (current<ORVDocumentChangeAccountClassesStep>())
+            break;
     }
+    // The imported accounts are listed with the classes of their kind.
+    ASSERT_TRUE(waitFor<ORVDocumentChangeAccountClassesStep>()) << title().toStdString();
+    EXPECT_FALSE(current<ORVDocumentChangeAccountClassesStep>()->rows().isEmpty());
+    render(QStringLiteral("account-classes-after-import"));
+    // The imported checking account is really a money-market account.
+    QComboBox* popUp = current<ORVDocumentChangeAccountClassesStep>()->accountClassesView()->classPopUp(0);
+    ASSERT_TRUE(popUp);
+    EXPECT_EQ(popUp->currentText(), QStringLiteral("Checking"));
+    popUp->showPopup();
+    apptest::renderWidget(popUp->view()->window(), QStringLiteral("DocumentSetup/setup-account-classes-pop-up"));
+    popUp->hidePopup();
+    const int moneyMarket = popUp->findData(1003);
+    ASSERT_GE(moneyMarket, 0);
+    popUp->setCurrentIndex(moneyMarket);
+    emit popUp->activated(moneyMarket);
+    const QString accountID = current<ORVDocumentChangeAccountClassesStep>()->rows().first().accountID;
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
     ASSERT_TRUE(waitFor<ORVDocumentSetupCompleteStep>())
         << title().toStdString() << " / " << (shell.presenter->errors + shell.presenter->alerts).join(u'|').toStdString();
     QPushButton* accounts = navigationButton(QStringLiteral("Add Accounts…"));
@@ -72,6 +95,13 @@ TEST_F(SetupAssistantTests, AnImportFileOpenedFromTheDesktopGoesToCategoriesSave
     EXPECT_TRUE(document->autorefresh());
     const auto stored = storedDocument(*document);
     EXPECT_FALSE(stored.accounts.isEmpty());
+    const auto reader = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
+    quint64 storedClass = 0;
+    reader->performBlockAndWait([&] {
+        if (const auto account = reader->primaryAccountForId(accountID))
+            storedClass = quint64(account->accountClass());
+    });
+    EXPECT_EQ(storedClass, 1003u) << "the corrected class is stored";
     EXPECT_TRUE(stored.topLevelCategories.contains(QStringLiteral("Utilities")));
     EXPECT_EQ(stored.currencyCodes, QStringList{QStringLiteral("USD")});
 }
@@ -165,8 +195,22 @@ TEST_F(SetupAssistantTests, ACategoryListClashingWithTheDocumentStoresNothingAnd
         written = writer->insertNewPrimaryAccountOfClass(1001, QStringLiteral("Groceries"), usd, true, {}) && writer->commitChanges();
     });
     ASSERT_TRUE(written);
+    // The alert as the user sees it, on the assistant's window.
+    shell.presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
     ASSERT_TRUE(choose(QStringLiteral("homeCategoriesButton")));
-    ASSERT_TRUE(apptest::processEventsUntil([this] { return !(shell.presenter->alerts + shell.presenter->errors).isEmpty(); }));
+    QDialog* alert = nullptr;
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        for (QDialog* dialog : assistant->window()->findChildren<QDialog*>())
+            if (dialog->isVisible())
+                alert = dialog;
+        return alert != nullptr;
+    }));
+    EXPECT_EQ(shell.presenter->alerts.size() + shell.presenter->errors.size(), 1);
+    EXPECT_TRUE((shell.presenter->alerts + shell.presenter->errors).join(u' ').contains(QStringLiteral("Groceries")))
+        << (shell.presenter->alerts + shell.presenter->errors).join(u'|').toStdString();
+    apptest::renderWidget(alert, QStringLiteral("DocumentSetup/setup-categories-clash-error"));
+    alert->accept();
+    shell.presenter->showWith = nullptr;
     ASSERT_TRUE(waitFor<ORVDocumentCategorySelectionStep>()) << "one step back, to the categories";
     EXPECT_TRUE(document->fileURL().isEmpty()) << "nothing saved";
     EXPECT_TRUE(storedDocument(*document).topLevelCategories.isEmpty()) << "no part of the list is stored";
@@ -213,6 +257,81 @@ TEST_F(SetupAssistantTests, TheChooseFileStepsPanelByOriginAndKindOfFiles)
         step->importFiles({});
         EXPECT_TRUE(configuration->sourceURLs.isEmpty());
     }
+}
+
+} // namespace
+
+namespace {
+
+// A stand-in for the cloud-sync set-up until it is there: it fills the document as a pull from the
+// sync service would (a category, a currency and a fiscal year from 1 July) and goes on. Registered
+// once for the process, and only while nothing else holds the name.
+void documentSetupBranchTestsRegisterFakeSyncSetup()
+{
+    if (ORVMAssistantActionStep::hasSharedStepAction(ORVDocumentSetupActions::runSyncSetupSession))
+        return;
+    ORVMAssistantActionStep::SharedStepActions actions;
+    actions.insert(ORVDocumentSetupActions::runSyncSetupSession, [](ORVMAssistantActionStep& step, const QVariant&) {
+        const auto session = step.session();
+        ORVDocument* document = session ? orvSessionDocument(*session) : nullptr;
+        if (!document)
+            return;
+        const auto writer = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true);
+        writer->performBlockAndWait([&] {
+            (void)writer->insertNewCategoryWithName(QStringLiteral("Pulled Category"), true, nullptr, false, QString());
+            (void)writer->insertNewCurrency(QStringLiteral("CAD"), QStringLiteral("Canadian Dollar"), true, QStringLiteral("$"), QString());
+            ORVAccountingContextUIState::setFiscalBoundary(*writer, ORVCAccountingFiscalBoundary(7, 1));
+            (void)writer->commitChanges();
+        });
+        session->process()->advanceWithTransition(ORVDocumentSetupTransitions::continueOn);
+    });
+    (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the document setup tests' cloud sync"), actions);
+}
+
+// The shipped states with the cloud-sync way joined to the set-up's action, as the cloud-sync
+// feature joins it.
+bool documentSetupBranchTestsJoinSyncSetup(const QTemporaryDir& assistants)
+{
+    QFile file(assistants.filePath(QStringLiteral("document-setup-assistant.states")));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString states = QString::fromUtf8(file.readAll());
+    file.close();
+    const QString unavailable =
+        QStringLiteral("<representedobject>\n        <property key=\"screen\" string=\"cloudsync-unavailable\"/>\n"
+                       "      </representedobject>\n      <transition value=\"continue\" stepid=\"initial-source\"/>");
+    const QString joined = QStringLiteral("<representedobject type=\"ORVMAssistantActionStep\">\n"
+                                          "        <property key=\"action\" string=\"runSyncSetupSession:\"/>\n"
+                                          "        <property key=\"screen\" string=\"working\"/>\n"
+                                          "      </representedobject>\n      <transition value=\"continue\" stepid=\"categories\"/>");
+    if (!states.contains(unavailable))
+        return false;
+    states.replace(unavailable, joined);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(states.toUtf8()) > 0;
+}
+
+TEST_F(SetupAssistantTests, ACloudSyncDocumentKeepsWhatThePullBroughtAndSkipsTheCategories)
+{
+    documentSetupBranchTestsRegisterFakeSyncSetup();
+    ASSERT_TRUE(documentSetupBranchTestsJoinSyncSetup(assistants));
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(waitFor<ORVDocumentInitialSourceStep>()) << title().toStdString();
+    ASSERT_TRUE(choice(QStringLiteral("previousVersionButton"))->isVisibleTo(assistant->window())) << "the set-up is there";
+    EXPECT_EQ(choice(QStringLiteral("previousVersionButton"))->title(), QStringLiteral("Open Cloud Sync Document"));
+    shell.presenter->panelAnswers.push_back(shell.packageURL(QStringLiteral("Pulled")));
+    ASSERT_TRUE(choose(QStringLiteral("previousVersionButton")));
+    // Pulled: the categories pass, the document is saved and the assistant ends on its last screen.
+    ASSERT_TRUE(waitFor<ORVDocumentSetupCompleteStep>())
+        << title().toStdString() << " / " << (shell.presenter->errors + shell.presenter->alerts).join(u'|').toStdString();
+    EXPECT_EQ(configuration()->sourceOrigin, ORVDocumentSourceOrigin::cloudSync);
+    EXPECT_EQ(document->fileURL(), shell.packageURL(QStringLiteral("Pulled")));
+    ASSERT_TRUE(click(QStringLiteral("Done")));
+    ASSERT_TRUE(waitForEnd());
+    const auto stored = storedDocument(*document);
+    EXPECT_EQ(stored.topLevelCategories, QStringList{QStringLiteral("Pulled Category")}) << "no list over the pulled categories";
+    EXPECT_EQ(stored.currencyCodes, QStringList{QStringLiteral("CAD")});
+    EXPECT_EQ(stored.fiscalMonth, 7u) << "the pulled fiscal year stays";
+    EXPECT_EQ(stored.fiscalDay, 1u);
 }
 
 } // namespace

@@ -54,8 +54,25 @@ void ORVDocumentSetupStep::takeTransition(const QString& transition)
 
 void ORVDocumentSetupStep::passAtOnce(const QString& transition)
 {
-    setHistoryType(ORVMAssistantHistoryTypeNone);
+    m_passedAtOnce = true;
     takeTransition(transition);
+}
+
+void ORVDocumentSetupStep::showAsUsual(const QVariant& data)
+{
+    m_passedAtOnce = false;
+    ORVMAssistantStep::advanceIntoStepWithData(data);
+}
+
+void ORVDocumentSetupStep::backIntoStepWithData(const QVariant& data)
+{
+    // A step that passed without its screen is passed on the way back as well.
+    if (m_passedAtOnce) {
+        if (ORVMAssistantWindowController* controller = windowController())
+            controller->attemptBack(this);
+        return;
+    }
+    ORVMAssistantStep::backIntoStepWithData(data);
 }
 
 // ---- Initial source ----
@@ -197,8 +214,7 @@ void ORVDocumentChooseImportSoftwareStep::advanceIntoStepWithData(const QVariant
         passAtOnce(ORVDocumentSetupTransitions::continueOn);
         return;
     }
-    setHistoryType(ORVMAssistantHistoryTypeNormal);
-    ORVDocumentSetupStep::advanceIntoStepWithData(data);
+    showAsUsual(data);
 }
 
 quint64 ORVDocumentChooseImportSoftwareStep::sourceFileOption() const
@@ -264,8 +280,7 @@ void ORVDocumentChooseFileStep::advanceIntoStepWithData(const QVariant& data)
         passAtOnce(ORVDocumentSetupTransitions::continueOn);
         return;
     }
-    setHistoryType(ORVMAssistantHistoryTypeNormal);
-    ORVDocumentSetupStep::advanceIntoStepWithData(data);
+    showAsUsual(data);
 }
 
 void ORVDocumentChooseFileStep::chooseFile()
@@ -285,7 +300,9 @@ void ORVDocumentChooseFileStep::chooseFile()
                                                        : QFileDialog::ExistingFile);
     const QStringList filters = ORVDocumentSetupSessionPresenter::fileNamePatternsForTypes(importableUTIs(), upgrading);
     if (!filters.isEmpty())
-        panel->setNameFilter(QStringLiteral("%1 (%2)").arg(panelMessage(), filters.join(QLatin1Char(' '))));
+        panel->setNameFilter(QStringLiteral("%1 (%2)").arg(upgrading ? documentSetupStepsText("Older Tallora documents")
+                                                                     : documentSetupStepsText("Bank and program files"),
+                                                           filters.join(QLatin1Char(' '))));
     const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty())
         panel->setDirectory(documents.last());
@@ -366,8 +383,7 @@ void ORVDocumentCategorySelectionStep::advanceIntoStepWithData(const QVariant& d
         passAtOnce(ORVDocumentSetupTransitions::continueOn);
         return;
     }
-    setHistoryType(ORVMAssistantHistoryTypeNormal);
-    ORVDocumentSetupStep::advanceIntoStepWithData(data);
+    showAsUsual(data);
 }
 
 void ORVDocumentCategorySelectionStep::selectHomeCategories()
@@ -380,6 +396,54 @@ void ORVDocumentCategorySelectionStep::selectBusinessCategories()
 {
     withSession(ORVDocumentSetupSessionPresenter::chooseBusinessCategories);
     takeTransition(ORVDocumentSetupTransitions::continueOn);
+}
+
+// ---- Account classes ----
+
+ORVDocumentChangeAccountClassesStep::ORVDocumentChangeAccountClassesStep(const QVariantMap& params) : ORVDocumentSetupStep(params)
+{
+    addAction(ORVDocumentSetupActions::processChangedAccountClasses, [this](QObject*) { processChangedAccountClasses(); });
+}
+
+void ORVDocumentChangeAccountClassesStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr&)
+{
+    m_view = new ORVDocumentAccountClassesView;
+    connect(m_view, &ORVDocumentAccountClassesView::classChosen, this, &ORVDocumentChangeAccountClassesStep::setAccountClass);
+    setMainView(m_view);
+}
+
+void ORVDocumentChangeAccountClassesStep::didLoadScreen()
+{
+    ORVDocumentSetupStep::didLoadScreen();
+    const auto owner = session();
+    m_rows =
+        owner ? ORVDocumentSetupSessionPresenter::accountClassRows(*owner) : QList<ORVDocumentSetupSessionPresenter::AccountClassRow>();
+    if (!m_view)
+        return;
+    QList<ORVDocumentAccountClassesView::Row> shown;
+    for (const auto& row : m_rows)
+        shown.append({row.name, row.choices, row.accountClass});
+    m_view->setRows(shown);
+}
+
+void ORVDocumentChangeAccountClassesStep::setAccountClass(int row, quint64 accountClass)
+{
+    if (row >= 0 && row < m_rows.size())
+        m_rows[row].accountClass = accountClass;
+}
+
+void ORVDocumentChangeAccountClassesStep::processChangedAccountClasses()
+{
+    const auto owner = session();
+    if (!owner)
+        return;
+    orv::Error error;
+    if (ORVDocumentSetupSessionPresenter::applyAccountClasses(*owner, m_rows, &error)) {
+        takeTransition(ORVDocumentSetupTransitions::continueOn);
+        return;
+    }
+    if (ORVMAssistantWindowController* controller = windowController())
+        controller->displayError(error, {});
 }
 
 // ---- Complete ----

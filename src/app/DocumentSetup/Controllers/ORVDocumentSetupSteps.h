@@ -5,6 +5,7 @@
 // the category list with the currency and the fiscal year's start, and the last screen. Each works
 // on the session's configuration and "importSource"; the model is read through the session
 // presenter. Main thread only.
+#include "DocumentSetup/Presenters/ORVDocumentSetupSessionPresenter.h"
 #include "DocumentSetup/Views/ORVDocumentSetupViews.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
@@ -29,8 +30,14 @@ public:
     }
     // Advances the session's process.
     void takeTransition(const QString& transition);
-    // Leaves the step at once without showing its screen, out of the history, so Back passes it.
+    // Leaves the step at once without showing its screen; Back passes it on the way back too.
     void passAtOnce(const QString& transition);
+    // Shows the step as usual (it did not pass this time).
+    void showAsUsual(const QVariant& data);
+    void backIntoStepWithData(const QVariant& data) override;
+
+private:
+    bool m_passedAtOnce = false;
 };
 
 class ORVDocumentInitialSourceStep : public ORVDocumentSetupStep {
@@ -140,6 +147,27 @@ private:
     void showFiscalYearStart();
 
     QPointer<ORVDocumentCategorySelectionView> m_view;
+};
+
+class ORVDocumentChangeAccountClassesStep : public ORVDocumentSetupStep {
+    Q_OBJECT
+public:
+    explicit ORVDocumentChangeAccountClassesStep(const QVariantMap& params);
+    QString className() const override { return QStringLiteral("ORVDocumentChangeAccountClassesStep"); }
+    void willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr& info) override;
+    // The rows are made anew from the session's context every time the screen loads.
+    void didLoadScreen() override;
+
+    // Applies the changed rows and commits; "continue", or the error shown and the step stays.
+    void processChangedAccountClasses();
+    // The row's chosen class (as the row's pop-up sets it).
+    void setAccountClass(int row, quint64 accountClass);
+    const QList<ORVDocumentSetupSessionPresenter::AccountClassRow>& rows() const { return m_rows; }
+    ORVDocumentAccountClassesView* accountClassesView() const { return m_view; }
+
+private:
+    QList<ORVDocumentSetupSessionPresenter::AccountClassRow> m_rows;
+    QPointer<ORVDocumentAccountClassesView> m_view;
 };
 
 class ORVDocumentSetupCompleteStep : public ORVDocumentSetupStep {

@@ -1,6 +1,7 @@
 #include "DocumentSetup/Presenters/ORVDocumentSetupSessionPresenter.h"
 
 #include "DocumentSetup/ORVDocumentSetupModule.h"
+#include "DocumentSetup/Presenters/ORVDocumentAccountClasses.h"
 #include "DocumentSetup/Presenters/ORVDocumentPreparation.h"
 #include "DocumentSetup/Presenters/ORVDocumentSetupRouting.h"
 #include "DocumentSetup/Presenters/ORVOlderDocumentSearch.h"
@@ -191,6 +192,35 @@ Presenter::FiscalYearStart Presenter::configuredFiscalYearStart(ORVMAssistantSes
 void Presenter::setConfiguredFiscalYearStart(ORVMAssistantSession& session, unsigned month, unsigned day)
 {
     documentSetupConfiguration(session)->setFiscalBoundary(ORVCAccountingFiscalBoundary(month, day));
+}
+
+// ---- Account classes ----
+
+QList<Presenter::AccountClassRow> Presenter::accountClassRows(ORVMAssistantSession& session)
+{
+    QList<AccountClassRow> rows;
+    const std::shared_ptr<ORVCAccountingContext> context = orvSessionAccountingContext(session);
+    if (!context)
+        return rows;
+    context->performBlockAndWait([&] {
+        for (const ORVPrimaryAccountWrapper& wrapper : ORVDocumentAccountClasses::wrappers(*context))
+            rows.append({wrapper.name, wrapper.accountID, wrapper.accountSubType, wrapper.accountClass, wrapper.originalAccountClass,
+                         ORVDocumentAccountClasses::classChoices(wrapper.accountSubType)});
+    });
+    return rows;
+}
+
+bool Presenter::applyAccountClasses(ORVMAssistantSession& session, const QList<AccountClassRow>& rows, orv::Error* error)
+{
+    const std::shared_ptr<ORVCAccountingContext> context = orvSessionAccountingContext(session);
+    if (!context)
+        return true;
+    QList<ORVPrimaryAccountWrapper> wrappers;
+    for (const AccountClassRow& row : rows)
+        wrappers.append({row.name, row.accountSubType, row.accountClass, row.originalAccountClass, row.accountID});
+    bool applied = false;
+    context->performBlockAndWait([&] { applied = ORVDocumentAccountClasses::apply(*context, wrappers, error); });
+    return applied;
 }
 
 // ---- Saving ----

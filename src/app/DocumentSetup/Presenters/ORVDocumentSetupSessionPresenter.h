@@ -67,6 +67,22 @@ FiscalYearStart configuredFiscalYearStart(ORVMAssistantSession& session);
 // Records the user's choice (clamped to the month's length).
 void setConfiguredFiscalYearStart(ORVMAssistantSession& session, unsigned month, unsigned day);
 
+// ---- Account classes ----
+// One row per active account by name: its name, the classes of its subtype (code, display name)
+// and its class.
+struct AccountClassRow {
+    QString name;
+    QString accountID;
+    quint64 accountSubType = 0;
+    quint64 accountClass = 0;
+    quint64 originalAccountClass = 0;
+    QList<std::pair<quint64, QString>> choices;
+};
+QList<AccountClassRow> accountClassRows(ORVMAssistantSession& session);
+// Applies the changed rows in the session's context and commits, all or nothing; no with the
+// error in words.
+[[nodiscard]] bool applyAccountClasses(ORVMAssistantSession& session, const QList<AccountClassRow>& rows, orv::Error* error = nullptr);
+
 // ---- Saving ----
 QUrl destinationURL(ORVMAssistantSession& session);
 void forgetDestinationURL(ORVMAssistantSession& session);

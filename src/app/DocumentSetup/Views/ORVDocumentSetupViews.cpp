@@ -5,10 +5,12 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -157,4 +159,44 @@ ORVDocumentSetupMessageView::ORVDocumentSetupMessageView(const QString& message,
         connect(m_button, &QPushButton::clicked, this, &ORVDocumentSetupMessageView::buttonClicked);
     }
     layout->addStretch();
+}
+
+ORVDocumentAccountClassesView::ORVDocumentAccountClassesView(QWidget* parent) : QWidget(parent), m_table(new QTableWidget(0, 2, this))
+{
+    m_table->setObjectName(QStringLiteral("accountClassesTable"));
+    m_table->setHorizontalHeaderLabels({tr("Account"), tr("Kind of account")});
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_table->verticalHeader()->setVisible(false);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ORVDocumentSetupViewsPrompt(tr("Check the kind of each account, and correct it where it is wrong:"), this));
+    layout->addWidget(m_table, 1);
+}
+
+void ORVDocumentAccountClassesView::setRows(const QList<Row>& rows)
+{
+    m_table->setRowCount(int(rows.size()));
+    for (int index = 0; index < rows.size(); ++index) {
+        auto* name = new QTableWidgetItem(rows[index].name);
+        m_table->setItem(index, 0, name);
+        auto* popUp = new QComboBox(m_table);
+        popUp->setObjectName(QStringLiteral("classPopUp%1").arg(index));
+        // Wide enough for its longest class name, shown whole in the list as well.
+        popUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        for (const auto& [code, title] : rows[index].choices)
+            popUp->addItem(title, code);
+        popUp->setCurrentIndex(popUp->findData(rows[index].selected));
+        connect(popUp, &QComboBox::activated, this,
+                [this, index, popUp](int item) { emit classChosen(index, popUp->itemData(item).toULongLong()); });
+        m_table->setCellWidget(index, 1, popUp);
+    }
+    m_table->resizeColumnToContents(1);
+    m_table->resizeRowsToContents();
+}
+
+QComboBox* ORVDocumentAccountClassesView::classPopUp(int row) const
+{
+    return qobject_cast<QComboBox*>(m_table->cellWidget(row, 1));
 }

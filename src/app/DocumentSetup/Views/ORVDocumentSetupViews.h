@@ -16,6 +16,7 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTableWidget;
 
 // A prompt and the given number of choice buttons under it; a choice goes on at once.
 class ORVDocumentSetupChoiceView : public QWidget {
@@ -94,4 +95,27 @@ signals:
 private:
     QLabel* m_message;
     QPushButton* m_button = nullptr;
+};
+
+// The accounts and their class pop-ups, one row each.
+class ORVDocumentAccountClassesView : public QWidget {
+    Q_OBJECT
+public:
+    struct Row {
+        QString name;
+        QList<std::pair<quint64, QString>> choices; // class code, display name
+        quint64 selected = 0;
+    };
+    explicit ORVDocumentAccountClassesView(QWidget* parent = nullptr);
+    // Shows the rows without telling.
+    void setRows(const QList<Row>& rows);
+    QTableWidget* table() const { return m_table; }
+    // The class pop-up of a row; none outside the rows.
+    QComboBox* classPopUp(int row) const;
+
+signals:
+    void classChosen(int row, quint64 accountClass);
+
+private:
+    QTableWidget* m_table;
 };
