@@ -20,6 +20,8 @@
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
+#include "Foundation/Process/ORVFProcess.h"
+#include "Foundation/Process/ORVFProcessStep.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
@@ -160,9 +162,19 @@ TEST(TemplateSettingsWindowTests, APrintOfTheScheduledListHoldsEveryRowInOrder)
 TEST(TemplateSettingsWindowTests, ANewScheduledTransactionIsSavedOnlyWhenItsAssistantReachesItsEnd)
 {
     QTemporaryDir resources;
-    for (const char* extension : {".states", ".screens"}) {
+    // An assistant of two steps, "intro" and "details".
+    const QByteArray states = R"(<?xml version="1.0" encoding="UTF-8"?>
+<process rootstep="schedule">
+  <step id="schedule" firststep="intro">
+    <step id="intro"><transition value="next" stepid="details"/></step>
+    <step id="details"/>
+  </step>
+</process>
+)";
+    for (const auto& [extension, content] : {std::pair{".states", states}, std::pair{".screens", QByteArray()}}) {
         QFile file(resources.filePath(QStringLiteral("orv-budget-scheduled-transaction-detail") + QLatin1String(extension)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
     }
     orvSetAssistantResourceFolder(resources.path());
     ORVMAssistantSessionPtr running;
@@ -204,6 +216,32 @@ TEST(TemplateSettingsWindowTests, ANewScheduledTransactionIsSavedOnlyWhenItsAssi
         running = nullptr;
         end = nullptr;
     }
+
+    // Closing on the first step asks nothing; later the user is asked, and "I'm Not Done" keeps it open.
+    ASSERT_TRUE(shown.page->performAction(ORVSchedulesActions::insertNewTransactionTemplate));
+    ASSERT_TRUE(running && running->shouldCancelBlock());
+    ORVFProcess* process = running->process();
+    ASSERT_TRUE(process);
+    ASSERT_TRUE(process->run());
+    ASSERT_EQ(process->currentStep()->identifier(), QStringLiteral("intro"));
+    std::optional<bool> closes;
+    running->shouldCancelBlock()(running.get(), [&](bool yes) { closes = yes; });
+    EXPECT_EQ(closes, std::optional<bool>(true));
+    EXPECT_TRUE(shown.presenter->alerts.isEmpty()) << "no question on the first step";
+    ASSERT_TRUE(process->advanceWithTransition(QStringLiteral("next")));
+    ASSERT_EQ(process->currentStep()->identifier(), QStringLiteral("details"));
+    for (const auto& [answer, expected] : {std::pair{NSAlertSecondButtonReturn, false}, std::pair{NSAlertFirstButtonReturn, true}}) {
+        closes.reset();
+        shown.presenter->alertAnswers.push_back(answer);
+        running->shouldCancelBlock()(running.get(), [&](bool yes) { closes = yes; });
+        EXPECT_EQ(closes, std::optional<bool>(expected));
+    }
+    EXPECT_EQ(shown.presenter->alerts,
+              QStringList(2, QStringLiteral("Are you sure you want to stop creating this scheduled transaction?")));
+    end(0);
+    EXPECT_EQ(stored(), before);
+    running = nullptr;
+    end = nullptr;
 
     // The end: saved, listed and selected alone.
     ASSERT_TRUE(shown.page->performAction(ORVSchedulesActions::insertNewTransactionTemplate));

@@ -118,7 +118,8 @@ void templateSettingsRunScheduleAssistant(ORVTransactionTemplateSettingsViewCont
 }
 
 // Asked before the assistant closes on any step but the first: "Discard Changes" answers yes.
-void templateSettingsAskBeforeClosing(QWidget* fallbackWindow, ORVMAssistantSession* closing, std::function<void(bool)> reply)
+void templateSettingsAskBeforeClosing(ORVMSheetPresenter& presenter, QWidget* fallbackWindow, ORVMAssistantSession* closing,
+                                      std::function<void(bool)> reply)
 {
     ORVFProcess* process = closing ? closing->processIfBuilt() : nullptr;
     const ORVFProcessStepRef step = process ? process->currentStep() : nullptr;
@@ -131,8 +132,7 @@ void templateSettingsAskBeforeClosing(QWidget* fallbackWindow, ORVMAssistantSess
     ORVMAlert alert = ORVMAlert::make(ORVSchedulesLocalizedString("Are you sure you want to stop creating this scheduled transaction?"),
                                       {ORVSchedulesLocalizedString("Discard Changes"), ORVSchedulesLocalizedString("I\u2019m Not Done")});
     alert.informativeText = ORVSchedulesLocalizedString("Your changes will be discarded.");
-    ORVMSheetPresenter::shared().presentAlert(
-        window, alert, [reply = std::move(reply)](int returnCode) { reply(returnCode == NSAlertFirstButtonReturn); });
+    presenter.presentAlert(window, alert, [reply = std::move(reply)](int returnCode) { reply(returnCode == NSAlertFirstButtonReturn); });
 }
 
 } // namespace
@@ -339,7 +339,11 @@ void ORVTransactionTemplateSettingsViewController::insertNewTransactionTemplate(
         session = ORVAssistantSessionFactory().sessionForEditScheduleSet(set, 2, false, QString(), queue);
     const QPointer<ORVTransactionTemplateSettingsViewController> self(this);
     session->setShouldCancelBlock([self](ORVMAssistantSession* closing, std::function<void(bool)> reply) {
-        templateSettingsAskBeforeClosing(self ? self->presentationWindow() : nullptr, closing, std::move(reply));
+        if (!self) {
+            reply(true);
+            return;
+        }
+        templateSettingsAskBeforeClosing(self->sheetPresenter(), self->presentationWindow(), closing, std::move(reply));
     });
     QString newTemplateID;
     context->performBlockAndWait([&] { newTemplateID = set->transactionTemplate() ? set->transactionTemplate()->uniqueID() : QString(); });
@@ -523,7 +527,13 @@ void ORVTransactionTemplateSettingsViewController::presentError(const orv::Error
     ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
     alert.style = ORVMAlert::Style::Critical;
     alert.informativeText = error.localizedRecoverySuggestion();
-    ORVMSheetPresenter::shared().presentAlert(presentationWindow(), alert, {});
+    sheetPresenter().presentAlert(presentationWindow(), alert, {});
+}
+
+ORVMSheetPresenter& ORVTransactionTemplateSettingsViewController::sheetPresenter()
+{
+    ORVDocument* owner = document();
+    return owner ? owner->environment().sheetPresenter() : ORVMSheetPresenter::shared();
 }
 
 QWidget* ORVTransactionTemplateSettingsViewController::presentationWindow() const

@@ -16,6 +16,7 @@
 
 class ORVApplicationEnvironment;
 class ORVMAssistantSession;
+class ORVMSheetPresenter;
 class ORVTransactionTemplateSettingsTableSource;
 
 class ORVTransactionTemplateSettingsViewController : public ORVLayoutViewController, public ORVDisplayableItemContentViewController {
@@ -77,6 +78,8 @@ public:
                           const ORVTransactionTemplateTableCompletion& completion);
     // The error as a sheet on the page's window (nothing for a declined confirmation).
     void presentError(const orv::Error& error);
+    // The document's presenter in a document window, else the shared one.
+    ORVMSheetPresenter& sheetPresenter();
 
     // ---- Calculation container ----
     void refreshDataForView() override;
