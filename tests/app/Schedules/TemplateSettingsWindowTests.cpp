@@ -4,19 +4,30 @@
 
 #include "Schedules/Templates/ORVTransactionTemplateSettingsViewController.h"
 
+#include "Schedules/ORVSchedulesActions.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/ORVShellActions.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
 
 #include "app/Shell/DeletionTestSupport.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
 
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
+#include "Foundation/Process/ORVFProcess.h"
+#include "Foundation/Process/ORVFProcessStep.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 
+#include <QFile>
 #include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
@@ -146,6 +157,115 @@ TEST(TemplateSettingsWindowTests, APrintOfTheScheduledListHoldsEveryRowInOrder)
     EXPECT_GE(card, 0) << text.toStdString();
     EXPECT_GT(payroll, card) << text.toStdString();
     EXPECT_GT(rent, payroll) << text.toStdString();
+}
+
+TEST(TemplateSettingsWindowTests, ANewScheduledTransactionIsSavedOnlyWhenItsAssistantReachesItsEnd)
+{
+    QTemporaryDir resources;
+    // An assistant of two steps, "intro" and "details".
+    const QByteArray states = R"(<?xml version="1.0" encoding="UTF-8"?>
+<process rootstep="schedule">
+  <step id="schedule" firststep="intro">
+    <step id="intro"><transition value="next" stepid="details"/></step>
+    <step id="details"/>
+  </step>
+</process>
+)";
+    for (const auto& [extension, content] : {std::pair{".states", states}, std::pair{".screens", QByteArray()}}) {
+        QFile file(resources.filePath(QStringLiteral("orv-budget-scheduled-transaction-detail") + QLatin1String(extension)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    orvSetAssistantResourceFolder(resources.path());
+    ORVMAssistantSessionPtr running;
+    std::function<void(int)> end;
+    ORVTransactionTemplateSettingsViewController::setScheduleAssistantRunner(
+        [&](ORVTransactionTemplateSettingsViewController*, const ORVMAssistantSessionPtr& session, std::function<void(int)> ended) {
+            running = session;
+            end = std::move(ended);
+        });
+    TemplateSettingsWindow shown;
+    ASSERT_TRUE(shown.page);
+    const auto stored = [&] {
+        // What the store holds, read in a context made for the read.
+        const auto context =
+            shown.document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
+        QStringList titles;
+        context->performBlockAndWait([&] {
+            for (const auto& made :
+                 ORVCAccountingTransactionTemplate::orderedTransactionTemplatesInManagedObjectContext(*context->managedObjectContext())
+                     .value_or(QList<ORVCAccountingTransactionTemplate::Ref>{}))
+                titles << made->title();
+        });
+        titles.sort();
+        return titles;
+    };
+    const QStringList before = stored();
+    EXPECT_TRUE(shown.page->canInsertNewTransactionTemplate());
+
+    // Any end but the last: nothing new is stored.
+    for (const int endCode : {0, 1}) {
+        SCOPED_TRACE(endCode);
+        ASSERT_TRUE(shown.page->performAction(ORVSchedulesActions::insertNewTransactionTemplate));
+        ASSERT_TRUE(running && end) << shown.presenter->errors.join(QLatin1Char('\n')).toStdString();
+        const auto set = running->data().value(ORVAssistantSessionDataKeys::scheduleSet).value<ORVCAccountingScheduleSetRef>();
+        ASSERT_TRUE(set);
+        end(endCode);
+        EXPECT_FALSE(running->data().contains(ORVAssistantSessionDataKeys::scheduleSet));
+        EXPECT_EQ(stored(), before);
+        running = nullptr;
+        end = nullptr;
+    }
+
+    // Closing on the first step asks nothing; later the user is asked, and "I'm Not Done" keeps it open.
+    ASSERT_TRUE(shown.page->performAction(ORVSchedulesActions::insertNewTransactionTemplate));
+    ASSERT_TRUE(running && running->shouldCancelBlock());
+    ORVFProcess* process = running->process();
+    ASSERT_TRUE(process);
+    ASSERT_TRUE(process->run());
+    ASSERT_EQ(process->currentStep()->identifier(), QStringLiteral("intro"));
+    std::optional<bool> closes;
+    running->shouldCancelBlock()(running.get(), [&](bool yes) { closes = yes; });
+    EXPECT_EQ(closes, std::optional<bool>(true));
+    EXPECT_TRUE(shown.presenter->alerts.isEmpty()) << "no question on the first step";
+    ASSERT_TRUE(process->advanceWithTransition(QStringLiteral("next")));
+    ASSERT_EQ(process->currentStep()->identifier(), QStringLiteral("details"));
+    for (const auto& [answer, expected] : {std::pair{NSAlertSecondButtonReturn, false}, std::pair{NSAlertFirstButtonReturn, true}}) {
+        closes.reset();
+        shown.presenter->alertAnswers.push_back(answer);
+        running->shouldCancelBlock()(running.get(), [&](bool yes) { closes = yes; });
+        EXPECT_EQ(closes, std::optional<bool>(expected));
+    }
+    EXPECT_EQ(shown.presenter->alerts,
+              QStringList(2, QStringLiteral("Are you sure you want to stop creating this scheduled transaction?")));
+    end(0);
+    EXPECT_EQ(stored(), before);
+    running = nullptr;
+    end = nullptr;
+
+    // The end: saved, listed and selected alone.
+    ASSERT_TRUE(shown.page->performAction(ORVSchedulesActions::insertNewTransactionTemplate));
+    ASSERT_TRUE(running && end);
+    const auto set = running->data().value(ORVAssistantSessionDataKeys::scheduleSet).value<ORVCAccountingScheduleSetRef>();
+    ASSERT_TRUE(set);
+    set->accountingContext()->performBlockAndWait([&] {
+        // What the assistant's screens would have filled in.
+        const auto checking = set->accountingContext()->primaryAccountForName(apptest::SampleBook::checking);
+        ASSERT_TRUE(checking && set->setAccount(checking));
+        ASSERT_TRUE(set->transactionTemplate()->setTitle(QStringLiteral("Water Bill")));
+        ASSERT_TRUE(set->recurringTransaction()->remindDaysInAdvance() == std::optional<qint64>(7));
+        ASSERT_TRUE(ORVCAccountingScheduleVersions(*templateContextExtension(*set->accountingContext())).commitSchedules(set));
+    });
+    end(ORVMAssistantSessionEndCodeFinished);
+    EXPECT_TRUE(stored().contains(QStringLiteral("Water Bill")));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !shown.page->needsRefreshData(); }));
+    EXPECT_TRUE(shown.shown().contains(QStringLiteral("Water Bill")));
+    QStringList selected;
+    for (const auto& made : shown.page->tablePrimitive()->selectedTransactionTemplates())
+        selected << made->title();
+    EXPECT_EQ(selected, QStringList{QStringLiteral("Water Bill")});
+    ORVTransactionTemplateSettingsViewController::setScheduleAssistantRunner({});
+    orvSetAssistantResourceFolder(QString());
 }
 
 } // namespace

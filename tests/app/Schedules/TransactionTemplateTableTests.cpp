@@ -22,6 +22,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "platform/UserDefaults.h"
@@ -187,6 +188,44 @@ TEST_F(TransactionTemplateTableTests, SectionHeadersAndFootersComeFromTheDataSou
     const auto inner = view.table->tablePrimitive();
     EXPECT_EQ(view.table->tablePrimitiveRepresentedObjectForSectionHeader(inner.get(), 0).toString(), QStringLiteral("header 0"));
     EXPECT_FALSE(view.table->tablePrimitiveRepresentedObjectForSectionFooter(inner.get(), 0).isValid()) << "only the header is offered";
+}
+
+TEST_F(TransactionTemplateTableTests, TheElementsHeaderAndFooterBecomeTheInnerTablesSectionsInContainersOfTheirOwn)
+{
+    templateTableRegister();
+    const QByteArray layout = R"(<layout>
+  <transaction-template-table id="templates">
+    <header floats="YES"><label><bind field="value" keypath="representedObject"/></label></header>
+    <footer><label>End</label></footer>
+  </transaction-template-table>
+</layout>)";
+    ORVCLayoutXMLBuilder builder;
+    orv::Error error;
+    const auto objects = builder.parseData(layout, QStringLiteral("sections.layout"), &error);
+    ASSERT_TRUE(objects) << error.debugDescription().toStdString();
+    const auto built = std::dynamic_pointer_cast<ORVTransactionTemplateTablePrimitive>(
+        orv::objectFromVariant(objects->value(QStringLiteral("templates"))));
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(built->sectionHeaderPrimitive());
+    EXPECT_TRUE(built->sectionFooterPrimitive());
+    EXPECT_TRUE(built->floatSectionHeader());
+    EXPECT_FALSE(built->floatSectionFooter());
+
+    auto source = std::make_shared<FakeTemplateSource>();
+    source->sections = {templates({QStringLiteral("Rent")})};
+    source->offersHeader = true;
+    TableView view(source);
+    view.table->setSectionHeaderPrimitive(built->sectionHeaderPrimitive());
+    view.layOut();
+    const auto inner = view.table->tablePrimitive();
+    ASSERT_TRUE(inner && inner->headerPrimitive());
+    const auto container = std::dynamic_pointer_cast<ORVTransactionTemplateTableTransientPrimitiveContainer>(inner->headerContainer());
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->transactionTemplateTablePrimitive(), view.table);
+
+    const auto copy = std::dynamic_pointer_cast<ORVTransactionTemplateTablePrimitive>(view.table->copy());
+    ASSERT_TRUE(copy && copy->sectionHeaderPrimitive());
+    EXPECT_EQ(inner->headerContainer(), container) << "the on-screen table keeps its own container";
 }
 
 TEST_F(TransactionTemplateTableTests, OnlySplitTemplatesExpandAndTheSelectionSurvivesAReload)

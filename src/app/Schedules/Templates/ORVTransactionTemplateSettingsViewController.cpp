@@ -3,19 +3,31 @@
 #include "Schedules/ORVSchedulesActions.h"
 #include "Schedules/Presenters/ORVSchedulesLocalizedString.h"
 
+#include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVDocumentAccess.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduledTemplateQueries.h"
 #include "Accounting/Templates/Search/ORVCAccountingTransactionTemplateSearch.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
+#include "Foundation/Process/ORVFProcess.h"
+#include "Foundation/Process/ORVFProcessStep.h"
+#include "MacOSSupport/Assistants/ORVMAssistantPresentation.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Controls/ORVMLayoutSearchFieldPrimitive.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
@@ -81,6 +93,47 @@ std::function<orv::Date()>& templateSettingsClock()
 
 // Cocoa's user-cancelled error: a declined confirmation, shown to nobody.
 constexpr qint64 templateSettingsUserCancelledCode = 3072;
+
+// The assistant a new scheduled transaction is made in.
+const QString templateSettingsScheduleAssistant = QStringLiteral("orv-budget-scheduled-transaction-detail");
+
+ORVTransactionTemplateSettingsViewController::ScheduleAssistantRunner& templateSettingsScheduleRunner()
+{
+    static ORVTransactionTemplateSettingsViewController::ScheduleAssistantRunner runner;
+    return runner;
+}
+
+// The window-modal assistant of the page's window, else a sheet of it.
+void templateSettingsRunScheduleAssistant(ORVTransactionTemplateSettingsViewController* page, const ORVMAssistantSessionPtr& session,
+                                          std::function<void(int)> done)
+{
+    auto* assistant = new ORVMAssistantWindowController(session);
+    const auto finish = [assistant, done](int endCode) {
+        done(endCode);
+        assistant->deleteLater();
+    };
+    QWidget* from = page && page->isViewLoaded() ? page->view() : nullptr;
+    if (!orvmPresentWindowModalAssistant(from, assistant, finish))
+        assistant->beginSheetForWindow(from ? from->window() : nullptr, finish);
+}
+
+// Asked before the assistant closes on any step but the first: "Discard Changes" answers yes.
+void templateSettingsAskBeforeClosing(ORVMSheetPresenter& presenter, QWidget* fallbackWindow, ORVMAssistantSession* closing,
+                                      std::function<void(bool)> reply)
+{
+    ORVFProcess* process = closing ? closing->processIfBuilt() : nullptr;
+    const ORVFProcessStepRef step = process ? process->currentStep() : nullptr;
+    if (!step || step->identifier() == QLatin1String("intro")) {
+        reply(true);
+        return;
+    }
+    ORVMAssistantWindowController* controller = closing->assistantWindowController();
+    QWidget* window = controller && controller->isWindowLoaded() ? static_cast<QWidget*>(controller->window()) : fallbackWindow;
+    ORVMAlert alert = ORVMAlert::make(ORVSchedulesLocalizedString("Are you sure you want to stop creating this scheduled transaction?"),
+                                      {ORVSchedulesLocalizedString("Discard Changes"), ORVSchedulesLocalizedString("I\u2019m Not Done")});
+    alert.informativeText = ORVSchedulesLocalizedString("Your changes will be discarded.");
+    presenter.presentAlert(window, alert, [reply = std::move(reply)](int returnCode) { reply(returnCode == NSAlertFirstButtonReturn); });
+}
 
 } // namespace
 
@@ -244,7 +297,89 @@ bool ORVTransactionTemplateSettingsViewController::canInsertNewTransactionTempla
     // New scheduled transactions are made in the schedule assistant; new payees in the table's
     // editor row, which the table does not offer yet.
     return tableContentType() == ORVTransactionTemplateTableContentScheduled
-        && orvHasAssistantResourceNamed(QStringLiteral("orv-budget-scheduled-transaction-detail")) && false;
+        && orvHasAssistantResourceNamed(templateSettingsScheduleAssistant);
+}
+
+void ORVTransactionTemplateSettingsViewController::setScheduleAssistantRunner(ScheduleAssistantRunner runner)
+{
+    templateSettingsScheduleRunner() = std::move(runner);
+}
+
+void ORVTransactionTemplateSettingsViewController::insertNewTransactionTemplate()
+{
+    ORVCalculationEnvironment* environment = calculationEnvironment();
+    ORVDocument* owner = document();
+    if (!canInsertNewTransactionTemplate() || !environment)
+        return;
+    const auto context = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true);
+    if (!context)
+        return;
+    const orv::Date start = listDate();
+    ORVCAccountingScheduleSetRef set;
+    orv::Error failure;
+    context->performBlockAndWait([&] {
+        const auto templates = templateContextExtension(*context);
+        const auto currency = ORVAccountingContextUIState::displayCurrency(*context);
+        if (!templates || !currency)
+            return;
+        set = ORVCAccountingScheduleVersions(*templates).insertNewRecurringTransaction(currency->uniqueId(), start, &failure);
+        if (set && !set->recurringTransaction()->setRemindDaysInAdvance(7, &failure))
+            set = nullptr;
+    });
+    if (!set) {
+        presentError(ORVDocumentAccess::worded(failure));
+        return;
+    }
+    const auto engine = owner ? owner->accountingEngine() : nullptr;
+    const ORVAssistantSessionFactory::QueueRef queue = engine ? engine->makeNewCalculationQueue() : nullptr;
+    ORVMAssistantSessionPtr session;
+    if (auto* factory = dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory()))
+        session = factory->sessionForEditScheduleSet(set, 2, false, QString(), queue);
+    else
+        session = ORVAssistantSessionFactory().sessionForEditScheduleSet(set, 2, false, QString(), queue);
+    const QPointer<ORVTransactionTemplateSettingsViewController> self(this);
+    session->setShouldCancelBlock([self](ORVMAssistantSession* closing, std::function<void(bool)> reply) {
+        if (!self) {
+            reply(true);
+            return;
+        }
+        templateSettingsAskBeforeClosing(self->sheetPresenter(), self->presentationWindow(), closing, std::move(reply));
+    });
+    QString newTemplateID;
+    context->performBlockAndWait([&] { newTemplateID = set->transactionTemplate() ? set->transactionTemplate()->uniqueID() : QString(); });
+    const auto ended = [self, context, session, newTemplateID, queue](int endCode) {
+        (void)queue; // the assistant's calculations run on it until it ends
+        if (endCode == ORVMAssistantSessionEndCodeFinished) {
+            orv::Error commitFailure;
+            if (!context->commitChangesAndWait(&commitFailure)) {
+                if (self)
+                    self->presentError(ORVDocumentAccess::worded(commitFailure));
+                return;
+            }
+            if (self)
+                self->showSavedTransactionTemplate(newTemplateID);
+            return;
+        }
+        const auto held = session->data().value(ORVAssistantSessionDataKeys::scheduleSet).value<ORVCAccountingScheduleSetRef>();
+        if (held)
+            context->performBlockAndWait([&] {
+                if (const auto templates = templateContextExtension(*context))
+                    (void)ORVCAccountingScheduleVersions(*templates).discardSchedules(held); // an error here leaves nothing stored
+            });
+        session->data().remove(ORVAssistantSessionDataKeys::scheduleSet);
+    };
+    if (const auto& runner = templateSettingsScheduleRunner())
+        runner(this, session, ended);
+    else
+        templateSettingsRunScheduleAssistant(this, session, ended);
+}
+
+void ORVTransactionTemplateSettingsViewController::showSavedTransactionTemplate(const QString& uniqueID)
+{
+    m_selectsInitialRow = false;
+    m_selectsTransactionTemplateIDs = {uniqueID};
+    setNeedsRefreshData(false);
+    refreshDataForView();
 }
 
 QString ORVTransactionTemplateSettingsViewController::findInSelectionTitle() const
@@ -392,7 +527,13 @@ void ORVTransactionTemplateSettingsViewController::presentError(const orv::Error
     ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
     alert.style = ORVMAlert::Style::Critical;
     alert.informativeText = error.localizedRecoverySuggestion();
-    ORVMSheetPresenter::shared().presentAlert(presentationWindow(), alert, {});
+    sheetPresenter().presentAlert(presentationWindow(), alert, {});
+}
+
+ORVMSheetPresenter& ORVTransactionTemplateSettingsViewController::sheetPresenter()
+{
+    ORVDocument* owner = document();
+    return owner ? owner->environment().sheetPresenter() : ORVMSheetPresenter::shared();
 }
 
 QWidget* ORVTransactionTemplateSettingsViewController::presentationWindow() const
@@ -493,7 +634,8 @@ void ORVTransactionTemplateSettingsViewController::registerActions()
         A::showScheduledTransactionTemplates, [this](QObject*) { updateTableContentType(ORVTransactionTemplateTableContentScheduled); },
         always);
     addAction(
-        A::insertNewTransactionTemplate, [](QObject*) {}, [this](const ORVMValidationItem&) { return canInsertNewTransactionTemplate(); });
+        A::insertNewTransactionTemplate, [this](QObject*) { insertNewTransactionTemplate(); },
+        [this](const ORVMValidationItem&) { return canInsertNewTransactionTemplate(); });
     addAction(
         A::findInSelection, [this](QObject*) { findInSelection(); },
         [this](const ORVMValidationItem& item) {

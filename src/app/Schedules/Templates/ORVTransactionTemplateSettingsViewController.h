@@ -15,6 +15,8 @@
 #include <QSet>
 
 class ORVApplicationEnvironment;
+class ORVMAssistantSession;
+class ORVMSheetPresenter;
 class ORVTransactionTemplateSettingsTableSource;
 
 class ORVTransactionTemplateSettingsViewController : public ORVLayoutViewController, public ORVDisplayableItemContentViewController {
@@ -55,6 +57,15 @@ public:
     // Whether New does something now: the scheduled list's needs the schedule assistant's resources,
     // the payee list's the editing in place of the table.
     bool canInsertNewTransactionTemplate() const;
+    // New: a scheduled transaction made in the schedule assistant, in a context of its own that is
+    // saved when the assistant reaches its end (the new template then selected alone) and dropped
+    // otherwise. Payees are made in the table's editor row, which is not offered yet.
+    void insertNewTransactionTemplate();
+    // Runs the schedule assistant; the window-modal assistant of the window unless replaced (tests).
+    using ScheduleAssistantRunner =
+        std::function<void(ORVTransactionTemplateSettingsViewController* page, const std::shared_ptr<ORVMAssistantSession>& session,
+                           std::function<void(int)> ended)>;
+    static void setScheduleAssistantRunner(ScheduleAssistantRunner runner);
     // The Find command's title: Find in "Payees" (or "Import Rules", "Scheduled Transactions").
     QString findInSelectionTitle() const;
     void findInSelection();
@@ -67,6 +78,8 @@ public:
                           const ORVTransactionTemplateTableCompletion& completion);
     // The error as a sheet on the page's window (nothing for a declined confirmation).
     void presentError(const orv::Error& error);
+    // The document's presenter in a document window, else the shared one.
+    ORVMSheetPresenter& sheetPresenter();
 
     // ---- Calculation container ----
     void refreshDataForView() override;
@@ -88,6 +101,8 @@ protected:
 
 private:
     void registerActions();
+    // Refreshes now and selects the template alone (a new scheduled transaction just saved).
+    void showSavedTransactionTemplate(const QString& uniqueID);
     void changed(const QStringList& keys);
     void updateSnapshotLines();
     QWidget* presentationWindow() const;

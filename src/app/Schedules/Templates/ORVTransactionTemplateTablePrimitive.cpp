@@ -152,6 +152,80 @@ std::shared_ptr<ORVTransactionTemplateTablePrimitive> ORVTransactionTemplateTabl
     return std::static_pointer_cast<ORVTransactionTemplateTablePrimitive>(sharedPrimitive());
 }
 
+// ---- Section headers and footers ----
+
+orv::ObjectRef ORVTransactionTemplateTableTransientPrimitiveContainer::ownerForPrimitive(ORVCLayoutPrimitive* primitive)
+{
+    if (const auto table = transactionTemplateTablePrimitive()) {
+        const auto container = table->container();
+        return container ? container->ownerForPrimitive(table.get()) : nullptr;
+    }
+    return ORVCLayoutTransientPrimitiveContainer::ownerForPrimitive(primitive);
+}
+
+void ORVTransactionTemplateTablePrimitive::setSectionHeaderPrimitive(const ORVCLayoutPrimitivePtr& primitive)
+{
+    if (primitive == m_sectionHeaderPrimitive)
+        return;
+    m_sectionHeaderPrimitive = primitive ? primitive->copy() : nullptr;
+    applySectionTemplates();
+}
+
+void ORVTransactionTemplateTablePrimitive::setSectionFooterPrimitive(const ORVCLayoutPrimitivePtr& primitive)
+{
+    if (primitive == m_sectionFooterPrimitive)
+        return;
+    m_sectionFooterPrimitive = primitive ? primitive->copy() : nullptr;
+    applySectionTemplates();
+}
+
+void ORVTransactionTemplateTablePrimitive::setFloatSectionHeader(bool flag)
+{
+    if (flag == m_floatSectionHeader)
+        return;
+    m_floatSectionHeader = flag;
+    if (const auto table = tablePrimitive())
+        table->setFloatHeader(flag);
+}
+
+void ORVTransactionTemplateTablePrimitive::setFloatSectionFooter(bool flag)
+{
+    if (flag == m_floatSectionFooter)
+        return;
+    m_floatSectionFooter = flag;
+    if (const auto table = tablePrimitive())
+        table->setFloatFooter(flag);
+}
+
+void ORVTransactionTemplateTablePrimitive::applySectionTemplates()
+{
+    const auto table = tablePrimitive();
+    if (!table)
+        return;
+    const auto self = selfPointer();
+    const auto containerFor = [&self](std::shared_ptr<ORVTransactionTemplateTableTransientPrimitiveContainer>& held) {
+        if (!held) {
+            held = std::make_shared<ORVTransactionTemplateTableTransientPrimitiveContainer>();
+            held->setTransactionTemplateTablePrimitive(self);
+        }
+        return held;
+    };
+    if (m_sectionHeaderPrimitive) {
+        table->setHeaderContainer(containerFor(m_sectionHeaderContainer));
+        table->setHeaderPrimitive(m_sectionHeaderPrimitive);
+        table->setFloatHeader(m_floatSectionHeader);
+    } else {
+        table->setHeaderPrimitive(nullptr);
+    }
+    if (m_sectionFooterPrimitive) {
+        table->setFooterContainer(containerFor(m_sectionFooterContainer));
+        table->setFooterPrimitive(m_sectionFooterPrimitive);
+        table->setFloatFooter(m_floatSectionFooter);
+    } else {
+        table->setFooterPrimitive(nullptr);
+    }
+}
+
 // ---- Configuration ----
 
 void ORVTransactionTemplateTablePrimitive::setDataSource(const std::shared_ptr<ORVTransactionTemplateTablePrimitiveDataSource>& dataSource)
@@ -667,6 +741,7 @@ void ORVTransactionTemplateTablePrimitive::loadPrimitivesIfNeeded()
     setPrimitives({table});
     if (tablePrimitive() != table)
         configurePrimitive(table.get(), 0);
+    applySectionTemplates();
     m_expandedTransactionTemplatePrimitive = primitiveNamed(QStringLiteral("expanded-transaction-template"));
     m_emptyTransactionTemplatePrimitive = primitiveNamed(QStringLiteral("empty-transaction-template"));
     m_loaded = true;
@@ -679,6 +754,16 @@ void ORVTransactionTemplateTablePrimitive::unloadPrimitivesIfNeeded()
 {
     if (!m_loaded)
         return;
+    if (const auto table = tablePrimitive()) {
+        table->setHeaderPrimitive(nullptr);
+        table->setFooterPrimitive(nullptr);
+    }
+    // The containers lose their way back to this table and go.
+    for (auto* held : {&m_sectionHeaderContainer, &m_sectionFooterContainer}) {
+        if (*held)
+            (*held)->setTransactionTemplateTablePrimitive(nullptr);
+        held->reset();
+    }
     setHeaderPrimitive(nullptr);
     setFooterPrimitive(nullptr);
     setSeparatorPrimitive(nullptr);
@@ -822,6 +907,12 @@ void ORVTransactionTemplateTablePrimitive::copyPropertiesTo(ORVCLayoutPrimitive&
     table.m_sortsByWithdrawal = m_sortsByWithdrawal;
     table.m_supportsTransactionImages = m_supportsTransactionImages;
     table.m_expanded = m_expanded;
+    // The copy keeps its own section templates; it hands them only to the inner table it is
+    // configured with (never to the on-screen table it was copied from).
+    table.m_sectionHeaderPrimitive = m_sectionHeaderPrimitive ? m_sectionHeaderPrimitive->copy() : nullptr;
+    table.m_sectionFooterPrimitive = m_sectionFooterPrimitive ? m_sectionFooterPrimitive->copy() : nullptr;
+    table.m_floatSectionHeader = m_floatSectionHeader;
+    table.m_floatSectionFooter = m_floatSectionFooter;
 }
 
 // ---- The inner table's questions ----

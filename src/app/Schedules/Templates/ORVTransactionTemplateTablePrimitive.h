@@ -22,7 +22,22 @@
 
 #include <optional>
 
+#include "Layout/Containers/ORVCLayoutTransientPrimitiveContainer.h"
+
 class ORVCAccountingLineItemTemplate;
+class ORVTransactionTemplateTablePrimitive;
+
+// The holder of the table's section header and footer primitives inside its inner table: the
+// controls in them are owned by the table's owner (the page), not by the table.
+class ORVTransactionTemplateTableTransientPrimitiveContainer : public ORVCLayoutTransientPrimitiveContainer {
+public:
+    std::shared_ptr<ORVTransactionTemplateTablePrimitive> transactionTemplateTablePrimitive() const { return m_table.lock(); }
+    void setTransactionTemplateTablePrimitive(const std::shared_ptr<ORVTransactionTemplateTablePrimitive>& table) { m_table = table; }
+    orv::ObjectRef ownerForPrimitive(ORVCLayoutPrimitive* primitive) override;
+
+private:
+    std::weak_ptr<ORVTransactionTemplateTablePrimitive> m_table;
+};
 
 // The kinds of templates the table lists.
 enum ORVTransactionTemplateTableContentType : qint64 {
@@ -65,6 +80,15 @@ public:
     void setEmptySectionDescription(const std::optional<QString>& text);
     bool showsEmptySections() const { return m_emptySectionDescription && m_emptyTransactionTemplatePrimitive; }
     bool loaded() const { return m_loaded; }
+    // The section header and footer of the inner table (copies are kept); none removes them.
+    const ORVCLayoutPrimitivePtr& sectionHeaderPrimitive() const { return m_sectionHeaderPrimitive; }
+    void setSectionHeaderPrimitive(const ORVCLayoutPrimitivePtr& primitive);
+    const ORVCLayoutPrimitivePtr& sectionFooterPrimitive() const { return m_sectionFooterPrimitive; }
+    void setSectionFooterPrimitive(const ORVCLayoutPrimitivePtr& primitive);
+    bool floatSectionHeader() const { return m_floatSectionHeader; }
+    void setFloatSectionHeader(bool flag);
+    bool floatSectionFooter() const { return m_floatSectionFooter; }
+    void setFloatSectionFooter(bool flag);
     // The inner table (none until the row layout is read).
     std::shared_ptr<ORVMLayoutTablePrimitive> tablePrimitive() const { return m_tablePrimitive.lock(); }
     bool supportsTransactionImages() const { return m_supportsTransactionImages; }
@@ -171,6 +195,8 @@ private:
     void userDefaultsChanged();
     std::shared_ptr<ORVTransactionTemplateTablePrimitive> selfPointer();
     void announceSortKeys();
+    // Hands the section header and footer to the inner table, with containers made on first use.
+    void applySectionTemplates();
 
     std::weak_ptr<ORVTransactionTemplateTablePrimitiveDataSource> m_dataSource;
     std::weak_ptr<ORVMLayoutTablePrimitive> m_tablePrimitive;
@@ -178,6 +204,12 @@ private:
     std::optional<QString> m_emptySectionDescription;
     ORVCLayoutPrimitivePtr m_emptyTransactionTemplatePrimitive;
     ORVCLayoutPrimitivePtr m_expandedTransactionTemplatePrimitive;
+    ORVCLayoutPrimitivePtr m_sectionHeaderPrimitive;
+    ORVCLayoutPrimitivePtr m_sectionFooterPrimitive;
+    bool m_floatSectionHeader = false;
+    bool m_floatSectionFooter = false;
+    std::shared_ptr<ORVTransactionTemplateTableTransientPrimitiveContainer> m_sectionHeaderContainer;
+    std::shared_ptr<ORVTransactionTemplateTableTransientPrimitiveContainer> m_sectionFooterContainer;
     // One entry a section: its sorted list, none while not loaded.
     std::optional<QList<std::optional<ORVTransactionTemplateList>>> m_sections;
     std::optional<ORVTransactionTemplateList> m_selectedTransactionTemplates;
