@@ -1,8 +1,12 @@
 #include "Schedules/ORVSchedulesModule.h"
 
+#include "Schedules/Controllers/Calendar/ORVCalendarPagePresenterFactory.h"
 #include "Schedules/Public/ORVUpcomingRemindersOperation.h"
+#include "Schedules/Views/Calendar/ORVCalendarView.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
+
+#include "MacOSSupport/Assets/ORVMAssets.h"
 
 void ORVSchedulesModule::registerModule(ORVApplicationEnvironment& environment)
 {
@@ -12,4 +16,9 @@ void ORVSchedulesModule::registerModule(ORVApplicationEnvironment& environment)
         operation->setClock([clockSource] { return clockSource.now(); });
         return operation;
     });
+    // The calendar: its pictures and its page for the calendar item.
+    for (const QString& name :
+         {ORVCalendarPictures::chevronRightSmall, ORVCalendarPictures::scheduled, ORVCalendarPictures::gain, ORVCalendarPictures::loss})
+        ORVMAssets::registerImage(name, ORVCalendarPictures::picture(name));
+    ORVCalendarPagePresenterFactory::registerPresenterFactory(environment);
 }
