@@ -7,4 +7,8 @@ namespace ORVSchedulesActions {
 // One month on, one month back.
 inline const QString goForwardInTime = QStringLiteral("goForwardInTime:");
 inline const QString goBackwardInTime = QStringLiteral("goBackwardInTime:");
+// The accounts the calendar leaves out: the popover, a row's mark, mark all.
+inline const QString configureCalendar = QStringLiteral("configureCalendar:");
+inline const QString selectionChanged = QStringLiteral("selectionChanged:");
+inline const QString toggleAll = QStringLiteral("toggleAll:");
 } // namespace ORVSchedulesActions

@@ -12,6 +12,7 @@
 #include "app/Reports/ReportTestBook.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestScriptedPresenter.h"
 
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -579,6 +580,95 @@ TEST(CalendarSettingsTests, AnExcludedAccountLeavesTheCalendar)
     ASSERT_TRUE(apptest::processEventsUntil([&] { return calendar.page->excludedSourceAccountIDs.isEmpty(); }));
     ASSERT_TRUE(calendar.finished());
     EXPECT_EQ(calendar.total(calendarPageDay(6, 5)), QStringLiteral("-1440"));
+}
+
+// The exclusion the document stores.
+QStringList calendarPageStoredExclusion(CalendarBook& fixture)
+{
+    QStringList ids;
+    fixture.book.perform([&] { ids = persistedCalendarSettings(*fixture.book.context)->excludedSourceAccountIDs(); });
+    ids.sort();
+    return ids;
+}
+
+TEST(CalendarSettingsTests, TheConfigurePopoverMarksTheAccountsLeftOut)
+{
+    CalendarPage calendar;
+    ASSERT_TRUE(calendar.show());
+    ASSERT_EQ(calendar.page->trailingBarItems().size(), 1);
+    calendar.page->configureCalendar(nullptr);
+    auto* configure = calendar.page->configureViewController();
+    ASSERT_TRUE(configure);
+    // Every visible account, none marked.
+    QStringList titles;
+    for (const auto& row : configure->accountSummaries())
+        titles << row.title;
+    EXPECT_EQ(titles, (QStringList{"Euro Account", "Everyday Checking", "Pound Account", "Rainy Day Savings"}));
+    (void)configure->view();
+    EXPECT_EQ(configure->selectionTextField()->text(), QStringLiteral("None selected"));
+    configure->view()->adjustSize();
+    apptest::renderWidget(configure->view(), QStringLiteral("Schedules/calendar-configure-none"));
+    for (int row : {0, 2, 3})
+        configure->setRowSelected(row, true);
+    EXPECT_EQ(configure->selectionTextField()->text(), QStringLiteral("3 selected"));
+    apptest::renderWidget(configure->view(), QStringLiteral("Schedules/calendar-configure-three"));
+    configure->toggleAll();
+    EXPECT_EQ(configure->excludedAccountIDs().size(), 4);
+    configure->toggleAll();
+    EXPECT_TRUE(configure->excludedAccountIDs().isEmpty());
+
+    // Rainy Day Savings left out: the transfer counts its checking side only.
+    configure->setRowSelected(3, true);
+    calendar.page->calendarConfigureViewControllerWillClose(configure);
+    EXPECT_EQ(calendarPageStoredExclusion(calendar.fixture), QStringList{calendar.fixture.book.savingsID});
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return calendar.total(calendarPageDay(6, 5)) == QStringLiteral("-1640"); }));
+    EXPECT_EQ(calendar.summary(calendarPageDay(6, 5), QStringLiteral("To savings"))->amountDescription(), QStringLiteral("-$200.00"));
+
+    // Every account left out: an empty calendar whose totals are 0.
+    configure->toggleAll();
+    calendar.page->calendarConfigureViewControllerWillClose(configure);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return calendar.total(calendarPageDay(6, 5)) == QStringLiteral("0"); }));
+    ASSERT_TRUE(calendar.finished());
+    EXPECT_TRUE(calendar.page->calendarView()->transactionSummariesByDate().isEmpty());
+}
+
+TEST(CalendarSettingsTests, ExclusionsOfHiddenAccountsStayUntilAMarkChanges)
+{
+    CalendarPage calendar;
+    ASSERT_TRUE(calendar.show());
+    calendar.page->excludedSourceAccountIDs = {QStringLiteral("GONE")};
+    calendar.page->configureCalendar(nullptr);
+    auto* configure = calendar.page->configureViewController();
+    ASSERT_TRUE(configure);
+    (void)configure->view();
+    EXPECT_EQ(configure->selectionTextField()->text(), QStringLiteral("1 selected"));
+    calendar.page->calendarConfigureViewControllerWillClose(configure);
+    EXPECT_EQ(calendarPageStoredExclusion(calendar.fixture), QStringList{QStringLiteral("GONE")});
+    configure->setRowSelected(0, true);
+    configure->setRowSelected(0, false);
+    calendar.page->calendarConfigureViewControllerWillClose(configure);
+    EXPECT_TRUE(calendarPageStoredExclusion(calendar.fixture).isEmpty());
+}
+
+TEST(CalendarSettingsTests, AFailedCommitIsShownAndTheStoredChoiceKept)
+{
+    const auto presenter = std::make_shared<apptest::ScriptedPresenter>();
+    const auto previous = ORVMSheetPresenter::setShared(presenter);
+    {
+        CalendarPage calendar;
+        ASSERT_TRUE(calendar.show());
+        calendar.window->refuseCommits = true;
+        calendar.page->configureCalendar(nullptr);
+        auto* configure = calendar.page->configureViewController();
+        ASSERT_TRUE(configure);
+        configure->setRowSelected(3, true);
+        calendar.page->calendarConfigureViewControllerWillClose(configure);
+        EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("The calendar's accounts could not be saved.")});
+        EXPECT_TRUE(calendarPageStoredExclusion(calendar.fixture).isEmpty());
+        // The refresh reads the stored choice again.
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return calendar.page->excludedSourceAccountIDs.isEmpty(); }));
+    }
+    ORVMSheetPresenter::setShared(previous);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Schedules/ORVSchedulesActions.h"
 
+#include "SourceList/Public/ORVDisplayableItemBarItem.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "SourceList/Public/ORVSourceListPresenterFactories.h"
@@ -9,9 +10,11 @@
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
+#include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "platform/format/NumberFormatter.h"
 
 #include <QCoreApplication>
@@ -71,12 +74,15 @@ ORVCalendarSummaryViewController::ORVCalendarSummaryViewController(QObject* pare
 {
     addAction(ORVSchedulesActions::goForwardInTime, [this](const ORVMCommand&) { goForwardInTime(); });
     addAction(ORVSchedulesActions::goBackwardInTime, [this](const ORVMCommand&) { goBackwardInTime(); });
+    addAction(ORVSchedulesActions::configureCalendar, [this](QObject* sender) { configureCalendar(sender); });
 }
 
 ORVCalendarSummaryViewController::~ORVCalendarSummaryViewController()
 {
-    // Nothing a run still publishes reaches a page that is gone.
+    // Nothing a run still publishes, nor a closing popover, reaches a page that is gone.
     m_run.retire();
+    if (m_configure)
+        m_configure->setDelegate(nullptr);
 }
 
 void ORVCalendarSummaryViewController::setEnvironment(const ORVApplicationEnvironment& environment)
@@ -352,6 +358,58 @@ void ORVCalendarSummaryViewController::calendarViewDidSelectReminderTransactionS
                                                                                        const orv::Date&, const QRectF&)
 {
     // The reminder popover comes with acting from the calendar; until then a reminder opens nothing.
+}
+
+// ---- The accounts left out ----
+
+ORVDisplayableItemBarItem* ORVCalendarSummaryViewController::configureBarItem()
+{
+    if (!m_configureBarItem)
+        m_configureBarItem = ORVDisplayableItemBarItem::buttonBarItemWithTitle(calendarPageText("Configure"), QIcon(), this,
+                                                                               ORVSchedulesActions::configureCalendar, this);
+    return m_configureBarItem;
+}
+
+QList<ORVDisplayableItemBarItem*> ORVCalendarSummaryViewController::trailingBarItems() const
+{
+    return {const_cast<ORVCalendarSummaryViewController*>(this)->configureBarItem()};
+}
+
+void ORVCalendarSummaryViewController::configureCalendar(QObject* sender)
+{
+    if (m_configure || !isViewLoaded())
+        return;
+    setUpContextIfNeeded();
+    const QStringList excluded = excludedSourceAccountIDs;
+    auto* configure = new ORVCalendarConfigureViewController(ORVCalendarSummaryRefresh::activeSourceAccountSummaries(m_snapshot),
+                                                             QSet<QString>(excluded.begin(), excluded.end()));
+    configure->setDelegate(this);
+    m_configure = configure;
+    auto* popover = new ORVMPopoverViewController(configure, this);
+    configure->setParent(popover);
+    QWidget* anchorView = view();
+    QRect anchor;
+    if (auto* button = qobject_cast<QWidget*>(sender); button && button->parentWidget()) {
+        anchorView = button->parentWidget();
+        anchor = button->geometry();
+    }
+    if (ORVMPopover* shown = popover->presentRelativeToRect(anchor, anchorView, Qt::BottomEdge))
+        shown->setBehavior(ORVMPopover::Behavior::Transient);
+}
+
+void ORVCalendarSummaryViewController::calendarConfigureViewControllerWillClose(ORVCalendarConfigureViewController* controller)
+{
+    // Closing always stores the choice, also without a change, and refreshes.
+    const QSet<QString>& excluded = controller->excludedAccountIDs();
+    excludedSourceAccountIDs = QStringList(excluded.begin(), excluded.end());
+    excludedSourceAccountIDs.sort();
+    orv::Error error;
+    if (!ORVCalendarSummaryRefresh::storeExcludedSourceAccountIDs(calculationEnvironment(), excludedSourceAccountIDs, &error)) {
+        ORVMAlert alert = ORVMAlert::make(calendarPageText("The calendar's accounts could not be saved."));
+        alert.informativeText = error.localizedDescription();
+        ORVMSheetPresenter::shared().presentAlert(isViewLoaded() ? view()->window() : nullptr, alert, {});
+    }
+    setNeedsRefreshDataForViewIncludeChildren(true, true);
 }
 
 // ---- Printing ----

@@ -7,9 +7,11 @@
 // paged away from never mixes into the next. Clicking a posted transaction opens it selected in
 // its account's register. The page is the window's printing responder: the month prints in
 // landscape on one page. Main thread only.
+#include "Schedules/Controllers/Calendar/ORVCalendarConfigureViewController.h"
 #include "Schedules/Presenters/Calendar/ORVCalendarSummaryRun.h"
 #include "Schedules/Views/Calendar/ORVCalendarView.h"
 
+#include "SourceList/Public/ORVDisplayableItemBarItemSource.h"
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 
 #include "Shell/Public/ORVPrintingResponder.h"
@@ -19,6 +21,7 @@
 #include <QWidget>
 
 class ORVApplicationEnvironment;
+class ORVDisplayableItemBarItem;
 class QLabel;
 class QToolButton;
 
@@ -36,7 +39,9 @@ class ORVCalendarSummaryViewController : public ORVViewController,
                                          public ORVDisplayableItemContentViewController,
                                          public ORVPrintingResponder,
                                          public ORVCalendarSummaryPublisher,
-                                         public ORVCalendarViewDelegate {
+                                         public ORVCalendarViewDelegate,
+                                         public ORVCalendarConfigureViewControllerDelegate,
+                                         public ORVDisplayableItemBarItemSource {
     Q_OBJECT
 public:
     explicit ORVCalendarSummaryViewController(QObject* parent = nullptr);
@@ -86,6 +91,16 @@ public:
     void calendarViewDidSelectReminderTransactionSummary(ORVCalendarView* view, const ORVCalendarViewTransactionSummaryRef& summary,
                                                          const orv::Date& date, const QRectF& rect) override;
 
+    // ---- The accounts left out ----
+    // The "Configure" bar item (made on first use) and the bar's trailing items.
+    ORVDisplayableItemBarItem* configureBarItem();
+    QList<ORVDisplayableItemBarItem*> trailingBarItems() const override;
+    // Shows the configure popover below the sender (the bar item's button).
+    void configureCalendar(QObject* sender);
+    ORVCalendarConfigureViewController* configureViewController() const { return m_configure; }
+    // Stores the popover's exclusion (its failure shown on the calendar's window) and refreshes.
+    void calendarConfigureViewControllerWillClose(ORVCalendarConfigureViewController* controller) override;
+
     // ---- Printing ----
     ORVMLayoutPrintOperation* printOperationWithSettings(QPrinter* printInfo, orv::Error* error) override;
     // The print copy of the on-screen grid at the size (in points).
@@ -113,4 +128,6 @@ private:
     QPointer<ORVCalendarView> m_calendarView;
     QPointer<QLabel> m_monthField;
     QPointer<QLabel> m_yearField;
+    QPointer<ORVDisplayableItemBarItem> m_configureBarItem;
+    QPointer<ORVCalendarConfigureViewController> m_configure;
 };

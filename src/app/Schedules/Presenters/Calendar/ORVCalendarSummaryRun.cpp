@@ -16,6 +16,8 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduledEvent.h"
 
+#include <QCoreApplication>
+
 ORVCalendarSummaryPublisher::~ORVCalendarSummaryPublisher() = default;
 
 QString ORVCalendarTotal::unavailableReason() const
@@ -197,4 +199,35 @@ std::optional<ORVCalendarLineItemLocation> ORVCalendarSummaryRefresh::locateLine
             location = ORVCalendarLineItemLocation{account->uniqueID(), quint64(account->accountClass())};
     });
     return location;
+}
+
+QList<ORVCalendarPrimaryAccountSummary> ORVCalendarSummaryRefresh::activeSourceAccountSummaries(const ORVCalendarSummarySnapshot& snapshot)
+{
+    QList<ORVCalendarPrimaryAccountSummary> rows;
+    if (!snapshot.context)
+        return rows;
+    snapshot.context->performBlockAndWait([&] {
+        for (const auto& account : snapshot.context->orderedActiveSourceAccounts())
+            if (account)
+                rows.append({account->fullName(), account->uniqueID(), false});
+    });
+    return rows;
+}
+
+bool ORVCalendarSummaryRefresh::storeExcludedSourceAccountIDs(ORVCalculationEnvironment* environment, const QStringList& ids,
+                                                              orv::Error* error)
+{
+    const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    if (!context)
+        return orv::setError(error,
+                             orv::Error::make(orv::NSCocoaErrorDomain, 4,
+                                              QCoreApplication::translate("ORVCalendarSummaryRefresh", "The document is not open.")));
+    bool committed = false;
+    context->performBlockAndWait([&] {
+        const auto settings = persistedCalendarSettings(*context);
+        settings->setExcludedSourceAccountIDs(ids);
+        setPersistedCalendarSettings(*context, *settings);
+        committed = context->commitStoreAttributes(error);
+    });
+    return committed;
 }

@@ -21,6 +21,7 @@ class ORVCAccountingContext;
 class ORVCalculationEnvironment;
 
 namespace orv {
+class Error;
 class NumberFormatter;
 class Operation;
 } // namespace orv
@@ -86,6 +87,13 @@ struct ORVCalendarSummarySnapshot {
     QStringList excludedSourceAccountIDs;
 };
 
+// One row of the calendar's configure popover: a visible account; marked rows are left out.
+struct ORVCalendarPrimaryAccountSummary {
+    QString title;
+    QString accountID;
+    bool selected = false;
+};
+
 // Where a posted line item opens: its account's id and class.
 struct ORVCalendarLineItemLocation {
     QString accountID;
@@ -105,6 +113,12 @@ std::shared_ptr<orv::Operation> makeOperation(const ORVCalendarSummarySnapshot& 
                                               const std::shared_ptr<ORVCalendarSummaryRun>& run, std::function<orv::Date()> clock);
 // The unique ids of the active source accounts, in their order.
 QStringList activeSourceAccountIDs(const ORVCalendarSummarySnapshot& snapshot);
+// The active source accounts (full name, id), in their order, none marked.
+QList<ORVCalendarPrimaryAccountSummary> activeSourceAccountSummaries(const ORVCalendarSummarySnapshot& snapshot);
+// Stores the exclusion in the document's calendar settings: a new writable main-queue context of
+// the environment, the settings staged and the store attributes alone committed. False with the
+// error when the commit fails (or there is no environment).
+bool storeExcludedSourceAccountIDs(ORVCalculationEnvironment* environment, const QStringList& ids, orv::Error* error);
 // The account of the line item; none when it is gone.
 std::optional<ORVCalendarLineItemLocation> locateLineItem(const ORVCalendarSummarySnapshot& snapshot, const QString& lineItemID);
 } // namespace ORVCalendarSummaryRefresh
