@@ -35,4 +35,13 @@ inline const QString skipTransaction = QStringLiteral("skipTransaction:");
 inline const QString printCheckForTranscation = QStringLiteral("printCheckForTranscation:");
 inline const QString billPayTransaction = QStringLiteral("billPayTransaction:");
 inline const QString performDone = QStringLiteral("performDone:");
+
+// ---- The calendar ----
+// One month on, one month back.
+inline const QString goForwardInTime = QStringLiteral("goForwardInTime:");
+inline const QString goBackwardInTime = QStringLiteral("goBackwardInTime:");
+// The accounts the calendar leaves out: the popover, a row's mark, mark all.
+inline const QString configureCalendar = QStringLiteral("configureCalendar:");
+inline const QString selectionChanged = QStringLiteral("selectionChanged:");
+inline const QString toggleAll = QStringLiteral("toggleAll:");
 } // namespace ORVSchedulesActions

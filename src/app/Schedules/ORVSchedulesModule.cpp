@@ -1,14 +1,17 @@
 #include "Schedules/ORVSchedulesModule.h"
 
+#include "Schedules/Controllers/Calendar/ORVCalendarPagePresenterFactory.h"
 #include "Schedules/Public/ORVUpcomingRemindersOperation.h"
+#include "Schedules/Reminders/ORVRemindersAssistant.h"
 #include "Schedules/Templates/ORVTransactionTemplateSettingsPresenterFactory.h"
 #include "Schedules/Templates/ORVTransactionTemplateSettingsViewController.h"
 #include "Schedules/Templates/ORVTransactionTemplateTableBuilder.h"
-#include "Schedules/Reminders/ORVRemindersAssistant.h"
+#include "Schedules/Views/Calendar/ORVCalendarView.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
 #include "Layout/Xml/ORVCLayoutXMLObjectBuilder.h"
+#include "MacOSSupport/Assets/ORVMAssets.h"
 
 void ORVSchedulesModule::registerModule(ORVApplicationEnvironment& environment)
 {
@@ -24,4 +27,9 @@ void ORVSchedulesModule::registerModule(ORVApplicationEnvironment& environment)
     ORVTransactionTemplateSettingsViewController::setEnvironment(environment);
     ORVTransactionTemplateSettingsPresenterFactory::registerPresenterFactory();
     orvRegisterRemindersAssistant(environment);
+    // The calendar: its pictures and its page for the calendar item.
+    for (const QString& name :
+         {ORVCalendarPictures::chevronRightSmall, ORVCalendarPictures::scheduled, ORVCalendarPictures::gain, ORVCalendarPictures::loss})
+        ORVMAssets::registerImage(name, ORVCalendarPictures::picture(name));
+    ORVCalendarPagePresenterFactory::registerPresenterFactory(environment);
 }

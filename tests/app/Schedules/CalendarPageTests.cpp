@@ -1,0 +1,674 @@
+// The calendar of a small book, now pinned to Monday 15 June 2026 12:00 in New York (en_US):
+// Everyday Checking and Rainy Day Savings in dollars; "Payday" +1,000.00 into checking on 1 June,
+// "Grocer" -40.00 on 3 June, "To savings" 200.00 checking -> savings on 5 June, "Grocer" -10.00
+// at exactly 10 June 00:00, and "Rent" -1,200.00 monthly on the 1st from checking, in the
+// reminders and unprocessed since 1 May. The calculation's calls, the page in a window on the
+// document's engine (titles, paging, opening a line item, printing) and its pictures.
+#include "Schedules/Controllers/Calendar/ORVCalendarSummaryViewController.h"
+#include "Schedules/ORVSchedulesModule.h"
+#include "Schedules/Presenters/Calendar/ORVCalendarViewSummaryOperation.h"
+#include "Schedules/Presenters/Calendar/ORVPersistedCalendarSettings.h"
+#include "app/Reports/ChartTestPictures.h"
+#include "app/Reports/ReportTestBook.h"
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestScriptedPresenter.h"
+
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVPersistedReportSettings.h"
+
+#include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
+
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
+namespace {
+
+using reporttest::dec;
+
+const char* const calendarPageZone = "America/New_York";
+
+orv::Date calendarPageDay(int month, int day, int hour = 0, int year = 2026)
+{
+    return orv::Date::fromQDateTime(QDateTime(QDate(year, month, day), QTime(hour, 0), QTimeZone(calendarPageZone)));
+}
+
+const orv::Date calendarPageNow = calendarPageDay(6, 15, 12);
+
+QString calendarPageDayText(const orv::Date& date)
+{
+    return date.toQDateTime().toTimeZone(QTimeZone(calendarPageZone)).date().toString(QStringLiteral("d MMM"));
+}
+
+// The time zone and locale of New York for the test's life (the documents' calendars and the
+// currency formats follow them).
+class CalendarPagePins {
+public:
+    explicit CalendarPagePins(const char* locale = "en_US") : m_zone(icu::TimeZone::createDefault()), m_locale(icu::Locale::getDefault())
+    {
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(calendarPageZone));
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(locale), status);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+    }
+    ~CalendarPagePins()
+    {
+        icu::TimeZone::adoptDefault(m_zone.release());
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(m_locale, status);
+        QLocale::setDefault(m_savedLocale);
+    }
+
+private:
+    std::unique_ptr<icu::TimeZone> m_zone;
+    icu::Locale m_locale;
+    QLocale m_savedLocale;
+};
+
+// The book of the calendar.
+struct CalendarBook {
+    CalendarPagePins pins;
+    reporttest::Book book;
+    ORVCAccountingAccountBaseRef rent;
+    QString grocerLineItemID;
+
+    CalendarBook()
+    {
+        book.perform([&] {
+            orv::Error error;
+            EXPECT_TRUE(book.checking->setName(QStringLiteral("Everyday Checking"), &error));
+            EXPECT_TRUE(book.savings->setName(QStringLiteral("Rainy Day Savings"), &error));
+            rent = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassExpenseCategory, nullptr, QStringLiteral("Rent"),
+                                                                      false, nullptr, QString(), book.moc(), &error);
+            EXPECT_TRUE(rent) << error.debugDescription().toStdString();
+        });
+        book.book(book.checking, book.salary, "1000", calendarPageDay(6, 1, 9), QStringLiteral("Payday"));
+        const auto grocer = book.book(book.checking, book.groceries, "-40", calendarPageDay(6, 3, 9), QStringLiteral("Grocer"));
+        book.perform([&] { grocerLineItemID = grocer->uniqueID(); });
+        book.book(book.checking, book.savings, "-200", calendarPageDay(6, 5, 9), QStringLiteral("To savings"));
+        book.book(book.checking, book.groceries, "-10", calendarPageDay(6, 10), QStringLiteral("Grocer"));
+        schedule(book.checking, rent, "-1200", calendarPageDay(5, 1), QStringLiteral("Rent"), book.usd);
+        EXPECT_TRUE(book.save());
+    }
+
+    // A monthly schedule from the account to the other (amount as the account sees it), first due
+    // on the date, in the reminders.
+    void schedule(const ORVCAccountingAccountBaseRef& account, const ORVCAccountingAccountBaseRef& other, const char* amount,
+                  const orv::Date& start, const QString& title, const ORVCAccountingCurrencyRef& currency)
+    {
+        book.perform([&] {
+            orv::Error error;
+            const auto extension = templateContextExtension(*book.context);
+            ASSERT_TRUE(extension);
+            ORVCAccountingScheduleVersions versions(*extension);
+            const auto set = versions.insertNewRecurringTransaction(currency->uniqueId(), start, &error);
+            ASSERT_TRUE(set) << error.debugDescription().toStdString();
+            ASSERT_TRUE(set->setAccount(std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(account), &error));
+            const auto made = set->transactionTemplate();
+            ASSERT_TRUE(made);
+            ASSERT_TRUE(made->setTitle(title, &error));
+            const auto lines = made->orderedLineItems();
+            const auto line = lines.isEmpty() ? made->insertNewLineItemTemplate() : lines.first();
+            ASSERT_TRUE(line && line->setAccountID(other->uniqueID(), &error));
+            ASSERT_TRUE(line->setTransactionAmount(dec(amount).negated(), &error));
+            ASSERT_TRUE(made->setAmount(dec(amount), &error));
+            ASSERT_TRUE(set->recurringTransaction()->setIncludeInReminders(true, &error));
+            ASSERT_TRUE(versions.commitSchedules(set, &error)) << error.debugDescription().toStdString();
+        });
+    }
+};
+
+// What a run told its consumer, one line a call.
+class CalendarPageRecorder : public ORVCalendarViewSummaryOperationConsumer {
+public:
+    std::function<void(ORVCalendarViewSummaryOperation*)> onFirstTransaction;
+    QStringList calls;
+    QMap<QString, QStringList> summariesByDay;
+    QMap<QString, QString> totalsByDay;
+    std::mutex mutex;
+
+    void calendarViewSummaryOperationWillBeginProcessing(ORVCalendarViewSummaryOperation*) override { note(QStringLiteral("begin")); }
+    void investmentValueChange(ORVCalendarViewSummaryOperation*, const orv::Decimal& change, const std::optional<orv::Decimal>& fraction,
+                               const orv::Date& date) override
+    {
+        note(QStringLiteral("investment %1 %2 %3")
+                 .arg(calendarPageDayText(date), change.toString(), fraction ? fraction->toString() : QStringLiteral("none")));
+    }
+    void totalBalance(ORVCalendarViewSummaryOperation*, const ORVCalendarTotal& total, const orv::Date& date) override
+    {
+        const QString text = total.amount ? total.amount->toString() : QStringLiteral("none: ") + total.unavailableReason();
+        note(QStringLiteral("total"));
+        const std::lock_guard lock(mutex);
+        totalsByDay.insert(calendarPageDayText(date), text);
+    }
+    void processSecurityTransaction(ORVCalendarViewSummaryOperation* operation,
+                                    const ORVCalendarViewSummarySecurityTransaction& item) override
+    {
+        summary(operation, item.forDate, item.securityName + QLatin1Char(' ') + amounts(item.positiveAmount, item.negativeAmount));
+    }
+    void processLineItem(ORVCalendarViewSummaryOperation* operation, const ORVCalendarViewSummaryLineItem& item) override
+    {
+        summary(operation, item.forDate,
+                QStringLiteral("%1 (%2) %3").arg(item.title, item.categoryDescription, amounts(item.positiveAmount, item.negativeAmount)));
+    }
+    void processRecurringTransaction(ORVCalendarViewSummaryOperation* operation,
+                                     const ORVCalendarViewSummaryRecurringTransaction& item) override
+    {
+        summary(operation, item.forDate,
+                QStringLiteral("%1 (%2) %3%4")
+                    .arg(item.title, item.categoryDescription, amounts(item.positiveAmount, item.negativeAmount),
+                         item.includeInReminders ? QStringLiteral(" reminder") : QString()));
+    }
+    void didFinishProcessingTransactions(ORVCalendarViewSummaryOperation*, bool finished) override
+    {
+        note(QStringLiteral("transactions %1").arg(finished ? "YES" : "NO"));
+    }
+    void didFinishProcessingDataFrom(ORVCalendarViewSummaryOperation*, const orv::Date&, const orv::Date&) override
+    {
+        note(QStringLiteral("day"));
+    }
+    void didFinishProcessing(ORVCalendarViewSummaryOperation*, bool finished) override
+    {
+        note(QStringLiteral("finished %1").arg(finished ? "YES" : "NO"));
+    }
+
+private:
+    static QString amounts(const std::optional<orv::Decimal>& positive, const std::optional<orv::Decimal>& negative)
+    {
+        const auto text = [](const std::optional<orv::Decimal>& amount) { return amount ? amount->toString() : QStringLiteral("none"); };
+        return text(positive) + QLatin1Char('/') + text(negative);
+    }
+    void note(const QString& call)
+    {
+        const std::lock_guard lock(mutex);
+        // Runs of the same call are kept once: the order of the kinds is what is checked.
+        if (calls.isEmpty() || calls.last() != call)
+            calls.append(call);
+    }
+    void summary(ORVCalendarViewSummaryOperation* operation, const orv::Date& date, const QString& text)
+    {
+        note(QStringLiteral("transaction"));
+        {
+            const std::lock_guard lock(mutex);
+            summariesByDay[calendarPageDayText(date)].append(text);
+        }
+        if (onFirstTransaction) {
+            onFirstTransaction(operation);
+            onFirstTransaction = nullptr;
+        }
+    }
+};
+
+// Runs the calculation of June's grid (31 May to 4 July) over the accounts on the book's engine.
+QVariant calendarPageRun(CalendarBook& fixture, const std::shared_ptr<CalendarPageRecorder>& recorder,
+                         const std::optional<QStringList>& accountIDs = std::nullopt)
+{
+    auto operation =
+        std::make_shared<ORVCalendarViewSummaryOperation>(accountIDs, calendarPageDay(5, 31), calendarPageDay(7, 5), 1, fixture.book.usdID);
+    operation->setConsumer(recorder);
+    operation->setClock([] { return calendarPageNow; });
+    const auto queue = fixture.book.document.accountingEngine()->makeNewCalculationQueue();
+    queue->addOperation(operation);
+    queue->waitUntilAllOperationsAreFinished();
+    return operation->operationResult();
+}
+
+TEST(CalendarOperationTests, EveryDayOfTheGridGetsItsTransactionsAndItsProjectedTotal)
+{
+    CalendarBook fixture;
+    const auto recorder = std::make_shared<CalendarPageRecorder>();
+    EXPECT_EQ(calendarPageRun(fixture, recorder).toInt(), 1);
+    // The transactions of every day first, then each day's investment change (Saturdays), total and end.
+    QStringList expected{QStringLiteral("begin"), QStringLiteral("transaction"), QStringLiteral("transactions YES")};
+    for (int index = 0; index < 35; ++index) {
+        const QDate date = QDate(2026, 5, 31).addDays(index);
+        if (date.dayOfWeek() == Qt::Saturday)
+            expected.append(QStringLiteral("investment %1 0 none").arg(date.toString(QStringLiteral("d MMM"))));
+        expected.append({QStringLiteral("total"), QStringLiteral("day")});
+    }
+    expected.append(QStringLiteral("finished YES"));
+    EXPECT_EQ(recorder->calls.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+    struct Case {
+        const char* day;
+        QStringList summaries;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"31 May", {}, "-1200"},
+        {"1 Jun", {"Payday (Salary) 1000/0", "Rent (Rent) 0/-1200 reminder"}, "-1400"},
+        {"3 Jun", {"Grocer (Groceries) 0/-40"}, "-1440"},
+        {"5 Jun", {"To savings (•Rainy Day Savings) 200/-200"}, "-1440"},
+        {"10 Jun", {"Grocer (Groceries) 0/-10"}, "-1450"},
+        {"1 Jul", {"Rent (Rent) 0/-1200 reminder"}, "-2650"},
+        {"4 Jul", {}, "-2650"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day);
+        EXPECT_EQ(recorder->summariesByDay.value(QString::fromUtf8(c.day)), c.summaries);
+        EXPECT_EQ(recorder->totalsByDay.value(QString::fromUtf8(c.day)), QString::fromLatin1(c.total));
+    }
+    EXPECT_EQ(recorder->totalsByDay.size(), 35);
+}
+
+TEST(CalendarOperationTests, OnlyTheListedAccountsCount)
+{
+    CalendarBook fixture;
+    const auto checkingOnly = std::make_shared<CalendarPageRecorder>();
+    calendarPageRun(fixture, checkingOnly, QStringList{fixture.book.checkingID});
+    EXPECT_EQ(checkingOnly->summariesByDay.value(QStringLiteral("5 Jun")), QStringList{"To savings (•Rainy Day Savings) 0/-200"});
+    EXPECT_EQ(checkingOnly->totalsByDay.value(QStringLiteral("5 Jun")), QStringLiteral("-1640"));
+
+    const auto none = std::make_shared<CalendarPageRecorder>();
+    calendarPageRun(fixture, none, QStringList());
+    EXPECT_TRUE(none->summariesByDay.isEmpty());
+    ASSERT_EQ(none->totalsByDay.size(), 35);
+    for (const QString& total : none->totalsByDay)
+        EXPECT_EQ(total, QStringLiteral("0"));
+}
+
+TEST(CalendarOperationTests, AForeignScheduleIsConvertedOrLeavesTheTotalsUnavailable)
+{
+    CalendarBook fixture;
+    ORVCAccountingAccountBaseRef euroRent;
+    fixture.book.perform([&] {
+        orv::Error error;
+        euroRent = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassExpenseCategory, nullptr, QStringLiteral("Euro rent"),
+                                                                      false, nullptr, QString(), fixture.book.moc(), &error);
+    });
+    fixture.schedule(fixture.book.euros, euroRent, "-500", calendarPageDay(6, 20), QStringLiteral("Euro rent"), fixture.book.eur);
+    ASSERT_TRUE(fixture.book.save());
+    const auto unrated = std::make_shared<CalendarPageRecorder>();
+    calendarPageRun(fixture, unrated);
+    EXPECT_EQ(unrated->summariesByDay.value(QStringLiteral("20 Jun")), QStringList{"Euro rent (Euro rent) none/none reminder"});
+    EXPECT_EQ(unrated->totalsByDay.value(QStringLiteral("19 Jun")), QStringLiteral("-1450"));
+    EXPECT_EQ(unrated->totalsByDay.value(QStringLiteral("20 Jun")), QStringLiteral("none: No exchange rate from EUR to USD"));
+    EXPECT_EQ(unrated->totalsByDay.value(QStringLiteral("4 Jul")), QStringLiteral("none: No exchange rate from EUR to USD"));
+
+    fixture.book.perform([&] {
+        const auto rates = orvcExchangeRateContextExtension(*fixture.book.context);
+        ASSERT_TRUE(rates);
+        ASSERT_TRUE(
+            rates->setExchangeRate(dec("1.10"), fixture.book.eurID, fixture.book.usdID, std::nullopt, 0, true, calendarPageDay(1, 1)));
+    });
+    ASSERT_TRUE(fixture.book.save());
+    const auto rated = std::make_shared<CalendarPageRecorder>();
+    calendarPageRun(fixture, rated);
+    EXPECT_EQ(rated->summariesByDay.value(QStringLiteral("20 Jun")), QStringList{"Euro rent (Euro rent) 0/-550 reminder"});
+    EXPECT_EQ(rated->totalsByDay.value(QStringLiteral("20 Jun")), QStringLiteral("-2000"));
+}
+
+TEST(CalendarOperationTests, ACancelledRunSaysSoAndTotalsNothing)
+{
+    CalendarBook fixture;
+    const auto recorder = std::make_shared<CalendarPageRecorder>();
+    recorder->onFirstTransaction = [](ORVCalendarViewSummaryOperation* operation) { operation->cancel(); };
+    EXPECT_EQ(calendarPageRun(fixture, recorder).toInt(), 0);
+    EXPECT_EQ(recorder->calls, (QStringList{"begin", "transaction", "transactions NO", "finished NO"}));
+    EXPECT_TRUE(recorder->totalsByDay.isEmpty());
+}
+
+// ---- The page ----
+
+// A window on the book's engine that records what it is asked to show.
+class CalendarPageWindow : public reporttest::EngineWindow, public ORVDisplayableItemResponder {
+public:
+    using EngineWindow::EngineWindow;
+    std::optional<bool> navigateForwardToDisplayableItem(const ORVDisplayableItem& item) override
+    {
+        shown.append(item);
+        return true;
+    }
+    QList<ORVDisplayableItem> shown;
+};
+
+struct CalendarPage {
+    CalendarBook fixture;
+    std::unique_ptr<CalendarPageWindow> window;
+    ORVCalendarSummaryViewController* page = nullptr;
+    int days = 0;
+
+    CalendarPage()
+    {
+        ORVApplicationEnvironment environment;
+        ORVSchedulesModule::registerModule(environment);
+        page = new ORVCalendarSummaryViewController;
+        page->setClock([] { return calendarPageNow; });
+        window = std::make_unique<CalendarPageWindow>(fixture.book.document.accountingEngine());
+        window->setContentViewController(page);
+        window->window()->resize(900, 680);
+        QObject::connect(page, &ORVCalendarSummaryViewController::resultsPublished, page, [this](const QString& section) {
+            if (section == QStringLiteral("day"))
+                ++days;
+        });
+    }
+    ~CalendarPage() { window.reset(); }
+
+    // Shows the page (or refreshes it) and waits for every day of the grid.
+    // Every day of the grid shown has its total and no calculation is left.
+    bool finished()
+    {
+        return apptest::processEventsUntil([&] {
+            const auto& totals = page->calendarView()->supplementalAmountsByDate();
+            return window->pendingOperations() == 0 && totals.size() == page->calendarView()->numberOfVisibleWeeks() * 7
+                && totals.firstKey() == page->calendarView()->startDate();
+        });
+    }
+    bool show()
+    {
+        window->window()->show();
+        // The pointer rests on the title, away from the grid.
+        QTest::mouseMove(window->window(), QPoint(4, 4));
+        return finished();
+    }
+    // The summary once the grid has drawn it.
+    ORVCalendarViewTransactionSummaryRef drawn(const orv::Date& day, const QString& title) const
+    {
+        apptest::processEventsUntil([&] {
+            const auto found = summary(day, title);
+            return found && !found->positionInView.isEmpty();
+        });
+        return summary(day, title);
+    }
+    ORVCalendarViewTransactionSummaryRef summary(const orv::Date& day, const QString& title) const
+    {
+        for (const auto& summary : page->calendarView()->transactionSummariesByDate().value(day))
+            if (summary->title == title)
+                return summary;
+        return nullptr;
+    }
+    QString total(const orv::Date& day) const
+    {
+        const auto total = page->calendarView()->supplementalAmountsByDate().value(day);
+        return total.amount ? total.amount->toString() : QStringLiteral("none");
+    }
+};
+
+TEST(CalendarPageTests, TheCurrentMonthOpensWithItsDaysAndPagesByMonth)
+{
+    CalendarPage calendar;
+    ASSERT_TRUE(calendar.show());
+    EXPECT_EQ(calendar.page->monthField()->text(), QStringLiteral("June"));
+    EXPECT_EQ(calendar.page->yearField()->text(), QStringLiteral("2026"));
+    EXPECT_EQ(calendar.total(calendarPageDay(6, 1)), QStringLiteral("-1400"));
+    EXPECT_EQ(calendar.total(calendarPageDay(6, 5)), QStringLiteral("-1440"));
+    ASSERT_TRUE(calendar.summary(calendarPageDay(6, 5), QStringLiteral("To savings")));
+    EXPECT_EQ(calendar.summary(calendarPageDay(6, 5), QStringLiteral("To savings"))->amountDescription(), QStringLiteral("$200.00*"));
+    EXPECT_EQ(calendar.summary(calendarPageDay(6, 1), QStringLiteral("Rent"))->amountDescription(), QStringLiteral("-$1,200.00"));
+    apptest::renderWidget(calendar.window->window(), QStringLiteral("Schedules/calendar-june"));
+    {
+        charttest::DarkAppearance dark;
+        QTest::qWait(20);
+        apptest::renderWidget(calendar.window->window(), QStringLiteral("Schedules/calendar-june-dark"));
+    }
+
+    // Hovering Rent on 1 June.
+    const auto rent = calendar.drawn(calendarPageDay(6, 1), QStringLiteral("Rent"));
+    ASSERT_TRUE(rent && !rent->positionInView.isEmpty());
+    QTest::mouseMove(calendar.page->calendarView(), rent->positionInView.center().toPoint());
+    QTest::qWait(20);
+    apptest::renderWidget(calendar.window->window(), QStringLiteral("Schedules/calendar-hover-reminder"));
+
+    calendar.page->goForwardInTime();
+    calendar.page->goForwardInTime();
+    calendar.page->goBackwardInTime();
+    ASSERT_TRUE(calendar.finished());
+    EXPECT_EQ(calendar.page->monthField()->text(), QStringLiteral("July"));
+    // Only July's grid: its first day is 28 June, and no June day before it is held.
+    EXPECT_EQ(calendar.page->calendarView()->supplementalAmountsByDate().firstKey(), calendarPageDay(6, 28));
+    EXPECT_TRUE(calendar.summary(calendarPageDay(7, 1), QStringLiteral("Rent")));
+}
+
+TEST(CalendarPageTests, ClickingAPostedTransactionOpensItInItsRegister)
+{
+    CalendarPage calendar;
+    ASSERT_TRUE(calendar.show());
+    const auto grocer = calendar.drawn(calendarPageDay(6, 3), QStringLiteral("Grocer"));
+    ASSERT_TRUE(grocer && !grocer->positionInView.isEmpty());
+    QTest::mouseClick(calendar.page->calendarView(), Qt::LeftButton, {}, grocer->positionInView.center().toPoint());
+    ASSERT_EQ(calendar.window->shown.size(), 1);
+    const ORVDisplayableItem& item = calendar.window->shown.first();
+    const ORVDisplayableItem expected = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
+        calendar.fixture.book.checkingID, ORVCAccountClassChecking, ORVPrimaryAccountPresenterFactory::RegisterMode,
+        QStringList{calendar.fixture.grocerLineItemID}, std::nullopt, false);
+    EXPECT_EQ(item.type(), expected.type());
+    EXPECT_EQ(item.identifier(), calendar.fixture.book.checkingID);
+    EXPECT_EQ(item.properties(), expected.properties());
+}
+
+TEST(CalendarPageTests, TheMonthPrintsInLandscapeOnOnePage)
+{
+    for (const char* locale : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        CalendarPage calendar;
+        CalendarPagePins pins(locale);
+        ASSERT_TRUE(calendar.show());
+        const bool german = QString::fromLatin1(locale) == QStringLiteral("de_DE");
+        if (german) {
+            // January 2027, whose first day lies in the last ISO week of 2026.
+            for (int month = 0; month < 7; ++month)
+                calendar.page->goForwardInTime();
+            ASSERT_TRUE(calendar.finished());
+            EXPECT_EQ(calendar.page->yearField()->text(), QStringLiteral("2027"));
+        }
+        if (!german) {
+            std::unique_ptr<ORVCalendarView> copy(calendar.page->makePrintCopy(QSizeF(720, 540)));
+            apptest::renderWidget(copy.get(), QStringLiteral("Schedules/calendar-print-copy"));
+        }
+        const QString folder = QStringLiteral(TALLORA_TEST_ARTEFACTS "/app/Schedules");
+        QDir().mkpath(folder);
+        const QString pdf = folder + (german ? QStringLiteral("/calendar-print-de.pdf") : QStringLiteral("/calendar-print.pdf"));
+        QFile::remove(pdf);
+        // The printer of the window's print command (the screen's resolution).
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        std::unique_ptr<ORVMLayoutPrintOperation> operation(calendar.page->printOperationWithSettings(&printer, nullptr));
+        ASSERT_TRUE(operation);
+        operation->setShowsPrintPanel(false);
+        operation->setShowsProgressPanel(false);
+        orv::Error error;
+        ASSERT_TRUE(operation->runOperation(&error)) << error.debugDescription().toStdString();
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished());
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_EQ(printed.count(QLatin1Char('\f')), 1) << printed.toStdString();
+        if (german) {
+            EXPECT_TRUE(printed.contains(QStringLiteral("Jan. 2027")) || printed.contains(QStringLiteral("Jan 2027")))
+                << printed.toStdString();
+            continue;
+        }
+        for (const char* expected : {"Jun 2026", "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Jun 1", "Rent"})
+            EXPECT_TRUE(printed.contains(QString::fromLatin1(expected))) << expected << "\n" << printed.toStdString();
+        QProcess picture;
+        picture.start(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-singlefile"), pdf,
+                       folder + QStringLiteral("/calendar-print")});
+        EXPECT_TRUE(picture.waitForFinished());
+    }
+}
+
+TEST(CalendarPageTests, AnUnavailableTotalIsADashWithItsReason)
+{
+    CalendarPage calendar;
+    ORVCAccountingAccountBaseRef euroRent;
+    calendar.fixture.book.perform([&] {
+        orv::Error error;
+        euroRent = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassExpenseCategory, nullptr, QStringLiteral("Euro rent"),
+                                                                      false, nullptr, QString(), calendar.fixture.book.moc(), &error);
+    });
+    calendar.fixture.schedule(calendar.fixture.book.euros, euroRent, "-500", calendarPageDay(6, 17), QStringLiteral("Euro rent"),
+                              calendar.fixture.book.eur);
+    ASSERT_TRUE(calendar.fixture.book.save());
+    ASSERT_TRUE(calendar.show());
+    EXPECT_EQ(calendar.total(calendarPageDay(6, 17)), QStringLiteral("none"));
+    const QRectF cell = calendar.page->calendarView()->rectForDate(calendarPageDay(6, 17));
+    EXPECT_EQ(calendar.page->calendarView()->toolTipAtPoint(QPointF(cell.center().x(), cell.bottom() - 5)),
+              QStringLiteral("No exchange rate from EUR to USD"));
+    apptest::renderWidget(calendar.window->window(), QStringLiteral("Schedules/calendar-unavailable-total"));
+}
+
+// ---- The accounts the calendar leaves out ----
+
+TEST(CalendarSettingsTests, StoredSettingsAreReadStrictly)
+{
+    ORVPersistedCalendarSettings settings;
+    settings.setExcludedSourceAccountIDs({QStringLiteral("A"), QStringLiteral("B")});
+    const auto back = ORVPersistedCalendarSettings::fromArchivedData(settings.archivedData());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->excludedSourceAccountIDs(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+
+    // A damaged archive, an archive of another class, and one whose list holds something else.
+    QByteArray damaged = settings.archivedData();
+    damaged.truncate(damaged.size() / 2);
+    EXPECT_FALSE(ORVPersistedCalendarSettings::fromArchivedData(damaged));
+    EXPECT_FALSE(ORVPersistedCalendarSettings::fromArchivedData(ORVPersistedReportSettings().archivedData()));
+    ORVPersistedCalendarSettings numbers;
+    numbers.data().insert(QStringLiteral("excludedSourceAccountIDs"), QVariantList{1, 2});
+    EXPECT_FALSE(ORVPersistedCalendarSettings::fromArchivedData(numbers.archivedData()));
+}
+
+TEST(CalendarSettingsTests, AnExcludedAccountLeavesTheCalendar)
+{
+    CalendarPage calendar;
+    auto& book = calendar.fixture.book;
+    book.perform([&] {
+        ORVPersistedCalendarSettings settings;
+        settings.setExcludedSourceAccountIDs({book.savingsID});
+        setPersistedCalendarSettings(*book.context, settings);
+        orv::Error error;
+        EXPECT_TRUE(book.context->commitStoreAttributes(&error)) << error.debugDescription().toStdString();
+    });
+    ASSERT_TRUE(calendar.show());
+    EXPECT_EQ(calendar.page->excludedSourceAccountIDs, QStringList{book.savingsID});
+    ASSERT_TRUE(calendar.summary(calendarPageDay(6, 5), QStringLiteral("To savings")));
+    EXPECT_EQ(calendar.summary(calendarPageDay(6, 5), QStringLiteral("To savings"))->amountDescription(), QStringLiteral("-$200.00"));
+    EXPECT_EQ(calendar.total(calendarPageDay(6, 5)), QStringLiteral("-1640"));
+
+    // A damaged attribute reads as no settings: every account is back.
+    book.perform([&] {
+        book.context->addStoreAttributes({{ORVPersistedCalendarSettingsKey, QByteArray("bplist00 broken")}});
+        orv::Error error;
+        EXPECT_TRUE(book.context->commitStoreAttributes(&error)) << error.debugDescription().toStdString();
+    });
+    calendar.page->setNeedsRefreshDataForViewIncludeChildren(false, true);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return calendar.page->excludedSourceAccountIDs.isEmpty(); }));
+    ASSERT_TRUE(calendar.finished());
+    EXPECT_EQ(calendar.total(calendarPageDay(6, 5)), QStringLiteral("-1440"));
+}
+
+// The exclusion the document stores.
+QStringList calendarPageStoredExclusion(CalendarBook& fixture)
+{
+    QStringList ids;
+    fixture.book.perform([&] { ids = persistedCalendarSettings(*fixture.book.context)->excludedSourceAccountIDs(); });
+    ids.sort();
+    return ids;
+}
+
+TEST(CalendarSettingsTests, TheConfigurePopoverMarksTheAccountsLeftOut)
+{
+    CalendarPage calendar;
+    ASSERT_TRUE(calendar.show());
+    ASSERT_EQ(calendar.page->trailingBarItems().size(), 1);
+    calendar.page->configureCalendar(nullptr);
+    auto* configure = calendar.page->configureViewController();
+    ASSERT_TRUE(configure);
+    // Every visible account, none marked.
+    QStringList titles;
+    for (const auto& row : configure->accountSummaries())
+        titles << row.title;
+    EXPECT_EQ(titles, (QStringList{"Euro Account", "Everyday Checking", "Pound Account", "Rainy Day Savings"}));
+    (void)configure->view();
+    EXPECT_EQ(configure->selectionTextField()->text(), QStringLiteral("None selected"));
+    configure->view()->adjustSize();
+    apptest::renderWidget(configure->view(), QStringLiteral("Schedules/calendar-configure-none"));
+    for (int row : {0, 2, 3})
+        configure->setRowSelected(row, true);
+    EXPECT_EQ(configure->selectionTextField()->text(), QStringLiteral("3 selected"));
+    apptest::renderWidget(configure->view(), QStringLiteral("Schedules/calendar-configure-three"));
+    configure->toggleAll();
+    EXPECT_EQ(configure->excludedAccountIDs().size(), 4);
+    configure->toggleAll();
+    EXPECT_TRUE(configure->excludedAccountIDs().isEmpty());
+
+    // Rainy Day Savings left out: the transfer counts its checking side only.
+    configure->setRowSelected(3, true);
+    calendar.page->calendarConfigureViewControllerWillClose(configure);
+    EXPECT_EQ(calendarPageStoredExclusion(calendar.fixture), QStringList{calendar.fixture.book.savingsID});
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return calendar.total(calendarPageDay(6, 5)) == QStringLiteral("-1640"); }));
+    EXPECT_EQ(calendar.summary(calendarPageDay(6, 5), QStringLiteral("To savings"))->amountDescription(), QStringLiteral("-$200.00"));
+
+    // Every account left out: an empty calendar whose totals are 0.
+    configure->toggleAll();
+    calendar.page->calendarConfigureViewControllerWillClose(configure);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return calendar.total(calendarPageDay(6, 5)) == QStringLiteral("0"); }));
+    ASSERT_TRUE(calendar.finished());
+    EXPECT_TRUE(calendar.page->calendarView()->transactionSummariesByDate().isEmpty());
+}
+
+TEST(CalendarSettingsTests, ExclusionsOfHiddenAccountsStayUntilAMarkChanges)
+{
+    CalendarPage calendar;
+    ASSERT_TRUE(calendar.show());
+    calendar.page->excludedSourceAccountIDs = {QStringLiteral("GONE")};
+    calendar.page->configureCalendar(nullptr);
+    auto* configure = calendar.page->configureViewController();
+    ASSERT_TRUE(configure);
+    (void)configure->view();
+    EXPECT_EQ(configure->selectionTextField()->text(), QStringLiteral("1 selected"));
+    calendar.page->calendarConfigureViewControllerWillClose(configure);
+    EXPECT_EQ(calendarPageStoredExclusion(calendar.fixture), QStringList{QStringLiteral("GONE")});
+    configure->setRowSelected(0, true);
+    configure->setRowSelected(0, false);
+    calendar.page->calendarConfigureViewControllerWillClose(configure);
+    EXPECT_TRUE(calendarPageStoredExclusion(calendar.fixture).isEmpty());
+}
+
+TEST(CalendarSettingsTests, AFailedCommitIsShownAndTheStoredChoiceKept)
+{
+    const auto presenter = std::make_shared<apptest::ScriptedPresenter>();
+    const auto previous = ORVMSheetPresenter::setShared(presenter);
+    {
+        CalendarPage calendar;
+        ASSERT_TRUE(calendar.show());
+        calendar.window->refuseCommits = true;
+        calendar.page->configureCalendar(nullptr);
+        auto* configure = calendar.page->configureViewController();
+        ASSERT_TRUE(configure);
+        configure->setRowSelected(3, true);
+        calendar.page->calendarConfigureViewControllerWillClose(configure);
+        EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("The calendar's accounts could not be saved.")});
+        EXPECT_TRUE(calendarPageStoredExclusion(calendar.fixture).isEmpty());
+        // The refresh reads the stored choice again.
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return calendar.page->excludedSourceAccountIDs.isEmpty(); }));
+    }
+    ORVMSheetPresenter::setShared(previous);
+}
+
+} // namespace
