@@ -8,12 +8,13 @@
 //   _baseline                   the same entry on a 40-row account of the same document
 //   RegisterEntrySmall          the entry on the 40-row account again
 //   _baseline                   the model's own insert, commit into the parent and save of the same
-//                               transaction on that account (for information)
+//                               transaction on that account, dated as the register dates its entries
 //
-// Target: the entry on the large account within 2x of the small one (its cost must not grow with
-// the account). Set-up (the small account, the pages) is not timed. Entries are dated after the
-// document's last transaction (the date generator's clock), as today's spending is.
-// Last runs (this machine, shared, the account page): 145 ms vs 606 ms, 0.26x (met).
+// Targets: the entry on the large account within 2x of the small one (its cost must not grow with
+// the account); the entry on the small account within 10x of the model's own (about 30 ms: the row
+// is there when Return is let go). Set-up (the small account, the pages) is not timed. Entries are
+// dated after the document's last transaction (the date generator's clock), as today's spending is.
+// Runs are in docs/decisions/registers.md ("Entering one transaction").
 
 #include "AccountPageShown.h"
 #include "AccountingBenchDocument.h"
@@ -183,7 +184,10 @@ void RegisterEntrySmall_baseline(benchmark::State& state)
         requireSuccess(bool(child), "child", error);
         child->setDeferObtainingPermanentIDs(true);
         const auto account = child->primaryAccountForId(accountID);
-        const auto lineItem = account->insertNewTransactionOfType(nullptr, orv::Date::now(), std::nullopt, &error);
+        // Dated as the register dates its entries (the date generator's clock, after the document's
+        // last transaction): an entry dated earlier would rewrite the balances of every entry after it.
+        const auto lineItem =
+            account->insertNewTransactionOfType(nullptr, ORVTransactionDateGenerator::sharedDateGenerator().now(), std::nullopt, &error);
         requireSuccess(bool(lineItem), "insert", error);
         requireSuccess(lineItem->transaction()->setTitle(QStringLiteral("Model %1").arg(n++), &error), "title", error);
         requireSuccess(lineItem->setAccountAmount(orv::Decimal::fromString(u"-12.34"), &error), "amount", error);
@@ -210,7 +214,7 @@ int main(int argc, char** argv)
     ORVTransactionDateGenerator::sharedDateGenerator().setClock(
         [] { return orv::Date(AccountingBenchDocument::dateOfTransaction(AccountingBenchDocument::kTransactions).timeIntervalSinceReferenceDate() + 86400); });
     orvbench::describePath("RegisterEntry", "enter one transaction: 20,000-row account vs 40-row account", 2);
-    orvbench::describePath("RegisterEntrySmall", "enter one transaction (40 rows) vs the model's insert, commit and save", 0);
+    orvbench::describePath("RegisterEntrySmall", "enter one transaction (40 rows) vs the model's insert, commit and save", 10);
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
     };

@@ -455,6 +455,19 @@ QVariantMap ManagedObject::changedValues() const
     return changes;
 }
 
+bool ManagedObject::hasChangedValueForKey(const QString& key) const
+{
+    if (m_contextPointer)
+        m_contextPointer->checkQueue("ManagedObject hasChangedValueForKey");
+    const PropertySlot* slot = m_entity ? m_entity->slotNamed(key) : nullptr;
+    if (!slot || slot->kind == PropertySlot::Kind::ToMany || (!m_inserted && !m_updated))
+        return false;
+    const QVariant& current = m_values[size_t(slot->valueIndex)];
+    if (m_inserted)
+        return current.isValid();
+    return !m_committed || current != m_committed->values[size_t(slot->valueIndex)];
+}
+
 QVariantMap ManagedObject::committedValuesForKeys(const QStringList& keys) const
 {
     if (m_contextPointer)

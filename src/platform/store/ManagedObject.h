@@ -101,6 +101,10 @@ public:
     // saved or fetched (keys empty: every key).
     QVariantMap changedValues() const;
     QVariantMap committedValuesForKeys(const QStringList& keys = {}) const;
+    // Whether the value of an attribute or to-one key differs from the one last saved or
+    // fetched, without making a map of every changed value (changedValues): true for an inserted
+    // object with the key set, and for a changed object whose saved values are not known.
+    bool hasChangedValueForKey(const QString& key) const;
 
     // Manual change notices: accessors that set primitive values call these around the change,
     // as setValueForKey does. They are the points where observers of a key are told; the change

@@ -78,9 +78,11 @@ std::optional<StoredValuePlan> storedValuePlan(const EntityDescription* entity, 
 // The coordinator whose one store alone decides reads of the context: none where unsaved changes
 // here or in a parent would have to be laid over the rows (objects only). A child whose
 // ancestors have none sees what the store holds, as the root does. On the context's queue.
-std::shared_ptr<PersistentStoreCoordinator> storedValueCoordinator(ManagedObjectContext& context)
+// With `ownChanges` left to the caller only the parents' changes decline.
+std::shared_ptr<PersistentStoreCoordinator> storedValueCoordinator(ManagedObjectContext& context,
+                                                                   OwnUnsavedChanges ownChanges = OwnUnsavedChanges::Decline)
 {
-    if (context.hasChanges())
+    if (ownChanges == OwnUnsavedChanges::Decline && context.hasChanges())
         return nullptr;
     std::shared_ptr<ManagedObjectContext> root;
     for (auto parent = context.parentContext(); parent; parent = parent->parentContext()) {
@@ -94,11 +96,12 @@ std::shared_ptr<PersistentStoreCoordinator> storedValueCoordinator(ManagedObject
 // A read on the context's queue where the one store alone answers it; `shape` adds to the plan
 // what the read asks beyond its rows and answers false where objects must answer.
 StoredValueFetch runStoredValueRead(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths, Error* error,
-                                    const std::function<bool(const EntityDescription&, StoredValuePlan&)>& shape = {})
+                                    const std::function<bool(const EntityDescription&, StoredValuePlan&)>& shape = {},
+                                    OwnUnsavedChanges ownChanges = OwnUnsavedChanges::Decline)
 {
     StoredValueFetch result;
     context.performAndWait([&] {
-        const auto coordinator = storedValueCoordinator(context);
+        const auto coordinator = storedValueCoordinator(context, ownChanges);
         if (!coordinator)
             return;
         const EntityDescription* entity = context.entityNamed(request.entityName());
@@ -141,22 +144,25 @@ StoredValueFetch countStoredValues(ManagedObjectContext& context, const FetchReq
 
 StoredValueFetch fetchLastStoredValuesOfOwners(ManagedObjectContext& context, const FetchRequest& request, const QString& ownerRelationship,
                                                const QList<ManagedObjectID>& owners, const QStringList& keyPaths, Error* error,
-                                               LastRowSearch search)
+                                               LastRowSearch search, OwnUnsavedChanges ownChanges)
 {
-    return runStoredValueRead(context, request, keyPaths, error, [&](const EntityDescription& entity, StoredValuePlan& plan) {
-        const PropertySlot* owner = entity.slotNamed(ownerRelationship);
-        if (!owner || owner->kind != PropertySlot::Kind::ToOne)
-            return false;
-        // An owner not saved yet has no rows in the store; its rows are unsaved changes.
-        for (const ManagedObjectID& id : owners)
-            if (id.isNull() || id.isTemporaryID())
+    return runStoredValueRead(
+        context, request, keyPaths, error,
+        [&](const EntityDescription& entity, StoredValuePlan& plan) {
+            const PropertySlot* owner = entity.slotNamed(ownerRelationship);
+            if (!owner || owner->kind != PropertySlot::Kind::ToOne)
                 return false;
-        plan.fetch.limit = 0;
-        plan.ownerRelationship = ownerRelationship;
-        plan.owners = owners;
-        plan.lastRowSearch = search;
-        return true;
-    });
+            // An owner not saved yet has no rows in the store; its rows are unsaved changes.
+            for (const ManagedObjectID& id : owners)
+                if (id.isNull() || id.isTemporaryID())
+                    return false;
+            plan.fetch.limit = 0;
+            plan.ownerRelationship = ownerRelationship;
+            plan.owners = owners;
+            plan.lastRowSearch = search;
+            return true;
+        },
+        ownChanges);
 }
 
 StoredValueFetch PersistentStoreCoordinator::fetchStoredValues(const StoredValuePlan& plan, Error* error)

@@ -117,11 +117,21 @@ enum class LastRowSearch {
     EachOwnersRows,
     FromTheOrdersEnd
 };
+// Where the context itself has unsaved changes:
+//   Decline          NotAnswerable, as every read above.
+//   LeftToTheCaller  answered all the same (its parents must have none) from what the store
+//                    holds, leaving the context's own changes out: for a caller that lays them
+//                    over the answer itself (a handful of edited objects over a long history).
+enum class OwnUnsavedChanges {
+    Decline,
+    LeftToTheCaller
+};
 [[nodiscard]] ORV_PLATFORM_EXPORT StoredValueFetch fetchLastStoredValuesOfOwners(ManagedObjectContext& context, const FetchRequest& request,
                                                                                  const QString& ownerRelationship,
                                                                                  const QList<ManagedObjectID>& owners,
                                                                                  const QStringList& keyPaths, Error* error = nullptr,
-                                                                                 LastRowSearch search = LastRowSearch::EachOwnersRows);
+                                                                                 LastRowSearch search = LastRowSearch::EachOwnersRows,
+                                                                                 OwnUnsavedChanges ownChanges = OwnUnsavedChanges::Decline);
 
 // What the store reads: the rows of `fetch` (whose sort keys and limit the store applies) and
 // the values of `columns`. A column with `throughRelationship` reads the destination's attribute

@@ -15,6 +15,7 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -64,6 +65,114 @@ void accountRegisterBalancesAtDates(const Rows& rows, const QList<orv::Date>& da
     }
     while (balances.size() < dates.size())
         balances.append(current);
+}
+
+// The edge date of transactionDateForDate from one side of a bound: whether a date qualifies and
+// which of two qualifying dates is nearer the reference.
+struct AccountRegisterDateBound {
+    bool before = true;
+    orv::Date reference;
+    bool inclusive = false;
+    bool admits(const orv::Date& date) const
+    {
+        return before ? (inclusive ? date <= reference : date < reference) : (inclusive ? date >= reference : date > reference);
+    }
+    void offer(std::optional<orv::Date>& nearest, const orv::Date& date) const
+    {
+        if (admits(date) && (!nearest || (before ? *nearest < date : date < *nearest)))
+            nearest = date;
+    }
+};
+
+// What the context's own unsaved changes do to the account's dated rows: the dates its changed
+// line items and transactions give the account now, and the stored rows they may have taken away
+// or moved (deleted, moved to another account or transaction, or their transaction redated).
+struct AccountRegisterUnsavedRows {
+    std::optional<orv::Date> nearest;
+    QSet<orv::ManagedObjectID> movedLineItems;
+    QSet<orv::ManagedObjectID> movedTransactions;
+};
+
+bool accountRegisterLineItemIsIn(const ORVCAccountingLineItem& lineItem, const orv::ManagedObjectID& account)
+{
+    const auto owner = lineItem.isDeleted() ? nullptr : lineItem.account();
+    return owner && owner->objectID() == account;
+}
+
+void accountRegisterOfferLineItem(const ORVCAccountingLineItem& lineItem, const orv::ManagedObjectID& account,
+                                  const AccountRegisterDateBound& bound, std::optional<orv::Date>& nearest)
+{
+    if (!accountRegisterLineItemIsIn(lineItem, account))
+        return;
+    const auto transaction = lineItem.transaction();
+    const auto date = transaction && !transaction->isDeleted() ? transaction->date() : std::nullopt;
+    if (date)
+        bound.offer(nearest, *date);
+}
+
+AccountRegisterUnsavedRows accountRegisterUnsavedRows(orv::ManagedObjectContext& context, const orv::ManagedObjectID& account,
+                                                      const AccountRegisterDateBound& bound)
+{
+    AccountRegisterUnsavedRows unsaved;
+    for (const orv::ManagedObjectRef& object : context.deletedObjects()) {
+        if (std::dynamic_pointer_cast<ORVCAccountingLineItem>(object))
+            unsaved.movedLineItems.insert(object->objectID());
+        else if (std::dynamic_pointer_cast<ORVCAccountingTransaction>(object))
+            unsaved.movedTransactions.insert(object->objectID());
+    }
+    const auto visit = [&](const orv::ManagedObjectRef& object, bool stored) {
+        if (const auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object)) {
+            // A stored line item still in its account and transaction is in the store's answer
+            // (its transaction's new date, if any, is offered below): a rewritten balance, the
+            // commonest change, costs no more than this look.
+            if (stored) {
+                if (!lineItem->hasChangedValueForKey(QStringLiteral("pAccount"))
+                    && !lineItem->hasChangedValueForKey(QStringLiteral("pTransaction")))
+                    return;
+                unsaved.movedLineItems.insert(lineItem->objectID());
+            }
+            accountRegisterOfferLineItem(*lineItem, account, bound, unsaved.nearest);
+        } else if (const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object)) {
+            if (stored && !transaction->hasChangedValueForKey(QStringLiteral("pDate")))
+                return;
+            if (stored)
+                unsaved.movedTransactions.insert(transaction->objectID());
+            if (transaction->isDeleted())
+                return;
+            for (const auto& lineItem : transaction->lineItems())
+                if (lineItem)
+                    accountRegisterOfferLineItem(*lineItem, account, bound, unsaved.nearest);
+        }
+    };
+    for (const orv::ManagedObjectRef& object : context.insertedObjects())
+        visit(object, false);
+    for (const orv::ManagedObjectRef& object : context.updatedObjects())
+        visit(object, true);
+    return unsaved;
+}
+
+// transactionDateForDate from the store's edge row with the context's own unsaved changes laid
+// over it; none (outer) where the merge cannot tell: the store cannot answer, or the context took
+// away or moved the stored edge row, behind which the store's next row is not known.
+std::optional<std::optional<orv::Date>> accountRegisterDateFromStoredEdge(const ORVCAccountingAccountBase& account,
+                                                                          orv::ManagedObjectContext& context,
+                                                                          const AccountRegisterDateBound& bound)
+{
+    const auto stored = orvcFetchStoredRegisterEdge(account, context, bound.before, bound.reference, bound.inclusive);
+    if (!stored)
+        return std::nullopt;
+    if (!context.hasChanges())
+        return stored->date;
+    std::optional<orv::Date> nearest;
+    const AccountRegisterUnsavedRows unsaved = accountRegisterUnsavedRows(context, account.objectID(), bound);
+    if (!stored->lineItem.isNull()) {
+        if (unsaved.movedLineItems.contains(stored->lineItem) || unsaved.movedTransactions.contains(stored->transaction))
+            return std::nullopt;
+        nearest = stored->date;
+    }
+    if (unsaved.nearest)
+        bound.offer(nearest, *unsaved.nearest);
+    return nearest;
 }
 
 } // namespace
@@ -155,6 +264,13 @@ std::optional<orv::Date> transactionDateForDate(const ORVCAccountingAccountBase&
     const auto context = account.managedObjectContext();
     if (!context)
         return std::nullopt;
+    // Searching the transactions for one with a line item of the account walks the date index
+    // from the reference through every transaction between it and the account's nearest row: for
+    // a rarely used account, the whole document. The store's own read of the account's edge row,
+    // with this context's few changes laid over it, costs the same wherever its rows lie.
+    if (referenceDate)
+        if (const auto date = accountRegisterDateFromStoredEdge(account, *context, {before, *referenceDate, inclusive}))
+            return *date;
     QString format = QStringLiteral("ANY lineItems.pAccount == %@");
     QVariantList arguments{accountRegisterVariant(account)};
     if (referenceDate) {

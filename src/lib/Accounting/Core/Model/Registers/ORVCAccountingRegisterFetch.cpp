@@ -261,6 +261,34 @@ std::optional<QList<orv::Decimal>> orvcFetchStoredLastRunningBalances(const QLis
     return balances;
 }
 
+std::optional<ORVCAccountingStoredRegisterEdge> orvcFetchStoredRegisterEdge(const ORVCAccountingAccountBase& account,
+                                                                            orv::ManagedObjectContext& context, bool before,
+                                                                            const orv::Date& date, bool inclusive)
+{
+    const QString comparison =
+        before ? (inclusive ? QStringLiteral("<=") : QStringLiteral("<")) : (inclusive ? QStringLiteral(">=") : QStringLiteral(">"));
+    orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+    request.setPredicate(
+        orv::Predicate::predicateWithFormat(QStringLiteral("pTransaction.pDate %1 %@").arg(comparison), {QVariant::fromValue(date)}));
+    // The last row in this order is the edge: the latest date before, or (the order turned
+    // round) the earliest after. The bound on the date leads the store to the date index.
+    request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pTransaction.pDate"), before)});
+    const orv::StoredValueFetch fetched = orv::fetchLastStoredValuesOfOwners(
+        context, request, QStringLiteral("pAccount"), {account.objectID()},
+        {orv::storedValueObjectIDKey, QStringLiteral("pTransaction"), QStringLiteral("pTransaction.pDate")}, nullptr,
+        orv::LastRowSearch::FromTheOrdersEnd, orv::OwnUnsavedChanges::LeftToTheCaller);
+    if (fetched.status != orv::StoredValueFetch::Status::Answered || fetched.rows.size() != 1)
+        return std::nullopt;
+    ORVCAccountingStoredRegisterEdge edge;
+    if (!fetched.rows.value(0, 0).isValid())
+        return edge;
+    edge.lineItem = fetched.rows.value(0, 1).value<orv::ManagedObjectID>();
+    edge.transaction = fetched.rows.value(0, 2).value<orv::ManagedObjectID>();
+    if (const QVariant& stored = fetched.rows.value(0, 3); stored.isValid())
+        edge.date = stored.value<orv::Date>();
+    return edge;
+}
+
 namespace {
 
 QVariant registerFetchAccountValue(const ORVCAccountingAccountBase& account)

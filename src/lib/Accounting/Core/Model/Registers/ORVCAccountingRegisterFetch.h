@@ -133,6 +133,24 @@ orvcFetchStoredLastRunningBalances(const QList<std::shared_ptr<ORVCAccountingAcc
 orvcFetchStoredLastRunningBalances(const QList<orv::ManagedObjectID>& accounts, orv::ManagedObjectContext& context,
                                    const ORVCAccountingRegisterQuery& query);
 
+// The account's stored line item whose transaction is the latest dated before `date` (`before`)
+// or the earliest after it, `inclusive` of the date itself or not: the line item's and its
+// transaction's ids and the date, read from what the store holds without making objects, the
+// context's own unsaved changes left out for the caller to lay over it
+// (orv::OwnUnsavedChanges::LeftToTheCaller). The newest rows before the date are walked through
+// the transactions' date index and, when the account's rows lie far from the date, the account's
+// own rows are searched, so the read costs the same however much of the document lies between.
+// A null line item: the account has no such row. Null where the store cannot answer (a parent
+// context with unsaved changes, an account not saved yet, a failed read).
+struct ORVCAccountingStoredRegisterEdge {
+    orv::ManagedObjectID lineItem;
+    orv::ManagedObjectID transaction;
+    std::optional<orv::Date> date;
+};
+[[nodiscard]] ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVCAccountingStoredRegisterEdge>
+orvcFetchStoredRegisterEdge(const ORVCAccountingAccountBase& account, orv::ManagedObjectContext& context, bool before,
+                            const orv::Date& date, bool inclusive);
+
 // One register row as plain stored values: its transaction's date and its running balance.
 struct ORVCAccountingRegisterBalanceRow {
     std::optional<orv::Date> date;

@@ -742,3 +742,102 @@ TEST_F(StoredBalanceFixture, UnsavedChangesStillCount)
         EXPECT_EQ(balanceTexts(balanceByDates(*book.a.checking, {day(3), day(7), day(9)})), (QStringList{"114", "122", "122"}));
     });
 }
+
+namespace {
+
+// The dates of the account's register as its objects give it, which sees every unsaved change.
+QList<orv::Date> registerDatesOfObjects(const ORVCAccountingAccountBase& account)
+{
+    QList<orv::Date> dates;
+    for (const auto& lineItem : orderedLineItemsBetweenStartDate(account, std::nullopt, std::nullopt, std::nullopt, false))
+        if (const auto transaction = lineItem->transaction(); transaction && transaction->date())
+            dates.append(*transaction->date());
+    return dates;
+}
+
+// The latest of the dates before (or the earliest after) the reference.
+std::optional<orv::Date> edgeDateOf(const QList<orv::Date>& dates, bool before, const orv::Date& reference, bool inclusive)
+{
+    std::optional<orv::Date> nearest;
+    for (const orv::Date& date : dates) {
+        const bool admitted =
+            before ? (inclusive ? date <= reference : date < reference) : (inclusive ? date >= reference : date > reference);
+        if (admitted && (!nearest || (before ? *nearest < date : date < *nearest)))
+            nearest = date;
+    }
+    return nearest;
+}
+
+ORVCAccountingLineItemRef onlyLineItemOn(const ORVCAccountingAccountBase& account, int n)
+{
+    const auto items = orderedLineItemsBetweenStartDate(account, day(n, 0), day(n + 1, 0), std::nullopt, false);
+    EXPECT_EQ(items.size(), 1) << "day " << n;
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+} // namespace
+
+// The nearest transaction date to a reference, read from the store with the context's own
+// unsaved changes laid over it, answers as the register's objects do: for each change that can
+// bring a row nearer, take the nearest one away or move it, on every day around the entries and
+// in both directions.
+TEST_F(StoredBalanceFixture, NearestTransactionDatesSeeUnsavedChanges)
+{
+    bookEntries();
+    // A savings account used rarely: its one row lies behind many newer rows of checking, so the
+    // store's walk from the reference stops paying and the account's own rows are searched.
+    book.perform([&] {
+        const auto checking = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.a.checking);
+        checking->beginEditingLineItems();
+        for (int i = 0; i < 300; ++i)
+            registertest::book(book, book.a.checking, orv::Date(day(10, 0).timeIntervalSinceReferenceDate() + 60.0 * i), "1");
+        checking->endEditingLineItems();
+    });
+    save();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    orv::Error error;
+    const auto require = [&](bool done) { ASSERT_TRUE(done) << error.debugDescription().toStdString(); };
+    const QList<Case> cases{
+        {"saved", [] {}},
+        {"an unrelated change", [&] { require(book.a.poundAccount->setName(QStringLiteral("Renamed"), &error)); }},
+        {"a new row between entries", [&] { registertest::book(book, book.a.checking, day(3), "4"); }},
+        {"a new row in the rarely used account", [&] { registertest::book(book, book.a.savings, day(30), "4"); }},
+        {"the edge row deleted", [&] { book.moc()->deleteObject(onlyLineItemOn(*book.a.checking, 4)->transaction()); }},
+        {"the edge row's line item deleted", [&] { book.moc()->deleteObject(onlyLineItemOn(*book.a.checking, 8)); }},
+        {"the edge row redated later", [&] { require(onlyLineItemOn(*book.a.checking, 4)->transaction()->setDate(day(7), &error)); }},
+        {"a row redated earlier", [&] { require(onlyLineItemOn(*book.a.checking, 40)->transaction()->setDate(day(3), &error)); }},
+        {"the edge row moved to another account", [&] { onlyLineItemOn(*book.a.checking, 2)->setAccount(book.a.savings); }},
+        {"a row moved into the account", [&] { onlyLineItemOn(*book.a.savings, 1)->setAccount(book.a.checking); }},
+        {"a balance rewritten", [&] { require(onlyLineItemOn(*book.a.checking, 4)->setRunningBalance(dec("1000"), &error)); }},
+    };
+    for (const Case& c : cases) {
+        book.perform([&] {
+            c.change();
+            for (const auto& account : {book.a.checking, book.a.savings}) {
+                const QList<orv::Date> dates = registerDatesOfObjects(*account);
+                // Noon is the entries' own time (inclusive or not matters there); the run of 300
+                // rows lies on day 10 from midnight, the postdated entry on day 40.
+                for (const int n : {0, 2, 3, 4, 6, 7, 8, 10, 30, 41})
+                    for (const double hours : {1.0, 12.0})
+                        for (const bool before : {true, false})
+                            for (const bool inclusive : {true, false})
+                                EXPECT_EQ(transactionDateForDate(*account, before, day(n, hours), inclusive),
+                                          edgeDateOf(dates, before, day(n, hours), inclusive))
+                                    << c.name << ": " << account->name().toStdString() << " day " << n << " " << hours << "h"
+                                    << (before ? " before" : " after") << (inclusive ? " inclusive" : "");
+            }
+            book.moc()->rollback();
+        });
+    }
+    book.perform([&] {
+        registertest::book(book, book.a.checking, day(3), "4");
+        const auto edge = orvcFetchStoredRegisterEdge(*book.a.checking, *book.moc(), true, day(5), false);
+        ASSERT_TRUE(edge) << "the store answers over the context's own unsaved changes";
+        EXPECT_EQ(edge->date, day(4));
+        EXPECT_FALSE(edge->lineItem.isNull());
+        book.moc()->rollback();
+    });
+}
