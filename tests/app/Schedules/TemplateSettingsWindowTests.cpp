@@ -14,6 +14,7 @@
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestStoreRefusal.h"
 
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
@@ -124,6 +125,31 @@ TEST(TemplateSettingsWindowTests, DeletingAsksTheDocumentFirstAndADeclinedQuesti
     EXPECT_TRUE(apptest::processEventsUntil([&] { return shown.shown().size() == 2 && !shown.page->needsRefreshData(); }));
     EXPECT_EQ(shown.shown(), (QStringList{QStringLiteral("Card Payment"), QStringLiteral("Payroll")}));
     EXPECT_TRUE(shown.page->tablePrimitive()->selectedTransactionTemplates().isEmpty());
+}
+
+TEST(TemplateSettingsWindowTests, ADeletionTheStoreRefusesIsShownAsASheetAndTheListStays)
+{
+    TemplateSettingsWindow shown;
+    ASSERT_TRUE(shown.page);
+    const QStringList all{QStringLiteral("Card Payment"), QStringLiteral("Payroll"), QStringLiteral("Rent")};
+    ASSERT_EQ(shown.shown(), all);
+    apptest::StoreRefusal refusal(*shown.document, QStringLiteral("the disk is full"));
+    ASSERT_TRUE(refusal.planted());
+    shown.select(QStringLiteral("Rent"));
+    shown.presenter->responses = {NSAlertFirstButtonReturn}; // Delete
+    std::optional<bool> deleted;
+    shown.page->deleteTransactionTemplates(shown.page->tablePrimitive()->selectedTransactionTemplates(),
+                                           [&](bool done) { deleted = done; });
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return deleted.has_value(); }));
+    EXPECT_EQ(deleted, std::optional<bool>(false));
+    ASSERT_EQ(shown.presenter->errors.size(), 1);
+    EXPECT_TRUE(shown.presenter->errors.first().contains(QStringLiteral("disk is full"))) << shown.presenter->errors.first().toStdString();
+    shown.page->setNeedsRefreshDataForViewIncludeChildren(true, true);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !shown.page->needsRefreshData(); }));
+    EXPECT_EQ(shown.shown(), all);
+    const auto selected = shown.page->tablePrimitive()->selectedTransactionTemplates();
+    ASSERT_EQ(selected.size(), 1) << "the selection stays";
+    EXPECT_EQ(selected.first()->title(), QStringLiteral("Rent"));
 }
 
 TEST(TemplateSettingsWindowTests, APrintOfTheScheduledListHoldsEveryRowInOrder)
