@@ -44,4 +44,6 @@ inline const QString goBackwardInTime = QStringLiteral("goBackwardInTime:");
 inline const QString configureCalendar = QStringLiteral("configureCalendar:");
 inline const QString selectionChanged = QStringLiteral("selectionChanged:");
 inline const QString toggleAll = QStringLiteral("toggleAll:");
+// A row of a day's transactions opens its line item.
+inline const QString showLineItem = QStringLiteral("showLineItem:");
 } // namespace ORVSchedulesActions

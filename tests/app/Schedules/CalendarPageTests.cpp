@@ -671,4 +671,54 @@ TEST(CalendarSettingsTests, AFailedCommitIsShownAndTheStoredChoiceKept)
     ORVMSheetPresenter::setShared(previous);
 }
 
+// ---- A day's transactions ----
+
+TEST(CalendarPageTests, ADaysOverflowRowListsItsTransactionsInAPopover)
+{
+    CalendarPage calendar;
+    QStringList ids;
+    for (int index = 0; index < 5; ++index) {
+        const auto line =
+            calendar.fixture.book.book(calendar.fixture.book.checking, calendar.fixture.book.groceries, index == 2 ? "-12" : "-1",
+                                       calendarPageDay(6, 12, 9 + index), QStringLiteral("Shop %1").arg(index + 1));
+        calendar.fixture.book.perform([&] { ids << line->uniqueID(); });
+    }
+    ASSERT_TRUE(calendar.fixture.book.save());
+    ASSERT_TRUE(calendar.show());
+    ORVCalendarView* view = calendar.page->calendarView();
+    const orv::Date day = calendarPageDay(6, 12);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !view->nonReminderOverflowRect(day).isEmpty(); }));
+
+    // A day with reminders only opens nothing.
+    calendar.page->calendarViewDidSelectTransactionSummary(view, nullptr, calendarPageDay(7, 1), QRectF(10, 10, 10, 10));
+    EXPECT_FALSE(calendar.page->lineItemInspector());
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->nonReminderOverflowRect(day).center().toPoint());
+    auto* inspector = calendar.page->lineItemInspector();
+    ASSERT_TRUE(inspector);
+    QStringList titles;
+    for (const auto& summary : inspector->transactionSummaries())
+        titles << summary->title;
+    EXPECT_EQ(titles, (QStringList{"Shop 1", "Shop 2", "Shop 3", "Shop 4", "Shop 5"}));
+    EXPECT_EQ(inspector->view()->width(), 300);
+    EXPECT_GE(inspector->view()->height(), inspector->view()->sizeHint().height());
+    apptest::renderWidget(inspector->view(), QStringLiteral("Schedules/calendar-line-item-popover"));
+
+    // A second overflow click while it is shown opens nothing more.
+    calendar.page->calendarViewDidSelectTransactionSummary(view, nullptr, day, view->nonReminderOverflowRect(day));
+    EXPECT_EQ(calendar.page->lineItemInspector(), inspector);
+
+    inspector->showLineItem(2);
+    ASSERT_EQ(calendar.window->shown.size(), 1);
+    EXPECT_EQ(calendar.window->shown.first().properties(),
+              ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
+                  calendar.fixture.book.checkingID, ORVCAccountClassChecking, ORVPrimaryAccountPresenterFactory::RegisterMode,
+                  QStringList{ids.at(2)}, std::nullopt, false)
+                  .properties());
+    // Once the popover begins to close a click opens nothing.
+    inspector->popoverViewControllerWillClose(nullptr);
+    inspector->showLineItem(1);
+    EXPECT_EQ(calendar.window->shown.size(), 1);
+}
+
 } // namespace

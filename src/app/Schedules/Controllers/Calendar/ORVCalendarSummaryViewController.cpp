@@ -83,6 +83,8 @@ ORVCalendarSummaryViewController::~ORVCalendarSummaryViewController()
     m_run.retire();
     if (m_configure)
         m_configure->setDelegate(nullptr);
+    if (m_lineItemInspector)
+        m_lineItemInspector->setDelegate(nullptr);
 }
 
 void ORVCalendarSummaryViewController::setEnvironment(const ORVApplicationEnvironment& environment)
@@ -346,11 +348,34 @@ bool ORVCalendarSummaryViewController::navigateToLineItemWithID(const QString& l
 
 void ORVCalendarSummaryViewController::calendarViewDidSelectTransactionSummary(ORVCalendarView*,
                                                                                const ORVCalendarViewTransactionSummaryRef& summary,
-                                                                               const orv::Date&, const QRectF&)
+                                                                               const orv::Date& date, const QRectF& rect)
 {
-    // A day's overflow row opens the day's popover, which comes with acting from the calendar.
-    if (summary)
+    if (summary) {
         navigateToLineItemWithID(summary->identifier);
+        return;
+    }
+    // A day's overflow row: the day's posted and security transactions in a popover, unless the
+    // page already presents one.
+    QList<ORVCalendarViewTransactionSummaryRef> posted;
+    for (const auto& daySummary : m_calendarView->transactionSummariesByDate().value(date))
+        if (daySummary && daySummary->type != ORVCalendarViewTransactionSummary::ScheduledOccurrence)
+            posted.append(daySummary);
+    if (posted.isEmpty() || m_lineItemInspector || m_configure)
+        return;
+    auto* inspector = new ORVCalendarLineItemInspectorViewController(posted, 300);
+    inspector->setDelegate(this);
+    m_lineItemInspector = inspector;
+    auto* popover = new ORVMPopoverViewController(inspector, this);
+    inspector->setParent(popover);
+    popover->setContentViewInset(QMargins());
+    if (ORVMPopover* shown = popover->presentRelativeToRect(rect.toAlignedRect(), m_calendarView, Qt::RightEdge))
+        shown->setBehavior(ORVMPopover::Behavior::SemiTransient);
+}
+
+void ORVCalendarSummaryViewController::calendarLineItemInspectorViewControllerDidClickLineItemWithID(
+    ORVCalendarLineItemInspectorViewController*, const QString& lineItemID)
+{
+    navigateToLineItemWithID(lineItemID);
 }
 
 void ORVCalendarSummaryViewController::calendarViewDidSelectReminderTransactionSummary(ORVCalendarView*,
@@ -377,7 +402,7 @@ QList<ORVDisplayableItemBarItem*> ORVCalendarSummaryViewController::trailingBarI
 
 void ORVCalendarSummaryViewController::configureCalendar(QObject* sender)
 {
-    if (m_configure || !isViewLoaded())
+    if (m_configure || m_lineItemInspector || !isViewLoaded())
         return;
     setUpContextIfNeeded();
     const QStringList excluded = excludedSourceAccountIDs;

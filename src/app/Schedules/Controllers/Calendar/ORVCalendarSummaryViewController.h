@@ -8,6 +8,7 @@
 // its account's register. The page is the window's printing responder: the month prints in
 // landscape on one page. Main thread only.
 #include "Schedules/Controllers/Calendar/ORVCalendarConfigureViewController.h"
+#include "Schedules/Controllers/Calendar/ORVCalendarLineItemInspectorViewController.h"
 #include "Schedules/Presenters/Calendar/ORVCalendarSummaryRun.h"
 #include "Schedules/Views/Calendar/ORVCalendarView.h"
 
@@ -41,6 +42,7 @@ class ORVCalendarSummaryViewController : public ORVViewController,
                                          public ORVCalendarSummaryPublisher,
                                          public ORVCalendarViewDelegate,
                                          public ORVCalendarConfigureViewControllerDelegate,
+                                         public ORVCalendarLineItemInspectorViewControllerDelegate,
                                          public ORVDisplayableItemBarItemSource {
     Q_OBJECT
 public:
@@ -91,6 +93,12 @@ public:
     void calendarViewDidSelectReminderTransactionSummary(ORVCalendarView* view, const ORVCalendarViewTransactionSummaryRef& summary,
                                                          const orv::Date& date, const QRectF& rect) override;
 
+    // ---- A day's transactions ----
+    // The popover shown from a day's overflow row (none when none is shown).
+    ORVCalendarLineItemInspectorViewController* lineItemInspector() const { return m_lineItemInspector; }
+    void calendarLineItemInspectorViewControllerDidClickLineItemWithID(ORVCalendarLineItemInspectorViewController* controller,
+                                                                       const QString& lineItemID) override;
+
     // ---- The accounts left out ----
     // The "Configure" bar item (made on first use) and the bar's trailing items.
     ORVDisplayableItemBarItem* configureBarItem();
@@ -130,4 +138,5 @@ private:
     QPointer<QLabel> m_yearField;
     QPointer<ORVDisplayableItemBarItem> m_configureBarItem;
     QPointer<ORVCalendarConfigureViewController> m_configure;
+    QPointer<ORVCalendarLineItemInspectorViewController> m_lineItemInspector;
 };

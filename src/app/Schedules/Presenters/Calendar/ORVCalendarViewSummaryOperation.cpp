@@ -1,7 +1,6 @@
 #include "Schedules/Presenters/Calendar/ORVCalendarViewSummaryOperation.h"
 
 #include "Reports/Public/ORVReportCurrencyConversion.h"
-#include "Settings/Public/ORVCategoryEditorController.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
@@ -70,12 +69,22 @@ int calendarOperationDayIndex(const QList<orv::Date>& boundaries, const orv::Dat
     return index >= 0 && index < boundaries.size() - 1 ? index : -1;
 }
 
+// An account as the category field names it: a real account as "•" and its name, a category by
+// its full name. (The category field's header is not usable without the widgets it edits, which a
+// calculation must not include; the rule is the field's.)
+QString calendarOperationDisplayName(const ORVCAccountingAccountBase& account)
+{
+    if (account.accountKind() == ORVCAccountKindBalanceSheet)
+        return QStringLiteral("\u2022") + account.name();
+    return account.fullName();
+}
+
 // The category text of a transaction line: the other line's account when there is exactly one,
 // else "split".
 QString calendarOperationCategoryOfSiblings(const QList<AccountRef>& siblingAccounts)
 {
     if (siblingAccounts.size() == 1 && siblingAccounts.first())
-        return ORVCategoryEditorController::fullyQualifiedDisplayName(*siblingAccounts.first());
+        return calendarOperationDisplayName(*siblingAccounts.first());
     return calendarOperationText("split");
 }
 
@@ -354,7 +363,7 @@ void ORVCalendarViewSummaryOperation::sendScheduledEventsOfDay(Run& run, int day
             item.categoryDescription = calendarOperationText("split");
             if (lines.size() == 1 && lines.first())
                 if (const auto account = run.context->accountBasesForIDs({lines.first()->accountID()}).value(0))
-                    item.categoryDescription = ORVCategoryEditorController::fullyQualifiedDisplayName(*account);
+                    item.categoryDescription = calendarOperationDisplayName(*account);
             item.positiveAmount = amounts.positiveAmount;
             item.negativeAmount = amounts.negativeAmount;
             const auto templateCurrency = transactionTemplate->currency();

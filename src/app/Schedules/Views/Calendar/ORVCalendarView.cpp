@@ -396,10 +396,6 @@ void ORVCalendarView::drawCalendar(QPainter& painter, const QRectF& dirty)
                          calendarViewFormat(m_calendar, *m_anchorDate, QStringLiteral("MMM yyyy")));
     }
     const QList<QRectF> cells = calendarDayRects();
-    m_nonReminderOverflowRects.clear();
-    m_reminderOverflowRects.clear();
-    m_nonReminderOverflowSummaries.clear();
-    m_reminderOverflowSummaries.clear();
     drawWeekdayLabels(painter, dirty, cells);
     drawBackgrounds(painter, dirty, cells);
     drawBottomBars(painter, dirty, cells);
@@ -412,10 +408,6 @@ void ORVCalendarView::drawCalendar(QPainter& painter, const QRectF& dirty)
             continue;
         if (cells.at(index).intersects(dirty))
             drawSummariesOfDay(painter, *date, cells.at(index));
-        else
-            for (const auto& summary : m_transactionSummariesByDate.value(*date))
-                if (summary)
-                    summary->positionInView = QRectF();
     }
 }
 
@@ -571,6 +563,11 @@ void ORVCalendarView::drawDayNumbers(QPainter& painter, const QRectF& dirty, con
 
 void ORVCalendarView::drawSummariesOfDay(QPainter& painter, const orv::Date& date, const QRectF& cell)
 {
+    // Only this day's records are renewed: a partial repaint keeps the other days'.
+    m_nonReminderOverflowRects.remove(date);
+    m_reminderOverflowRects.remove(date);
+    m_nonReminderOverflowSummaries.remove(date);
+    m_reminderOverflowSummaries.remove(date);
     const auto summaries = m_transactionSummariesByDate.value(date);
     QList<ORVCalendarViewTransactionSummaryRef> reminders;
     QList<ORVCalendarViewTransactionSummaryRef> regular;
