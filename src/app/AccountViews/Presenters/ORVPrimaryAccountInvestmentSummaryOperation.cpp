@@ -240,7 +240,7 @@ ORVPrimaryAccountInvestmentHolding investmentSummaryHolding(const ORVCAccounting
                                                             const orv::Date& end, const orv::Date& tomorrow,
                                                             ORVCAccountingSecuritiesContextExtension* priceHistories, bool* priced)
 {
-    const auto security = item.security();
+    const auto& security = item.security();
     ORVPrimaryAccountInvestmentHolding holding;
     holding.shares = shares;
     holding.cost = item.costBasisOnDate(end, false);

@@ -230,9 +230,9 @@ std::shared_ptr<ORVCAccountingContext> parentContext(const std::shared_ptr<ORVCA
     return context ? context->parentAccountingContext() : nullptr;
 }
 
-void commitIntoParent(const std::shared_ptr<ORVCAccountingContext>& context, std::function<void(bool, const orv::Error&)> done)
+void commitIntoParent(const std::shared_ptr<ORVCAccountingContext>& context, const std::function<void(bool, const orv::Error&)>& done)
 {
-    context->commitChangesAndContinue(std::move(done));
+    context->commitChangesAndContinue(done);
 }
 
 bool hasPrimaryAccount(ORVCAccountingContext& context, const QString& accountID)

@@ -88,7 +88,7 @@ std::shared_ptr<ORVCAccountingContext> makeEditingChildContext(const std::shared
 // The context the edit's context commits into.
 std::shared_ptr<ORVCAccountingContext> parentContext(const std::shared_ptr<ORVCAccountingContext>& context);
 // Commits the edit's context into its parent and calls `done` with the outcome and the reason.
-void commitIntoParent(const std::shared_ptr<ORVCAccountingContext>& context, std::function<void(bool, const orv::Error&)> done);
+void commitIntoParent(const std::shared_ptr<ORVCAccountingContext>& context, const std::function<void(bool, const orv::Error&)>& done);
 
 bool hasPrimaryAccount(ORVCAccountingContext& context, const QString& accountID);
 // The line item of that id in `context`; none when it is not there.
