@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 
 using documentsetuptest::SetupAssistantTests;
@@ -218,6 +220,39 @@ TEST_F(SetupAssistantTests, PreviousVersionIsOfferedOnlyWhileAMigratorReadsSomeO
     lendMigrator();
     EXPECT_TRUE(ORVMActionRouter::validateAction(ORVShellActions::newDocumentFromPreviousVersion, nullptr, &shell.delegate));
     EXPECT_TRUE(ORVMActionRouter::validateAction(ORVShellActions::newDocumentFromQIF, nullptr, &shell.delegate));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SetupAssistantTests, TheSavePanelProposesTheDraftNameForTheDocumentTypeOnlyAndItsCancelIsNotASave)
+{
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(choose(QStringLiteral("createNewDocumentButton")));
+    ASSERT_TRUE(waitFor<ORVDocumentCategorySelectionStep>());
+    shell.presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    ASSERT_TRUE(choose(QStringLiteral("homeCategoriesButton")));
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        for (QFileDialog* dialog : assistant->window()->findChildren<QFileDialog*>())
+            if (dialog->isVisible())
+                panel = dialog;
+        return panel != nullptr;
+    }));
+    auto* field = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), document->defaultDraftName());
+    EXPECT_EQ(panel->nameFilters(), QStringList{QStringLiteral("Tallora documents (*.tallora)")});
+    auto* message = panel->findChild<QLabel*>(QStringLiteral("messageLine"));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text(), QStringLiteral("Before we get too far along, let's save your document."));
+    panel->resize(760, 500);
+    apptest::renderWidget(panel, QStringLiteral("DocumentSetup/setup-save-panel"));
+    panel->reject();
+    shell.presenter->showWith = nullptr;
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Your Document Is Not Saved"))) << title().toStdString();
+    EXPECT_TRUE(document->fileURL().isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Shell/Public/ORVAssistantActionButtonView.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
@@ -10,8 +11,11 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -183,16 +187,27 @@ void ORVDocumentAccountClassesView::setRows(const QList<Row>& rows)
         m_table->setItem(index, 0, name);
         auto* popUp = new QComboBox(m_table);
         popUp->setObjectName(QStringLiteral("classPopUp%1").arg(index));
-        // Wide enough for its longest class name, shown whole in the list as well.
-        popUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         for (const auto& [code, title] : rows[index].choices)
             popUp->addItem(title, code);
         popUp->setCurrentIndex(popUp->findData(rows[index].selected));
+        // Its list shows the names in the list's own, larger font: the pop-up is made wide enough
+        // for the longest name and a little more.
+        qsizetype longest = 0;
+        for (const auto& choice : rows[index].choices)
+            longest = std::max(longest, choice.second.size());
+        popUp->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        popUp->setMinimumContentsLength(int(longest) + 4);
         connect(popUp, &QComboBox::activated, this,
                 [this, index, popUp](int item) { emit classChosen(index, popUp->itemData(item).toULongLong()); });
         m_table->setCellWidget(index, 1, popUp);
     }
-    m_table->resizeColumnToContents(1);
+    // The pop-ups' column as wide as the widest of them, so that every class name shows whole.
+    int widest = m_table->horizontalHeader()->sectionSizeHint(1);
+    for (int index = 0; index < m_table->rowCount(); ++index)
+        if (QComboBox* popUp = classPopUp(index))
+            widest = std::max(widest, popUp->sizeHint().width());
+    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    m_table->setColumnWidth(1, widest);
     m_table->resizeRowsToContents();
 }
 
