@@ -4,16 +4,6 @@
 
 #include "Foundation/Diagnostics/ORVFLog.h"
 
-QVariant ORVLineItemTableBuilder::makeBuiltObjectForElement(const QString&, const ORVCLayoutXMLAttributes&)
-{
-    return orv::variantFromObject(std::make_shared<ORVLineItemTablePrimitive>());
-}
-
-std::shared_ptr<ORVLineItemTablePrimitive> ORVLineItemTableBuilder::builtTable() const
-{
-    return std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(builtPrimitive());
-}
-
 qint64 ORVLineItemTableBuilder::lineItemStyleForAttribute(const std::optional<QString>& word, QString* logLine)
 {
     if (!word) {
@@ -53,33 +43,4 @@ void ORVLineItemTableBuilder::applyAttributesToBuiltObject(const ORVCLayoutXMLAt
     table->setLineItemStyle(lineItemStyleForAttribute(word, &logLine));
     if (!logLine.isEmpty())
         ORVFLogLine(logLine);
-}
-
-bool ORVLineItemTableBuilder::addHeaderPrimitive(const ORVCLayoutPrimitivePtr& primitive)
-{
-    const auto table = builtTable();
-    if (!table)
-        return false;
-    table->setSectionHeaderPrimitive(primitive);
-    return true;
-}
-
-bool ORVLineItemTableBuilder::addFooterPrimitive(const ORVCLayoutPrimitivePtr& primitive)
-{
-    const auto table = builtTable();
-    if (!table)
-        return false;
-    table->setSectionFooterPrimitive(primitive);
-    return true;
-}
-
-void ORVLineItemTableBuilder::setValueForKey(const QVariant& value, const QString& key)
-{
-    const auto table = builtTable();
-    if (table && key == QLatin1String("floatHeader"))
-        table->setFloatSectionHeader(value.toBool());
-    else if (table && key == QLatin1String("floatFooter"))
-        table->setFloatSectionFooter(value.toBool());
-    else
-        ORVCLayoutXMLContainerElementBuilder::setValueForKey(value, key);
 }
