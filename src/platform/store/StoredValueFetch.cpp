@@ -116,9 +116,10 @@ StoredValueFetch runStoredValueRead(ManagedObjectContext& context, const FetchRe
 
 } // namespace
 
-StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths, Error* error)
+StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths, Error* error,
+                                   OwnUnsavedChanges ownChanges)
 {
-    return runStoredValueRead(context, request, keyPaths, error);
+    return runStoredValueRead(context, request, keyPaths, error, {}, ownChanges);
 }
 
 StoredValueFetch visitStoredValues(ManagedObjectContext& context, const FetchRequest& request, const QStringList& keyPaths,

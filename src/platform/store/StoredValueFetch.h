@@ -59,9 +59,20 @@ struct StoredValueFetch {
     StoredValueRows rows; // when answered
 };
 
+// Where the context itself has unsaved changes:
+//   Decline          NotAnswerable, as every read above.
+//   LeftToTheCaller  answered all the same (its parents must have none) from what the store
+//                    holds, leaving the context's own changes out: for a caller that lays them
+//                    over the answer itself (a handful of edited objects over a long history).
+enum class OwnUnsavedChanges {
+    Decline,
+    LeftToTheCaller
+};
+
 // Runs on the context's queue (waits for it). Failed: the store's error is in `error`.
 [[nodiscard]] ORV_PLATFORM_EXPORT StoredValueFetch fetchStoredValues(ManagedObjectContext& context, const FetchRequest& request,
-                                                                     const QStringList& keyPaths, Error* error = nullptr);
+                                                                     const QStringList& keyPaths, Error* error = nullptr,
+                                                                     OwnUnsavedChanges ownChanges = OwnUnsavedChanges::Decline);
 
 // One row of a visited read (visitStoredValues): the value of each key path, by its place among
 // the read's key paths, read from the row's columns when asked for. Valid during the visit only.
@@ -116,15 +127,6 @@ using StoredValueVisitor = std::function<void(const StoredValueRow&)>;
 enum class LastRowSearch {
     EachOwnersRows,
     FromTheOrdersEnd
-};
-// Where the context itself has unsaved changes:
-//   Decline          NotAnswerable, as every read above.
-//   LeftToTheCaller  answered all the same (its parents must have none) from what the store
-//                    holds, leaving the context's own changes out: for a caller that lays them
-//                    over the answer itself (a handful of edited objects over a long history).
-enum class OwnUnsavedChanges {
-    Decline,
-    LeftToTheCaller
 };
 [[nodiscard]] ORV_PLATFORM_EXPORT StoredValueFetch fetchLastStoredValuesOfOwners(ManagedObjectContext& context, const FetchRequest& request,
                                                                                  const QString& ownerRelationship,

@@ -13,6 +13,7 @@
 #include "platform/Calendar.h"
 #include "platform/KeyValueCoding.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoredValueFetch.h"
 
 #include <QHash>
 #include <QSet>
@@ -184,6 +185,55 @@ std::optional<ORVCAccountingRegisterRows> orderedRegisterRows(const ORVCAccounti
     if (!context)
         return std::nullopt;
     return orvcFetchRegisterRows(account, *context, query, error);
+}
+
+std::optional<ORVCAccountingRegisterRows> orderedRegisterRowsFromRecentDate(const ORVCAccountingAccountBase& account,
+                                                                            const orv::Date& start)
+{
+    // At most this many line items of every account from the date on: one read of their keys by
+    // key, the store's own batch.
+    constexpr int recentRowsAtMost = 500;
+    const auto context = account.managedObjectContext();
+    if (!context)
+        return std::nullopt;
+    // Keys and accounts of the stored line items from the date on: a condition without the
+    // account, so the store walks the date index (with the account in it, the account's index).
+    orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pTransaction.pDate >= %@"), {QVariant::fromValue(start)}));
+    request.setFetchLimit(recentRowsAtMost + 1);
+    const orv::StoredValueFetch stored = orv::fetchStoredValues(
+        *context, request, {orv::storedValueObjectIDKey, QStringLiteral("pAccount")}, nullptr, orv::OwnUnsavedChanges::LeftToTheCaller);
+    if (stored.status != orv::StoredValueFetch::Status::Answered || stored.rows.size() > recentRowsAtMost)
+        return std::nullopt;
+    const orv::ManagedObjectID accountID = account.objectID();
+    QVariantList keys;
+    for (qsizetype row = 0; row < stored.rows.size(); ++row)
+        if (stored.rows.value(row, 1).value<orv::ManagedObjectID>() == accountID)
+            keys.append(stored.rows.value(row, 0));
+    // The context's own changes may bring line items in (new, moved to the account or to another
+    // transaction, or of a transaction dated anew); the read below tests every one as it is now.
+    if (context->hasChanges()) {
+        const auto offer = [&](const std::shared_ptr<ORVCAccountingLineItem>& lineItem) {
+            if (lineItem && accountRegisterLineItemIsIn(*lineItem, accountID))
+                keys.append(QVariant::fromValue(lineItem->objectID()));
+        };
+        for (const QList<orv::ManagedObjectRef>& objects : {context->insertedObjects(), context->updatedObjects()})
+            for (const orv::ManagedObjectRef& object : objects) {
+                if (const auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object))
+                    offer(lineItem);
+                else if (const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object);
+                         transaction && !transaction->isDeleted())
+                    for (const auto& member : transaction->lineItems())
+                        offer(member);
+            }
+    }
+    if (keys.size() > recentRowsAtMost)
+        return std::nullopt;
+    ORVCAccountingRegisterQuery query;
+    query.startDate = start;
+    query.condition = QStringLiteral("SELF IN %@");
+    query.conditionArguments = {QVariant(keys)};
+    return orvcFetchRegisterRows(account, *context, query);
 }
 
 ORVCAccountingLineItemRefs orderedLineItems(const ORVCAccountingAccountBase& account)

@@ -65,7 +65,9 @@ void ORVCAccountingPrimaryAccount::recomputeRunningBalancesFromDate(const std::o
     if (prior) {
         ORVCAccountingRegisterQuery query;
         query.startDate = prior;
-        const auto rows = orderedRegisterRows(*this, query);
+        auto rows = orderedRegisterRowsFromRecentDate(*this, *prior);
+        if (!rows)
+            rows = orderedRegisterRows(*this, query);
         if (!rows)
             return;
         const qsizetype anchor = runningBalancesFirstLive(rows->lineItems);

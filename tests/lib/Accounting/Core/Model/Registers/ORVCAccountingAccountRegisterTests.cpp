@@ -780,16 +780,17 @@ ORVCAccountingLineItemRef onlyLineItemOn(const ORVCAccountingAccountBase& accoun
 // The nearest transaction date to a reference, read from the store with the context's own
 // unsaved changes laid over it, answers as the register's objects do: for each change that can
 // bring a row nearer, take the nearest one away or move it, on every day around the entries and
-// in both directions.
-TEST_F(StoredBalanceFixture, NearestTransactionDatesSeeUnsavedChanges)
+// in both directions. The rows from a date on, read through the date index with the changes
+// laid over them, are the register's.
+TEST_F(StoredBalanceFixture, NearestDatesAndRecentRowsSeeUnsavedChanges)
 {
     bookEntries();
-    // A savings account used rarely: its one row lies behind many newer rows of checking, so the
+    // A savings account used rarely: its one row lies behind 300 newer line items, so the
     // store's walk from the reference stops paying and the account's own rows are searched.
     book.perform([&] {
         const auto checking = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(book.a.checking);
         checking->beginEditingLineItems();
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < 150; ++i)
             registertest::book(book, book.a.checking, orv::Date(day(10, 0).timeIntervalSinceReferenceDate() + 60.0 * i), "1");
         checking->endEditingLineItems();
     });
@@ -818,7 +819,7 @@ TEST_F(StoredBalanceFixture, NearestTransactionDatesSeeUnsavedChanges)
             c.change();
             for (const auto& account : {book.a.checking, book.a.savings}) {
                 const QList<orv::Date> dates = registerDatesOfObjects(*account);
-                // Noon is the entries' own time (inclusive or not matters there); the run of 300
+                // Noon is the entries' own time (inclusive or not matters there); the run of 150
                 // rows lies on day 10 from midnight, the postdated entry on day 40.
                 for (const int n : {0, 2, 3, 4, 6, 7, 8, 10, 30, 41})
                     for (const double hours : {1.0, 12.0})
@@ -828,6 +829,15 @@ TEST_F(StoredBalanceFixture, NearestTransactionDatesSeeUnsavedChanges)
                                           edgeDateOf(dates, before, day(n, hours), inclusive))
                                     << c.name << ": " << account->name().toStdString() << " day " << n << " " << hours << "h"
                                     << (before ? " before" : " after") << (inclusive ? " inclusive" : "");
+                // The rows from a date on read through the date index are the register's own.
+                for (const int n : {0, 3, 4, 8, 10, 40}) {
+                    ORVCAccountingRegisterQuery query;
+                    query.startDate = day(n);
+                    const auto recent = orderedRegisterRowsFromRecentDate(*account, day(n));
+                    const auto rows = orderedRegisterRows(*account, query);
+                    ASSERT_TRUE(recent && rows) << c.name << ": fewer than 500 rows from day " << n;
+                    EXPECT_EQ(recent->lineItems, rows->lineItems) << c.name << ": " << account->name().toStdString() << " from day " << n;
+                }
             }
             book.moc()->rollback();
         });
