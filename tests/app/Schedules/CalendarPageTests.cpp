@@ -578,8 +578,11 @@ TEST(CalendarSettingsTests, AnExcludedAccountLeavesTheCalendar)
     });
     calendar.page->setNeedsRefreshDataForViewIncludeChildren(false, true);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return calendar.page->excludedSourceAccountIDs.isEmpty(); }));
+    // The settings are read before the refreshed run is queued, so the last run's totals stand until
+    // the new run delivers: wait for that delivery, not only for an empty queue.
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return calendar.total(calendarPageDay(6, 5)) == QStringLiteral("-1440"); }))
+        << calendar.total(calendarPageDay(6, 5)).toStdString();
     ASSERT_TRUE(calendar.finished());
-    EXPECT_EQ(calendar.total(calendarPageDay(6, 5)), QStringLiteral("-1440"));
 }
 
 // The exclusion the document stores.
