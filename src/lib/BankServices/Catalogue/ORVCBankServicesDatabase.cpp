@@ -10,19 +10,26 @@
 
 namespace {
 
-// The catalogue's entities: organizations with their sites, sites with their mapping records
-// (provider source id → site), and outlets (which provider serves which kind of account).
-const char* kCatalogueModel = R"({"versionIdentifiers": ["ORVCBankServicesIndexDataModel 1"],
+// The catalogue's entities: organizations (with their rank) and their sites, sites with their
+// relevance, mapping records (provider source id → site) and the outlets that serve them, regular
+// and in beta (which provider serves which kind of account). A file of the first model does not
+// open with this one, so the bank services controller finds no catalogue and downloads a new one.
+const char* kCatalogueModel = R"({"versionIdentifiers": ["ORVCBankServicesIndexDataModel 2"],
   "entities": [
-    {"name": "Organization", "attributes": [{"name": "identifier", "type": "string"}, {"name": "name", "type": "string"}],
+    {"name": "Organization", "attributes": [{"name": "identifier", "type": "string"}, {"name": "name", "type": "string"},
+                                            {"name": "rank", "type": "double", "optional": true}],
      "relationships": [{"name": "sites", "destination": "Site", "toMany": true, "inverse": "organization"}]},
     {"name": "Site", "attributes": [{"name": "identifier", "type": "string"}, {"name": "name", "type": "string"},
-                                    {"name": "homeURL", "type": "string"}],
+                                    {"name": "homeURL", "type": "string"}, {"name": "relevance", "type": "double", "optional": true}],
      "relationships": [{"name": "organization", "destination": "Organization", "inverse": "sites"},
-                       {"name": "mappingInfo", "destination": "SiteMappingInfo", "toMany": true, "inverse": "site", "deleteRule": "cascade"}]},
+                       {"name": "mappingInfo", "destination": "SiteMappingInfo", "toMany": true, "inverse": "site", "deleteRule": "cascade"},
+                       {"name": "outlets", "destination": "Outlet", "toMany": true, "inverse": "sites"},
+                       {"name": "betaOutlets", "destination": "Outlet", "toMany": true, "inverse": "betaSites"}]},
     {"name": "SiteMappingInfo", "attributes": [{"name": "descriptor", "type": "string"}],
      "relationships": [{"name": "site", "destination": "Site", "inverse": "mappingInfo"}]},
-    {"name": "Outlet", "attributes": [{"name": "provider", "type": "string"}, {"name": "sourceType", "type": "string"}]}
+    {"name": "Outlet", "attributes": [{"name": "provider", "type": "string"}, {"name": "sourceType", "type": "string"}],
+     "relationships": [{"name": "sites", "destination": "Site", "toMany": true, "inverse": "outlets"},
+                       {"name": "betaSites", "destination": "Site", "toMany": true, "inverse": "betaOutlets"}]}
   ]})";
 
 } // namespace
