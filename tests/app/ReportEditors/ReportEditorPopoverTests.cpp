@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
+#include <QAbstractItemView>
 #include <QVBoxLayout>
 
 using apptest::processEventsUntil;
@@ -252,6 +253,10 @@ TEST(ReportEditorPopoverTests, TheCurrencyPopUpOffersTheDocumentCurrencyAsNoCurr
     fixture.popover->finishViewAnimation();
     popUp->showPopup();
     EXPECT_FALSE(apptest::renderWidget(fixture.window.window(), QStringLiteral("ReportEditors/editor-currency-popup")).picture.isEmpty());
+    // The open list is a window of its own.
+    QWidget* list = popUp->view()->window();
+    EXPECT_TRUE(apptest::widgetTextDump(list).contains(QStringLiteral("Document Currency (USD $)")));
+    EXPECT_FALSE(apptest::renderWidget(list, QStringLiteral("ReportEditors/editor-currency-popup-list")).picture.isEmpty());
     popUp->hidePopup();
 }
 
