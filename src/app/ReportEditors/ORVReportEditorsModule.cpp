@@ -1,10 +1,41 @@
 #include "ReportEditors/ORVReportEditorsModule.h"
 
+#include "ReportEditors/Public/ORVPerReportEditors.h"
+
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+namespace {
+
+template <typename Editor>
+void registerEditor()
+{
+    ORVReportPresenterFactory::registerReportEditorMaker(
+        QString::fromLatin1(Editor::staticMetaObject.className()),
+        [](const ORVCAccountingReportDefinitionRef& definition, const ORVAccountingContextRef& context, bool suppressDateComparisonOption) {
+            auto* editor = new Editor(definition);
+            editor->setAccountingContext(context);
+            editor->setSuppressDateComparisonOption(suppressDateComparisonOption);
+            return editor;
+        });
+}
+
+} // namespace
+
 void ORVReportEditorsModule::registerModule(ORVApplicationEnvironment&)
 {
-    // The per-report editors register their makers by class name with
-    // ORVReportPresenterFactory::registerReportEditorMaker as they arrive; until then no report
-    // type has an editor and the report pages keep their Edit item disabled.
+    // One maker per editor class; every report type's page then has Edit.
+    registerEditor<ORVCategorySpendingReportEditorViewController>();
+    registerEditor<ORVCategoryTransactionReportEditorViewController>();
+    registerEditor<ORVPayeeReportEditorViewController>();
+    registerEditor<ORVTagSpendingReportEditorViewController>();
+    registerEditor<ORVTagSpendingDetailsReportEditorViewController>();
+    registerEditor<ORVAccountValueReportEditorViewController>();
+    registerEditor<ORVDebtLiabilityReportEditorViewController>();
+    registerEditor<ORVForecastReportEditorViewController>();
+    registerEditor<ORVInvestmentSummaryReportEditorViewController>();
+    registerEditor<ORVPortfolioReportEditorViewController>();
+    registerEditor<ORVTransactionReportEditorViewController>();
+    registerEditor<ORVTaxUSSummaryReportEditorViewController>();
 }
 
 namespace {

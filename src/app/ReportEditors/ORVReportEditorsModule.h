@@ -10,7 +10,7 @@ class ORVApplicationEnvironment;
 
 class ORVReportEditorsModule {
 public:
-    // Registers the module's editors with the report presenter factory (none yet).
+    // Registers the module's editors with the report presenter factory, one maker per editor class.
     static void registerModule(ORVApplicationEnvironment& environment);
 
     // The makers of the account panes other modules host (the overview's configuration popover);

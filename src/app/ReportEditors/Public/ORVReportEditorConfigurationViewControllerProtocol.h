@@ -27,6 +27,8 @@ public:
 
     virtual ~ORVReportEditorConfigurationViewControllerProtocol();
 
+    // The label of the pane's segment in a report editor.
+    virtual QString displayTitle() const { return identifier(); }
     virtual QString identifier() const = 0;
     virtual void setIdentifier(const QString& identifier) = 0;
     // The pane's controller, whose view the host shows (loaded on first use).

@@ -1,0 +1,157 @@
+#include "ReportEditors/Public/ORVPerReportEditors.h"
+
+#include "ReportEditors/ORVReportEditorsModule.h"
+
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+
+namespace {
+
+using LastPane = ORVPerReportEditorRow::LastPane;
+
+ORVPerReportEditorRow makeRow(const char* className, bool bar, bool comparison, bool acrossAllData, bool defaultAll, bool categories,
+                              LastPane last)
+{
+    ORVPerReportEditorRow row;
+    row.editorClassName = QString::fromLatin1(className);
+    row.barDateRange = bar;
+    row.allowComparison = comparison;
+    row.reportAcrossEntireDateRange = acrossAllData;
+    row.defaultAllSourceAccounts = defaultAll;
+    row.categoriesAndTags = categories;
+    row.lastPane = last;
+    return row;
+}
+
+} // namespace
+
+const QList<ORVPerReportEditorRow>& ORVPerReportEditorRow::table()
+{
+    // class, bar, comparison, over all data, accounts default to all, categories and tags, last pane
+    static const QList<ORVPerReportEditorRow> rows = {
+        makeRow("ORVCategorySpendingReportEditorViewController", true, true, false, false, true, LastPane::None),
+        makeRow("ORVCategoryTransactionReportEditorViewController", false, false, false, false, true, LastPane::None),
+        makeRow("ORVPayeeReportEditorViewController", false, true, false, false, true, LastPane::Payees),
+        makeRow("ORVTagSpendingReportEditorViewController", false, true, false, false, true, LastPane::None),
+        makeRow("ORVTagSpendingDetailsReportEditorViewController", false, false, false, false, true, LastPane::None),
+        makeRow("ORVAccountValueReportEditorViewController", true, true, false, true, false, LastPane::None),
+        makeRow("ORVDebtLiabilityReportEditorViewController", true, false, false, true, false, LastPane::None),
+        makeRow("ORVForecastReportEditorViewController", false, false, false, true, false, LastPane::None),
+        makeRow("ORVInvestmentSummaryReportEditorViewController", true, false, true, true, false, LastPane::Securities),
+        makeRow("ORVPortfolioReportEditorViewController", false, false, true, true, false, LastPane::Securities),
+        makeRow("ORVTransactionReportEditorViewController", false, false, true, false, true, LastPane::Transactions),
+        makeRow("ORVTaxUSSummaryReportEditorViewController", false, false, false, true, true, LastPane::Securities),
+    };
+    return rows;
+}
+
+const ORVPerReportEditorRow* ORVPerReportEditorRow::rowForEditorClassName(const QString& className)
+{
+    for (const ORVPerReportEditorRow& row : table())
+        if (row.editorClassName == className)
+            return &row;
+    return nullptr;
+}
+
+ORVPerReportEditorViewController::ORVPerReportEditorViewController(const ORVPerReportEditorRow& row,
+                                                                   const ORVCAccountingReportDefinitionRef& definition, QObject* parent)
+    : ORVReportEditorViewController(definition, parent), m_row(row)
+{
+}
+
+QList<ORVReportEditorConfigurationViewControllerProtocol*> ORVPerReportEditorViewController::makeReportConfigurationViewControllers()
+{
+    // Dates, source accounts, categories and tags, then the row's last pane; the kinds of pane not
+    // available yet are left out.
+    QList<ORVReportEditorConfigurationViewControllerProtocol*> panes;
+    auto* typed = dynamic_cast<ORVCAccountingReportTypeConfiguration*>(configuration().get());
+    if (!typed)
+        return panes;
+    if (const auto& makeSourceAccountsPane = ORVReportEditorsModule::sourceAccountsEditorPaneMaker();
+        makeSourceAccountsPane && typed->properties().contains(ORVCAccountingReportTypeConfiguration::Property::SourceAccounts))
+        if (auto* pane = makeSourceAccountsPane(typed->sourceAccounts(), m_row.defaultAllSourceAccounts, accountingContext()))
+            panes << pane;
+    return panes;
+}
+
+ORVCategorySpendingReportEditorViewController::ORVCategorySpendingReportEditorViewController(
+    const ORVCAccountingReportDefinitionRef& definition, QObject* parent)
+    : ORVPerReportEditorViewController(*ORVPerReportEditorRow::rowForEditorClassName(QString::fromLatin1(staticMetaObject.className())),
+                                       definition, parent)
+{
+}
+
+ORVCategoryTransactionReportEditorViewController::ORVCategoryTransactionReportEditorViewController(
+    const ORVCAccountingReportDefinitionRef& definition, QObject* parent)
+    : ORVPerReportEditorViewController(*ORVPerReportEditorRow::rowForEditorClassName(QString::fromLatin1(staticMetaObject.className())),
+                                       definition, parent)
+{
+}
+
+ORVPayeeReportEditorViewController::ORVPayeeReportEditorViewController(const ORVCAccountingReportDefinitionRef& definition, QObject* parent)
+    : ORVPerReportEditorViewController(*ORVPerReportEditorRow::rowForEditorClassName(QString::fromLatin1(staticMetaObject.className())),
+                                       definition, parent)
+{
+}
+
+ORVTagSpendingReportEditorViewController::ORVTagSpendingReportEditorViewController(const ORVCAccountingReportDefinitionRef& definition,
+                                                                                   QObject* parent)
+    : ORVPerReportEditorViewController(*ORVPerReportEditorRow::rowForEditorClassName(QString::fromLatin1(staticMetaObject.className())),
+                                       definition, parent)
+{
+}
+
+ORVTagSpendingDetailsReportEditorViewController::ORVTagSpendingDetailsReportEditorViewController(
+    const ORVCAccountingReportDefinitionRef& definition, QObject* parent)
+    : ORVPerReportEditorViewController(*ORVPerReportEditorRow::rowForEditorClassName(QString::fromLatin1(staticMetaObject.className())),
+                                       definition, parent)
+{
+}
+
+ORVAccountValueReportEditorViewController::ORVAccountValueReportEditorViewController(const ORVCAccountingReportDefinitionRef& definition,
+                                                                                     QObject* parent)
+    : ORVPerReportEditorViewController(*ORVPerReportEditorRow::rowForEditorClassName(QString::fromLatin1(staticMetaObject.className())),
+                                       definition, parent)
+{
+}
+
+ORVDebtLiabilityReportEditorViewController::ORVDebtLiabilityReportEditorViewController(const ORVCAccountingReportDefinitionRef& definition,
+                                                                                       QObject* parent)
+    : ORVPerReportEditorViewController(*ORVPerReportEditorRow::rowForEditorClassName(QString::fromLatin1(staticMetaObject.className())),
+                                       definition, parent)
+{
+}
+
+ORVForecastReportEditorViewController::ORVForecastReportEditorViewController(const ORVCAccountingReportDefinitionRef& definition,
+                                                                             QObject* parent)
+    : ORVPerReportEditorViewController(*ORVPerReportEditorRow::rowForEditorClassName(QString::fromLatin1(staticMetaObject.className())),
+                                       definition, parent)
+{
+}
+
+ORVInvestmentSummaryReportEditorViewController::ORVInvestmentSummaryReportEditorViewController(
+    const ORVCAccountingReportDefinitionRef& definition, QObject* parent)
+    : ORVPerReportEditorViewController(*ORVPerReportEditorRow::rowForEditorClassName(QString::fromLatin1(staticMetaObject.className())),
+                                       definition, parent)
+{
+}
+
+ORVPortfolioReportEditorViewController::ORVPortfolioReportEditorViewController(const ORVCAccountingReportDefinitionRef& definition,
+                                                                               QObject* parent)
+    : ORVPerReportEditorViewController(*ORVPerReportEditorRow::rowForEditorClassName(QString::fromLatin1(staticMetaObject.className())),
+                                       definition, parent)
+{
+}
+
+ORVTransactionReportEditorViewController::ORVTransactionReportEditorViewController(const ORVCAccountingReportDefinitionRef& definition,
+                                                                                   QObject* parent)
+    : ORVPerReportEditorViewController(*ORVPerReportEditorRow::rowForEditorClassName(QString::fromLatin1(staticMetaObject.className())),
+                                       definition, parent)
+{
+}
+
+ORVTaxUSSummaryReportEditorViewController::ORVTaxUSSummaryReportEditorViewController(const ORVCAccountingReportDefinitionRef& definition,
+                                                                                     QObject* parent)
+    : ORVPerReportEditorViewController(*ORVPerReportEditorRow::rowForEditorClassName(QString::fromLatin1(staticMetaObject.className())),
+                                       definition, parent)
+{
+}

@@ -1,0 +1,95 @@
+// The report editor in the running program's window: Edit on a saved report opens the popover
+// under the page's Edit item, and Save renames the report through the document's write bracket, so
+// the sidebar shows the new name.
+#include "ReportEditors/Public/ORVReportEditorViewController.h"
+#include "ReportEditors/Public/ORVReportNameCurrencyEditorViewController.h"
+#include "Reports/Controllers/ORVTransactionReportViewController.h"
+
+#include "SourceList/Controllers/ORVDisplayableItemPresenterContainerViewController.h"
+#include "SourceList/Controllers/ORVDocumentMainViewController.h"
+#include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
+#include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
+#include "SourceList/Public/ORVDisplayableItemBarItem.h"
+#include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestSourceListDocument.h"
+
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Reports/Model/ORVCAccountingReport.h"
+#include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "MacOSSupport/Popovers/ORVMPopover.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using apptest::AppHarness;
+using apptest::processEventsUntil;
+using apptest::SourceListBook;
+
+TEST(ProgramWindowReportEditor, EditOnASavedReportRenamesItInTheSidebar)
+{
+    AppHarness shell;
+    const QUrl package = SourceListBook::makePackage(shell.folder.path(), QStringLiteral("ReportEditor"));
+    ASSERT_FALSE(package.isEmpty());
+    orv::Error error;
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ORVDocument* document = shell.controller().documents().first();
+    const auto context = document->accountingContext();
+    context->performBlockAndWait([&] {
+        auto configuration = std::make_shared<ORVCAccountingReportTransactionSpendingConfiguration>();
+        configuration->setReportAcrossEntireDateRange(true);
+        ASSERT_TRUE(reportContextExtension(*context)->insertOrUpdateReportWithDefinition(
+            std::make_shared<ORVCAccountingReportDefinition>(QStringLiteral("All Activity"), ORVCAccountingTransactionReportType,
+                                                             configuration),
+            true));
+    });
+    ASSERT_TRUE(context->commitChanges(&error));
+
+    auto* main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
+    ASSERT_TRUE(main);
+    QMainWindow* window = AppHarness::mainWindowController(document)->window();
+    window->resize(1100, 640);
+    ORVDocumentSourceListViewController* sidebar = main->sourceListController();
+    ASSERT_TRUE(processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), QStringLiteral("All Activity")).isValid(); }));
+    sidebar->outlineView()->setCurrentIndex(apptest::findRowTitled(sidebar->model(), QStringLiteral("All Activity")));
+    ORVTransactionReportViewController* page = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto panes = main->contentViewController()->panes();
+        page = panes.isEmpty() ? nullptr
+                               : qobject_cast<ORVTransactionReportViewController*>(panes.first()->selectedDisplayableItemViewController());
+        return page && page->editReportBarItem() && page->editReportBarItem()->view() && page->editReportBarItem()->view()->isVisible();
+    }));
+
+    page->editReport(page->editReportBarItem()->view());
+    ASSERT_TRUE(page->editorPopover());
+    auto* editor = dynamic_cast<ORVReportEditorViewController*>(page->editorPopover()->contentViewController());
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(processEventsUntil([&] { return editor->nameCurrencyEditorViewController() && editor->isViewLoaded(); }));
+    QLineEdit* name = editor->nameCurrencyEditorViewController()->nameField();
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Everything"));
+    EXPECT_TRUE(page->editorPopover()->showButtons());
+    page->editorPopover()->finishViewAnimation();
+    EXPECT_FALSE(apptest::renderWidget(window, QStringLiteral("ReportEditors/program-window-editor")).picture.isEmpty());
+
+    page->editorPopover()->selectRightButton();
+    EXPECT_TRUE(processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), QStringLiteral("Everything")).isValid(); }))
+        << "the sidebar shows the new name";
+    QStringList names;
+    context->performBlockAndWait([&] {
+        for (const auto& report : reportContextExtension(*context)->orderedReports())
+            names << report->copyReportDefinition()->reportName();
+    });
+    EXPECT_TRUE(names.contains(QStringLiteral("Everything")));
+    EXPECT_FALSE(names.contains(QStringLiteral("All Activity"))) << "renamed, not copied";
+    window->close();
+    EXPECT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));
+}
