@@ -226,3 +226,18 @@ TEST(BudgetPeriodsTests, ThePageStateTravelsInItsItemAndForeignRuleDataIsDropped
         EXPECT_EQ(page.displayIntervalIndex, ORVBudgetPeriods::Month);
     }
 }
+
+TEST(BudgetPeriodsTests, MenuTitlesAndDatesBeforeTheEndOfToday)
+{
+    orv::Calendar calendar = budgetPeriodsCalendar();
+    const QStringList titles = ORVBudgetPeriods::menuTitles(calendar, budgetPeriodsDay(2024, 2, 10), ORVCAccountingFiscalBoundary());
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("Week - 2/4/24 to 2/10/24"), QStringLiteral("Month - February 2024"),
+                           QStringLiteral("1st Quarter - Jan to Mar"), QStringLiteral("Year - Jan to Dec 2024")}));
+
+    calendar.setNow(budgetPeriodsDay(2026, 3, 16, 12));
+    EXPECT_TRUE(ORVBudgetPeriods::isBeforeEndOfToday(calendar, budgetPeriodsDay(2026, 3, 1)));
+    EXPECT_TRUE(ORVBudgetPeriods::isBeforeEndOfToday(calendar, budgetPeriodsDay(2026, 3, 16, 23)));
+    EXPECT_FALSE(ORVBudgetPeriods::isBeforeEndOfToday(calendar, budgetPeriodsDay(2026, 3, 17)));
+    EXPECT_FALSE(ORVBudgetPeriods::isBeforeEndOfToday(calendar, budgetPeriodsDay(2026, 4, 1)));
+}

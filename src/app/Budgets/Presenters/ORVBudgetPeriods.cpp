@@ -221,6 +221,21 @@ QString ORVBudgetPeriods::displayTitle(const orv::Calendar& calendar, std::optio
     }
 }
 
+QStringList ORVBudgetPeriods::menuTitles(const orv::Calendar& calendar, orv::Date reference, const ORVCAccountingFiscalBoundary& boundary)
+{
+    QStringList titles;
+    for (const qint64 index : {Week, Month, Quarter, Year})
+        titles.append(displayTitle(calendar, reference, unitForIndex(index), boundary));
+    return titles;
+}
+
+bool ORVBudgetPeriods::isBeforeEndOfToday(const orv::Calendar& calendar, orv::Date date)
+{
+    const orv::Date now = orvfNow(calendar);
+    const orv::Date endOfToday = orvfDateByRoundingDateUpToCalendarUnit(calendar, now, orv::CalendarUnitDay).value_or(now);
+    return date < endOfToday;
+}
+
 double ORVBudgetPeriods::fractionCompleteForDate(orv::Date start, orv::Date end, orv::Date date)
 {
     const double length = end.timeIntervalSince(start) - secondsPerDay;

@@ -10,6 +10,7 @@
 #include "platform/Calendar.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -54,6 +55,13 @@ public:
     // The menu title of the period of the unit holding the date; "Nil Date" without one.
     static QString displayTitle(const orv::Calendar& calendar, std::optional<orv::Date> date, orv::CalendarUnit unit,
                                 const ORVCAccountingFiscalBoundary& boundary);
+
+    // The period menu's titles for the reference date: week, month, quarter and year, in index order.
+    static QStringList menuTitles(const orv::Calendar& calendar, orv::Date reference, const ORVCAccountingFiscalBoundary& boundary);
+
+    // Whether the date lies before the end of today (the current time rounded up to the day): a
+    // period starting so may have its envelopes adjusted; a period ending so lies wholly behind.
+    static bool isBeforeEndOfToday(const orv::Calendar& calendar, orv::Date date);
 
     // Where the date lies between the start and the first instant of the period's last day (0 at
     // the start, 1 on the last day); -1 for a period of one day or less.
