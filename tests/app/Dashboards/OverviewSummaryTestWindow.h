@@ -11,10 +11,12 @@
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVPersistedReportSettings.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 
 #include <QDateTime>
+#include <QMainWindow>
 #include <gtest/gtest.h>
 
 inline orv::Date overviewPageLocal(int year, int month, int day, int hour = 0)
