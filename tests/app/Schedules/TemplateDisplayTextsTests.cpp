@@ -94,9 +94,9 @@ TEST_F(TemplateDisplayTextsTests, ABudgetShowsCategoryLinesNegatedAndAccountLine
     book.perform([&] {
         const auto lines = mixed->orderedLineItems();
         ASSERT_EQ(lines.size(), 3);
-        EXPECT_EQ(budgetDisplayAmount(*lines[0]), dec("-50.00")) << "an expense category";
-        EXPECT_EQ(budgetDisplayAmount(*lines[1]), dec("50.00")) << "checking";
-        EXPECT_EQ(budgetDisplayAmount(*lines[2]), dec("-20.00")) << "no account";
+        EXPECT_EQ(budgetDisplayAmount(*lines[0]), templatetest::dec("-50.00")) << "an expense category";
+        EXPECT_EQ(budgetDisplayAmount(*lines[1]), templatetest::dec("50.00")) << "checking";
+        EXPECT_EQ(budgetDisplayAmount(*lines[2]), templatetest::dec("-20.00")) << "no account";
     });
 }
 
