@@ -86,13 +86,12 @@ TEST_F(RemindersAssistantTests, TheFetchFilesEveryDueReminderInItsSection)
     EXPECT_FALSE(context->primaryAccountForId(mortgageID)->isEditingLineItems());
     EXPECT_TRUE(storedReminderTransactions().isEmpty()) << "the fetch commits nothing";
 
-    // Rent's schedule was made by the model and never stored its reminder flag: it counts as on.
+    // Rent's schedule was made new by the model and never set its reminder flag: the model's default has it on.
     const auto rentEvent = data()->scheduledEventForLineItem(rows({QStringLiteral("Rent 6/1/2026")}).value(0));
     ASSERT_TRUE(rentEvent);
     const auto schedule = templateContextExtension(*context)->scheduledTemplateSelectorForId(rentEvent->scheduleID());
     ASSERT_TRUE(schedule);
-    EXPECT_FALSE(schedule->valueForKey(QStringLiteral("pHasReminderNotification")).isValid()
-                 && !schedule->valueForKey(QStringLiteral("pHasReminderNotification")).isNull());
+    EXPECT_TRUE(schedule->valueForKey(QStringLiteral("pHasReminderNotification")).toBool());
 }
 
 // Posts and skips the rows, then Done: what the store holds then, and where Rent and Phone stand.
