@@ -128,21 +128,42 @@ TEST_F(SetupAssistantTests, AnImportFileOpenedFromTheDesktopGoesToCategoriesSave
     EXPECT_EQ(stored.currencyCodes, QStringList{QStringLiteral("USD")});
 }
 
-TEST_F(SetupAssistantTests, StandardReportsTheStoreRefusesAreReportedAndTheAssistantGoesOn)
+// A document imported from the checking statement, at the offer of the standard reports.
+class StandardReportsOfferTests : public SetupAssistantTests {
+protected:
+    void reachReportsOffer(const QString& name)
+    {
+        const QString statement = documentSetupBranchTestsOFX();
+        ASSERT_TRUE(QFileInfo::exists(statement)) << statement.toStdString();
+        auto configuration = std::make_shared<ORVDocumentConfiguration>();
+        configuration->sourceOrigin = ORVDocumentSourceOrigin::importFile;
+        configuration->sourceURLs = {QUrl::fromLocalFile(statement)};
+        ASSERT_TRUE(open(configuration));
+        ASSERT_TRUE(waitFor<ORVDocumentCategorySelectionStep>()) << title().toStdString();
+        shell.presenter->panelAnswers.push_back(shell.packageURL(name));
+        ASSERT_TRUE(choose(QStringLiteral("homeCategoriesButton")));
+        finishNestedImport();
+        ASSERT_TRUE(waitFor<ORVDocumentChangeAccountClassesStep>()) << title().toStdString();
+        ASSERT_TRUE(click(QStringLiteral("Continue")));
+        ASSERT_TRUE(waitFor<ORVDocumentCreateReportsStep>()) << title().toStdString();
+    }
+};
+
+TEST_F(StandardReportsOfferTests, WithTheBoxOffNoReportIsMade)
 {
-    const QString statement = documentSetupBranchTestsOFX();
-    ASSERT_TRUE(QFileInfo::exists(statement)) << statement.toStdString();
-    auto configuration = std::make_shared<ORVDocumentConfiguration>();
-    configuration->sourceOrigin = ORVDocumentSourceOrigin::importFile;
-    configuration->sourceURLs = {QUrl::fromLocalFile(statement)};
-    ASSERT_TRUE(open(configuration));
-    ASSERT_TRUE(waitFor<ORVDocumentCategorySelectionStep>()) << title().toStdString();
-    shell.presenter->panelAnswers.push_back(shell.packageURL(QStringLiteral("Refused Reports")));
-    ASSERT_TRUE(choose(QStringLiteral("homeCategoriesButton")));
-    finishNestedImport();
-    ASSERT_TRUE(waitFor<ORVDocumentChangeAccountClassesStep>()) << title().toStdString();
+    ASSERT_NO_FATAL_FAILURE(reachReportsOffer(QStringLiteral("No Reports")));
+    current<ORVDocumentCreateReportsStep>()->createReportsView()->checkBox()->click();
     ASSERT_TRUE(click(QStringLiteral("Continue")));
-    ASSERT_TRUE(waitFor<ORVDocumentCreateReportsStep>()) << title().toStdString();
+    // Straight on: nothing was started that the step would wait for.
+    EXPECT_TRUE(current<ORVDocumentSetupCompleteStep>()) << title().toStdString();
+    ASSERT_TRUE(click(QStringLiteral("Done")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(storedReportNames().isEmpty()) << storedReportNames().join(u'|').toStdString();
+}
+
+TEST_F(StandardReportsOfferTests, StandardReportsTheStoreRefusesAreReportedAndTheAssistantGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(reachReportsOffer(QStringLiteral("Refused Reports")));
     const int alertsBefore = int((shell.presenter->errors + shell.presenter->alerts).size());
     {
         const apptest::StoreRefusal refusal(*document, QStringLiteral("The disk refused the reports."));
