@@ -15,6 +15,7 @@ inline const QString saveNewDocument = QStringLiteral("saveNewDocument:");
 inline const QString sessionShouldRunAccountSetupSession = QStringLiteral("sessionShouldRunAccountSetupSession:");
 inline const QString runAccountSetupSessionForDocumentSetup = QStringLiteral("runAccountSetupSessionForDocumentSetup:");
 inline const QString runFileImportSessionForDocumentSetup = QStringLiteral("runFileImportSessionForDocumentSetup:");
+inline const QString checkShowCreateReportsOption = QStringLiteral("checkShowCreateReportsOption:");
 inline const QString testCheckHasOlderVersionDocuments = QStringLiteral("testCheckHasOlderVersionDocuments:");
 // The cloud-sync set-up's action, registered by the sync assistants; until then its rows are hidden.
 inline const QString runSyncSetupSession = QStringLiteral("runSyncSetupSession:");
@@ -29,4 +30,5 @@ inline const QString chooseFile = QStringLiteral("chooseFile:");
 inline const QString selectHomeCategories = QStringLiteral("selectHomeCategories:");
 inline const QString selectBusinessCategories = QStringLiteral("selectBusinessCategories:");
 inline const QString processChangedAccountClasses = QStringLiteral("processChangedAccountClasses:");
+inline const QString createReportsContinueOn = QStringLiteral("continueOn:");
 } // namespace ORVDocumentSetupActions

@@ -5,6 +5,7 @@
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestSourceListDocument.h"
 
 #include "DocumentSetup/Controllers/ORVDocumentSetupSteps.h"
 #include "DocumentSetup/ORVDocumentSetupModule.h"
@@ -14,19 +15,26 @@
 #include "Shell/Public/ORVAssistantActionButtonView.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVDocumentSetup.h"
+#include "SourceList/Controllers/ORVDocumentMainViewController.h"
+#include "SourceList/Controllers/ORVDocumentSourceListTreeModel.h"
+#include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Reports/Model/ORVCAccountingReport.h"
+#include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -213,9 +221,50 @@ protected:
         if (assistant)
             apptest::renderWidget(assistant->window(), QStringLiteral("DocumentSetup/setup-") + name);
     }
-    // The class step after an import or the account setup, continued as it is.
-    bool passAccountClasses() { return waitFor<ORVDocumentChangeAccountClassesStep>() && click(QStringLiteral("Continue")); }
+    // The class step after an import or the account setup, then the offer of the standard reports
+    // when it comes (the document has accounts), each continued as it is.
+    bool passAccountClasses()
+    {
+        if (!waitFor<ORVDocumentChangeAccountClassesStep>() || !click(QStringLiteral("Continue")))
+            return false;
+        apptest::processEventsUntil([this] { return current<ORVDocumentCreateReportsStep>() || current<ORVDocumentSetupCompleteStep>(); });
+        return !current<ORVDocumentCreateReportsStep>() || click(QStringLiteral("Continue"));
+    }
     ORVMAssistantSessionPtr session() const { return assistant ? assistant->rootSession() : nullptr; }
+    // The nested import's screens until it ends (at the class step, or the last screen).
+    void finishNestedImport()
+    {
+        for (int screen = 0; screen < 6 && !current<ORVDocumentChangeAccountClassesStep>(); ++screen) {
+            apptest::processEventsUntil([this] {
+                return current<ORVDocumentSetupCompleteStep>() || current<ORVDocumentChangeAccountClassesStep>()
+                    || navigationButton(QStringLiteral("Import")) || navigationButton(QStringLiteral("Done"));
+            });
+            if (current<ORVDocumentChangeAccountClassesStep>() || current<ORVDocumentSetupCompleteStep>())
+                break;
+            if (!click(QStringLiteral("Import")))
+                click(QStringLiteral("Done"));
+        }
+    }
+    // The names of the document's saved reports as the store holds them, sorted.
+    QStringList storedReportNames() const
+    {
+        QStringList names;
+        const auto reader = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
+        reader->performBlockAndWait([&] {
+            if (const auto reports = reportContextExtension(*reader))
+                for (const auto& report : reports->orderedReports())
+                    names.append(report->name());
+        });
+        names.sort();
+        return names;
+    }
+    // The sidebar of the document's window.
+    ORVDocumentSourceListViewController* sidebar() const
+    {
+        auto* windowController = document ? apptest::AppHarness::mainWindowController(document) : nullptr;
+        auto* main = windowController ? dynamic_cast<ORVDocumentMainViewController*>(windowController->documentView()) : nullptr;
+        return main ? main->sourceListController() : nullptr;
+    }
     ORVDocumentConfigurationRef configuration() const
     {
         const auto root = session();

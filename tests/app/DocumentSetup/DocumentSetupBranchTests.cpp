@@ -11,12 +11,14 @@
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
 #include "Foundation/FileManager/ORVFFileTypes.h"
+#include "app/Support/AppTestStoreRefusal.h"
 #include "platform/UserDefaults.h"
 #include "support/TestPaths.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QMainWindow>
 
 using documentsetuptest::SetupAssistantTests;
 using documentsetuptest::storedDocument;
@@ -56,17 +58,7 @@ TEST_F(SetupAssistantTests, AnImportFileOpenedFromTheDesktopGoesToCategoriesSave
     EXPECT_TRUE(nested.value(Keys::autoMatchTransfers).toBool());
     EXPECT_FALSE(nested.value(Keys::applyTemplateImportRules).toBool());
     EXPECT_TRUE(nested.value(Keys::useImportedBankCategories).toBool());
-    // The nested import: its screens until it ends, then this assistant's last screen.
-    for (int screen = 0; screen < 6 && !current<ORVDocumentSetupCompleteStep>(); ++screen) {
-        apptest::processEventsUntil([this] {
-            return current<ORVDocumentSetupCompleteStep>() || current<ORVDocumentChangeAccountClassesStep>()
-                || navigationButton(QStringLiteral("Import")) || navigationButton(QStringLiteral("Done"));
-        });
-        if (!current<ORVDocumentSetupCompleteStep>() && !click(QStringLiteral("Import")))
-            click(QStringLiteral("Done"));
-        if (current<ORVDocumentChangeAccountClassesStep>())
-            break;
-    }
+    finishNestedImport();
     // The imported accounts are listed with the classes of their kind.
     ASSERT_TRUE(waitFor<ORVDocumentChangeAccountClassesStep>()) << title().toStdString();
     EXPECT_FALSE(current<ORVDocumentChangeAccountClassesStep>()->rows().isEmpty());
@@ -83,6 +75,26 @@ TEST_F(SetupAssistantTests, AnImportFileOpenedFromTheDesktopGoesToCategoriesSave
     popUp->setCurrentIndex(moneyMarket);
     emit popUp->activated(moneyMarket);
     const QString accountID = current<ORVDocumentChangeAccountClassesStep>()->rows().first().accountID;
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    // An imported document with accounts is offered the standard reports, the box on.
+    ASSERT_TRUE(waitFor<ORVDocumentCreateReportsStep>()) << title().toStdString();
+    ORVDocumentCreateReportsView* offer = current<ORVDocumentCreateReportsStep>()->createReportsView();
+    ASSERT_TRUE(offer);
+    EXPECT_TRUE(offer->checkBox()->isChecked());
+    EXPECT_TRUE(offer->descriptionField()->text().startsWith(QStringLiteral("Leave this option selected")));
+    render(QStringLiteral("create-reports-on"));
+    offer->checkBox()->click();
+    EXPECT_FALSE(current<ORVDocumentCreateReportsStep>()->createDefaultReports());
+    EXPECT_EQ(offer->descriptionField()->text(), QStringLiteral("Don't worry, you can always create reports later."));
+    render(QStringLiteral("create-reports-off"));
+    // Back and forward again: the box is on again.
+    assistant->attemptBack(nullptr);
+    ASSERT_TRUE(waitFor<ORVDocumentChangeAccountClassesStep>()) << title().toStdString();
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitFor<ORVDocumentCreateReportsStep>()) << title().toStdString();
+    offer = current<ORVDocumentCreateReportsStep>()->createReportsView();
+    EXPECT_TRUE(offer->checkBox()->isChecked()) << "on at every forward entry";
+    EXPECT_TRUE(offer->descriptionField()->text().startsWith(QStringLiteral("Leave this option selected")));
     ASSERT_TRUE(click(QStringLiteral("Continue")));
     ASSERT_TRUE(waitFor<ORVDocumentSetupCompleteStep>())
         << title().toStdString() << " / " << (shell.presenter->errors + shell.presenter->alerts).join(u'|').toStdString();
@@ -102,8 +114,68 @@ TEST_F(SetupAssistantTests, AnImportFileOpenedFromTheDesktopGoesToCategoriesSave
             storedClass = quint64(account->accountClass());
     });
     EXPECT_EQ(storedClass, 1003u) << "the corrected class is stored";
+    // A checking account calls for the two reports every document gets, shown under Reports.
+    EXPECT_EQ(storedReportNames(), (QStringList{QStringLiteral("Monthly Income & Expense"), QStringLiteral("Net Worth")}));
+    ORVDocumentSourceListViewController* sidebar = this->sidebar();
+    ASSERT_TRUE(sidebar);
+    for (const QString& name : {QStringLiteral("Monthly Income & Expense"), QStringLiteral("Net Worth")})
+        EXPECT_TRUE(apptest::processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), name).isValid(); }))
+            << name.toStdString() << " in the sidebar";
+    QWidget* window = apptest::AppHarness::mainWindowController(document)->window();
+    window->resize(1100, 640);
+    apptest::renderWidget(window, QStringLiteral("DocumentSetup/setup-sidebar-standard-reports"));
     EXPECT_TRUE(stored.topLevelCategories.contains(QStringLiteral("Utilities")));
     EXPECT_EQ(stored.currencyCodes, QStringList{QStringLiteral("USD")});
+}
+
+// A document imported from the checking statement, at the offer of the standard reports.
+class StandardReportsOfferTests : public SetupAssistantTests {
+protected:
+    void reachReportsOffer(const QString& name)
+    {
+        const QString statement = documentSetupBranchTestsOFX();
+        ASSERT_TRUE(QFileInfo::exists(statement)) << statement.toStdString();
+        auto configuration = std::make_shared<ORVDocumentConfiguration>();
+        configuration->sourceOrigin = ORVDocumentSourceOrigin::importFile;
+        configuration->sourceURLs = {QUrl::fromLocalFile(statement)};
+        ASSERT_TRUE(open(configuration));
+        ASSERT_TRUE(waitFor<ORVDocumentCategorySelectionStep>()) << title().toStdString();
+        shell.presenter->panelAnswers.push_back(shell.packageURL(name));
+        ASSERT_TRUE(choose(QStringLiteral("homeCategoriesButton")));
+        finishNestedImport();
+        ASSERT_TRUE(waitFor<ORVDocumentChangeAccountClassesStep>()) << title().toStdString();
+        ASSERT_TRUE(click(QStringLiteral("Continue")));
+        ASSERT_TRUE(waitFor<ORVDocumentCreateReportsStep>()) << title().toStdString();
+    }
+};
+
+TEST_F(StandardReportsOfferTests, WithTheBoxOffNoReportIsMade)
+{
+    ASSERT_NO_FATAL_FAILURE(reachReportsOffer(QStringLiteral("No Reports")));
+    current<ORVDocumentCreateReportsStep>()->createReportsView()->checkBox()->click();
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    // Straight on: nothing was started that the step would wait for.
+    EXPECT_TRUE(current<ORVDocumentSetupCompleteStep>()) << title().toStdString();
+    ASSERT_TRUE(click(QStringLiteral("Done")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(storedReportNames().isEmpty()) << storedReportNames().join(u'|').toStdString();
+}
+
+TEST_F(StandardReportsOfferTests, StandardReportsTheStoreRefusesAreReportedAndTheAssistantGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(reachReportsOffer(QStringLiteral("Refused Reports")));
+    const int alertsBefore = int((shell.presenter->errors + shell.presenter->alerts).size());
+    {
+        const apptest::StoreRefusal refusal(*document, QStringLiteral("The disk refused the reports."));
+        ASSERT_TRUE(refusal.planted());
+        ASSERT_TRUE(click(QStringLiteral("Continue")));
+        ASSERT_TRUE(waitFor<ORVDocumentSetupCompleteStep>())
+            << title().toStdString() << " / " << (shell.presenter->errors + shell.presenter->alerts).join(u'|').toStdString();
+    }
+    const QStringList told = (shell.presenter->errors + shell.presenter->alerts).mid(alertsBefore);
+    ASSERT_FALSE(told.isEmpty()) << "the failure is shown";
+    EXPECT_TRUE(told.join(u' ').contains(QStringLiteral("The disk refused the reports."))) << told.join(u'|').toStdString();
+    EXPECT_TRUE(storedReportNames().isEmpty()) << storedReportNames().join(u'|').toStdString();
 }
 
 TEST_F(SetupAssistantTests, TheNestedAccountSetupGoesBackWithBackAndCancelsThisAssistantWithCancel)

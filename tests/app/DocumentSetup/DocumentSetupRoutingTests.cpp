@@ -36,3 +36,23 @@ TEST(DocumentSetupRouting, TheModuleRegistersItsActionsAsTheSetupAssistants)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DocumentSetupRouting, TheStandardReportsAreOfferedForAFreshStartOrImportedDataWithAccounts)
+{
+    struct Offer {
+        quint64 origin;
+        bool hasActiveAccounts;
+        bool offered;
+    };
+    const QList<Offer> table = {
+        {1, true, true},  {2, true, true},  {3, true, true},   {0, true, false},
+        {4, true, false}, {5, true, false}, {1, false, false}, {2, false, false},
+    };
+    for (const Offer& row : table)
+        EXPECT_EQ(ORVDocumentSetupRouting::offersDefaultReports(row.origin, row.hasActiveAccounts), row.offered)
+            << row.origin << (row.hasActiveAccounts ? " with accounts" : " without accounts");
+}
+
+} // namespace

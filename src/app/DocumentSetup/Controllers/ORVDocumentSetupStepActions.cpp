@@ -45,6 +45,7 @@ ORVMAssistantActionStep::SharedStepActions ORVDocumentSetupStepActions::actions(
         {Names::sessionShouldRunAccountSetupSession, entry(sessionShouldRunAccountSetupSession)},
         {Names::runAccountSetupSessionForDocumentSetup, entry(runAccountSetupSessionForDocumentSetup)},
         {Names::runFileImportSessionForDocumentSetup, entry(runFileImportSessionForDocumentSetup)},
+        {Names::checkShowCreateReportsOption, entry(checkShowCreateReportsOption)},
     };
 }
 
@@ -159,6 +160,16 @@ void ORVDocumentSetupStepActions::saveNewDocument(ORVMAssistantActionStep& step)
                                               documentSetupActionSaveEnded(weakStep, error, false);
                                           });
                                       });
+}
+
+void ORVDocumentSetupStepActions::checkShowCreateReportsOption(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    documentSetupActionAdvance(*session,
+                               ORVDocumentSetupSessionPresenter::offersDefaultReports(*session) ? ORVDocumentSetupTransitions::yes
+                                                                                                : ORVDocumentSetupTransitions::no);
 }
 
 void ORVDocumentSetupStepActions::sessionShouldRunAccountSetupSession(ORVMAssistantActionStep& step)

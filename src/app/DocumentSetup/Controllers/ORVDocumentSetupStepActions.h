@@ -24,6 +24,9 @@ void configureNewDocument(ORVMAssistantActionStep& step);
 // "continue" once saved, "cancel" when the panel was cancelled or the save failed (the error shown;
 // a failed destination is forgotten so that the next try asks).
 void saveNewDocument(ORVMAssistantActionStep& step);
+// "yes" when the standard reports are offered (a fresh start or imported data, with active
+// accounts), else "no".
+void checkShowCreateReportsOption(ORVMAssistantActionStep& step);
 // "yes" for a document without active accounts while the account-setup assistant is there, else "no".
 void sessionShouldRunAccountSetupSession(ORVMAssistantActionStep& step);
 // Pushes the account-setup assistant with batch setup on; its end through an end transition goes

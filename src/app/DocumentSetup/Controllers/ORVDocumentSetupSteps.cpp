@@ -446,6 +446,87 @@ void ORVDocumentChangeAccountClassesStep::processChangedAccountClasses()
         controller->displayError(error, {});
 }
 
+// ---- Standard reports ----
+
+ORVDocumentCreateReportsStep::ORVDocumentCreateReportsStep(const QVariantMap& params) : ORVDocumentSetupStep(params)
+{
+    addAction(ORVDocumentSetupActions::createReportsContinueOn, [this](QObject*) { continueOn(); });
+}
+
+void ORVDocumentCreateReportsStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr&)
+{
+    m_view = new ORVDocumentCreateReportsView;
+    connect(m_view, &ORVDocumentCreateReportsView::choiceChanged, this, &ORVDocumentCreateReportsStep::setCreateDefaultReports);
+    setMainView(m_view);
+}
+
+void ORVDocumentCreateReportsStep::didLoadScreen()
+{
+    ORVDocumentSetupStep::didLoadScreen();
+    if (m_view)
+        m_view->setChoice(m_createDefaultReports, ramificationsDescription());
+}
+
+void ORVDocumentCreateReportsStep::advanceIntoStepWithData(const QVariant& data)
+{
+    ORVDocumentSetupStep::advanceIntoStepWithData(data);
+    setCreateDefaultReports(true);
+}
+
+void ORVDocumentCreateReportsStep::setCreateDefaultReports(bool create)
+{
+    m_createDefaultReports = create;
+    if (m_view)
+        m_view->setChoice(m_createDefaultReports, ramificationsDescription());
+}
+
+QString ORVDocumentCreateReportsStep::ramificationsDescription() const
+{
+    return m_createDefaultReports
+        ? tr("Leave this option selected and Tallora will automatically create some standard reports for you based on your "
+             "finances.")
+        : tr("Don't worry, you can always create reports later.");
+}
+
+void ORVDocumentCreateReportsStep::continueOn()
+{
+    const auto owner = session();
+    if (!owner || m_creating)
+        return;
+    if (!m_createDefaultReports) {
+        takeTransition(ORVDocumentSetupTransitions::continueOn);
+        return;
+    }
+    const auto operation = ORVDocumentSetupSessionPresenter::makeDefaultReportsOperation(*owner);
+    const ORVFProgressItemRef progress = progressItem();
+    progress->setMessage(tr("Creating reports..."));
+    displayProgressItem(progress);
+    m_creating = true;
+    QPointer<ORVDocumentCreateReportsStep> guard(this);
+    startOperation(operation, [guard](ORVMAssistantStep*, const std::shared_ptr<orv::Operation>& done, bool) {
+        if (guard)
+            guard->finishCreatingReports(done);
+    });
+}
+
+void ORVDocumentCreateReportsStep::finishCreatingReports(const std::shared_ptr<orv::Operation>& operation)
+{
+    m_creating = false;
+    progressItem()->removeFromIndicator();
+    const auto owner = session();
+    const orv::Error error = owner ? ORVDocumentSetupSessionPresenter::finishDefaultReportsOperation(*owner, operation) : orv::Error();
+    ORVMAssistantWindowController* controller = windowController();
+    if (!error || !controller) {
+        takeTransition(ORVDocumentSetupTransitions::continueOn);
+        return;
+    }
+    QPointer<ORVDocumentCreateReportsStep> guard(this);
+    controller->displayError(error, [guard](int) {
+        if (guard)
+            guard->takeTransition(ORVDocumentSetupTransitions::continueOn);
+    });
+}
+
 // ---- Complete ----
 
 void ORVDocumentSetupCompleteStep::updateScreen()

@@ -170,6 +170,37 @@ private:
     QPointer<ORVDocumentAccountClassesView> m_view;
 };
 
+// The offer of the standard reports. The box is on every time the step is entered going forward;
+// going back to it keeps the user's last choice.
+class ORVDocumentCreateReportsStep : public ORVDocumentSetupStep {
+    Q_OBJECT
+public:
+    explicit ORVDocumentCreateReportsStep(const QVariantMap& params);
+    QString className() const override { return QStringLiteral("ORVDocumentCreateReportsStep"); }
+    void willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr& info) override;
+    void didLoadScreen() override;
+    void advanceIntoStepWithData(const QVariant& data) override;
+
+    bool createDefaultReports() const { return m_createDefaultReports; }
+    void setCreateDefaultReports(bool create);
+    // The text under the box, which follows it.
+    QString ramificationsDescription() const;
+    // Box off: "continue". Box on: the reports are made on the session's input queue under
+    // "Creating reports...", then "continue"; a failure is shown on the assistant's window first
+    // (the user can make reports later).
+    void continueOn();
+    // Whether the reports' operation is running.
+    bool isCreatingReports() const { return m_creating; }
+    ORVDocumentCreateReportsView* createReportsView() const { return m_view; }
+
+private:
+    void finishCreatingReports(const std::shared_ptr<orv::Operation>& operation);
+
+    bool m_createDefaultReports = true;
+    bool m_creating = false;
+    QPointer<ORVDocumentCreateReportsView> m_view;
+};
+
 class ORVDocumentSetupCompleteStep : public ORVDocumentSetupStep {
     Q_OBJECT
 public:

@@ -29,6 +29,7 @@ public:
     // The error of a document that would start without a currency.
     static const QString errorDomain; // "ORVDocumentSetupErrorDomain"
     static constexpr qint64 noCurrencyErrorCode = 1;
+    static constexpr qint64 noReportsErrorCode = 2; // the standard reports were not made
     static QString noCurrencyMessage(); // "Choose the currency of the new document."
 
     ORVDocumentPreparation();

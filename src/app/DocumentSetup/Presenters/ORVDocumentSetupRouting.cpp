@@ -18,3 +18,9 @@ QString ORVDocumentSetupRouting::transitionForSourceOrigin(quint64 sourceOrigin)
         return ORVDocumentSetupTransitions::continueOn;
     }
 }
+
+bool ORVDocumentSetupRouting::offersDefaultReports(quint64 sourceOrigin, bool hasActiveAccounts)
+{
+    return hasActiveAccounts && sourceOrigin >= ORVDocumentSourceOrigin::startFreshChosen
+        && sourceOrigin <= ORVDocumentSourceOrigin::otherProgram;
+}

@@ -2,16 +2,22 @@
 
 #include "DocumentSetup/ORVDocumentSetupModule.h"
 #include "DocumentSetup/Presenters/ORVDocumentAccountClasses.h"
+#include "DocumentSetup/Presenters/ORVDocumentDefaultReports.h"
 #include "DocumentSetup/Presenters/ORVDocumentPreparation.h"
 #include "DocumentSetup/Presenters/ORVDocumentSetupRouting.h"
 #include "DocumentSetup/Presenters/ORVOlderDocumentSearch.h"
 #include "DocumentSetup/Public/ORVDocumentSetupSessionData.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Foundation/FileManager/ORVFFileTypes.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -290,4 +296,52 @@ ORVMAssistantSessionPtr Presenter::makeFileImportSession(ORVMAssistantSession& s
     data.insert(Keys::applyTemplateImportRules, false);
     data.insert(Keys::useImportedBankCategories, true);
     return nested;
+}
+
+// ---- Standard reports ----
+
+namespace {
+
+const QString documentSetupReportsMadeKey = QStringLiteral("defaultReportsMade");
+
+QList<ORVDocumentDefaultReports::Kind> documentSetupReportsMade(ORVMAssistantSession& session)
+{
+    return ORVDocumentDefaultReports::kindsFromVariant(session.data().value(documentSetupReportsMadeKey));
+}
+
+} // namespace
+
+bool Presenter::offersDefaultReports(ORVMAssistantSession& session)
+{
+    const auto made = documentSetupReportsMade(session);
+    return ORVDocumentSetupRouting::offersDefaultReports(documentSetupConfiguration(session)->sourceOrigin,
+                                                         hasActiveSourceAccounts(session))
+        && documentSetupSessionAsk(session, [&](ORVCAccountingContext& context) {
+               return !ORVDocumentDefaultReports::kindsForAccounts(context, made).isEmpty();
+           });
+}
+
+std::shared_ptr<orv::Operation> Presenter::makeDefaultReportsOperation(ORVMAssistantSession& session)
+{
+    ORVDocument* document = orvSessionDocument(session);
+    return ORVDocumentDefaultReports::makeOperation(document ? document->displayCurrencyID() : QString(),
+                                                    documentSetupReportsMade(session));
+}
+
+orv::Error Presenter::finishDefaultReportsOperation(ORVMAssistantSession& session, const std::shared_ptr<orv::Operation>& operation)
+{
+    const auto reports = std::dynamic_pointer_cast<ORVCAccountingOperation>(operation);
+    orv::Error error;
+    const QVariant result = reports ? reports->operationResultError(&error) : QVariant();
+    // The queue hands on a failed save of its context as the error of a result it kept.
+    if (result.isValid() && !error) {
+        auto made = documentSetupReportsMade(session);
+        made.append(ORVDocumentDefaultReports::kindsFromVariant(result));
+        session.data().insert(documentSetupReportsMadeKey, ORVDocumentDefaultReports::kindsVariant(made));
+        return {};
+    }
+    if (error)
+        return error;
+    return orv::Error::make(ORVDocumentPreparation::errorDomain, ORVDocumentPreparation::noReportsErrorCode,
+                            QCoreApplication::translate("DocumentSetup", "The standard reports could not be created."));
 }

@@ -4,6 +4,7 @@
 // steps and actions include no model header.
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "platform/Error.h"
+#include "platform/Operation.h"
 
 #include <QList>
 #include <QObject>
@@ -82,6 +83,18 @@ QList<AccountClassRow> accountClassRows(ORVMAssistantSession& session);
 // Applies the changed rows in the session's context and commits, all or nothing; no with the
 // error in words.
 [[nodiscard]] bool applyAccountClasses(ORVMAssistantSession& session, const QList<AccountClassRow>& rows, orv::Error* error = nullptr);
+
+// ---- Standard reports ----
+// Whether the step that makes the standard reports is offered: the configuration's origin, the
+// context's active accounts, and a report they call for that this session has not made yet.
+bool offersDefaultReports(ORVMAssistantSession& session);
+// The operation that makes the standard reports on the session's input queue (those the session
+// made already left out), with the document's display currency read here on the main thread.
+std::shared_ptr<orv::Operation> makeDefaultReportsOperation(ORVMAssistantSession& session);
+// The operation's failure (its work's, or the failed save of the input queue's context after it),
+// or a null error when the reports were made; the kinds made are kept in the session
+// ("defaultReportsMade").
+orv::Error finishDefaultReportsOperation(ORVMAssistantSession& session, const std::shared_ptr<orv::Operation>& operation);
 
 // ---- Saving ----
 QUrl destinationURL(ORVMAssistantSession& session);

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -163,6 +165,31 @@ ORVDocumentSetupMessageView::ORVDocumentSetupMessageView(const QString& message,
         connect(m_button, &QPushButton::clicked, this, &ORVDocumentSetupMessageView::buttonClicked);
     }
     layout->addStretch();
+}
+
+ORVDocumentCreateReportsView::ORVDocumentCreateReportsView(QWidget* parent)
+    : QWidget(parent), m_checkBox(new QCheckBox(tr("Create standard reports"), this)), m_description(new QLabel(this))
+{
+    m_checkBox->setObjectName(QStringLiteral("createReportsCheckBox"));
+    m_description->setObjectName(QStringLiteral("createReportsDescription"));
+    m_description->setWordWrap(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ORVDocumentSetupViewsPrompt(
+        tr("Tallora can set up a few reports to start with: your monthly income and expenses, your net worth, and your "
+           "investments and debts when you have them."),
+        this));
+    layout->addSpacing(8);
+    layout->addWidget(m_checkBox);
+    layout->addWidget(m_description);
+    layout->addStretch(1);
+    connect(m_checkBox, &QCheckBox::toggled, this, &ORVDocumentCreateReportsView::choiceChanged);
+}
+
+void ORVDocumentCreateReportsView::setChoice(bool createReports, const QString& description)
+{
+    const QSignalBlocker quiet(m_checkBox);
+    m_checkBox->setChecked(createReports);
+    m_description->setText(description);
 }
 
 ORVDocumentAccountClassesView::ORVDocumentAccountClassesView(QWidget* parent) : QWidget(parent), m_table(new QTableWidget(0, 2, this))

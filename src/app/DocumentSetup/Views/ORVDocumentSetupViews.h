@@ -13,6 +13,7 @@
 
 class ORVAssistantActionButtonView;
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -95,6 +96,24 @@ signals:
 private:
     QLabel* m_message;
     QPushButton* m_button = nullptr;
+};
+
+// The offer of the standard reports: a check box and the text of what it means.
+class ORVDocumentCreateReportsView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ORVDocumentCreateReportsView(QWidget* parent = nullptr);
+    // Shows the choice and its text without telling.
+    void setChoice(bool createReports, const QString& description);
+    QCheckBox* checkBox() const { return m_checkBox; }
+    QLabel* descriptionField() const { return m_description; }
+
+signals:
+    void choiceChanged(bool createReports);
+
+private:
+    QCheckBox* m_checkBox;
+    QLabel* m_description;
 };
 
 // The accounts and their class pop-ups, one row each.
