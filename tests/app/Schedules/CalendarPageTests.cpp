@@ -923,6 +923,31 @@ TEST(CalendarReminderTests, AReminderPostedMeanwhileIsNotPostedTwice)
     ASSERT_TRUE(apptest::processEventsUntil([&] { return calendar.days > daysBefore; })) << "the calendar refreshed";
 }
 
+TEST(CalendarReminderTests, AReminderThatYieldsNoTransactionBeepsAndReportsNothing)
+{
+    ReminderBeeps beeps;
+    ReminderCalendar calendar;
+    ASSERT_TRUE(calendar.show());
+    // A summary whose schedule is not in the document: no transaction can be made from it.
+    auto gone = std::make_shared<ORVCalendarViewTransactionSummary>();
+    gone->type = ORVCalendarViewTransactionSummary::ScheduledOccurrence;
+    gone->title = QStringLiteral("Gone");
+    gone->identifier = QStringLiteral("NO-SUCH-SCHEDULE");
+    gone->date = calendarPageDay(6, 2);
+    gone->setScheduledEvent(std::make_shared<ORVCAccountingScheduledEvent>(gone->identifier, calendarPageDay(6, 2), 0));
+    calendar.page->calendarViewDidSelectReminderTransactionSummary(calendar.page->calendarView(), gone, calendarPageDay(6, 2),
+                                                                  QRectF(100, 100, 40, 16));
+    auto* inspector = calendar.page->reminderInspector();
+    ASSERT_TRUE(inspector);
+    inspector->postTransaction(0);
+    inspector->printCheck(0);
+    EXPECT_EQ(beeps.count, 2);
+    EXPECT_TRUE(gone->canTakeAction());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calendar.page->reminderInspector(), inspector) << "nothing reported, so the popover stays";
+    EXPECT_TRUE(calendar.stored(QStringLiteral("Gone")).isEmpty());
+}
+
 TEST(CalendarReminderTests, ShowOpensTheScheduleOnItsSettingsPage)
 {
     CalendarPage calendar;
