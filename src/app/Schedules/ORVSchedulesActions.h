@@ -46,4 +46,9 @@ inline const QString selectionChanged = QStringLiteral("selectionChanged:");
 inline const QString toggleAll = QStringLiteral("toggleAll:");
 // A row of a day's transactions opens its line item.
 inline const QString showLineItem = QStringLiteral("showLineItem:");
+// A reminder's row: its schedule on the settings page, and the actions on its occurrence (posting
+// and skipping share the reminders assistant's names).
+inline const QString showReminder = QStringLiteral("showReminder:");
+inline const QString payOnline = QStringLiteral("payOnline:");
+inline const QString printCheck = QStringLiteral("printCheck:");
 } // namespace ORVSchedulesActions

@@ -21,6 +21,15 @@
 #include "Shell/Public/ORVPersistedReportSettings.h"
 
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
+
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
+#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
+#include "ImportExport/CheckPrinting/ORVCheckPrintingStoredSettings.h"
+#include "ImportExport/CheckPrinting/ORVCheckPrintingWindow.h"
+#include "ImportExport/Public/ORVCheckPrintingController.h"
+#include "Schedules/Presenters/Calendar/ORVCalendarReminderActions.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
@@ -722,6 +731,328 @@ TEST(CalendarPageTests, ADaysOverflowRowListsItsTransactionsInAPopover)
     inspector->popoverViewControllerWillClose(nullptr);
     inspector->showLineItem(1);
     EXPECT_EQ(calendar.window->shown.size(), 1);
+}
+
+// ---- A reminder's popover ----
+
+// The calendar with "Internet" -60.00 monthly on the 1st from checking also in the reminders, so
+// that 1 June holds two reminders.
+struct ReminderCalendar : CalendarPage {
+    ReminderCalendar()
+    {
+        fixture.schedule(fixture.book.checking, fixture.book.groceries, "-60", calendarPageDay(6, 1), QStringLiteral("Internet"),
+                         fixture.book.usd);
+        EXPECT_TRUE(fixture.book.save());
+    }
+    // Opens the popover of 1 June's reminders (its overflow of reminders: every one of the day).
+    ORVCalendarReminderInspectorViewController* openJuneFirst()
+    {
+        page->calendarViewDidSelectReminderTransactionSummary(page->calendarView(), nullptr, calendarPageDay(6, 1),
+                                                              QRectF(100, 100, 40, 16));
+        auto* inspector = page->reminderInspector();
+        if (inspector)
+            (void)inspector->view();
+        return inspector;
+    }
+    // The row of the reminder with the title.
+    static int rowOf(ORVCalendarReminderInspectorViewController* inspector, const QString& title)
+    {
+        for (int row = 0; row < inspector->transactionSummaries().size(); ++row)
+            if (inspector->transactionSummaries().at(row)->title == title)
+                return row;
+        return -1;
+    }
+    // The stored transactions titled so, as "title d MMM amount-in-checking".
+    QStringList stored(const QString& title)
+    {
+        QStringList found;
+        const auto fresh =
+            fixture.book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        fresh->performBlockAndWait([&] {
+            orv::FetchRequest request(ORVCAccountingTransaction::EntityName);
+            for (const auto& object :
+                 fresh->managedObjectContext()->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>())) {
+                const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object);
+                if (!transaction || transaction->title() != title || !transaction->date())
+                    continue;
+                QString amount;
+                for (const auto& line : transaction->lineItems())
+                    if (line->account() && line->account()->uniqueId() == fixture.book.checkingID)
+                        amount = line->accountAmount().toString();
+                found << QStringLiteral("%1 %2 %3").arg(title, calendarPageDayText(*transaction->date()), amount);
+            }
+        });
+        return found;
+    }
+    // The days (1 April to 1 July) on which the stored schedule titled so is still due.
+    QStringList dueDays(const QString& title)
+    {
+        QStringList days;
+        const auto fresh =
+            fixture.book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        fresh->performBlockAndWait([&] {
+            for (const auto& recurring : templateContextExtension(*fresh)->orderedRecurringTransactions()) {
+                const ORVCAccountingRecurringEvents events(recurring);
+                const auto templates = events.allTransactionTemplates();
+                if (templates.isEmpty() || templates.first()->title() != title)
+                    continue;
+                for (const auto& event : events.unprocessedScheduledEventsFromDate(calendarPageDay(4, 1), calendarPageDay(7, 1))
+                                             .value_or(ORVCAccountingScheduledEvents()))
+                    days << calendarPageDayText(event.date());
+            }
+        });
+        return days;
+    }
+};
+
+// Counts the beeps for the test's life.
+struct ReminderBeeps {
+    int count = 0;
+    ORVMBeepHook previous;
+    ReminderBeeps()
+    {
+        previous = ORVMSetBeepHook([this] { ++count; });
+    }
+    ~ReminderBeeps() { ORVMSetBeepHook(previous); }
+};
+
+TEST(CalendarReminderTests, PostingAndSkippingWriteThroughTheDocument)
+{
+    ReminderCalendar calendar;
+    ASSERT_TRUE(calendar.show());
+    auto* inspector = calendar.openJuneFirst();
+    ASSERT_TRUE(inspector);
+    ASSERT_EQ(inspector->transactionSummaries().size(), 2);
+    inspector->view()->resize(inspector->view()->width(), inspector->view()->sizeHint().height());
+    apptest::renderWidget(inspector->view(), QStringLiteral("Schedules/calendar-reminder-popover-two-rows"));
+
+    // Post on Rent: the transaction dated 1 June in checking, 1 June no longer due (1 May still),
+    // the row says so and the popover stays open for Internet.
+    inspector->postTransaction(ReminderCalendar::rowOf(inspector, QStringLiteral("Rent")));
+    EXPECT_EQ(calendar.stored(QStringLiteral("Rent")), QStringList{QStringLiteral("Rent 1 Jun -1200")});
+    EXPECT_EQ(calendar.dueDays(QStringLiteral("Rent")), QStringList{QStringLiteral("1 May")});
+    EXPECT_EQ(inspector->transactionSummaries().at(ReminderCalendar::rowOf(inspector, QStringLiteral("Rent")))->actionTakenDescription(),
+              QStringLiteral("Posted"));
+    EXPECT_EQ(calendar.page->reminderInspector(), inspector);
+    EXPECT_EQ(inspector->remainingReminders(), 1);
+    inspector->resizeToFitSummaries();
+    apptest::renderWidget(inspector->view(), QStringLiteral("Schedules/calendar-reminder-popover-posted"));
+    // The calendar reads the document again: Rent is posted on 1 June.
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        const auto rent = calendar.summary(calendarPageDay(6, 1), QStringLiteral("Rent"));
+        return rent && rent->type == ORVCalendarViewTransactionSummary::PostedLineItem;
+    }));
+
+    // Post on Internet: nothing left to act on, the popover closes.
+    inspector->postTransaction(ReminderCalendar::rowOf(inspector, QStringLiteral("Internet")));
+    EXPECT_EQ(calendar.stored(QStringLiteral("Internet")), QStringList{QStringLiteral("Internet 1 Jun -60")});
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !calendar.page->reminderInspector(); }));
+}
+
+TEST(CalendarReminderTests, SkippingMovesTheScheduleOnWithoutATransaction)
+{
+    ReminderCalendar calendar;
+    ASSERT_TRUE(calendar.show());
+    const auto rent = calendar.drawn(calendarPageDay(6, 1), QStringLiteral("Rent"));
+    ASSERT_TRUE(rent);
+    // A click on the reminder opens its popover alone.
+    calendar.page->calendarViewDidSelectReminderTransactionSummary(calendar.page->calendarView(), rent, calendarPageDay(6, 1),
+                                                                   rent->positionInView);
+    auto* inspector = calendar.page->reminderInspector();
+    ASSERT_TRUE(inspector);
+    ASSERT_EQ(inspector->transactionSummaries().size(), 1);
+    (void)inspector->view();
+    inspector->resizeToFitSummaries();
+    apptest::renderWidget(inspector->view(), QStringLiteral("Schedules/calendar-reminder-popover-one-row"));
+    EXPECT_FALSE(inspector->view()->findChild<QWidget*>(QStringLiteral("payOnline:"))->isEnabled())
+        << "Pay Online is off without a bill-payment assistant";
+    inspector->skipTransaction(0);
+    EXPECT_TRUE(calendar.stored(QStringLiteral("Rent")).isEmpty());
+    EXPECT_EQ(calendar.dueDays(QStringLiteral("Rent")), QStringList{QStringLiteral("1 May")});
+    EXPECT_EQ(rent->actionTakenDescription(), QStringLiteral("Skipped"));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !calendar.page->reminderInspector(); }));
+    // Once closed, the day's reminders open a popover again: Internet alone now.
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !calendar.summary(calendarPageDay(6, 1), QStringLiteral("Rent")); }));
+    auto* again = calendar.openJuneFirst();
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->transactionSummaries().size(), 1);
+    EXPECT_EQ(again->transactionSummaries().first()->title, QStringLiteral("Internet"));
+}
+
+TEST(CalendarReminderTests, ARefusedWriteIsShownInWordsAndTheRowStays)
+{
+    const auto presenter = std::make_shared<apptest::ScriptedPresenter>();
+    const auto previous = ORVMSheetPresenter::setShared(presenter);
+    {
+        ReminderCalendar calendar;
+        ASSERT_TRUE(calendar.show());
+        const auto rent = calendar.drawn(calendarPageDay(6, 1), QStringLiteral("Rent"));
+        ASSERT_TRUE(rent);
+        calendar.page->calendarViewDidSelectReminderTransactionSummary(calendar.page->calendarView(), rent, calendarPageDay(6, 1),
+                                                                       rent->positionInView);
+        auto* inspector = calendar.page->reminderInspector();
+        ASSERT_TRUE(inspector);
+        calendar.window->refuseCommits = true;
+        for (const bool posting : {true, false}) {
+            SCOPED_TRACE(posting ? "post" : "skip");
+            presenter->alerts.clear();
+            posting ? inspector->postTransaction(0) : inspector->skipTransaction(0);
+            EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("The scheduled transaction could not be saved.")});
+            EXPECT_TRUE(rent->canTakeAction()) << "no row text";
+            EXPECT_EQ(inspector->remainingReminders(), 1);
+            EXPECT_EQ(calendar.page->reminderInspector(), inspector) << "a one-row popover stays open";
+        }
+        EXPECT_TRUE(calendar.stored(QStringLiteral("Rent")).isEmpty());
+    }
+    ORVMSheetPresenter::setShared(previous);
+}
+
+TEST(CalendarReminderTests, AReminderPostedMeanwhileIsNotPostedTwice)
+{
+    ReminderBeeps beeps;
+    ReminderCalendar calendar;
+    ASSERT_TRUE(calendar.show());
+    auto* inspector = calendar.openJuneFirst();
+    ASSERT_TRUE(inspector);
+    const int row = ReminderCalendar::rowOf(inspector, QStringLiteral("Rent"));
+    // Another window posts it first.
+    ASSERT_EQ(ORVCalendarReminderActions::post(calendar.window.get(), *inspector->transactionSummaries().at(row)).outcome,
+              ORVCalendarReminderActions::Outcome::Done);
+    const int daysBefore = calendar.days;
+    inspector->postTransaction(row);
+    EXPECT_EQ(calendar.stored(QStringLiteral("Rent")), QStringList{QStringLiteral("Rent 1 Jun -1200")});
+    EXPECT_EQ(beeps.count, 1);
+    EXPECT_TRUE(inspector->transactionSummaries().at(row)->canTakeAction());
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return calendar.days > daysBefore; })) << "the calendar refreshed";
+}
+
+TEST(CalendarReminderTests, AReminderThatYieldsNoTransactionBeepsAndReportsNothing)
+{
+    ReminderBeeps beeps;
+    ReminderCalendar calendar;
+    ASSERT_TRUE(calendar.show());
+    // A summary whose schedule is not in the document: no transaction can be made from it.
+    auto gone = std::make_shared<ORVCalendarViewTransactionSummary>();
+    gone->type = ORVCalendarViewTransactionSummary::ScheduledOccurrence;
+    gone->title = QStringLiteral("Gone");
+    gone->identifier = QStringLiteral("NO-SUCH-SCHEDULE");
+    gone->date = calendarPageDay(6, 2);
+    gone->setScheduledEvent(std::make_shared<ORVCAccountingScheduledEvent>(gone->identifier, calendarPageDay(6, 2), 0));
+    calendar.page->calendarViewDidSelectReminderTransactionSummary(calendar.page->calendarView(), gone, calendarPageDay(6, 2),
+                                                                  QRectF(100, 100, 40, 16));
+    auto* inspector = calendar.page->reminderInspector();
+    ASSERT_TRUE(inspector);
+    inspector->postTransaction(0);
+    inspector->printCheck(0);
+    EXPECT_EQ(beeps.count, 2);
+    EXPECT_TRUE(gone->canTakeAction());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calendar.page->reminderInspector(), inspector) << "nothing reported, so the popover stays";
+    EXPECT_TRUE(calendar.stored(QStringLiteral("Gone")).isEmpty());
+}
+
+TEST(CalendarReminderTests, ShowOpensTheScheduleOnItsSettingsPage)
+{
+    CalendarPage calendar;
+    ASSERT_TRUE(calendar.show());
+    const auto rent = calendar.drawn(calendarPageDay(6, 1), QStringLiteral("Rent"));
+    ASSERT_TRUE(rent);
+    calendar.page->calendarViewDidSelectReminderTransactionSummary(calendar.page->calendarView(), rent, calendarPageDay(6, 1),
+                                                                   rent->positionInView);
+    auto* inspector = calendar.page->reminderInspector();
+    ASSERT_TRUE(inspector);
+    inspector->showReminder(0);
+    ASSERT_EQ(calendar.window->shown.size(), 1);
+    QString templateID;
+    calendar.fixture.book.perform([&] {
+        templateID = templateContextExtension(*calendar.fixture.book.context)
+                         ->scheduledTemplateSelectorForId(rent->identifier)
+                         ->transactionTemplate()
+                         ->uniqueID();
+    });
+    const ORVDisplayableItem expected =
+        ORVTransactionTemplatePresenterFactory::makeDisplayableItemForTransactionTemplateSettingsWithSelectedIDs(QStringList{templateID});
+    EXPECT_EQ(calendar.window->shown.first().type(), expected.type());
+    EXPECT_EQ(calendar.window->shown.first().properties(), expected.properties());
+}
+
+// Accepts the question of a first check setup and commits the setup sheet.
+class ReminderCheckPresenter : public apptest::ScriptedPresenter {
+public:
+    void presentAlert(QWidget* window, const ORVMAlert& alert, ORVMSheetCompletion completion) override
+    {
+        alertAnswers = {NSAlertFirstButtonReturn};
+        ScriptedPresenter::presentAlert(window, alert, std::move(completion));
+    }
+    void presentSheet(QWidget* window, QDialog* sheet, ORVMSheetCompletion completion) override
+    {
+        auto* setup = qobject_cast<ORVCheckPrintingWindow*>(sheet);
+        if (!setup) {
+            ScriptedPresenter::presentSheet(window, sheet, std::move(completion));
+            return;
+        }
+        ++sheets;
+        QObject::connect(
+            sheet, &QDialog::finished, sheet, [completion](int result) { completion(result); }, Qt::SingleShotConnection);
+        setup->commit();
+    }
+    int sheets = 0;
+};
+
+TEST(CalendarReminderTests, PrintCheckGoesToTheCheckPrinterAndSavesOnlyItsSetup)
+{
+    const auto presenter = std::make_shared<ReminderCheckPresenter>();
+    const auto previous = ORVMSheetPresenter::setShared(presenter);
+    QTemporaryDir folder;
+    int prints = 0;
+    ORVCheckPrintingController::setCommandSetupHook([&](ORVCheckPrintingController& controller) {
+        controller.setShowsPrintPanel(false);
+        const QString pdf = folder.filePath(QStringLiteral("check-%1.pdf").arg(++prints));
+        controller.setPrintSettingsHook([pdf](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+        });
+    });
+    {
+        ReminderCalendar calendar;
+        calendar.fixture.book.perform([&] {
+            orv::Error error;
+            const auto checking = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(calendar.fixture.book.checking);
+            ASSERT_TRUE(checking);
+            EXPECT_TRUE(checking->setBankRoutingNumber(QStringLiteral("121000358"), &error));
+            EXPECT_TRUE(checking->setBankAccountNumber(QStringLiteral("987654321"), &error));
+        });
+        ASSERT_TRUE(calendar.fixture.book.save());
+        ASSERT_TRUE(calendar.show());
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run == 1 ? "first setup" : "set up already");
+            const auto rent = calendar.drawn(calendarPageDay(6, 1), QStringLiteral("Rent"));
+            ASSERT_TRUE(rent);
+            calendar.page->calendarViewDidSelectReminderTransactionSummary(calendar.page->calendarView(), rent, calendarPageDay(6, 1),
+                                                                           rent->positionInView);
+            auto* inspector = calendar.page->reminderInspector();
+            ASSERT_TRUE(inspector);
+            presenter->alerts.clear();
+            inspector->printCheck(0);
+            // The occurrence carries no check number of its own: the check printer asks for one.
+            ASSERT_TRUE(apptest::processEventsUntil([&] {
+                return presenter->alerts.contains(QStringLiteral("Some information is missing."));
+            })) << presenter->alerts.join(u'|').toStdString();
+            EXPECT_EQ(presenter->alerts.contains(QStringLiteral("This account is not configured for check printing.")), run == 1);
+            EXPECT_EQ(presenter->sheets, 1);
+            ASSERT_TRUE(apptest::processEventsUntil([&] { return !calendar.page->reminderInspector(); })) << "printing closes the popover";
+            EXPECT_TRUE(calendar.stored(QStringLiteral("Rent")).isEmpty()) << "no transaction saved";
+            EXPECT_EQ(calendar.dueDays(QStringLiteral("Rent")), (QStringList{QStringLiteral("1 May"), QStringLiteral("1 Jun")}))
+                << "the reminder still due";
+            const auto fresh = calendar.fixture.book.document.accountingEngine()->makeNewContextWithConcurrencyType(
+                orv::ConcurrencyType::MainQueue, false);
+            QVariantMap attributes;
+            fresh->performBlockAndWait([&] { attributes = fresh->fetchStoreAttributes(); });
+            EXPECT_TRUE(attributes.contains(ORVCheckPrintingStoredSettings::storeAttributeKey)) << "the check settings saved";
+        }
+    }
+    ORVCheckPrintingController::setCommandSetupHook({});
+    ORVMSheetPresenter::setShared(previous);
 }
 
 } // namespace

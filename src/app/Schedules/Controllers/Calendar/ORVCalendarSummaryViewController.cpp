@@ -1,6 +1,7 @@
 #include "Schedules/Controllers/Calendar/ORVCalendarSummaryViewController.h"
 
 #include "Schedules/ORVSchedulesActions.h"
+#include "Schedules/Presenters/Calendar/ORVCalendarReminderActions.h"
 
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
@@ -85,6 +86,8 @@ ORVCalendarSummaryViewController::~ORVCalendarSummaryViewController()
         m_configure->setDelegate(nullptr);
     if (m_lineItemInspector)
         m_lineItemInspector->setDelegate(nullptr);
+    if (m_reminderInspector)
+        m_reminderInspector->setDelegate(nullptr);
 }
 
 void ORVCalendarSummaryViewController::setEnvironment(const ORVApplicationEnvironment& environment)
@@ -360,7 +363,7 @@ void ORVCalendarSummaryViewController::calendarViewDidSelectTransactionSummary(O
     for (const auto& daySummary : m_calendarView->transactionSummariesByDate().value(date))
         if (daySummary && daySummary->type != ORVCalendarViewTransactionSummary::ScheduledOccurrence)
             posted.append(daySummary);
-    if (posted.isEmpty() || m_lineItemInspector || m_configure)
+    if (posted.isEmpty() || m_lineItemInspector || m_reminderInspector || m_configure)
         return;
     auto* inspector = new ORVCalendarLineItemInspectorViewController(posted, 300);
     inspector->setDelegate(this);
@@ -368,8 +371,27 @@ void ORVCalendarSummaryViewController::calendarViewDidSelectTransactionSummary(O
     auto* popover = new ORVMPopoverViewController(inspector, this);
     inspector->setParent(popover);
     popover->setContentViewInset(QMargins());
-    if (ORVMPopover* shown = popover->presentRelativeToRect(rect.toAlignedRect(), m_calendarView, Qt::RightEdge))
-        shown->setBehavior(ORVMPopover::Behavior::SemiTransient);
+    showBesideRect(popover, rect);
+}
+
+void ORVCalendarSummaryViewController::showBesideRect(ORVMPopoverViewController* popover, const QRectF& rect)
+{
+    ORVMPopover* shown = popover->presentRelativeToRect(rect.toAlignedRect(), m_calendarView, Qt::RightEdge);
+    if (!shown) {
+        popover->deleteLater();
+        return;
+    }
+    shown->setBehavior(ORVMPopover::Behavior::SemiTransient);
+    // Once closed the popover and its inspector go, so that the next click may open another (the
+    // controller outlives its popover otherwise, and the page took it for one still shown).
+    connect(shown, &ORVMPopover::willClose, this, [this, popover = QPointer<ORVMPopoverViewController>(popover)] {
+        if (m_reminderPopover == popover)
+            m_reminderInspector = nullptr;
+        if (m_lineItemInspector && popover && m_lineItemInspector->parent() == popover)
+            m_lineItemInspector = nullptr;
+        if (popover)
+            popover->deleteLater();
+    });
 }
 
 void ORVCalendarSummaryViewController::calendarLineItemInspectorViewControllerDidClickLineItemWithID(
@@ -379,10 +401,68 @@ void ORVCalendarSummaryViewController::calendarLineItemInspectorViewControllerDi
 }
 
 void ORVCalendarSummaryViewController::calendarViewDidSelectReminderTransactionSummary(ORVCalendarView*,
-                                                                                       const ORVCalendarViewTransactionSummaryRef&,
-                                                                                       const orv::Date&, const QRectF&)
+                                                                                       const ORVCalendarViewTransactionSummaryRef& summary,
+                                                                                       const orv::Date& date, const QRectF& rect)
 {
-    // The reminder popover comes with acting from the calendar; until then a reminder opens nothing.
+    // The reminder alone, or (the day's reminders overflow row) every reminder of the day.
+    QList<ORVCalendarViewTransactionSummaryRef> reminders;
+    if (summary)
+        reminders.append(summary);
+    else
+        for (const auto& daySummary : m_calendarView->transactionSummariesByDate().value(date))
+            if (daySummary && daySummary->type == ORVCalendarViewTransactionSummary::ScheduledOccurrence)
+                reminders.append(daySummary);
+    if (reminders.isEmpty() || m_lineItemInspector || m_reminderInspector || m_configure)
+        return;
+    auto* inspector = new ORVCalendarReminderInspectorViewController(reminders, 440);
+    inspector->setDelegate(this);
+    inspector->setCalculationEnvironmentSource(
+        [self = QPointer<ORVCalendarSummaryViewController>(this)] { return self ? self->calculationEnvironment() : nullptr; });
+    inspector->setSheetWindow(view());
+    m_reminderInspector = inspector;
+    auto* popover = new ORVMPopoverViewController(inspector, this);
+    m_reminderPopover = popover;
+    inspector->setParent(popover);
+    popover->setContentViewInset(QMargins());
+    showBesideRect(popover, rect);
+}
+
+void ORVCalendarSummaryViewController::calendarReminderInspectorViewControllerDidClickReminderWithID(
+    ORVCalendarReminderInspectorViewController*, const QString& scheduleID)
+{
+    if (!m_snapshot.context || scheduleID.isEmpty())
+        return;
+    const QString templateID = ORVCalendarReminderActions::transactionTemplateIDForScheduleID(*m_snapshot.context, scheduleID);
+    if (templateID.isEmpty())
+        return;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+        ORVDisplayableItemRequests::chainFrom(this),
+        ORVTransactionTemplatePresenterFactory::makeDisplayableItemForTransactionTemplateSettingsWithSelectedIDs(QStringList{templateID}));
+}
+
+void ORVCalendarSummaryViewController::calendarReminderInspectorViewControllerDidTakeAction(
+    ORVCalendarReminderInspectorViewController* controller, qint64 action, const QString&, qint64 remainingReminders)
+{
+    const bool postedOrSkipped = action == Skip || action == Post;
+    if (postedOrSkipped)
+        setNeedsRefreshDataForViewIncludeChildren(true, true);
+    if (postedOrSkipped && remainingReminders > 0)
+        return;
+    closeReminderInspector(controller);
+}
+
+void ORVCalendarSummaryViewController::calendarReminderInspectorViewControllerFoundReminderNoLongerDue(
+    ORVCalendarReminderInspectorViewController*)
+{
+    setNeedsRefreshDataForViewIncludeChildren(true, true);
+}
+
+void ORVCalendarSummaryViewController::closeReminderInspector(ORVCalendarReminderInspectorViewController* controller)
+{
+    if (m_reminderPopover && m_reminderPopover->popover())
+        m_reminderPopover->popover()->close();
+    else if (controller)
+        controller->setDelegate(nullptr);
 }
 
 // ---- The accounts left out ----
@@ -402,7 +482,7 @@ QList<ORVDisplayableItemBarItem*> ORVCalendarSummaryViewController::trailingBarI
 
 void ORVCalendarSummaryViewController::configureCalendar(QObject* sender)
 {
-    if (m_configure || m_lineItemInspector || !isViewLoaded())
+    if (m_configure || m_lineItemInspector || m_reminderInspector || !isViewLoaded())
         return;
     setUpContextIfNeeded();
     const QStringList excluded = excludedSourceAccountIDs;

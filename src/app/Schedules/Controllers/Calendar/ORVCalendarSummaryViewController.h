@@ -9,6 +9,7 @@
 // landscape on one page. Main thread only.
 #include "Schedules/Controllers/Calendar/ORVCalendarConfigureViewController.h"
 #include "Schedules/Controllers/Calendar/ORVCalendarLineItemInspectorViewController.h"
+#include "Schedules/Controllers/Calendar/ORVCalendarReminderInspectorViewController.h"
 #include "Schedules/Presenters/Calendar/ORVCalendarSummaryRun.h"
 #include "Schedules/Views/Calendar/ORVCalendarView.h"
 
@@ -25,6 +26,7 @@ class ORVApplicationEnvironment;
 class ORVDisplayableItemBarItem;
 class QLabel;
 class QToolButton;
+class ORVMPopoverViewController;
 
 // The page's opaque root: the control background under the title and the grid.
 class ORVCalendarRootView : public QWidget {
@@ -43,6 +45,7 @@ class ORVCalendarSummaryViewController : public ORVViewController,
                                          public ORVCalendarViewDelegate,
                                          public ORVCalendarConfigureViewControllerDelegate,
                                          public ORVCalendarLineItemInspectorViewControllerDelegate,
+                                         public ORVCalendarReminderInspectorViewControllerDelegate,
                                          public ORVDisplayableItemBarItemSource {
     Q_OBJECT
 public:
@@ -99,6 +102,17 @@ public:
     void calendarLineItemInspectorViewControllerDidClickLineItemWithID(ORVCalendarLineItemInspectorViewController* controller,
                                                                        const QString& lineItemID) override;
 
+    // ---- A reminder's or a day's reminders ----
+    // The popover shown from a reminder (none when none is shown).
+    ORVCalendarReminderInspectorViewController* reminderInspector() const { return m_reminderInspector; }
+    // Show: the schedule's template selected on the scheduled transactions' settings page.
+    void calendarReminderInspectorViewControllerDidClickReminderWithID(ORVCalendarReminderInspectorViewController* controller,
+                                                                       const QString& scheduleID) override;
+    // Closes the popover after a print or once no reminder is left to act on, and refreshes.
+    void calendarReminderInspectorViewControllerDidTakeAction(ORVCalendarReminderInspectorViewController* controller, qint64 action,
+                                                              const QString& scheduleID, qint64 remainingReminders) override;
+    void calendarReminderInspectorViewControllerFoundReminderNoLongerDue(ORVCalendarReminderInspectorViewController* controller) override;
+
     // ---- The accounts left out ----
     // The "Configure" bar item (made on first use) and the bar's trailing items.
     ORVDisplayableItemBarItem* configureBarItem();
@@ -129,6 +143,9 @@ private:
     void setUpContextIfNeeded();
     void moveAnchor(int months);
     void updateSnapshotLines();
+    void closeReminderInspector(ORVCalendarReminderInspectorViewController* controller);
+    // Shows a day's popover beside the rectangle of the grid, semi-transient.
+    void showBesideRect(ORVMPopoverViewController* popover, const QRectF& rect);
 
     ORVReportCurrentRun<ORVCalendarSummaryRun> m_run;
     ORVCalendarSummarySnapshot m_snapshot;
@@ -139,4 +156,6 @@ private:
     QPointer<ORVDisplayableItemBarItem> m_configureBarItem;
     QPointer<ORVCalendarConfigureViewController> m_configure;
     QPointer<ORVCalendarLineItemInspectorViewController> m_lineItemInspector;
+    QPointer<ORVCalendarReminderInspectorViewController> m_reminderInspector;
+    QPointer<ORVMPopoverViewController> m_reminderPopover;
 };

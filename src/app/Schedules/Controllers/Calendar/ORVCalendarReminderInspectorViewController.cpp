@@ -1,0 +1,286 @@
+#include "Schedules/Controllers/Calendar/ORVCalendarReminderInspectorViewController.h"
+
+#include "ImportExport/Public/ORVCheckPrintingController.h"
+#include "Schedules/ORVSchedulesActions.h"
+#include "Schedules/Presenters/Calendar/ORVCalendarReminderActions.h"
+
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString reminderInspectorText(const char* text)
+{
+    return QCoreApplication::translate("ORVCalendarReminderInspectorViewController", text);
+}
+
+QLabel* reminderInspectorLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+ORVCalendarReminderInspectorViewControllerDelegate::~ORVCalendarReminderInspectorViewControllerDelegate() = default;
+
+ORVCalendarReminderInspectorViewController::ORVCalendarReminderInspectorViewController(
+    const QList<ORVCalendarViewTransactionSummaryRef>& summaries, int width, QObject* parent)
+    : ORVViewController(parent), m_summaries(summaries), m_width(std::max(440, width))
+{
+    const auto rowOf = [](QObject* sender) { return sender ? sender->property("row").toInt() : -1; };
+    addAction(ORVSchedulesActions::showReminder, [this, rowOf](QObject* sender) { showReminder(rowOf(sender)); });
+    addAction(ORVSchedulesActions::postTransaction, [this, rowOf](QObject* sender) { postTransaction(rowOf(sender)); });
+    addAction(ORVSchedulesActions::skipTransaction, [this, rowOf](QObject* sender) { skipTransaction(rowOf(sender)); });
+    addAction(ORVSchedulesActions::payOnline, [this, rowOf](QObject* sender) { payOnline(rowOf(sender)); });
+    addAction(ORVSchedulesActions::printCheck, [this, rowOf](QObject* sender) { printCheck(rowOf(sender)); });
+}
+
+ORVCalendarReminderInspectorViewController::~ORVCalendarReminderInspectorViewController() = default;
+
+QWidget* ORVCalendarReminderInspectorViewController::loadView()
+{
+    auto* root = new QWidget;
+    root->setObjectName(QStringLiteral("calendarReminderInspector"));
+    auto* column = new QVBoxLayout(root);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(10);
+    for (int index = 0; index < m_summaries.size(); ++index) {
+        const auto& summary = m_summaries.at(index);
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("reminderRow"));
+        auto* grid = new QGridLayout(row);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(6);
+        grid->setVerticalSpacing(2);
+        auto* title = reminderInspectorLabel(summary->title);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        auto* subtitle = reminderInspectorLabel(summary->subtitle);
+        subtitle->setForegroundRole(QPalette::PlaceholderText);
+        auto* amount = reminderInspectorLabel(summary->amountDescription());
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(title, 0, 0);
+        grid->addWidget(amount, 0, 1, 2, 1);
+        grid->addWidget(subtitle, 1, 0);
+        grid->setColumnStretch(0, 1);
+
+        // What was done, once something was; the buttons until then.
+        auto* done = reminderInspectorLabel(summary->actionTakenDescription());
+        done->setObjectName(QStringLiteral("actionTakenDescription"));
+        done->setVisible(!summary->canTakeAction());
+        auto* actions = new QWidget;
+        actions->setObjectName(QStringLiteral("reminderActions"));
+        auto* buttons = new QHBoxLayout(actions);
+        buttons->setContentsMargins(0, 2, 0, 0);
+        buttons->setSpacing(4);
+        const struct {
+            const char* title;
+            const QString& action;
+            bool enabled;
+        } controls[] = {
+            {QT_TRANSLATE_NOOP("ORVCalendarReminderInspectorViewController", "Post"), ORVSchedulesActions::postTransaction, true},
+            {QT_TRANSLATE_NOOP("ORVCalendarReminderInspectorViewController", "Skip"), ORVSchedulesActions::skipTransaction, true},
+            {QT_TRANSLATE_NOOP("ORVCalendarReminderInspectorViewController", "Print Check"), ORVSchedulesActions::printCheck, true},
+            {QT_TRANSLATE_NOOP("ORVCalendarReminderInspectorViewController", "Pay Online"), ORVSchedulesActions::payOnline, canPayOnline()},
+        };
+        for (const auto& control : controls) {
+            auto* button = new QPushButton(reminderInspectorText(control.title));
+            button->setObjectName(control.action);
+            button->setProperty("row", index);
+            button->setEnabled(control.enabled);
+            button->setAutoDefault(false);
+            const QString action = control.action;
+            connect(button, &QPushButton::clicked, this, [this, button, action] { performAction(action, ORVMCommand(button)); });
+            buttons->addWidget(button);
+        }
+        buttons->addStretch(1);
+        auto* show = new QPushButton(reminderInspectorText("Show"));
+        show->setObjectName(ORVSchedulesActions::showReminder);
+        show->setProperty("row", index);
+        show->setAutoDefault(false);
+        show->setToolTip(reminderInspectorText("Show the scheduled transaction in its settings"));
+        connect(show, &QPushButton::clicked, this, [this, show] { performAction(ORVSchedulesActions::showReminder, ORVMCommand(show)); });
+        grid->addWidget(done, 2, 0, 1, 2);
+        grid->addWidget(actions, 3, 0, 1, 2);
+        buttons->addWidget(show);
+        actions->setVisible(summary->canTakeAction());
+        m_actionRows.append(actions);
+        m_actionLabels.append(done);
+        column->addWidget(row);
+    }
+    root->setFixedWidth(m_width);
+    root->resize(m_width, column->sizeHint().height());
+    return root;
+}
+
+void ORVCalendarReminderInspectorViewController::resizeToFitSummaries()
+{
+    if (!isViewLoaded())
+        return;
+    QWidget* root = view();
+    root->layout()->activate();
+    root->setFixedHeight(root->layout()->sizeHint().height());
+    root->resize(m_width, root->layout()->sizeHint().height());
+}
+
+ORVCalendarViewTransactionSummaryRef ORVCalendarReminderInspectorViewController::summaryAt(int row) const
+{
+    return row >= 0 && row < m_summaries.size() ? m_summaries.at(row) : nullptr;
+}
+
+ORVCalculationEnvironment* ORVCalendarReminderInspectorViewController::environment() const
+{
+    return m_environment ? m_environment() : nullptr;
+}
+
+QWidget* ORVCalendarReminderInspectorViewController::sheetWindow()
+{
+    if (m_sheetWindow)
+        return m_sheetWindow->window();
+    return isViewLoaded() ? view()->window() : nullptr;
+}
+
+qint64 ORVCalendarReminderInspectorViewController::remainingReminders() const
+{
+    qint64 remaining = 0;
+    for (const auto& summary : m_summaries)
+        if (summary && summary->canTakeAction())
+            ++remaining;
+    return remaining;
+}
+
+void ORVCalendarReminderInspectorViewController::didTakeAction(qint64 action, const ORVCalendarViewTransactionSummary& summary)
+{
+    if (m_delegate)
+        m_delegate->calendarReminderInspectorViewControllerDidTakeAction(this, action, summary.identifier, remainingReminders());
+}
+
+void ORVCalendarReminderInspectorViewController::markRow(int row, const QString& description)
+{
+    m_summaries.at(row)->setActionTakenDescription(description);
+    if (row < m_actionLabels.size() && m_actionLabels.at(row)) {
+        m_actionLabels.at(row)->setText(description);
+        m_actionLabels.at(row)->setVisible(true);
+    }
+    if (row < m_actionRows.size() && m_actionRows.at(row))
+        m_actionRows.at(row)->setVisible(false);
+    resizeToFitSummaries();
+}
+
+void ORVCalendarReminderInspectorViewController::presentError(const orv::Error& error)
+{
+    ORVMAlert alert = ORVMAlert::make(reminderInspectorText("The scheduled transaction could not be saved."));
+    alert.informativeText = error.localizedDescription();
+    ORVMSheetPresenter::shared().presentAlert(sheetWindow(), alert, {});
+}
+
+void ORVCalendarReminderInspectorViewController::showReminder(int row)
+{
+    if (const auto summary = summaryAt(row); summary && m_delegate)
+        m_delegate->calendarReminderInspectorViewControllerDidClickReminderWithID(this, summary->identifier);
+}
+
+void ORVCalendarReminderInspectorViewController::postTransaction(int row)
+{
+    const auto summary = summaryAt(row);
+    if (!summary || summary->identifier.isEmpty() || !summary->canTakeAction())
+        return;
+    using namespace ORVCalendarReminderActions;
+    const Result result = post(environment(), *summary);
+    switch (result.outcome) {
+    case Outcome::Done:
+        markRow(row, reminderInspectorText("Posted"));
+        break;
+    case Outcome::Failed:
+        presentError(result.error);
+        break;
+    case Outcome::NotDue:
+        ORVMBeep();
+        if (m_delegate)
+            m_delegate->calendarReminderInspectorViewControllerFoundReminderNoLongerDue(this);
+        return;
+    case Outcome::NoTransaction:
+    case Outcome::Nothing:
+        // Nothing was made: nothing to report.
+        ORVMBeep();
+        return;
+    }
+    didTakeAction(ORVCalendarReminderInspectorViewControllerDelegate::Post, *summary);
+}
+
+void ORVCalendarReminderInspectorViewController::skipTransaction(int row)
+{
+    const auto summary = summaryAt(row);
+    if (!summary || !summary->canTakeAction())
+        return;
+    using namespace ORVCalendarReminderActions;
+    const Result result = skip(environment(), *summary);
+    switch (result.outcome) {
+    case Outcome::Done:
+        markRow(row, reminderInspectorText("Skipped"));
+        break;
+    case Outcome::Failed:
+        presentError(result.error);
+        break;
+    case Outcome::NotDue:
+        ORVMBeep();
+        if (m_delegate)
+            m_delegate->calendarReminderInspectorViewControllerFoundReminderNoLongerDue(this);
+        return;
+    case Outcome::NoTransaction:
+    case Outcome::Nothing:
+        break;
+    }
+    didTakeAction(ORVCalendarReminderInspectorViewControllerDelegate::Skip, *summary);
+}
+
+bool ORVCalendarReminderInspectorViewController::canPayOnline()
+{
+    // No bill-payment assistant is offered yet.
+    return false;
+}
+
+void ORVCalendarReminderInspectorViewController::payOnline(int)
+{
+    // Off until a bill-payment assistant is offered (its button is disabled).
+    ORVMBeep();
+}
+
+void ORVCalendarReminderInspectorViewController::printCheck(int row)
+{
+    const auto summary = summaryAt(row);
+    if (!summary)
+        return;
+    const auto draft = ORVCalendarReminderActions::insertTransactionForCheck(environment(), *summary);
+    if (!draft) {
+        ORVMBeep();
+        return;
+    }
+    ORVCheckPrintingController* controller = ORVCheckPrintingController::makeForCommand();
+    const QPointer<ORVCalendarReminderInspectorViewController> self(this);
+    controller->printLineItemIDs({draft->lineItemID}, draft->context, sheetWindow(), [self, draft = *draft](bool contextWritten) {
+        if (!contextWritten)
+            return;
+        // A first-time setup staged the account's check settings: only they are saved, never the
+        // transaction inserted for the check, which stays unposted while the reminder is due.
+        orv::Error error;
+        if (!ORVCalendarReminderActions::commitCheckSettings(draft, &error) && self)
+            self->presentError(error);
+    });
+    didTakeAction(ORVCalendarReminderInspectorViewControllerDelegate::PrintCheck, *summary);
+}
+
+void ORVCalendarReminderInspectorViewController::popoverViewControllerWillClose(ORVMPopoverViewController*)
+{
+    m_delegate = nullptr;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// What the calendar's reminder popover does to the document for one scheduled occurrence. Each
+// write works in a new writable main-queue context of the calculation environment made for it
+// and commits it once; the outcome says what happened, with the commit's error when it failed.
+// Post and skip first check, in that context, that the occurrence is still due, so a reminder
+// another window posted meanwhile is never posted twice. Main thread only.
+#include "Schedules/Presenters/Calendar/ORVCalendarViewSummaries.h"
+
+#include "platform/Error.h"
+
+#include <memory>
+#include <optional>
+
+class ORVCAccountingContext;
+class ORVCalculationEnvironment;
+
+namespace ORVCalendarReminderActions {
+
+enum class Outcome {
+    // The transaction was recorded (post) or the occurrence moved past (skip).
+    Done,
+    // Nothing to do: no schedule id, or (skip) a template without recurring transaction.
+    Nothing,
+    // The occurrence is no longer due (posted or skipped elsewhere): nothing written.
+    NotDue,
+    // The template yields no transaction (no account, the insertion refused): nothing written.
+    NoTransaction,
+    // The commit (or the processing of the event) failed: `error` says why; nothing written.
+    Failed,
+};
+
+struct Result {
+    Outcome outcome = Outcome::Nothing;
+    orv::Error error;
+};
+
+// Posts the occurrence: a transaction from the template in the schedule's account on the
+// summary's date, the event processed, one commit.
+Result post(ORVCalculationEnvironment* environment, const ORVCalendarViewTransactionSummary& summary);
+// Moves the schedule past the occurrence without a transaction, one commit.
+Result skip(ORVCalculationEnvironment* environment, const ORVCalendarViewTransactionSummary& summary);
+
+// A transaction inserted for a check, uncommitted, in a context of its own.
+struct CheckDraft {
+    std::shared_ptr<ORVCAccountingContext> context;
+    QString lineItemID;
+};
+// Inserts the occurrence's transaction for printing its check; none when the template yields none.
+std::optional<CheckDraft> insertTransactionForCheck(ORVCalculationEnvironment* environment,
+                                                    const ORVCalendarViewTransactionSummary& summary);
+
+// Writes only the check settings a first-time setup staged in the draft's context (never its
+// transaction); false with the error when the commit fails.
+bool commitCheckSettings(const CheckDraft& draft, orv::Error* error);
+
+// The unique id of the schedule's transaction template in the context; empty when gone.
+QString transactionTemplateIDForScheduleID(ORVCAccountingContext& context, const QString& scheduleID);
+
+} // namespace ORVCalendarReminderActions
