@@ -12,6 +12,7 @@
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "Layout/ORVLayoutExport.h"
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
 
-class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutXMLMutableStyle : public ORVCLayoutXMLStyle {
+class ORV_LAYOUT_EXPORT ORVCLayoutXMLMutableStyle : public ORVCLayoutXMLStyle {
 public:
     using ORVCLayoutXMLStyle::ORVCLayoutXMLStyle;
     ~ORVCLayoutXMLMutableStyle() override;

@@ -14,7 +14,7 @@
 class QWidget;
 class ORVMLayoutPanelWidget;
 
-class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutPanelPrimitive : public ORVCLayoutStackPrimitive {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutPanelPrimitive : public ORVCLayoutStackPrimitive {
 public:
     ORVMLayoutPanelPrimitive();
     QString className() const override { return QStringLiteral("ORVMLayoutPanelPrimitive"); }
