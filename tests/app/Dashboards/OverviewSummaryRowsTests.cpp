@@ -8,6 +8,7 @@
 #include "Layout/Containers/ORVCLayoutStackMapPrimitive.h"
 #include "Layout/Primitives/ORVCLayoutSpacerPrimitive.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <gtest/gtest.h>
 
