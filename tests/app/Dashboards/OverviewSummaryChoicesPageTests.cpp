@@ -27,6 +27,7 @@
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QListWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -677,7 +678,21 @@ TEST(OverviewSummaryChoicesPageTests, PicturesOfTheChartsPickersAndPopover)
     ASSERT_TRUE(printed);
     EXPECT_EQ(printedBars->barRectValues().size(), 24) << "the printed chart drew its bars";
     EXPECT_EQ(overview.page->barChartView(), charts.isEmpty() ? nullptr : overview.page->barChartView()) << "the screen's chart is kept";
-    EXPECT_TRUE(overviewKeepFirstPage(printer.outputFileName(), QStringLiteral("overview-printed-page")));
+    ASSERT_TRUE(overviewKeepFirstPage(printer.outputFileName(), QStringLiteral("overview-printed-page")));
+    // The tallest net-worth bar (the last month's) is on paper up to its top: the page is a
+    // point a pixel, the print view at three quarters inside margins of 36.
+    const auto& lastGroup = printedBars->barRectValues().constLast();
+    ASSERT_TRUE(lastGroup && !lastGroup->isEmpty() && !lastGroup->at(0).isEmpty());
+    QRectF tallest;
+    for (const QRectF& section : lastGroup->at(0))
+        tallest = tallest.isEmpty() ? section : tallest.united(section);
+    EXPECT_LT(tallest.top(), printedBars->barChartAreaRect().top() + printedBars->barChartAreaRect().height() / 6)
+        << "the last month's bar reaches the chart's top band";
+    const QPointF nearTop = printedBars->mapToParent(QPointF(tallest.center().x(), tallest.top() + 4)) * 0.75 + QPointF(36, 36);
+    const QImage page(QDir(QStringLiteral(TALLORA_TEST_ARTEFACTS)).filePath(QStringLiteral("app/Dashboards/overview-printed-page.png")));
+    ASSERT_FALSE(page.isNull());
+    const QColor printedNearTop = page.pixelColor(nearTop.toPoint());
+    EXPECT_GT(printedNearTop.green(), printedNearTop.red() + 40) << "the bar's green is printed just below its top, not cut off";
 }
 
 } // namespace

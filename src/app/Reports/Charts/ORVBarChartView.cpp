@@ -343,37 +343,45 @@ void ORVBarChartView::paintEvent(QPaintEvent*)
 
 void ORVBarChartView::paintChart(QPainter& painter, const ORVBarChartGeometry& geometry)
 {
+    // What lies in the columns is cut to them by geometry, not by a painter clip: a clip set while
+    // the chart is recorded into a picture (for printing) comes back misplaced on playback and
+    // cuts the bars' tops off.
     const auto source = m_dataSource.lock();
     const QRectF& area = geometry.area;
-    const QRectF columns(area.left(), 0, area.width(), height());
-    painter.save();
-    painter.setClipRect(columns);
+    const QRectF columns = columnsOf(geometry);
+    QPainterPath columnsPath;
+    columnsPath.addRect(columns);
     if (source && geometry.drawsBackgroundGraph && geometry.backgroundColor && !geometry.backgroundFillPath.isEmpty()) {
         const float hue = geometry.backgroundColor->toRgb().hsvHueF();
         QLinearGradient gradient(0, area.top(), 0, area.bottom());
         gradient.setColorAt(0, QColor::fromHsvF(std::max(0.0f, hue), 0.05f, 1.0f));
         gradient.setColorAt(1, QColor::fromHsvF(std::max(0.0f, hue), 0.25f, 1.0f));
-        painter.fillPath(geometry.backgroundFillPath, gradient);
+        painter.fillPath(geometry.backgroundFillPath.intersected(columnsPath), gradient);
     }
-    painter.restore();
     if (m_drawYAxis)
         drawYAxisLabelsAndGrid(painter, geometry);
-    painter.save();
-    painter.setClipRect(columns);
     if (source) {
         drawXAxis(painter, geometry, *source);
         drawSectionSeparators(painter, geometry, *source);
         drawBarGroups(painter, geometry, *source);
+        const auto strokeInColumns = [&](const QPainterPath& path, const QPen& pen) {
+            QPainterPathStroker stroker(pen);
+            painter.fillPath(stroker.createStroke(path).intersected(columnsPath), pen.brush());
+        };
         if (geometry.drawsBackgroundGraph && !geometry.backgroundLinePath.isEmpty()) {
             QPen dashed(QColor(142, 142, 147), 0.5);
             dashed.setDashPattern({4, 4}); // 2 points on, 2 off, in units of the pen's width
-            painter.strokePath(geometry.backgroundLinePath, dashed);
+            strokeInColumns(geometry.backgroundLinePath, dashed);
         }
         if (geometry.drawsNetLine)
-            painter.strokePath(geometry.netPath, QPen(orvchart::secondaryLabelColor(), 1.0));
+            strokeInColumns(geometry.netPath, QPen(orvchart::secondaryLabelColor(), 1.0));
     }
     drawOriginLine(painter, geometry);
-    painter.restore();
+}
+
+QRectF ORVBarChartView::columnsOf(const ORVBarChartGeometry& geometry) const
+{
+    return QRectF(geometry.area.left(), 0, geometry.area.width(), height());
 }
 
 void ORVBarChartView::drawYAxisLabelsAndGrid(QPainter& painter, const ORVBarChartGeometry& geometry)
@@ -416,8 +424,10 @@ void ORVBarChartView::drawXAxis(QPainter& painter, const ORVBarChartGeometry& ge
         const double labelHeight = metrics.height();
         const double y = height() - labelHeight;
         if (shaded && shaded->contains(group))
-            painter.fillRect(orvchart::pixelAlignedRect(QRectF(x - m_barInterspaceWidth / 2, y, w + m_barInterspaceWidth, labelHeight), ratio),
-                             orvchart::tertiaryLabelColor());
+            painter.fillRect(
+                orvchart::pixelAlignedRect(QRectF(x - m_barInterspaceWidth / 2, y, w + m_barInterspaceWidth, labelHeight), ratio)
+                    & columnsOf(geometry),
+                orvchart::tertiaryLabelColor());
         if (labelRects.value(drawn).isEmpty())
             continue;
         painter.setPen(orvchart::secondaryLabelColor());
@@ -474,6 +484,7 @@ void ORVBarChartView::drawBarGroups(QPainter& painter, const ORVBarChartGeometry
     const qreal ratio = orvchart::devicePixelRatioOf(painter.device());
     const double devicePixel = 1 / ratio;
     const QBrush stripes = ORVBarChartStripesBrush();
+    const QRectF columns = columnsOf(geometry);
     qsizetype outlineIndex = 0;
     painter.save();
     for (qint64 group = geometry.groupCount - geometry.visibleGroupCount; group < geometry.groupCount; ++group) {
@@ -486,7 +497,9 @@ void ORVBarChartView::drawBarGroups(QPainter& painter, const ORVBarChartGeometry
                 if (sections[section].isEmpty())
                     continue;
                 const QColor color = source.colorForBarGroup(this, group, bar, section);
-                const QRectF aligned = orvchart::pixelAlignedRect(sections[section], ratio);
+                const QRectF aligned = orvchart::pixelAlignedRect(sections[section], ratio) & columns;
+                if (aligned.isEmpty())
+                    continue;
                 if (source.barKindForBarGroup(this, group, bar, section) == 1) {
                     QColor light = color.toRgb();
                     light.setAlphaF(0.5);
@@ -499,8 +512,8 @@ void ORVBarChartView::drawBarGroups(QPainter& painter, const ORVBarChartGeometry
             const QRectF outline = geometry.barOutlines.value(outlineIndex++);
             if (outline.isEmpty())
                 continue;
-            const QRectF stroked =
-                orvchart::pixelAlignedRect(outline, ratio).adjusted(devicePixel / 2, devicePixel / 2, -devicePixel / 2, -devicePixel / 2);
+            const QRectF stroked = (orvchart::pixelAlignedRect(outline, ratio) & columns)
+                                       .adjusted(devicePixel / 2, devicePixel / 2, -devicePixel / 2, -devicePixel / 2);
             if (stroked.height() >= 0) {
                 painter.setPen(QPen(QColor(0, 0, 0, 64), devicePixel));
                 painter.setBrush(Qt::NoBrush);

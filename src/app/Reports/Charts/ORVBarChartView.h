@@ -152,6 +152,8 @@ protected:
 
 private:
     void paintChart(QPainter& painter, const ORVBarChartGeometry& geometry);
+    // The band of the plotting area from the chart's top to its bottom: bars, graphs and lines stay in it.
+    QRectF columnsOf(const ORVBarChartGeometry& geometry) const;
     void drawYAxisLabelsAndGrid(QPainter& painter, const ORVBarChartGeometry& geometry);
     void drawXAxis(QPainter& painter, const ORVBarChartGeometry& geometry, ORVBarChartViewDataSource& source);
     void drawSectionSeparators(QPainter& painter, const ORVBarChartGeometry& geometry, ORVBarChartViewDataSource& source);

@@ -52,8 +52,13 @@ bool ORVMPrintOperation::runOperation(orv::Error* error)
             m_view->render(&recorder, QPoint(0, 0), QRegion(rect.toAlignedRect()), QWidget::DrawChildren);
         }
         m_view->endPage();
+        // A picture plays back scaled by the ratio of the target's resolution to its own (one
+        // recorded at 96 dpi comes out 12.5 times as large on a 1200 dpi printer). The page's
+        // scale already maps the view onto the printer's pixels, so that ratio is taken back out.
+        const double pictureToPrinterX = double(recording.logicalDpiX()) / m_printer->logicalDpiX();
+        const double pictureToPrinterY = double(recording.logicalDpiY()) / m_printer->logicalDpiY();
         painter.save();
-        painter.scale(scale, scale);
+        painter.scale(scale * pictureToPrinterX, scale * pictureToPrinterY);
         painter.drawPicture(QPointF(0, 0), recording);
         painter.restore();
     }

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -111,6 +112,37 @@ QList<int> PrintingTestsTransactionNumbers(const QString& text)
     return numbers;
 }
 
+// The first page of a PDF file drawn by the poppler tools at `dpi` into `png`; a null image when
+// they are missing or fail.
+QImage PrintingTestsFirstPageImage(const QString& pdf, int dpi, const QString& png)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (tool.isEmpty())
+        return {};
+    QString stem = png;
+    stem.chop(4); // the tool adds ".png" itself
+    QProcess process;
+    process.start(tool,
+                  {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
+                   QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, stem});
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return QImage(png);
+}
+
+// The smallest rectangle holding every pixel of an image that is not (nearly) white.
+QRect PrintingTestsInkBounds(const QImage& image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    QRect bounds;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            if (qGray(line[x]) < 200)
+                bounds |= QRect(x, y, 1, 1);
+    }
+    return bounds;
+}
 } // namespace
 
 TEST(Printing, ATreeThatFitsGivesOnePageAtTheOrigin)
@@ -332,6 +364,62 @@ TEST(Printing, AMultiPageLayoutPrintsToAPdfWithOnePagePerLayoutPage)
     EXPECT_EQ(ownerCallsDuring, (QStringList{"configure 1", "deconfigure 1"})) << "restored before the caller hears";
     EXPECT_EQ(view.primitiveOwner(), nullptr);
     EXPECT_FALSE(view.didPrintCallback()) << "the callback is told once and forgotten";
+}
+
+TEST(Printing, APrintedPageLooksTheSameAtEveryPrinterResolution)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        << "pdftoppm is missing; install the packages of scripts/install-deps.sh";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        const char* name;
+        QPrinter::PrinterMode mode;
+    };
+    QList<QRect> inkPerCase;
+    QSize pageSize;
+    for (const Case& item : {Case{"screen-resolution", QPrinter::ScreenResolution}, Case{"high-resolution", QPrinter::HighResolution}}) {
+        SCOPED_TRACE(item.name);
+        QPrinter printer(item.mode);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = folder.filePath(QString::fromLatin1(item.name) + QStringLiteral(".pdf"));
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+        // Twelve blocks of 60 fill the 720 points of the page from its top to its bottom.
+        ORVMLayoutPrintRootView view;
+        view.setPaginate(true);
+        view.setImageablePageSize(printer.pageRect(QPrinter::Point).size());
+        view.setRootPrimitive(PrintingTestsBlocks(12, 60));
+        ORVMLayoutPrintOperation* operation = ORVMLayoutPrintOperation::layoutPrintOperationWithView(&view, &printer, &view);
+        orv::Error error;
+        ASSERT_TRUE(operation->runOperation(&error)) << error.localizedDescription().toStdString();
+        ASSERT_EQ(operation->pageRange(), qMakePair(1, 1));
+        EXPECT_EQ(PrintingTestsTransactionNumbers(PrintingTestsPdfPageTexts(pdf).value(0)),
+                  QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}))
+            << "every label on the page, in order";
+        const QImage page = PrintingTestsFirstPageImage(pdf, 72, folder.filePath(QString::fromLatin1(item.name) + QStringLiteral(".png")));
+        ASSERT_FALSE(page.isNull());
+        // A copy beside the screenshots, for a person to look at (replaced whole, so parallel runs do not trip).
+        QSaveFile copy(MacOSSupportTest::outputPath(QStringLiteral("printed-page-%1.png").arg(QString::fromLatin1(item.name))));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(page.save(&copy, "PNG"));
+        EXPECT_TRUE(copy.commit());
+        pageSize = page.size();
+        inkPerCase.append(PrintingTestsInkBounds(page));
+    }
+    ASSERT_EQ(pageSize, QSize(612, 792)) << "a letter page at 72 dpi: one pixel a point";
+    const QRect screen = inkPerCase.at(0);
+    const QRect high = inkPerCase.at(1);
+    // The labels start in the page's printable corner and the last one sits in its last block.
+    EXPECT_TRUE(QRect(36, 36, 540, 720).contains(screen)) << "inside the margins";
+    EXPECT_LT(screen.top(), 36 + 20);
+    EXPECT_GT(screen.bottom(), 36 + 660);
+    // The same page both ways, within a pixel's rounding.
+    EXPECT_LE(std::abs(high.left() - screen.left()), 2);
+    EXPECT_LE(std::abs(high.top() - screen.top()), 2);
+    EXPECT_LE(std::abs(high.right() - screen.right()), 2);
+    EXPECT_LE(std::abs(high.bottom() - screen.bottom()), 2);
 }
 
 TEST(Printing, TheSynchronousRunLaysTheViewOutForPrintingAndReportsAViewWithoutPages)
