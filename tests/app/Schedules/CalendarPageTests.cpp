@@ -43,6 +43,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMainWindow>
 #include <QLocale>
 #include <QPrinter>
 #include <QProcess>
