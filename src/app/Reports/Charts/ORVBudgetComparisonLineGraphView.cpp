@@ -221,7 +221,8 @@ void ORVBudgetComparisonLineGraphView::paintEvent(QPaintEvent*)
     const QRectF& graph = geometry.graph;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipRect(rect());
+    // No painter clip: a clip set here lands out of place when a printed page is recorded and played
+    // back, so the shaded area is cut to its shape as a path instead.
     const QColor color = seriesColor();
     const QColor textColor = QApplication::palette().color(QPalette::Text);
     const QFontMetricsF labelMetrics(labelFont());
@@ -238,12 +239,13 @@ void ORVBudgetComparisonLineGraphView::paintEvent(QPaintEvent*)
         if (series.index == 0) {
             QPainterPath area;
             area.addPolygon(series.area);
-            painter.setClipPath(area, Qt::IntersectClip);
+            QPainterPath shown;
+            shown.addRect(bounds);
             QLinearGradient shade(QPointF(0, bounds.bottom()), QPointF(0, bounds.top()));
             shade.setColorAt(0, ORVBudgetGraphWithAlpha(color, 0.4));
             shade.setColorAt(0.5, ORVBudgetGraphWithAlpha(color, 0.15));
             shade.setColorAt(1, ORVBudgetGraphWithAlpha(color, 0.15));
-            painter.fillRect(bounds, shade);
+            painter.fillPath(area.intersected(shown), shade);
             QPen dashed(color, 1.0);
             dashed.setDashPattern({3, 2});
             dashed.setDashOffset(1);
