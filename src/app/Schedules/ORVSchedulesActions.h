@@ -3,6 +3,7 @@
 // answer (named by the buttons of their screens and the "action" of their states files).
 #include "Shell/ORVShellActions.h"
 
+#include <QMetaType>
 #include <QString>
 
 namespace ORVSchedulesActions {
@@ -51,4 +52,10 @@ inline const QString showLineItem = QStringLiteral("showLineItem:");
 inline const QString showReminder = QStringLiteral("showReminder:");
 inline const QString payOnline = QStringLiteral("payOnline:");
 inline const QString printCheck = QStringLiteral("printCheck:");
+// The row of a calendar popover whose button sent one of these actions.
+struct CalendarPopoverRowCommand {
+    int row = -1;
+};
 } // namespace ORVSchedulesActions
+
+Q_DECLARE_METATYPE(ORVSchedulesActions::CalendarPopoverRowCommand)

@@ -13,9 +13,9 @@ ORVCalendarLineItemInspectorViewController::ORVCalendarLineItemInspectorViewCont
     const QList<ORVCalendarViewTransactionSummaryRef>& summaries, int width, QObject* parent)
     : ORVViewController(parent), m_summaries(summaries), m_width(std::max(200, width))
 {
-    addAction(ORVSchedulesActions::showLineItem, [this](QObject* sender) {
-        if (sender)
-            showLineItem(sender->property("row").toInt());
+    addAction(ORVSchedulesActions::showLineItem, [this](const ORVMCommand& command) {
+        if (const int row = command.arguments<ORVSchedulesActions::CalendarPopoverRowCommand>().row; row >= 0)
+            showLineItem(row);
     });
 }
 
@@ -34,7 +34,6 @@ QWidget* ORVCalendarLineItemInspectorViewController::loadView()
         auto* row = new QPushButton;
         row->setFlat(true);
         row->setObjectName(QStringLiteral("lineItemRow"));
-        row->setProperty("row", index);
         row->setAccessibleName(QStringLiteral("%1 %2").arg(summary->title, summary->amountDescription()));
         auto* grid = new QGridLayout(row);
         grid->setContentsMargins(6, 4, 6, 4);
@@ -64,7 +63,9 @@ QWidget* ORVCalendarLineItemInspectorViewController::loadView()
         for (QLabel* label : {title, subtitle, amount})
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->setMinimumHeight(grid->sizeHint().height());
-        connect(row, &QPushButton::clicked, this, [this, row] { performAction(ORVSchedulesActions::showLineItem, ORVMCommand(row)); });
+        connect(row, &QPushButton::clicked, this, [this, row, index] {
+            performAction(ORVSchedulesActions::showLineItem, ORVMCommand::carrying(ORVSchedulesActions::CalendarPopoverRowCommand{index}, row));
+        });
         column->addWidget(row);
     }
     root->setFixedWidth(m_width);

@@ -36,12 +36,13 @@ ORVCalendarReminderInspectorViewController::ORVCalendarReminderInspectorViewCont
     const QList<ORVCalendarViewTransactionSummaryRef>& summaries, int width, QObject* parent)
     : ORVViewController(parent), m_summaries(summaries), m_width(std::max(440, width))
 {
-    const auto rowOf = [](QObject* sender) { return sender ? sender->property("row").toInt() : -1; };
-    addAction(ORVSchedulesActions::showReminder, [this, rowOf](QObject* sender) { showReminder(rowOf(sender)); });
-    addAction(ORVSchedulesActions::postTransaction, [this, rowOf](QObject* sender) { postTransaction(rowOf(sender)); });
-    addAction(ORVSchedulesActions::skipTransaction, [this, rowOf](QObject* sender) { skipTransaction(rowOf(sender)); });
-    addAction(ORVSchedulesActions::payOnline, [this, rowOf](QObject* sender) { payOnline(rowOf(sender)); });
-    addAction(ORVSchedulesActions::printCheck, [this, rowOf](QObject* sender) { printCheck(rowOf(sender)); });
+    using RowCommand = ORVSchedulesActions::CalendarPopoverRowCommand;
+    const auto rowOf = [](const ORVMCommand& command) { return command.arguments<RowCommand>().row; };
+    addAction(ORVSchedulesActions::showReminder, [this, rowOf](const ORVMCommand& command) { showReminder(rowOf(command)); });
+    addAction(ORVSchedulesActions::postTransaction, [this, rowOf](const ORVMCommand& command) { postTransaction(rowOf(command)); });
+    addAction(ORVSchedulesActions::skipTransaction, [this, rowOf](const ORVMCommand& command) { skipTransaction(rowOf(command)); });
+    addAction(ORVSchedulesActions::payOnline, [this, rowOf](const ORVMCommand& command) { payOnline(rowOf(command)); });
+    addAction(ORVSchedulesActions::printCheck, [this, rowOf](const ORVMCommand& command) { printCheck(rowOf(command)); });
 }
 
 ORVCalendarReminderInspectorViewController::~ORVCalendarReminderInspectorViewController() = default;
@@ -96,20 +97,22 @@ QWidget* ORVCalendarReminderInspectorViewController::loadView()
         for (const auto& control : controls) {
             auto* button = new QPushButton(reminderInspectorText(control.title));
             button->setObjectName(control.action);
-            button->setProperty("row", index);
             button->setEnabled(control.enabled);
             button->setAutoDefault(false);
             const QString action = control.action;
-            connect(button, &QPushButton::clicked, this, [this, button, action] { performAction(action, ORVMCommand(button)); });
+            connect(button, &QPushButton::clicked, this, [this, button, action, index] {
+                performAction(action, ORVMCommand::carrying(ORVSchedulesActions::CalendarPopoverRowCommand{index}, button));
+            });
             buttons->addWidget(button);
         }
         buttons->addStretch(1);
         auto* show = new QPushButton(reminderInspectorText("Show"));
         show->setObjectName(ORVSchedulesActions::showReminder);
-        show->setProperty("row", index);
         show->setAutoDefault(false);
         show->setToolTip(reminderInspectorText("Show the scheduled transaction in its settings"));
-        connect(show, &QPushButton::clicked, this, [this, show] { performAction(ORVSchedulesActions::showReminder, ORVMCommand(show)); });
+        connect(show, &QPushButton::clicked, this, [this, show, index] {
+            performAction(ORVSchedulesActions::showReminder, ORVMCommand::carrying(ORVSchedulesActions::CalendarPopoverRowCommand{index}, show));
+        });
         grid->addWidget(done, 2, 0, 1, 2);
         grid->addWidget(actions, 3, 0, 1, 2);
         buttons->addWidget(show);
