@@ -23,12 +23,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
-#include <QAbstractItemView>
 #include <QVBoxLayout>
 
 using apptest::processEventsUntil;

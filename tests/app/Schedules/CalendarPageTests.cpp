@@ -43,8 +43,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QMainWindow>
 #include <QLocale>
+#include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -940,7 +940,7 @@ TEST(CalendarReminderTests, AReminderThatYieldsNoTransactionBeepsAndReportsNothi
     gone->date = calendarPageDay(6, 2);
     gone->setScheduledEvent(std::make_shared<ORVCAccountingScheduledEvent>(gone->identifier, calendarPageDay(6, 2), 0));
     calendar.page->calendarViewDidSelectReminderTransactionSummary(calendar.page->calendarView(), gone, calendarPageDay(6, 2),
-                                                                  QRectF(100, 100, 40, 16));
+                                                                   QRectF(100, 100, 40, 16));
     auto* inspector = calendar.page->reminderInspector();
     ASSERT_TRUE(inspector);
     inspector->postTransaction(0);

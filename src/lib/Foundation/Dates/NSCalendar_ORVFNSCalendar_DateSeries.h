@@ -28,7 +28,7 @@ ORV_FOUNDATION_EXPORT QList<orv::Date> orvfDatesAtInterval(const orv::Calendar& 
 // The calendar's components of the date, with year, quarter, month and week of year counted in the
 // fiscal year that starts on startMonth/startDay. The year is the one in which the fiscal year ends.
 ORV_FOUNDATION_EXPORT orv::DateComponents orvfComponents(const orv::Calendar& calendar, orv::CalendarUnits units, orv::Date date,
-                                                               int startMonth, int startDay);
+                                                         int startMonth, int startDay);
 
 // The start of the fiscal year, quarter or month containing the date (never later than the date);
 // other units round as the plain operation does.

@@ -64,7 +64,8 @@ QWidget* ORVCalendarLineItemInspectorViewController::loadView()
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->setMinimumHeight(grid->sizeHint().height());
         connect(row, &QPushButton::clicked, this, [this, row, index] {
-            performAction(ORVSchedulesActions::showLineItem, ORVMCommand::carrying(ORVSchedulesActions::CalendarPopoverRowCommand{index}, row));
+            performAction(ORVSchedulesActions::showLineItem,
+                          ORVMCommand::carrying(ORVSchedulesActions::CalendarPopoverRowCommand{index}, row));
         });
         column->addWidget(row);
     }

@@ -111,7 +111,8 @@ QWidget* ORVCalendarReminderInspectorViewController::loadView()
         show->setAutoDefault(false);
         show->setToolTip(reminderInspectorText("Show the scheduled transaction in its settings"));
         connect(show, &QPushButton::clicked, this, [this, show, index] {
-            performAction(ORVSchedulesActions::showReminder, ORVMCommand::carrying(ORVSchedulesActions::CalendarPopoverRowCommand{index}, show));
+            performAction(ORVSchedulesActions::showReminder,
+                          ORVMCommand::carrying(ORVSchedulesActions::CalendarPopoverRowCommand{index}, show));
         });
         grid->addWidget(done, 2, 0, 1, 2);
         grid->addWidget(actions, 3, 0, 1, 2);
@@ -193,6 +194,29 @@ void ORVCalendarReminderInspectorViewController::showReminder(int row)
         m_delegate->calendarReminderInspectorViewControllerDidClickReminderWithID(this, summary->identifier);
 }
 
+bool ORVCalendarReminderInspectorViewController::showResult(int row, const ORVCalendarReminderActions::Result& result,
+                                                            const QString& doneText)
+{
+    using ORVCalendarReminderActions::Outcome;
+    switch (result.outcome) {
+    case Outcome::Done:
+        markRow(row, doneText);
+        break;
+    case Outcome::Failed:
+        presentError(result.error);
+        break;
+    case Outcome::NotDue:
+        ORVMBeep();
+        if (m_delegate)
+            m_delegate->calendarReminderInspectorViewControllerFoundReminderNoLongerDue(this);
+        return false;
+    case Outcome::NoTransaction:
+    case Outcome::Nothing:
+        break;
+    }
+    return true;
+}
+
 void ORVCalendarReminderInspectorViewController::postTransaction(int row)
 {
     const auto summary = summaryAt(row);
@@ -200,25 +224,13 @@ void ORVCalendarReminderInspectorViewController::postTransaction(int row)
         return;
     using namespace ORVCalendarReminderActions;
     const Result result = post(environment(), *summary);
-    switch (result.outcome) {
-    case Outcome::Done:
-        markRow(row, reminderInspectorText("Posted"));
-        break;
-    case Outcome::Failed:
-        presentError(result.error);
-        break;
-    case Outcome::NotDue:
-        ORVMBeep();
-        if (m_delegate)
-            m_delegate->calendarReminderInspectorViewControllerFoundReminderNoLongerDue(this);
-        return;
-    case Outcome::NoTransaction:
-    case Outcome::Nothing:
+    if (result.outcome == Outcome::NoTransaction || result.outcome == Outcome::Nothing) {
         // Nothing was made: nothing to report.
         ORVMBeep();
         return;
     }
-    didTakeAction(ORVCalendarReminderInspectorViewControllerDelegate::Post, *summary);
+    if (showResult(row, result, reminderInspectorText("Posted")))
+        didTakeAction(ORVCalendarReminderInspectorViewControllerDelegate::Post, *summary);
 }
 
 void ORVCalendarReminderInspectorViewController::skipTransaction(int row)
@@ -226,25 +238,9 @@ void ORVCalendarReminderInspectorViewController::skipTransaction(int row)
     const auto summary = summaryAt(row);
     if (!summary || !summary->canTakeAction())
         return;
-    using namespace ORVCalendarReminderActions;
-    const Result result = skip(environment(), *summary);
-    switch (result.outcome) {
-    case Outcome::Done:
-        markRow(row, reminderInspectorText("Skipped"));
-        break;
-    case Outcome::Failed:
-        presentError(result.error);
-        break;
-    case Outcome::NotDue:
-        ORVMBeep();
-        if (m_delegate)
-            m_delegate->calendarReminderInspectorViewControllerFoundReminderNoLongerDue(this);
-        return;
-    case Outcome::NoTransaction:
-    case Outcome::Nothing:
-        break;
-    }
-    didTakeAction(ORVCalendarReminderInspectorViewControllerDelegate::Skip, *summary);
+    const ORVCalendarReminderActions::Result result = ORVCalendarReminderActions::skip(environment(), *summary);
+    if (showResult(row, result, reminderInspectorText("Skipped")))
+        didTakeAction(ORVCalendarReminderInspectorViewControllerDelegate::Skip, *summary);
 }
 
 bool ORVCalendarReminderInspectorViewController::canPayOnline()

@@ -7,6 +7,7 @@
 // printer, setting the account's checks up first when needed (then only those settings are
 // saved). Pay Online stays off until a bill-payment assistant is offered. The delegate hears of
 // every action and of Show; it is dropped as the popover begins to close. Main thread only.
+#include "Schedules/Presenters/Calendar/ORVCalendarReminderActions.h"
 #include "Schedules/Presenters/Calendar/ORVCalendarViewSummaries.h"
 
 #include "Shell/Public/ORVViewController.h"
@@ -82,6 +83,9 @@ private:
     QWidget* sheetWindow();
     void didTakeAction(qint64 action, const ORVCalendarViewTransactionSummary& summary);
     void markRow(int row, const QString& description);
+    // Shows a post's or skip's result on the row (done: `doneText`; failed: the error); false when the
+    // reminder was no longer due, which the delegate hears of instead.
+    bool showResult(int row, const ORVCalendarReminderActions::Result& result, const QString& doneText);
     void presentError(const orv::Error& error);
 
     QList<ORVCalendarViewTransactionSummaryRef> m_summaries;

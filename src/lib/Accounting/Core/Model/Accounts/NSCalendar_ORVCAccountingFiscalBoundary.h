@@ -9,6 +9,6 @@
 ORV_ACCOUNTING_EXPORT ORVFOptionalDate orvcDateByRoundingDateDownToCalendarUnit(const orv::Calendar& calendar, const ORVFOptionalDate& date,
                                                                                 orv::CalendarUnit unit,
                                                                                 const ORVCAccountingFiscalBoundary& boundary);
-ORV_ACCOUNTING_EXPORT ORVFOptionalDate orvcDateByRoundingDateUpToCalendarUnit(const orv::Calendar& calendar,
-                                                                                    const ORVFOptionalDate& date, orv::CalendarUnit unit,
-                                                                                    const ORVCAccountingFiscalBoundary& boundary);
+ORV_ACCOUNTING_EXPORT ORVFOptionalDate orvcDateByRoundingDateUpToCalendarUnit(const orv::Calendar& calendar, const ORVFOptionalDate& date,
+                                                                              orv::CalendarUnit unit,
+                                                                              const ORVCAccountingFiscalBoundary& boundary);
