@@ -188,6 +188,60 @@ std::optional<IndexedChangeLookup> indexedChangeLookup(const EntityDescription* 
     return IndexedChangeLookup{slot->name(), values, folded};
 }
 
+// The objects a predicate "SELF == x" or "SELF IN {…}" (alone or as one term of an AND) lists:
+// only those can match. Faulting in a batch of objects by identity asks this, and judging every
+// changed object against a list of thousands would cost a comparison per pair.
+std::optional<QList<ManagedObjectID>> listedObjectIDs(const Predicate& predicate)
+{
+    if (predicate.predicateType() == PredicateType::And) {
+        for (const Predicate& term : predicate.subpredicates())
+            if (auto ids = listedObjectIDs(term))
+                return ids;
+        return std::nullopt;
+    }
+    if (predicate.predicateType() != PredicateType::Comparison
+        || predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct || predicate.options() != 0
+        || predicate.leftExpression().expressionType() != ExpressionType::EvaluatedObject)
+        return std::nullopt;
+    QList<ManagedObjectID> ids;
+    const auto take = [&ids](const QVariant& value) {
+        if (value.metaType() == QMetaType::fromType<ManagedObjectID>()) {
+            ids.append(value.value<ManagedObjectID>());
+            return true;
+        }
+        if (const auto object = std::dynamic_pointer_cast<ManagedObject>(objectFromVariant(value))) {
+            ids.append(object->objectID());
+            return true;
+        }
+        return false;
+    };
+    const Expression& right = predicate.rightExpression();
+    if (predicate.predicateOperatorType() == PredicateOperatorType::EqualTo) {
+        if (right.expressionType() != ExpressionType::ConstantValue || !take(right.constantValue()))
+            return std::nullopt;
+        return ids;
+    }
+    if (predicate.predicateOperatorType() != PredicateOperatorType::In)
+        return std::nullopt;
+    std::optional<QVariantList> elements;
+    if (right.expressionType() == ExpressionType::ConstantValue) {
+        elements = collectionElements(right.constantValue());
+    } else if (right.expressionType() == ExpressionType::Aggregate) {
+        elements.emplace();
+        for (const Expression& element : right.elements()) {
+            if (element.expressionType() != ExpressionType::ConstantValue)
+                return std::nullopt;
+            elements->append(element.constantValue());
+        }
+    }
+    if (!elements)
+        return std::nullopt;
+    for (const QVariant& element : std::as_const(*elements))
+        if (!take(element))
+            return std::nullopt;
+    return ids;
+}
+
 // What a predicate narrows changed objects to through a value index: a term `key == value` or
 // `key IN {…}` (alone or in an AND) on an attribute or to-one key of the fetched entity, with
 // values whose equality a key tells (ChangedValueIndex).
@@ -392,6 +446,15 @@ bool ManagedObjectContext::overlayChanges(QList<StoreRow>& rows, const FetchPlan
     if (const auto lookup = plan.predicate ? indexedChangeLookup(plan.entity, *plan.predicate) : std::nullopt) {
         for (const ManagedObjectRef& object :
              inChangeListOrder(changedObjectsWithUniqueID(plan.entity, lookup->attribute, lookup->values, lookup->folded)))
+            addIfMatching(object);
+        return true;
+    }
+    if (const auto listed = plan.predicate ? listedObjectIDs(*plan.predicate) : std::nullopt) {
+        QList<ManagedObjectRef> candidates;
+        for (const ManagedObjectID& id : *listed)
+            if (ManagedObjectRef object = m_objects.value(id))
+                candidates.append(std::move(object));
+        for (const ManagedObjectRef& object : inChangeListOrder(candidates))
             addIfMatching(object);
         return true;
     }

@@ -1,5 +1,5 @@
 // Fetches by `key == value` and `key IN {…}` over many unsaved changes judge only the changed
-// objects a value index files under those values. Every result must be what judging every changed
+// objects a value index files under those values; fetches by `SELF IN {…}` only the objects listed. Every result must be what judging every changed
 // object gives, whatever happened after the index was made: values moved, objects deleted,
 // inserted and deleted, to-ones changed from the other side, ids renamed, undo, merges, a child's
 // save, in the context itself and seen from a child.
@@ -132,6 +132,19 @@ QList<LookupQuery> lookupQueries()
         {QStringLiteral("pMemo == 'm2' AND pAccount != nil"), none},
         {QStringLiteral("pTransaction == %@"),
          [](const LookupLedger& ledger) { return QVariantList{variantFromObject(ledger.held.first())}; }},
+        // By identity: saved and unsaved items, as objects and as ids, one of them perhaps deleted.
+        {QStringLiteral("SELF IN %@"),
+         [](const LookupLedger& ledger) {
+             return QVariantList{QVariantList{variantFromObject(ledger.item(1)), QVariant::fromValue(ledger.item(4)->objectID()),
+                                              variantFromObject(ledger.held.at(1)), variantFromObject(ledger.held.at(2)),
+                                              QVariant::fromValue(ledger.held.at(6)->objectID())}};
+         }},
+        {QStringLiteral("SELF IN %@ AND pSequence >= 100"),
+         [](const LookupLedger& ledger) {
+             return QVariantList{QVariantList{variantFromObject(ledger.item(1)), variantFromObject(ledger.held.at(2)),
+                                              variantFromObject(ledger.held.at(7))}};
+         }},
+        {QStringLiteral("SELF == %@"), [](const LookupLedger& ledger) { return QVariantList{variantFromObject(ledger.held.at(3))}; }},
     };
 }
 
