@@ -2,7 +2,9 @@
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
+#include "platform/store/sqlite/SQLiteConnection.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -154,4 +156,82 @@ TEST(PermanentIDRenaming, ASaveWritesItsNewKeysWhereverTheTemporaryIdsLie)
             EXPECT_EQ(folderObject->objectsForKey(QStringLiteral("pNotes")).size(), 3) << between;
         });
     }
+}
+
+namespace {
+
+struct NotesStore {
+    std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
+    std::shared_ptr<orv::ManagedObjectContext> context;
+
+    explicit NotesStore(const QUrl& url)
+        : coordinator(orv::PersistentStoreCoordinator::create(orv::ManagedObjectModel::fromJson(permanentIDRenamingModel)))
+        , context(orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue))
+    {
+        EXPECT_TRUE(coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, url, {}));
+        context->setPersistentStoreCoordinator(coordinator);
+    }
+    // A note named `name`, given its permanent id at once when `now`.
+    orv::ManagedObjectRef insertNote(const QString& name, bool now)
+    {
+        const auto note = context->insertNewObject(QStringLiteral("Note"));
+        EXPECT_TRUE(note->setValueForKey(name, QStringLiteral("pName")));
+        orv::Error error;
+        if (now) {
+            EXPECT_TRUE(context->obtainPermanentIDsForObjects({note}, &error)) << error.debugDescription().toStdString();
+        }
+        return note;
+    }
+};
+
+qint64 primaryKeyOf(const orv::ManagedObjectRef& note)
+{
+    return note->objectID().primaryKey();
+}
+
+} // namespace
+
+// Ids obtained one object at a time between saves come from a block the store reserves once
+// (a write each was most of a large import's cost); whatever mix of early ids, ids given at the
+// save and stores closed with keys left over, no key is handed out twice.
+TEST(PermanentIDRenaming, IdsObtainedBeforeASaveAreReservedInBlocksAndNeverRepeat)
+{
+    QTemporaryDir folder;
+    const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("s.sql")));
+    QSet<qint64> keys;
+    const auto expectNew = [&keys](const orv::ManagedObjectRef& note) {
+        EXPECT_FALSE(note->objectID().isTemporaryID());
+        EXPECT_FALSE(keys.contains(primaryKeyOf(note))) << "key " << primaryKeyOf(note) << " handed out twice";
+        keys.insert(primaryKeyOf(note));
+    };
+    for (int session = 0; session < 3; ++session) {
+        NotesStore store(url);
+        store.context->performAndWait([&] {
+            int writes = 0;
+            orv::sqlite::Connection::setWriteHookForTesting([&writes] { ++writes; });
+            QList<orv::ManagedObjectRef> early;
+            for (int i = 0; i < 300; ++i)
+                early.append(store.insertNote(QStringLiteral("early %1").arg(i), true));
+            orv::sqlite::Connection::setWriteHookForTesting({});
+            EXPECT_LE(writes, 2) << "300 ids in session " << session << " took a write each";
+            // Given their keys by the save, between and after ones given early.
+            const auto atSave = store.insertNote(QStringLiteral("at save"), false);
+            const auto lateEarly = store.insertNote(QStringLiteral("late early"), true);
+            orv::Error error;
+            ASSERT_TRUE(store.context->save(&error)) << error.debugDescription().toStdString();
+            for (const auto& note : early + QList<orv::ManagedObjectRef>{atSave, lateEarly})
+                expectNew(note);
+        });
+        ASSERT_TRUE(store.coordinator->removePersistentStore(store.coordinator->persistentStores().value(0)));
+    }
+    NotesStore reader(url);
+    reader.context->performAndWait([&] {
+        const auto notes = reader.context->executeFetchRequest(orv::FetchRequest(QStringLiteral("Note")));
+        ASSERT_TRUE(notes);
+        EXPECT_EQ(notes->size(), 3 * 302);
+        QSet<qint64> stored;
+        for (const auto& note : *notes)
+            stored.insert(primaryKeyOf(note));
+        EXPECT_EQ(stored, keys);
+    });
 }

@@ -133,6 +133,7 @@ void SQLiteStore::close()
     m_connection.close();
     m_lock.release();
     m_usesWriteAheadLog = false;
+    m_reservedKeys.clear();
 }
 
 bool SQLiteStore::callerChoseJournalMode() const
@@ -614,6 +615,7 @@ bool SQLiteStore::reopenConnection(const QString& path, Error* error)
     m_connection.close();
     m_lock.release();
     m_usesWriteAheadLog = false;
+    m_reservedKeys.clear();
     if (!m_connection.open(path, isReadOnly(), false, error) || (!isReadOnly() && !m_lock.acquire(path, error))
         || !applyPragmas(m_connection, false, error)) {
         m_connection.close();
@@ -1301,11 +1303,28 @@ std::optional<qint64> SQLiteStore::countRows(const FetchPlan& plan, Error* error
     return count.toLongLong();
 }
 
+// Keys asked for between saves (an object's permanent id as it is inserted) come from a block
+// reserved at once: reserving each alone was a write of its own for every inserted object, most of
+// an import's cost. A block is committed before its keys are handed out, so no later reservation,
+// of this store or of the next one to open the file, reaches them; keys never handed out are gaps,
+// as a deleted object's are. Within a save the keys are reserved as part of it, exactly as many,
+// since the save may roll back.
+constexpr qint64 kReservedKeyBlock = 256;
+
 std::optional<qint64> SQLiteStore::allocateKeys(const EntityDescription* entity, qint64 count, Error* error)
 {
-    if (sqlite3_get_autocommit(m_connection.handle()))
+    const bool standalone = sqlite3_get_autocommit(m_connection.handle()) != 0;
+    if (standalone)
         switchToWriteAheadLog(); // a write of its own, not part of a save
     const Table& table = m_schema.tableFor(entity);
+    if (standalone) {
+        ReservedKeys& reserved = m_reservedKeys[table.name];
+        if (reserved.end - reserved.next >= count) {
+            const qint64 first = reserved.next;
+            reserved.next += count;
+            return first;
+        }
+    }
     const QVariant current = m_connection.queryValue(
         QStringLiteral("SELECT max FROM _sequences WHERE tbl = '%1'").arg(table.name), nullptr);
     qint64 first = current.isValid() ? current.toLongLong() + 1 : 0;
@@ -1313,16 +1332,19 @@ std::optional<qint64> SQLiteStore::allocateKeys(const EntityDescription* entity,
         const QVariant highest = m_connection.queryValue(QStringLiteral("SELECT max(_pk) FROM %1").arg(StoreSchema::quoted(table.name)), nullptr);
         first = (highest.isValid() ? highest.toLongLong() : 0) + 1;
     }
+    const qint64 reserving = standalone ? std::max(count, kReservedKeyBlock) : count;
     Statement* update = m_connection.prepare(QStringLiteral("INSERT OR REPLACE INTO _sequences (tbl, max) VALUES (?, ?)"), error);
     if (!update)
         return std::nullopt;
     update->bindText(1, table.name);
-    update->bindInt64(2, first + count - 1);
+    update->bindInt64(2, first + reserving - 1);
     bool failed = false;
     Connection::runWriteHook();
     update->step(error, &failed);
     if (failed)
         return std::nullopt;
+    if (standalone)
+        m_reservedKeys[table.name] = ReservedKeys{first + count, first + reserving};
     return first;
 }
 

@@ -286,6 +286,12 @@ private:
     QHash<const Table*, CachedInsert> m_insertStatements; // for the save under way (see insertStatementFor)
     std::vector<std::unique_ptr<std::string>> m_writtenText; // per parameter, each where it was made (see bindWrittenText)
     FetchShapeCache m_fetchShapes;
+    // By table: keys reserved in the file and not handed out yet (see allocateKeys).
+    struct ReservedKeys {
+        qint64 next = 0;
+        qint64 end = 0;
+    };
+    QHash<QString, ReservedKeys> m_reservedKeys;
 };
 
 } // namespace orv::sqlite
