@@ -7,12 +7,14 @@
 //                               "Checking 1", the QIF import
 //   AssistantQIF<n>_baseline    the importer model's own run on the same file: the QIF parsing
 //                               operation with the date order given and the QIF import operation
-//                               into "Checking 1", on the same kind of queue
+//                               into "Checking 1", on the same kind of queue, until its commit is
+//                               saved in the document (as the assistant waits for it)
 //   AssistantCSV<n>             a generated CSV file of n rows (a header row; date, payee, amount)
 //                               through the assistant: type check, reading, the column screen
 //                               answered, date inference, building, the destination screen, the
 //                               tabular import
-//   AssistantCSV<n>_baseline    reading, building and the tabular import operation on the same file
+//   AssistantCSV<n>_baseline    reading, building and the tabular import operation on the same file,
+//                               until its commit is saved
 //
 // n is 2,500 and 10,000; each run prints its time per transaction ("per_txn") so that both runs
 // are seen to stay linear. Every run works on a fresh copy of the document, made and opened
@@ -56,6 +58,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <future>
 
 namespace {
 
@@ -245,6 +248,18 @@ void runOnQueue(DocumentCopy& copy, const std::shared_ptr<orv::Operation>& opera
     queue->waitUntilAllOperationsAreFinished();
 }
 
+// Runs an import on a fresh input queue of the copy and waits until what it committed is saved in
+// the document: the assistant says what an import did only then (an accounting operation's
+// completion is delivered after the save its commit started), so the baseline waits as long.
+void runImportUntilSaved(DocumentCopy& copy, const std::shared_ptr<orv::Operation>& operation)
+{
+    std::promise<void> saved;
+    std::future<void> done = saved.get_future();
+    operation->setCompletionBlock([&saved] { saved.set_value(); });
+    runOnQueue(copy, operation);
+    done.wait();
+}
+
 void setPerTransaction(benchmark::State& state, int count)
 {
     state.counters["per_txn"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -293,7 +308,7 @@ void AssistantQIF_baseline(benchmark::State& state, int count)
         import->setCreateUnusedTags(true);
         setImportSwitches(*import);
         import->setUseImportedBankCategories(orvUseImportedBankCategories(assistantBenchEnvironment().userDefaults()));
-        runOnQueue(*copy, import);
+        runImportUntilSaved(*copy, import);
         requireSuccess(import->operationError().isNull() && import->operationResult().isValid(), "import", import->operationError());
         state.PauseTiming();
         copy.reset();
@@ -356,7 +371,7 @@ void AssistantCSV_baseline(benchmark::State& state, int count)
             std::make_shared<ORVCAccountingTabularDataTransactionImportOperation>(QList<ORVCAccountingImportAccountSpecRef>{spec}, nullptr);
         setImportSwitches(*import);
         import->setUseImportedBankCategories(true);
-        runOnQueue(*copy, import);
+        runImportUntilSaved(*copy, import);
         requireSuccess(import->operationError().isNull(), "import", import->operationError());
         state.PauseTiming();
         copy.reset();
