@@ -301,6 +301,28 @@ TEST_F(SiteSelectionAssistant, TheSearchFiltersOrdersAndStoresTheChosenSite)
     EXPECT_EQ(QSet<QString>(beta.begin(), beta.end()), (QSet<QString>{QStringLiteral("s3"), QStringLiteral("s5")}));
 }
 
+// Back from the ways to connect finds the search as it was left; going forward again into it starts
+// afresh.
+TEST_F(SiteSelectionAssistant, BackKeepsTheSearchAndForwardStartsAfresh)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountProviderSelectionStep* provider = toProvider(QStringLiteral("first"), QStringLiteral("s3"));
+    ASSERT_TRUE(provider);
+    controller->attemptBack(nullptr);
+    ORVAccountSiteSelectionStep* search = waitFor<ORVAccountSiteSelectionStep>();
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->searchField()->text().toStdString(), "first");
+    EXPECT_EQ(shownIds(*search).value(search->selectedRow()).toStdString(), "s3");
+    EXPECT_EQ(data().selectedSiteId().toStdString(), "s3");
+    controller->attemptBack(nullptr);
+    ASSERT_TRUE(waitFor<ORVAccountTypeStep>());
+    search = toSiteSearch();
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(search->searchField()->text().isEmpty());
+    EXPECT_EQ(shownIds(*search).size(), 8);
+    EXPECT_EQ(search->selectedRow(), 0);
+}
+
 TEST_F(SiteSelectionAssistant, UpDownAndReturnWorkInTheSearchField)
 {
     ASSERT_NO_FATAL_FAILURE(start());
