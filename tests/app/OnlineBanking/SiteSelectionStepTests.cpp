@@ -22,6 +22,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "BankServices/Catalogue/ORVCBankServicesCatalogue.h"
+#include "BankServices/Catalogue/ORVCBankServicesObjectContext.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
@@ -609,6 +610,56 @@ TEST_F(SiteSelectionAssistant, TheManualParameterAndTheDebugStepsKeysAreTheirOwn
     EXPECT_TRUE(session->data().contains(ORVDebugSpecSelectionStep::debugSelectedAccountSpecsKey));
     EXPECT_FALSE(session->data().contains(ORVAccountSpecSelectionStep::importAccountSpecsKey));
     EXPECT_TRUE(specs->accountSpecs().isEmpty());
+}
+
+// The whole way by the keyboard: Down and Return on the question, typing and Return in the search,
+// Return on the ways to connect.
+TEST_F(SiteSelectionAssistant, TheWayToTheAccountWorksByTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountTypeStep* type = waitFor<ORVAccountTypeStep>();
+    ASSERT_TRUE(type);
+    QCoreApplication::processEvents();
+    QWidget* focused = controller->window()->focusWidget();
+    ASSERT_EQ(focused, type->typeView()->choice(0));
+    QTest::keyClick(focused, Qt::Key_Down);
+    EXPECT_EQ(type->accountType(), 1);
+    QTest::keyClick(controller->window()->focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(type->accountType(), 0);
+    QTest::keyClick(controller->window()->focusWidget(), Qt::Key_Return);
+    ORVAccountSiteSelectionStep* search = waitFor<ORVAccountSiteSelectionStep>();
+    ASSERT_TRUE(search);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(controller->window()->focusWidget(), search->searchField());
+    QTest::keyClicks(search->searchField(), QStringLiteral("bank of"));
+    ASSERT_EQ(shownIds(*search).value(0).toStdString(), "s4");
+    QTest::keyClick(search->searchField(), Qt::Key_Return);
+    ORVAccountProviderSelectionStep* provider = waitFor<ORVAccountProviderSelectionStep>();
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(provider->choiceCount(), 2);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(controller->window()->focusWidget(), provider->choiceView()->directAccessChoice().button);
+    QTest::keyClick(controller->window()->focusWidget(), Qt::Key_Down);
+    EXPECT_TRUE(provider->manualSelected());
+    QTest::keyClick(controller->window()->focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor<ORVAccountManualInfoStep>());
+    EXPECT_EQ(data().accountConfiguration()->organizationName().toStdString(), "Western Group");
+}
+
+// Without a catalogue the search says so, and the institution can still be entered by hand.
+TEST_F(SiteSelectionAssistant, WithoutACatalogueTheSearchSaysSo)
+{
+    ORVOnlineBankingModule::setCatalogueContextMaker([] { return std::shared_ptr<ORVCBankServicesObjectContext>(); });
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountSiteSelectionStep* search = toSiteSearch();
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(search->arrangedSites().isEmpty());
+    EXPECT_TRUE(search->selectionView()->emptyLabel()->isVisible());
+    EXPECT_TRUE(search->selectionView()->emptyLabel()->text().startsWith(QStringLiteral("The list of institutions is not available")));
+    EXPECT_TRUE(button(QStringLiteral("My Bank Isn't Listed"))->isDefault());
+    render(QStringLiteral("site-search-no-catalogue"));
+    ASSERT_TRUE(click(QStringLiteral("My Bank Isn't Listed")));
+    EXPECT_TRUE(waitFor<ORVAccountCreateSiteStep>());
 }
 
 TEST(SiteSelectionNames, ProvidersAndCapitalizedNames)
