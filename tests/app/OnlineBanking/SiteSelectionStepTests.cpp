@@ -478,7 +478,7 @@ TEST_F(SiteSelectionAssistant, OneWayToConnectIsAMessage)
     const Case cases[] = {
         {"an OFX outlet while OFX is off", "agricole", "s6", false, true, "Manual/Web Download",
          "Tallora cannot automatically download transactions from Cr\u00e9dit Agricole, N.A.",
-         ORVAccountProviderSelectionStep::ManualProvider, "WEBDOWNLOAD", ""},
+         ORVAccountProviderSelectionStep::ManualProvider, "WEBDOWNLOAD", "provider-one-choice-manual"},
         {"an OFX outlet with manual suppressed", "agricole", "s6", true, false, "Connect using OFX",
          "Tallora can connect to Cr\u00e9dit Agricole, N.A. using OFX.", ORVAccountProviderSelectionStep::OFXProvider, "OFX",
          "provider-ofx-message"},
