@@ -9,6 +9,11 @@ namespace ORVOnlineBankingActions {
 // account-collect-address.screens) ----
 inline const QString skipAccountLink = QStringLiteral("skipAccountLink:");
 inline const QString doneWithAddress = QStringLiteral("doneWithAddress:");
+// Finding the bank: the account-type question, the site search, the way to connect.
+inline const QString performChooseAccountType = QStringLiteral("performChooseAccountType:");
+inline const QString createNewSite = QStringLiteral("createNewSite:");
+inline const QString advance = QStringLiteral("advance:");
+inline const QString openDABetaSupportPage = QStringLiteral("openDABetaSupportPage:");
 
 // ---- The account-setup assistant's shared step actions (account-setup-assistant.states) ----
 inline const QString createAccountInfoFromBankServiceSelectedSite = QStringLiteral("createAccountInfoFromBankServiceSelectedSite:");

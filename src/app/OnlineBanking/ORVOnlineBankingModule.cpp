@@ -2,10 +2,17 @@
 
 #include "OnlineBanking/Controllers/ORVAccountSetupActions.h"
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
+#include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
+#include "OnlineBanking/Public/ORVDebugSpecSelectionStep.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
+#include "BankServices/Catalogue/ORVCBankServicesObjectContext.h"
+#include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 #include <mutex>
 
@@ -15,6 +22,18 @@ ORVApplicationEnvironment& onlineBankingEnvironment()
 {
     static ORVApplicationEnvironment environment;
     return environment;
+}
+
+ORVOnlineBankingModule::CatalogueContextMaker& onlineBankingCatalogueContextMaker()
+{
+    static ORVOnlineBankingModule::CatalogueContextMaker maker;
+    return maker;
+}
+
+ORVOnlineBankingModule::OutsideAddressOpener& onlineBankingOutsideAddressOpener()
+{
+    static ORVOnlineBankingModule::OutsideAddressOpener opener;
+    return opener;
 }
 
 template <typename Step>
@@ -41,6 +60,34 @@ const ORVApplicationEnvironment& ORVOnlineBankingModule::environment()
     return onlineBankingEnvironment();
 }
 
+std::shared_ptr<ORVCBankServicesObjectContext> ORVOnlineBankingModule::makeCatalogueContext()
+{
+    if (const CatalogueContextMaker& maker = onlineBankingCatalogueContextMaker())
+        return maker();
+    const auto controller = ORVSBankServicesController::sharedBankServicesController();
+    return controller ? controller->makeNewBankServicesContextWithConcurrencyType(orv::ConcurrencyType::MainQueue) : nullptr;
+}
+
+void ORVOnlineBankingModule::setCatalogueContextMaker(CatalogueContextMaker maker)
+{
+    onlineBankingCatalogueContextMaker() = std::move(maker);
+}
+
+bool ORVOnlineBankingModule::openOutsideAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        return false;
+    if (const OutsideAddressOpener& opener = onlineBankingOutsideAddressOpener())
+        return opener(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void ORVOnlineBankingModule::setOutsideAddressOpener(OutsideAddressOpener opener)
+{
+    onlineBankingOutsideAddressOpener() = std::move(opener);
+}
+
 void ORVOnlineBankingModule::registerStepClasses()
 {
     // The screens' texts and placeholders are layout elements.
@@ -51,4 +98,11 @@ void ORVOnlineBankingModule::registerStepClasses()
     onlineBankingRegisterStep<ORVAccountManualBalanceStep>();
     onlineBankingRegisterStep<ORVAccountLinkToAssetOptionsStep>();
     onlineBankingRegisterStep<ORVAccountCollectAddressStep>();
+    onlineBankingRegisterStep<ORVAccountTypeStep>();
+    onlineBankingRegisterStep<ORVAccountSiteSelectionStep>();
+    onlineBankingRegisterStep<ORVAccountProviderSelectionStep>();
+    onlineBankingRegisterStep<ORVAccountCreateSiteStep>();
+    // The debug assistant's steps, on keys of their own.
+    onlineBankingRegisterStep<ORVDebugSiteSelectionStep>();
+    onlineBankingRegisterStep<ORVDebugSpecSelectionStep>();
 }

@@ -6,7 +6,12 @@
 // import-account selection step with its row items (Public/ORVImportAccountSelectionStep.h), on
 // which the file import builds. Other modules include this header and the headers of
 // OnlineBanking/Public/ only.
+#include <functional>
+#include <memory>
+
 class ORVApplicationEnvironment;
+class ORVCBankServicesObjectContext;
+class QUrl;
 
 class ORVOnlineBankingModule {
 public:
@@ -17,4 +22,18 @@ public:
     static void registerStepClasses();
     // The environment the module registered with; a default one before.
     static const ORVApplicationEnvironment& environment();
+
+    // A new main-queue context on the institution catalogue, from the process's bank services
+    // controller unless a maker was set (tests set one over their own catalogue; an empty maker
+    // goes back to the controller). None without a catalogue.
+    using CatalogueContextMaker = std::function<std::shared_ptr<ORVCBankServicesObjectContext>()>;
+    static std::shared_ptr<ORVCBankServicesObjectContext> makeCatalogueContext();
+    static void setCatalogueContextMaker(CatalogueContextMaker maker);
+
+    // Hands an outside web page to the desktop's browser: http and https addresses with a host
+    // only, anything else is refused (false). Tests set an opener of their own (empty: the
+    // desktop's again).
+    using OutsideAddressOpener = std::function<bool(const QUrl& url)>;
+    static bool openOutsideAddress(const QUrl& url);
+    static void setOutsideAddressOpener(OutsideAddressOpener opener);
 };

@@ -3,6 +3,7 @@
 // currency screen, the balance screen and the creation; a refused commit; the link-to-asset
 // question; the property address screen; and the session's data as its steps read it.
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
+#include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Presenters/ORVManualAccountCreation.h"
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
@@ -122,6 +123,18 @@ protected:
         show();
     }
 
+    // From the account-type question to the manual information by the institution that is not
+    // listed, with no address typed.
+    void reachManualInformation()
+    {
+        ASSERT_TRUE(waitFor<ORVAccountTypeStep>());
+        ASSERT_TRUE(click(QStringLiteral("Continue")));
+        ASSERT_TRUE(waitFor<ORVAccountSiteSelectionStep>());
+        ASSERT_TRUE(click(QStringLiteral("My Bank Isn't Listed")));
+        ASSERT_TRUE(waitFor<ORVAccountCreateSiteStep>());
+        ASSERT_TRUE(click(QStringLiteral("Continue")));
+    }
+
     void startAddress(const QString& accountID, bool moreComing)
     {
         ORVAssistantSessionFactory factory(environment);
@@ -223,6 +236,7 @@ protected:
 TEST_F(AccountSetupAssistant, AnAccountDescribedByHandIsCreatedWithItsBalanceAndEndsTheAssistant)
 {
     ASSERT_NO_FATAL_FAILURE(startSetup());
+    ASSERT_NO_FATAL_FAILURE(reachManualInformation());
     ORVAccountManualInfoStep* info = waitFor<ORVAccountManualInfoStep>();
     ASSERT_TRUE(info);
     // Every kind of account set up by hand, in class order, no categories and no equity.
@@ -289,6 +303,7 @@ TEST_F(AccountSetupAssistant, AnAccountDescribedByHandIsCreatedWithItsBalanceAnd
 TEST_F(AccountSetupAssistant, TheKindsOfferedAreThoseTheCallerAllows)
 {
     ASSERT_NO_FATAL_FAILURE(startSetup({5003, 4001}));
+    ASSERT_NO_FATAL_FAILURE(reachManualInformation());
     ORVAccountManualInfoStep* info = waitFor<ORVAccountManualInfoStep>();
     ASSERT_TRUE(info);
     EXPECT_EQ(accountSetupItems(info->accountClassesPopup()),
@@ -321,6 +336,7 @@ TEST_F(AccountSetupAssistant, TheKindsOfferedAreThoseTheCallerAllows)
 TEST_F(AccountSetupAssistant, ARefusedCommitShowsTheErrorGoesBackAndLeavesNothing)
 {
     ASSERT_NO_FATAL_FAILURE(startSetup());
+    ASSERT_NO_FATAL_FAILURE(reachManualInformation());
     ORVAccountManualInfoStep* info = waitFor<ORVAccountManualInfoStep>();
     ASSERT_TRUE(info);
     info->nameField()->selectAll();
@@ -539,6 +555,7 @@ TEST_F(AccountSetupAssistant, AnAccountThatIsNoPropertyStoresNoAddressAndTheScre
 TEST_F(AccountSetupAssistant, APushedSessionSeesTheParentsConfigurationAsItWasPushed)
 {
     ASSERT_NO_FATAL_FAILURE(startSetup());
+    ASSERT_NO_FATAL_FAILURE(reachManualInformation());
     ORVAccountManualInfoStep* info = waitFor<ORVAccountManualInfoStep>();
     ASSERT_TRUE(info);
     ORVAccountSetupSessionData parent(*session);

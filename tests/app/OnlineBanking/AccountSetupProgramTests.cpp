@@ -1,16 +1,24 @@
 // The built program on a package made here (a checking account and a house), headless with the
 // review switch: Add Account... sent as its toolbar item sends it pictures the assistant's first
-// screen on the window; the house chosen and its page's address command sent pictures the address
+// screen (the account-type question) on the window, with a small catalogue in its caches; the house chosen and its page's address command sent pictures the address
 // screen. The pictures and dumps are kept for review.
 #include "AccountViews/ORVAccountViewsActions.h"
 #include "Shell/Application/ORVApplication.h"
 #include "Shell/ORVShellActions.h"
+#include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVDocument.h"
 
+#include "app/OnlineBanking/SiteSearchCatalogue.h"
 #include "app/Support/AppTestProgramRun.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Finance/Catalogue/ORVSBankServicesController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -29,6 +37,25 @@ QUrl accountSetupProgramPackage(const QString& folder)
         });
 }
 
+// The catalogue the program finds at start-up: the fixture under the folder it keeps for the
+// catalogue address it registers, in the caches folder of the organisation and application.
+void accountSetupProgramCatalogue(const QString& cachesHome)
+{
+    QTemporaryDir settings;
+    orv::NotificationCenter center;
+    orv::UserDefaults defaults(settings.filePath(QStringLiteral("settings.defaults")), &center);
+    orvRegisterApplicationDefaults(defaults, false, settings.path());
+    const QUrl catalogURL(defaults.stringForKey(ORVSBankServicesCatalogURLEndpointDefault));
+    ASSERT_TRUE(catalogURL.isValid() && !catalogURL.isEmpty());
+    const QString folder =
+        QDir(cachesHome)
+            .filePath(QStringLiteral("Tallora/Tallora") + u'/' + ORVSBankServicesController::catalogDirectoryNameForURL(catalogURL));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString failure;
+    ASSERT_TRUE(orvtest::siteSearchCatalogue().write(QDir(folder).filePath(QStringLiteral("catalog.sqlite")), &failure))
+        << failure.toStdString();
+}
+
 apptest::ProgramSnapshot accountSetupProgramRun(const QString& folder, const QString& name, const QString& package, const QString& command,
                                                 const QString& selectRow = {})
 {
@@ -38,16 +65,26 @@ apptest::ProgramSnapshot accountSetupProgramRun(const QString& folder, const QSt
     return run;
 }
 
-TEST(AccountSetupProgramTests, AddAccountShowsTheManualInformationScreen)
+TEST(AccountSetupProgramTests, AddAccountShowsTheAccountTypeQuestion)
 {
     QTemporaryDir folder;
     const QUrl package = accountSetupProgramPackage(folder.path());
     ASSERT_FALSE(package.isEmpty());
+    // The program's catalogue folder is the run's own, with a small catalogue in it.
+    const QByteArray previousCaches = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("caches")).toUtf8());
+    ASSERT_NO_FATAL_FAILURE(accountSetupProgramCatalogue(folder.filePath(QStringLiteral("caches"))));
     const apptest::ProgramSnapshot run = accountSetupProgramRun(folder.path(), QStringLiteral("tallora-add-account"), package.toLocalFile(),
                                                                 ORVShellActions::createNewAccount);
+    if (previousCaches.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", previousCaches);
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-    EXPECT_FALSE(run.standardError.contains(QStringLiteral("nobody took"))) << run.standardError.toStdString();
-    for (const char* line : {"Add an Account", "Account type:", "Account name:", "Currency:", "Checking", "Continue"})
+    for (const char* unknown : {"nobody took", "Class not found", "has no action"})
+        EXPECT_FALSE(run.standardError.contains(QString::fromUtf8(unknown))) << run.standardError.toStdString();
+    for (const char* line : {"Add an Account", "An account at a bank or other financial institution", "A house or other property",
+                             "Another asset", "Continue"})
         EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
     EXPECT_FALSE(run.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/OnlineBanking"), QStringLiteral("program-add-account")));

@@ -5,6 +5,7 @@
 // The application's factory is the shared one only when it is the first made in the process, as
 // the program makes it at start-up; the window is therefore driven in a fresh test process.
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
+#include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/ORVShellActions.h"
@@ -104,6 +105,15 @@ struct AccountSetupWindowRun {
     bool runAssistant(const QString& name, bool cancel)
     {
         if (!AppHarness::send(document, ORVShellActions::createNewAccount) || !shown)
+            return false;
+        // Linked to an institution that is not listed, without its address.
+        if (!apptest::processEventsUntil([this] { return current<ORVAccountTypeStep>() != nullptr; }) || !click(QStringLiteral("Continue")))
+            return false;
+        if (!apptest::processEventsUntil([this] { return current<ORVAccountSiteSelectionStep>() != nullptr; })
+            || !click(QStringLiteral("My Bank Isn't Listed")))
+            return false;
+        if (!apptest::processEventsUntil([this] { return current<ORVAccountCreateSiteStep>() != nullptr; })
+            || !click(QStringLiteral("Continue")))
             return false;
         if (!apptest::processEventsUntil([this] { return current<ORVAccountManualInfoStep>() != nullptr; }))
             return false;

@@ -10,7 +10,6 @@
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
-#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -41,26 +40,24 @@ void accountSetupStepMarkField(QLineEdit* field, bool bad)
 
 } // namespace
 
-template <typename View>
-void ORVAccountSetupFormHolder<View>::place(ORVCLayoutPrimitive* primitive, const QString& identifier)
-{
-    auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
-    if (!placeholder || placeholder->identifier() != identifier)
-        return;
-    placeholder->setView(view());
-    m_placed = true;
-}
-
-template <typename View>
-void ORVAccountSetupFormHolder<View>::forget(ORVCLayoutPrimitive* primitive, const QString& identifier)
-{
-    if (primitive && primitive->identifier() == identifier)
-        m_view = nullptr;
-}
-
 // ---- Manual information ----
 
-ORVAccountManualInfoStep::ORVAccountManualInfoStep(const QVariantMap& params) : ORVMAssistantStep(params) {}
+ORVAccountManualInfoStep::ORVAccountManualInfoStep(const QVariantMap& params)
+    : ORVMAssistantStep(params), m_assetClassesOnly(params.value(QStringLiteral("accountClasses")).toString() == u"asset")
+{
+}
+
+QSet<quint64> ORVAccountManualInfoStep::offeredAccountClasses(const QSet<quint64>& allowed) const
+{
+    if (!m_assetClassesOnly)
+        return allowed;
+    const QSet<quint64> assets = ORVAccountSetupForms::assetAccountClasses();
+    if (allowed.isEmpty())
+        return assets;
+    // A caller that allows no asset class keeps its own: the screen would offer nothing otherwise.
+    const QSet<quint64> both = QSet<quint64>(allowed).intersect(assets);
+    return both.isEmpty() ? allowed : both;
+}
 
 ORVAccountManualInfoStep::~ORVAccountManualInfoStep() = default;
 
@@ -100,7 +97,8 @@ void ORVAccountManualInfoStep::didLoadScreen()
     const auto configuration = data.accountConfiguration();
     QComboBox* classes = accountClassesPopup();
     classes->clear();
-    for (const ORVAccountSetupChoice& choice : ORVAccountSetupForms::accountClassChoices(data.allowedAccountClasses()))
+    for (const ORVAccountSetupChoice& choice :
+         ORVAccountSetupForms::accountClassChoices(offeredAccountClasses(data.allowedAccountClasses())))
         classes->addItem(choice.title, choice.code.toULongLong());
     // A kind the caller does not allow gives way to the first one offered.
     int chosen = classes->findData(configuration->accountClass());

@@ -3,7 +3,8 @@
 // resource, each filling its screen's placeholder with a small form (Views/):
 // - ORVAccountManualInfoStep ("account-manual-info"): the kind, name and currency of an account set
 //   up by hand, bound to the session's account configuration; the kinds offered are those the
-//   session allows ("allowedAccountClasses"; none: every kind).
+//   session allows ("allowedAccountClasses"; none: every kind), only the asset kinds among them
+//   with the parameter "accountClasses" = "asset".
 // - ORVAccountManualBalanceStep ("account-manual-balance"): its opening balance, in the currency's
 //   format, and the date of that balance (short style, may stay empty).
 // - ORVAccountLinkToAssetOptionsStep ("link-to-asset-texts"): whether the account being linked (a
@@ -13,6 +14,7 @@
 #include "OnlineBanking/Presenters/ORVAccountSetupForms.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 
 #include <QPointer>
 
@@ -44,8 +46,19 @@ public:
         return m_view;
     }
     bool hasView() const { return bool(m_view); }
-    void place(ORVCLayoutPrimitive* primitive, const QString& identifier);
-    void forget(ORVCLayoutPrimitive* primitive, const QString& identifier);
+    void place(ORVCLayoutPrimitive* primitive, const QString& identifier)
+    {
+        auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
+        if (!placeholder || placeholder->identifier() != identifier)
+            return;
+        placeholder->setView(view());
+        m_placed = true;
+    }
+    void forget(ORVCLayoutPrimitive* primitive, const QString& identifier)
+    {
+        if (primitive && primitive->identifier() == identifier)
+            m_view = nullptr;
+    }
 
 private:
     QPointer<View> m_view;
@@ -71,11 +84,15 @@ public:
     QLineEdit* nameField();
     QComboBox* currencyPopup();
 
+    // The kinds offered of those the session allows (empty: every kind).
+    QSet<quint64> offeredAccountClasses(const QSet<quint64>& allowed) const;
+
 private:
     void bind(const std::shared_ptr<ORVAccountConfiguration>& configuration);
 
     ORVAccountSetupFormHolder<ORVAccountManualInfoView> m_form;
     bool m_typing = false;
+    const bool m_assetClassesOnly;
 };
 
 class ORVAccountManualBalanceStep : public ORVMAssistantStep {

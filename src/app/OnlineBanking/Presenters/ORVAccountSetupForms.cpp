@@ -43,6 +43,14 @@ QList<ORVAccountSetupChoice> ORVAccountSetupForms::accountClassChoices(const QSe
     return choices;
 }
 
+QSet<quint64> ORVAccountSetupForms::assetAccountClasses()
+{
+    QSet<quint64> classes;
+    for (const ORVCAccountClass accountClass : ORVCAccountingAccountBaseClassTables::accountClassesForSubType(ORVCAccountSubTypeOtherAsset))
+        classes.insert(quint64(accountClass));
+    return classes;
+}
+
 QList<ORVAccountSetupChoice> ORVAccountSetupForms::currencyChoices(const ORVAccountConfiguration& configuration)
 {
     QList<ORVAccountSetupChoice> choices;

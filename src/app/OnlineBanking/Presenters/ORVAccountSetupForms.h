@@ -42,6 +42,9 @@ namespace ORVAccountSetupForms {
 // banking, investment, liability, loan and revolving-debt classes (no categories, no equity);
 // only those of `allowed` unless it is empty.
 QList<ORVAccountSetupChoice> accountClassChoices(const QSet<quint64>& allowed = {});
+// The asset classes among them (a house, a car, another asset), which the account-type question's
+// asset way offers.
+QSet<quint64> assetAccountClasses();
 
 // The currencies the configuration offers, "<code> – <name>", and the one it is kept in.
 QList<ORVAccountSetupChoice> currencyChoices(const ORVAccountConfiguration& configuration);

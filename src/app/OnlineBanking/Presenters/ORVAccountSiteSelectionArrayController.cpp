@@ -76,40 +76,45 @@ void ORVAccountSiteSelectionArrayController::setSeachForBeta(bool search)
     rearrange();
 }
 
-bool ORVAccountSiteSelectionArrayController::matches(const ORVCBankServicesSiteRecord& site) const
+ORVAccountSiteSelectionArrayController::Query ORVAccountSiteSelectionArrayController::query() const
 {
     static const QRegularExpression whitespace(QStringLiteral("\\s+"));
-    const QString upper = ORVCBankServicesCanonicalText(m_text);
-    QStringList words;
-    bool ofx = false;
-    bool beta = false;
+    Query made;
+    made.upper = ORVCBankServicesCanonicalText(m_text);
     for (const QString& word : m_text.split(whitespace, Qt::SkipEmptyParts)) {
         const QString canonical = ORVCBankServicesCanonicalText(word);
         if (m_searchForOFX && canonical == u"OFX")
-            ofx = true;
+            made.ofx = true;
         else if (m_searchForBeta && canonical == u"BETA")
-            beta = true;
+            made.beta = true;
         else if (!canonical.isEmpty())
-            words.append(canonical);
+            made.words.append(canonical);
     }
-    if (!words.isEmpty()) {
+    return made;
+}
+
+bool ORVAccountSiteSelectionArrayController::matches(const ORVCBankServicesSiteRecord& site, const Query& query)
+{
+    if (!query.words.isEmpty()) {
         const bool allInName =
-            std::all_of(words.begin(), words.end(), [&](const QString& word) { return site.canonicalName.contains(word); });
-        if (!allInName && !site.canonicalURL.contains(upper))
+            std::all_of(query.words.begin(), query.words.end(), [&](const QString& word) { return site.canonicalName.contains(word); });
+        if (!allInName && !site.canonicalURL.contains(query.upper))
             return false;
     }
-    if (ofx && !site.hasOutletOfProvider(ORVCBankServicesOFXProvider) && !site.hasBetaOutletOfProvider(ORVCBankServicesOFXProvider))
+    if (query.ofx && !site.hasOutletOfProvider(ORVCBankServicesOFXProvider) && !site.hasBetaOutletOfProvider(ORVCBankServicesOFXProvider))
         return false;
-    if (beta && site.betaOutlets.isEmpty())
+    if (query.beta && site.betaOutlets.isEmpty())
         return false;
     return true;
 }
 
 void ORVAccountSiteSelectionArrayController::rearrange()
 {
+    // The text is folded once, not once per site.
+    const Query current = query();
     QList<ORVCBankServicesSiteRecord> filtered;
     for (const ORVCBankServicesSiteRecord& site : m_content) {
-        if (matches(site))
+        if (matches(site, current))
             filtered.append(site);
     }
     m_arranged = orderedSites(std::move(filtered), m_searchString, m_content);
@@ -170,4 +175,32 @@ QString siteSelectionURL(const ORVCBankServicesSiteRecord& site)
             text.remove(0, scheme.size());
     }
     return text;
+}
+
+QList<ORVCBankServicesSiteRecord> ORVAccountSiteSelectionArrayController::sitesToShow(const ORVCBankServicesObjectContext& catalogue,
+                                                                                      const QString& organizationId, bool hideBetaOnlySites)
+{
+    if (!organizationId.isEmpty()) {
+        const auto organization = catalogue.organizationForId(organizationId);
+        return organization ? organization->sortedSites : QList<ORVCBankServicesSiteRecord>();
+    }
+    QList<ORVCBankServicesSiteRecord> sites = catalogue.sortedSites();
+    if (hideBetaOnlySites)
+        sites.removeIf([](const ORVCBankServicesSiteRecord& site) { return site.outlets.isEmpty() && !site.betaOutlets.isEmpty(); });
+    return sites;
+}
+
+ORVAccountSiteOffer ORVAccountSiteOfferForSite(const std::optional<ORVCBankServicesSiteRecord>& site, bool showOFXSites, bool showBetaSites)
+{
+    ORVAccountSiteOffer offer;
+    if (!site)
+        return offer;
+    offer.known = true;
+    offer.siteName = site->name;
+    const auto offers = [&](const QString& provider) {
+        return site->hasOutletOfProvider(provider) || (showBetaSites && site->hasBetaOutletOfProvider(provider));
+    };
+    offer.directAccess = offers(ORVCBankServicesDirectAccessProvider);
+    offer.ofx = showOFXSites && offers(ORVCBankServicesOFXProvider);
+    return offer;
 }

@@ -16,6 +16,8 @@
 // With an empty text only organization, relevance and name count. Relevance thus orders only the
 // sites of one organization, which stay together.
 
+#include "OnlineBanking/Presenters/ORVAccountSiteSearch.h"
+
 #include "BankServices/Catalogue/ORVCBankServicesObjectContext.h"
 
 #include <QList>
@@ -44,8 +46,22 @@ public:
     static QList<ORVCBankServicesSiteRecord> orderedSites(QList<ORVCBankServicesSiteRecord> sites, const QString& searchText,
                                                           const QList<ORVCBankServicesSiteRecord>& catalogue);
 
+    // The sites the search may show (its content): the organization's sites by canonical name
+    // when an organization is given, else all the catalogue's sites by canonical name then
+    // relevance; with `hideBetaOnlySites` those with beta outlets and no regular one are left out.
+    static QList<ORVCBankServicesSiteRecord> sitesToShow(const ORVCBankServicesObjectContext& catalogue, const QString& organizationId,
+                                                         bool hideBetaOnlySites);
+
 private:
-    bool matches(const ORVCBankServicesSiteRecord& site) const;
+    // The search text as the filter reads it.
+    struct Query {
+        QString upper;
+        QStringList words;
+        bool ofx = false;
+        bool beta = false;
+    };
+    Query query() const;
+    static bool matches(const ORVCBankServicesSiteRecord& site, const Query& query);
     void rearrange();
 
     QList<ORVCBankServicesSiteRecord> m_content;
@@ -60,3 +76,7 @@ private:
 // "https://" and then without a leading "http://" (either in any case).
 QString siteSelectionName(const ORVCBankServicesSiteRecord& site);
 QString siteSelectionURL(const ORVCBankServicesSiteRecord& site);
+
+// The ways the site can be connected (see ORVAccountSiteOfferForId); none for no site.
+ORVAccountSiteOffer ORVAccountSiteOfferForSite(const std::optional<ORVCBankServicesSiteRecord>& site, bool showOFXSites,
+                                               bool showBetaSites);

@@ -1,5 +1,7 @@
 #include "OnlineBanking/Presenters/ORVManualAccountCreation.h"
 
+#include "OnlineBanking/ORVOnlineBankingModule.h"
+
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVSecurityFixup.h"
@@ -21,7 +23,6 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "BankServices/Catalogue/ORVCBankServicesObjectContext.h"
-#include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "platform/DecimalBehavior.h"
@@ -282,22 +283,12 @@ std::optional<ORVAccountSetupSite> ORVManualAccountCreation::catalogueSiteForId(
 {
     if (siteId.isEmpty())
         return std::nullopt;
-    const auto controller = ORVSBankServicesController::sharedBankServicesController();
-    const auto catalogue =
-        controller ? controller->makeNewBankServicesContextWithConcurrencyType(orv::ConcurrencyType::MainQueue) : nullptr;
-    if (!catalogue)
+    const auto catalogue = ORVOnlineBankingModule::makeCatalogueContext();
+    const auto site = catalogue ? catalogue->siteForId(siteId) : std::nullopt;
+    if (!site)
         return std::nullopt;
-    orv::Error error;
-    const auto sites = catalogue->sites(&error);
-    if (!sites) {
-        ORVFLog("Could not read the institution catalogue: %1", error.debugDescription());
-        return std::nullopt;
-    }
-    for (const ORVCBankServicesSiteRecord& site : *sites) {
-        if (site.identifier == siteId)
-            return ORVAccountSetupSite{site.organizationName, site.homeURL};
-    }
-    return std::nullopt;
+    // A site of no organization is named by itself.
+    return ORVAccountSetupSite{site->organizationName.isEmpty() ? site->name : site->organizationName, site->homeURL};
 }
 
 QString ORVManualAccountCreation::transitionForSite(const std::optional<ORVAccountSetupSite>& site, ORVAccountConfiguration& configuration)

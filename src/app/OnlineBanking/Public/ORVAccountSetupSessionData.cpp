@@ -5,6 +5,16 @@
 #include <QUrl>
 #include <QVariantList>
 
+bool ORVAccountSetupSessionData::betaSitesAllowedByDefault(const orv::UserDefaults& defaults)
+{
+    return orvAllowBetaDirectAccessSites(defaults);
+}
+
+QUrl ORVAccountSetupSessionData::supportPageURL(const orv::UserDefaults& defaults)
+{
+    return orvBankServicesORVSupportURLEndpoint(defaults);
+}
+
 bool ORVAccountSetupSessionData::showBetaBankServiceSites(const orv::UserDefaults& defaults) const
 {
     return boolean(ORVAccountSetupSessionKey::showBetaBankServiceSites) || orvAllowBetaDirectAccessSites(defaults);

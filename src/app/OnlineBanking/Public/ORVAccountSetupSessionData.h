@@ -49,8 +49,23 @@ inline const QString debugSelectedSiteID = QStringLiteral("debugSelectedSiteID")
 inline const QString& securityFixups = ORVAssistantSessionDataKeys::costBasisSecurityFixups;
 } // namespace ORVAccountSetupSessionKey
 
+// The provider stored in "selectedProviderType" for each way to connect: the catalogue's provider
+// names, spelled again here because the steps may not reach the catalogue (a test holds them
+// equal).
+namespace ORVAccountSetupProvider {
+inline const QString directAccess = QStringLiteral("DIRECTACCESS");
+inline const QString ofx = QStringLiteral("OFX");
+inline const QString webDownload = QStringLiteral("WEBDOWNLOAD");
+} // namespace ORVAccountSetupProvider
+
 class ORVAccountSetupSessionData {
 public:
+    // The user defaults behind the steps of finding the bank: whether sites in beta are always
+    // shown ("ORVAllowBetaDirectAccessSites"), and the support page ("ORVBankServicesORVSupportURLEndpoint";
+    // empty when not set).
+    static bool betaSitesAllowedByDefault(const orv::UserDefaults& defaults);
+    static QUrl supportPageURL(const orv::UserDefaults& defaults);
+
     explicit ORVAccountSetupSessionData(ORVMAssistantSession& session) : m_session(session) {}
 
     ORVMAssistantSession& session() const { return m_session; }

@@ -1,0 +1,685 @@
+#include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
+
+#include "OnlineBanking/Controllers/ORVAccountSetupTransitions.h"
+#include "OnlineBanking/ORVOnlineBankingActions.h"
+#include "OnlineBanking/ORVOnlineBankingModule.h"
+#include "OnlineBanking/Presenters/ORVAccountSiteAddress.h"
+#include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
+#include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
+#include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
+#include "Shell/Public/ORVApplicationEnvironment.h"
+
+#include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableView>
+
+namespace {
+
+QString siteStepText(const char* text)
+{
+    return QCoreApplication::translate("Localizable", text);
+}
+
+void siteStepAdvance(ORVMAssistantStep& step, const QString& transition)
+{
+    if (const auto session = step.session(); session && session->process())
+        session->process()->advanceWithTransition(transition);
+}
+
+// The window gives its screen the focus once the screen is shown; the step's own field takes it
+// after that.
+void siteStepFocusLater(QWidget* widget)
+{
+    QMetaObject::invokeMethod(
+        widget, [widget] { widget->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+}
+
+const ORVApplicationEnvironment& siteStepEnvironment()
+{
+    return ORVOnlineBankingModule::environment();
+}
+
+} // namespace
+
+QString orvCapitalizedWords(const QString& text)
+{
+    QString capitalized = text.trimmed();
+    bool wordStart = true;
+    for (QChar& character : capitalized) {
+        if (character.isSpace()) {
+            wordStart = true;
+            continue;
+        }
+        character = wordStart ? character.toUpper() : character.toLower();
+        wordStart = false;
+    }
+    return capitalized;
+}
+
+// ---- The account-type question ----
+
+ORVAccountTypeStep::ORVAccountTypeStep(const QVariantMap& params) : ORVMAssistantStep(params)
+{
+    addAction(ORVOnlineBankingActions::performChooseAccountType, [this](QObject*) { performChooseAccountType(); });
+}
+
+ORVAccountTypeStep::~ORVAccountTypeStep() = default;
+
+void ORVAccountTypeStep::setAccountType(qint64 accountType)
+{
+    m_accountType = accountType;
+    if (m_form.hasView())
+        if (QRadioButton* button = typeView()->choice(int(accountType)); button && !button->isChecked())
+            button->setChecked(true);
+}
+
+void ORVAccountTypeStep::performChooseAccountType()
+{
+    if (m_accountType == 0)
+        siteStepAdvance(*this, ORVAccountSetupTransitions::linkedAccount);
+    else if (m_accountType == 1 || m_accountType == 2)
+        siteStepAdvance(*this, ORVAccountSetupTransitions::assetAccount);
+}
+
+void ORVAccountTypeStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
+{
+    m_form.place(primitive, placeholderIdentifier);
+}
+
+void ORVAccountTypeStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
+{
+    m_form.forget(primitive, placeholderIdentifier);
+}
+
+void ORVAccountTypeStep::didLoadScreen()
+{
+    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    ORVMAssistantStep::didLoadScreen();
+    ORVAccountTypeView* view = typeView();
+    if (QRadioButton* button = view->choice(int(m_accountType)))
+        button->setChecked(true);
+    connect(view->choices(), &QButtonGroup::idToggled, view, [this](int id, bool checked) {
+        if (checked)
+            m_accountType = id;
+    });
+    if (QRadioButton* button = view->choice(int(m_accountType)))
+        siteStepFocusLater(button);
+}
+
+void ORVAccountTypeStep::backIntoStepWithData(const QVariant& data)
+{
+    // The institution is chosen afresh after this question.
+    if (const auto session = this->session()) {
+        ORVAccountSetupSessionData sessionData(*session);
+        sessionData.setSelectedOrganizationId({});
+        sessionData.setSelectedSiteId({});
+    }
+    ORVMAssistantStep::backIntoStepWithData(data);
+}
+
+// ---- The site search ----
+
+ORVAccountSiteSelectionStep::ORVAccountSiteSelectionStep(const QVariantMap& params) : ORVMAssistantStep(params)
+{
+    addAction(ORVOnlineBankingActions::createNewSite, [this](QObject*) { createNewSite(); });
+}
+
+ORVAccountSiteSelectionStep::~ORVAccountSiteSelectionStep() = default;
+
+QString ORVAccountSiteSelectionStep::selectedSiteID() const
+{
+    const auto session = this->session();
+    return session ? ORVAccountSetupSessionData(*session).selectedSiteId() : QString();
+}
+
+void ORVAccountSiteSelectionStep::setSelectedSiteID(const QString& siteId)
+{
+    if (const auto session = this->session())
+        ORVAccountSetupSessionData(*session).setSelectedSiteId(siteId);
+}
+
+QLineEdit* ORVAccountSiteSelectionStep::searchField()
+{
+    return selectionView()->searchField();
+}
+
+QTableView* ORVAccountSiteSelectionStep::sitesTableView()
+{
+    return selectionView()->sitesTable();
+}
+
+void ORVAccountSiteSelectionStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
+{
+    m_form.place(primitive, placeholderIdentifier);
+}
+
+void ORVAccountSiteSelectionStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
+{
+    m_form.forget(primitive, placeholderIdentifier);
+}
+
+void ORVAccountSiteSelectionStep::setSearchString(const QString& text)
+{
+    if (text == m_searchString && !text.isNull() == !m_searchString.isNull())
+        return;
+    m_searchString = text;
+    m_sites.setSearchString(text);
+    showSites();
+}
+
+int ORVAccountSiteSelectionStep::selectedRow() const
+{
+    if (!m_form.hasView())
+        return -1;
+    auto* self = const_cast<ORVAccountSiteSelectionStep*>(this);
+    const QModelIndexList rows = self->sitesTableView()->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.last().row();
+}
+
+void ORVAccountSiteSelectionStep::advanceIntoStepWithData(const QVariant& data)
+{
+    if (const auto session = this->session()) {
+        ORVAccountSetupSessionData sessionData(*session);
+        const ORVApplicationEnvironment& environment = siteStepEnvironment();
+        // Alt held while the search opens reveals the sites still in beta.
+        if (!ORVAccountSetupSessionData::betaSitesAllowedByDefault(environment.userDefaults()))
+            sessionData.setShowBetaBankServiceSites(environment.keyboardModifiers().testFlag(Qt::AltModifier));
+        if (!sessionData.showOFXSites())
+            sessionData.setShowOFXSites(true);
+    }
+    m_searchString.clear();
+    m_sites.setSearchString({});
+    setSelectedSiteID({});
+    ORVMAssistantStep::advanceIntoStepWithData(data);
+}
+
+void ORVAccountSiteSelectionStep::didLoadScreen()
+{
+    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    ORVMAssistantStep::didLoadScreen();
+    const auto session = this->session();
+    if (!session)
+        return;
+    ORVAccountSetupSessionData data(*session);
+    const bool hideBetaOnlySites =
+        !data.showBetaBankServiceSites(siteStepEnvironment().userDefaults()) && data.accountProviderSelectionStepSuppressManualSelection();
+    m_sites.loadSites(data.selectedOrganizationId(), hideBetaOnlySites);
+    m_sites.setSeachForOFX(data.showOFXSites());
+    m_sites.setSeachForBeta(true);
+    m_sites.setSearchString(m_searchString);
+    ORVAccountSiteSelectionView* view = selectionView();
+    view->searchField()->setText(m_searchString);
+    showSites();
+    // The site chosen before, else the first row.
+    const QString chosen = selectedSiteID();
+    const QList<ORVAccountSiteRow>& rows = arrangedSites();
+    for (int row = 0; row < rows.size() && !chosen.isEmpty(); ++row) {
+        if (rows.at(row).siteId == chosen) {
+            selectRow(row);
+            break;
+        }
+    }
+    if (selectedRow() < 0 && !rows.isEmpty())
+        selectRow(0);
+    setSessionSelectionFromTable();
+    connect(view->searchField(), &QLineEdit::textChanged, view, [this](const QString& text) {
+        setSearchString(text);
+        searchDidChange();
+    });
+    connect(view->sitesTable()->selectionModel(), &QItemSelectionModel::selectionChanged, view, [this] { tableViewSelectionDidChange(); });
+    // A double-click on a site goes on with it.
+    connect(view->sitesTable(), &QTableView::doubleClicked, view, [this] {
+        ORVMAssistantScreen* shown = hasScreen() ? screen() : nullptr;
+        if (QPushButton* next = shown ? shown->buttonForResponse(ORVAccountSetupTransitions::next) : nullptr; next && next->isEnabled())
+            next->click();
+    });
+    view->searchField()->installEventFilter(this);
+    siteStepFocusLater(view->searchField());
+    updateScreen();
+}
+
+void ORVAccountSiteSelectionStep::willUnloadScreen()
+{
+    if (m_form.hasView())
+        searchField()->removeEventFilter(this);
+    ORVMAssistantStep::willUnloadScreen();
+}
+
+void ORVAccountSiteSelectionStep::didLeaveStep()
+{
+    m_sites.clear();
+    ORVMAssistantStep::didLeaveStep();
+}
+
+void ORVAccountSiteSelectionStep::showSites()
+{
+    if (!m_form.hasView())
+        return;
+    ORVAccountSiteSelectionView* view = selectionView();
+    const QList<ORVAccountSiteRow>& rows = arrangedSites();
+    view->sitesModel()->setSites(rows);
+    if (!rows.isEmpty())
+        view->setEmptyText({});
+    else if (!m_sites.hasCatalogue())
+        view->setEmptyText(siteStepText("The list of institutions is not available yet. Choose \u201cMy Bank Isn't Listed\u201d to enter "
+                                        "your bank's web address."));
+    else if (m_searchString.trimmed().isEmpty())
+        view->setEmptyText(siteStepText("No institutions are listed."));
+    else
+        view->setEmptyText(siteStepText("No institution matches \u201c%1\u201d. Check the spelling, or choose \u201cMy Bank Isn't "
+                                        "Listed\u201d to enter its web address.")
+                               .arg(m_searchString.trimmed()));
+}
+
+void ORVAccountSiteSelectionStep::selectRow(int row)
+{
+    QTableView* table = sitesTableView();
+    const QModelIndex index = table->model()->index(row, 0);
+    if (!index.isValid())
+        return;
+    table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table->scrollTo(index);
+}
+
+void ORVAccountSiteSelectionStep::tableViewSelectionDidChange()
+{
+    updateScreen();
+    setSessionSelectionFromTable();
+}
+
+void ORVAccountSiteSelectionStep::searchDidChange()
+{
+    if (!m_form.hasView())
+        return;
+    if (!arrangedSites().isEmpty())
+        selectRow(0);
+    // With nothing left in the table no site stays chosen.
+    setSessionSelectionFromTable();
+    updateScreen();
+}
+
+void ORVAccountSiteSelectionStep::setSessionSelectionFromTable()
+{
+    const int row = selectedRow();
+    setSelectedSiteID(row >= 0 && row < arrangedSites().size() ? arrangedSites().at(row).siteId : QString());
+}
+
+void ORVAccountSiteSelectionStep::updateScreen()
+{
+    ORVMAssistantStep::updateScreen();
+    ORVMAssistantScreen* shown = hasScreen() ? screen() : nullptr;
+    if (!shown)
+        return;
+    const bool chosen = selectedRow() >= 0;
+    QPushButton* next = shown->buttonForResponse(ORVAccountSetupTransitions::next);
+    QPushButton* create = shown->buttonForAction(ORVOnlineBankingActions::createNewSite);
+    if (next)
+        next->setEnabled(chosen);
+    // Return goes to the one that can go on.
+    if (next)
+        next->setDefault(chosen);
+    if (create)
+        create->setDefault(!chosen || !next);
+}
+
+void ORVAccountSiteSelectionStep::createNewSite()
+{
+    setSelectedSiteID({});
+    if (const auto session = this->session())
+        ORVAccountSetupSessionData(*session).accountConfiguration()->setOrganizationName(orvCapitalizedWords(m_searchString));
+    siteStepAdvance(*this, ORVAccountSetupTransitions::create);
+}
+
+bool ORVAccountSiteSelectionStep::doCommandBySelector(QObject* control, FieldCommand command)
+{
+    if (!m_form.hasView() || control != searchField())
+        return false;
+    const int rows = int(arrangedSites().size());
+    const int current = selectedRow();
+    switch (command) {
+    case FieldCommand::MoveDown:
+        if (const int row = current < 0 ? 0 : current + 1; row < rows)
+            selectRow(row);
+        return true;
+    case FieldCommand::MoveUp:
+        if (const int row = current < 0 ? rows - 1 : current - 1; row >= 0 && row < rows)
+            selectRow(row);
+        return true;
+    case FieldCommand::InsertNewline: {
+        QDialog* window = windowController() ? windowController()->window() : nullptr;
+        const QList<QPushButton*> buttons = window ? window->findChildren<QPushButton*>() : QList<QPushButton*>();
+        for (QPushButton* button : buttons) {
+            if (button->isDefault() && button->isEnabled() && button->isVisible()) {
+                button->click();
+                break;
+            }
+        }
+        return true;
+    }
+    case FieldCommand::Other:
+        break;
+    }
+    return false;
+}
+
+bool ORVAccountSiteSelectionStep::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return ORVMAssistantStep::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    FieldCommand command = FieldCommand::Other;
+    switch (key->key()) {
+    case Qt::Key_Up:
+        command = FieldCommand::MoveUp;
+        break;
+    case Qt::Key_Down:
+        command = FieldCommand::MoveDown;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        command = FieldCommand::InsertNewline;
+        break;
+    default:
+        return false;
+    }
+    return doCommandBySelector(watched, command);
+}
+
+QString ORVDebugSiteSelectionStep::selectedSiteID() const
+{
+    const auto session = this->session();
+    return session ? ORVAccountSetupSessionData(*session).debugSelectedSiteID() : QString();
+}
+
+void ORVDebugSiteSelectionStep::setSelectedSiteID(const QString& siteId)
+{
+    if (const auto session = this->session())
+        ORVAccountSetupSessionData(*session).setDebugSelectedSiteID(siteId);
+}
+
+// ---- The ways to connect ----
+
+ORVAccountProviderSelectionStep::ORVAccountProviderSelectionStep(const QVariantMap& params)
+    : ORVMAssistantStep(params),
+      m_allowManualAccountSelection(params.value(QStringLiteral("manual")).toString().compare(u"NO", Qt::CaseInsensitive) != 0)
+{
+    addAction(ORVOnlineBankingActions::advance, [this](QObject*) { advance(); });
+    addAction(ORVOnlineBankingActions::openDABetaSupportPage, [this](QObject*) { openDABetaSupportPage(); });
+}
+
+ORVAccountProviderSelectionStep::~ORVAccountProviderSelectionStep() = default;
+
+void ORVAccountProviderSelectionStep::setSelectedType(qint32 type)
+{
+    if (type == m_selectedType)
+        return;
+    m_selectedType = type;
+    emit selectedTypeChanged();
+}
+
+void ORVAccountProviderSelectionStep::setDirectAccessSelected(bool selected)
+{
+    if (selected)
+        setSelectedType(DirectAccessProvider);
+}
+
+void ORVAccountProviderSelectionStep::setOFXSelected(bool selected)
+{
+    if (selected)
+        setSelectedType(OFXProvider);
+}
+
+void ORVAccountProviderSelectionStep::setManualSelected(bool selected)
+{
+    if (selected)
+        setSelectedType(ManualProvider);
+}
+
+void ORVAccountProviderSelectionStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
+{
+    m_form.place(primitive, placeholderIdentifier);
+}
+
+void ORVAccountProviderSelectionStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
+{
+    m_form.forget(primitive, placeholderIdentifier);
+}
+
+void ORVAccountProviderSelectionStep::didLoadScreen()
+{
+    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    ORVMAssistantStep::didLoadScreen();
+    decideChoices();
+    bindChoices();
+}
+
+void ORVAccountProviderSelectionStep::decideChoices()
+{
+    const auto session = this->session();
+    if (!session)
+        return;
+    ORVAccountSetupSessionData data(*session);
+    const orv::UserDefaults& defaults = siteStepEnvironment().userDefaults();
+    m_selectedSite = ORVAccountSiteOfferForId(data.selectedSiteId(), data.showOFXSites(), data.showBetaBankServiceSites(defaults));
+    ORVAccountProviderSelectionView* view = choiceView();
+    qint32 type = NoProvider;
+    int count = 0;
+    if (m_selectedSite.directAccess) {
+        type = DirectAccessProvider;
+        count = 1;
+    } else {
+        view->removeChoice(view->directAccessChoice());
+    }
+    if (m_selectedSite.ofx) {
+        ++count;
+        if (type == NoProvider)
+            type = OFXProvider;
+    } else {
+        view->removeChoice(view->ofxChoice());
+    }
+    if (data.accountProviderSelectionStepSuppressManualSelection()) {
+        view->removeChoice(view->manualChoice());
+    } else {
+        ++count;
+        if (type == NoProvider)
+            type = ManualProvider;
+    }
+    m_choiceCount = count;
+    const QString name = m_selectedSite.siteName.isEmpty() ? siteStepText("your bank") : m_selectedSite.siteName;
+    std::optional<QString> title;
+    if (count == 1) {
+        if (type == OFXProvider) {
+            title = siteStepText("Connect using OFX");
+            m_message = siteStepText("Tallora can connect to %1 using OFX.").arg(name);
+        } else if (type == DirectAccessProvider) {
+            title = siteStepText("Connect using Direct Access");
+            m_message = siteStepText("Tallora can connect to %1 using Direct Access.").arg(name);
+        } else {
+            title = siteStepText("Manual/Web Download");
+            m_message = siteStepText("Tallora cannot automatically download transactions from %1.\n\nYou can manage this account manually "
+                                     "or by downloading transactions from your bank's website using a browser.")
+                            .arg(name);
+        }
+        m_screenTab = MessageTab;
+    } else if (count > 1) {
+        m_screenTab = ChoicesTab;
+    } else {
+        // Continuing goes the manual way even where the manual choice was suppressed.
+        title = siteStepText("No options to connect");
+        m_message = siteStepText("Tallora cannot automatically download transactions from %1.\n\nYou can manage this account manually or "
+                                 "by downloading transactions directly from your bank's website using a browser.")
+                        .arg(name);
+        m_screenTab = MessageTab;
+        type = ManualProvider;
+    }
+    m_selectedType = type;
+    if (title && hasScreen())
+        screen()->setTitle(title);
+    view->messageLabel()->setText(m_message);
+    view->tabs()->setCurrentIndex(m_screenTab);
+    view->supportButton()->setVisible(m_screenTab == MessageTab && type == ManualProvider
+                                      && ORVAccountSetupSessionData::supportPageURL(defaults).isValid());
+}
+
+void ORVAccountProviderSelectionStep::bindChoices()
+{
+    ORVAccountProviderSelectionView* view = choiceView();
+    const struct {
+        QRadioButton* button;
+        void (ORVAccountProviderSelectionStep::*select)(bool);
+        bool (ORVAccountProviderSelectionStep::*selected)() const;
+    } bindings[] = {
+        {view->directAccessChoice().button, &ORVAccountProviderSelectionStep::setDirectAccessSelected,
+         &ORVAccountProviderSelectionStep::directAccessSelected},
+        {view->ofxChoice().button, &ORVAccountProviderSelectionStep::setOFXSelected, &ORVAccountProviderSelectionStep::OFXSelected},
+        {view->manualChoice().button, &ORVAccountProviderSelectionStep::setManualSelected,
+         &ORVAccountProviderSelectionStep::manualSelected},
+    };
+    QRadioButton* focused = nullptr;
+    for (const auto& binding : bindings) {
+        QRadioButton* button = binding.button;
+        if (!button)
+            continue;
+        button->setChecked((this->*binding.selected)());
+        if (button->isChecked())
+            focused = button;
+        connect(button, &QRadioButton::toggled, button, [this, select = binding.select](bool on) { (this->*select)(on); });
+        connect(this, &ORVAccountProviderSelectionStep::selectedTypeChanged, button,
+                [this, button, selected = binding.selected] { button->setChecked((this->*selected)()); });
+    }
+    connect(view->supportButton(), &QPushButton::clicked, view, [this] { openDABetaSupportPage(); });
+    if (focused && m_screenTab == ChoicesTab)
+        siteStepFocusLater(focused);
+}
+
+void ORVAccountProviderSelectionStep::willUnloadScreen()
+{
+    m_selectedSite = {};
+    ORVMAssistantStep::willUnloadScreen();
+}
+
+void ORVAccountProviderSelectionStep::advance()
+{
+    const auto session = this->session();
+    if (!session)
+        return;
+    QString provider;
+    QString transition;
+    switch (m_selectedType) {
+    case DirectAccessProvider:
+        provider = ORVAccountSetupProvider::directAccess;
+        transition = ORVAccountSetupTransitions::directAccess;
+        break;
+    case OFXProvider:
+        provider = ORVAccountSetupProvider::ofx;
+        transition = ORVAccountSetupTransitions::ofx;
+        break;
+    case ManualProvider:
+        provider = ORVAccountSetupProvider::webDownload;
+        transition = ORVAccountSetupTransitions::manual;
+        break;
+    default:
+        return; // no way chosen: the assistant stays
+    }
+    ORVAccountSetupSessionData(*session).setSelectedProviderType(provider);
+    siteStepAdvance(*this, transition);
+}
+
+bool ORVAccountProviderSelectionStep::openDABetaSupportPage()
+{
+    const QUrl page = ORVAccountSetupSessionData::supportPageURL(siteStepEnvironment().userDefaults());
+    return page.isValid() && ORVOnlineBankingModule::openOutsideAddress(page);
+}
+
+// ---- An institution that is not in the catalogue ----
+
+ORVAccountCreateSiteStep::ORVAccountCreateSiteStep(const QVariantMap& params) : ORVMAssistantStep(params) {}
+
+ORVAccountCreateSiteStep::~ORVAccountCreateSiteStep() = default;
+
+QString ORVAccountCreateSiteStep::siteURLString() const
+{
+    const auto session = this->session();
+    if (!session)
+        return {};
+    const QUrl url = ORVAccountSetupSessionData(*session).accountConfiguration()->siteURL();
+    return url.isEmpty() ? QString() : url.toString();
+}
+
+void ORVAccountCreateSiteStep::setSiteURLString(const QString& text)
+{
+    if (const auto session = this->session())
+        ORVAccountSetupSessionData(*session).accountConfiguration()->setSiteURL(text.isEmpty() ? QUrl() : QUrl(text));
+}
+
+bool ORVAccountCreateSiteStep::validateSiteURLString(QString* value, orv::Error* error) const
+{
+    if (value->isNull())
+        return true;
+    const std::optional<QString> checked = ORVValidatedSiteAddress(*value, error);
+    if (!checked)
+        return false;
+    *value = checked->isEmpty() ? QString() : *checked;
+    return true;
+}
+
+void ORVAccountCreateSiteStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
+{
+    m_form.place(primitive, placeholderIdentifier);
+}
+
+void ORVAccountCreateSiteStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
+{
+    m_form.forget(primitive, placeholderIdentifier);
+}
+
+void ORVAccountCreateSiteStep::didLoadScreen()
+{
+    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    ORVMAssistantStep::didLoadScreen();
+    ORVAccountCreateSiteView* view = addressView();
+    view->addressField()->setText(siteURLString());
+    view->setError({});
+    connect(view->addressField(), &QLineEdit::textEdited, view, [view] { view->setError({}); });
+    connect(view->addressField(), &QLineEdit::editingFinished, view, [this] { (void)storeField(); });
+    siteStepFocusLater(view->addressField());
+}
+
+bool ORVAccountCreateSiteStep::storeField()
+{
+    if (!m_form.hasView())
+        return true;
+    ORVAccountCreateSiteView* view = addressView();
+    QString value = view->addressField()->text();
+    orv::Error error;
+    if (!validateSiteURLString(&value, &error)) {
+        view->setError(siteStepText("\u201c%1\u201d is not a web address Tallora can use. Enter the address of your bank's web site, "
+                                    "for example www.mybank.com.")
+                           .arg(view->addressField()->text().trimmed()));
+        return false;
+    }
+    view->setError({});
+    setSiteURLString(value);
+    if (view->addressField()->text() != value)
+        view->addressField()->setText(value);
+    return true;
+}
+
+bool ORVAccountCreateSiteStep::shouldLeaveStep()
+{
+    return storeField() && ORVMAssistantStep::shouldLeaveStep();
+}

@@ -1,0 +1,677 @@
+// Finding the bank in the account-setup assistant as the application's factory makes it, in its
+// window, over the small catalogue of SiteSearchCatalogue.h read through a catalogue controller of
+// the test's own (its folders in a temporary folder; no server is asked): the account-type
+// question, the site search with its keys and its create button, the ways to connect, and the web
+// address of an institution that is not listed.
+#include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
+#include "OnlineBanking/ORVOnlineBankingModule.h"
+#include "OnlineBanking/Public/ORVAccountConfiguration.h"
+#include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
+#include "OnlineBanking/Public/ORVDebugSpecSelectionStep.h"
+#include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
+#include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
+#include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "Shell/Public/ORVDocument.h"
+
+#include "app/OnlineBanking/SiteSearchCatalogue.h"
+#include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestScriptedPresenter.h"
+#include "lib/Foundation/Progress/ManualDisplayScheduler.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "BankServices/Catalogue/ORVCBankServicesCatalogue.h"
+#include "BankServices/Catalogue/ORVCBankServicesObjectContext.h"
+#include "Finance/Catalogue/ORVSBankServicesController.h"
+#include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string siteStepText(const QString& text)
+{
+    return text.toStdString();
+}
+
+class SiteSelectionAssistant : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        QString failure;
+        const QString catalogueFile = folder.filePath(QStringLiteral("fixture.sqlite"));
+        ASSERT_TRUE(orvtest::siteSearchCatalogue().write(catalogueFile, &failure)) << failure.toStdString();
+        // Never asked: the controller only opens what it finds at start.
+        defaults.setObject(QStringLiteral("https://127.0.0.1:9/catalog/catalog.sqlite"), ORVSBankServicesCatalogURLEndpointDefault);
+        ORVSBankServicesController::Environment catalogueEnvironment;
+        catalogueEnvironment.defaults = &defaults;
+        catalogueEnvironment.cachesFolder = folder.filePath(QStringLiteral("caches"));
+        catalogueEnvironment.applicationDataFolder = folder.filePath(QStringLiteral("data"));
+        catalogueEnvironment.catalogResourcePath = catalogueFile;
+        catalogue = std::make_shared<ORVSBankServicesController>(catalogueEnvironment);
+        ASSERT_TRUE(catalogue->catalog());
+        ORVOnlineBankingModule::setCatalogueContextMaker(
+            [held = catalogue] { return held->makeNewBankServicesContextWithConcurrencyType(orv::ConcurrencyType::MainQueue); });
+        ORVOnlineBankingModule::setOutsideAddressOpener([this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        });
+        previousPresenter = ORVMSheetPresenter::setShared(presenter);
+        orv::Error error;
+        ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error)) << siteStepText(error.localizedDescription());
+        root = document.accountingContext();
+        context = root->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, &error);
+        ASSERT_TRUE(context);
+        root->attachChildContext(context);
+    }
+
+    void TearDown() override
+    {
+        if (controller)
+            controller->window()->close();
+        controller.reset();
+        session.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (context)
+            root->detachChildContext(context);
+        ORVOnlineBankingModule::setCatalogueContextMaker({});
+        ORVOnlineBankingModule::setOutsideAddressOpener({});
+        ORVMSheetPresenter::setShared(previousPresenter);
+    }
+
+    ORVApplicationEnvironment makeEnvironment()
+    {
+        ORVApplicationEnvironment made = apptest::testEnvironment(presenter);
+        made.setUserDefaults(defaults);
+        made.setKeyboardModifiers([this] { return heldModifiers; });
+        return made;
+    }
+
+    void start(bool suppressManual = false)
+    {
+        ORVAssistantSessionFactory factory(environment);
+        session = factory.sessionForAccountSetup({}, {}, &document, context);
+        ASSERT_TRUE(session);
+        if (suppressManual)
+            data().setAccountProviderSelectionStepSuppressManualSelection(true);
+        controller = std::make_unique<ORVMAssistantWindowController>(session, clock);
+        controller->window()->resize(640, 460);
+        controller->runModal([this](int code) { result = code; });
+    }
+
+    ORVAccountSetupSessionData data() const { return ORVAccountSetupSessionData(*session); }
+
+    template <typename Step>
+    Step* current() const
+    {
+        return controller ? qobject_cast<Step*>(controller->currentAssistantStep()) : nullptr;
+    }
+
+    template <typename Step>
+    Step* waitFor()
+    {
+        QElapsedTimer guard;
+        guard.start();
+        while (!current<Step>() && !result && guard.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return current<Step>();
+    }
+
+    QPushButton* button(const QString& text) const
+    {
+        ORVMAssistantScreen* screen = controller ? controller->currentScreen() : nullptr;
+        for (QPushButton* each : screen ? screen->buttons() : QList<QPushButton*>())
+            if (each->text() == text)
+                return each;
+        return nullptr;
+    }
+
+    bool click(const QString& text) const
+    {
+        QPushButton* found = button(text);
+        if (!found || !found->isEnabled())
+            return false;
+        found->click();
+        return true;
+    }
+
+    QString screenTitle() const
+    {
+        ORVMAssistantScreen* screen = controller ? controller->currentScreen() : nullptr;
+        return screen && screen->title() ? *screen->title() : QString();
+    }
+
+    // The account-type question answered "linked": the site search.
+    ORVAccountSiteSelectionStep* toSiteSearch()
+    {
+        ORVAccountTypeStep* type = waitFor<ORVAccountTypeStep>();
+        if (!type)
+            return nullptr;
+        type->typeView()->choice(0)->click();
+        if (!click(QStringLiteral("Continue")))
+            return nullptr;
+        return waitFor<ORVAccountSiteSelectionStep>();
+    }
+
+    static QStringList shownIds(const ORVAccountSiteSelectionStep& step)
+    {
+        QStringList ids;
+        for (const ORVAccountSiteRow& row : step.arrangedSites())
+            ids << row.siteId;
+        return ids;
+    }
+
+    // Types the text into the search field and chooses the site's row.
+    static bool chooseSite(ORVAccountSiteSelectionStep& step, const QString& text, const QString& siteId)
+    {
+        step.searchField()->clear();
+        QTest::keyClicks(step.searchField(), text);
+        const int row = int(shownIds(step).indexOf(siteId));
+        if (row < 0)
+            return false;
+        QTableView* table = step.sitesTableView();
+        table->selectionModel()->setCurrentIndex(table->model()->index(row, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return step.selectedSiteID() == siteId;
+    }
+
+    // The site search's site chosen and continued: the ways to connect.
+    ORVAccountProviderSelectionStep* toProvider(const QString& text, const QString& siteId, const std::function<void()>& before = {})
+    {
+        ORVAccountSiteSelectionStep* search = toSiteSearch();
+        if (!search || !chooseSite(*search, text, siteId))
+            return nullptr;
+        if (before)
+            before();
+        if (!click(QStringLiteral("Continue")))
+            return nullptr;
+        return waitFor<ORVAccountProviderSelectionStep>();
+    }
+
+    void render(const QString& name) { apptest::renderWidget(controller->window(), QStringLiteral("OnlineBanking/") + name); }
+
+    QTemporaryDir folder;
+    orv::NotificationCenter center;
+    orv::UserDefaults defaults{folder.filePath(QStringLiteral("settings.defaults")), &center};
+    std::shared_ptr<ORVSBankServicesController> catalogue;
+    Qt::KeyboardModifiers heldModifiers = Qt::NoModifier;
+    QList<QUrl> opened;
+    std::shared_ptr<apptest::ScriptedPresenter> presenter = std::make_shared<apptest::ScriptedPresenter>();
+    std::shared_ptr<ORVMSheetPresenter> previousPresenter;
+    ORVApplicationEnvironment environment = makeEnvironment();
+    apptest::RegisteredModules modules{environment};
+    std::shared_ptr<ManualDisplayScheduler> clock = std::make_shared<ManualDisplayScheduler>();
+    ORVDocument document;
+    std::shared_ptr<ORVCAccountingContext> root;
+    std::shared_ptr<ORVCAccountingContext> context;
+    ORVMAssistantSessionPtr session;
+    std::unique_ptr<ORVMAssistantWindowController> controller;
+    std::optional<int> result;
+};
+
+TEST_F(SiteSelectionAssistant, TheAccountTypeQuestionLeadsTheLinkedOrTheAssetWay)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountTypeStep* type = waitFor<ORVAccountTypeStep>();
+    ASSERT_TRUE(type);
+    EXPECT_EQ(type->accountType(), 0);
+    EXPECT_TRUE(type->typeView()->choice(0)->isChecked());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->window()->focusWidget(), type->typeView()->choice(0)) << "the keyboard starts on the choice";
+    render(QStringLiteral("account-type-question"));
+    // A type the question does not know goes nowhere.
+    type->setAccountType(3);
+    type->performChooseAccountType();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(current<ORVAccountTypeStep>(), type);
+    // A property: the asset kinds only.
+    type->typeView()->choice(1)->click();
+    EXPECT_EQ(type->accountType(), 1);
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ORVAccountManualInfoStep* info = waitFor<ORVAccountManualInfoStep>();
+    ASSERT_TRUE(info);
+    QStringList kinds;
+    for (int index = 0; index < info->accountClassesPopup()->count(); ++index)
+        kinds << info->accountClassesPopup()->itemText(index);
+    EXPECT_TRUE(kinds.contains(QStringLiteral("Real Estate"))) << siteStepText(kinds.join(u','));
+    EXPECT_FALSE(kinds.contains(QStringLiteral("Checking"))) << siteStepText(kinds.join(u','));
+    EXPECT_FALSE(kinds.contains(QStringLiteral("Credit Card")));
+    // Going back into the question forgets the institution chosen after it.
+    data().setSelectedOrganizationId(QStringLiteral("o1"));
+    data().setSelectedSiteId(QStringLiteral("s1"));
+    controller->attemptBack(nullptr);
+    type = waitFor<ORVAccountTypeStep>();
+    ASSERT_TRUE(type);
+    EXPECT_TRUE(data().selectedOrganizationId().isEmpty());
+    EXPECT_TRUE(data().selectedSiteId().isEmpty());
+    // The other asset goes the same way; linked goes to the site search.
+    type->typeView()->choice(2)->click();
+    EXPECT_EQ(type->accountType(), 2);
+    type->typeView()->choice(0)->click();
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    EXPECT_TRUE(waitFor<ORVAccountSiteSelectionStep>());
+}
+
+TEST_F(SiteSelectionAssistant, TheSearchFiltersOrdersAndStoresTheChosenSite)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountSiteSelectionStep* search = toSiteSearch();
+    ASSERT_TRUE(search);
+    // Every site, by organization; the first row chosen on entry.
+    EXPECT_EQ(shownIds(*search).size(), 8);
+    EXPECT_EQ(search->selectedRow(), 0);
+    EXPECT_EQ(data().selectedSiteId(), shownIds(*search).value(0));
+    EXPECT_TRUE(data().showOFXSites());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->window()->focusWidget(), search->searchField());
+    QTest::keyClicks(search->searchField(), QStringLiteral("first"));
+    EXPECT_EQ(search->searchString().toStdString(), "first");
+    // Name matches first, by where FIRST starts, then the rank of the organization.
+    EXPECT_EQ(shownIds(*search), (QStringList{QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3"), QStringLiteral("s5")}));
+    EXPECT_EQ(search->selectedRow(), 0) << "a changed text chooses the first row";
+    EXPECT_EQ(data().selectedSiteId().toStdString(), "s1");
+    QTest::keyClick(search->searchField(), Qt::Key_Down);
+    EXPECT_EQ(data().selectedSiteId().toStdString(), "s2");
+    EXPECT_TRUE(button(QStringLiteral("Continue"))->isEnabled());
+    EXPECT_TRUE(button(QStringLiteral("Continue"))->isDefault());
+    EXPECT_FALSE(button(QStringLiteral("My Bank Isn't Listed"))->isDefault());
+    const auto* model = search->selectionView()->sitesModel();
+    EXPECT_EQ(model->data(model->index(0, ORVAccountSiteTableModel::AddressColumn), Qt::DisplayRole).toString().toStdString(),
+              "www.firstbank.example");
+    render(QStringLiteral("site-search-first"));
+    // The beta word keeps the sites with a beta outlet.
+    search->searchField()->clear();
+    QTest::keyClicks(search->searchField(), QStringLiteral("beta"));
+    const QStringList beta = shownIds(*search);
+    EXPECT_EQ(QSet<QString>(beta.begin(), beta.end()), (QSet<QString>{QStringLiteral("s3"), QStringLiteral("s5")}));
+}
+
+// Back from the ways to connect finds the search as it was left; going forward again into it starts
+// afresh.
+TEST_F(SiteSelectionAssistant, BackKeepsTheSearchAndForwardStartsAfresh)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountProviderSelectionStep* provider = toProvider(QStringLiteral("first"), QStringLiteral("s3"));
+    ASSERT_TRUE(provider);
+    controller->attemptBack(nullptr);
+    ORVAccountSiteSelectionStep* search = waitFor<ORVAccountSiteSelectionStep>();
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->searchField()->text().toStdString(), "first");
+    EXPECT_EQ(shownIds(*search).value(search->selectedRow()).toStdString(), "s3");
+    EXPECT_EQ(data().selectedSiteId().toStdString(), "s3");
+    controller->attemptBack(nullptr);
+    ASSERT_TRUE(waitFor<ORVAccountTypeStep>());
+    search = toSiteSearch();
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(search->searchField()->text().isEmpty());
+    EXPECT_EQ(shownIds(*search).size(), 8);
+    EXPECT_EQ(search->selectedRow(), 0);
+}
+
+TEST_F(SiteSelectionAssistant, UpDownAndReturnWorkInTheSearchField)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountSiteSelectionStep* search = toSiteSearch();
+    ASSERT_TRUE(search);
+    QTest::keyClicks(search->searchField(), QStringLiteral("first"));
+    const int rows = int(search->arrangedSites().size());
+    ASSERT_EQ(rows, 4);
+    using Command = ORVAccountSiteSelectionStep::FieldCommand;
+    // No selection: Down takes the first row, Up the last.
+    search->sitesTableView()->clearSelection();
+    EXPECT_TRUE(data().selectedSiteId().isEmpty());
+    EXPECT_FALSE(button(QStringLiteral("Continue"))->isEnabled());
+    EXPECT_TRUE(button(QStringLiteral("My Bank Isn't Listed"))->isDefault()) << "Return goes to the create button without a site";
+    QTest::keyClick(search->searchField(), Qt::Key_Down);
+    EXPECT_EQ(search->selectedRow(), 0);
+    search->sitesTableView()->clearSelection();
+    QTest::keyClick(search->searchField(), Qt::Key_Up);
+    EXPECT_EQ(search->selectedRow(), rows - 1);
+    // At either end the row stays.
+    QTest::keyClick(search->searchField(), Qt::Key_Down);
+    EXPECT_EQ(search->selectedRow(), rows - 1);
+    // Other controls and other commands are not the step's.
+    EXPECT_FALSE(search->doCommandBySelector(search->sitesTableView(), Command::MoveDown));
+    EXPECT_FALSE(search->doCommandBySelector(search->searchField(), Command::Other));
+    // An empty table: both are handled and nothing changes.
+    QTest::keyClicks(search->searchField(), QStringLiteral("zzz"));
+    ASSERT_TRUE(search->arrangedSites().isEmpty());
+    EXPECT_TRUE(search->doCommandBySelector(search->searchField(), Command::MoveDown));
+    EXPECT_TRUE(search->doCommandBySelector(search->searchField(), Command::MoveUp));
+    EXPECT_EQ(search->selectedRow(), -1);
+    EXPECT_TRUE(data().selectedSiteId().isEmpty()) << "no site stays chosen behind an empty table";
+    // Return with a site chosen continues with it.
+    search->searchField()->clear();
+    QTest::keyClicks(search->searchField(), QStringLiteral("union"));
+    ASSERT_EQ(shownIds(*search).value(0).toStdString(), "s7");
+    QTest::keyClick(search->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor<ORVAccountProviderSelectionStep>());
+    EXPECT_EQ(data().selectedSiteId().toStdString(), "s7");
+}
+
+TEST_F(SiteSelectionAssistant, AnInstitutionNotListedIsNamedFromTheTextAndItsAddressChecked)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountSiteSelectionStep* search = toSiteSearch();
+    ASSERT_TRUE(search);
+    QTest::keyClicks(search->searchField(), QStringLiteral("first national"));
+    EXPECT_TRUE(search->arrangedSites().isEmpty());
+    EXPECT_TRUE(search->selectionView()->emptyLabel()->isVisible());
+    EXPECT_TRUE(search->selectionView()->emptyLabel()->text().contains(QStringLiteral("first national")));
+    EXPECT_FALSE(button(QStringLiteral("Continue"))->isEnabled());
+    EXPECT_TRUE(button(QStringLiteral("My Bank Isn't Listed"))->isDefault());
+    render(QStringLiteral("site-search-no-match"));
+    // Return goes to the create button.
+    QTest::keyClick(search->searchField(), Qt::Key_Return);
+    ORVAccountCreateSiteStep* address = waitFor<ORVAccountCreateSiteStep>();
+    ASSERT_TRUE(address);
+    const auto configuration = data().accountConfiguration();
+    EXPECT_EQ(configuration->organizationName().toStdString(), "First National");
+    EXPECT_TRUE(data().selectedSiteId().isEmpty());
+
+    struct Case {
+        const char* typed;
+        bool taken;
+        const char* stored; // the site afterwards ("" none)
+    };
+    const Case cases[] = {
+        {"mybank", true, "https://mybank.com"},
+        {"www.bank.example/login", true, "https://www.bank.example/login"},
+        {"HTTPS://Bank.Example", true, "https://bank.example"},
+        {"http://bank.example", true, "http://bank.example"},
+        {"   ", true, ""},
+        {"http://bank.example", true, "http://bank.example"},
+        // Refused: the site stays as it was.
+        {"javascript:alert(1)//http://x.com", false, "http://bank.example"},
+        {"file:///etc/passwd?http://a.b", false, "http://bank.example"},
+        {"ftp://a.b", false, "http://bank.example"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.typed);
+        QString value = QString::fromUtf8(item.typed);
+        orv::Error error;
+        const bool valid = address->validateSiteURLString(&value, &error);
+        EXPECT_EQ(valid, item.taken);
+        if (!valid) {
+            EXPECT_EQ(error.code(), 111);
+            EXPECT_EQ(error.domain().toStdString(), "Couldn't format string to URL");
+        }
+        address->addressView()->addressField()->setText(QString::fromUtf8(item.typed));
+        EXPECT_EQ(address->storeField(), item.taken);
+        EXPECT_EQ(QUrl(address->siteURLString()).toString().toLower().toStdString(),
+                  QString::fromUtf8(item.stored).toLower().toStdString());
+        EXPECT_EQ(address->addressView()->errorLabel()->isVisibleTo(address->addressView()), !item.taken);
+    }
+    // The refusal is in words and the step stays.
+    EXPECT_TRUE(address->addressView()->errorLabel()->text().contains(QStringLiteral("ftp://a.b")));
+    EXPECT_FALSE(click(QStringLiteral("Continue")) && !current<ORVAccountCreateSiteStep>());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(current<ORVAccountCreateSiteStep>(), address);
+    render(QStringLiteral("create-site-refused"));
+    // A good address goes on to the account, with the institution's name and site.
+    address->addressView()->addressField()->setText(QStringLiteral("firstnational.example"));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitFor<ORVAccountManualInfoStep>());
+    EXPECT_EQ(configuration->siteURL().toString().toStdString(), "https://firstnational.example");
+    EXPECT_EQ(configuration->organizationName().toStdString(), "First National");
+}
+
+TEST_F(SiteSelectionAssistant, ASiteWithDirectAccessAndOFXOffersThreeChoicesAndTheManualRouteCarriesItsInstitution)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountProviderSelectionStep* provider = toProvider(QStringLiteral("first bank"), QStringLiteral("s1"));
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(provider->choiceCount(), 3);
+    EXPECT_EQ(provider->screenTab(), ORVAccountProviderSelectionStep::ChoicesTab);
+    EXPECT_EQ(provider->choiceView()->tabs()->currentIndex(), 0);
+    EXPECT_TRUE(provider->directAccessSelected());
+    EXPECT_TRUE(provider->choiceView()->directAccessChoice().button->isChecked());
+    EXPECT_EQ(screenTitle().toStdString(), "How Do You Want to Connect?");
+    render(QStringLiteral("provider-three-choices"));
+    // The radio buttons and the flags follow each other; turning a flag off changes nothing.
+    provider->choiceView()->ofxChoice().button->click();
+    EXPECT_EQ(provider->selectedType(), ORVAccountProviderSelectionStep::OFXProvider);
+    provider->setOFXSelected(false);
+    EXPECT_EQ(provider->selectedType(), ORVAccountProviderSelectionStep::OFXProvider);
+    provider->setManualSelected(true);
+    EXPECT_TRUE(provider->choiceView()->manualChoice().button->isChecked());
+    EXPECT_FALSE(provider->choiceView()->ofxChoice().button->isChecked());
+    // Continuing by hand: the institution's name and site go into the new account.
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitFor<ORVAccountManualInfoStep>());
+    EXPECT_EQ(data().selectedProviderType(), ORVAccountSetupProvider::webDownload);
+    const auto configuration = data().accountConfiguration();
+    EXPECT_EQ(configuration->organizationName().toStdString(), "First Group");
+    EXPECT_EQ(configuration->siteURL().toString().toStdString(), "https://www.firstbank.example");
+}
+
+TEST_F(SiteSelectionAssistant, OneWayToConnectIsAMessage)
+{
+    struct Case {
+        const char* what;
+        const char* search;
+        const char* site;
+        bool suppressManual;
+        bool ofxOff;
+        const char* title;
+        const char* messageStart;
+        ORVAccountProviderSelectionStep::ProviderType type;
+        const char* provider;
+        const char* picture; // "" none
+    };
+    const Case cases[] = {
+        {"an OFX outlet while OFX is off", "agricole", "s6", false, true, "Manual/Web Download",
+         "Tallora cannot automatically download transactions from Cr\u00e9dit Agricole, N.A.",
+         ORVAccountProviderSelectionStep::ManualProvider, "WEBDOWNLOAD", "provider-one-choice-manual"},
+        {"an OFX outlet with manual suppressed", "agricole", "s6", true, false, "Connect using OFX",
+         "Tallora can connect to Cr\u00e9dit Agricole, N.A. using OFX.", ORVAccountProviderSelectionStep::OFXProvider, "OFX",
+         "provider-ofx-message"},
+        {"a direct-access outlet with manual suppressed", "cards", "s2", true, false, "Connect using Direct Access",
+         "Tallora can connect to First Bank Cards using Direct Access.", ORVAccountProviderSelectionStep::DirectAccessProvider,
+         "DIRECTACCESS", ""},
+        {"no usable outlet with manual suppressed", "lone", "s8", true, false, "No options to connect",
+         "Tallora cannot automatically download transactions from Lone Credit Union.\n\nYou can manage this account manually or by "
+         "downloading transactions directly",
+         ORVAccountProviderSelectionStep::ManualProvider, "WEBDOWNLOAD", "provider-no-options"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.what);
+        ASSERT_NO_FATAL_FAILURE(start(item.suppressManual));
+        ORVAccountProviderSelectionStep* provider = toProvider(QString::fromUtf8(item.search), QString::fromUtf8(item.site), [&] {
+            if (item.ofxOff)
+                data().setShowOFXSites(false);
+        });
+        ASSERT_TRUE(provider);
+        EXPECT_EQ(provider->screenTab(), ORVAccountProviderSelectionStep::MessageTab);
+        EXPECT_EQ(provider->choiceView()->tabs()->currentIndex(), 1);
+        EXPECT_EQ(screenTitle().toStdString(), item.title);
+        EXPECT_TRUE(provider->message().startsWith(QString::fromUtf8(item.messageStart))) << siteStepText(provider->message());
+        EXPECT_EQ(provider->choiceView()->messageLabel()->text(), provider->message());
+        EXPECT_EQ(provider->selectedType(), item.type);
+        if (*item.picture)
+            render(QString::fromUtf8(item.picture));
+        provider->advance();
+        EXPECT_EQ(data().selectedProviderType().toStdString(), item.provider);
+        // Every way leads, for now, to the account set up by hand.
+        EXPECT_TRUE(waitFor<ORVAccountManualInfoStep>());
+        controller->window()->close();
+        controller.reset();
+        session.reset();
+        result.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(SiteSelectionAssistant, ABetaDirectAccessOutletIsOfferedOnlyWithBetaSitesShown)
+{
+    // Without Alt: direct access is not offered, only the manual way.
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountProviderSelectionStep* provider = toProvider(QStringLiteral("west first"), QStringLiteral("s5"));
+    ASSERT_TRUE(provider);
+    EXPECT_FALSE(data().showBetaBankServiceSites(defaults));
+    EXPECT_EQ(provider->choiceCount(), 1);
+    EXPECT_EQ(provider->selectedType(), ORVAccountProviderSelectionStep::ManualProvider);
+    controller->window()->close();
+    controller.reset();
+    session.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Alt held as the search opens: beta sites are shown and direct access is offered.
+    heldModifiers = Qt::AltModifier;
+    ASSERT_NO_FATAL_FAILURE(start());
+    provider = toProvider(QStringLiteral("west first"), QStringLiteral("s5"));
+    ASSERT_TRUE(provider);
+    EXPECT_TRUE(data().showBetaBankServiceSites(defaults));
+    EXPECT_EQ(provider->choiceCount(), 2);
+    EXPECT_TRUE(provider->directAccessSelected());
+    EXPECT_FALSE(provider->choiceView()->ofxChoice().button) << "the OFX choice is removed";
+}
+
+TEST_F(SiteSelectionAssistant, BetaOnlySitesAreHiddenWhereManualIsSuppressedUnlessTheDefaultAllowsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    ORVAccountSiteSelectionStep* search = toSiteSearch();
+    ASSERT_TRUE(search);
+    EXPECT_FALSE(shownIds(*search).contains(QStringLiteral("s3")));
+    EXPECT_FALSE(shownIds(*search).contains(QStringLiteral("s5")));
+    EXPECT_TRUE(shownIds(*search).contains(QStringLiteral("s8"))) << "a site without outlets is no beta site";
+    controller->window()->close();
+    controller.reset();
+    session.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    defaults.setBool(true, ORVAllowBetaDirectAccessSitesDefault);
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    search = toSiteSearch();
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(shownIds(*search).contains(QStringLiteral("s3")));
+    EXPECT_TRUE(shownIds(*search).contains(QStringLiteral("s5")));
+    defaults.removeObjectForKey(ORVAllowBetaDirectAccessSitesDefault);
+}
+
+TEST_F(SiteSelectionAssistant, TheSupportPageOpensOnlyAsAWebAddress)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    ORVAccountProviderSelectionStep* provider = toProvider(QStringLiteral("lone"), QStringLiteral("s8"));
+    ASSERT_TRUE(provider);
+    EXPECT_FALSE(provider->choiceView()->supportButton()->isVisibleTo(provider->choiceView())) << "no support page set";
+    EXPECT_FALSE(provider->openDABetaSupportPage());
+    EXPECT_TRUE(opened.isEmpty());
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)"}) {
+        defaults.setObject(QString::fromUtf8(refused), ORVBankServicesSupportURLEndpointDefault);
+        EXPECT_FALSE(provider->openDABetaSupportPage()) << refused;
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    defaults.setObject(QStringLiteral("https://support.example/banks"), ORVBankServicesSupportURLEndpointDefault);
+    EXPECT_TRUE(provider->openDABetaSupportPage());
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://support.example/banks"))});
+    defaults.removeObjectForKey(ORVBankServicesSupportURLEndpointDefault);
+}
+
+TEST_F(SiteSelectionAssistant, TheManualParameterAndTheDebugStepsKeysAreTheirOwn)
+{
+    for (const auto& [value, allowed] : std::initializer_list<std::pair<QVariant, bool>>{
+             {QVariant(), true}, {QStringLiteral("no"), false}, {QStringLiteral("NO"), false}, {QStringLiteral("yes"), true}}) {
+        QVariantMap params;
+        if (value.isValid())
+            params.insert(QStringLiteral("manual"), value);
+        EXPECT_EQ(ORVAccountProviderSelectionStep(params).allowManualAccountSelection(), allowed) << value.toString().toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(start());
+    // The debug site step keeps its site apart from the setup's.
+    const auto debugSite = ORVMAssistantStep::makeStep(QStringLiteral("ORVDebugSiteSelectionStep"), {});
+    ASSERT_TRUE(debugSite);
+    debugSite->setSession(session);
+    data().setSelectedSiteId(QStringLiteral("s1"));
+    static_cast<ORVDebugSiteSelectionStep*>(debugSite.get())->setSelectedSiteID(QStringLiteral("s7"));
+    EXPECT_EQ(data().debugSelectedSiteID().toStdString(), "s7");
+    EXPECT_EQ(data().selectedSiteId().toStdString(), "s1");
+    const auto debugSpecs = ORVMAssistantStep::makeStep(QStringLiteral("ORVDebugSpecSelectionStep"), {});
+    ASSERT_TRUE(debugSpecs);
+    debugSpecs->setSession(session);
+    auto* specs = static_cast<ORVDebugSpecSelectionStep*>(debugSpecs.get());
+    specs->setAccountSpecs({});
+    specs->setSelectedAccountSpecs({});
+    EXPECT_TRUE(session->data().contains(ORVDebugSpecSelectionStep::debugAccountSpecsKey));
+    EXPECT_TRUE(session->data().contains(ORVDebugSpecSelectionStep::debugSelectedAccountSpecsKey));
+    EXPECT_FALSE(session->data().contains(ORVAccountSpecSelectionStep::importAccountSpecsKey));
+    EXPECT_TRUE(specs->accountSpecs().isEmpty());
+}
+
+// The whole way by the keyboard: Down and Return on the question, typing and Return in the search,
+// Return on the ways to connect.
+TEST_F(SiteSelectionAssistant, TheWayToTheAccountWorksByTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountTypeStep* type = waitFor<ORVAccountTypeStep>();
+    ASSERT_TRUE(type);
+    QCoreApplication::processEvents();
+    QWidget* focused = controller->window()->focusWidget();
+    ASSERT_EQ(focused, type->typeView()->choice(0));
+    QTest::keyClick(focused, Qt::Key_Down);
+    EXPECT_EQ(type->accountType(), 1);
+    QTest::keyClick(controller->window()->focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(type->accountType(), 0);
+    QTest::keyClick(controller->window()->focusWidget(), Qt::Key_Return);
+    ORVAccountSiteSelectionStep* search = waitFor<ORVAccountSiteSelectionStep>();
+    ASSERT_TRUE(search);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(controller->window()->focusWidget(), search->searchField());
+    QTest::keyClicks(search->searchField(), QStringLiteral("bank of"));
+    ASSERT_EQ(shownIds(*search).value(0).toStdString(), "s4");
+    QTest::keyClick(search->searchField(), Qt::Key_Return);
+    ORVAccountProviderSelectionStep* provider = waitFor<ORVAccountProviderSelectionStep>();
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(provider->choiceCount(), 2);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(controller->window()->focusWidget(), provider->choiceView()->directAccessChoice().button);
+    QTest::keyClick(controller->window()->focusWidget(), Qt::Key_Down);
+    EXPECT_TRUE(provider->manualSelected());
+    QTest::keyClick(controller->window()->focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor<ORVAccountManualInfoStep>());
+    EXPECT_EQ(data().accountConfiguration()->organizationName().toStdString(), "Western Group");
+}
+
+// Without a catalogue the search says so, and the institution can still be entered by hand.
+TEST_F(SiteSelectionAssistant, WithoutACatalogueTheSearchSaysSo)
+{
+    ORVOnlineBankingModule::setCatalogueContextMaker([] { return std::shared_ptr<ORVCBankServicesObjectContext>(); });
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountSiteSelectionStep* search = toSiteSearch();
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(search->arrangedSites().isEmpty());
+    EXPECT_TRUE(search->selectionView()->emptyLabel()->isVisible());
+    EXPECT_TRUE(search->selectionView()->emptyLabel()->text().startsWith(QStringLiteral("The list of institutions is not available")));
+    EXPECT_TRUE(button(QStringLiteral("My Bank Isn't Listed"))->isDefault());
+    render(QStringLiteral("site-search-no-catalogue"));
+    ASSERT_TRUE(click(QStringLiteral("My Bank Isn't Listed")));
+    EXPECT_TRUE(waitFor<ORVAccountCreateSiteStep>());
+}
+
+TEST(SiteSelectionNames, ProvidersAndCapitalizedNames)
+{
+    // The session's provider names are the catalogue's.
+    EXPECT_EQ(ORVAccountSetupProvider::directAccess, ORVCBankServicesDirectAccessProvider);
+    EXPECT_EQ(ORVAccountSetupProvider::ofx, ORVCBankServicesOFXProvider);
+    EXPECT_EQ(ORVAccountSetupProvider::webDownload, ORVCBankServicesWebDownloadProvider);
+    const std::pair<const char*, const char*> names[] = {
+        {"first national", "First National"}, {"FIRST  NATIONAL", "First  National"}, {"  crédit agricole ", "Crédit Agricole"}, {"", ""}};
+    for (const auto& [typed, name] : names)
+        EXPECT_EQ(orvCapitalizedWords(QString::fromUtf8(typed)).toStdString(), name) << typed;
+}
+
+} // namespace
