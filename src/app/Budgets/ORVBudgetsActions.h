@@ -1,6 +1,21 @@
 #pragma once
-// The action names of the budgets. The budget page's commands join here with the page.
+// The action names of the budgets.
 #include <QString>
 
 namespace ORVBudgetsActions {
+// ---- The budget page ----
+// A row's disclosure (its represented object is the row); with Alt every top-level row.
+inline const QString toggleSubAccounts = QStringLiteral("toggleSubAccounts:");
+// The period arrows and the period menu.
+inline const QString incrementReportPeriod = QStringLiteral("incrementReportPeriod:");
+inline const QString decrementReportPeriod = QStringLiteral("decrementReportPeriod:");
+inline const QString showPeriodMenu = QStringLiteral("showPeriodMenu:");
+
+// ---- The page's bar ----
+// Off until their handlers arrive with the budget's editors and export.
+inline const QString exportData = QStringLiteral("exportData:");
+inline const QString editBudget = QStringLiteral("editBudget:");
+inline const QString moveEnvelopeCash = QStringLiteral("moveEnvelopeCash:");
+inline const QString adjustEnvelopeCash = QStringLiteral("adjustEnvelopeCash:");
+inline const QString fillEnvelopes = QStringLiteral("fillEnvelopes:");
 } // namespace ORVBudgetsActions

@@ -1,5 +1,12 @@
 #include "Budgets/ORVBudgetsModule.h"
 
+#include "Budgets/Controllers/ORVBudgetSummaryViewController.h"
+#include "Budgets/Controllers/ORVBudgetsPresenterFactory.h"
+
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
-void ORVBudgetsModule::registerModule(ORVApplicationEnvironment&) {}
+void ORVBudgetsModule::registerModule(ORVApplicationEnvironment& environment)
+{
+    ORVBudgetSummaryViewController::setEnvironment(environment);
+    ORVBudgetsPresenterFactory::registerPresenterFactory();
+}

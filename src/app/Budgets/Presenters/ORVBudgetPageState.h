@@ -3,6 +3,8 @@
 // the budget (and in details mode the category), the period's start and reference date and the
 // period rule, archived. The rule's data travels with the window's saved state, so it is decoded
 // strictly: only the recurrence rule's own classes, and anything else is dropped.
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 #include "platform/Date.h"
 
@@ -11,12 +13,6 @@
 #include <QVariantMap>
 
 #include <optional>
-
-inline const QString ORVDisplayableItemBudgetDetailsAccountIDKey = QStringLiteral("ORVDisplayableItemBudgetDetailsAccountIDKey");
-inline const QString ORVDisplayableItemBudgetDetailsStartDateKey = QStringLiteral("ORVDisplayableItemBudgetDetailsStartDateKey");
-inline const QString ORVDisplayableItemBudgetDetailsReferenceDateKey = QStringLiteral("ORVDisplayableItemBudgetDetailsReferenceDateKey");
-inline const QString ORVDisplayableItemBudgetDetailsRecurrenceRuleDataKey =
-    QStringLiteral("ORVDisplayableItemBudgetDetailsRecurrenceRuleDataKey");
 
 struct ORVBudgetPageState {
     QString budgetID;

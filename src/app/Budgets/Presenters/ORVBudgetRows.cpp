@@ -2,6 +2,9 @@
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -46,6 +49,16 @@ std::optional<orv::Decimal> budgetRowsSumOfPresent(const std::optional<orv::Deci
     if (first && second)
         return first->adding(*second);
     return first ? first : second;
+}
+
+// An amount read by key in the currency's format; "" for none.
+QString budgetRowsAmountText(const QVariant& value, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+{
+    if (!value.canConvert<orv::Decimal>() || value.metaType() != QMetaType::fromType<orv::Decimal>())
+        return {};
+    const auto amount = value.value<orv::Decimal>();
+    const auto formatter = currency ? currency->formatter() : nullptr;
+    return formatter ? formatter->stringFromNumber(amount) : amount.toString();
 }
 
 } // namespace
@@ -93,6 +106,16 @@ QVariant ORVBudgetBillInfo::valueForKey(const QString& key) const
         return budgetRowsAmount(debitAmount());
     if (key == QLatin1String("displayAmount"))
         return budgetRowsAmount(displayAmount());
+    if (key == QLatin1String("dueDateText"))
+        return dueDate
+            ? ORVFDateFormatter::localizedStringFromDate(*dueDate, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None)
+            : QString();
+    if (key == QLatin1String("statusText")) {
+        if (!m_paid)
+            return QCoreApplication::translate("ORVBudgetBillInfo", "Due");
+        return m_overBudget ? QCoreApplication::translate("ORVBudgetBillInfo", "Paid, over budget")
+                            : QCoreApplication::translate("ORVBudgetBillInfo", "Paid");
+    }
     return orv::KeyValueCoding::valueForKey(key);
 }
 
@@ -343,7 +366,27 @@ QVariant ORVBudgetDestinationAccountSummary::valueForKey(const QString& key) con
         {QStringLiteral("longTitle"), [](const auto& row) { return QVariant(row.longTitle()); }},
     };
     const auto reader = readers.constFind(key);
-    return reader != readers.cend() ? (*reader)(*this) : orv::KeyValueCoding::valueForKey(key);
+    if (reader != readers.cend())
+        return (*reader)(*this);
+    if (key == QLatin1String("disclosureText"))
+        return children.isEmpty() ? QString() : showChildren ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8");
+    if (key == QLatin1String("hasChildren"))
+        return !children.isEmpty();
+    // What is expected ahead when nothing is this period: "Jun $150.00".
+    if (key == QLatin1String("futureText")) {
+        if (!showFutureExpectedAmount())
+            return QString();
+        const auto formatter = currencyInfo ? currencyInfo->formatter() : nullptr;
+        const orv::Decimal future = displayFutureExpectedAmount();
+        return QStringLiteral("%1 %2").arg(displayFutureDateDescription(),
+                                           formatter ? formatter->stringFromNumber(future) : future.toString());
+    }
+    if (key == QLatin1String("indentedName"))
+        return QString(QString(int(level) * 4, QLatin1Char(0x20)) + name);
+    // "<amount>Text": the amount in the row's currency ("" for none).
+    if (key.endsWith(QLatin1String("Text")) && readers.contains(key.chopped(4)))
+        return budgetRowsAmountText(readers.value(key.chopped(4))(*this), currencyInfo);
+    return orv::KeyValueCoding::valueForKey(key);
 }
 
 QStringList ORVBudgetDestinationAccountSummary::keyPathsForValuesAffectingValueForKey(const QString& key) const
@@ -373,7 +416,14 @@ QStringList ORVBudgetDestinationAccountSummary::keyPathsForValuesAffectingValueF
         {QStringLiteral("isIncome"), {"expense"}},
     };
     const auto found = dependencies.constFind(key);
-    return found != dependencies.cend() ? *found : orv::KeyValueCoding::keyPathsForValuesAffectingValueForKey(key);
+    if (found != dependencies.cend())
+        return *found;
+    // The texts change with what they show.
+    if (key == QLatin1String("disclosureText") || key == QLatin1String("futureText"))
+        return {QStringLiteral("showChildren"), QStringLiteral("children")};
+    if (key.endsWith(QLatin1String("Text")) && key.size() > 4)
+        return {key.chopped(4)};
+    return orv::KeyValueCoding::keyPathsForValuesAffectingValueForKey(key);
 }
 
 bool ORVBudgetDestinationAccountSummary::isEquivalentForLayoutToRepresentedObject(const QVariant& other) const
@@ -432,6 +482,11 @@ QVariant ORVBudgetCashFlowDetailsSummary::valueForKey(const QString& key) const
         return budgetRowsAmount(inAmount());
     if (key == QLatin1String("outAmount"))
         return budgetRowsAmount(outAmount());
+    if (key == QLatin1String("dateText"))
+        return date ? ORVFDateFormatter::localizedStringFromDate(*date, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None)
+                    : QString();
+    if (key.endsWith(QLatin1String("Text")) && key != QLatin1String("Text"))
+        return budgetRowsAmountText(valueForKey(key.chopped(4)), currencyInfo);
     return orv::KeyValueCoding::valueForKey(key);
 }
 

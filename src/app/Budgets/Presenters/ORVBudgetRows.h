@@ -7,6 +7,9 @@
 // own names and the derived values below, recomputed on every read; a derived value's inputs are
 // declared as its dependent keys, so bound views hear it change.
 //
+// "<amount>Text" reads an amount in the row's currency ("" for none); a category row also answers
+// "disclosureText", "hasChildren" and "indentedName", a history line "dateText".
+//
 // Amounts are exact decimals; none is distinct from zero. A category row shows its own figures
 // when expanded (`showChildren`) and its own plus its sub-categories' totals when collapsed.
 //
@@ -199,6 +202,8 @@ public:
     QString lineItemID;
     quint32 rowType = LineItemRow;
     quint32 sortPriority = 0;
+    // The currency of the "<amount>Text" keys.
+    std::shared_ptr<ORVCAccountingCurrencyInfo> currencyInfo;
 };
 
 using ORVBudgetCashFlowDetailsSummaryRef = std::shared_ptr<ORVBudgetCashFlowDetailsSummary>;

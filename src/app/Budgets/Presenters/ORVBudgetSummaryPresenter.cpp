@@ -53,8 +53,11 @@ ORVBudgetSummarySnapshot ORVBudgetSummaryPresenter::readSnapshot(ORVCAccountingC
 {
     ORVBudgetSummarySnapshot snapshot;
     snapshot.displayCurrency = ORVAccountingContextUIState::displayCurrency(context);
-    if (snapshot.displayCurrency)
+    if (snapshot.displayCurrency) {
         snapshot.displayCurrencyID = snapshot.displayCurrency->uniqueID();
+        snapshot.displayCurrencyInfo = snapshot.displayCurrency->currencyInfo();
+    }
+    snapshot.calendar = context.contextCalendar();
     snapshot.storedExpansion = budgetSnapshotStoredExpansion(context, budgetID);
     if (const auto goals = goalContextExtension(context))
         snapshot.hasGoals = !goals->orderedAllGoals().isEmpty();

@@ -3,6 +3,7 @@
 // context, as one value (the page's controller touches no managed object), and the one write the
 // page makes itself: the rows' expansion, kept per budget in the document's store attributes.
 #include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
+#include "platform/Calendar.h"
 #include "platform/Error.h"
 
 #include <QSet>
@@ -14,6 +15,7 @@
 
 class ORVCAccountingContext;
 class ORVCAccountingCurrency;
+class ORVCAccountingCurrencyInfo;
 
 struct ORVBudgetSummarySnapshot {
     bool budgetFound = false;
@@ -26,6 +28,10 @@ struct ORVBudgetSummarySnapshot {
     // The currency every amount is computed and shown in (the document's display currency).
     std::shared_ptr<ORVCAccountingCurrency> displayCurrency;
     QString displayCurrencyID;
+    // What the page keeps of it: the currency's description (code and formatters), a plain value.
+    std::shared_ptr<ORVCAccountingCurrencyInfo> displayCurrencyInfo;
+    // The context's calendar (its locale, time zone and first weekday).
+    orv::Calendar calendar;
     // The ids kept under the budget's id; none when nothing was ever kept.
     std::optional<QSet<QString>> storedExpansion;
     // "EUR → USD" for every pair between the budget's and its sources' currencies and the display

@@ -35,6 +35,16 @@ bool budgetResultsNonZero(const std::optional<orv::Decimal>& amount)
 
 } // namespace
 
+bool orvBudgetBillIsOverBudget(const orv::Decimal& expected, const std::optional<orv::Decimal>& actual)
+{
+    if (!actual)
+        return false;
+    static const orv::Decimal over = orv::Decimal::fromString(u"1.1");
+    static const orv::Decimal under = orv::Decimal::fromString(u"0.9");
+    const orv::Decimal tolerance = expected.multiplying(expected > orv::Decimal() ? over : under);
+    return *actual > tolerance;
+}
+
 ORVBudgetSummaryResults::ORVBudgetSummaryResults(orv::Date startDate, orv::Date endDate, QString focusedAccountID, PeriodFraction fraction)
     : m_startDate(startDate), m_endDate(endDate), m_focusedAccountID(std::move(focusedAccountID)), m_fraction(std::move(fraction))
 {
@@ -122,10 +132,7 @@ QList<ORVBudgetBillInfoRef> ORVBudgetSummaryResults::bills(const ORVBudgetSchedu
         if (withOverBudget && event->expectedAmount()) {
             // Paid more than a tenth over the bill (or, for money coming in, a tenth under it),
             // both in the bill's own currency.
-            const auto actual = event->actualAmountWithCurrency(event->currency());
-            const double expected = double(float(event->expectedAmount()->toDouble()));
-            const double tolerance = expected > 0 ? expected * 1.1 : expected * 0.9;
-            bill->setOverBudget(actual && double(float(actual->toDouble())) > tolerance);
+            bill->setOverBudget(orvBudgetBillIsOverBudget(*event->expectedAmount(), event->actualAmountWithCurrency(event->currency())));
         }
         made.append(bill);
     }
@@ -197,6 +204,7 @@ void ORVBudgetSummaryResults::processDestinationAccountIDCashFlowBalance(ORVBudg
     if (!m_focusedAccountID.isNull() && m_focusedAccountID != accountID)
         return;
     auto line = std::make_shared<ORVBudgetCashFlowDetailsSummary>();
+    line->currencyInfo = m_currencyInfo;
     line->rowType = ORVBudgetCashFlowDetailsSummary::BalanceRow;
     line->amount = budgetResultsPlus(cashFlowBalance, childrenCashFlowBalance);
     line->date = onDate;
@@ -217,6 +225,7 @@ void ORVBudgetSummaryResults::processCashFlowLineItem(ORVBudgetedCategoriesOpera
     if (!lineItem || (!m_focusedAccountID.isNull() && m_focusedAccountID != destinationAccountID))
         return;
     auto line = std::make_shared<ORVBudgetCashFlowDetailsSummary>();
+    line->currencyInfo = m_currencyInfo;
     line->rowType = ORVBudgetCashFlowDetailsSummary::MovedCashRow;
     line->amount = lineItem->amount() ? std::optional(lineItem->amount()->negated()) : std::nullopt;
     line->title = line->amount && line->amount->sign() < 0 ? QCoreApplication::translate("ORVBudgets", "Move Cash In")
@@ -280,6 +289,7 @@ void ORVBudgetSummaryResults::processTransactionTitle(ORVBudgetedCategoriesOpera
     if (m_focusedAccountID.isNull() || lineItemAccountID != m_focusedAccountID)
         return;
     auto line = std::make_shared<ORVBudgetCashFlowDetailsSummary>();
+    line->currencyInfo = m_currencyInfo;
     line->rowType = ORVBudgetCashFlowDetailsSummary::LineItemRow;
     line->title = title;
     line->date = date;

@@ -117,6 +117,10 @@ private:
     std::optional<ORVBudgetSummaryPublished> m_published;
 };
 
+// Whether a bill's payment went over it: more than a tenth over the expected amount (or, for an
+// expected amount that is not positive, more than its nine tenths), compared exactly.
+bool orvBudgetBillIsOverBudget(const orv::Decimal& expected, const std::optional<orv::Decimal>& actual);
+
 // The rows as a section shows them: sorted by name, each at its depth, followed by its children
 // (flattened the same way) when it is expanded or when forced.
 QList<ORVBudgetDestinationAccountSummaryRef> orvBudgetFlattenedRows(const QList<ORVBudgetDestinationAccountSummaryRef>& rows, quint64 depth,

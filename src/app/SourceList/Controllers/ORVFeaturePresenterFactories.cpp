@@ -7,6 +7,7 @@
 #include "SourceList/Public/ORVWebItem.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
@@ -16,6 +17,8 @@
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
+#include "platform/KeyedArchiver.h"
 
 #include <QCoreApplication>
 #include <QUuid>
@@ -511,6 +514,28 @@ QString ORVBudgetPresenterFactory::budgetIDForDisplayableItem(const ORVDisplayab
     return item.conformsToType(featureBudgetType) ? item.identifier() : QString();
 }
 
+ORVDisplayableItem ORVBudgetPresenterFactory::makeDisplayableItemForBudgetDetails(const QString& budgetID, const QString& accountID,
+                                                                                  const orv::Date& referenceDate,
+                                                                                  const orv::Date& startDate,
+                                                                                  const ORVFDateRecurrenceRule& recurrenceRule)
+{
+    if (budgetID.isEmpty() || accountID.isEmpty())
+        return {};
+    const orv::CodingRef rule = std::make_shared<ORVFDateRecurrenceRule>(recurrenceRule);
+    return ORVDisplayableItem(ORVBudgetDetailsDisplayableItemType, accountID,
+                              QVariantMap{{ORVDisplayableItemBudgetDetailsReferenceDateKey, referenceDate.toQDateTime()},
+                                          {ORVDisplayableItemBudgetDetailsStartDateKey, startDate.toQDateTime()},
+                                          {ORVDisplayableItemBudgetDetailsRecurrenceRuleDataKey,
+                                           orv::KeyedArchiver::archivedData(QVariant::fromValue(rule), orv::PropertyListFormat::Binary)},
+                                          {ORVDisplayableItemBudgetDetailsAccountIDKey, accountID},
+                                          {ORVDisplayableItemBudgetDetailsBudgetIDKey, budgetID}});
+}
+
+bool ORVBudgetPresenterFactory::isDisplayableItemBudgetType(const ORVDisplayableItem& item)
+{
+    return item.conformsToType(featureBudgetType);
+}
+
 QIcon ORVBudgetPresenterFactory::iconOfKind(qint64 kind)
 {
     return ORVDisplayableItemPresenterFactory::iconOfKind(kind, QStringLiteral("budget"));
@@ -527,14 +552,28 @@ QString ORVBudgetPresenterFactory::displayNameForDisplayableItem(const ORVDispla
         const auto group = featurePresenterFactoriesGroup(context, item.identifier());
         return group ? group->name() : QStringLiteral("Unknown Budget Group");
     }
+    if (item.conformsToType(ORVBudgetDetailsDisplayableItemType)) {
+        // The category's full name; none when it is gone (the registry shows its own fallback).
+        const QString accountID = item.properties().value_or(QVariantMap()).value(ORVDisplayableItemBudgetDetailsAccountIDKey).toString();
+        if (accountID.isEmpty())
+            return QStringLiteral("Unknown Budgeted Account");
+        const auto account = context ? context->accountBaseForId(accountID) : nullptr;
+        return account ? account->fullName() : QString();
+    }
+    if (!item.conformsToType(featureBudgetType))
+        return QStringLiteral("Unknown");
     const auto budgets = context ? budgetContextExtension(*context) : nullptr;
     const auto budget = budgets ? budgets->budgetWithId(budgetIDForDisplayableItem(item)) : nullptr;
-    return budget ? budget->name() : QStringLiteral("Unknown Budget");
+    return budget && !budget->name().isEmpty() ? budget->name() : QStringLiteral("Unknown Budget");
 }
 
 QString ORVBudgetPresenterFactory::iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef&)
 {
-    return item.conformsToType(featureBudgetGroupType) ? QStringLiteral("budget-group") : QStringLiteral("budget");
+    if (item.conformsToType(featureBudgetGroupType))
+        return QStringLiteral("budget-group");
+    if (item.conformsToType(featureBudgetType) || item.conformsToType(ORVBudgetDetailsDisplayableItemType))
+        return QStringLiteral("budget");
+    return {};
 }
 
 bool ORVBudgetPresenterFactory::isDisplayableItemEditable(const ORVDisplayableItem& item)
@@ -864,14 +903,14 @@ QStringList orvSourceListIconBaseNames()
 std::optional<QString> orvFeatureGroupItemDisplayName(const ORVDisplayableItemPresenterFactoryHandler& handler,
                                                       const ORVDisplayableItem& item, const QString& groupName)
 {
-    // The tests each handler's displayNameForDisplayableItem makes before it reads the group.
-    const std::type_info& type = typeid(handler);
+    // The tests each handler's displayNameForDisplayableItem makes before it reads the group; a
+    // module's handler derived from one of these answers as its base.
     bool namedByGroup = false;
-    if (type == typeid(ORVPrimaryAccountPresenterFactory))
+    if (dynamic_cast<const ORVPrimaryAccountPresenterFactory*>(&handler))
         namedByGroup = !item.conformsToType(featureAccountType) && item.conformsToType(featureAccountGroupType);
-    else if (type == typeid(ORVBudgetPresenterFactory))
+    else if (dynamic_cast<const ORVBudgetPresenterFactory*>(&handler))
         namedByGroup = item.conformsToType(featureBudgetGroupType);
-    else if (type == typeid(ORVReportPresenterFactory))
+    else if (dynamic_cast<const ORVReportPresenterFactory*>(&handler))
         namedByGroup = item.conformsToType(featureReportGroupType);
     if (!namedByGroup)
         return std::nullopt;

@@ -11,6 +11,8 @@
 // Display names and icon base names read model objects: they are asked on the context's queue.
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 
+#include "platform/Date.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -19,6 +21,7 @@
 
 class ORVCAccountingBudget;
 class ORVCAccountingPrimaryAccount;
+class ORVFDateRecurrenceRule;
 class ORVCAccountingReportDefinition;
 
 // ---- Item types ----
@@ -49,6 +52,11 @@ inline const QString ORVPrimaryAccountDisplayableItemAspectTransactionListProper
 inline const QString ORVPrimaryAccountDisplayableItemAspectStatementPropertiesKey =
     QStringLiteral("ORVPrimaryAccountDisplayableItemAspectStatementPropertyiesKey");
 inline const QString ORVDisplayableItemBudgetDetailsBudgetIDKey = QStringLiteral("ORVDisplayableItemBudgetDetailsBudgetIDKey");
+inline const QString ORVDisplayableItemBudgetDetailsAccountIDKey = QStringLiteral("ORVDisplayableItemBudgetDetailsAccountIDKey");
+inline const QString ORVDisplayableItemBudgetDetailsStartDateKey = QStringLiteral("ORVDisplayableItemBudgetDetailsStartDateKey");
+inline const QString ORVDisplayableItemBudgetDetailsReferenceDateKey = QStringLiteral("ORVDisplayableItemBudgetDetailsReferenceDateKey");
+inline const QString ORVDisplayableItemBudgetDetailsRecurrenceRuleDataKey =
+    QStringLiteral("ORVDisplayableItemBudgetDetailsRecurrenceRuleDataKey");
 inline const QString ORVReportDisplayableItemConfigurationKey = QStringLiteral("configuration");
 inline const QString ORVDisplayableItemSelectedTransactionTemplateIDsKey = QStringLiteral("ORVDisplayableItemSelectedTransactionTemplateIDsKey");
 
@@ -204,6 +212,14 @@ public:
     // for no budget or one without a unique id.
     static ORVDisplayableItem makeDisplayableItemForBudget(const ORVCAccountingBudget* budget);
     static QString budgetIDForDisplayableItem(const ORVDisplayableItem& item);
+    // The transient item of one category's budget details, identified by the category's id and
+    // carrying both ids, the period's dates and its rule (archived); a null item unless both ids
+    // are present and not empty.
+    static ORVDisplayableItem makeDisplayableItemForBudgetDetails(const QString& budgetID, const QString& accountID,
+                                                                  const orv::Date& referenceDate, const orv::Date& startDate,
+                                                                  const ORVFDateRecurrenceRule& recurrenceRule);
+    // Whether the item is a budget's (of either budget type or a subtype), not a details item.
+    static bool isDisplayableItemBudgetType(const ORVDisplayableItem& item);
     static QIcon iconOfKind(qint64 kind);
 
     ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;

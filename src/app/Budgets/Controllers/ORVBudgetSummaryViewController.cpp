@@ -1,0 +1,375 @@
+#include "Budgets/Controllers/ORVBudgetSummaryViewController.h"
+
+#include "Budgets/ORVBudgetsActions.h"
+
+#include "Reports/Public/ORVReportItemsPickerViewController.h"
+#include "Shell/Public/ORVApplication.h"
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "SourceList/Public/ORVDisplayableItemBarItem.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Layout/Tables/ORVCLayoutTablePrimitive.h"
+#include "MacOSSupport/Popovers/ORVMPopover.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+
+QString budgetPageText(const char* text)
+{
+    return QCoreApplication::translate("ORVBudgetSummaryViewController", text);
+}
+
+ORVApplicationEnvironment& budgetPageEnvironment()
+{
+    static ORVApplicationEnvironment environment;
+    return environment;
+}
+
+bool& budgetPageEnvironmentSet()
+{
+    static bool set = false;
+    return set;
+}
+
+} // namespace
+
+// ---- The envelope history table's data source and delegate ----
+
+// The history lines of the last published run; rows are tracked but never selected.
+class ORVBudgetSummaryTableSource : public ORVCLayoutTablePrimitiveDataSource, public ORVCLayoutTablePrimitiveDelegate {
+public:
+    QList<ORVBudgetCashFlowDetailsSummaryRef> rows;
+
+    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64) override { return rows.size(); }
+    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
+    {
+        const auto row = qint64(path.row);
+        return row >= 0 && row < rows.size() ? orv::variantFromObject(rows.at(row)) : QVariant();
+    }
+    std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive*,
+                                                           const ORVCLayoutRowIndexPath&) override
+    {
+        return true;
+    }
+    std::optional<ORVCLayoutIndexSet> tablePrimitiveSelectionRowIndexesForProposedSelection(ORVCLayoutTablePrimitive*,
+                                                                                            const ORVCLayoutIndexSet&) override
+    {
+        return ORVCLayoutIndexSet();
+    }
+};
+
+ORVBudgetSummaryViewController::ORVBudgetSummaryViewController(QObject* parent)
+    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVBudgetSummaryTableSource>())
+{
+    if (budgetPageEnvironmentSet()) {
+        m_page.setClock([] { return budgetPageEnvironment().now(); });
+        m_modifiers = [] { return budgetPageEnvironment().keyboardModifiers(); };
+    }
+    m_page.setListener(this);
+    addActions();
+}
+
+ORVBudgetSummaryViewController::~ORVBudgetSummaryViewController()
+{
+    m_page.setListener(nullptr);
+    if (m_periodPopover)
+        m_periodPopover->close();
+}
+
+void ORVBudgetSummaryViewController::setEnvironment(const ORVApplicationEnvironment& environment)
+{
+    budgetPageEnvironment() = environment;
+    budgetPageEnvironmentSet() = true;
+}
+
+QString ORVBudgetSummaryViewController::primtiveFileName() const
+{
+    if (m_page.state().isDetails())
+        return QStringLiteral("ORVBudgetDetails");
+    if (m_cachedDisplayableItem.conformsToType(ORVBudgetEnvelopeSummaryDisplayableItemType))
+        return QStringLiteral("ORVBudgetEnvelope");
+    return QStringLiteral("ORVBudget");
+}
+
+// ---- Displayable item ----
+
+ORVDisplayableItem ORVBudgetSummaryViewController::displayableItem() const
+{
+    ORVDisplayableItem item = m_cachedDisplayableItem;
+    item.setProperties(m_page.state().properties());
+    return item;
+}
+
+void ORVBudgetSummaryViewController::loadDataForDisplayableItem(const ORVDisplayableItem& item)
+{
+    setRepresentedObject(item.identifier());
+    m_page.restoreFromProperties(item.properties().value_or(QVariantMap()));
+    m_cachedDisplayableItem = item;
+    setNeedsRefreshDataForViewIncludeChildren(false, true);
+}
+
+// ---- Period ----
+
+void ORVBudgetSummaryViewController::setDisplayIntervalIndex(qint64 index)
+{
+    if (m_page.setDisplayIntervalIndex(index))
+        setNeedsRefreshDataForViewIncludeChildren(false, true);
+}
+
+void ORVBudgetSummaryViewController::stepPeriod(int direction)
+{
+    if (m_page.stepPeriod(direction))
+        setNeedsRefreshDataForViewIncludeChildren(false, true);
+}
+
+// ---- Lifecycle ----
+
+void ORVBudgetSummaryViewController::viewWillAppear()
+{
+    ORVLayoutViewController::viewWillAppear();
+    if (!m_trailingBarItems) {
+        m_trailingBarItems = QList<ORVDisplayableItemBarItem*>{exportBudgetBarItem(), editBudgetBarItem(), moveEnvelopeCashBarItem(),
+                                                               adjustEnvelopeCashBarItem(), fillEnvelopesBarItem()};
+        updateEnvelopeBarItems();
+    }
+    // A page that was never shown and restored nothing shows the month.
+    if (!m_page.state().recurrenceRule && !m_page.state().startDate)
+        setDisplayIntervalIndex(1);
+    setNeedsRefreshDataForViewIncludeChildren(true, true);
+}
+
+void ORVBudgetSummaryViewController::viewDidDisappear()
+{
+    ORVLayoutViewController::viewDidDisappear();
+    cancelAllCalculationOperationsIncludeChildren(true);
+}
+
+// ---- Refresh ----
+
+void ORVBudgetSummaryViewController::refreshDataForView()
+{
+    ORVLayoutViewController::refreshDataForView();
+    cancelAllCalculationOperationsIncludeChildren(false);
+    const auto operation = m_page.refresh(calculationEnvironment());
+    if (!operation)
+        return;
+    updateEnvelopeBarItems();
+    addCalculationOperation(operation, [](ORVViewController* controller, const OperationPtr& ended, bool) {
+        const QPointer<ORVViewController> page(controller);
+        // The completion may come on the queue's thread; the page hears of it on the main thread.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [page, ended] {
+                auto* self = qobject_cast<ORVBudgetSummaryViewController*>(page.data());
+                if (self && self->m_page.calculationDidEnd(ended))
+                    emit self->refreshFinished();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ORVBudgetSummaryViewController::budgetPageResultsDidChange()
+{
+    m_tableSource->rows = m_page.history();
+    if (m_historyTable)
+        m_historyTable->reloadData();
+    emit resultsPublished();
+}
+
+// ---- Expansion ----
+
+void ORVBudgetSummaryViewController::toggleSubAccounts(const ORVBudgetDestinationAccountSummaryRef& row)
+{
+    const bool option = m_modifiers && m_modifiers().testFlag(Qt::AltModifier);
+    if (!m_page.toggleSubAccounts(row, option))
+        return;
+    orv::Error error;
+    // The expansion stays in memory; the user hears why it was not kept.
+    if (!m_page.saveExpansion(calculationEnvironment(), &error))
+        presentError(error);
+}
+
+void ORVBudgetSummaryViewController::presentError(const orv::Error& error)
+{
+    if (error.isNull())
+        return;
+    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
+    alert.style = ORVMAlert::Style::Critical;
+    alert.informativeText = error.localizedRecoverySuggestion();
+    ORVMSheetPresenter::shared().presentAlert(isViewLoaded() ? view()->window() : nullptr, alert, {});
+}
+
+// ---- The period menu ----
+
+void ORVBudgetSummaryViewController::showPeriodMenu(QWidget* anchor)
+{
+    if (m_periodPopover)
+        m_periodPopover->close();
+    m_periodPopover = nullptr;
+    const QStringList titles = m_page.dateIntervalTitles();
+    if (!anchor || titles.size() != 4)
+        return;
+    auto* popover = new ORVMPopover(this);
+    popover->setBehavior(ORVMPopover::Behavior::Transient);
+    auto* picker = new ORVReportItemsPickerViewController(titles, {}, popover);
+    picker->setPickerTitle(budgetPageText("Period"));
+    QPointer<ORVBudgetSummaryViewController> self(this);
+    picker->setCompletion([self](qint64 row) {
+        // Taken once the list has finished its change of selection.
+        QTimer::singleShot(0, self, [self, row] {
+            if (!self)
+                return;
+            if (self->m_periodPopover)
+                self->m_periodPopover->close();
+            self->m_periodPopover = nullptr;
+            if (row >= 0 && row < 4)
+                self->setDisplayIntervalIndex(row);
+        });
+    });
+    popover->setContentViewController(picker);
+    const QSize needed = picker->view()->minimumSizeHint();
+    popover->setContentSize(QSize(std::max(needed.width(), 260), needed.height()));
+    connect(popover, &ORVMPopover::willClose, popover, &QObject::deleteLater);
+    popover->showRelativeToRect(anchor->rect(), anchor, Qt::BottomEdge);
+    m_periodPopover = popover;
+}
+
+// ---- Bar items ----
+
+ORVDisplayableItemBarItem* ORVBudgetSummaryViewController::barItem(QPointer<ORVDisplayableItemBarItem>& held, const char* title,
+                                                                   const QString& action)
+{
+    if (!held) {
+        held = ORVDisplayableItemBarItem::buttonBarItemWithTitle(budgetPageText(title), QIcon(), this, action, this);
+        // Off until the budget's editors and export bring their handlers.
+        if (QWidget* button = held->view())
+            button->setEnabled(false);
+        for (QAction* item : held->menuItems())
+            item->setEnabled(false);
+    }
+    return held;
+}
+
+ORVDisplayableItemBarItem* ORVBudgetSummaryViewController::exportBudgetBarItem()
+{
+    return barItem(m_exportBarItem, "Export", ORVBudgetsActions::exportData);
+}
+
+ORVDisplayableItemBarItem* ORVBudgetSummaryViewController::editBudgetBarItem()
+{
+    return barItem(m_editBarItem, "Edit Budget", ORVBudgetsActions::editBudget);
+}
+
+ORVDisplayableItemBarItem* ORVBudgetSummaryViewController::moveEnvelopeCashBarItem()
+{
+    return barItem(m_moveCashBarItem, "Move Cash", ORVBudgetsActions::moveEnvelopeCash);
+}
+
+ORVDisplayableItemBarItem* ORVBudgetSummaryViewController::adjustEnvelopeCashBarItem()
+{
+    return barItem(m_adjustCashBarItem, "Adjust Cash", ORVBudgetsActions::adjustEnvelopeCash);
+}
+
+ORVDisplayableItemBarItem* ORVBudgetSummaryViewController::fillEnvelopesBarItem()
+{
+    return barItem(m_fillEnvelopesBarItem, "Fill Envelopes", ORVBudgetsActions::fillEnvelopes);
+}
+
+void ORVBudgetSummaryViewController::updateEnvelopeBarItems()
+{
+    if (!m_trailingBarItems)
+        return;
+    QList<ORVDisplayableItemBarItem*> items = *m_trailingBarItems;
+    const QList<ORVDisplayableItemBarItem*> envelopeItems{moveEnvelopeCashBarItem(), adjustEnvelopeCashBarItem(), fillEnvelopesBarItem()};
+    const bool envelopes = m_page.showEnvelopes();
+    for (ORVDisplayableItemBarItem* item : envelopeItems) {
+        if (envelopes && !items.contains(item))
+            items.append(item);
+        else if (!envelopes)
+            items.removeAll(item);
+    }
+    if (items == *m_trailingBarItems)
+        return;
+    m_trailingBarItems = items;
+    barItemsDidChange();
+}
+
+void ORVBudgetSummaryViewController::addActions()
+{
+    const auto rowOf = [](const ORVMCommand& command) {
+        return std::dynamic_pointer_cast<ORVBudgetDestinationAccountSummary>(
+            orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject));
+    };
+    addAction(ORVBudgetsActions::toggleSubAccounts, [this, rowOf](const ORVMCommand& command) { toggleSubAccounts(rowOf(command)); });
+    addAction(ORVBudgetsActions::incrementReportPeriod, [this](const ORVMCommand&) { incrementReportPeriod(); });
+    addAction(ORVBudgetsActions::decrementReportPeriod, [this](const ORVMCommand&) { decrementReportPeriod(); });
+    addAction(ORVBudgetsActions::showPeriodMenu, [this](const ORVMCommand& command) { showPeriodMenu(command.sourceWidget()); });
+    // Their handlers arrive with the budget's editors and export; until then they stay off.
+    const auto off = [](const ORVMValidationItem&) { return false; };
+    for (const QString& action : {ORVBudgetsActions::exportData, ORVBudgetsActions::editBudget, ORVBudgetsActions::moveEnvelopeCash,
+                                  ORVBudgetsActions::adjustEnvelopeCash, ORVBudgetsActions::fillEnvelopes})
+        addAction(
+            action, [](const ORVMCommand&) {}, off);
+}
+
+// ---- Table primitive ----
+
+void ORVBudgetSummaryViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* table = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive)) {
+        const auto shared = std::dynamic_pointer_cast<ORVCLayoutTablePrimitive>(table->shared_from_this());
+        if (environment == 1) {
+            table->setDataSource(m_tableSource);
+            table->setDelegate(m_tableSource);
+        } else if (!m_historyTable && shared) {
+            m_historyTable = shared;
+            table->setDataSource(m_tableSource);
+            table->setDelegate(m_tableSource);
+        }
+    }
+    ORVLayoutViewController::configurePrimitive(primitive, environment);
+}
+
+void ORVBudgetSummaryViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* table = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive)) {
+        if (environment == 1) {
+            if (table->dataSource() == m_tableSource) {
+                table->setDataSource(nullptr);
+                table->setDelegate(nullptr);
+            }
+        } else if (m_historyTable.get() == table) {
+            table->setDataSource(nullptr);
+            table->setDelegate(nullptr);
+            m_historyTable.reset();
+        }
+    }
+    ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
+}
+
+// ---- Bindings ----
+
+QVariant ORVBudgetSummaryViewController::ownerValueForKey(const QString& key) const
+{
+    const QVariant value = m_page.valueForKey(key);
+    return value.isValid() || ORVBudgetSummaryPage::resultKeys().contains(key) ? value : ORVLayoutViewController::ownerValueForKey(key);
+}
+
+// Tells the layout that the keys changed, and renews the lines the window's review snapshot lists
+// for the page (the layout draws its texts itself).
+void ORVBudgetSummaryViewController::budgetPageValuesDidChange(const QStringList& keys)
+{
+    if (isViewLoaded())
+        view()->setProperty(ORVWindowSnapshotLinesProperty, m_page.snapshotLines());
+    const orv::ObjectRef owner = primitiveOwnerForPrint();
+    if (!owner)
+        return;
+    for (const QString& key : keys) {
+        owner->willChangeValueForKey(key);
+        owner->didChangeValueForKey(key);
+    }
+}

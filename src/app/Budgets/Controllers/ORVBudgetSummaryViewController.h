@@ -1,0 +1,122 @@
+#pragma once
+// The budget page: one budget shown a period at a time (a week, month, quarter or year of its
+// fiscal year), with its budgeted and unbudgeted expenses and income, the sub-categories of an
+// expanded row beneath it, each row's budgeted, actual and (with envelopes) envelope figures, the
+// bills due, the goals' line and the totals; in details mode (an item of one category) that
+// category's own figures, bills and envelope history. The screen is the layout "ORVBudget",
+// "ORVBudgetEnvelope" (a budget with envelopes) or "ORVBudgetDetails", root "main".
+//
+// Every refresh (appearing, a change of period, every document change) has the page model read the
+// document as one snapshot and start one budgeted-categories calculation with a run of its own; a
+// refresh retires the previous run, so only the latest run's rows are shown and a superseded run's
+// late calls reach nothing. What is shown changes only when a run finishes. The rows' expansion
+// is kept per budget in the document (whole-budget view only). The controller touches no model
+// object: the page model (`ORVBudgetSummaryPage`) does that work. Main thread only.
+#include "Budgets/Presenters/ORVBudgetSummaryPage.h"
+
+#include "SourceList/Public/ORVDisplayableItem.h"
+#include "SourceList/Public/ORVDisplayableItemBarItemSource.h"
+#include "SourceList/Public/ORVLayoutViewController.h"
+
+#include <QPointer>
+
+class ORVApplicationEnvironment;
+class ORVBudgetSummaryTableSource;
+class ORVCLayoutTablePrimitive;
+class ORVDisplayableItemBarItem;
+class ORVMPopover;
+
+class ORVBudgetSummaryViewController : public ORVLayoutViewController,
+                                       public ORVDisplayableItemContentViewController,
+                                       public ORVDisplayableItemBarItemSource,
+                                       public ORVBudgetSummaryPageListener {
+    Q_OBJECT
+public:
+    explicit ORVBudgetSummaryViewController(QObject* parent = nullptr);
+    ~ORVBudgetSummaryViewController() override;
+
+    // The clock and keyboard of every page made from now on (the environment's, set by the door).
+    static void setEnvironment(const ORVApplicationEnvironment& environment);
+    void setClock(std::function<orv::Date()> clock) { m_page.setClock(std::move(clock)); }
+    void setKeyboardModifiers(std::function<Qt::KeyboardModifiers()> modifiers) { m_modifiers = std::move(modifiers); }
+
+    QString primtiveFileName() const override;
+    QString rootPrimtiveIdentifier() const override { return QStringLiteral("main"); }
+
+    // ---- Displayable item ----
+    // The item it was loaded with, its properties replaced by the period and mode shown now.
+    ORVDisplayableItem displayableItem() const override;
+    void loadDataForDisplayableItem(const ORVDisplayableItem& item) override;
+    bool selectInitialFirstResponder() override { return ORVLayoutViewController::selectInitialFirstResponder(); }
+
+    // ---- The page model: identity, period, results and bound values ----
+    ORVBudgetSummaryPage& page() { return m_page; }
+    const ORVBudgetSummaryPage& page() const { return m_page; }
+    const QString& budgetID() const { return m_page.state().budgetID; }
+    const QString& accountID() const { return m_page.state().accountID; }
+    qint64 displayIntervalIndex() const { return m_page.state().displayIntervalIndex; }
+    // A change stores the index, clears the start and asks for an interrupting refresh.
+    void setDisplayIntervalIndex(qint64 index);
+    void incrementReportPeriod() { stepPeriod(1); }
+    void decrementReportPeriod() { stepPeriod(-1); }
+    void refreshDataForView() override;
+    bool refreshInProgress() const { return m_page.refreshInProgress(); }
+
+    // The disclosure of a row: Alt (the environment's keyboard) expands or collapses every
+    // top-level row, deeply; saved under the budget's id in the whole-budget view (a failure is
+    // shown as a sheet, the expansion stays).
+    void toggleSubAccounts(const ORVBudgetDestinationAccountSummaryRef& row);
+
+    // ---- The period menu ----
+    // The four titles in a popover beside the anchor; a choice sets the index.
+    void showPeriodMenu(QWidget* anchor);
+    ORVMPopover* periodMenuPopover() const { return m_periodPopover; }
+
+    // ---- The envelope history table (screen) ----
+    ORVCLayoutTablePrimitive* historyTable() const { return m_historyTable.get(); }
+
+    // ---- Bar items ----
+    ORVDisplayableItemBarItem* exportBudgetBarItem();
+    ORVDisplayableItemBarItem* editBudgetBarItem();
+    ORVDisplayableItemBarItem* moveEnvelopeCashBarItem();
+    ORVDisplayableItemBarItem* adjustEnvelopeCashBarItem();
+    ORVDisplayableItemBarItem* fillEnvelopesBarItem();
+    QList<ORVDisplayableItemBarItem*> trailingBarItems() const override
+    {
+        return m_trailingBarItems.value_or(QList<ORVDisplayableItemBarItem*>());
+    }
+
+    QVariant ownerValueForKey(const QString& key) const override;
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+
+    // An error in words on the page's window.
+    void presentError(const orv::Error& error);
+
+signals:
+    // A run's results were taken.
+    void resultsPublished();
+    // The current run's calculation ended (refreshInProgress is off).
+    void refreshFinished();
+
+protected:
+    void viewWillAppear() override;
+    void viewDidDisappear() override;
+
+private:
+    void addActions();
+    void stepPeriod(int direction);
+    void updateEnvelopeBarItems();
+    void budgetPageValuesDidChange(const QStringList& keys) override;
+    void budgetPageResultsDidChange() override;
+    ORVDisplayableItemBarItem* barItem(QPointer<ORVDisplayableItemBarItem>& held, const char* title, const QString& action);
+
+    ORVBudgetSummaryPage m_page;
+    ORVDisplayableItem m_cachedDisplayableItem;
+    std::function<Qt::KeyboardModifiers()> m_modifiers;
+    std::shared_ptr<ORVBudgetSummaryTableSource> m_tableSource;
+    std::shared_ptr<ORVCLayoutTablePrimitive> m_historyTable;
+    QPointer<ORVMPopover> m_periodPopover;
+    QPointer<ORVDisplayableItemBarItem> m_exportBarItem, m_editBarItem, m_moveCashBarItem, m_adjustCashBarItem, m_fillEnvelopesBarItem;
+    std::optional<QList<ORVDisplayableItemBarItem*>> m_trailingBarItems;
+};

@@ -1,0 +1,545 @@
+#include "Budgets/Presenters/ORVBudgetSummaryPage.h"
+
+#include "Budgets/Presenters/ORVBudgetPeriods.h"
+#include "Budgets/Presenters/ORVBudgetSummaryPresenter.h"
+#include "Budgets/Presenters/ORVBudgetSummaryRun.h"
+#include "Budgets/Presenters/ORVBudgetSummarySections.h"
+#include "Budgets/Public/ORVBudgetedCategoriesOperation.h"
+
+#include "Reports/Public/ORVReportCurrencyConversion.h"
+#include "Shell/Public/ORVCalculationEnvironment.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
+#include "Foundation/Dates/NSCalendar_ORVFNSCalendar_DateSeries.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString budgetPageText(const char* text)
+{
+    return QCoreApplication::translate("ORVBudgetSummaryViewController", text);
+}
+
+template <typename Row>
+QVariantList budgetPageObjects(const QList<std::shared_ptr<Row>>& rows)
+{
+    QVariantList objects;
+    objects.reserve(rows.size());
+    for (const auto& row : rows)
+        objects.append(orv::variantFromObject(row));
+    return objects;
+}
+
+QVariant budgetPageAmount(const std::optional<orv::Decimal>& amount)
+{
+    return amount ? QVariant::fromValue(*amount) : QVariant();
+}
+
+ORVBudgetSummarySections::Section budgetPageSection(ORVBudgetSummaryPage::Section section)
+{
+    switch (section) {
+    case ORVBudgetSummaryPage::BudgetedExpenses:
+        return ORVBudgetSummarySections::BudgetedExpenses;
+    case ORVBudgetSummaryPage::BudgetedIncome:
+        return ORVBudgetSummarySections::BudgetedIncome;
+    case ORVBudgetSummaryPage::UnbudgetedExpenses:
+        return ORVBudgetSummarySections::UnbudgetedExpenses;
+    case ORVBudgetSummaryPage::UnbudgetedIncome:
+        break;
+    }
+    return ORVBudgetSummarySections::UnbudgetedIncome;
+}
+
+const QStringList& budgetPageVisibleKeys()
+{
+    static const QStringList keys{QStringLiteral("visibleBudgetedExpenseAccounts"), QStringLiteral("visibleBudgetedIncomeAccounts"),
+                                  QStringLiteral("visibleUnbudgetedExpenseAccounts"), QStringLiteral("visibleUnbudgetedIncomeAccounts")};
+    return keys;
+}
+
+const QStringList& budgetPageTopLevelKeys()
+{
+    static const QStringList keys{QStringLiteral("topLevelBudgetedExpenseAccounts"), QStringLiteral("topLevelBudgetedIncomeAccounts"),
+                                  QStringLiteral("topLevelUnbudgetedExpenseAccounts"), QStringLiteral("topLevelUnbudgetedIncomeAccounts")};
+    return keys;
+}
+
+const QStringList& budgetPageHasKeys()
+{
+    static const QStringList keys{QStringLiteral("hasBudgetedExpenses"), QStringLiteral("hasBudgetedIncome"),
+                                  QStringLiteral("hasUnbudgetedExpenses"), QStringLiteral("hasUnbudgetedIncome")};
+    return keys;
+}
+
+const QStringList& budgetPageShowsTotalKeys()
+{
+    static const QStringList keys{QStringLiteral("showExpensesTotal"), QStringLiteral("showIncomeTotal"),
+                                  QStringLiteral("showUnbudgetedExpensesTotal"), QStringLiteral("showUnbudgetedIncomeTotal")};
+    return keys;
+}
+
+const QStringList& budgetPageTotalKeys()
+{
+    static const QStringList keys{QStringLiteral("totalBudgetedExpenses"),
+                                  QStringLiteral("totalActualExpenses"),
+                                  QStringLiteral("totalUnbudgetedExpenses"),
+                                  QStringLiteral("totalBudgetedIncome"),
+                                  QStringLiteral("totalActualIncome"),
+                                  QStringLiteral("totalUnbudgetedIncome"),
+                                  QStringLiteral("totalEnvelopeAmountForExpenses"),
+                                  QStringLiteral("totalEnvelopeAmountForIncome"),
+                                  QStringLiteral("totalAvailableEnvelopeIncomeToDistribute"),
+                                  QStringLiteral("grandTotalActualExpenses"),
+                                  QStringLiteral("grandTotalActualIncome"),
+                                  QStringLiteral("actualIncomeMinusBudgeted"),
+                                  QStringLiteral("budgetedMinusActualExpenses")};
+    return keys;
+}
+
+orv::Date budgetPageEndOfToday(const orv::Calendar& calendar, const orv::Date& moment)
+{
+    return orvfDateByRoundingDateUpToCalendarUnit(calendar, moment, orv::CalendarUnitDay).value_or(moment);
+}
+
+// The run's publications reach the page model that started it.
+class ORVBudgetSummaryPagePublisher : public ORVBudgetSummaryPublisher {
+public:
+    explicit ORVBudgetSummaryPagePublisher(ORVBudgetSummaryPage* page) : m_page(page) {}
+    void budgetRunWillStart(const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override
+    {
+        m_page->takeRunStart(currencyInfo);
+    }
+    void budgetRunDidFinish(const ORVBudgetSummaryPublished& published) override { m_page->takeResults(published); }
+
+private:
+    ORVBudgetSummaryPage* m_page;
+};
+
+} // namespace
+
+ORVBudgetSummaryPageListener::~ORVBudgetSummaryPageListener() = default;
+
+ORVBudgetSummaryPage::ORVBudgetSummaryPage()
+    : m_snapshot(std::make_unique<ORVBudgetSummarySnapshot>()), m_sections(std::make_unique<ORVBudgetSummarySections>()),
+      m_publisher(std::make_unique<ORVBudgetSummaryPagePublisher>(this))
+{
+}
+
+ORVBudgetSummaryPage::~ORVBudgetSummaryPage()
+{
+    // Nothing a run still publishes reaches a page that is gone.
+    if (m_run)
+        m_run->retire();
+}
+
+orv::Date ORVBudgetSummaryPage::now() const
+{
+    return m_clock ? m_clock() : orv::Date::now();
+}
+
+std::shared_ptr<ORVBudgetSummaryRun> ORVBudgetSummaryPage::currentRun() const
+{
+    return m_run;
+}
+
+// ---- Identity and period ----
+
+void ORVBudgetSummaryPage::restoreFromProperties(const QVariantMap& properties)
+{
+    const qint64 index = m_state.displayIntervalIndex;
+    m_state.restoreFromProperties(properties);
+    if (m_state.displayIntervalIndex != index) {
+        // A kept rule's length, with the setter's effect.
+        const qint64 restored = m_state.displayIntervalIndex;
+        m_state.displayIntervalIndex = index;
+        setDisplayIntervalIndex(restored);
+    }
+}
+
+QString ORVBudgetSummaryPage::detailsTitle() const
+{
+    return m_snapshot->detailsTitle;
+}
+
+bool ORVBudgetSummaryPage::setDisplayIntervalIndex(qint64 index)
+{
+    if (index == m_state.displayIntervalIndex)
+        return false;
+    m_state.displayIntervalIndex = index;
+    m_state.startDate.reset();
+    changed({QStringLiteral("displayIntervalIndex"), QStringLiteral("periodTitle")});
+    return true;
+}
+
+orv::CalendarUnit ORVBudgetSummaryPage::dateInterval() const
+{
+    return ORVBudgetPeriods::unitForIndex(m_state.displayIntervalIndex);
+}
+
+void ORVBudgetSummaryPage::refreshDateIntervalTitles()
+{
+    if (!m_snapshot->fiscalBoundary || !m_accountingContext || !m_state.referenceDate)
+        return;
+    m_dateIntervalTitles = ORVBudgetPeriods::menuTitles(m_snapshot->calendar, *m_state.referenceDate, *m_snapshot->fiscalBoundary);
+    changed({QStringLiteral("dateIntervalTitles"), QStringLiteral("periodTitle")});
+}
+
+bool ORVBudgetSummaryPage::stepPeriod(int direction)
+{
+    if (!m_state.startDate || !m_endDate || !m_accountingContext)
+        return false;
+    const ORVBudgetPeriods::Span shown{*m_state.startDate, *m_endDate, m_state.referenceDate.value_or(*m_state.startDate)};
+    const auto next = ORVBudgetPeriods::stepped(m_snapshot->calendar, shown, dateInterval(),
+                                                m_snapshot->fiscalBoundary.value_or(ORVCAccountingFiscalBoundary()), direction);
+    m_state.startDate = next.start;
+    m_state.referenceDate = next.reference;
+    return true;
+}
+
+double ORVBudgetSummaryPage::fractionCompleteForDate(const orv::Date& date) const
+{
+    if (!m_accountingContext || !m_state.startDate || !m_endDate)
+        return -1;
+    return ORVBudgetPeriods::fractionCompleteForDate(*m_state.startDate, *m_endDate, date);
+}
+
+double ORVBudgetSummaryPage::fractionComplete() const
+{
+    return m_today ? fractionCompleteForDate(*m_today) : -1;
+}
+
+bool ORVBudgetSummaryPage::canAdjustEnvelopes() const
+{
+    return m_state.startDate && *m_state.startDate < budgetPageEndOfToday(m_snapshot->calendar, now());
+}
+
+bool ORVBudgetSummaryPage::effectiveDateBeforeDateRange() const
+{
+    return m_endDate && *m_endDate < budgetPageEndOfToday(m_snapshot->calendar, now());
+}
+
+// ---- Refresh ----
+
+std::shared_ptr<orv::Operation> ORVBudgetSummaryPage::refresh(ORVCalculationEnvironment* environment)
+{
+    if (m_run)
+        m_run->retire();
+    m_run = std::make_shared<ORVBudgetSummaryRun>();
+    if (!m_accountingContext && environment)
+        m_accountingContext = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false);
+    if (!m_accountingContext)
+        return nullptr;
+    m_accountingContext->performBlockAndWait(
+        [&] { *m_snapshot = ORVBudgetSummaryPresenter::readSnapshot(*m_accountingContext, m_state.budgetID, m_state.accountID); });
+    // The kept expansion is read once per page; afterwards the page's own is the one that counts.
+    if (!m_expansionRead) {
+        m_expansionRead = true;
+        if (m_snapshot->storedExpansion)
+            m_sections->setExpandedAccountIDs(*m_snapshot->storedExpansion);
+    }
+    const orv::Calendar& calendar = m_snapshot->calendar;
+    const ORVCAccountingFiscalBoundary boundary = m_snapshot->fiscalBoundary.value_or(ORVCAccountingFiscalBoundary());
+    const orv::CalendarUnit unit = dateInterval();
+    const orv::Date moment = now();
+    if (!m_state.startDate)
+        m_state.startDate = ORVBudgetPeriods::spanHoldingDate(calendar, m_state.referenceDate.value_or(moment), unit, boundary).start;
+    m_state.recurrenceRule = ORVBudgetPeriods::ruleForUnit(unit, boundary, calendar);
+    m_spendingGraphCalendarUnit =
+        unit == orv::CalendarUnitYear || unit == orv::CalendarUnitQuarter ? orv::CalendarUnitMonth : orv::CalendarUnitDay;
+    if (!m_state.referenceDate)
+        m_state.referenceDate = m_state.startDate;
+    m_today = orvfDateByRoundingDateDownToCalendarUnit(calendar, moment, orv::CalendarUnitDay).value_or(moment);
+    const orv::Date start = *m_state.startDate;
+    const orv::Date end = ORVBudgetPeriods::endOfPeriod(calendar, start, unit, boundary);
+    m_endDate = end;
+    m_currency = m_snapshot->displayCurrencyInfo;
+    refreshDateIntervalTitles();
+    changed(
+        {QStringLiteral("detailsTitle"), QStringLiteral("fractionComplete"), QStringLiteral("showEnvelopes"), QStringLiteral("hasGoals")});
+
+    m_run->setPublisher(m_publisher.get());
+    m_run->begin(start, end, m_state.accountID,
+                 [start, end](const orv::Date& date) { return ORVBudgetPeriods::fractionCompleteForDate(start, end, date); });
+    const auto operation = std::make_shared<ORVBudgetedCategoriesOperation>(m_state.budgetID, m_state.accountID, start, end,
+                                                                            m_snapshot->displayCurrencyID, m_run);
+    operation->setCashFlowConsumer(m_run);
+    if (m_state.isDetails()) {
+        operation->setLineItemConsumer(m_run);
+    } else {
+        operation->incrementalDates = orvfDatesAtInterval(calendar, 1, true, m_spendingGraphCalendarUnit, start, end, true, true);
+        operation->setIncrementalConsumer(m_run);
+    }
+    m_refreshInProgress = true;
+    m_activeOperation = operation;
+    return operation;
+}
+
+bool ORVBudgetSummaryPage::calculationDidEnd(const std::shared_ptr<orv::Operation>& operation)
+{
+    // A superseded calculation never clears the flag of the current one.
+    if (!operation || operation != m_activeOperation.lock())
+        return false;
+    m_refreshInProgress = false;
+    changed({QStringLiteral("refreshInProgress")});
+    return true;
+}
+
+// ---- Results ----
+
+const ORVBudgetSummaryPublished& ORVBudgetSummaryPage::results() const
+{
+    return m_sections->published();
+}
+
+const ORVBudgetSummaryPage::Rows& ORVBudgetSummaryPage::visible(Section section) const
+{
+    return m_sections->visible(budgetPageSection(section));
+}
+
+const ORVBudgetSummaryPage::Rows& ORVBudgetSummaryPage::topLevel(Section section) const
+{
+    return m_sections->topLevel(budgetPageSection(section));
+}
+
+bool ORVBudgetSummaryPage::showEnvelopes() const
+{
+    return m_snapshot->hasEnvelopeBudget;
+}
+
+bool ORVBudgetSummaryPage::hasGoals() const
+{
+    return m_snapshot->hasGoals;
+}
+
+QList<ORVBudgetCashFlowDetailsSummaryRef> ORVBudgetSummaryPage::history() const
+{
+    return m_sections->published().cashFlowDetailsSummaries;
+}
+
+void ORVBudgetSummaryPage::takeRunStart(const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)
+{
+    if (currencyInfo)
+        m_currency = currencyInfo;
+    refreshDateIntervalTitles();
+    changed({QStringLiteral("displayIntervalIndex")});
+}
+
+void ORVBudgetSummaryPage::takeResults(const ORVBudgetSummaryPublished& published)
+{
+    static const char* const intervalNames[] = {"week", "month", "quarter", "year"};
+    const qint64 index = m_state.displayIntervalIndex;
+    m_sections->publish(published, budgetPageText(index >= 0 && index <= 3 ? intervalNames[index] : "month"));
+    m_hasResults = true;
+    if (canAdjustEnvelopes()) {
+        // Absent parts count as nothing here.
+        m_totalAvailableEnvelopeIncomeToDistribute = published.totalEnvelopeAmountForIncome.value_or(orv::Decimal())
+                                                         .adding(published.extraIncomeEnvelopeAmount.value_or(orv::Decimal()));
+    } else {
+        m_totalAvailableEnvelopeIncomeToDistribute.reset();
+    }
+    changed(resultKeys());
+    if (m_listener)
+        m_listener->budgetPageResultsDidChange();
+}
+
+QString ORVBudgetSummaryPage::totalText(const Amount& amount) const
+{
+    if (!amount)
+        return budgetPageText("Unavailable");
+    const auto formatter = m_currency ? m_currency->formatter() : nullptr;
+    return formatter ? formatter->stringFromNumber(*amount) : amount->toString();
+}
+
+QString ORVBudgetSummaryPage::unavailableTotalsFootnote() const
+{
+    if (!m_hasResults)
+        return {};
+    const auto& shown = results();
+    const bool unavailable = !shown.totalBudgetedExpenses || !shown.totalActualExpenses || !shown.totalUnbudgetedExpenses
+        || !shown.totalBudgetedIncome || !shown.totalActualIncome || !shown.totalUnbudgetedIncome
+        || (showEnvelopes() && (!shown.totalEnvelopeAmountForExpenses || !shown.totalEnvelopeAmountForIncome));
+    if (!unavailable)
+        return {};
+    if (m_snapshot->missingCurrencyPairs.isEmpty())
+        return budgetPageText("Some amounts could not be converted into the display currency.");
+    return ORVReportAmount{std::nullopt, m_snapshot->missingCurrencyPairs}.unavailableReason();
+}
+
+// ---- Expansion ----
+
+bool ORVBudgetSummaryPage::toggleSubAccounts(const ORVBudgetDestinationAccountSummaryRef& row, bool allTopLevel)
+{
+    if (!m_sections->toggleDisclosure(row, allTopLevel))
+        return false;
+    changed(budgetPageVisibleKeys() + budgetPageShowsTotalKeys());
+    return true;
+}
+
+const QSet<QString>& ORVBudgetSummaryPage::expandedAccountIDs() const
+{
+    return m_sections->expandedAccountIDs();
+}
+
+bool ORVBudgetSummaryPage::saveExpansion(ORVCalculationEnvironment* environment, orv::Error* error)
+{
+    if (!showingFullBudget())
+        return true;
+    const auto writable = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    if (writable && ORVBudgetSummaryPresenter::saveExpansion(*writable, m_state.budgetID, m_sections->expandedAccountIDs(), error))
+        return true;
+    if (error && error->isNull())
+        *error = orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
+                                  budgetPageText("The budget's expanded rows could not be saved."));
+    return false;
+}
+
+// ---- Bindings ----
+
+const QStringList& ORVBudgetSummaryPage::resultKeys()
+{
+    static const QStringList keys = [] {
+        QStringList made = budgetPageVisibleKeys() + budgetPageTopLevelKeys() + budgetPageHasKeys() + budgetPageShowsTotalKeys();
+        for (const QString& total : budgetPageTotalKeys())
+            made << total << total + QStringLiteral("Text");
+        made << QStringLiteral("incomeIsOverBudget") << QStringLiteral("expenseIsOverBudget") << QStringLiteral("expenseDifferenceTitle")
+             << QStringLiteral("incomeDifferenceTitle") << QStringLiteral("goalSummaries") << QStringLiteral("goalsSummaryDescription")
+             << QStringLiteral("noEnvelopesGoalsSummaryDescription") << QStringLiteral("hasGoalsSummary") << QStringLiteral("billInfos")
+             << QStringLiteral("hasBills") << QStringLiteral("cashFlowDetailsSummaries")
+             << QStringLiteral("hasAvailableEnvelopeIncomeToDistribute") << QStringLiteral("envelopeIncomeToDistributeIsPositive")
+             << QStringLiteral("unavailableTotalsFootnote") << QStringLiteral("hasUnavailableTotals") << QStringLiteral("hasResults")
+             << QStringLiteral("isEmpty");
+        return made;
+    }();
+    return keys;
+}
+
+QVariant ORVBudgetSummaryPage::valueForKey(const QString& key) const
+{
+    const auto& shown = results();
+    if (const qsizetype index = budgetPageVisibleKeys().indexOf(key); index >= 0)
+        return budgetPageObjects(visible(Section(index)));
+    if (const qsizetype index = budgetPageTopLevelKeys().indexOf(key); index >= 0)
+        return budgetPageObjects(topLevel(Section(index)));
+    if (const qsizetype index = budgetPageHasKeys().indexOf(key); index >= 0)
+        return !visible(Section(index)).isEmpty();
+    if (const qsizetype index = budgetPageShowsTotalKeys().indexOf(key); index >= 0)
+        return m_sections->showsTotal(budgetPageSection(Section(index)));
+
+    const QString totalKey = key.endsWith(QLatin1String("Text")) ? key.chopped(4) : key;
+    if (const qsizetype index = budgetPageTotalKeys().indexOf(totalKey); index >= 0) {
+        const Amount totals[] = {shown.totalBudgetedExpenses,
+                                 shown.totalActualExpenses,
+                                 shown.totalUnbudgetedExpenses,
+                                 shown.totalBudgetedIncome,
+                                 shown.totalActualIncome,
+                                 shown.totalUnbudgetedIncome,
+                                 shown.totalEnvelopeAmountForExpenses,
+                                 shown.totalEnvelopeAmountForIncome,
+                                 m_totalAvailableEnvelopeIncomeToDistribute,
+                                 m_sections->grandTotalActualExpenses(),
+                                 m_sections->grandTotalActualIncome(),
+                                 m_sections->actualIncomeMinusBudgeted(),
+                                 m_sections->budgetedMinusActualExpenses()};
+        return totalKey == key ? budgetPageAmount(totals[index]) : QVariant(totalText(totals[index]));
+    }
+
+    if (key == QLatin1String("detailsTitle"))
+        return detailsTitle().isEmpty() ? budgetPageText("Unknown Budget") : detailsTitle();
+    if (key == QLatin1String("periodTitle"))
+        return periodTitle();
+    if (key == QLatin1String("dateIntervalTitles"))
+        return m_dateIntervalTitles;
+    if (key == QLatin1String("displayIntervalIndex"))
+        return m_state.displayIntervalIndex;
+    if (key == QLatin1String("fractionComplete"))
+        return fractionComplete();
+    if (key == QLatin1String("showingFullBudget"))
+        return showingFullBudget();
+    if (key == QLatin1String("showEnvelopes"))
+        return showEnvelopes();
+    if (key == QLatin1String("hasGoals"))
+        return hasGoals();
+    if (key == QLatin1String("refreshInProgress"))
+        return m_refreshInProgress;
+    if (key == QLatin1String("hasResults"))
+        return m_hasResults;
+    if (key == QLatin1String("isEmpty"))
+        return m_hasResults && visible(BudgetedExpenses).isEmpty() && visible(UnbudgetedExpenses).isEmpty()
+            && visible(BudgetedIncome).isEmpty() && visible(UnbudgetedIncome).isEmpty();
+    if (key == QLatin1String("incomeIsOverBudget"))
+        return m_sections->incomeIsOverBudget();
+    if (key == QLatin1String("expenseIsOverBudget"))
+        return m_sections->expenseIsOverBudget();
+    if (key == QLatin1String("expenseDifferenceTitle"))
+        return m_sections->expenseIsOverBudget() ? budgetPageText("Over budget") : budgetPageText("Left to spend");
+    if (key == QLatin1String("incomeDifferenceTitle"))
+        return m_sections->incomeIsOverBudget() ? budgetPageText("Received beyond budget") : budgetPageText("Still to receive");
+    if (key == QLatin1String("hasAvailableEnvelopeIncomeToDistribute"))
+        return m_totalAvailableEnvelopeIncomeToDistribute && !m_totalAvailableEnvelopeIncomeToDistribute->isZero();
+    if (key == QLatin1String("envelopeIncomeToDistributeIsPositive"))
+        return m_totalAvailableEnvelopeIncomeToDistribute && m_totalAvailableEnvelopeIncomeToDistribute->sign() > 0;
+    if (key == QLatin1String("unavailableTotalsFootnote"))
+        return unavailableTotalsFootnote();
+    if (key == QLatin1String("hasUnavailableTotals"))
+        return !unavailableTotalsFootnote().isEmpty();
+    if (key == QLatin1String("goalSummaries"))
+        return budgetPageObjects(shown.goalSummaries);
+    if (key == QLatin1String("goalsSummaryDescription") || key == QLatin1String("noEnvelopesGoalsSummaryDescription")) {
+        const auto text = key == QLatin1String("goalsSummaryDescription") ? m_sections->goalsSummaryDescription()
+                                                                          : m_sections->noEnvelopesGoalsSummaryDescription();
+        return text ? QVariant::fromValue(*text) : QVariant();
+    }
+    if (key == QLatin1String("hasGoalsSummary"))
+        return hasGoals() && !shown.goalSummaries.isEmpty();
+    if (key == QLatin1String("billInfos"))
+        return budgetPageObjects(shown.billInfos);
+    if (key == QLatin1String("hasBills"))
+        return !shown.billInfos.isEmpty();
+    if (key == QLatin1String("cashFlowDetailsSummaries"))
+        return budgetPageObjects(shown.cashFlowDetailsSummaries);
+    return {};
+}
+
+void ORVBudgetSummaryPage::changed(const QStringList& keys)
+{
+    if (m_listener)
+        m_listener->budgetPageValuesDidChange(keys);
+}
+
+QStringList ORVBudgetSummaryPage::rowLines(const QString& section, const Rows& rows) const
+{
+    QStringList lines;
+    for (const auto& row : rows) {
+        QString line = QStringLiteral("%1: %2%3 budgeted %4 actual %5")
+                           .arg(section, QString(int(row->level) * 2, QLatin1Char(' ')), row->name,
+                                row->valueForKey(QStringLiteral("displayExpectedAmountText")).toString(),
+                                row->valueForKey(QStringLiteral("displayActualAmountText")).toString());
+        if (showEnvelopes())
+            line += QStringLiteral(" envelope %1").arg(row->valueForKey(QStringLiteral("displayEnvelopeAmountText")).toString());
+        lines << line;
+    }
+    return lines;
+}
+
+QStringList ORVBudgetSummaryPage::snapshotLines() const
+{
+    QStringList lines{QStringLiteral("budget: %1").arg(detailsTitle()), QStringLiteral("period: %1").arg(periodTitle())};
+    if (!m_hasResults)
+        return lines;
+    lines << rowLines(QStringLiteral("budgeted expenses"), visible(BudgetedExpenses))
+          << rowLines(QStringLiteral("unbudgeted expenses"), visible(UnbudgetedExpenses))
+          << rowLines(QStringLiteral("budgeted income"), visible(BudgetedIncome))
+          << rowLines(QStringLiteral("unbudgeted income"), visible(UnbudgetedIncome));
+    const auto& shown = results();
+    lines << QStringLiteral("total expenses: budgeted %1 actual %2")
+                 .arg(totalText(shown.totalBudgetedExpenses), totalText(m_sections->grandTotalActualExpenses()))
+          << QStringLiteral("total income: budgeted %1 actual %2")
+                 .arg(totalText(shown.totalBudgetedIncome), totalText(m_sections->grandTotalActualIncome()));
+    if (const QString footnote = unavailableTotalsFootnote(); !footnote.isEmpty())
+        lines << QStringLiteral("note: %1").arg(footnote);
+    return lines;
+}

@@ -1,0 +1,388 @@
+// The budget page over the budget book in a window on the book's engine ("now" 16 March 2026,
+// 12:00): the March page of "Household" collapsed and expanded, "Envelopes", the quarter through
+// the period menu, stepping, Groceries' details page, a total that cannot be converted, the
+// expansion kept in the document (and its failure in words), superseded runs, restoring from an
+// item, and the page following a change of the document; with pictures of each.
+#include "app/Budgets/BudgetTestBook.h"
+#include "app/Reports/ReportTestBook.h"
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestScriptedPresenter.h"
+
+#include "Budgets/Controllers/ORVBudgetSummaryViewController.h"
+#include "Budgets/ORVBudgetsModule.h"
+#include "Budgets/Presenters/ORVBudgetSummaryPresenter.h"
+#include "Budgets/Presenters/ORVBudgetSummaryRun.h"
+#include "Budgets/Presenters/ORVBudgetSummarySections.h"
+#include "Reports/Public/ORVReportItemsPickerViewController.h"
+#include "Shell/Public/ORVApplication.h"
+#include "SourceList/Public/ORVDisplayableItemBarItem.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+#include "MacOSSupport/Popovers/ORVMPopover.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace budgettest {
+
+namespace {
+
+QString budgetPageNames(const QList<ORVBudgetDestinationAccountSummaryRef>& rows)
+{
+    QStringList names;
+    for (const auto& row : rows)
+        names << (row->level ? QStringLiteral("%1@%2").arg(row->name).arg(row->level) : row->name);
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+class BudgetSummaryPageTests : public Book {
+protected:
+    void SetUp() override
+    {
+        Book::SetUp();
+        previousPresenter = ORVMSheetPresenter::setShared(presenter);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ORVMSheetPresenter::setShared(previousPresenter);
+        Book::TearDown();
+    }
+
+    // A page in a window on the book's engine, shown for the item and waited for.
+    ORVBudgetSummaryViewController* open(const ORVDisplayableItem& item, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        window.reset();
+        window = std::make_unique<reporttest::EngineWindow>(document.accountingEngine());
+        page = new ORVBudgetSummaryViewController;
+        page->setClock([] { return bookNow; });
+        page->setKeyboardModifiers([this] { return keyboard; });
+        keyboard = modifiers;
+        page->loadDataForDisplayableItem(item);
+        window->setContentViewController(page);
+        window->window()->resize(860, 820);
+        window->window()->show();
+        EXPECT_TRUE(waitForResults(1));
+        return page;
+    }
+    ORVDisplayableItem itemOf(const QString& budgetID)
+    {
+        ORVDisplayableItem item;
+        perform([&] {
+            const auto budget = budgetID == householdID ? household : envelopes;
+            item = ORVBudgetPresenterFactory::makeDisplayableItemForBudget(budget.get());
+        });
+        return item;
+    }
+    bool waitForResults(int count)
+    {
+        published = 0;
+        QObject::disconnect(page, &ORVBudgetSummaryViewController::resultsPublished, nullptr, nullptr);
+        QObject::connect(page, &ORVBudgetSummaryViewController::resultsPublished, page, [this] { ++published; });
+        return apptest::processEventsUntil(
+            [&] { return published >= count && !page->refreshInProgress() && window->pendingOperations() == 0; });
+    }
+    bool refreshed()
+    {
+        page->setNeedsRefreshDataForViewIncludeChildren(false, true);
+        return waitForResults(1);
+    }
+    ORVBudgetDestinationAccountSummaryRef row(const char* name)
+    {
+        for (const auto& each : page->page().results().allRows)
+            if (each->name == QLatin1String(name))
+                return each;
+        ADD_FAILURE() << "no row " << name;
+        return std::make_shared<ORVBudgetDestinationAccountSummary>();
+    }
+    QString value(const char* key) { return page->ownerValueForKey(QString::fromLatin1(key)).toString(); }
+    QString names(ORVBudgetSummaryPage::Section section) { return budgetPageNames(page->page().visible(section)); }
+    QPushButton* button(const char* identifier)
+    {
+        const auto root = page->rootPrimitive();
+        auto* primitive =
+            root ? dynamic_cast<ORVMLayoutButtonPrimitive*>(root->primitiveWithIdentifier(QString::fromLatin1(identifier))) : nullptr;
+        return primitive ? primitive->buttonWidget() : nullptr;
+    }
+    QStringList snapshotLines() { return page->view()->property(ORVWindowSnapshotLinesProperty).toStringList(); }
+    void picture(const char* name)
+    {
+        const auto files = apptest::renderWidget(window->window(), QStringLiteral("Budgets/%1").arg(QLatin1String(name)));
+        EXPECT_FALSE(files.picture.isEmpty());
+    }
+
+    std::shared_ptr<apptest::ScriptedPresenter> presenter = std::make_shared<apptest::ScriptedPresenter>();
+    std::shared_ptr<ORVMSheetPresenter> previousPresenter;
+    std::unique_ptr<reporttest::EngineWindow> window;
+    ORVBudgetSummaryViewController* page = nullptr;
+    Qt::KeyboardModifiers keyboard = Qt::NoModifier;
+    int published = 0;
+};
+
+TEST_F(BudgetSummaryPageTests, HouseholdInMarchShowsItsSectionsTotalsAndBills)
+{
+    open(itemOf(householdID));
+    EXPECT_EQ(page->primtiveFileName(), QStringLiteral("ORVBudget"));
+    EXPECT_EQ(value("detailsTitle"), QStringLiteral("Household"));
+    EXPECT_EQ(value("periodTitle"), QStringLiteral("Month - March 2026"));
+    EXPECT_EQ(page->page().state().startDate, march(1));
+    EXPECT_EQ(page->page().endDate(), day(2026, 4, 1));
+    EXPECT_DOUBLE_EQ(page->page().fractionComplete(), 15.0 / 30.0) << "16 March 00:00 in a month of 31 days";
+
+    EXPECT_EQ(names(ORVBudgetSummaryPage::BudgetedExpenses), QStringLiteral("Dining, Gifts, Groceries, Home, Rent")) << "Car is absent";
+    EXPECT_EQ(names(ORVBudgetSummaryPage::UnbudgetedExpenses), QStringLiteral("Uncategorized Expense"));
+    EXPECT_EQ(names(ORVBudgetSummaryPage::BudgetedIncome), QStringLiteral("Salary"));
+    EXPECT_EQ(names(ORVBudgetSummaryPage::UnbudgetedIncome), QString());
+    const auto texts = [&](const char* name) -> QString {
+        const auto shown = row(name);
+        return shown->valueForKey(QStringLiteral("displayExpectedAmountText")).toString() + QStringLiteral("/")
+            + shown->valueForKey(QStringLiteral("displayActualAmountText")).toString();
+    };
+    EXPECT_EQ(texts("Dining"), QStringLiteral("$100.00/$45.00"));
+    EXPECT_EQ(texts("Groceries"), QStringLiteral("$400.00/$215.50"));
+    EXPECT_EQ(texts("Home"), QStringLiteral("$80.00/$92.00")) << "collapsed: with Electricity";
+    EXPECT_EQ(texts("Rent"), QStringLiteral("$1,200.00/$1,200.00"));
+    EXPECT_EQ(texts("Salary"), QStringLiteral("$3,000.00/$3,000.00"));
+    EXPECT_EQ(row("Gifts")->valueForKey(QStringLiteral("futureText")).toString(), QStringLiteral("Jun $150.00"));
+    EXPECT_EQ(row("Uncategorized Expense")->valueForKey(QStringLiteral("displayActualAmountText")).toString(), QStringLiteral("$30.00"));
+
+    EXPECT_EQ(value("totalBudgetedExpensesText"), QStringLiteral("$1,780.00"));
+    EXPECT_EQ(value("totalActualExpensesText"), QStringLiteral("$1,552.50"));
+    EXPECT_EQ(value("totalUnbudgetedExpensesText"), QStringLiteral("$30.00"));
+    EXPECT_EQ(value("grandTotalActualExpensesText"), QStringLiteral("$1,582.50"));
+    EXPECT_EQ(value("budgetedMinusActualExpensesText"), QStringLiteral("$197.50"));
+    EXPECT_FALSE(page->ownerValueForKey(QStringLiteral("expenseIsOverBudget")).toBool());
+    EXPECT_EQ(value("totalBudgetedIncomeText"), QStringLiteral("$3,000.00"));
+    EXPECT_EQ(value("totalActualIncomeText"), QStringLiteral("$3,000.00"));
+    EXPECT_TRUE(page->ownerValueForKey(QStringLiteral("incomeIsOverBudget")).toBool()) << "income at its budget counts as reached";
+    EXPECT_TRUE(page->ownerValueForKey(QStringLiteral("showExpensesTotal")).toBool());
+    EXPECT_FALSE(page->ownerValueForKey(QStringLiteral("showIncomeTotal")).toBool()) << "one row without children";
+    EXPECT_FALSE(page->ownerValueForKey(QStringLiteral("hasUnavailableTotals")).toBool());
+
+    // Bills: Rent's paid at the start; Electricity's (shown on the collapsed Home) due on the 15th, paid and over.
+    ASSERT_EQ(row("Rent")->displayBillInfos().size(), 1);
+    EXPECT_TRUE(row("Rent")->displayBillInfos().first()->paid());
+    EXPECT_DOUBLE_EQ(row("Rent")->displayBillInfos().first()->fractionalDate(), 0.0);
+    const auto electricityBill = row("Electricity")->billInfos;
+    ASSERT_EQ(electricityBill.size(), 1);
+    EXPECT_DOUBLE_EQ(electricityBill.first()->fractionalDate(), 14.0 / 30.0);
+    EXPECT_EQ(electricityBill.first()->valueForKey(QStringLiteral("statusText")).toString(), QStringLiteral("Paid, over budget"));
+
+    // Only the export and edit-budget items: no envelopes.
+    ASSERT_EQ(page->trailingBarItems().size(), 2);
+    EXPECT_EQ(page->trailingBarItems().at(0), page->exportBudgetBarItem());
+    EXPECT_EQ(page->trailingBarItems().at(1), page->editBudgetBarItem());
+    EXPECT_FALSE(page->exportBudgetBarItem()->view()->isEnabled()) << "off until the export arrives";
+
+    const QStringList lines = snapshotLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("period: Month - March 2026"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("budgeted expenses: Groceries budgeted $400.00 actual $215.50")));
+    picture("household-march");
+
+    // Home expanded: its own figures, Electricity beneath it; the totals stay.
+    page->toggleSubAccounts(row("Home"));
+    EXPECT_EQ(names(ORVBudgetSummaryPage::BudgetedExpenses), QStringLiteral("Dining, Gifts, Groceries, Home, Electricity@1, Rent"));
+    EXPECT_EQ(texts("Home"), QStringLiteral("$0.00/$0.00"));
+    EXPECT_EQ(texts("Electricity"), QStringLiteral("$80.00/$92.00"));
+    EXPECT_EQ(value("totalBudgetedExpensesText"), QStringLiteral("$1,780.00"));
+    EXPECT_EQ(value("grandTotalActualExpensesText"), QStringLiteral("$1,582.50"));
+    QCoreApplication::processEvents();
+    picture("household-march-home-expanded");
+}
+
+TEST_F(BudgetSummaryPageTests, EnvelopesShowTheirBalancesAndAllFiveBarItems)
+{
+    open(itemOf(envelopesID));
+    EXPECT_EQ(page->primtiveFileName(), QStringLiteral("ORVBudgetEnvelope"));
+    EXPECT_TRUE(page->page().showEnvelopes());
+    const QList<ORVDisplayableItemBarItem*> expected{page->exportBudgetBarItem(), page->editBudgetBarItem(),
+                                                     page->moveEnvelopeCashBarItem(), page->adjustEnvelopeCashBarItem(),
+                                                     page->fillEnvelopesBarItem()};
+    EXPECT_EQ(page->trailingBarItems(), expected);
+    EXPECT_TRUE(page->page().canAdjustEnvelopes());
+    EXPECT_FALSE(page->page().effectiveDateBeforeDateRange());
+    EXPECT_EQ(value("totalBudgetedExpensesText"), QStringLiteral("$1,780.00"));
+    ASSERT_EQ(page->page().results().goalSummaries.size(), 1);
+    EXPECT_TRUE(page->ownerValueForKey(QStringLiteral("hasGoalsSummary")).toBool());
+    EXPECT_TRUE(page->ownerValueForKey(QStringLiteral("goalsSummaryDescription")).isValid());
+    picture("envelopes-march");
+}
+
+TEST_F(BudgetSummaryPageTests, ThePeriodMenuSwitchesToTheQuarterAndTheArrowsStep)
+{
+    open(itemOf(householdID));
+    EXPECT_EQ(page->page().dateIntervalTitles(),
+              (QStringList{"Week - 3/1/26 to 3/7/26", "Month - March 2026", "1st Quarter - Jan to Mar", "Year - Jan to Dec 2026"}));
+    page->showPeriodMenu(button("period-menu"));
+    ASSERT_TRUE(page->periodMenuPopover());
+    QCoreApplication::processEvents();
+    picture("household-period-menu");
+
+    auto* picker = qobject_cast<ORVReportItemsPickerViewController*>(page->periodMenuPopover()->contentViewController());
+    ASSERT_TRUE(picker);
+    picker->listWidget()->setCurrentRow(2);
+    ASSERT_TRUE(waitForResults(1));
+    EXPECT_FALSE(page->periodMenuPopover());
+    EXPECT_EQ(page->displayIntervalIndex(), 2);
+    EXPECT_EQ(page->page().state().startDate, day(2026, 1, 1));
+    EXPECT_EQ(page->page().endDate(), day(2026, 4, 1));
+    EXPECT_EQ(page->page().state().referenceDate, march(1)) << "the reference date is kept";
+    EXPECT_EQ(value("periodTitle"), QStringLiteral("1st Quarter - Jan to Mar"));
+    EXPECT_EQ(page->page().spendingGraphCalendarUnit(), orv::CalendarUnitMonth);
+    EXPECT_EQ(value("totalBudgetedExpensesText"), QStringLiteral("$5,340.00")) << "three months of items and schedules";
+    picture("household-quarter");
+
+    // The arrows: the next quarter, then back twice.
+    page->incrementReportPeriod();
+    ASSERT_TRUE(waitForResults(1));
+    EXPECT_EQ(page->page().state().startDate, day(2026, 4, 1));
+    EXPECT_EQ(value("periodTitle"), QStringLiteral("2nd Quarter - Apr to Jun"));
+    page->decrementReportPeriod();
+    ASSERT_TRUE(waitForResults(1));
+    page->decrementReportPeriod();
+    ASSERT_TRUE(waitForResults(1));
+    EXPECT_EQ(page->page().state().startDate, day(2025, 10, 1));
+    EXPECT_EQ(value("periodTitle"), QStringLiteral("4th Quarter - Oct to Dec"));
+
+    // Coming back shows the period left: the item carries it.
+    const ORVDisplayableItem kept = page->displayableItem();
+    EXPECT_EQ(kept.identifier(), householdID);
+    open(kept);
+    EXPECT_EQ(page->displayIntervalIndex(), 2);
+    EXPECT_EQ(page->page().state().startDate, day(2025, 10, 1));
+}
+
+TEST_F(BudgetSummaryPageTests, GroceriesDetailsCountOnlyGroceriesAndListItsHistory)
+{
+    ORVFDateRecurrenceRule rule(orv::CalendarUnitMonth, 1);
+    QString groceriesID;
+    perform([&] { groceriesID = groceries->uniqueID(); });
+    const auto item = ORVBudgetPresenterFactory::makeDisplayableItemForBudgetDetails(householdID, groceriesID, march(10), march(1), rule);
+    open(item);
+    EXPECT_EQ(page->primtiveFileName(), QStringLiteral("ORVBudgetDetails"));
+    EXPECT_EQ(value("detailsTitle"), QStringLiteral("Groceries"));
+    EXPECT_EQ(names(ORVBudgetSummaryPage::BudgetedExpenses), QStringLiteral("Groceries"));
+    EXPECT_EQ(value("totalBudgetedExpensesText"), QStringLiteral("$400.00"));
+    EXPECT_EQ(value("totalActualExpensesText"), QStringLiteral("$215.50"));
+    const auto history = page->page().history();
+    ASSERT_EQ(history.size(), 2);
+    EXPECT_EQ(history.at(0)->title, QStringLiteral("Corner Market"));
+    EXPECT_EQ(history.at(0)->date, march(3, 12));
+    EXPECT_EQ(history.at(1)->date, march(17, 12));
+    ASSERT_TRUE(page->historyTable());
+    EXPECT_GE(page->page().results().availableEnvelopeExpenses.size(), 5) << "every top-level row is still offered";
+    EXPECT_TRUE(page->page().results().billInfos.isEmpty()) << "Groceries has no bill";
+    // Toggling here is not saved.
+    page->toggleSubAccounts(row("Groceries"));
+    EXPECT_TRUE(presenter->errors.isEmpty());
+    QCoreApplication::processEvents();
+    picture("groceries-details");
+}
+
+TEST_F(BudgetSummaryPageTests, ATotalThatCannotBeConvertedReadsUnavailableWithTheMissingRate)
+{
+    perform([&] {
+        const auto euroCard = account(ORVCAccountClassCreditCard, "Euro Visa", eur);
+        book(march(10, 12), "Trattoria", {{euroCard, "-60.00"}, {dining, "60.00"}}, eur);
+    });
+    save();
+    open(itemOf(householdID));
+    EXPECT_EQ(value("totalActualExpensesText"), QStringLiteral("Unavailable"));
+    EXPECT_EQ(value("unavailableTotalsFootnote"), QStringLiteral("No exchange rate from EUR to USD"));
+    EXPECT_TRUE(page->ownerValueForKey(QStringLiteral("hasUnavailableTotals")).toBool());
+    EXPECT_EQ(value("totalBudgetedExpensesText"), QStringLiteral("$1,780.00"));
+    picture("household-unavailable-total");
+}
+
+TEST_F(BudgetSummaryPageTests, TheExpansionIsKeptPerBudgetAndAFailedSaveIsShownInWords)
+{
+    open(itemOf(householdID), Qt::AltModifier);
+    // Alt on a top-level row: every top-level row of the four sections, deeply.
+    page->toggleSubAccounts(row("Dining"));
+    EXPECT_TRUE(row("Home")->showChildren);
+    EXPECT_TRUE(row("Salary")->showChildren);
+    EXPECT_TRUE(row("Electricity")->showChildren);
+    EXPECT_EQ(names(ORVBudgetSummaryPage::BudgetedExpenses), QStringLiteral("Dining, Gifts, Groceries, Home, Electricity@1, Rent"));
+    // Alt on a sub-category: that row and its descendants only.
+    page->toggleSubAccounts(row("Electricity"));
+    EXPECT_FALSE(row("Electricity")->showChildren);
+    EXPECT_TRUE(row("Home")->showChildren);
+    EXPECT_TRUE(presenter->errors.isEmpty());
+
+    // A new page reads what was kept: Home is expanded again.
+    open(itemOf(householdID));
+    EXPECT_TRUE(row("Home")->showChildren);
+    EXPECT_FALSE(row("Electricity")->showChildren);
+    EXPECT_EQ(names(ORVBudgetSummaryPage::BudgetedExpenses), QStringLiteral("Dining, Gifts, Groceries, Home, Electricity@1, Rent"));
+
+    // A store that refuses: the sheet says so, the expansion stays in memory.
+    window->refuseCommits = true;
+    page->toggleSubAccounts(row("Home"));
+    ASSERT_EQ(presenter->errors.size(), 1);
+    EXPECT_FALSE(presenter->errors.first().trimmed().isEmpty());
+    EXPECT_FALSE(row("Home")->showChildren);
+    QString homeID;
+    perform([&] { homeID = home->uniqueID(); });
+    EXPECT_FALSE(page->page().expandedAccountIDs().contains(homeID));
+}
+
+TEST_F(BudgetSummaryPageTests, OnlyTheLatestOfTwoRefreshesIsShown)
+{
+    open(itemOf(householdID));
+    const auto first = page->page().currentRun();
+    page->refreshDataForView();
+    const auto second = page->page().currentRun();
+    ASSERT_NE(first, second);
+    EXPECT_TRUE(page->refreshInProgress());
+    // The first run's late calls reach nothing of the page.
+    first->beginProcessDestinationAccountID(nullptr, QStringLiteral("late"), QStringLiteral("Late"), QStringLiteral("Late"), true);
+    first->didFinshProcessing(nullptr, true);
+    ASSERT_TRUE(waitForResults(1));
+    EXPECT_FALSE(page->refreshInProgress());
+    EXPECT_EQ(names(ORVBudgetSummaryPage::BudgetedExpenses), QStringLiteral("Dining, Gifts, Groceries, Home, Rent"));
+    for (const auto& shown : page->page().results().allRows)
+        EXPECT_NE(shown->name, QStringLiteral("Late"));
+}
+
+TEST_F(BudgetSummaryPageTests, ThePageFollowsAChangeOfTheDocument)
+{
+    open(itemOf(householdID));
+    perform([&] { book(march(20, 12), "Bistro", {{visa, "-55.00"}, {dining, "55.00"}}); });
+    save();
+    ASSERT_TRUE(refreshed());
+    EXPECT_EQ(row("Dining")->valueForKey(QStringLiteral("displayActualAmountText")).toString(), QStringLiteral("$100.00"));
+    EXPECT_EQ(value("totalActualExpensesText"), QStringLiteral("$1,607.50"));
+}
+
+TEST_F(BudgetSummaryPageTests, RestoringTakesTheKeptPeriodAndDropsForeignRuleData)
+{
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> ruleData;
+        qint64 index;
+    };
+    const Case cases[] = {
+        {"a quarter's rule", ORVBudgetPageState::archivedRule(ORVFDateRecurrenceRule(orv::CalendarUnitQuarter, 1)), 2},
+        {"no rule", std::nullopt, 1},
+        {"data of another class", QByteArray("bplist00garbage"), 1},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        ORVDisplayableItem restored = itemOf(householdID);
+        QVariantMap properties = restored.properties().value_or(QVariantMap());
+        if (item.ruleData)
+            properties.insert(ORVDisplayableItemBudgetDetailsRecurrenceRuleDataKey, *item.ruleData);
+        restored.setProperties(properties);
+        open(restored);
+        EXPECT_EQ(page->displayIntervalIndex(), item.index);
+        EXPECT_EQ(page->displayableItem().properties()->value(ORVDisplayableItemBudgetDetailsBudgetIDKey).toString(), householdID);
+        EXPECT_TRUE(page->displayableItem().properties()->contains(ORVDisplayableItemBudgetDetailsRecurrenceRuleDataKey));
+    }
+}
+
+} // namespace budgettest
