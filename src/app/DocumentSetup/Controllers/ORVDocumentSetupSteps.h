@@ -120,13 +120,16 @@ public:
     QStringList importableUTIs() const;
     // The panel's message for the origin and the number of files.
     QString panelMessage() const;
-    // The open panel as a sheet on the assistant's window, starting in the Documents folder.
+    // The open panel as a sheet on the assistant's window, starting in the Documents folder; for
+    // an upgrade the document panel, listing the older documents' packages as documents.
     void chooseFile();
     // A choice of files: stored as the configuration's source and "continue"; none does nothing.
     void importFiles(const QList<QUrl>& files);
     ORVDocumentSetupMessageView* messageView() const { return m_view; }
 
 private:
+    void chooseOlderDocument();
+
     QPointer<ORVDocumentSetupMessageView> m_view;
 };
 
