@@ -157,6 +157,11 @@ TEST_F(AccountFollowUpRunTests, EachPropertyIsAskedItsAddressAndAUSHomeLeadsToIt
     ASSERT_TRUE(passAccountClasses()) << title().toStdString();
     EXPECT_FALSE(session()->data().contains(QStringLiteral("accountIDsMissingAddresses"))) << "every property was asked once";
     ASSERT_TRUE(waitForTitle(QStringLiteral("Your Home\u2019s Value"))) << title().toStdString();
+    auto* value = current<ORVDocumentPropertyValueStep>();
+    ASSERT_TRUE(value && value->messageView());
+    EXPECT_TRUE(value->messageView()->messageField()->text().startsWith(
+        QStringLiteral("\u201cMain Street\u201d has an address in the United States")))
+        << value->messageView()->messageField()->text().toStdString();
     render(QStringLiteral("property-value"));
     ASSERT_TRUE(click(QStringLiteral("Continue")));
     ASSERT_TRUE(waitFor<ORVDocumentSetupCompleteStep>()) << title().toStdString();
@@ -181,6 +186,20 @@ TEST_F(AccountFollowUpRunTests, BackInTheAddressAssistantKeepsThePropertyListedA
     EXPECT_EQ(listed(QStringLiteral("accountIDsMissingAddresses")),
               (QStringList{QStringLiteral("Lake House"), QStringLiteral("Main Street")}));
     EXPECT_EQ(stored(main).countryCode, QStringLiteral("-"));
+}
+
+TEST_F(AccountFollowUpRunTests, CancellingTheAddressAssistantEndsTheSetupAndKeepsTheSavedDocument)
+{
+    ASSERT_TRUE(reachAccountSetup());
+    const QString main = account(2, QStringLiteral("Main Street"));
+    ASSERT_TRUE(click(QStringLiteral("Finish")));
+    ASSERT_TRUE(waitForTitle(addressTitle("Main Street"))) << title().toStdString();
+    assistant->attemptCancel(nullptr);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(shell.controller().documents().contains(document)) << "a saved document is not closed";
+    EXPECT_FALSE(document->fileURL().isEmpty());
+    EXPECT_TRUE(documentsetuptest::storedDocument(*document).accounts.contains(QStringLiteral("Main Street")));
+    EXPECT_EQ(stored(main).countryCode, QStringLiteral("-")) << "no address was entered";
 }
 
 TEST_F(AccountFollowUpRunTests, WithoutPropertiesTheAddressesAreSkippedAndNoEstimateIsOffered)

@@ -567,3 +567,22 @@ void ORVDocumentSetupCompleteStep::updateScreen()
     accounts->setVisible(ORVDocumentSetupSessionPresenter::hasAccountSetupAssistant()
                          && !ORVDocumentSetupSessionPresenter::hasActiveSourceAccounts(*owner));
 }
+
+// ---- A US home's value ----
+
+QString ORVDocumentPropertyValueStep::messageForProperty(const QString& name)
+{
+    return documentSetupStepsText("\u201c%1\u201d has an address in the United States, so Tallora can estimate what it is worth.\n\n"
+                                  "Select its account in the sidebar: its page shows the estimate of its value and how the value has "
+                                  "changed, and you can take the estimate as the account's value.")
+        .arg(name);
+}
+
+void ORVDocumentPropertyValueStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr&)
+{
+    const auto owner = session();
+    const QString name = owner ? ORVDocumentSetupSessionPresenter::firstPropertyInTheUnitedStates(*owner) : QString();
+    m_view = new ORVDocumentSetupMessageView(messageForProperty(name), QString());
+    m_view->setObjectName(QStringLiteral("propertyValueMessage"));
+    setMainView(m_view);
+}

@@ -204,6 +204,21 @@ private:
     QPointer<ORVDocumentCreateReportsView> m_view;
 };
 
+// After the check for a US home: where the value of that property is estimated, naming it.
+class ORVDocumentPropertyValueStep : public ORVDocumentSetupStep {
+    Q_OBJECT
+public:
+    explicit ORVDocumentPropertyValueStep(const QVariantMap& params) : ORVDocumentSetupStep(params) {}
+    QString className() const override { return QStringLiteral("ORVDocumentPropertyValueStep"); }
+    void willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr& info) override;
+    // The screen's text for the property's name.
+    static QString messageForProperty(const QString& name);
+    ORVDocumentSetupMessageView* messageView() const { return m_view; }
+
+private:
+    QPointer<ORVDocumentSetupMessageView> m_view;
+};
+
 class ORVDocumentSetupCompleteStep : public ORVDocumentSetupStep {
     Q_OBJECT
 public:

@@ -335,6 +335,16 @@ bool Presenter::hasPropertyInTheUnitedStates(ORVMAssistantSession& session)
     });
 }
 
+QString Presenter::firstPropertyInTheUnitedStates(ORVMAssistantSession& session)
+{
+    QString name;
+    documentSetupSessionAsk(session, [&](ORVCAccountingContext& context) {
+        name = ORVDocumentAccountFollowUps::firstPropertyInTheUnitedStates(context).value_or(QString());
+        return true;
+    });
+    return name;
+}
+
 ORVMAssistantSessionPtr Presenter::makeCollectAddressSession(ORVMAssistantSession& session, const QString& accountID, bool moreComing)
 {
     const auto context = orvSessionAccountingContext(session);

@@ -126,8 +126,9 @@ QStringList accountIDsMissingAddresses(ORVMAssistantSession& session);
 void setAccountIDsMissingAddresses(ORVMAssistantSession& session, const QStringList& ids);
 QStringList unlinkedLoanAccountIDs(ORVMAssistantSession& session);
 void setUnlinkedLoanAccountIDs(ORVMAssistantSession& session, const QStringList& ids);
-// Whether an active property has an address in the United States.
+// Whether an active property has an address in the United States, and the name of the first.
 bool hasPropertyInTheUnitedStates(ORVMAssistantSession& session);
+QString firstPropertyInTheUnitedStates(ORVMAssistantSession& session);
 // The collect-address assistant for the account in a new main-queue child of the session's
 // context (none without a context); it commits the address into the session's context.
 ORVMAssistantSessionPtr makeCollectAddressSession(ORVMAssistantSession& session, const QString& accountID, bool moreComing);
