@@ -17,6 +17,11 @@ inline const QString runAccountSetupSessionForDocumentSetup = QStringLiteral("ru
 inline const QString runFileImportSessionForDocumentSetup = QStringLiteral("runFileImportSessionForDocumentSetup:");
 inline const QString checkShowCreateReportsOption = QStringLiteral("checkShowCreateReportsOption:");
 inline const QString testCheckHasOlderVersionDocuments = QStringLiteral("testCheckHasOlderVersionDocuments:");
+inline const QString checkForAccountsNeedingAddress = QStringLiteral("checkForAccountsNeedingAddress:");
+inline const QString processCollectAddress = QStringLiteral("processCollectAddress:");
+inline const QString checkForAssociatableAccountClasses = QStringLiteral("checkForAssociatableAccountClasses:");
+inline const QString processAssociatableAccount = QStringLiteral("processAssociatableAccount:");
+inline const QString checkShowZillowIntegration = QStringLiteral("checkShowZillowIntegration:");
 // The cloud-sync set-up's action, registered by the sync assistants; until then its rows are hidden.
 inline const QString runSyncSetupSession = QStringLiteral("runSyncSetupSession:");
 

@@ -56,6 +56,7 @@ void ORVDocumentSetupModule::registerModule(ORVApplicationEnvironment& environme
     documentSetupRegisterStep<ORVDocumentCategorySelectionStep>();
     documentSetupRegisterStep<ORVDocumentChangeAccountClassesStep>();
     documentSetupRegisterStep<ORVDocumentCreateReportsStep>();
+    documentSetupRegisterStep<ORVDocumentPropertyValueStep>();
     documentSetupRegisterStep<ORVDocumentSetupCompleteStep>();
     // A name another feature holds is refused and logged by the registration itself.
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the document setup assistant"),

@@ -7,6 +7,7 @@
 #include "app/DocumentSetup/DocumentSetupAssistantTestBook.h"
 
 #include "DocumentSetup/ORVDocumentSetupActions.h"
+#include "Shell/Controllers/ORVDocumentFileDialog.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
@@ -18,6 +19,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QMainWindow>
 
 using documentsetuptest::SetupAssistantTests;
@@ -218,21 +221,44 @@ TEST_F(SetupAssistantTests, AnUpgradeChoosesOneOlderDocumentWithTheUpgradeText)
     EXPECT_EQ(step->panelMessage(), QStringLiteral("Please choose the file you want to upgrade."));
     render(QStringLiteral("choose-file-upgrade"));
 
-    // The panel as shown: an older document is chosen whole.
+    // The panel as shown: the document panel, listing the older packages as documents.
+    const QString older = home.filePath(QStringLiteral("Old.coffrapkg"));
+    ASSERT_TRUE(QDir().mkpath(older + QStringLiteral("/Data")));
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Archive"))));
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Household.tallora"))));
     auto shown = std::make_shared<ORVMWidgetSheetPresenter>();
     shell.presenter->showWith = shown;
     ASSERT_TRUE(click(QStringLiteral("Choose…")));
-    auto* panel = assistant->window()->findChild<QFileDialog*>(QStringLiteral("documentSetupOpenPanel"));
+    auto* panel = assistant->window()->findChild<ORVDocumentFileDialog*>(QStringLiteral("documentSetupOpenPanel"));
     ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
-    EXPECT_TRUE(panel->nameFilters().join(u' ').contains(QStringLiteral("*.coffrapkg")));
+    EXPECT_NE(panel->fileMode(), QFileDialog::Directory) << "not a folder chooser";
+    EXPECT_EQ(panel->message(), QStringLiteral("Please choose the file you want to upgrade."));
+    EXPECT_EQ(panel->labelText(QFileDialog::Accept), QStringLiteral("Choose"));
+    for (const char* pattern : {"*.coffrapkg", "*.tallora6", "*.coffra6"})
+        EXPECT_TRUE(panel->nameFilters().join(u' ').contains(QString::fromLatin1(pattern))) << pattern;
+    EXPECT_EQ(panel->iconProvider()->type(QFileInfo(older)), QStringLiteral("Older Tallora document"));
+    EXPECT_NE(panel->iconProvider()->type(QFileInfo(home.filePath(QStringLiteral("Archive")))), QStringLiteral("Older Tallora document"));
+    panel->setDirectory(home.path());
     panel->resize(760, 480);
+    auto* files = panel->findChild<QFileSystemModel*>();
+    ASSERT_TRUE(files);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return files->rowCount(files->index(home.path())) >= 3; }));
     apptest::renderWidget(panel, QStringLiteral("DocumentSetup/setup-choose-file-upgrade-panel"));
-    const QString older = home.filePath(QStringLiteral("Old.coffrapkg"));
-    ASSERT_TRUE(QDir().mkpath(older));
-    panel->selectFile(older);
-    static_cast<QDialog*>(panel)->accept();
-    shell.presenter->showWith = nullptr;
+
+    // Return on an ordinary folder goes into it; the program's own document is no older one.
+    panel->setTypedName(QStringLiteral("Archive"));
+    panel->accept();
+    EXPECT_EQ(QDir::cleanPath(panel->directory().absolutePath()), QDir::cleanPath(home.filePath(QStringLiteral("Archive"))));
+    panel->setDirectory(home.path());
+    shell.presenter->showWith = nullptr; // the refusal answered at once
+    panel->setTypedName(QStringLiteral("Household.tallora"));
+    panel->accept();
+    EXPECT_NE(panel->result(), QDialog::Accepted);
+    ASSERT_FALSE(shell.presenter->errors.isEmpty());
+    EXPECT_TRUE(shell.presenter->errors.last().contains(QStringLiteral("“Household.tallora”")))
+        << shell.presenter->errors.last().toStdString();
+    // A double click on the older package, as the list sends it: chosen whole, never entered.
+    emit panel->directoryEntered(older);
     ASSERT_TRUE(waitForTitle(QStringLiteral("Upgrading Is Not Available"))) << title().toStdString();
     EXPECT_EQ(configuration()->sourceURLs, QList<QUrl>{QUrl::fromLocalFile(older)});
 }

@@ -220,6 +220,39 @@ TEST(DocumentFaultTests, OpenPanelModelTellsDocumentsFoldersAndOtherItemsApart)
     EXPECT_TRUE(ORVDocumentPanelModel::openRefusal(file.fileName()).contains(QStringLiteral("“Fake.tallora” is not a Tallora document")));
 }
 
+// An open panel for older documents (an upgrade) chooses their packages whole; a package of any
+// type the program knows is never entered, in whichever panel.
+TEST(DocumentFaultTests, OpenPanelModelChoosesThePackagesOfTheExtensionsItIsGiven)
+{
+    QTemporaryDir folder;
+    for (const char* name : {"Old.coffrapkg", "Older.TALLORA6", "Household.tallora", "Archive", ".coffrapkg"})
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QString::fromLatin1(name)));
+    QFile file(folder.filePath(QStringLiteral("Flat.coffrapkg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    using Action = ORVDocumentPanelModel::OpenAction;
+    const QStringList older{QStringLiteral("coffrapkg"), QStringLiteral("tallora6")};
+    const struct {
+        const char* name;
+        Action forOlder;
+        Action forOwn;
+    } cases[] = {
+        {"Old.coffrapkg", Action::OpenDocument, Action::Refuse},     {"Older.TALLORA6", Action::OpenDocument, Action::Refuse},
+        {"Household.tallora", Action::Refuse, Action::OpenDocument}, {"Archive", Action::EnterFolder, Action::EnterFolder},
+        {".coffrapkg", Action::EnterFolder, Action::EnterFolder}, // a hidden folder, no document
+        {"Flat.coffrapkg", Action::Refuse, Action::Refuse}, // a file, not a package
+        {"Gone.coffrapkg", Action::Refuse, Action::Refuse},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        EXPECT_EQ(ORVDocumentPanelModel::openAction(path, older), c.forOlder);
+        EXPECT_EQ(ORVDocumentPanelModel::openAction(path), c.forOwn);
+    }
+    EXPECT_TRUE(ORVDocumentPanelModel::openRefusal(folder.filePath(QStringLiteral("Household.tallora")), older)
+                    .contains(QStringLiteral("“.coffrapkg”")));
+}
+
 // ---- 2: another program writes the document ----
 
 // A program that changes the package while it is open here (one that does not take the open

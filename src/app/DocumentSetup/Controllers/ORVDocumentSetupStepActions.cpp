@@ -46,6 +46,11 @@ ORVMAssistantActionStep::SharedStepActions ORVDocumentSetupStepActions::actions(
         {Names::runAccountSetupSessionForDocumentSetup, entry(runAccountSetupSessionForDocumentSetup)},
         {Names::runFileImportSessionForDocumentSetup, entry(runFileImportSessionForDocumentSetup)},
         {Names::checkShowCreateReportsOption, entry(checkShowCreateReportsOption)},
+        {Names::checkForAccountsNeedingAddress, entry(checkForAccountsNeedingAddress)},
+        {Names::processCollectAddress, entry(processCollectAddress)},
+        {Names::checkForAssociatableAccountClasses, entry(checkForAssociatableAccountClasses)},
+        {Names::processAssociatableAccount, entry(processAssociatableAccount)},
+        {Names::checkShowZillowIntegration, entry(checkShowZillowIntegration)},
     };
 }
 
@@ -210,4 +215,106 @@ void ORVDocumentSetupStepActions::runFileImportSessionForDocumentSetup(ORVMAssis
     if (!nested)
         return;
     step.pushSession(nested, {});
+}
+
+// ---- What the new accounts still lack ----
+
+namespace {
+
+// The nested assistant's end leads this one on in the default way: its end transition when it
+// reached its end, Back when it was left by Back, a cancel when it was cancelled.
+bool documentSetupActionResumeAsUsual(ORVMAssistantSessionEndCode, const std::optional<QString>&, const QVariant&)
+{
+    return true;
+}
+
+} // namespace
+
+void ORVDocumentSetupStepActions::checkForAccountsNeedingAddress(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    const QStringList ids = ORVDocumentSetupSessionPresenter::findAccountsMissingAddresses(
+        *session, ORVDocumentSetupSessionPresenter::hasCollectAddressAssistant());
+    documentSetupActionAdvance(*session,
+                               ids.isEmpty() ? ORVDocumentSetupTransitions::continueOn : ORVDocumentSetupTransitions::collectAddresses);
+}
+
+void ORVDocumentSetupStepActions::processCollectAddress(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    QStringList remaining = ORVDocumentSetupSessionPresenter::accountIDsMissingAddresses(*session);
+    const ORVMAssistantSessionPtr nested =
+        remaining.isEmpty() ? nullptr : ORVDocumentSetupSessionPresenter::makeCollectAddressSession(*session, remaining.last(), true);
+    if (!nested) {
+        documentSetupActionAdvance(*session, ORVDocumentSetupTransitions::continueOn);
+        return;
+    }
+    const QString accountID = remaining.last();
+    const std::weak_ptr<ORVMAssistantSession> weakSession = session;
+    nested->addTerminationBlock([weakSession, remaining, accountID](ORVMAssistantSessionEndCode endCode, ORVMAssistantSession*) mutable {
+        const auto owner = weakSession.lock();
+        // Left by Back or cancelled: the property is asked about again.
+        if (!owner || endCode != ORVMAssistantSessionEndCodeFinished)
+            return;
+        remaining.removeAll(accountID);
+        ORVDocumentSetupSessionPresenter::setAccountIDsMissingAddresses(*owner, remaining);
+    });
+    step.pushSession(nested, {}, documentSetupActionResumeAsUsual);
+}
+
+void ORVDocumentSetupStepActions::checkForAssociatableAccountClasses(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    const QStringList ids =
+        ORVDocumentSetupSessionPresenter::findUnlinkedLoans(*session, ORVDocumentSetupSessionPresenter::hasSelectExistingAssistant());
+    documentSetupActionAdvance(*session, ids.isEmpty() ? ORVDocumentSetupTransitions::continueOn : ORVDocumentSetupTransitions::link);
+}
+
+void ORVDocumentSetupStepActions::processAssociatableAccount(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    QStringList remaining = ORVDocumentSetupSessionPresenter::unlinkedLoanAccountIDs(*session);
+    const ORVMAssistantSessionPtr nested =
+        remaining.isEmpty() ? nullptr : ORVDocumentSetupSessionPresenter::makeSelectPropertySession(*session, remaining.last());
+    if (!nested) {
+        documentSetupActionAdvance(*session, ORVDocumentSetupTransitions::continueOn);
+        return;
+    }
+    const QString loanID = remaining.last();
+    const std::weak_ptr<ORVMAssistantSession> weakSession = session;
+    const QPointer<ORVMAssistantWindowController> controller = step.windowController();
+    nested->addTerminationBlock(
+        [weakSession, controller, remaining, loanID](ORVMAssistantSessionEndCode endCode, ORVMAssistantSession* ended) mutable {
+            const auto owner = weakSession.lock();
+            if (!owner || !ended || endCode != ORVMAssistantSessionEndCodeFinished)
+                return;
+            // Asked once: a loan left without a property is not asked about again.
+            remaining.removeAll(loanID);
+            ORVDocumentSetupSessionPresenter::setUnlinkedLoanAccountIDs(*owner, remaining);
+            const QStringList chosen = ORVDocumentSetupSessionPresenter::selectedAccountIDs(*ended);
+            if (chosen.isEmpty())
+                return;
+            orv::Error error;
+            if (!ORVDocumentSetupSessionPresenter::linkLoanToProperty(*owner, loanID, chosen.first(), &error) && controller)
+                controller->displayError(error, {});
+        });
+    step.pushSession(nested, {}, documentSetupActionResumeAsUsual);
+}
+
+void ORVDocumentSetupStepActions::checkShowZillowIntegration(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    documentSetupActionAdvance(*session,
+                               ORVDocumentSetupSessionPresenter::hasPropertyInTheUnitedStates(*session) ? ORVDocumentSetupTransitions::yes
+                                                                                                        : ORVDocumentSetupTransitions::no);
 }

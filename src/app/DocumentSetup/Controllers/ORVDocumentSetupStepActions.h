@@ -37,4 +37,23 @@ void runAccountSetupSessionForDocumentSetup(ORVMAssistantActionStep& step);
 // transition leads this assistant on.
 void runFileImportSessionForDocumentSetup(ORVMAssistantActionStep& step);
 
+// ---- What the new accounts still lack ----
+// Lists the real-estate accounts without an address (hidden ones too): "collect-addresses" when
+// there is one, else "continue" (at once while the collect-address assistant is missing).
+void checkForAccountsNeedingAddress(ORVMAssistantActionStep& step);
+// Asks the address of the last listed property in a nested collect-address assistant, which
+// works in a child of the session's context; the property leaves the list when that assistant
+// reaches its end, whose transition comes back here. "continue" once the list is empty.
+void processCollectAddress(ORVMAssistantActionStep& step);
+// Lists the mortgages and home-equity lines without the property that secures them: "link" when
+// there is one, else "continue" (at once while the select-existing assistant is missing).
+void checkForAssociatableAccountClasses(ORVMAssistantActionStep& step);
+// Asks which property secures the last listed loan in a nested select-existing assistant; when it
+// reaches its end the loan leaves the list and, with a property chosen, is linked to it (an error
+// shown on the assistant's window). "continue" once the list is empty.
+void processAssociatableAccount(ORVMAssistantActionStep& step);
+// "yes" when an active property has an address in the United States (its value can be estimated
+// on its page), else "no".
+void checkShowZillowIntegration(ORVMAssistantActionStep& step);
+
 } // namespace ORVDocumentSetupStepActions

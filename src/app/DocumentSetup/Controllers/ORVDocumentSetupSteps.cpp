@@ -4,6 +4,7 @@
 #include "DocumentSetup/ORVDocumentSetupModule.h"
 #include "DocumentSetup/Presenters/ORVDocumentSetupSessionPresenter.h"
 #include "Shell/Public/ORVAssistantActionButtonView.h"
+#include "Shell/Public/ORVDocumentPanels.h"
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
@@ -283,8 +284,22 @@ void ORVDocumentChooseFileStep::advanceIntoStepWithData(const QVariant& data)
     showAsUsual(data);
 }
 
+namespace {
+
+QString documentSetupDocumentsFolder()
+{
+    const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QString() : documents.last();
+}
+
+} // namespace
+
 void ORVDocumentChooseFileStep::chooseFile()
 {
+    if (isUpgradingFromPriorVersion()) {
+        chooseOlderDocument();
+        return;
+    }
     ORVMAssistantWindowController* controller = windowController();
     QWidget* window = controller ? controller->window() : nullptr;
     auto* panel = new QFileDialog(window);
@@ -293,19 +308,13 @@ void ORVDocumentChooseFileStep::chooseFile()
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setLabelText(QFileDialog::Accept, documentSetupStepsText("Choose"));
     panel->setWindowTitle(panelMessage());
-    const bool upgrading = isUpgradingFromPriorVersion();
-    // An older document is a package (a folder): it is chosen whole.
-    panel->setFileMode(upgrading                       ? QFileDialog::Directory
-                           : allowsMultipleSelection() ? QFileDialog::ExistingFiles
-                                                       : QFileDialog::ExistingFile);
-    const QStringList filters = ORVDocumentSetupSessionPresenter::fileNamePatternsForTypes(importableUTIs(), upgrading);
+    panel->setFileMode(allowsMultipleSelection() ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    const QStringList filters = ORVDocumentSetupSessionPresenter::fileNamePatternsForTypes(importableUTIs(), false);
     if (!filters.isEmpty())
-        panel->setNameFilter(QStringLiteral("%1 (%2)").arg(upgrading ? documentSetupStepsText("Older Tallora documents")
-                                                                     : documentSetupStepsText("Bank and program files"),
-                                                           filters.join(QLatin1Char(' '))));
-    const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty())
-        panel->setDirectory(documents.last());
+        panel->setNameFilter(
+            QStringLiteral("%1 (%2)").arg(documentSetupStepsText("Bank and program files"), filters.join(QLatin1Char(' '))));
+    if (const QString documents = documentSetupDocumentsFolder(); !documents.isEmpty())
+        panel->setDirectory(documents);
     const QPointer<QFileDialog> guarded(panel);
     const std::shared_ptr<ORVMAssistantStep> keep = sharedStep();
     ORVDocumentSetupModule::environment().sheetPresenter().presentSheet(window, panel, [this, keep, guarded](int response) {
@@ -317,6 +326,25 @@ void ORVDocumentChooseFileStep::chooseFile()
             guarded->deleteLater();
         importFiles(chosen);
     });
+}
+
+void ORVDocumentChooseFileStep::chooseOlderDocument()
+{
+    ORVMAssistantWindowController* controller = windowController();
+    // An older document is a package (a folder): the document panel lists it as one document and
+    // chooses it whole, never entering it.
+    ORVDocumentPanels::PackagePanel packages;
+    packages.extensions = ORVDocumentSetupSessionPresenter::packageExtensionsForTypes(importableUTIs());
+    packages.filterName = documentSetupStepsText("Older Tallora documents");
+    packages.title = panelMessage();
+    packages.message = panelMessage();
+    packages.acceptTitle = documentSetupStepsText("Choose");
+    packages.folder = documentSetupDocumentsFolder();
+    packages.objectName = QStringLiteral("documentSetupOpenPanel");
+    const std::shared_ptr<ORVMAssistantStep> keep = sharedStep();
+    ORVDocumentPanels::beginOpenPanel(
+        ORVDocumentSetupModule::environment(), controller ? controller->window() : nullptr, packages,
+        [this, keep](const QUrl& chosen) { importFiles(chosen.isEmpty() ? QList<QUrl>() : QList<QUrl>{chosen}); });
 }
 
 void ORVDocumentChooseFileStep::importFiles(const QList<QUrl>& files)
@@ -538,4 +566,23 @@ void ORVDocumentSetupCompleteStep::updateScreen()
         return;
     accounts->setVisible(ORVDocumentSetupSessionPresenter::hasAccountSetupAssistant()
                          && !ORVDocumentSetupSessionPresenter::hasActiveSourceAccounts(*owner));
+}
+
+// ---- A US home's value ----
+
+QString ORVDocumentPropertyValueStep::messageForProperty(const QString& name)
+{
+    return documentSetupStepsText("\u201c%1\u201d has an address in the United States, so Tallora can estimate what it is worth.\n\n"
+                                  "Select its account in the sidebar: its page shows the estimate of its value and how the value has "
+                                  "changed, and you can take the estimate as the account's value.")
+        .arg(name);
+}
+
+void ORVDocumentPropertyValueStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr&)
+{
+    const auto owner = session();
+    const QString name = owner ? ORVDocumentSetupSessionPresenter::firstPropertyInTheUnitedStates(*owner) : QString();
+    m_view = new ORVDocumentSetupMessageView(messageForProperty(name), QString());
+    m_view->setObjectName(QStringLiteral("propertyValueMessage"));
+    setMainView(m_view);
 }

@@ -120,13 +120,16 @@ public:
     QStringList importableUTIs() const;
     // The panel's message for the origin and the number of files.
     QString panelMessage() const;
-    // The open panel as a sheet on the assistant's window, starting in the Documents folder.
+    // The open panel as a sheet on the assistant's window, starting in the Documents folder; for
+    // an upgrade the document panel, listing the older documents' packages as documents.
     void chooseFile();
     // A choice of files: stored as the configuration's source and "continue"; none does nothing.
     void importFiles(const QList<QUrl>& files);
     ORVDocumentSetupMessageView* messageView() const { return m_view; }
 
 private:
+    void chooseOlderDocument();
+
     QPointer<ORVDocumentSetupMessageView> m_view;
 };
 
@@ -199,6 +202,21 @@ private:
     bool m_createDefaultReports = true;
     bool m_creating = false;
     QPointer<ORVDocumentCreateReportsView> m_view;
+};
+
+// After the check for a US home: where the value of that property is estimated, naming it.
+class ORVDocumentPropertyValueStep : public ORVDocumentSetupStep {
+    Q_OBJECT
+public:
+    explicit ORVDocumentPropertyValueStep(const QVariantMap& params) : ORVDocumentSetupStep(params) {}
+    QString className() const override { return QStringLiteral("ORVDocumentPropertyValueStep"); }
+    void willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr& info) override;
+    // The screen's text for the property's name.
+    static QString messageForProperty(const QString& name);
+    ORVDocumentSetupMessageView* messageView() const { return m_view; }
+
+private:
+    QPointer<ORVDocumentSetupMessageView> m_view;
 };
 
 class ORVDocumentSetupCompleteStep : public ORVDocumentSetupStep {

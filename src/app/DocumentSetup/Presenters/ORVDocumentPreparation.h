@@ -30,6 +30,7 @@ public:
     static const QString errorDomain; // "ORVDocumentSetupErrorDomain"
     static constexpr qint64 noCurrencyErrorCode = 1;
     static constexpr qint64 noReportsErrorCode = 2; // the standard reports were not made
+    static constexpr qint64 noLoansErrorCode = 3; // the document keeps no loans to link
     static QString noCurrencyMessage(); // "Choose the currency of the new document."
 
     ORVDocumentPreparation();

@@ -2,6 +2,7 @@
 
 #include "DocumentSetup/ORVDocumentSetupModule.h"
 #include "DocumentSetup/Presenters/ORVDocumentAccountClasses.h"
+#include "DocumentSetup/Presenters/ORVDocumentAccountFollowUps.h"
 #include "DocumentSetup/Presenters/ORVDocumentDefaultReports.h"
 #include "DocumentSetup/Presenters/ORVDocumentPreparation.h"
 #include "DocumentSetup/Presenters/ORVDocumentSetupRouting.h"
@@ -14,10 +15,12 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Foundation/FileManager/ORVFFileTypes.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 namespace {
 
@@ -120,6 +123,13 @@ QStringList Presenter::fileNamePatternsForTypes(const QStringList& types, bool p
         patterns << QStringLiteral("*.") + extension;
     patterns.removeDuplicates();
     return patterns;
+}
+
+QStringList Presenter::packageExtensionsForTypes(const QStringList& types)
+{
+    QStringList extensions = orvDocumentPackageExtensionsForTypes(types);
+    extensions.removeDuplicates();
+    return extensions;
 }
 
 QList<QUrl> Presenter::sourceURLs(ORVMAssistantSession& session)
@@ -260,6 +270,118 @@ void Presenter::startOlderDocumentSearch(const std::shared_ptr<ORVMAssistantSess
         ORVDocumentSetupSessionData(*owner).setMigratableDocumentsMetadataQuery(nullptr);
         answer(found);
     });
+}
+
+// ---- What the accounts still lack ----
+
+bool Presenter::hasCollectAddressAssistant()
+{
+    return orvHasAssistantResourceNamed(QStringLiteral("account-collect-address"));
+}
+
+bool Presenter::hasSelectExistingAssistant()
+{
+    return orvHasAssistantResourceNamed(QStringLiteral("account-select-existing"));
+}
+
+QStringList Presenter::findAccountsMissingAddresses(ORVMAssistantSession& session, bool available)
+{
+    QStringList ids;
+    if (available)
+        documentSetupSessionAsk(session, [&](ORVCAccountingContext& context) {
+            ids = ORVDocumentAccountFollowUps::accountIDsMissingAddresses(context);
+            return true;
+        });
+    setAccountIDsMissingAddresses(session, ids);
+    return ids;
+}
+
+QStringList Presenter::findUnlinkedLoans(ORVMAssistantSession& session, bool available)
+{
+    QStringList ids;
+    if (available)
+        documentSetupSessionAsk(session, [&](ORVCAccountingContext& context) {
+            ids = ORVDocumentAccountFollowUps::unlinkedLoanAccountIDs(context);
+            return true;
+        });
+    setUnlinkedLoanAccountIDs(session, ids);
+    return ids;
+}
+
+QStringList Presenter::accountIDsMissingAddresses(ORVMAssistantSession& session)
+{
+    return ORVDocumentSetupSessionData(session).accountIDsMissingAddresses();
+}
+
+void Presenter::setAccountIDsMissingAddresses(ORVMAssistantSession& session, const QStringList& ids)
+{
+    ORVDocumentSetupSessionData(session).setAccountIDsMissingAddresses(ids);
+}
+
+QStringList Presenter::unlinkedLoanAccountIDs(ORVMAssistantSession& session)
+{
+    return ORVDocumentSetupSessionData(session).unlinkedLoanAccountIDs();
+}
+
+void Presenter::setUnlinkedLoanAccountIDs(ORVMAssistantSession& session, const QStringList& ids)
+{
+    ORVDocumentSetupSessionData(session).setUnlinkedLoanAccountIDs(ids);
+}
+
+bool Presenter::hasPropertyInTheUnitedStates(ORVMAssistantSession& session)
+{
+    return documentSetupSessionAsk(session, [](ORVCAccountingContext& context) {
+        return ORVDocumentAccountFollowUps::firstPropertyInTheUnitedStates(context).has_value();
+    });
+}
+
+QString Presenter::firstPropertyInTheUnitedStates(ORVMAssistantSession& session)
+{
+    QString name;
+    documentSetupSessionAsk(session, [&](ORVCAccountingContext& context) {
+        name = ORVDocumentAccountFollowUps::firstPropertyInTheUnitedStates(context).value_or(QString());
+        return true;
+    });
+    return name;
+}
+
+ORVMAssistantSessionPtr Presenter::makeCollectAddressSession(ORVMAssistantSession& session, const QString& accountID, bool moreComing)
+{
+    const auto context = orvSessionAccountingContext(session);
+    const auto child = context ? context->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue) : nullptr;
+    if (!child)
+        return nullptr;
+    ORVDocument* document = orvSessionDocument(session);
+    return documentSetupMakeSession([&](const ORVAssistantSessionFactory& factory) {
+        return factory.sessionForCollectAddress(accountID, moreComing, document, child);
+    });
+}
+
+ORVMAssistantSessionPtr Presenter::makeSelectPropertySession(ORVMAssistantSession& session, const QString& loanID)
+{
+    const auto context = orvSessionAccountingContext(session);
+    ORVDocument* document = orvSessionDocument(session);
+    return documentSetupMakeSession([&](const ORVAssistantSessionFactory& factory) {
+        return factory.sessionForSelectAssociatableAccounts(loanID, {quint64(ORVCAccountClassRealEstate)}, false, {}, document, context);
+    });
+}
+
+QStringList Presenter::selectedAccountIDs(ORVMAssistantSession& selectSession)
+{
+    const QSet<QString> chosen = ORVAccountSetupSessionData(selectSession).selectedAccountIDs();
+    QStringList ids(chosen.begin(), chosen.end());
+    ids.sort();
+    return ids;
+}
+
+bool Presenter::linkLoanToProperty(ORVMAssistantSession& session, const QString& loanID, const QString& propertyID, orv::Error* error)
+{
+    const std::shared_ptr<ORVCAccountingContext> context = orvSessionAccountingContext(session);
+    if (!context)
+        return true;
+    bool linked = false;
+    context->performBlockAndWait([&] { linked = ORVDocumentAccountFollowUps::linkLoanToProperty(*context, loanID, propertyID, error); });
+    return linked;
 }
 
 // ---- Nested assistants ----

@@ -39,6 +39,8 @@ QStringList importableTypes(ORVMAssistantSession& session);
 QStringList migratableTypes();
 // The file name patterns ("*.qif") of types; of an upgrade's packages when `packages`.
 QStringList fileNamePatternsForTypes(const QStringList& types, bool packages);
+// The package extensions of types (lower case, without the dot), in the type table's order.
+QStringList packageExtensionsForTypes(const QStringList& types);
 
 QList<QUrl> sourceURLs(ORVMAssistantSession& session);
 void setSourceURLs(ORVMAssistantSession& session, const QList<QUrl>& files);
@@ -107,6 +109,38 @@ bool canSearchForOlderDocuments();
 // answers; `answer` hears on the main thread whether an older document counts, after the search
 // has left the session. It is not called when the session is gone.
 void startOlderDocumentSearch(const std::shared_ptr<ORVMAssistantSession>& session, std::function<void(bool found)> answer);
+
+// ---- What the accounts still lack ----
+// Whether the collect-address ("account-collect-address") and select-existing
+// ("account-select-existing") assistants' resources are there.
+bool hasCollectAddressAssistant();
+bool hasSelectExistingAssistant();
+// Finds the real-estate accounts without an address and the mortgages and home-equity lines
+// without the property that secures them, hidden ones included, by name, and keeps the list in
+// the session ("accountIDsMissingAddresses", "unlinkedLoanAccountIDs"); `available` no keeps an
+// empty list (the assistant that would ask is missing).
+QStringList findAccountsMissingAddresses(ORVMAssistantSession& session, bool available);
+QStringList findUnlinkedLoans(ORVMAssistantSession& session, bool available);
+// The lists as the session keeps them.
+QStringList accountIDsMissingAddresses(ORVMAssistantSession& session);
+void setAccountIDsMissingAddresses(ORVMAssistantSession& session, const QStringList& ids);
+QStringList unlinkedLoanAccountIDs(ORVMAssistantSession& session);
+void setUnlinkedLoanAccountIDs(ORVMAssistantSession& session, const QStringList& ids);
+// Whether an active property has an address in the United States, and the name of the first.
+bool hasPropertyInTheUnitedStates(ORVMAssistantSession& session);
+QString firstPropertyInTheUnitedStates(ORVMAssistantSession& session);
+// The collect-address assistant for the account in a new main-queue child of the session's
+// context (none without a context); it commits the address into the session's context.
+ORVMAssistantSessionPtr makeCollectAddressSession(ORVMAssistantSession& session, const QString& accountID, bool moreComing);
+// The select-existing assistant in the session's context for choosing the one property (class 2)
+// that secures the loan.
+ORVMAssistantSessionPtr makeSelectPropertySession(ORVMAssistantSession& session, const QString& loanID);
+// The accounts chosen in a select-existing assistant, in a fixed order.
+QStringList selectedAccountIDs(ORVMAssistantSession& selectSession);
+// Links the loan to the property in the session's context, out of the user's groups, committed;
+// no with the error in words.
+[[nodiscard]] bool linkLoanToProperty(ORVMAssistantSession& session, const QString& loanID, const QString& propertyID,
+                                      orv::Error* error = nullptr);
 
 // ---- Nested assistants ----
 // Whether the account-setup assistant's resources are there ("account-setup-assistant").

@@ -22,4 +22,8 @@ inline const QString importPrevious = QStringLiteral("import-previous");
 // account-setup assistant.
 inline const QString skip = QStringLiteral("skip");
 inline const QString accounts = QStringLiteral("accounts");
+// The follow-ups of the accounts: properties to ask the address of, loans to link to the
+// property that secures them.
+inline const QString collectAddresses = QStringLiteral("collect-addresses");
+inline const QString link = QStringLiteral("link");
 } // namespace ORVDocumentSetupTransitions

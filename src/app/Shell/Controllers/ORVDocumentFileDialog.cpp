@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
@@ -26,12 +27,13 @@
 
 namespace {
 
-// Packages show as documents of their type, not as folders.
+// Packages (the program's documents and the older ones it upgrades) show as documents of their
+// type, not as folders.
 class ORVDocumentFileDialogIconProvider final : public QFileIconProvider {
 public:
     QIcon icon(const QFileInfo& info) const override
     {
-        if (ORVDocumentPanelModel::isDocumentPackage(info.filePath()))
+        if (ORVDocumentPanelModel::isKnownPackage(info.filePath()))
             return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
         return QFileIconProvider::icon(info);
     }
@@ -39,6 +41,8 @@ public:
     {
         if (ORVDocumentPanelModel::isDocumentPackage(info.filePath()))
             return ORVDocumentTypeName;
+        if (ORVDocumentPanelModel::isKnownPackage(info.filePath()))
+            return QCoreApplication::translate("ORVDocumentFileDialog", "Older Tallora document");
         return QFileIconProvider::type(info);
     }
     using QFileIconProvider::icon;
@@ -159,6 +163,30 @@ void ORVDocumentFileDialog::chooseForSaving()
     });
 }
 
+void ORVDocumentFileDialog::setPackageExtensions(const QStringList& extensions, const QString& filterName)
+{
+    m_packageExtensions.clear();
+    for (const QString& extension : extensions)
+        m_packageExtensions << extension.toLower();
+    m_packageExtensions.removeDuplicates();
+    QStringList patterns;
+    for (const QString& extension : m_packageExtensions)
+        patterns << QStringLiteral("*.") + extension;
+    setNameFilter(QStringLiteral("%1 (%2)").arg(filterName, patterns.join(QLatin1Char(' '))));
+}
+
+void ORVDocumentFileDialog::setAcceptTitle(const QString& title)
+{
+    m_acceptTitle = title;
+    setLabelText(QFileDialog::Accept, title);
+}
+
+bool ORVDocumentFileDialog::isChoosablePackage(const QString& path) const
+{
+    return m_packageExtensions.isEmpty() ? ORVDocumentPanelModel::isDocumentPackage(path)
+                                         : ORVDocumentPanelModel::isPackageWithExtension(path, m_packageExtensions);
+}
+
 void ORVDocumentFileDialog::chooseForOpening()
 {
     const QString typed = typedName().trimmed();
@@ -166,7 +194,9 @@ void ORVDocumentFileDialog::chooseForOpening()
     QString path = typed.isEmpty() ? m_current : QDir::cleanPath(QDir(folder).absoluteFilePath(typed));
     if (path.isEmpty())
         return;
-    switch (ORVDocumentPanelModel::openAction(path)) {
+    const auto action = m_packageExtensions.isEmpty() ? ORVDocumentPanelModel::openAction(path)
+                                                      : ORVDocumentPanelModel::openAction(path, m_packageExtensions);
+    switch (action) {
     case ORVDocumentPanelModel::OpenAction::OpenDocument:
         finishWith(path);
         return;
@@ -175,17 +205,23 @@ void ORVDocumentFileDialog::chooseForOpening()
         setTypedName(QString());
         return;
     case ORVDocumentPanelModel::OpenAction::Refuse:
-        refuse(ORVDocumentPanelModel::openRefusal(path));
+        refuse(m_packageExtensions.isEmpty() ? ORVDocumentPanelModel::openRefusal(path)
+                                             : ORVDocumentPanelModel::openRefusal(path, m_packageExtensions));
         return;
     }
 }
 
 void ORVDocumentFileDialog::onDirectoryEntered(const QString& path)
 {
-    if (!ORVDocumentPanelModel::isDocumentPackage(path))
+    // Any package the program knows goes back to its folder: the panel's own are chosen, others
+    // refused by the choice below.
+    if (!ORVDocumentPanelModel::isKnownPackage(path))
         return;
     const QFileInfo package(QDir::cleanPath(path));
     setDirectory(package.absolutePath());
+    // An older document is no place to save into, nor a name to save under.
+    if (m_kind == Kind::Save && !ORVDocumentPanelModel::isDocumentPackage(path))
+        return;
     setTypedName(package.fileName());
     accept();
 }
@@ -201,7 +237,7 @@ void ORVDocumentFileDialog::keepAcceptTitle()
 {
     const QString typed = typedName().trimmed();
     const QString path = typed.isEmpty() ? m_current : QDir(directory().absolutePath()).absoluteFilePath(typed);
-    const bool document = ORVDocumentPanelModel::isDocumentPackage(path)
+    const bool document = isChoosablePackage(path)
         || (m_kind == Kind::Save && !typed.isEmpty()
             && ORVDocumentPanelModel::isDocumentPackage(
                 QDir(directory().absolutePath()).absoluteFilePath(ORVDocumentPanelModel::documentFileName(typed))));
@@ -219,7 +255,8 @@ void ORVDocumentFileDialog::keepAcceptTitle()
 void ORVDocumentFileDialog::finishWith(const QString& path)
 {
     m_chosen = QUrl::fromLocalFile(path);
-    ORVDocumentPanelModel::rememberFolder(m_environment.userDefaults(), QFileInfo(path).absolutePath());
+    if (m_packageExtensions.isEmpty())
+        ORVDocumentPanelModel::rememberFolder(m_environment.userDefaults(), QFileInfo(path).absolutePath());
     QDialog::done(QDialog::Accepted);
 }
 

@@ -50,6 +50,22 @@ void ORVDocumentPanels::beginOpenPanel(const ORVApplicationEnvironment& environm
                              new ORVDocumentFileDialog(environment, ORVDocumentFileDialog::Kind::Open, window), std::move(completion));
 }
 
+void ORVDocumentPanels::beginOpenPanel(const ORVApplicationEnvironment& environment, QWidget* window, const PackagePanel& packages,
+                                       std::function<void(const QUrl&)> completion)
+{
+    auto* panel = new ORVDocumentFileDialog(environment, ORVDocumentFileDialog::Kind::Open, window);
+    panel->setObjectName(packages.objectName);
+    panel->setPackageExtensions(packages.extensions, packages.filterName);
+    if (!packages.title.isEmpty())
+        panel->setWindowTitle(packages.title);
+    if (!packages.acceptTitle.isEmpty())
+        panel->setAcceptTitle(packages.acceptTitle);
+    panel->setMessage(packages.message);
+    if (!packages.folder.isEmpty())
+        panel->setDirectory(packages.folder);
+    ORVDocumentPanelsPresent(environment.sheetPresenter(), window, panel, std::move(completion));
+}
+
 void ORVDocumentPanels::presentError(const ORVApplicationEnvironment& environment, QWidget* window, const QString& message,
                                      const QString& informativeText, std::function<void()> dismissed)
 {

@@ -1,6 +1,7 @@
 #include "Shell/Document/ORVDocumentPanelModel.h"
 
 #include "Shell/Document/ORVDocument.h"
+#include "Shell/Document/ORVDocumentTypes.h"
 
 #include "platform/UserDefaults.h"
 
@@ -27,6 +28,28 @@ bool ORVDocumentPanelModel::isDocumentPackage(const QString& path)
 {
     const QFileInfo info(path);
     return info.isDir() && info.fileName().endsWith(ORVDocumentPanelModelSuffix()) && info.fileName() != ORVDocumentPanelModelSuffix();
+}
+
+bool ORVDocumentPanelModel::isPackageWithExtension(const QString& path, const QStringList& extensions)
+{
+    const QFileInfo info(path);
+    if (!info.isDir())
+        return false;
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    // A name that is only the extension (".coffrapkg") is a hidden folder, not a document.
+    return dot > 0 && extensions.contains(name.mid(dot + 1).toLower());
+}
+
+bool ORVDocumentPanelModel::isKnownPackage(const QString& path)
+{
+    if (isDocumentPackage(path))
+        return true;
+    QStringList extensions;
+    for (const ORVDocumentFileType& type : orvDocumentFileTypes())
+        if (type.package)
+            extensions += type.extensions;
+    return isPackageWithExtension(path, extensions);
 }
 
 QString ORVDocumentPanelModel::documentFileName(const QString& typedName)
@@ -70,11 +93,30 @@ ORVDocumentPanelModel::SaveChoice ORVDocumentPanelModel::saveChoice(const QStrin
 
 ORVDocumentPanelModel::OpenAction ORVDocumentPanelModel::openAction(const QString& path)
 {
-    if (isDocumentPackage(path))
+    return openAction(path, {ORVDocumentPackageExtension});
+}
+
+ORVDocumentPanelModel::OpenAction ORVDocumentPanelModel::openAction(const QString& path, const QStringList& packageExtensions)
+{
+    if (isPackageWithExtension(path, packageExtensions))
         return OpenAction::OpenDocument;
+    if (isKnownPackage(path))
+        return OpenAction::Refuse;
     if (QFileInfo(path).isDir())
         return OpenAction::EnterFolder;
     return OpenAction::Refuse;
+}
+
+QString ORVDocumentPanelModel::openRefusal(const QString& path, const QStringList& packageExtensions)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return ORVDocumentPanelModelText("“%1” does not exist.").arg(info.fileName());
+    QStringList names;
+    for (const QString& extension : packageExtensions)
+        names << QStringLiteral("“.%1”").arg(extension);
+    return ORVDocumentPanelModelText("“%1” is not a document this panel can open. It opens folders whose names end in %2.")
+        .arg(info.fileName(), names.join(QStringLiteral(", ")));
 }
 
 QString ORVDocumentPanelModel::openRefusal(const QString& path)
