@@ -9,6 +9,8 @@
 
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 
+#include <QAbstractButton>
+
 using accountpanestest::PanesBook;
 
 namespace accountpaneseditortest {
@@ -72,6 +74,8 @@ TEST(ReportAccountPanesEditorTests, EditorsListTheAccountPanesOfTheirRow)
     EXPECT_FALSE(accounts->defaultAllSourceAccounts());
     EXPECT_TRUE(categories->showTags());
     EXPECT_EQ(categories->displayTitle(), QStringLiteral("Tags & Categories"));
+    ASSERT_TRUE(editor.segmentButton(int(panes.size()) - 1));
+    EXPECT_EQ(editor.segmentButton(int(panes.size()) - 1)->text(), QStringLiteral("Tags && Categories")) << "the & shown, not a shortcut";
 
     const auto netWorth =
         std::make_shared<ORVCAccountingReportDefinition>(QStringLiteral("Net Worth"), ORVCAccountingAccountValueReportType,

@@ -117,7 +117,8 @@ QWidget* ORVReportEditorViewController::loadView()
             controller->setParent(this);
         auto* segment = new QToolButton(m_segmentRow);
         segment->setCheckable(true);
-        segment->setText(pane->displayTitle());
+        // A title's "&" is shown, not taken as a shortcut mark ("Tags & Categories").
+        segment->setText(QString(pane->displayTitle()).replace(QLatin1Char('&'), QStringLiteral("&&")));
         segment->setToolButtonStyle(Qt::ToolButtonTextOnly);
         segment->setFocusPolicy(Qt::StrongFocus);
         m_segmentedControl->addButton(segment, index);
