@@ -1,6 +1,11 @@
 #include "ReportEditors/ORVReportEditorsModule.h"
 
+#include "ReportEditors/Presenters/ORVReportDestinationAccountSelectionSummary.h"
 #include "ReportEditors/Public/ORVPerReportEditors.h"
+#include "ReportEditors/Public/ORVReportDestinationAccountsEditorViewController.h"
+#include "ReportEditors/Public/ORVReportSourceAccountsEditorViewController.h"
+
+#include "Shell/Public/ORVApplicationEnvironment.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
@@ -21,8 +26,11 @@ void registerEditor()
 
 } // namespace
 
-void ORVReportEditorsModule::registerModule(ORVApplicationEnvironment&)
+void ORVReportEditorsModule::registerModule(ORVApplicationEnvironment& environment)
 {
+    // The category tree reads Alt through the environment (a test's own modifiers included).
+    ORVReportDestinationAccountSelectionSummary::setAlternateKeySource(
+        [environment] { return environment.keyboardModifiers().testFlag(Qt::AltModifier); });
     // One maker per editor class; every report type's page then has Edit.
     registerEditor<ORVCategorySpendingReportEditorViewController>();
     registerEditor<ORVCategoryTransactionReportEditorViewController>();
@@ -52,11 +60,31 @@ ORVReportDestinationAccountsEditorPaneMaker& reportEditorsDestinationAccountsPan
     return maker;
 }
 
+// The module's own panes, lent unless a test lends others.
+const ORVReportSourceAccountsEditorPaneMaker& builtInSourceAccountsPaneMaker()
+{
+    static const ORVReportSourceAccountsEditorPaneMaker maker = [](const auto& configuration, bool defaultAll, const auto& context) {
+        return static_cast<ORVReportEditorConfigurationViewControllerProtocol*>(
+            new ORVReportSourceAccountsEditorViewController(configuration, defaultAll, context));
+    };
+    return maker;
+}
+
+const ORVReportDestinationAccountsEditorPaneMaker& builtInDestinationAccountsPaneMaker()
+{
+    static const ORVReportDestinationAccountsEditorPaneMaker maker = [](const auto& configuration, const auto& tags, const auto& context) {
+        return static_cast<ORVReportEditorConfigurationViewControllerProtocol*>(
+            new ORVReportDestinationAccountsEditorViewController(configuration, tags, context));
+    };
+    return maker;
+}
+
 } // namespace
 
 const ORVReportSourceAccountsEditorPaneMaker& ORVReportEditorsModule::sourceAccountsEditorPaneMaker()
 {
-    return reportEditorsSourceAccountsPaneMaker();
+    const auto& lent = reportEditorsSourceAccountsPaneMaker();
+    return lent ? lent : builtInSourceAccountsPaneMaker();
 }
 
 void ORVReportEditorsModule::setSourceAccountsEditorPaneMaker(ORVReportSourceAccountsEditorPaneMaker maker)
@@ -66,7 +94,8 @@ void ORVReportEditorsModule::setSourceAccountsEditorPaneMaker(ORVReportSourceAcc
 
 const ORVReportDestinationAccountsEditorPaneMaker& ORVReportEditorsModule::destinationAccountsEditorPaneMaker()
 {
-    return reportEditorsDestinationAccountsPaneMaker();
+    const auto& lent = reportEditorsDestinationAccountsPaneMaker();
+    return lent ? lent : builtInDestinationAccountsPaneMaker();
 }
 
 void ORVReportEditorsModule::setDestinationAccountsEditorPaneMaker(ORVReportDestinationAccountsEditorPaneMaker maker)

@@ -1,12 +1,16 @@
 // The overview's choices and links on a page in a window on a report book (now 15 March 2026):
 // the period pickers and the budget chooser (stored at once, then an interrupting refresh), a
 // refusing store shown in words, the links and bar clicks (the items they navigate to), the
-// "Configure" popover with fake panes, and the pictures of the charts, pickers and popover.
+// "Configure" popover with the report editors' account panes and with fake ones, and the pictures of the charts, pickers and popover.
 #include "app/Dashboards/OverviewSummaryTestWindow.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
 #include "ReportEditors/ORVReportEditorsModule.h"
+#include "ReportEditors/Presenters/ORVReportDestinationAccountsEditorPresenter.h"
+#include "ReportEditors/Presenters/ORVReportSourceAccountsEditorPresenter.h"
+#include "ReportEditors/Public/ORVReportDestinationAccountsEditorViewController.h"
+#include "ReportEditors/Public/ORVReportSourceAccountsEditorViewController.h"
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
@@ -173,6 +177,29 @@ struct ChoicesWindow : OverviewWindow {
         context->performBlockAndWait([&] { archive = ORVAccountingContextUIState::persistedReportSettings(*context)->archivedData(); });
         return archive;
     }
+    ORVOverviewSummaryConfigurationViewController* configuration()
+    {
+        auto* popover = page->summaryConfigurationPopover();
+        return popover ? qobject_cast<ORVOverviewSummaryConfigurationViewController*>(popover->contentViewController()) : nullptr;
+    }
+    // Opened from the top right of the page, where the bar's button stands (the test window has no bar).
+    bool open()
+    {
+        QWidget* root = page->layoutRootView();
+        QWidget* top = root ? root->childAt(QPoint(root->width() - 40, 12)) : nullptr;
+        page->configureSummary(top ? top : root);
+        auto* popover = page->summaryConfigurationPopover();
+        if (popover)
+            popover->finishViewAnimation();
+        return popover && popover->popover() && popover->popover()->isShown() && configuration();
+    }
+    ORVReportEditorConfigurationViewControllerProtocol* pane(int index)
+    {
+        auto* shown = configuration();
+        return shown && index < shown->reportConfigurationViewControllers().size() ? shown->reportConfigurationViewControllers().at(index)
+                                                                                   : nullptr;
+    }
+    ORVMPopover* popoverWindow() { return page->summaryConfigurationPopover() ? page->summaryConfigurationPopover()->popover() : nullptr; }
     ORVReportItemsPickerViewController* picker(ORVMPopover* popover)
     {
         return popover ? qobject_cast<ORVReportItemsPickerViewController*>(popover->contentViewController()) : nullptr;
@@ -395,37 +422,94 @@ TEST(OverviewSummaryChoicesPageTests, LinksAndBarClicksOpenWhatTheyShow)
     EXPECT_EQ(spending->barDateRange()->recurrenceRule(), ORVFDateRecurrenceRule(orv::CalendarUnitDay, 1));
 }
 
-TEST(OverviewSummaryChoicesPageTests, ConfigureIsOffWhileThePanesAreMissing)
+TEST(OverviewSummaryChoicesPageTests, ConfigureShowsTheAccountPanesAndTheirChoiceIsStoredAndShownAgain)
 {
     ChoicesWindow overview;
     ASSERT_TRUE(overview.show());
+    overview.window->window()->resize(820, 880);
+    QCoreApplication::processEvents();
     ORVDisplayableItemBarItem* item = overview.page->configureSummaryBarItem();
     ASSERT_TRUE(item && item->view());
     EXPECT_EQ(overview.page->trailingBarItems(), QList<ORVDisplayableItemBarItem*>{item});
-    EXPECT_FALSE(item->view()->isEnabled());
+    EXPECT_TRUE(item->view()->isEnabled()) << "the report editors lend their panes";
     EXPECT_EQ(overview.page->configureSummaryBarItem(), item) << "made once";
-    overview.page->configureSummary(item->view());
-    EXPECT_FALSE(overview.page->summaryConfigurationPopover());
+
+    ASSERT_TRUE(overview.open());
+    auto* netWorth = dynamic_cast<ORVReportSourceAccountsEditorViewController*>(overview.pane(0));
+    auto* spending = dynamic_cast<ORVReportSourceAccountsEditorViewController*>(overview.pane(1));
+    auto* categories = dynamic_cast<ORVReportDestinationAccountsEditorViewController*>(overview.pane(2));
+    ASSERT_TRUE(netWorth && spending && categories);
+    EXPECT_TRUE(netWorth->defaultAllSourceAccounts());
+    EXPECT_FALSE(spending->defaultAllSourceAccounts());
+    EXPECT_FALSE(categories->showTags());
+    EXPECT_EQ(categories->displayTitle(), QStringLiteral("Categories"));
+    EXPECT_FALSE(overview.configuration()->popoverViewController()->showButtons()) << "loading a pane is no edit";
+
+    // The spending accounts: the ticked list with Checking.
+    overview.configuration()->selectSegment(1);
+    ASSERT_TRUE(spending->isPaneViewLoaded());
+    spending->inclusionOptionPopUp()->setCurrentIndex(1);
+    emit spending->inclusionOptionPopUp()->activated(1);
+    auto* accounts = spending->presenter()->accountsModel();
+    int checking = -1;
+    for (int row = 0; row < accounts->rowCount(); ++row)
+        if (accounts->rows().at(row).accountID == overview.book.checkingID)
+            checking = row;
+    ASSERT_GE(checking, 0);
+    EXPECT_TRUE(accounts->setData(accounts->index(checking), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(overview.configuration()->popoverViewController()->showButtons());
+    overview.page->summaryConfigurationPopover()->finishViewAnimation();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(apptest::renderWidget(overview.window->window(), QStringLiteral("Dashboards/overview-configure-spending-accounts"))
+                     .picture.isEmpty());
+    // The categories: the expense category only.
+    overview.configuration()->selectSegment(2);
+    categories->inclusionOptionPopUp()->setCurrentIndex(1);
+    emit categories->inclusionOptionPopUp()->activated(1);
+    auto* tree = categories->presenter()->treeModel();
+    auto* groceries = tree->nodeForAccountID(overview.book.groceriesID);
+    ASSERT_TRUE(groceries);
+    EXPECT_TRUE(tree->setData(tree->indexForNode(groceries), Qt::Checked, Qt::CheckStateRole));
+    overview.page->summaryConfigurationPopover()->finishViewAnimation();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(apptest::renderWidget(overview.window->window(), QStringLiteral("Dashboards/overview-configure-spending-categories"))
+                     .picture.isEmpty());
+
+    const int runs = int(overview.published.count(QStringLiteral("bars")));
+    overview.page->summaryConfigurationPopover()->selectRightButton();
+    ASSERT_TRUE(overview.finished(runs + 1));
+    const auto stored = overview.stored();
+    ASSERT_TRUE(stored->spendingSourceAccountConfiguration());
+    EXPECT_EQ(stored->spendingSourceAccountConfiguration()->includedAccountIDs(),
+              ORVCAccountingReportIDSet(QSet<QString>{overview.book.checkingID}));
+    ASSERT_TRUE(stored->spendingDestinationAccountConfiguration());
+    EXPECT_EQ(stored->spendingDestinationAccountConfiguration()->includedAccountIDs(),
+              ORVCAccountingReportIDSet(QSet<QString>{overview.book.groceriesID}));
+    ASSERT_TRUE(stored->netWorthSourceAccountConfiguration()) << "the first pane was shown at the opening";
+    EXPECT_FALSE(stored->netWorthSourceAccountConfiguration()->includedAccountIDs()) << "and keeps the default accounts";
+
+    // Opened again, the panes show what was stored.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(overview.open());
+    overview.configuration()->selectSegment(1);
+    auto* again = dynamic_cast<ORVReportSourceAccountsEditorViewController*>(overview.pane(1));
+    ASSERT_TRUE(again && again->isPaneViewLoaded());
+    EXPECT_EQ(again->inclusionOption(), 1);
+    EXPECT_TRUE(again->presenter()->accountsModel()->isRowSelected(checking));
+    EXPECT_EQ(again->presenter()->accountsModel()->numberOfSelectedRows(), 1);
+    overview.configuration()->selectSegment(2);
+    auto* categoriesAgain = dynamic_cast<ORVReportDestinationAccountsEditorViewController*>(overview.pane(2));
+    ASSERT_TRUE(categoriesAgain);
+    EXPECT_EQ(categoriesAgain->inclusionOption(), 1);
+    auto* groceriesAgain = categoriesAgain->presenter()->treeModel()->nodeForAccountID(overview.book.groceriesID);
+    ASSERT_TRUE(groceriesAgain);
+    EXPECT_EQ(groceriesAgain->selected(), 1);
+    overview.page->summaryConfigurationPopover()->selectLeftButton();
+    QCoreApplication::processEvents();
 }
 
 struct ConfigureWindow : ChoicesWindow {
     FakePanes fakes;
-    ORVOverviewSummaryConfigurationViewController* configuration()
-    {
-        auto* popover = page->summaryConfigurationPopover();
-        return popover ? qobject_cast<ORVOverviewSummaryConfigurationViewController*>(popover->contentViewController()) : nullptr;
-    }
-    // Opened from the top right of the page, where the bar's button stands (the test window has no bar).
-    bool open()
-    {
-        QWidget* root = page->layoutRootView();
-        QWidget* top = root ? root->childAt(QPoint(root->width() - 40, 12)) : nullptr;
-        page->configureSummary(top ? top : root);
-        auto* popover = page->summaryConfigurationPopover();
-        if (popover)
-            popover->finishViewAnimation();
-        return popover && popover->popover() && popover->popover()->isShown() && configuration();
-    }
 };
 
 TEST(OverviewSummaryChoicesPageTests, TheConfigurationPopoverShowsItsButtonsAfterAnEditOfAShownPane)

@@ -1,8 +1,10 @@
 // The report editor in the running program's window: Edit on a saved report opens the popover
-// under the page's Edit item, and Save renames the report through the document's write bracket, so
-// the sidebar shows the new name.
+// under the page's Edit item, its account panes are reached from their segments, and Save renames
+// the report through the document's write bracket, so the sidebar shows the new name.
+#include "ReportEditors/Public/ORVReportDestinationAccountsEditorViewController.h"
 #include "ReportEditors/Public/ORVReportEditorViewController.h"
 #include "ReportEditors/Public/ORVReportNameCurrencyEditorViewController.h"
+#include "ReportEditors/Public/ORVReportSourceAccountsEditorViewController.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 
 #include "SourceList/Controllers/ORVDisplayableItemPresenterContainerViewController.h"
@@ -22,6 +24,7 @@
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -79,6 +82,23 @@ TEST(ProgramWindowReportEditor, EditOnASavedReportRenamesItInTheSidebar)
     EXPECT_TRUE(page->editorPopover()->showButtons());
     page->editorPopover()->finishViewAnimation();
     EXPECT_FALSE(apptest::renderWidget(window, QStringLiteral("ReportEditors/program-window-editor")).picture.isEmpty());
+
+    // Both account panes are reached from their segments in the running program.
+    for (int index = 0; index < editor->reportConfigurationViewControllers().size(); ++index) {
+        auto* pane = editor->reportConfigurationViewControllers().at(index);
+        const bool accounts = dynamic_cast<ORVReportSourceAccountsEditorViewController*>(pane);
+        const bool categories = dynamic_cast<ORVReportDestinationAccountsEditorViewController*>(pane);
+        if (!accounts && !categories)
+            continue;
+        ASSERT_TRUE(editor->segmentButton(index));
+        editor->segmentButton(index)->click();
+        EXPECT_TRUE(pane->isPaneViewLoaded());
+        EXPECT_TRUE(processEventsUntil([&] { return pane->paneViewController()->view()->isVisible(); }));
+        EXPECT_FALSE(apptest::renderWidget(window,
+                                           QStringLiteral("ReportEditors/program-window-editor-%1")
+                                               .arg(accounts ? QStringLiteral("accounts") : QStringLiteral("categories")))
+                         .picture.isEmpty());
+    }
 
     page->editorPopover()->selectRightButton();
     EXPECT_TRUE(processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), QStringLiteral("Everything")).isValid(); }))

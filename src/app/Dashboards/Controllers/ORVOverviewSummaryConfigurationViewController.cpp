@@ -5,6 +5,8 @@
 #include "ReportEditors/ORVReportEditorsModule.h"
 #include "Shell/Public/ORVPersistedReportSettings.h"
 
+#include "MacOSSupport/Popovers/ORVMPopover.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QStackedWidget>
@@ -123,8 +125,26 @@ void ORVOverviewSummaryConfigurationViewController::selectSegment(int index)
         if (m_contentBox->indexOf(paneView) < 0)
             m_contentBox->addWidget(paneView);
         m_contentBox->setCurrentWidget(paneView);
+        fitShownPane();
     }
     observe(pane);
+}
+
+void ORVOverviewSummaryConfigurationViewController::fitShownPane()
+{
+    // A pane that needs more room than the popover has makes the popover grow (never shrink).
+    QWidget* content = view();
+    const QSize needed = content->minimumSizeHint().expandedTo(content->minimumSize());
+    const QSize grow(std::max(0, needed.width() - content->width()), std::max(0, needed.height() - content->height()));
+    if (grow.width() == 0 && grow.height() == 0)
+        return;
+    if (m_popoverViewController && m_popoverViewController->isViewLoaded()) {
+        const QSize size = m_popoverViewController->view()->size() + grow;
+        m_popoverViewController->view()->resize(size);
+        if (ORVMPopover* shown = m_popoverViewController->popover())
+            shown->setContentSize(size);
+    } else
+        content->resize(content->size() + grow);
 }
 
 void ORVOverviewSummaryConfigurationViewController::observe(ORVReportEditorConfigurationViewControllerProtocol* pane)

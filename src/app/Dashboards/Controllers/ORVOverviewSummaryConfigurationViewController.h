@@ -85,6 +85,7 @@ protected:
 
 private:
     void observe(ORVReportEditorConfigurationViewControllerProtocol* pane);
+    void fitShownPane();
     void showError(const QString& text);
 
     std::shared_ptr<ORVCAccountingContext> m_accountingContext;

@@ -1,6 +1,7 @@
 #include "ReportEditors/Public/ORVPerReportEditors.h"
 
 #include "ReportEditors/ORVReportEditorsModule.h"
+#include "ReportEditors/Public/ORVReportDestinationAccountsEditorViewController.h"
 
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 
@@ -20,6 +21,39 @@ ORVPerReportEditorRow makeRow(const char* className, bool bar, bool comparison, 
     row.categoriesAndTags = categories;
     row.lastPane = last;
     return row;
+}
+
+// The destinations and tags of the configuration classes that have them; each is made when missing,
+// so that the pane edits the object the configuration holds.
+struct DestinationConfigurations {
+    ORVCAccountingReportAccountConfigurationRef accounts;
+    ORVCAccountingReportTagConfigurationRef tags;
+};
+
+template <typename Configuration>
+bool destinationConfigurationsOf(ORVCAccountingReportTypeConfiguration* typed, DestinationConfigurations& found)
+{
+    auto* configuration = dynamic_cast<Configuration*>(typed);
+    if (!configuration)
+        return false;
+    if (!configuration->destinationAccounts())
+        configuration->setDestinationAccounts(std::make_shared<ORVCAccountingReportAccountConfiguration>());
+    if (!configuration->tagConfiguration())
+        configuration->setTagConfiguration(std::make_shared<ORVCAccountingReportTagConfiguration>());
+    found = {configuration->destinationAccounts(), configuration->tagConfiguration()};
+    return true;
+}
+
+std::optional<DestinationConfigurations> destinationConfigurations(ORVCAccountingReportTypeConfiguration* typed)
+{
+    DestinationConfigurations found;
+    if (destinationConfigurationsOf<ORVCAccountingReportCategorySpendingConfiguration>(typed, found)
+        || destinationConfigurationsOf<ORVCAccountingReportTagSpendingConfiguration>(typed, found)
+        || destinationConfigurationsOf<ORVCAccountingReportPayeeSpendingConfiguration>(typed, found)
+        || destinationConfigurationsOf<ORVCAccountingReportTaxConfiguration>(typed, found)
+        || destinationConfigurationsOf<ORVCAccountingReportTransactionSpendingConfiguration>(typed, found))
+        return found;
+    return std::nullopt;
 }
 
 } // namespace
@@ -67,9 +101,21 @@ QList<ORVReportEditorConfigurationViewControllerProtocol*> ORVPerReportEditorVie
     if (!typed)
         return panes;
     if (const auto& makeSourceAccountsPane = ORVReportEditorsModule::sourceAccountsEditorPaneMaker();
-        makeSourceAccountsPane && typed->properties().contains(ORVCAccountingReportTypeConfiguration::Property::SourceAccounts))
+        makeSourceAccountsPane && typed->properties().contains(ORVCAccountingReportTypeConfiguration::Property::SourceAccounts)) {
+        if (!typed->sourceAccounts())
+            typed->setSourceAccounts(std::make_shared<ORVCAccountingReportAccountConfiguration>());
         if (auto* pane = makeSourceAccountsPane(typed->sourceAccounts(), m_row.defaultAllSourceAccounts, accountingContext()))
             panes << pane;
+    }
+    if (const auto& makeCategoriesPane = ORVReportEditorsModule::destinationAccountsEditorPaneMaker();
+        makeCategoriesPane && m_row.categoriesAndTags)
+        if (const auto destinations = destinationConfigurations(typed))
+            if (auto* pane = makeCategoriesPane(destinations->accounts, destinations->tags, accountingContext())) {
+                // The report editors always offer the tags.
+                if (auto* categories = dynamic_cast<ORVReportDestinationAccountsEditorViewController*>(pane))
+                    categories->setShowTags(true);
+                panes << pane;
+            }
     return panes;
 }
 

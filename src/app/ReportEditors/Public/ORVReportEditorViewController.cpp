@@ -16,8 +16,10 @@
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 
+#include "MacOSSupport/Popovers/ORVMPopover.h"
 #include <QApplication>
 #include <QButtonGroup>
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -115,7 +117,8 @@ QWidget* ORVReportEditorViewController::loadView()
             controller->setParent(this);
         auto* segment = new QToolButton(m_segmentRow);
         segment->setCheckable(true);
-        segment->setText(pane->displayTitle());
+        // A title's "&" is shown, not taken as a shortcut mark ("Tags & Categories").
+        segment->setText(QString(pane->displayTitle()).replace(QLatin1Char('&'), QStringLiteral("&&")));
         segment->setToolButtonStyle(Qt::ToolButtonTextOnly);
         segment->setFocusPolicy(Qt::StrongFocus);
         m_segmentedControl->addButton(segment, index);
@@ -159,6 +162,17 @@ void ORVReportEditorViewController::selectPane(int index)
     if (m_contentBox->indexOf(paneView) < 0)
         m_contentBox->addWidget(paneView);
     m_contentBox->setCurrentWidget(paneView);
+    // A pane that needs more room than the popover has makes the popover grow (never shrink).
+    if (m_popoverViewController && m_popoverViewController->isViewLoaded() && isViewLoaded()) {
+        const QSize needed = view()->minimumSizeHint().expandedTo(view()->minimumSize());
+        const QSize grow(std::max(0, needed.width() - view()->width()), std::max(0, needed.height() - view()->height()));
+        if (grow.width() > 0 || grow.height() > 0) {
+            const QSize size = m_popoverViewController->view()->size() + grow;
+            m_popoverViewController->view()->resize(size);
+            if (ORVMPopover* shown = m_popoverViewController->popover())
+                shown->setContentSize(size);
+        }
+    }
     m_selectedPane = index;
     if (QAbstractButton* segment = segmentButton(index))
         segment->setChecked(true);
