@@ -5,14 +5,13 @@
 #include "Reports/Charts/ORVPieChartView.h"
 #include "Reports/ORVReportsActions.h"
 #include "Reports/Presenters/ORVAccountValueReportExport.h"
+#include "Reports/Presenters/ORVAccountValueReportPageReads.h"
 #include "Reports/Presenters/ORVReportPageReads.h"
-#include "Reports/Public/ORVAccountValueReportOperation.h"
 #include "Reports/Public/ORVReportTimelineController.h"
 
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
@@ -103,11 +102,11 @@ public:
     }
     QString xAxisLabelForBarGroup(ORVBarChartView*, qint64 group) override
     {
-        if (!m_page || group < 0 || group >= m_page->timelineItems().size())
+        if (!m_page || !m_page->fiscalBoundary() || group < 0 || group >= m_page->timelineItems().size())
             return {};
         const auto& item = m_page->timelineItems().at(group);
         return ORVReportTimelineController::barChartXAxisLabel(item.startDate, item.endDate, barFrequency(), m_page->shownCalendar(),
-                                                               m_page->fiscalBoundary());
+                                                               *m_page->fiscalBoundary());
     }
     int barKindForBarGroup(ORVBarChartView*, qint64, qint64, qint64) override { return 0; }
     bool displayNetValueLine(ORVBarChartView*) override { return true; }
@@ -408,37 +407,22 @@ void ORVAccountValueReportViewController::deconfigurePrimitive(ORVCLayoutPrimiti
 
 // ---- Refresh ----
 
-std::shared_ptr<ORVCAccountingReportAccountValueConfiguration> ORVAccountValueReportViewController::shownConfiguration() const
-{
-    const auto definition = reportDefinition();
-    return std::dynamic_pointer_cast<ORVCAccountingReportAccountValueConfiguration>(definition ? definition->configuration() : nullptr);
-}
-
 void ORVAccountValueReportViewController::refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition)
 {
     cancelAllCalculationOperationsIncludeChildren(false);
-    setReportTitle(definition ? definition->reportName() : QString());
+    setReportTitle(ORVReportPageReads::reportName(definition));
     const auto run = m_currentRun.start();
     run->page = this;
-    const auto configuration =
-        std::dynamic_pointer_cast<ORVCAccountingReportAccountValueConfiguration>(definition ? definition->configuration() : nullptr);
-    if (!configuration)
+    const auto started = ORVAccountValueReportPageReads::makeRun(definition, mainQueueAccountingContext(),
+                                                                 std::weak_ptr<ORVAccountValueReportOperationConsumer>(run));
+    if (!started)
         return;
-    const auto period = configuration->datePeriodIndexConfiguration();
-    m_calculateComparisonAmounts = period && period->hasComparisonPeriod();
+    m_calculateComparisonAmounts = started->calculateComparisonAmounts;
     m_calendar = calendar();
-    QString currencyID = configuration->currencyID();
-    if (const auto context = mainQueueAccountingContext()) {
-        const auto currency = ORVReportPageReads::readReportCurrency(context, currencyID);
-        m_fiscalBoundary = currency.fiscalBoundary;
-        currencyID = currency.currencyID;
-    }
+    m_fiscalBoundary = started->fiscalBoundary;
     updateChartData();
     ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
-    addCalculationOperation(std::make_shared<ORVAccountValueReportOperation>(configuration->sourceAccounts(), nullptr, configuration.get(),
-                                                                             configuration->barDateRange(), currencyID,
-                                                                             std::weak_ptr<ORVAccountValueReportOperationConsumer>(run)),
-                            {});
+    addCalculationOperation(started->operation, {});
 }
 
 // The layout's keys of one table (its rows, whether it shows, its column titles and sort flags).
@@ -564,10 +548,7 @@ QString ORVAccountValueReportViewController::displayComparisonEndDate()
 
 QString ORVAccountValueReportViewController::textForAmount(const std::optional<orv::Decimal>& amount) const
 {
-    if (!amount)
-        return {};
-    const auto formatter = m_currency ? m_currency->formatter() : nullptr;
-    return formatter ? formatter->stringFromNumber(*amount) : amount->toString();
+    return ORVReportPageReads::amountText(amount, m_currency);
 }
 
 QVariant ORVAccountValueReportViewController::tableRows(Table table) const
@@ -714,9 +695,8 @@ void ORVAccountValueReportViewController::showSourceAccount(const QString& accou
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), item);
 }
 
-void ORVAccountValueReportViewController::openReport(const std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>& configuration)
+void ORVAccountValueReportViewController::openReport(const ORVCAccountingReportDefinitionRef& definition)
 {
-    const auto definition = ORVCAccountingReportAccountValueConfiguration::accountValueReportForConfiguration(configuration);
     if (!definition)
         return;
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this),
@@ -725,8 +705,7 @@ void ORVAccountValueReportViewController::openReport(const std::shared_ptr<ORVCA
 
 void ORVAccountValueReportViewController::navigateToBarChartItem(const ORVAccountValueReportTimelineItem& item)
 {
-    const auto shown = shownConfiguration();
-    const auto narrower = shown ? ORVAccountValueReportChartData::configurationForBarItem(*shown, item) : nullptr;
+    const auto narrower = ORVAccountValueReportPageReads::reportForBarItem(reportDefinition(), item);
     if (!narrower) {
         ORVMBeep();
         return;
@@ -736,11 +715,8 @@ void ORVAccountValueReportViewController::navigateToBarChartItem(const ORVAccoun
 
 void ORVAccountValueReportViewController::navigateToPieSlice(bool innerRing, const QList<int>& itemIndexes)
 {
-    const auto shown = shownConfiguration();
-    if (!shown || itemIndexes.isEmpty())
-        return;
-    openReport(ORVAccountValueReportChartData::configurationForSlice(*shown, innerRing ? m_tables.pieChartAssets : m_tables.pieChartLiabilities,
-                                                                    itemIndexes));
+    openReport(ORVAccountValueReportPageReads::reportForSlice(
+        reportDefinition(), innerRing ? m_tables.pieChartAssets : m_tables.pieChartLiabilities, itemIndexes));
 }
 
 // ---- Export ----

@@ -16,17 +16,17 @@
 #include "Reports/Charts/ORVPieChartView.h"
 #include "Reports/Presenters/ORVAccountValueReportChartData.h"
 #include "Reports/Presenters/ORVAccountValueReportValues.h"
+#include "Reports/Public/ORVAccountValueReportConsumer.h"
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportViewController.h"
 
 #include "ImportExport/Public/ORVFileExportSectionNames.h"
 #include "SourceList/Public/ORVFileExportControllerDelegate.h"
 
-#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
-
 #include <QPointer>
 
 class ORVAccountValueReportChartSource;
+class ORVCAccountingFiscalBoundary;
 class ORVAccountValueReportRun;
 
 class ORVAccountValueReportViewController : public ORVReportViewController,
@@ -62,7 +62,8 @@ public:
     const ORVAccountValueReportTables& tables() const { return m_tables; }
     const QList<ORVAccountValueReportTimelineItem>& timelineItems() const { return m_timelineItems; }
     const QList<ORVAccountValueReportTimelineItem>& comparisonTimelineItems() const { return m_comparisonTimelineItems; }
-    const ORVCAccountingFiscalBoundary& fiscalBoundary() const { return m_fiscalBoundary; }
+    // The document's fiscal boundary, read at each refresh (1 January before the first).
+    const std::shared_ptr<const ORVCAccountingFiscalBoundary>& fiscalBoundary() const { return m_fiscalBoundary; }
     // The calendar of the dates shown (the document's, read at each refresh).
     orv::Calendar shownCalendar() const { return m_calendar.value_or(orv::Calendar()); }
     ORVBarChartView* barChartView() const { return m_barChartView; }
@@ -113,8 +114,7 @@ private:
                    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
     void takeAccountData(const ORVAccountValueReportCollection& collected);
     void takeBarPeriods(const QList<ORVAccountValueReportTimelineItem>& items, const QList<ORVAccountValueReportTimelineItem>& comparisonItems);
-    std::shared_ptr<ORVCAccountingReportAccountValueConfiguration> shownConfiguration() const;
-    void openReport(const std::shared_ptr<ORVCAccountingReportAccountValueConfiguration>& configuration);
+    void openReport(const ORVCAccountingReportDefinitionRef& definition);
     void redisplayCharts();
     void updateChartData();
     void addChartViews(const std::optional<PrimitiveTable>& primitives, bool keep);
@@ -130,7 +130,7 @@ private:
     ORVAccountValueReportSorts m_sorts;
     QList<ORVAccountValueReportTimelineItem> m_timelineItems;
     QList<ORVAccountValueReportTimelineItem> m_comparisonTimelineItems;
-    ORVCAccountingFiscalBoundary m_fiscalBoundary;
+    std::shared_ptr<const ORVCAccountingFiscalBoundary> m_fiscalBoundary;
     // The document's calendar, read at each refresh (the charts ask for it at every paint).
     std::optional<orv::Calendar> m_calendar;
     QPointer<ORVBarChartView> m_barChartView;

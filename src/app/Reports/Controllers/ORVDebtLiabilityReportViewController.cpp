@@ -2,16 +2,14 @@
 
 #include "Reports/Charts/ORVChartSupport.h"
 #include "Reports/ORVReportsActions.h"
+#include "Reports/Presenters/ORVDebtLiabilityReportPageReads.h"
 #include "Reports/Presenters/ORVReportPageReads.h"
 #include "Reports/Presenters/ORVReportPageWrites.h"
-#include "Reports/Public/ORVAccountValueReportOperation.h"
 #include "Reports/Public/ORVReportTimelineController.h"
 
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
@@ -37,10 +35,7 @@ const QString debtPageAccountsSection = QStringLiteral("accountSummaries");
 
 QString debtPageAmount(const std::optional<orv::Decimal>& amount, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
 {
-    if (!amount)
-        return QString();
-    const auto formatter = currency ? currency->formatter() : nullptr;
-    return formatter ? formatter->stringFromNumber(*amount) : amount->toString();
+    return ORVReportPageReads::amountText(amount, currency);
 }
 
 QString debtPagePercent(const std::optional<orv::Decimal>& rate)
@@ -378,21 +373,19 @@ void ORVDebtLiabilityReportViewController::refreshDataForReportRootConfiguration
     const auto run = m_currentRun.start();
     run->page = this;
     run->calendar = reportCalendar();
-    setReportTitle(definition ? definition->reportName() : QString());
-    const auto configuration =
-        std::dynamic_pointer_cast<ORVCAccountingReportAccountValueConfiguration>(definition ? definition->configuration() : nullptr);
-    const auto context = mainQueueAccountingContext();
-    if (!configuration || !context)
+    setReportTitle(ORVReportPageReads::reportName(definition));
+    const auto started = ORVDebtLiabilityReportPageReads::makeRun(definition, mainQueueAccountingContext(), typed, m_reportCalendar,
+                                                                  std::weak_ptr<ORVDebtLiabilityReportOperationConsumer>(run),
+                                                                  std::weak_ptr<ORVAccountValueReportOperationConsumer>(run));
+    if (!started)
         return;
-    const auto currency = ORVReportPageReads::readReportCurrency(context, configuration->currencyID());
-    const QString& currencyID = currency.currencyID;
-    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo = currency.info;
-    m_fiscalBoundary = currency.fiscalBoundary;
+    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo = started->currency;
+    m_fiscalBoundary = started->fiscalBoundary;
 
     // The bars: the timeline is made once, with the report's fiscal boundary and calendar, and
     // told of the definition and its currency at every refresh.
     if (!m_timelineController) {
-        m_timelineController = std::make_shared<ORVReportTimelineController>(definition, currencyInfo, m_fiscalBoundary, reportCalendar());
+        m_timelineController = std::make_shared<ORVReportTimelineController>(definition, currencyInfo, *m_fiscalBoundary, reportCalendar());
         m_timelineController->setDisplayForExpensesOnly(false);
         m_timelineController->setLabelPrefixForExpenses(debtPageText("Debt"));
         m_timelineController->setLabelPrefixForIncome(debtPageText("Assets"));
@@ -404,28 +397,14 @@ void ORVDebtLiabilityReportViewController::refreshDataForReportRootConfiguration
         if (m_barChartView)
             m_barChartView->setDataSource(m_timelineController);
     }
-    const auto period = configuration->datePeriodIndexConfiguration();
-    m_calculateComparisonAmounts = period && period->hasComparisonPeriod();
+    m_calculateComparisonAmounts = started->calculateComparisonAmounts;
     ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
     m_timelineController->setReportDefinition(definition);
     m_timelineController->setCurrency(currencyInfo);
     m_timelineController->setSuppressComparisonData(!m_calculateComparisonAmounts);
     run->timeline = m_timelineController->startRun();
-
-    auto debts = std::make_shared<ORVDebtLiabilityReportOperation>(configuration->sourceAccounts(), configuration->reportDateRange(), typed,
-                                                                   period ? period->periodIndex() : 0, currencyID,
-                                                                   std::weak_ptr<ORVDebtLiabilityReportOperationConsumer>(run));
-    if (m_reportCalendar)
-        debts->setReportCalendar(*m_reportCalendar);
-    addCalculationOperation(debts, {});
-    auto values = std::make_shared<ORVAccountValueReportOperation>(configuration->sourceAccounts(), nullptr, configuration.get(),
-                                                                   configuration->barDateRange(), currencyID,
-                                                                   std::weak_ptr<ORVAccountValueReportOperationConsumer>(run));
-    if (m_reportCalendar) {
-        const orv::Calendar pinned = *m_reportCalendar;
-        values->setClock([pinned] { return pinned.now(); });
-    }
-    addCalculationOperation(values, {});
+    addCalculationOperation(started->debts, {});
+    addCalculationOperation(started->values, {});
 }
 
 void ORVDebtLiabilityReportViewController::takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
@@ -514,7 +493,7 @@ bool ORVDebtLiabilityReportViewController::applyAdditionalLoanAmount(const QStri
     const std::optional<orv::Decimal> typed =
         shown->variableAdditionalPrincipal ? std::optional<orv::Decimal>(shown->variableAdditionalPrincipal->absolute()) : std::nullopt;
     bool stored = false;
-    if (const orv::Error error = writes.storeExtraPrincipal(accountID, typed, m_currency ? m_currency->currencyId() : QString(), &stored);
+    if (const orv::Error error = writes.storeExtraPrincipal(accountID, typed, ORVReportPageReads::currencyID(m_currency), &stored);
         !error.isNull()) {
         presentError(error);
         return false;
@@ -540,18 +519,14 @@ void ORVDebtLiabilityReportViewController::showSourceAccount(const QString& acco
 
 void ORVDebtLiabilityReportViewController::showBarGroup(qint64 barGroup)
 {
-    const auto definition = reportDefinition();
-    const auto configuration =
-        std::dynamic_pointer_cast<ORVCAccountingReportAccountValueConfiguration>(definition ? definition->configuration() : nullptr);
     const auto& bars = m_timelineController ? m_timelineController->timelineData() : QList<ORVCategorySpendingReportTimelineItem>();
-    if (!configuration || barGroup < 0 || barGroup >= bars.size())
+    if (barGroup < 0 || barGroup >= bars.size())
         return;
     const auto& bar = bars.at(barGroup);
-    const auto narrowed = ORVDebtLiabilityReportValues::configurationForBar(*configuration, bar.startDate, bar.endDate, reportCalendar());
+    const auto narrowed = ORVDebtLiabilityReportPageReads::reportForBar(reportDefinition(), bar.startDate, bar.endDate, reportCalendar());
     if (!narrowed)
         return;
-    navigateForwardToItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(
-        ORVCAccountingReportAccountValueConfiguration::debtLiabilityReportForConfiguration(narrowed)));
+    navigateForwardToItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(narrowed));
 }
 
 // ---- Export ----

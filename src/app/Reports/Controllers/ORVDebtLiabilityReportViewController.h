@@ -18,12 +18,12 @@
 #include "ImportExport/Public/ORVFileExportSectionNames.h"
 #include "SourceList/Public/ORVFileExportControllerDelegate.h"
 
-#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 
 #include <QPointer>
 
 class ORVCAccountingCurrencyInfo;
+class ORVCAccountingFiscalBoundary;
 class ORVDebtLiabilityReportRun;
 class ORVDebtLiabilityReportSources;
 
@@ -44,7 +44,8 @@ public:
     // The calendar of the runs ("now" included); without one each run uses its context's.
     void setReportCalendar(const std::optional<orv::Calendar>& calendar) { m_reportCalendar = calendar; }
     orv::Calendar reportCalendar();
-    const ORVCAccountingFiscalBoundary& fiscalBoundary() const { return m_fiscalBoundary; }
+    // The document's fiscal boundary, read at each refresh (none before the first).
+    const std::shared_ptr<const ORVCAccountingFiscalBoundary>& fiscalBoundary() const { return m_fiscalBoundary; }
 
     // ---- What the report shows (main thread) ----
     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
@@ -110,7 +111,7 @@ private:
     std::optional<orv::Date> m_comparisonStartDate;
     std::optional<orv::Date> m_comparisonEndDate;
     std::optional<orv::Calendar> m_reportCalendar;
-    ORVCAccountingFiscalBoundary m_fiscalBoundary;
+    std::shared_ptr<const ORVCAccountingFiscalBoundary> m_fiscalBoundary;
     QList<ORVDebtLiabilityReportAccountSummary> m_accountSummaries;
     ORVDebtLiabilityReportTotals m_totals;
     std::shared_ptr<ORVReportTimelineController> m_timelineController;

@@ -2,12 +2,11 @@
 
 #include "Reports/ORVReportsActions.h"
 
+#include "Reports/Presenters/ORVForecastReportPageReads.h"
 #include "Reports/Presenters/ORVReportPageReads.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
-#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
-#include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
@@ -322,22 +321,13 @@ void ORVForecastReportViewController::refreshDataForReportRootConfiguration(cons
     cancelAllCalculationOperationsIncludeChildren(false);
     const auto run = m_currentRun.start();
     run->page = this;
-    setReportTitle(definition ? definition->reportName() : QString());
-    const auto configuration =
-        std::dynamic_pointer_cast<ORVCAccountingReportForecastConfiguration>(definition ? definition->configuration() : nullptr);
-    const auto context = mainQueueAccountingContext();
-    if (!configuration || !context)
+    setReportTitle(ORVReportPageReads::reportName(definition));
+    const auto started = ORVForecastReportPageReads::makeRun(definition, mainQueueAccountingContext(), m_reportCalendar,
+                                                             std::weak_ptr<ORVForecastReportOperationConsumer>(run));
+    if (!started)
         return;
-    const auto currency = ORVReportPageReads::readReportCurrency(context, configuration->currencyID());
-    const QString& currencyID = currency.currencyID;
-    m_currency = currency.info;
-    auto daily = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
-    daily->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitDay, 1));
-    const auto operation = std::make_shared<ORVForecastReportOperation>(configuration->sourceAccounts(), *configuration, daily, currencyID,
-                                                                        std::weak_ptr<ORVForecastReportOperationConsumer>(run));
-    if (m_reportCalendar)
-        operation->setReportCalendar(*m_reportCalendar);
-    addCalculationOperation(operation, {});
+    m_currency = started->currency;
+    addCalculationOperation(started->operation, {});
 }
 
 void ORVForecastReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate)
@@ -454,26 +444,15 @@ void ORVForecastReportViewController::clearEntrySelection()
 
 void ORVForecastReportViewController::showAccountDetails(const QString& accountID)
 {
-    const auto definition = reportDefinition();
-    const auto configuration =
-        std::dynamic_pointer_cast<ORVCAccountingReportForecastConfiguration>(definition ? definition->configuration() : nullptr);
-    if (!configuration || accountID.isEmpty())
+    const auto details = ORVForecastReportPageReads::accountDetails(reportDefinition(), accountID);
+    if (!details)
         return;
-    const auto copy = configuration->copy();
-    const auto sources = copy->sourceAccounts();
-    const ORVCAccountingReportIDSet included = sources ? sources->includedAccountIDs() : std::nullopt;
-    if (included && included->size() == 1 && included->contains(accountID)) {
-        const auto context = mainQueueAccountingContext();
-        if (!context)
-            return;
-        navigateForwardToItem(ORVReportPageReads::registerItemForAccount(context, accountID));
+    if (!details->opensRegister) {
+        navigateForwardToItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(details->narrowed));
         return;
     }
-    auto narrowed = sources ? sources->copy() : std::make_shared<ORVCAccountingReportAccountConfiguration>();
-    narrowed->setIncludedAccountIDs(QSet<QString>{accountID});
-    copy->setSourceAccounts(narrowed);
-    navigateForwardToItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(
-        ORVCAccountingReportForecastConfiguration::forecastReportForConfiguration(copy)));
+    if (const auto context = mainQueueAccountingContext())
+        navigateForwardToItem(ORVReportPageReads::registerItemForAccount(context, accountID));
 }
 
 // ---- Export ----

@@ -3,12 +3,11 @@
 #include "Reports/Presenters/ORVReportHeldObjects.h"
 #include "Reports/Presenters/ORVReportPageReads.h"
 #include "Reports/Presenters/ORVReportPageWrites.h"
+#include "Reports/Presenters/ORVTransactionReportPageReads.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -116,19 +115,12 @@ void ORVTransactionReportViewController::refreshDataForReportRootConfiguration(c
         m_accountingContext = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false);
     const auto run = m_currentRun.start();
     run->page = this;
-    // A report whose own page the program lacks is shown here as the transaction report of its rows.
-    const auto shown = std::dynamic_pointer_cast<ORVCAccountingReportTypeConfiguration>(definition ? definition->configuration() : nullptr);
-    auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportTransactionSpendingConfiguration>(shown);
-    if (!configuration && shown)
-        configuration = shown->transactionConfigurationOverSameRows();
-    if (!configuration || !m_accountingContext)
+    const auto operation =
+        ORVTransactionReportPageReads::makeRun(definition, m_accountingContext, std::weak_ptr<ORVLineItemReportOperationConsumer>(run));
+    if (!operation)
         return;
     m_heldObjects = ORVReportHeldObjects::readAccountsAndCurrencies(m_accountingContext);
-    const QString currencyID = ORVReportPageReads::readReportCurrency(m_accountingContext, configuration->currencyID()).currencyID;
-    const auto period = configuration->datePeriodIndexConfiguration();
-    addCalculationOperation(std::make_shared<ORVLineItemReportOperation>(configuration, period ? period->periodIndex() : 0, currencyID,
-                                                                         std::weak_ptr<ORVLineItemReportOperationConsumer>(run)),
-                            {});
+    addCalculationOperation(operation, {});
 }
 
 void ORVTransactionReportViewController::takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
@@ -164,8 +156,7 @@ QString ORVTransactionReportViewController::textForAmount(const ORVReportAmount&
 {
     if (!amount.isAvailable())
         return transactionReportText("Unavailable");
-    const auto formatter = m_currencyInfo ? m_currencyInfo->formatter() : nullptr;
-    return formatter ? formatter->stringFromNumber(*amount.amount) : amount.amount->toString();
+    return ORVReportPageReads::amountText(amount.amount, m_currencyInfo);
 }
 
 QVariant ORVTransactionReportViewController::ownerValueForKey(const QString& key) const

@@ -8,8 +8,8 @@
 // finished, and nothing of a run that was replaced. The layout "ORVTransactionReport" (root
 // "main") is shown and printed. Export writes one section, "transactions": per section its account
 // name, the register's header row and the register's rows of its line items.
-#include "Reports/Presenters/ORVLineItemReportOperation.h"
-#include "Reports/Public/ORVReportCurrencyConversion.h"
+#include "Reports/Presenters/ORVLineItemReportConsumer.h"
+#include "Reports/Public/ORVReportAmount.h"
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportViewController.h"
 

@@ -2,6 +2,7 @@
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 

@@ -6,13 +6,13 @@
 // shares and accounts, and its drill-down opens a report of all their accounts.
 #include "Reports/Presenters/ORVAccountValueReportValues.h"
 
-#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "platform/Calendar.h"
 
 #include <memory>
 #include <optional>
 
 class ORVCAccountingCurrencyInfo;
+class ORVCAccountingReportAccountValueConfiguration;
 
 class ORVAccountValueReportChartData {
 public:

@@ -11,6 +11,8 @@
 // converted into the schedule's currency before it is applied. An amount of a currency without a
 // stored rate into the report currency is none (never counted at a rate of 1), and a typed amount
 // that cannot be converted is not applied.
+#include "Reports/Presenters/ORVDebtLiabilityReportFindings.h"
+
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanSchedule.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
@@ -29,46 +31,10 @@
 class ORVCAccountingAccountBase;
 class ORVCAccountingContext;
 class ORVCAccountingCurrency;
-class ORVCAccountingCurrencyInfo;
-class ORVDebtLiabilityReportOperation;
-
-class ORVDebtLiabilityReportOperationConsumer {
-public:
-    using Amount = std::optional<orv::Decimal>;
-    virtual ~ORVDebtLiabilityReportOperationConsumer();
-    // Once, first.
-    virtual void debtLiabilityReportOperationWillProcess(ORVDebtLiabilityReportOperation* operation, const std::optional<orv::Date>& startDate,
-                                                         const std::optional<orv::Date>& endDate,
-                                                         const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) = 0;
-    // Once per liability account, first for it: the balance as stored (liabilities negative).
-    virtual void debtLiabilityReportOperationProcessAccount(ORVDebtLiabilityReportOperation* operation, const QString& accountID,
-                                                            const QString& name, const Amount& balance, const Amount& interestRate,
-                                                            qint64 accountClass) = 0;
-    // Once per account: from the account's online connection (none without one).
-    virtual void debtLiabilityReportOperationProcessNextPayment(ORVDebtLiabilityReportOperation* operation, const QString& accountID,
-                                                                const std::optional<orv::Date>& nextPaymentDueDate,
-                                                                const Amount& nextMinimumPayment) = 0;
-    // At most once per account.
-    virtual void debtLiabilityReportOperationProcessLastPayment(ORVDebtLiabilityReportOperation* operation, const QString& accountID,
-                                                                const std::optional<orv::Date>& lastPaymentDate, const Amount& lastPaymentAmount,
-                                                                const QString& lineItemID) = 0;
-    // Once per account: the terms; the payment rule (none without an interval).
-    virtual void debtLiabilityReportOperationProcessLoan(ORVDebtLiabilityReportOperation* operation, const QString& accountID,
-                                                         const Amount& requiredPayment, const Amount& fees, const Amount& additionalPrincipal,
-                                                         const Amount& userEnteredAmount,
-                                                         const std::optional<ORVFDateRecurrenceRule>& paymentInterval) = 0;
-    // Once per payment of each run; `includesAdditionalPayment` tells the second run.
-    virtual void debtLiabilityReportOperationProcessLoanPayment(ORVDebtLiabilityReportOperation* operation, const QString& accountID,
-                                                                quint64 paymentNumber, const Amount& principalPaid, const Amount& interestPaid,
-                                                                const Amount& remainingBalance, bool includesAdditionalPayment) = 0;
-    // Once, last: true unless cancelled.
-    virtual void debtLiabilityReportOperationDidFinishProcessing(ORVDebtLiabilityReportOperation* operation, bool finished) = 0;
-};
 
 class ORVDebtLiabilityReportOperation : public ORVCAccountingOperation {
 public:
-    // Account unique id -> the additional principal the user typed, in the report currency.
-    using AdditionalPayments = QHash<QString, orv::Decimal>;
+    using AdditionalPayments = ORVDebtLiabilityReportAdditionalPayments;
 
     ORVDebtLiabilityReportOperation(const std::shared_ptr<ORVCAccountingReportAccountConfiguration>& sourceAccounts,
                                     const ORVCAccountingReportDateRangeConfigurationRef& dateRange, AdditionalPayments additionalPayments,

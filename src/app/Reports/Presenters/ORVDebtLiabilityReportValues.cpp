@@ -4,6 +4,7 @@
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
@@ -152,9 +153,9 @@ QList<ORVDebtLiabilityReportAccountSummary> finishRows(QList<ORVDebtLiabilityRep
     return rows;
 }
 
-ORVDebtLiabilityReportOperation::AdditionalPayments additionalPayments(const QList<ORVDebtLiabilityReportAccountSummary>& rows)
+ORVDebtLiabilityReportAdditionalPayments additionalPayments(const QList<ORVDebtLiabilityReportAccountSummary>& rows)
 {
-    ORVDebtLiabilityReportOperation::AdditionalPayments payments;
+    ORVDebtLiabilityReportAdditionalPayments payments;
     for (const auto& row : rows)
         if (row.variableAdditionalPrincipal)
             payments.insert(row.accountID, row.variableAdditionalPrincipal->isNegative() ? -*row.variableAdditionalPrincipal

@@ -4,9 +4,9 @@
 // their payoff times), the totals for loans, credit cards, other liabilities and all debt, the
 // report a bar opens, and the two export sections. The rows are collected from ORVDebtLiabilityReportOperation and
 // finished here; nothing is read from the document.
-#include "Reports/Presenters/ORVDebtLiabilityReportOperation.h"
+#include "Reports/Presenters/ORVDebtLiabilityReportFindings.h"
 
-#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "platform/Calendar.h"
 
 #include <QHash>
 #include <QStringList>
@@ -14,6 +14,7 @@
 #include <memory>
 
 class ORVCAccountingCurrencyInfo;
+class ORVCAccountingReportAccountValueConfiguration;
 class ORVFTabularDataWriter;
 
 struct ORVDebtLiabilityReportAccountSummary {
@@ -88,7 +89,7 @@ QList<ORVDebtLiabilityReportAccountSummary> finishRows(QList<ORVDebtLiabilityRep
                                                       const orv::Date& endDate, ORVDebtLiabilityReportTotals* totals);
 
 // The amounts typed in the rows shown, for the next run (negative amounts as their absolute value).
-ORVDebtLiabilityReportOperation::AdditionalPayments additionalPayments(const QList<ORVDebtLiabilityReportAccountSummary>& rows);
+ORVDebtLiabilityReportAdditionalPayments additionalPayments(const QList<ORVDebtLiabilityReportAccountSummary>& rows);
 
 // The same report over one bar period [startDate, endDate): a fixed period, the one before the
 // bar's end, cut into bars of the unit its length suits (days under 32 days, months up to 730

@@ -1,5 +1,6 @@
 #include "Reports/Presenters/ORVForecastReportValues.h"
 
+#include "Reports/Presenters/ORVReportPageReads.h"
 #include "Reports/Public/ORVReportCalendar.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
@@ -134,10 +135,7 @@ ORVForecastReportPublished publish(QList<ORVForecastReportAccountSummary> accoun
 
 QString amountText(const std::optional<orv::Decimal>& amount, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
 {
-    if (!amount)
-        return QString();
-    const auto formatter = currency ? currency->formatter() : nullptr;
-    return formatter ? formatter->stringFromNumber(*amount) : amount->toString();
+    return ORVReportPageReads::amountText(amount, currency);
 }
 
 QString shortDateText(const orv::Date& date)

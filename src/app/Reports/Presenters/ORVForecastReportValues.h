@@ -8,8 +8,8 @@
 // The report currency rule holds: an account of which some amount had no exchange rate into the
 // report currency is unavailable. Its days are listed, but its balances are none, it stays out of
 // the combined series, and the totals it would join are unavailable with the missing pairs named.
-#include "Reports/Presenters/ORVForecastReportOperation.h"
-#include "Reports/Public/ORVReportCurrencyConversion.h"
+#include "Reports/Presenters/ORVForecastReportEntries.h"
+#include "Reports/Public/ORVReportAmount.h"
 
 #include "platform/Calendar.h"
 #include "platform/CalendarUnit.h"

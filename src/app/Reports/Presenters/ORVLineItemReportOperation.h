@@ -6,6 +6,7 @@
 // first) and totals withdrawals and deposits in the report currency under the reports' currency
 // rule. It runs on a window's calculation queue in a read-only context and calls its consumer on
 // that thread: begin, the accounts, the totals (not after a cancellation), finish.
+#include "Reports/Presenters/ORVLineItemReportConsumer.h"
 #include "Reports/Public/ORVReportCurrencyConversion.h"
 
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
@@ -17,25 +18,7 @@
 #include <optional>
 
 class ORVCAccountingContext;
-class ORVCAccountingCurrencyInfo;
 class ORVCAccountingReportTagConfiguration;
-class ORVLineItemReportOperation;
-
-class ORVLineItemReportOperationConsumer {
-public:
-    virtual ~ORVLineItemReportOperationConsumer();
-    // The period (none for the entire range) and the report currency (none without currencies).
-    virtual void lineItemReportOperationDidBegin(ORVLineItemReportOperation* operation, const std::optional<orv::Date>& startDate,
-                                                 const std::optional<orv::Date>& endDate,
-                                                 const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) = 0;
-    // The account's full name and unique id and its next line items, by identifier.
-    virtual void lineItemReportOperationProcessAccount(ORVLineItemReportOperation* operation, const QString& accountName,
-                                                       const QString& accountID, const QList<orv::ManagedObjectID>& lineItemObjectIDs) = 0;
-    virtual void lineItemReportOperationProcessTotals(ORVLineItemReportOperation* operation, const ORVReportAmount& totalWithdrawals,
-                                                      const ORVReportAmount& totalDeposits) = 0;
-    // True when the operation ran to its end, false when it was cancelled.
-    virtual void lineItemReportOperationDidFinishProcessing(ORVLineItemReportOperation* operation, bool finished) = 0;
-};
 
 class ORVLineItemReportOperation : public ORVCAccountingOperation {
 public:

@@ -10,7 +10,9 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
 
 namespace ORVReportPageReads {
 
@@ -20,7 +22,7 @@ ReportCurrency readReportCurrency(const std::shared_ptr<ORVCAccountingContext>& 
     if (!context)
         return read;
     context->performBlockAndWait([&] {
-        read.fiscalBoundary = ORVAccountingContextUIState::fiscalBoundary(*context);
+        read.fiscalBoundary = std::make_shared<const ORVCAccountingFiscalBoundary>(ORVAccountingContextUIState::fiscalBoundary(*context));
         if (read.currencyID.isEmpty())
             if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
                 read.currencyID = display->uniqueId();
@@ -28,6 +30,24 @@ ReportCurrency readReportCurrency(const std::shared_ptr<ORVCAccountingContext>& 
         read.info = currency ? currency->currencyInfo() : nullptr;
     });
     return read;
+}
+
+QString amountText(const std::optional<orv::Decimal>& amount, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+{
+    if (!amount)
+        return QString();
+    const auto formatter = currency ? currency->formatter() : nullptr;
+    return formatter ? formatter->stringFromNumber(*amount) : amount->toString();
+}
+
+QString currencyID(const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+{
+    return currency ? currency->currencyId() : QString();
+}
+
+QString reportName(const ORVCAccountingReportDefinitionRef& definition)
+{
+    return definition ? definition->reportName() : QString();
 }
 
 ORVDisplayableItem registerItemForAccount(const std::shared_ptr<ORVCAccountingContext>& context, const QString& accountID,

@@ -4,7 +4,7 @@
 // runs on the context's queue and answers nothing without a context.
 #include "SourceList/Public/ORVDisplayableItem.h"
 
-#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
+#include "platform/Decimal.h"
 
 #include <QSet>
 #include <QString>
@@ -15,18 +15,30 @@
 
 class ORVCAccountingContext;
 class ORVCAccountingCurrencyInfo;
+class ORVCAccountingFiscalBoundary;
 class ORVCAccountingReportAccountConfiguration;
+class ORVCAccountingReportDefinition;
+using ORVCAccountingReportDefinitionRef = std::shared_ptr<ORVCAccountingReportDefinition>;
 
 namespace ORVReportPageReads {
 
 struct ReportCurrency {
     QString currencyID; // the configured one, else the document's display currency
     std::shared_ptr<ORVCAccountingCurrencyInfo> info;
-    ORVCAccountingFiscalBoundary fiscalBoundary; // the document's
+    std::shared_ptr<const ORVCAccountingFiscalBoundary> fiscalBoundary; // the document's (null without a context)
 };
 
 // The currency a report configured with `configuredID` shows its amounts in.
 ReportCurrency readReportCurrency(const std::shared_ptr<ORVCAccountingContext>& context, const QString& configuredID);
+
+// An amount through the report currency's formatter (plain without one); empty for none.
+QString amountText(const std::optional<orv::Decimal>& amount, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
+
+// The currency's unique id; empty without a currency.
+QString currencyID(const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
+
+// The report's name as its page shows it in the title; empty without a definition.
+QString reportName(const ORVCAccountingReportDefinitionRef& definition);
 
 // The account's register, showing the line items when some are given.
 ORVDisplayableItem registerItemForAccount(const std::shared_ptr<ORVCAccountingContext>& context, const QString& accountID,

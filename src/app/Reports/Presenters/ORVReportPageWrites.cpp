@@ -10,6 +10,7 @@
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
 #include "Foundation/Numbers/ORVFDecimalNumberHandler.h"

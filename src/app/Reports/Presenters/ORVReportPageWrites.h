@@ -5,7 +5,6 @@
 // (a window of a bare engine) writes in a writable main-queue context of its calculation
 // environment. Either way the caller gets the commit's error in words, null on success. Main
 // thread.
-#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "platform/Decimal.h"
 #include "platform/Error.h"
 
@@ -16,6 +15,8 @@
 #include <optional>
 
 class ORVCAccountingContext;
+class ORVCAccountingReportDefinition;
+using ORVCAccountingReportDefinitionRef = std::shared_ptr<ORVCAccountingReportDefinition>;
 class ORVCalculationEnvironment;
 class ORVDocument;
 

@@ -3,6 +3,8 @@
 #include "Reports/Charts/ORVChartSupport.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
@@ -128,11 +130,14 @@ void ORVReportTimelineRun::finishTimelineProcessing()
 ORVReportTimelineController::ORVReportTimelineController(const ORVCAccountingReportDefinitionRef& reportDefinition,
                                                          const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency,
                                                          const ORVCAccountingFiscalBoundary& fiscalBoundary, const orv::Calendar& calendar)
-    : m_currency(currency)
-    , m_calendar(calendar)
-    , m_reportDefinition(reportDefinition)
-    , m_fiscalBoundary(fiscalBoundary)
+    : m_currency(currency), m_calendar(calendar), m_reportDefinition(reportDefinition),
+      m_fiscalBoundary(std::make_shared<const ORVCAccountingFiscalBoundary>(fiscalBoundary))
 {
+}
+
+const ORVCAccountingFiscalBoundary& ORVReportTimelineController::fiscalBoundary() const
+{
+    return *m_fiscalBoundary;
 }
 
 std::shared_ptr<ORVReportTimelineRun> ORVReportTimelineController::startRun()
@@ -222,7 +227,7 @@ QString ORVReportTimelineController::xAxisLabelForBarGroup(ORVBarChartView*, qin
     if (barGroup < 0 || barGroup >= m_timelineData.size())
         return {};
     const auto& item = m_timelineData.at(barGroup);
-    return barChartXAxisLabel(item.startDate, item.endDate, barFrequency().value_or(0), m_calendar, m_fiscalBoundary);
+    return barChartXAxisLabel(item.startDate, item.endDate, barFrequency().value_or(0), m_calendar, *m_fiscalBoundary);
 }
 
 std::optional<QSet<qint64>> ORVReportTimelineController::indicesForBackgroundSectionsBreaks(ORVBarChartView*)

@@ -16,8 +16,6 @@
 #include "Reports/Charts/ORVBarChartView.h"
 #include "Reports/Public/ORVReportRunCollector.h"
 
-#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
-#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "platform/Calendar.h"
 #include "platform/CalendarUnit.h"
 #include "platform/Date.h"
@@ -31,7 +29,10 @@
 #include <optional>
 
 class ORVCAccountingCurrencyInfo;
+class ORVCAccountingFiscalBoundary;
+class ORVCAccountingReportDefinition;
 class ORVFDateRecurrenceRule;
+using ORVCAccountingReportDefinitionRef = std::shared_ptr<ORVCAccountingReportDefinition>;
 
 // One bar period: from its first instant to the first instant after it, with its income and
 // expense as the timeline keeps them (the reported amounts negated; a missing amount stays none).
@@ -86,7 +87,7 @@ public:
     const ORVCAccountingReportDefinitionRef& reportDefinition() const { return m_reportDefinition; }
     void setReportDefinition(const ORVCAccountingReportDefinitionRef& definition) { m_reportDefinition = definition; }
     const orv::Calendar& calendar() const { return m_calendar; }
-    const ORVCAccountingFiscalBoundary& fiscalBoundary() const { return m_fiscalBoundary; }
+    const ORVCAccountingFiscalBoundary& fiscalBoundary() const;
     // The tooltip labels of the two lines ("Income" and "Expenses" when none).
     const std::optional<QString>& labelPrefixForIncome() const { return m_labelPrefixForIncome; }
     void setLabelPrefixForIncome(const std::optional<QString>& label) { m_labelPrefixForIncome = label; }
@@ -151,7 +152,7 @@ private:
     std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     orv::Calendar m_calendar;
     ORVCAccountingReportDefinitionRef m_reportDefinition;
-    ORVCAccountingFiscalBoundary m_fiscalBoundary;
+    std::shared_ptr<const ORVCAccountingFiscalBoundary> m_fiscalBoundary; // never null
     QList<ORVCategorySpendingReportTimelineItem> m_timelineData;
     QList<ORVCategorySpendingReportTimelineItem> m_comparisonTimelineData;
     std::optional<QString> m_labelPrefixForExpenses;

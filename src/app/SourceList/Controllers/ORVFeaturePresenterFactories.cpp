@@ -4,19 +4,9 @@
 #include "SourceList/Controllers/ORVDocumentGroupViewController.h"
 #include "SourceList/Controllers/ORVDocumentSourceListGroupEditorViewController.h"
 #include "SourceList/Controllers/ORVWebItemBrowserViewController.h"
+#include "SourceList/Presenters/ORVFeaturePresenterFactoryReads.h"
 #include "SourceList/Public/ORVWebItem.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
-#include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
-#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
-#include "Accounting/Reports/Configuration/ORVCAccountingReportConfigurationFactory.h"
-#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
-#include "Accounting/Reports/Model/ORVCAccountingReport.h"
-#include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
-#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 #include "platform/KeyedArchiver.h"
 
@@ -57,13 +47,6 @@ const QString featureBudgetGroupType = QStringLiteral("com.orvworks.tallora.disp
 const QString featureReportGroupType = QStringLiteral("com.orvworks.tallora.displayable.group.report");
 const QString featureBudgetType = QStringLiteral("com.orvworks.tallora.displayable.budget");
 const QString featureReportType = QStringLiteral("com.orvworks.tallora.displayable.report");
-
-// The group of the id in the context, or null.
-ORVCAccountingGroupRef featurePresenterFactoriesGroup(const ORVAccountingContextRef& context, const QString& identifier)
-{
-    const auto groups = context ? orvcGroupContextExtension(*context) : nullptr;
-    return groups ? groups->groupForID(identifier) : nullptr;
-}
 
 ORVViewController* featurePresenterFactoriesPlaceholder()
 {
@@ -313,49 +296,7 @@ QStringList ORVPrimaryAccountPresenterFactory::registeredTypes()
 
 QString ORVPrimaryAccountPresenterFactory::iconBaseNameForAccountClass(quint64 accountClass)
 {
-    switch (accountClass) {
-    case ORVCAccountClassAsset:
-    case ORVCAccountClassCollectible:
-    case ORVCAccountClassArtwork:
-        return QStringLiteral("account-asset");
-    case ORVCAccountClassRealEstate:
-        return QStringLiteral("account-real-estate");
-    case ORVCAccountClassAutomobile:
-        return QStringLiteral("account-automobile");
-    case ORVCAccountClassCash:
-    case ORVCAccountClassMoneyMarket:
-    case ORVCAccountClassHealthSavingsAccount:
-        return QStringLiteral("account-money-market");
-    case ORVCAccountClassChecking:
-        return QStringLiteral("account-checking");
-    case ORVCAccountClassSavings:
-        return QStringLiteral("account-savings");
-    case ORVCAccountClassCertificateOfDeposit:
-        return QStringLiteral("account-cd");
-    case 2001:
-    case 2002:
-    case 2003:
-    case 2004:
-        return QStringLiteral("account-retirement");
-    case 2000:
-    case 2005:
-    case 2006:
-        return QStringLiteral("account-investment");
-    case ORVCAccountClassLiability:
-        return QStringLiteral("account-liability");
-    case 4000:
-    case 4001:
-    case 4002:
-    case 4003:
-        return QStringLiteral("account-loan");
-    case 5000:
-    case 5001:
-    case 5002:
-    case 5003:
-        return QStringLiteral("account-credit-card");
-    default:
-        return {};
-    }
+    return ORVFeaturePresenterFactoryReads::iconBaseNameForAccountClass(accountClass);
 }
 
 QIcon ORVPrimaryAccountPresenterFactory::iconOfKindForAccountClass(qint64 kind, quint64 accountClass)
@@ -369,9 +310,10 @@ ORVDisplayableItem ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrim
                                                                                           const std::optional<QStringList>& expandLineItemIDs,
                                                                                           bool startEditing)
 {
-    if (!account)
+    const auto read = ORVFeaturePresenterFactoryReads::account(account);
+    if (!read)
         return {};
-    return makeDisplayableItemForPrimaryAccount(account->uniqueId(), account->accountClass(), mode, selectLineItemIDs, expandLineItemIDs,
+    return makeDisplayableItemForPrimaryAccount(read->uniqueID, read->accountClass, mode, selectLineItemIDs, expandLineItemIDs,
                                                 startEditing);
 }
 
@@ -379,18 +321,22 @@ ORVDisplayableItem ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrim
     const QString& uniqueID, quint64 accountClass, qint64 mode, const std::optional<QStringList>& selectLineItemIDs,
     const std::optional<QStringList>& expandLineItemIDs, bool startEditing)
 {
-    const quint64 subType = ORVCAccountingAccountBase::accountSubTypeForClass(ORVCAccountClass(accountClass));
     QString type = featureAccountType;
     bool carriesMode = true;
-    if (subType == ORVCAccountSubTypeOtherAsset && accountClass == ORVCAccountClassRealEstate) {
+    switch (ORVFeaturePresenterFactoryReads::accountPageForClass(accountClass)) {
+    case ORVFeaturePresenterFactoryReads::AccountPage::RealEstate:
         type = featureRealEstateType;
         carriesMode = false;
-    } else if (subType == ORVCAccountSubTypeOtherAsset && accountClass != ORVCAccountClassAsset) {
+        break;
+    case ORVFeaturePresenterFactoryReads::AccountPage::OtherAsset:
         type = featureAssetType;
         carriesMode = false;
-    } else if ((subType == ORVCAccountSubTypeLoan && accountClass == ORVCAccountClassMortgage)
-               || (subType == ORVCAccountSubTypeRevolvingDebt && accountClass == ORVCAccountClassHomeEquityLineOfCredit)) {
+        break;
+    case ORVFeaturePresenterFactoryReads::AccountPage::MortgageOrHomeEquity:
         type = featureMortgageType;
+        break;
+    case ORVFeaturePresenterFactoryReads::AccountPage::Account:
+        break;
     }
     const qint64 effectiveMode = carriesMode ? mode : RegisterMode;
     const QString& identifier = uniqueID;
@@ -428,8 +374,9 @@ ORVDisplayableItem ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrim
     const QString& accountID, qint64 mode, const std::optional<QStringList>& selectLineItemIDs,
     const std::optional<QStringList>& expandLineItemIDs, bool startEditing, const ORVAccountingContextRef& context)
 {
-    const auto account = context ? context->primaryAccountForId(accountID) : nullptr;
-    return account ? makeDisplayableItemForPrimaryAccount(account.get(), mode, selectLineItemIDs, expandLineItemIDs, startEditing)
+    const auto account = ORVFeaturePresenterFactoryReads::accountForID(context, accountID);
+    return account ? makeDisplayableItemForPrimaryAccount(account->uniqueID, account->accountClass, mode, selectLineItemIDs,
+                                                          expandLineItemIDs, startEditing)
                    : ORVDisplayableItem();
 }
 
@@ -452,13 +399,11 @@ ORVViewController* ORVPrimaryAccountPresenterFactory::makeContentViewControllerF
 QString ORVPrimaryAccountPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context)
 {
     if (item.conformsToType(featureAccountType)) {
-        const auto account = context ? context->primaryAccountForId(item.identifier()) : nullptr;
-        return account ? account->fullName() : QStringLiteral("Unknown Account");
+        const auto account = ORVFeaturePresenterFactoryReads::accountForID(context, item.identifier());
+        return account ? account->fullName : QStringLiteral("Unknown Account");
     }
-    if (item.conformsToType(featureAccountGroupType)) {
-        const auto group = featurePresenterFactoriesGroup(context, item.identifier());
-        return group ? group->name() : QStringLiteral("Unknown Account Group");
-    }
+    if (item.conformsToType(featureAccountGroupType))
+        return ORVFeaturePresenterFactoryReads::groupName(context, item.identifier()).value_or(QStringLiteral("Unknown Account Group"));
     if (item.conformsToType(ORVAccountSettingsDisplayableItemType))
         return QStringLiteral("Account Settings");
     return QStringLiteral("Unknown");
@@ -467,8 +412,8 @@ QString ORVPrimaryAccountPresenterFactory::displayNameForDisplayableItem(const O
 QString ORVPrimaryAccountPresenterFactory::iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context)
 {
     if (item.conformsToType(featureAccountType)) {
-        const auto account = context ? context->primaryAccountForId(item.identifier()) : nullptr;
-        return account ? iconBaseNameForAccountClass(account->accountClass()) : QString();
+        const auto account = ORVFeaturePresenterFactoryReads::accountForID(context, item.identifier());
+        return account ? iconBaseNameForAccountClass(account->accountClass) : QString();
     }
     if (item.conformsToType(featureAccountGroupType))
         return QStringLiteral("account-group");
@@ -503,10 +448,11 @@ QStringList ORVBudgetPresenterFactory::registeredTypes()
 
 ORVDisplayableItem ORVBudgetPresenterFactory::makeDisplayableItemForBudget(const ORVCAccountingBudget* budget)
 {
-    if (!budget || budget->uniqueID().isEmpty())
+    const auto read = ORVFeaturePresenterFactoryReads::budget(budget);
+    if (!read || read->uniqueID.isEmpty())
         return {};
-    const QString type = budget->cashFlowBudget() ? ORVBudgetEnvelopeSummaryDisplayableItemType : ORVBudgetSummaryDisplayableItemType;
-    return ORVDisplayableItem(type, budget->uniqueID(), QVariantMap{{ORVDisplayableItemBudgetDetailsBudgetIDKey, budget->uniqueID()}});
+    const QString type = read->cashFlow ? ORVBudgetEnvelopeSummaryDisplayableItemType : ORVBudgetSummaryDisplayableItemType;
+    return ORVDisplayableItem(type, read->uniqueID, QVariantMap{{ORVDisplayableItemBudgetDetailsBudgetIDKey, read->uniqueID}});
 }
 
 QString ORVBudgetPresenterFactory::budgetIDForDisplayableItem(const ORVDisplayableItem& item)
@@ -548,23 +494,19 @@ ORVViewController* ORVBudgetPresenterFactory::makeContentViewControllerForDispla
 
 QString ORVBudgetPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context)
 {
-    if (item.conformsToType(featureBudgetGroupType)) {
-        const auto group = featurePresenterFactoriesGroup(context, item.identifier());
-        return group ? group->name() : QStringLiteral("Unknown Budget Group");
-    }
+    if (item.conformsToType(featureBudgetGroupType))
+        return ORVFeaturePresenterFactoryReads::groupName(context, item.identifier()).value_or(QStringLiteral("Unknown Budget Group"));
     if (item.conformsToType(ORVBudgetDetailsDisplayableItemType)) {
         // The category's full name; none when it is gone (the registry shows its own fallback).
         const QString accountID = item.properties().value_or(QVariantMap()).value(ORVDisplayableItemBudgetDetailsAccountIDKey).toString();
         if (accountID.isEmpty())
             return QStringLiteral("Unknown Budgeted Account");
-        const auto account = context ? context->accountBaseForId(accountID) : nullptr;
-        return account ? account->fullName() : QString();
+        return ORVFeaturePresenterFactoryReads::accountBaseFullName(context, accountID).value_or(QString());
     }
     if (!item.conformsToType(featureBudgetType))
         return QStringLiteral("Unknown");
-    const auto budgets = context ? budgetContextExtension(*context) : nullptr;
-    const auto budget = budgets ? budgets->budgetWithId(budgetIDForDisplayableItem(item)) : nullptr;
-    return budget && !budget->name().isEmpty() ? budget->name() : QStringLiteral("Unknown Budget");
+    const std::optional<QString> name = ORVFeaturePresenterFactoryReads::budgetName(context, budgetIDForDisplayableItem(item));
+    return name && !name->isEmpty() ? *name : QStringLiteral("Unknown Budget");
 }
 
 QString ORVBudgetPresenterFactory::iconBaseNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef&)
@@ -593,53 +535,11 @@ ORVViewController* ORVBudgetPresenterFactory::makeEditorViewControllerForDisplay
 
 namespace {
 
-// One row of the table of the report types: its page, its editor and its icon.
-struct FeatureReportTypeRow {
-    QString reportType;
-    QString pageClassName;
-    QString editorClassName;
-    QString iconBaseName;
-};
+using FeatureReportTypeRow = ORVFeaturePresenterFactoryReads::ReportType;
 
 const QList<FeatureReportTypeRow>& featureReportTypeRows()
 {
-    static const QList<FeatureReportTypeRow> rows{
-        {ORVCAccountingCategorySpendingReportType, QStringLiteral("ORVCategorySpendingReportViewController"),
-         QStringLiteral("ORVCategorySpendingReportEditorViewController"), QStringLiteral("report-pie-bargraph")},
-        {ORVCAccountingCategoryIntervalSpendingReportType, QStringLiteral("ORVCategoryIntervalSpendingReportViewController"),
-         QStringLiteral("ORVCategorySpendingReportEditorViewController"), QStringLiteral("report-adhoc")},
-        {ORVCAccountingCategorizedTransactionReportType, QStringLiteral("ORVCategoryTransactionReportViewController"),
-         QStringLiteral("ORVCategoryTransactionReportEditorViewController"), QStringLiteral("report-table")},
-        {ORVCAccountingCategorySpendingDetailsReportType, QStringLiteral("ORVCategorySpendingDetailsReportViewController"),
-         QStringLiteral("ORVCategorySpendingReportEditorViewController"), QStringLiteral("report-bargraph")},
-        {ORVCAccountingPayeeSpendingReportType, QStringLiteral("ORVPayeeSpendingReportViewController"),
-         QStringLiteral("ORVPayeeReportEditorViewController"), QStringLiteral("report-table")},
-        {ORVCAccountingPayeeSpendingDetailsReportType, QStringLiteral("ORVPayeeSpendingDetailsReportViewController"),
-         QStringLiteral("ORVPayeeReportEditorViewController"), QStringLiteral("report-table")},
-        {ORVCAccountingPayeeByCategoryReportType, QStringLiteral("ORVPayeeCategorySpendingReportViewController"),
-         QStringLiteral("ORVPayeeReportEditorViewController"), QStringLiteral("report-table")},
-        {ORVCAccountingAccountValueReportType, QStringLiteral("ORVAccountValueReportViewController"),
-         QStringLiteral("ORVAccountValueReportEditorViewController"), QStringLiteral("report-pie-bargraph")},
-        {ORVCAccountingTagSpendingDetailsReportType, QStringLiteral("ORVTagSpendingDetailsReportViewController"),
-         QStringLiteral("ORVTagSpendingDetailsReportEditorViewController"), QStringLiteral("report-table")},
-        {ORVCAccountingTagSpendingReportType, QStringLiteral("ORVTagSpendingReportViewController"),
-         QStringLiteral("ORVTagSpendingReportEditorViewController"), QStringLiteral("report-table")},
-        {ORVCAccountingSecuritySummaryReportType, QStringLiteral("ORVInvestmentSummaryReportViewController"),
-         QStringLiteral("ORVInvestmentSummaryReportEditorViewController"), QStringLiteral("report-linegraph")},
-        {ORVCAccountingSecurityDetailReportType, QStringLiteral("ORVInvestmentSecurityDetailReportViewController"),
-         QStringLiteral("ORVPortfolioReportEditorViewController"), QStringLiteral("report-linegraph")},
-        {ORVCAccountingSecurityCapitalGainsReportType, QStringLiteral("ORVInvestmentCapitalGainsReportViewController"),
-         QStringLiteral("ORVPortfolioReportEditorViewController"), QStringLiteral("report-linegraph")},
-        {ORVCAccountingDebtLiabilityReportType, QStringLiteral("ORVDebtLiabilityReportViewController"),
-         QStringLiteral("ORVDebtLiabilityReportEditorViewController"), QStringLiteral("report-bargraph")},
-        {ORVCAccountingTransactionReportType, QStringLiteral("ORVTransactionReportViewController"),
-         QStringLiteral("ORVTransactionReportEditorViewController"), QStringLiteral("report-table")},
-        {ORVCAccountingTaxUSSummaryReportType, QStringLiteral("ORVTaxUSSummaryReportViewController"),
-         QStringLiteral("ORVTaxUSSummaryReportEditorViewController"), QStringLiteral("report-table")},
-        {ORVCAccountingForecastReportType, QStringLiteral("ORVForecastReportViewController"),
-         QStringLiteral("ORVForecastReportEditorViewController"), QStringLiteral("report-adhoc")},
-    };
-    return rows;
+    return ORVFeaturePresenterFactoryReads::reportTypes();
 }
 
 const FeatureReportTypeRow* featureReportTypeRow(const QString& reportType)
@@ -697,27 +597,20 @@ ORVDisplayableItem ORVReportPresenterFactory::makeDisplayableItemForReportConfig
 {
     if (!definition)
         return {};
-    QString identifier = definition->reportUniqueID();
+    const auto report = ORVFeaturePresenterFactoryReads::report(definition);
+    QString identifier = report.uniqueID;
     if (identifier.isEmpty())
         identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     QVariantMap properties;
-    const QVariant propertyList = ORVCAccountingReportConfigurationFactory::sharedFactory().propertyListForConfiguration(definition);
-    const QByteArray data = propertyList.isValid() ? ORVCAccountingReport::dataForReportConfigurationPropertyList(propertyList) : QByteArray();
+    const QByteArray data = ORVFeaturePresenterFactoryReads::archivedReport(definition);
     if (!data.isEmpty())
         properties.insert(ORVReportDisplayableItemConfigurationKey, data);
-    return ORVDisplayableItem(displayableItemTypeForAccountingReportType(definition->reportType()), identifier, properties);
+    return ORVDisplayableItem(displayableItemTypeForAccountingReportType(report.type), identifier, properties);
 }
 
 std::shared_ptr<ORVCAccountingReportDefinition> ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(const ORVDisplayableItem& item)
 {
-    const QByteArray data = item.property(ORVReportDisplayableItemConfigurationKey).toByteArray();
-    if (data.isEmpty())
-        return nullptr;
-    const QVariant propertyList = ORVCAccountingReport::reportConfigurationPropertyListForData(data);
-    if (!propertyList.isValid())
-        return nullptr;
-    return std::dynamic_pointer_cast<ORVCAccountingReportDefinition>(
-        ORVCAccountingReportConfigurationFactory::sharedFactory().configurationForPropertyList(propertyList));
+    return ORVFeaturePresenterFactoryReads::unarchivedReport(item.property(ORVReportDisplayableItemConfigurationKey).toByteArray());
 }
 
 bool ORVReportPresenterFactory::isDisplayableItemReportType(const ORVDisplayableItem& item)
@@ -729,8 +622,7 @@ QString ORVReportPresenterFactory::reportIDForDisplayableItem(const ORVDisplayab
 {
     if (!isDisplayableItemReportType(item))
         return {};
-    const auto definition = reportConfigurationFromDisplayableItem(item);
-    return definition ? definition->reportUniqueID() : QString();
+    return ORVFeaturePresenterFactoryReads::report(reportConfigurationFromDisplayableItem(item)).uniqueID;
 }
 
 QString ORVReportPresenterFactory::viewControllerClassNameForReportType(const QString& reportType)
@@ -753,15 +645,15 @@ QString ORVReportPresenterFactory::iconBaseNameForReportType(const QString& repo
 
 QString ORVReportPresenterFactory::iconBaseNameForReportDefinition(const std::shared_ptr<ORVCAccountingReportDefinition>& definition)
 {
-    return iconBaseNameForReportType(definition ? definition->reportType() : QString());
+    return iconBaseNameForReportType(ORVFeaturePresenterFactoryReads::report(definition).type);
 }
 
 QString ORVReportPresenterFactory::titleForReportDefinition(const std::shared_ptr<ORVCAccountingReportDefinition>& definition)
 {
-    if (definition && !definition->reportName().isEmpty())
-        return definition->reportName();
-    return definition && definition->reportUniqueID().isEmpty() ? featurePresenterFactoriesText("Untitled Report")
-                                                                : QStringLiteral("Unknown Report");
+    const auto report = ORVFeaturePresenterFactoryReads::report(definition);
+    if (definition && !report.name.isEmpty())
+        return report.name;
+    return definition && report.uniqueID.isEmpty() ? featurePresenterFactoriesText("Untitled Report") : QStringLiteral("Unknown Report");
 }
 
 QIcon ORVReportPresenterFactory::iconOfKindForReportDefinition(qint64 kind, const std::shared_ptr<ORVCAccountingReportDefinition>& definition)
@@ -806,11 +698,12 @@ ORVViewController* ORVReportPresenterFactory::makeReportEditorViewControllerForR
     {
         FeatureReportMakers& makers = featureReportMakers();
         const std::lock_guard lock(makers.mutex);
-        maker = makers.editors.value(editorClassNameForReportType(definition->reportType()));
+        maker = makers.editors.value(editorClassNameForReportType(ORVFeaturePresenterFactoryReads::report(definition).type));
     }
     if (!maker)
         return nullptr;
-    return maker(definition, context, definition->reportType() == ORVCAccountingCategoryIntervalSpendingReportType);
+    return maker(definition, context,
+                 ORVFeaturePresenterFactoryReads::isIntervalSpendingReportType(ORVFeaturePresenterFactoryReads::report(definition).type));
 }
 
 ORVViewController* ORVReportPresenterFactory::makeContentViewControllerForDisplayableItemType(const QString& type)
@@ -838,10 +731,8 @@ ORVViewController* ORVReportPresenterFactory::makeContentViewControllerForDispla
 
 QString ORVReportPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context)
 {
-    if (item.conformsToType(featureReportGroupType)) {
-        const auto group = featurePresenterFactoriesGroup(context, item.identifier());
-        return group ? group->name() : QStringLiteral("Unknown Report Group");
-    }
+    if (item.conformsToType(featureReportGroupType))
+        return ORVFeaturePresenterFactoryReads::groupName(context, item.identifier()).value_or(QStringLiteral("Unknown Report Group"));
     if (!isDisplayableItemReportType(item))
         return QStringLiteral("Unknown");
     const auto definition = reportConfigurationFromDisplayableItem(item);
@@ -849,9 +740,9 @@ QString ORVReportPresenterFactory::displayNameForDisplayableItem(const ORVDispla
         return QStringLiteral("Unknown");
     // The saved report's current name, else the name the item carries: a report opened from an
     // account or a chart is named as its page titles it, not "Unknown".
-    const auto reports = context && !definition->reportUniqueID().isEmpty() ? reportContextExtension(*context) : nullptr;
-    if (const auto report = reports ? reports->reportWithID(definition->reportUniqueID()) : nullptr)
-        return report->name();
+    if (const auto saved =
+            ORVFeaturePresenterFactoryReads::savedReportName(context, ORVFeaturePresenterFactoryReads::report(definition).uniqueID))
+        return *saved;
     return titleForReportDefinition(definition);
 }
 
