@@ -23,6 +23,11 @@
 
 #include <QPointer>
 
+namespace orv {
+class ManagedObject;
+using ManagedObjectRef = std::shared_ptr<ManagedObject>;
+} // namespace orv
+
 class ORVCAccountingCurrencyInfo;
 class ORVLineItemTablePrimitive;
 class ORVTransactionReportRun;

@@ -1,6 +1,7 @@
 #include "SourceList/Presenters/ORVFeaturePresenterFactoryReads.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Groups/ORVCAccountingGroupExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
