@@ -37,6 +37,11 @@ QUrl accountSetupProgramPackage(const QString& folder)
         });
 }
 
+std::string siteStepList(const QStringList& names)
+{
+    return names.join(QStringLiteral(", ")).toStdString();
+}
+
 // The catalogue the program finds at start-up: the fixture under the folder it keeps for the
 // catalogue address it registers, in the caches folder of the organisation and application.
 void accountSetupProgramCatalogue(const QString& cachesHome)
@@ -87,6 +92,10 @@ TEST(AccountSetupProgramTests, AddAccountShowsTheAccountTypeQuestion)
                              "Another asset", "Continue"})
         EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
     EXPECT_FALSE(run.picture.isNull());
+    // The program kept the catalogue it found rather than making a folder of its own.
+    const QStringList catalogueFolders = QDir(folder.filePath(QStringLiteral("caches/Tallora/Tallora")))
+                                             .entryList({QStringLiteral("catalog-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(catalogueFolders.size(), 1) << siteStepList(catalogueFolders);
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/OnlineBanking"), QStringLiteral("program-add-account")));
 }
 
