@@ -16,12 +16,15 @@
 #include "platform/UserDefaults.h"
 #include "support/TestPaths.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QMainWindow>
+#include <QTreeView>
 
 using documentsetuptest::SetupAssistantTests;
 using documentsetuptest::storedDocument;
@@ -243,7 +246,22 @@ TEST_F(SetupAssistantTests, AnUpgradeChoosesOneOlderDocumentWithTheUpgradeText)
     auto* files = panel->findChild<QFileSystemModel*>();
     ASSERT_TRUE(files);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return files->rowCount(files->index(home.path())) >= 3; }));
+    // The older package clicked in the list: the panel's button takes it as a document.
+    auto* list = panel->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(list && list->selectionModel());
+    list->selectionModel()->setCurrentIndex(list->model()->index(2, 0, list->rootIndex()),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(list->currentIndex().data().toString(), QStringLiteral("Old.coffrapkg"));
+    QAbstractButton* take = nullptr;
+    if (auto* box = panel->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                take = button;
+    ASSERT_TRUE(take);
+    // (The button's title and state are put right as it is painted.)
     apptest::renderWidget(panel, QStringLiteral("DocumentSetup/setup-choose-file-upgrade-panel"));
+    EXPECT_TRUE(take->isEnabled());
+    EXPECT_EQ(take->text(), QStringLiteral("Choose"));
 
     // Return on an ordinary folder goes into it; the program's own document is no older one.
     panel->setTypedName(QStringLiteral("Archive"));

@@ -244,11 +244,15 @@ void ORVDocumentFileDialog::keepAcceptTitle()
     auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     if (!document || !box)
         return;
+    // The dialog may also have switched the button off (a folder is no file to open); a document
+    // is one, so the button takes it.
     for (QAbstractButton* button : box->buttons()) {
-        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole && button->text() != m_acceptTitle) {
+        if (box->buttonRole(button) != QDialogButtonBox::AcceptRole)
+            continue;
+        if (button->text() != m_acceptTitle)
             button->setText(m_acceptTitle);
+        if (!button->isEnabled())
             button->setEnabled(true);
-        }
     }
 }
 

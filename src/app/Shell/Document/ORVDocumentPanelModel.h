@@ -33,7 +33,9 @@ public:
     };
     static SaveChoice saveChoice(const QString& folder, const QString& typedName);
 
-    // The open panel's answer for an item chosen (Return, a double click, the Open button).
+    // The open panel's answer for an item chosen (Return, a double click, the Open button): a
+    // document is opened, an ordinary folder entered, anything else (an older version's package
+    // too, which is never entered) refused.
     enum class OpenAction {
         OpenDocument,
         EnterFolder,
