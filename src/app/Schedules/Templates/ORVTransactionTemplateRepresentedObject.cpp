@@ -18,6 +18,7 @@
 #include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 std::shared_ptr<ORVTransactionTemplateRepresentedObject> ORVTransactionTemplateRepresentedObject::representedObjectForTransactionTemplate(
