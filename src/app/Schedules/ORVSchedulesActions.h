@@ -19,6 +19,12 @@ inline const QString toggleSortByCategory = QStringLiteral("toggleSortByCategory
 inline const QString toggleSortByAction = QStringLiteral("toggleSortByAction:");
 // A split row's toggle: its template's lines shown or hidden.
 inline const QString toggleSplit = QStringLiteral("toggleSplit:");
+// A row's action button: the menu of its template's schedules and import rules.
+inline const QString showActionMenu = QStringLiteral("showActionMenu:");
+// The menu's items: add or edit the row's schedules, add or edit its import rules (each command
+// carries the row object as its represented object).
+inline const QString editSchedules = QStringLiteral("editSchedules:");
+inline const QString editRules = QStringLiteral("editRules:");
 inline const QString& deleteSelection = ORVShellActions::deleteSelection;
 inline const QString& selectAll = ORVShellActions::selectAll;
 

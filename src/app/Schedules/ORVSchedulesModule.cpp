@@ -7,6 +7,7 @@
 #include "Schedules/Templates/ORVTransactionTemplateSettingsViewController.h"
 #include "Schedules/Templates/ORVTransactionTemplateTableBuilder.h"
 #include "Schedules/Views/Calendar/ORVCalendarView.h"
+#include "Schedules/Views/ORVTransactionTemplateLineItemEditorView.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
@@ -26,6 +27,10 @@ void ORVSchedulesModule::registerModule(ORVApplicationEnvironment& environment)
                                                      [] { return std::make_unique<ORVTransactionTemplateTableBuilder>(); });
     ORVTransactionTemplateSettingsViewController::setEnvironment(environment);
     ORVTransactionTemplateSettingsPresenterFactory::registerPresenterFactory();
+    // The inline template editor's pictures.
+    for (const QString& name : {ORVTransactionTemplateLineItemEditorView::deleteButtonImageName,
+                                ORVTransactionTemplateLineItemEditorView::placeholderBackgroundImageName})
+        ORVMAssets::registerImage(name, ORVTransactionTemplateLineItemEditorView::picture(name));
     orvRegisterRemindersAssistant(environment);
     // The calendar: its pictures and its page for the calendar item.
     for (const QString& name :

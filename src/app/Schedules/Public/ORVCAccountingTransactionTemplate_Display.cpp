@@ -5,9 +5,13 @@
 #include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "Shell/Public/ORVAccountingContextUIState.h"
 #include "platform/Calendar.h"
 #include "platform/CalendarUnit.h"
 
@@ -80,4 +84,16 @@ QString scheduleRepeatDescription(const ORVCAccountingTransactionTemplate& trans
         }
     }
     return ORVSchedulesLocalizedString("complex sch.");
+}
+
+std::shared_ptr<ORVFNumberFormatter> currencyFormatter(const ORVCAccountingTransactionTemplate& transactionTemplate,
+                                                       ORVCAccountingContext& context)
+{
+    const auto formatterOf = [](const std::shared_ptr<ORVCAccountingCurrency>& currency) -> std::shared_ptr<ORVFNumberFormatter> {
+        const auto info = currency ? currency->currencyInfo() : nullptr;
+        return info ? info->formatter() : nullptr;
+    };
+    if (auto formatter = formatterOf(transactionTemplate.currency()))
+        return formatter;
+    return formatterOf(ORVAccountingContextUIState::displayCurrency(context));
 }

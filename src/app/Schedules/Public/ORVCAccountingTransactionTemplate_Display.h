@@ -4,9 +4,12 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
 class ORVCAccountingAccountBase;
 class ORVCAccountingContext;
 class ORVCAccountingTransactionTemplate;
+class ORVFNumberFormatter;
 
 // Cash-flow types of a scheduled transaction.
 enum ORVScheduledCashFlowType : qint32 {
@@ -26,3 +29,8 @@ qint32 cashFlowTypeForAccount(const ORVCAccountingTransactionTemplate& transacti
 // for two monthly schedules starting on those days, else "complex sch.". An interval outside
 // week, month, quarter and year reads as month.
 QString scheduleRepeatDescription(const ORVCAccountingTransactionTemplate& transactionTemplate);
+
+// The formatter of the template's amounts: its currency's, else the context's display currency's;
+// none when neither has one.
+std::shared_ptr<ORVFNumberFormatter> currencyFormatter(const ORVCAccountingTransactionTemplate& transactionTemplate,
+                                                       ORVCAccountingContext& context);

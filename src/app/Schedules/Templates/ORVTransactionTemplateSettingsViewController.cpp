@@ -2,6 +2,7 @@
 
 #include "Schedules/ORVSchedulesActions.h"
 #include "Schedules/Presenters/ORVSchedulesLocalizedString.h"
+#include "Schedules/Templates/ORVScheduleAssistantClosing.h"
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVApplication.h"
@@ -115,24 +116,6 @@ void templateSettingsRunScheduleAssistant(ORVTransactionTemplateSettingsViewCont
     QWidget* from = page && page->isViewLoaded() ? page->view() : nullptr;
     if (!orvmPresentWindowModalAssistant(from, assistant, finish))
         assistant->beginSheetForWindow(from ? from->window() : nullptr, finish);
-}
-
-// Asked before the assistant closes on any step but the first: "Discard Changes" answers yes.
-void templateSettingsAskBeforeClosing(ORVMSheetPresenter& presenter, QWidget* fallbackWindow, ORVMAssistantSession* closing,
-                                      std::function<void(bool)> reply)
-{
-    ORVFProcess* process = closing ? closing->processIfBuilt() : nullptr;
-    const ORVFProcessStepRef step = process ? process->currentStep() : nullptr;
-    if (!step || step->identifier() == QLatin1String("intro")) {
-        reply(true);
-        return;
-    }
-    ORVMAssistantWindowController* controller = closing->assistantWindowController();
-    QWidget* window = controller && controller->isWindowLoaded() ? static_cast<QWidget*>(controller->window()) : fallbackWindow;
-    ORVMAlert alert = ORVMAlert::make(ORVSchedulesLocalizedString("Are you sure you want to stop creating this scheduled transaction?"),
-                                      {ORVSchedulesLocalizedString("Discard Changes"), ORVSchedulesLocalizedString("I\u2019m Not Done")});
-    alert.informativeText = ORVSchedulesLocalizedString("Your changes will be discarded.");
-    presenter.presentAlert(window, alert, [reply = std::move(reply)](int returnCode) { reply(returnCode == NSAlertFirstButtonReturn); });
 }
 
 } // namespace
@@ -295,7 +278,9 @@ bool ORVTransactionTemplateSettingsViewController::canInsertNewTransactionTempla
     if (!shouldAllowInsert() || !m_shouldAllowSearch)
         return false;
     // New scheduled transactions are made in the schedule assistant; new payees in the table's
-    // editor row, which the table does not offer yet.
+    // editor row.
+    if (tableContentType() == ORVTransactionTemplateTableContentPayees)
+        return bool(m_tablePrimitive);
     return tableContentType() == ORVTransactionTemplateTableContentScheduled
         && orvHasAssistantResourceNamed(templateSettingsScheduleAssistant);
 }
@@ -311,6 +296,10 @@ void ORVTransactionTemplateSettingsViewController::insertNewTransactionTemplate(
     ORVDocument* owner = document();
     if (!canInsertNewTransactionTemplate() || !environment)
         return;
+    if (tableContentType() == ORVTransactionTemplateTableContentPayees) {
+        (void)m_tablePrimitive->insertNewTransactionTemplateWithTitle(std::nullopt, 0);
+        return;
+    }
     const auto context = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true);
     if (!context)
         return;
@@ -343,7 +332,7 @@ void ORVTransactionTemplateSettingsViewController::insertNewTransactionTemplate(
             reply(true);
             return;
         }
-        templateSettingsAskBeforeClosing(self->sheetPresenter(), self->presentationWindow(), closing, std::move(reply));
+        orvAskBeforeClosingScheduleAssistant(self->sheetPresenter(), self->presentationWindow(), closing, std::move(reply));
     });
     QString newTemplateID;
     context->performBlockAndWait([&] { newTemplateID = set->transactionTemplate() ? set->transactionTemplate()->uniqueID() : QString(); });

@@ -55,11 +55,11 @@ public:
     bool shouldAllowSearch() const { return m_shouldAllowSearch; }
     bool shouldAllowInsert() const { return tableContentType() != ORVTransactionTemplateTableContentImportRules; }
     // Whether New does something now: the scheduled list's needs the schedule assistant's resources,
-    // the payee list's the editing in place of the table.
+    // the payee list's the table.
     bool canInsertNewTransactionTemplate() const;
     // New: a scheduled transaction made in the schedule assistant, in a context of its own that is
     // saved when the assistant reaches its end (the new template then selected alone) and dropped
-    // otherwise. Payees are made in the table's editor row, which is not offered yet.
+    // otherwise; a payee in the table's editor row.
     void insertNewTransactionTemplate();
     // Runs the schedule assistant; the window-modal assistant of the window unless replaced (tests).
     using ScheduleAssistantRunner =

@@ -1,5 +1,6 @@
 #include "Schedules/Templates/ORVTransactionTemplateTablePrimitive.h"
 
+#include "Schedules/Controllers/ORVTransactionTemplateEditorPrimitive.h"
 #include "Schedules/ORVSchedulesActions.h"
 #include "Schedules/Presenters/ORVSchedulesLocalizedString.h"
 #include "Schedules/Templates/ORVTransactionTemplateRepresentedObject.h"
@@ -135,6 +136,7 @@ ORVTransactionTemplateTablePrimitive::ORVTransactionTemplateTablePrimitive()
 ORVTransactionTemplateTablePrimitive::~ORVTransactionTemplateTablePrimitive()
 {
     stopObservingUserDefaults();
+    releaseEditor();
 }
 
 void ORVTransactionTemplateTablePrimitive::setResourceLocator(ResourceLocator locator)
@@ -333,6 +335,24 @@ void ORVTransactionTemplateTablePrimitive::reloadAllSections()
     m_selectedTransactionTemplates.reset();
     if (const auto table = tablePrimitive())
         table->reloadData();
+    // An existing template edited here and gone from the lists ends its edit unsaved; a new one is
+    // never listed before it is saved, so an insertion goes on.
+    if (isEditing() && !m_editingInsertedLineItem) {
+        const auto source = m_dataSource.lock();
+        if (!source || !source->transactionTemplateTablePrimitiveTransactionTemplateForID(this, m_editingLineItemID))
+            transactionTemplateEditorViewDidDiscardChanges(editorView());
+    }
+    if (isEditing())
+        return;
+    const auto source = m_dataSource.lock();
+    const auto saved = source && !m_selectsAfterReloadID.isEmpty()
+        ? source->transactionTemplateTablePrimitiveTransactionTemplateForID(this, m_selectsAfterReloadID)
+        : nullptr;
+    if (saved) {
+        m_selectsAfterReloadID.clear();
+        selectTransactionTemplates({saved}, false);
+        return;
+    }
     selectTransactionTemplates(remembered, false);
 }
 
@@ -366,10 +386,21 @@ std::optional<ORVTransactionTemplateList> ORVTransactionTemplateTablePrimitive::
     return entry;
 }
 
-ORVTransactionTemplateRef ORVTransactionTemplateTablePrimitive::transactionTemplateForIndexPath(const ORVCLayoutRowIndexPath& path)
+ORVTransactionTemplateRef ORVTransactionTemplateTablePrimitive::transactionTemplateForRowAtIndexPath(const ORVCLayoutRowIndexPath& path)
 {
     const auto list = transactionTemplatesForSection(qint64(path.section));
     return list && path.row < quint64(list->size()) ? list->at(qsizetype(path.row)) : nullptr;
+}
+
+ORVTransactionTemplateRef ORVTransactionTemplateTablePrimitive::transactionTemplateForIndexPath(const ORVCLayoutRowIndexPath& path)
+{
+    // While a new template is typed, its row is the first of section 0 and the others move down.
+    if (m_editingInsertedLineItem && path.section == 0) {
+        if (path.row == 0)
+            return nullptr;
+        return transactionTemplateForRowAtIndexPath({path.section, path.row - 1});
+    }
+    return transactionTemplateForRowAtIndexPath(path);
 }
 
 ORVCLayoutOptionalIndexPath
@@ -394,6 +425,8 @@ ORVTransactionTemplateTablePrimitive::indexPathForRowOfTransactionTemplate(const
 
 bool ORVTransactionTemplateTablePrimitive::isEmptyRow(const ORVCLayoutRowIndexPath& path)
 {
+    if (m_editingInsertedLineItem && path.section == 0)
+        return false; // the new template's row stands in for the empty row
     return path.row == 0 && !transactionTemplateForIndexPath(path) && showsEmptySections();
 }
 
@@ -931,6 +964,8 @@ qint64 ORVTransactionTemplateTablePrimitive::tablePrimitiveNumberOfRowsInSection
         count = (*m_sections)[section]->size();
     else if (const auto source = m_dataSource.lock())
         count = source->transactionTemplateTablePrimitiveNumberOfTransactionTemplatesInSection(this, section);
+    if (m_editingInsertedLineItem && section == 0)
+        return count + 1;
     if (count == 0 && showsEmptySections())
         count = 1;
     return count;
@@ -963,6 +998,8 @@ QVariant ORVTransactionTemplateTablePrimitive::tablePrimitiveRepresentedObjectFo
 ORVCLayoutPrimitivePtr ORVTransactionTemplateTablePrimitive::tablePrimitivePrimitiveForRowAtIndexPath(ORVCLayoutTablePrimitive*,
                                                                                                       const ORVCLayoutRowIndexPath& path)
 {
+    if (isIndexPathEditing(path) && m_editorPrimitive)
+        return m_editorPrimitive;
     if (isEmptyRow(path))
         return m_emptyTransactionTemplatePrimitive ? m_emptyTransactionTemplatePrimitive->copy() : nullptr;
     if (isIndexPathSplitExpanded(path))
@@ -973,6 +1010,10 @@ ORVCLayoutPrimitivePtr ORVTransactionTemplateTablePrimitive::tablePrimitivePrimi
 double ORVTransactionTemplateTablePrimitive::tablePrimitiveHeightForRowAtIndexPath(ORVCLayoutTablePrimitive* table,
                                                                                    const ORVCLayoutRowIndexPath& path, double)
 {
+    if (isIndexPathEditing(path) && m_editorPrimitive) {
+        m_editorPrimitive->setConstrainingFrameSize(QSizeF(table ? table->constrainingContentSize().width() : 0, 0));
+        return m_editorPrimitive->frameSizeMetrics().height();
+    }
     const ORVCLayoutPrimitivePtr primitive = isEmptyRow(path) ? m_emptyTransactionTemplatePrimitive
         : isIndexPathSplitExpanded(path)                      ? m_expandedTransactionTemplatePrimitive
                                                               : nullptr;
@@ -992,6 +1033,8 @@ ORVTransactionTemplateTablePrimitive::tablePrimitiveIndexPathsOfRowsWithOwnHeigh
     const qint64 sections = numberOfSections();
     for (qint64 section = 0; section < sections; ++section)
         paths.append({quint64(section), 0});
+    if (const auto editing = editingLineItemIndexPath(); editing && !paths.contains(*editing))
+        paths.append(*editing);
     if (!m_expanded.isEmpty())
         for (qint64 section = 0; section < sections; ++section) {
             const auto list = transactionTemplatesForSection(section);
@@ -1014,6 +1057,13 @@ ORVTransactionTemplateTablePrimitive::tablePrimitiveSelectionRowIndexesForPropos
                                                                                             const ORVCLayoutIndexSet& proposal)
 {
     ORVCLayoutIndexSet allowed;
+    // While an edit is open the selection is the edited row alone.
+    if (const auto editing = isEditing() ? editingLineItemIndexPath() : std::nullopt) {
+        const quint64 row = table ? table->rowIndexForIndexPath(editing) : ORVCLayoutNotFound;
+        if (row != ORVCLayoutNotFound)
+            allowed.insert(row);
+        return allowed;
+    }
     for (const quint64 row : proposal) {
         const auto path = table ? table->indexPathForRowIndex(row) : std::nullopt;
         if (path && !isEmptyRow(*path))
@@ -1072,6 +1122,9 @@ void ORVTransactionTemplateTablePrimitive::registerActions()
     };
     for (const auto& [action, run] : sorts)
         addAction(action, routedAction(action, run));
+    addAction(A::showActionMenu, [this](const ORVMCommand& command) { (void)showActionMenu(command); });
+    addAction(A::editSchedules, [this](const ORVMCommand& command) { editSchedules(command); });
+    addAction(A::editRules, [this](const ORVMCommand& command) { editRules(command); });
     addAction(A::toggleSplit, [this](const ORVMCommand& command) {
         auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(command.source());
         toggleSplit(button ? button->button : nullptr);

@@ -7,17 +7,32 @@
 // sorted here. Rows show a template's picture, texts and amounts; a split template expands into
 // its lines. Sections load only when a row of theirs is needed. Main thread only.
 #include "Schedules/Templates/ORVTransactionTemplateTablePrimitiveDataSource.h"
+#include "Schedules/Views/ORVTransactionTemplateEditorView.h"
+
+// (its header holds pointers to these widgets without their declarations)
+#include <QLabel>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "ImportExport/Public/ORVImportSourceTemplateEditorViewController.h"
 
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
+#include "MacOSSupport/Actions/ORVMCommand.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/Assistants/ORVMAssistantStep.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
+#include "platform/Date.h"
+#include "platform/Error.h"
 #include "platform/NotificationCenter.h"
 #include "platform/store/ManagedObjectID.h"
 #include "platform/store/SortDescriptor.h"
 
 #include <QImage>
+#include <QMenu>
+#include <QPointer>
 #include <QSet>
 
 #include <optional>
@@ -25,7 +40,12 @@
 #include "Layout/Containers/ORVCLayoutTransientPrimitiveContainer.h"
 
 class ORVCAccountingLineItemTemplate;
+class ORVCAccountingTransactionTemplateEditor;
+class ORVMAssistantSession;
+class ORVTransactionTemplateEditorPrimitive;
+class ORVTransactionTemplateRepresentedObject;
 class ORVTransactionTemplateTablePrimitive;
+class ORVViewController;
 
 // The holder of the table's section header and footer primitives inside its inner table: the
 // controls in them are owned by the table's owner (the page), not by the table.
@@ -52,7 +72,10 @@ class ORVTransactionTemplateTablePrimitive : public ORVCLayoutStackPrimitive,
                                              public ORVCLayoutTablePrimitiveDataSource,
                                              public ORVCLayoutTablePrimitiveDelegate,
                                              public ORVMLayoutTablePrimitiveActions,
-                                             public ORVMResponder {
+                                             public ORVMResponder,
+                                             public ORVMAssistantEditor,
+                                             public ORVTransactionTemplateEditorViewDelegate,
+                                             public ORVImportSourceTemplateTemplateEditorDelegate {
 public:
     // Where a row layout is read from: the file of a layout name, empty when missing.
     using ResourceLocator = std::function<QString(const QString& resourceName)>;
@@ -148,6 +171,84 @@ public:
     static ORVTransactionTemplateList sortedTransactionTemplates(const ORVTransactionTemplateList& templates,
                                                                  const QList<orv::SortDescriptor>& descriptors);
 
+    // ---- Editing in place ----
+    // A new template ("Untitled" without a title; a withdrawal for type 0; the display currency)
+    // in a child of the data source's editing context, opened in its own row at the top. An edit
+    // already open is asked to commit first (the window's question); Cancel keeps it and starts
+    // nothing. False without an editing context or when the edit did not begin.
+    bool insertNewTransactionTemplateWithTitle(const std::optional<QString>& title, qint64 baseType);
+    // Return and double-click open the selected row's template (a loan's offers the loan instead).
+    bool handleReturnKeyInTablePrimitive(ORVCLayoutTablePrimitive* table) override;
+    bool handleDoubleClickInTablePrimitive(ORVCLayoutTablePrimitive* table) override { return handleReturnKeyInTablePrimitive(table); }
+    // Opens the template in `context` (a child of the editing context); false, with the refusal of
+    // a context extension (a loan's template: 1030), when it cannot be edited.
+    bool beginEditingTransactionTemplate(const QString& uniqueID, const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error);
+    // Commit: the child commits into the editing context and the data source saves it; false keeps
+    // the edit open. Otherwise the child and its changes are dropped.
+    bool endEditing(bool commit);
+    bool isEditing() const { return !m_editingLineItemID.isEmpty(); }
+    const QString& editingLineItemID() const { return m_editingLineItemID; }
+    bool editingInsertedLineItem() const { return m_editingInsertedLineItem; }
+    const std::shared_ptr<ORVCAccountingContext>& editingContext() const { return m_editingContext; }
+    ORVViewController* editorOwner() const;
+    ORVCLayoutOptionalIndexPath editingLineItemIndexPath();
+    bool isIndexPathEditing(const ORVCLayoutRowIndexPath& path);
+    // The list entry at the path without the new template's row (the display mapping's source).
+    ORVTransactionTemplateRef transactionTemplateForRowAtIndexPath(const ORVCLayoutRowIndexPath& path);
+    // The inline editor row (made on the first edit and reused).
+    const std::shared_ptr<ORVTransactionTemplateEditorPrimitive>& transactionTemplateEditorPrimitive() const { return m_editorPrimitive; }
+    ORVTransactionTemplateEditorView* editorView() const;
+
+    // The editor view's answers.
+    void transactionTemplateEditorViewDidCommitChanges(ORVTransactionTemplateEditorView* view) override;
+    void transactionTemplateEditorViewDidDiscardChanges(ORVTransactionTemplateEditorView* view) override;
+    // The rule and schedule editors saved (true, into `context`) or closed without saving.
+    void importSourceTemplateEditorDidCommitChanges(ORVImportSourceTemplateEditorViewController*, bool committed,
+                                                    const std::shared_ptr<ORVCAccountingContext>& context) override;
+    void scheduledTemplateEditorDidCommitChanges(bool committed, const std::shared_ptr<ORVCAccountingContext>& context);
+
+    // ---- The window's editor while an edit is open ----
+    // "Do you want to save your changes before continuing?": Save (Return), Discard (Ctrl+D), Cancel (Escape).
+    ORVMAlert makeNewAlertForCommittingEditing() const;
+    // Saves when the fields validate, else refuses (never asks: no nested event loop).
+    bool commitEditing() override;
+    // The same, with the validation's reason.
+    [[nodiscard]] bool commitEditingAndReturnError(orv::Error* error) override;
+    // Asks the question as a sheet: Save commits, Discard discards (yes), Cancel keeps the edit
+    // (no). With the editor in no window it saves when the fields validate and answers that.
+    void commitEditingWithDelegate(CommitCompletion didCommit) override;
+    void discardEditing() override;
+    // The sheets the table asks (the shared presenter unless replaced).
+    static void setSheetPresenter(std::shared_ptr<ORVMSheetPresenter> presenter);
+    static ORVMSheetPresenter& sheetPresenter();
+
+    // ---- Row actions ----
+    // The row object a command stands for (a row's action button, an item of its menu).
+    static std::shared_ptr<ORVTransactionTemplateRepresentedObject> rowObjectForCommand(const ORVMCommand& command);
+    // The row's menu popped up under its action button: Add Schedule or Edit Schedules, Add Rule or
+    // Edit Rules; each item carries the row.
+    QMenu* showActionMenu(const ORVMCommand& command);
+    // Runs a menu item's action for its row, from the control the menu was opened over.
+    void performTransactionTemplateAction(QAction* item, QWidget* control);
+    // A template without a schedule gets one in the schedule assistant; one with schedules opens
+    // the schedules popover; a loan's template offers the loan instead.
+    void editSchedules(const ORVMCommand& command);
+    // The import-rules popover of the row's template.
+    void editRules(const ORVMCommand& command);
+    ORVImportSourceTemplateEditorViewController* rulesEditor() const { return m_rulesEditor; }
+    // Opens the schedules popover of a template that has a schedule (none yet: the item is off).
+    using SchedulesEditorOpener =
+        std::function<bool(ORVTransactionTemplateTablePrimitive* table, const QString& templateID, const orv::Date& effectiveDate,
+                           const std::shared_ptr<ORVCAccountingContext>& context, QWidget* anchor)>;
+    static void setSchedulesEditorOpener(SchedulesEditorOpener opener);
+    static bool canEditExistingSchedules();
+    // Runs an assistant (the schedule or the loan setup); the window's modal assistant unless replaced.
+    using AssistantRunner = std::function<void(QWidget* from, const std::shared_ptr<ORVMAssistantSession>& session, bool documentModal,
+                                               std::function<void(int)> ended)>;
+    static void setAssistantRunner(AssistantRunner runner);
+    // After a loan's refusal: "Edit Loan" runs the loan's setup in a child of the editing context.
+    void showLoanOffer(const orv::Error& error, QWidget* window);
+
     // What each row in view shows, one line a row (the review dump and tests).
     QStringList rowTexts();
 
@@ -197,6 +298,20 @@ private:
     void announceSortKeys();
     // Hands the section header and footer to the inner table, with containers made on first use.
     void applySectionTemplates();
+    // The open edit is asked to commit first (the question); `proceed` hears whether it is gone.
+    void endOpenEditThen(std::function<void(bool proceed)> proceed);
+    bool insertNewTransactionTemplateNow(const std::optional<QString>& title, qint64 baseType);
+    bool openSelectedRow();
+    void makeTransactionTemplateEditorPrimitiveIfNeeded();
+    void registerEditWithViewController();
+    void updateRootLayoutNow();
+    QWidget* rootWindow() const;
+    QWidget* rootView() const;
+    void addScheduleToTemplate(const QString& templateID, const orv::Date& effectiveDate, QWidget* window);
+    // Commits the edit when its fields validate; the reason otherwise.
+    bool commitEditingNow(QString* reason);
+    // Cuts the editor row loose from this table (it may outlive it in its host).
+    void releaseEditor();
 
     std::weak_ptr<ORVTransactionTemplateTablePrimitiveDataSource> m_dataSource;
     std::weak_ptr<ORVMLayoutTablePrimitive> m_tablePrimitive;
@@ -220,4 +335,18 @@ private:
     bool m_loaded = false;
     orv::NotificationCenter* m_observedCenter = nullptr;
     orv::NotificationCenter::Token m_userDefaultsToken;
+
+    // The inline edit: the edited template's unique ID (empty: no edit), whether it is new, its
+    // child context, the view controller told that editing began, and the editor row.
+    QString m_editingLineItemID;
+    bool m_editingInsertedLineItem = false;
+    std::shared_ptr<ORVCAccountingContext> m_editingContext;
+    std::shared_ptr<ORVCAccountingTransactionTemplateEditor> m_templateEditor;
+    QPointer<QObject> m_editorOwner;
+    std::shared_ptr<ORVTransactionTemplateEditorPrimitive> m_editorPrimitive;
+    bool m_endingEdit = false;
+    // A saved template to select once the data source lists it.
+    QString m_selectsAfterReloadID;
+    QPointer<ORVImportSourceTemplateEditorViewController> m_rulesEditor;
+    QPointer<QObject> m_rulesPopover;
 };

@@ -48,7 +48,7 @@ Q_DECLARE_METATYPE(ORVMAssistantPresentationRequest)
 // took it.
 ORV_MACOS_SUPPORT_TESTS_EXPORT bool orvmPresentApplicationModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
                                                                          ORVMAssistantWindowController::PresentationCompletion completion);
-ORV_MACOS_SUPPORT_TESTS_EXPORT bool orvmPresentDocumentModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
-                                                                      ORVMAssistantWindowController::PresentationCompletion completion);
+ORV_MACOS_SUPPORT_EXPORT bool orvmPresentDocumentModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
+                                                                ORVMAssistantWindowController::PresentationCompletion completion);
 ORV_MACOS_SUPPORT_EXPORT bool orvmPresentWindowModalAssistant(QWidget* from, ORVMAssistantWindowController* controller,
                                                               ORVMAssistantWindowController::PresentationCompletion completion);

@@ -18,7 +18,7 @@
 
 #include <optional>
 
-class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMStretchableImageView : public QWidget {
+class ORV_MACOS_SUPPORT_EXPORT ORVMStretchableImageView : public QWidget {
 public:
     explicit ORVMStretchableImageView(QWidget* parent = nullptr);
 

@@ -25,7 +25,7 @@ class ORVFDateFormatter;
 class ORVFNumberFormatter;
 class ORVFPercentNumberFormatter;
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingLoanConfigurationEditor : public orv::KeyValueCoding {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingLoanConfigurationEditor : public orv::KeyValueCoding {
 public:
     // The frequency choices, in menu order.
     struct Frequency {

@@ -12,7 +12,7 @@
 class ORVCAccountingTransactionTemplate;
 class ORVCAccountingTransactionType;
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingLineItemTemplateEditor : public orv::KeyValueCoding {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingLineItemTemplateEditor : public orv::KeyValueCoding {
 public:
     using LineRef = std::shared_ptr<ORVCAccountingLineItemTemplate>;
     using Amount = std::optional<orv::Decimal>;

@@ -15,7 +15,7 @@
 class ORVCAccountingContext;
 class ORVCAccountingCurrency;
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingTransactionTemplateEditor : public orv::KeyValueCoding, public orv::KeyValueObserver {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTransactionTemplateEditor : public orv::KeyValueCoding, public orv::KeyValueObserver {
 public:
     using TemplateRef = std::shared_ptr<ORVCAccountingTransactionTemplate>;
     using CurrencyRef = std::shared_ptr<ORVCAccountingCurrency>;
