@@ -1,5 +1,6 @@
 #include "ReportEditors/ORVReportEditorsModule.h"
 
+#include "ReportEditors/Presenters/ORVNegateIntegerNumberTransformer.h"
 #include "ReportEditors/Public/ORVPerReportEditors.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -23,6 +24,8 @@ void registerEditor()
 
 void ORVReportEditorsModule::registerModule(ORVApplicationEnvironment&)
 {
+    // The dates pane shows a custom interval's offset through it.
+    ORVNegateIntegerNumberTransformer::registerTransformer();
     // One maker per editor class; every report type's page then has Edit.
     registerEditor<ORVCategorySpendingReportEditorViewController>();
     registerEditor<ORVCategoryTransactionReportEditorViewController>();

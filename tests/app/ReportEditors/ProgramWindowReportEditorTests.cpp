@@ -11,9 +11,11 @@
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
 #include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestProgramRun.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestSourceListDocument.h"
 
+#include "Shell/Application/ORVApplication.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -25,6 +27,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -92,4 +95,20 @@ TEST(ProgramWindowReportEditor, EditOnASavedReportRenamesItInTheSidebar)
     EXPECT_FALSE(names.contains(QStringLiteral("All Activity"))) << "renamed, not copied";
     window->close();
     EXPECT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));
+}
+
+TEST(ProgramWindowReportEditor, TheProgramsEditCommandOnAReportShowsItsDatesPane)
+{
+    QTemporaryDir folder;
+    const QUrl package = SourceListBook::makePackage(folder.path(), QStringLiteral("Reports"));
+    ASSERT_FALSE(package.isEmpty());
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, QByteArrayLiteral("editReport:"));
+    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-report-editor-dates"),
+                                                                     {package.toLocalFile()}, QStringLiteral("Net Worth"));
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_FALSE(run.picture.isNull());
+    for (const char* shown : {"Dates", "Period:", "Bar interval:", "Compare with"})
+        EXPECT_TRUE(run.text.contains(QString::fromUtf8(shown))) << shown << "\n" << run.text.toStdString();
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/ReportEditors"), QStringLiteral("tallora-report-editor-dates")));
 }

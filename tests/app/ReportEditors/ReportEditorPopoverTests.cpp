@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
