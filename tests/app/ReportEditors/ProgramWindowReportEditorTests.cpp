@@ -1,6 +1,8 @@
 // The report editor in the running program's window: Edit on a saved report opens the popover
 // under the page's Edit item, and Save renames the report through the document's write bracket, so
 // the sidebar shows the new name.
+#include "ReportEditors/Controllers/ORVReportDateRangeConfigurationEditorViewController.h"
+#include "ReportEditors/Controllers/ORVReportDateRangeEditorViewController.h"
 #include "ReportEditors/Public/ORVReportEditorViewController.h"
 #include "ReportEditors/Public/ORVReportNameCurrencyEditorViewController.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
@@ -80,6 +82,12 @@ TEST(ProgramWindowReportEditor, EditOnASavedReportRenamesItInTheSidebar)
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("Everything"));
     EXPECT_TRUE(page->editorPopover()->showButtons());
+    // The dates pane is the first segment; turning its switch off reports over the dates again.
+    ASSERT_FALSE(editor->reportConfigurationViewControllers().isEmpty());
+    auto* dates = dynamic_cast<ORVReportDateRangeEditorViewController*>(editor->reportConfigurationViewControllers().constFirst());
+    ASSERT_TRUE(dates);
+    EXPECT_TRUE(dates->reportAcrossEntireDateRange());
+    dates->dateRangeConfigurationEditorController()->reportOnAllDataSwitch()->click();
     page->editorPopover()->finishViewAnimation();
     EXPECT_FALSE(apptest::renderWidget(window, QStringLiteral("ReportEditors/program-window-editor")).picture.isEmpty());
 
@@ -87,10 +95,18 @@ TEST(ProgramWindowReportEditor, EditOnASavedReportRenamesItInTheSidebar)
     EXPECT_TRUE(processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), QStringLiteral("Everything")).isValid(); }))
         << "the sidebar shows the new name";
     QStringList names;
+    bool acrossAllData = true;
     context->performBlockAndWait([&] {
-        for (const auto& report : reportContextExtension(*context)->orderedReports())
-            names << report->copyReportDefinition()->reportName();
+        for (const auto& report : reportContextExtension(*context)->orderedReports()) {
+            const auto stored = report->copyReportDefinition();
+            names << stored->reportName();
+            if (stored->reportName() == QStringLiteral("Everything"))
+                if (const auto* transactions =
+                        dynamic_cast<ORVCAccountingReportTransactionSpendingConfiguration*>(stored->configuration().get()))
+                    acrossAllData = transactions->reportAcrossEntireDateRange();
+        }
     });
+    EXPECT_FALSE(acrossAllData) << "the switch was saved";
     EXPECT_TRUE(names.contains(QStringLiteral("Everything")));
     EXPECT_FALSE(names.contains(QStringLiteral("All Activity"))) << "renamed, not copied";
     window->close();

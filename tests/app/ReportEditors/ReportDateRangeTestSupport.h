@@ -39,8 +39,10 @@ inline QString describe(const QList<orv::Date>& dates)
     QStringList shown;
     for (const orv::Date& date : dates) {
         const auto fields = calendar.components(orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay, date);
-        shown
-            << QStringLiteral("%1-%2-%3").arg(fields.year).arg(fields.month, 2, 10, QLatin1Char('0')).arg(fields.day, 2, 10, QLatin1Char('0'));
+        shown << QStringLiteral("%1-%2-%3")
+                     .arg(fields.year)
+                     .arg(fields.month, 2, 10, QLatin1Char('0'))
+                     .arg(fields.day, 2, 10, QLatin1Char('0'));
     }
     return shown.join(QStringLiteral(", "));
 }

@@ -203,7 +203,7 @@ void ORVReportDateRangeConfigurationEditorViewController::buildCustomRangeSectio
     interval->addWidget(editorRowLabel(editorText("&Last"), m_intervalField));
     interval->addWidget(m_intervalField);
     interval->addWidget(m_customFrequencyPopUpButton);
-    interval->addWidget(editorRowLabel(editorText("f&rom"), m_customIntervalAnchorPopUpButton));
+    interval->addWidget(editorRowLabel(editorText("fro&m"), m_customIntervalAnchorPopUpButton));
     interval->addWidget(m_customIntervalAnchorPopUpButton);
     interval->addStretch();
     m_stackView->addWidget(makeSection(Presenter::CustomDateIntervalSection, interval));
