@@ -21,7 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QMainWindow>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -334,4 +337,28 @@ TEST(ReportDatesPaneTests, ARefusedCommitKeepsThePopoverOpenWithTheErrorInWords)
     if (popover && popover->popover())
         popover->popover()->close();
     ORVMSheetPresenter::setShared(previous);
+}
+
+TEST(ReportDatesPaneTests, EveryControlOfTheCustomIntervalIsReachedWithTheTabKey)
+{
+    PaneFixture fixture(ORVReportSemanticDateType::CurrentMonth);
+    auto& range = fixture.range();
+    PaneFixture::choose(range.semanticDatePopUpButton(), ORVReportSemanticDateType::CustomInterval);
+    fixture.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture.window));
+    range.semanticDatePopUpButton()->setFocus(Qt::TabFocusReason);
+    QSet<QWidget*> reached;
+    for (int press = 0; press < 30 && QApplication::focusWidget(); ++press) {
+        QWidget* focused = QApplication::focusWidget();
+        // A spin box or date field takes the focus through its line edit.
+        reached << (focused->parentWidget() && qobject_cast<QAbstractSpinBox*>(focused->parentWidget()) ? focused->parentWidget()
+                                                                                                        : focused);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    const QList<QWidget*> expected{
+        range.semanticDatePopUpButton(),     range.customOptionPopUpButton(),         range.intervalField(),
+        range.customFrequencyPopUpButton(),  range.customIntervalAnchorPopUpButton(), range.offsetField(),
+        range.barChartIntervalPopUpButton(), fixture.comparison().comparisonSwitch(), fixture.comparison().periodOptionPopUpButton()};
+    for (QWidget* control : expected)
+        EXPECT_TRUE(reached.contains(control)) << control->objectName().toStdString();
 }
