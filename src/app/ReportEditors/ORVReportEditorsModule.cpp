@@ -1,6 +1,7 @@
 #include "ReportEditors/ORVReportEditorsModule.h"
 
 #include "ReportEditors/Presenters/ORVReportDestinationAccountSelectionSummary.h"
+#include "ReportEditors/Presenters/ORVNegateIntegerNumberTransformer.h"
 #include "ReportEditors/Public/ORVPerReportEditors.h"
 #include "ReportEditors/Public/ORVReportDestinationAccountsEditorViewController.h"
 #include "ReportEditors/Public/ORVReportSourceAccountsEditorViewController.h"
@@ -31,6 +32,8 @@ void ORVReportEditorsModule::registerModule(ORVApplicationEnvironment& environme
     // The category tree reads Alt through the environment (a test's own modifiers included).
     ORVReportDestinationAccountSelectionSummary::setAlternateKeySource(
         [environment] { return environment.keyboardModifiers().testFlag(Qt::AltModifier); });
+    // The dates pane shows a custom interval's offset through it.
+    ORVNegateIntegerNumberTransformer::registerTransformer();
     // One maker per editor class; every report type's page then has Edit.
     registerEditor<ORVCategorySpendingReportEditorViewController>();
     registerEditor<ORVCategoryTransactionReportEditorViewController>();

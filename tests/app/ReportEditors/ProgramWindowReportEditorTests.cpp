@@ -1,6 +1,8 @@
 // The report editor in the running program's window: Edit on a saved report opens the popover
-// under the page's Edit item, its account panes are reached from their segments, and Save renames
-// the report through the document's write bracket, so the sidebar shows the new name.
+// under the page's Edit item, its dates and account panes are reached from their segments, and Save
+// renames the report through the document's write bracket, so the sidebar shows the new name.
+#include "ReportEditors/Controllers/ORVReportDateRangeConfigurationEditorViewController.h"
+#include "ReportEditors/Controllers/ORVReportDateRangeEditorViewController.h"
 #include "ReportEditors/Public/ORVReportDestinationAccountsEditorViewController.h"
 #include "ReportEditors/Public/ORVReportEditorViewController.h"
 #include "ReportEditors/Public/ORVReportNameCurrencyEditorViewController.h"
@@ -13,9 +15,11 @@
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
 #include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestProgramRun.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestSourceListDocument.h"
 
+#include "Shell/Application/ORVApplication.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -28,6 +32,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -80,6 +85,12 @@ TEST(ProgramWindowReportEditor, EditOnASavedReportRenamesItInTheSidebar)
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("Everything"));
     EXPECT_TRUE(page->editorPopover()->showButtons());
+    // The dates pane is the first segment; turning its switch off reports over the dates again.
+    ASSERT_FALSE(editor->reportConfigurationViewControllers().isEmpty());
+    auto* dates = dynamic_cast<ORVReportDateRangeEditorViewController*>(editor->reportConfigurationViewControllers().constFirst());
+    ASSERT_TRUE(dates);
+    EXPECT_TRUE(dates->reportAcrossEntireDateRange());
+    dates->dateRangeConfigurationEditorController()->reportOnAllDataSwitch()->click();
     page->editorPopover()->finishViewAnimation();
     EXPECT_FALSE(apptest::renderWidget(window, QStringLiteral("ReportEditors/program-window-editor")).picture.isEmpty());
 
@@ -104,12 +115,36 @@ TEST(ProgramWindowReportEditor, EditOnASavedReportRenamesItInTheSidebar)
     EXPECT_TRUE(processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), QStringLiteral("Everything")).isValid(); }))
         << "the sidebar shows the new name";
     QStringList names;
+    bool acrossAllData = true;
     context->performBlockAndWait([&] {
-        for (const auto& report : reportContextExtension(*context)->orderedReports())
-            names << report->copyReportDefinition()->reportName();
+        for (const auto& report : reportContextExtension(*context)->orderedReports()) {
+            const auto stored = report->copyReportDefinition();
+            names << stored->reportName();
+            if (stored->reportName() == QStringLiteral("Everything"))
+                if (const auto* transactions =
+                        dynamic_cast<ORVCAccountingReportTransactionSpendingConfiguration*>(stored->configuration().get()))
+                    acrossAllData = transactions->reportAcrossEntireDateRange();
+        }
     });
+    EXPECT_FALSE(acrossAllData) << "the switch was saved";
     EXPECT_TRUE(names.contains(QStringLiteral("Everything")));
     EXPECT_FALSE(names.contains(QStringLiteral("All Activity"))) << "renamed, not copied";
     window->close();
     EXPECT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));
+}
+
+TEST(ProgramWindowReportEditor, TheProgramsEditCommandOnAReportShowsItsDatesPane)
+{
+    QTemporaryDir folder;
+    const QUrl package = SourceListBook::makePackage(folder.path(), QStringLiteral("Reports"));
+    ASSERT_FALSE(package.isEmpty());
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, QByteArrayLiteral("editReport:"));
+    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-report-editor-dates"),
+                                                                     {package.toLocalFile()}, QStringLiteral("Net Worth"));
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_FALSE(run.picture.isNull());
+    for (const char* shown : {"Dates", "Period:", "Bar interval:", "Compare with"})
+        EXPECT_TRUE(run.text.contains(QString::fromUtf8(shown))) << shown << "\n" << run.text.toStdString();
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/ReportEditors"), QStringLiteral("tallora-report-editor-dates")));
 }

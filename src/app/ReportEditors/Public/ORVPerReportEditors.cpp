@@ -1,7 +1,12 @@
 #include "ReportEditors/Public/ORVPerReportEditors.h"
 
+#include "ReportEditors/Controllers/ORVReportDateRangeEditorViewController.h"
 #include "ReportEditors/ORVReportEditorsModule.h"
 #include "ReportEditors/Public/ORVReportDestinationAccountsEditorViewController.h"
+
+#include "Shell/Public/ORVAccountingContextUIState.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 
@@ -56,6 +61,35 @@ std::optional<DestinationConfigurations> destinationConfigurations(ORVCAccountin
     return std::nullopt;
 }
 
+// The bar configuration and the over-all-data flag of the configuration classes that have them.
+ORVCAccountingReportDateRangeConfigurationRef barDateRangeOfConfiguration(ORVCAccountingReportConfiguration* configuration)
+{
+    if (auto* values = dynamic_cast<ORVCAccountingReportAccountValueConfiguration*>(configuration))
+        return values->barDateRange();
+    if (auto* spending = dynamic_cast<ORVCAccountingReportCategorySpendingConfiguration*>(configuration))
+        return spending->barDateRange();
+    if (auto* portfolio = dynamic_cast<ORVCAccountingReportPortfolioConfiguration*>(configuration))
+        return portfolio->barDateRange();
+    return nullptr;
+}
+
+bool reportsAcrossEntireDateRange(ORVCAccountingReportConfiguration* configuration)
+{
+    if (auto* portfolio = dynamic_cast<ORVCAccountingReportPortfolioConfiguration*>(configuration))
+        return portfolio->reportAcrossEntireDateRange();
+    if (auto* transactions = dynamic_cast<ORVCAccountingReportTransactionSpendingConfiguration*>(configuration))
+        return transactions->reportAcrossEntireDateRange();
+    return false;
+}
+
+void setReportsAcrossEntireDateRange(ORVCAccountingReportConfiguration* configuration, bool across)
+{
+    if (auto* portfolio = dynamic_cast<ORVCAccountingReportPortfolioConfiguration*>(configuration))
+        portfolio->setReportAcrossEntireDateRange(across);
+    else if (auto* transactions = dynamic_cast<ORVCAccountingReportTransactionSpendingConfiguration*>(configuration))
+        transactions->setReportAcrossEntireDateRange(across);
+}
+
 } // namespace
 
 const QList<ORVPerReportEditorRow>& ORVPerReportEditorRow::table()
@@ -100,6 +134,8 @@ QList<ORVReportEditorConfigurationViewControllerProtocol*> ORVPerReportEditorVie
     auto* typed = dynamic_cast<ORVCAccountingReportTypeConfiguration*>(configuration().get());
     if (!typed)
         return panes;
+    if (auto* dates = makeDatesPane())
+        panes << dates;
     if (const auto& makeSourceAccountsPane = ORVReportEditorsModule::sourceAccountsEditorPaneMaker();
         makeSourceAccountsPane && typed->properties().contains(ORVCAccountingReportTypeConfiguration::Property::SourceAccounts)) {
         if (!typed->sourceAccounts())
@@ -117,6 +153,39 @@ QList<ORVReportEditorConfigurationViewControllerProtocol*> ORVPerReportEditorVie
                 panes << pane;
             }
     return panes;
+}
+
+ORVReportEditorConfigurationViewControllerProtocol* ORVPerReportEditorViewController::makeDatesPane()
+{
+    auto* typed = dynamic_cast<ORVCAccountingReportTypeConfiguration*>(configuration().get());
+    if (!typed || !typed->properties().contains(ORVCAccountingReportTypeConfiguration::Property::ReportDateRange))
+        return nullptr;
+    orv::Calendar calendar = m_dateCalendar.value_or(orv::Calendar());
+    ORVCAccountingFiscalBoundary fiscalBoundary = m_fiscalBoundary.value_or(ORVCAccountingFiscalBoundary());
+    if (const auto& context = accountingContext(); context && (!m_dateCalendar || !m_fiscalBoundary))
+        context->performBlockAndWait([&] {
+            if (!m_dateCalendar)
+                calendar = context->contextCalendar();
+            if (!m_fiscalBoundary)
+                fiscalBoundary = ORVAccountingContextUIState::fiscalBoundary(*context);
+        });
+    auto* pane =
+        new ORVReportDateRangeEditorViewController(configuration(), m_row.barDateRange ? barDateRangeOfConfiguration(typed) : nullptr,
+                                                   allowsDateComparison(), calendar, fiscalBoundary);
+    if (m_row.reportAcrossEntireDateRange) {
+        pane->setReportAcrossEntireDateRange(reportsAcrossEntireDateRange(typed));
+        pane->setAllowHidingDateConfiguration(true);
+    }
+    return pane;
+}
+
+bool ORVPerReportEditorViewController::commitChanges(orv::Error* error)
+{
+    if (m_row.reportAcrossEntireDateRange)
+        for (auto* pane : reportConfigurationViewControllers())
+            if (auto* dates = dynamic_cast<ORVReportDateRangeEditorViewController*>(pane))
+                setReportsAcrossEntireDateRange(configuration().get(), dates->reportAcrossEntireDateRange());
+    return ORVReportEditorViewController::commitChanges(error);
 }
 
 ORVCategorySpendingReportEditorViewController::ORVCategorySpendingReportEditorViewController(

@@ -4,6 +4,9 @@
 // (`ORVPerReportEditorRow`). A pane whose kind is not available is left out of the row's panes.
 #include "ReportEditors/Public/ORVReportEditorViewController.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
+#include "platform/Calendar.h"
+
 #include <QList>
 #include <QString>
 
@@ -46,11 +49,24 @@ public:
     // Whether the dates pane offers a comparison period.
     bool allowsDateComparison() const { return m_row.allowComparison && !suppressDateComparisonOption(); }
 
+    // The calendar and fiscal boundary of the dates pane: the document's (read from the accounting
+    // context) unless set before the view loads.
+    void setDateCalendar(const orv::Calendar& calendar) { m_dateCalendar = calendar; }
+    void setFiscalBoundary(const ORVCAccountingFiscalBoundary& boundary) { m_fiscalBoundary = boundary; }
+
+    // Reports that can be shown over all their data first take the dates pane's switch into the
+    // configuration.
+    bool commitChanges(orv::Error* error) override;
+
 protected:
     QList<ORVReportEditorConfigurationViewControllerProtocol*> makeReportConfigurationViewControllers() override;
 
 private:
+    ORVReportEditorConfigurationViewControllerProtocol* makeDatesPane();
+
     ORVPerReportEditorRow m_row;
+    std::optional<orv::Calendar> m_dateCalendar;
+    std::optional<ORVCAccountingFiscalBoundary> m_fiscalBoundary;
 };
 
 // The twelve editors, each over its row of the table (by its class name).

@@ -16,7 +16,7 @@ namespace orv {
 class NumberFormatter;
 }
 
-class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutValueTransformer {
+class ORV_LAYOUT_EXPORT ORVCLayoutValueTransformer {
 public:
     virtual ~ORVCLayoutValueTransformer();
     virtual QVariant transformedValue(const QVariant& value) const = 0;
