@@ -4,6 +4,9 @@
 // kept for review.
 #include "app/Support/AppTestProgramRun.h"
 
+#include "Dashboards/ORVDashboardsActions.h"
+#include "Shell/Application/ORVApplication.h"
+
 #include "Shell/Public/ORVDocument.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -109,4 +112,21 @@ TEST(OverviewSummaryProgramTests, ChoosingSummaryShowsTheNetWorthItsChartsAndThe
         << text.toStdString();
     EXPECT_FALSE(QImage(prefix + QStringLiteral(".png")).isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Dashboards"), QStringLiteral("program-overview")));
+}
+
+TEST(OverviewSummaryProgramTests, ConfigureOpensTheAccountPanesInTheProgramWindow)
+{
+    QTemporaryDir folder;
+    const QUrl package = overviewProgramPackage(folder.path());
+    ASSERT_FALSE(package.isEmpty());
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, ORVDashboardsActions::configureSummary.toUtf8());
+    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-overview-configure"),
+                                                                     {package.toLocalFile()}, QStringLiteral("Summary"));
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    // The popover's first pane (the net-worth accounts, every account by default) is in the window.
+    EXPECT_TRUE(run.text.contains(QStringLiteral("label: Report on:\n"))) << run.text.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("label: The report draws on every account.\n"))) << run.text.toStdString();
+    EXPECT_FALSE(QImage(run.prefix + QStringLiteral(".png")).isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Dashboards"), QStringLiteral("program-overview-configure")));
 }

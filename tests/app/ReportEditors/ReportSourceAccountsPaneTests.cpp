@@ -311,7 +311,8 @@ TEST(ReportSourceAccountsPaneTests, PicturesOfEachOption)
             pane.controller->currencyDisclosureButton()->click();
         }
         QWidget* view = pane.controller->view();
-        view->resize(QSize(420, view->sizeHint().height()));
+        // Tall enough for both open rule lists.
+        view->resize(QSize(420, std::max(view->sizeHint().height(), option == 2 ? 520 : 0)));
         EXPECT_FALSE(
             apptest::renderWidget(view, QStringLiteral("ReportEditors/source-accounts-%1").arg(names.at(option))).picture.isEmpty());
     }

@@ -768,7 +768,15 @@ void ORVOverviewSummaryViewController::addActions()
     anchored(ORVDashboardsActions::configureTags, [this](QWidget* anchor) { showPeriodPicker(Period::Tags, anchor); });
     anchored(ORVDashboardsActions::chooseBudget, [this](QWidget* anchor) { showBudgetChooser(anchor); });
     addAction(
-        ORVDashboardsActions::configureSummary, [this](QObject* sender) { configureSummary(qobject_cast<QWidget*>(sender)); },
+        ORVDashboardsActions::configureSummary,
+        [this](QObject* sender) {
+            // Sent from a menu (no button to stand under), the popover stands under the bar's item,
+            // or at the top of the page while the bar does not show it.
+            QWidget* anchor = qobject_cast<QWidget*>(sender);
+            if (!anchor && m_configureSummaryBarItem && m_configureSummaryBarItem->view() && m_configureSummaryBarItem->view()->isVisible())
+                anchor = m_configureSummaryBarItem->view();
+            configureSummary(anchor ? anchor : layoutRootView());
+        },
         [](const ORVMValidationItem&) { return ORVOverviewSummaryConfigurationViewController::panesAvailable(); });
     const auto represented = [](QObject* sender) {
         const auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender);

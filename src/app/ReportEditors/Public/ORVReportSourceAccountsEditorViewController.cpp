@@ -24,6 +24,7 @@ QString sourcePaneText(const char* english)
 constexpr int sourcePaneWidth = 380;
 constexpr int accountListHeight = 120;
 constexpr int ruleListHeight = 100;
+constexpr int rulesMinimumHeight = 220;
 
 QListView* makeSourcePaneCheckList(QAbstractItemModel* model, const QString& name, int height, QWidget* parent)
 {
@@ -196,6 +197,8 @@ QWidget* ORVReportSourceAccountsEditorViewController::loadView()
     rulesScroller->setFrameShape(QFrame::NoFrame);
     rulesScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rulesScroller->setWidget(m_predicateStackView);
+    // Room for the match row, one open list and the liabilities box before it scrolls.
+    rulesScroller->setMinimumHeight(rulesMinimumHeight);
     m_sections->addWidget(rulesScroller);
     stack->addWidget(m_sections, 1);
     view->setMinimumWidth(sourcePaneWidth);
