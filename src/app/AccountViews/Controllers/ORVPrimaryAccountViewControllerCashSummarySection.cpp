@@ -3,22 +3,16 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Controllers/ORVSpendingSummaryConfigurationViewController.h"
 #include "AccountViews/ORVAccountViewsActions.h"
-#include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryOperations.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryReads.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
 
 #include "Reports/Public/ORVReportChartViews.h"
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
-#include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVMainThread.h"
 #include "Shell/Public/ORVPersistedReportSettings.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
@@ -214,20 +208,11 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::refreshDataWithAccounting
         return;
     const QString accountID = page->accountID();
     const orv::Date now = ORVPrimaryAccountViewController::now();
-    orv::Calendar calendar;
-    std::shared_ptr<ORVCAccountingCurrencyInfo> currency;
-    qint64 fiscalDay = 1;
-    context->performBlockAndWait([&] {
-        calendar = context->contextCalendar();
-        const auto account = context->primaryAccountForId(accountID);
-        const auto accountCurrency = account ? account->currency() : nullptr;
-        currency = accountCurrency ? accountCurrency->currencyInfo() : nullptr;
-        m_accountName = account ? account->name() : QString();
-        fiscalDay = qint64(ORVAccountingContextUIState::fiscalBoundary(*context).day());
-        // Restored at every refresh, so a change saved elsewhere reaches the page.
-        if (const auto settings = ORVAccountingContextUIState::persistedReportSettings(*context))
-            m_periods.restoreFromReportSettings(*settings, accountID);
-    });
+    const auto read = ORVPrimaryAccountCashSummaryReads::read(context, accountID, m_periods);
+    const orv::Calendar& calendar = read.calendar;
+    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency = read.currency;
+    const qint64 fiscalDay = read.fiscalDay;
+    m_accountName = read.accountName;
     m_accountData->setPeriodDescriptions(m_periods.spendingIntervalDescription(),
                                          ORVPrimaryAccountSummaryPeriods::intervalDescription(m_periods.remindersRule),
                                          ORVPrimaryAccountSummaryPeriods::intervalDescription(m_periods.tagsRule));
@@ -266,13 +251,9 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::refreshDataWithAccounting
         });
     };
     m_currentRun = std::make_shared<ORVPrimaryAccountCashSummaryRun>(std::move(handlers));
-    if (kind() == ORVPrimaryAccountCashSummaryChartKind::Bank)
-        m_currentOperation = std::make_shared<ORVPrimaryAccountBankSummaryAspectOperation>(accountID, remindersCutoff, m_periods.excludedSpendingAccountIDs, spendingCutoff,
-                                                                                          tagsCutoff, m_currentRun);
-    else
-        m_currentOperation = std::make_shared<ORVPrimaryAccountCreditCardSummaryAspectOperation>(accountID, remindersCutoff, m_periods.excludedSpendingAccountIDs,
-                                                                                                spendingCutoff, tagsCutoff, m_currentRun);
-    m_currentOperation->setClock([now] { return now; });
+    m_currentOperation = ORVPrimaryAccountCashSummaryReads::makeRun(
+        kind() == ORVPrimaryAccountCashSummaryChartKind::Bank, accountID,
+        {remindersCutoff, m_periods.excludedSpendingAccountIDs, spendingCutoff, tagsCutoff}, m_currentRun, m_currentRun, now);
     page->addCalculationOperation(m_currentOperation);
 }
 
@@ -427,10 +408,8 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::configureSpending(QWidget
     if (!anchor || !context)
         return;
     QList<ORVSpendingSummaryConfigurationViewController::Account> categories;
-    context->performBlockAndWait([&] {
-        for (const auto& category : context->orderedAllCategories())
-            categories.append({category->fullName(), category->uniqueID()});
-    });
+    for (const auto& [fullName, uniqueID] : ORVPrimaryAccountCashSummaryReads::categories(context))
+        categories.append({fullName, uniqueID});
     auto* popover = new ORVMPopover(this);
     popover->setBehavior(ORVMPopover::Behavior::Transient);
     popover->setDelegate(this);

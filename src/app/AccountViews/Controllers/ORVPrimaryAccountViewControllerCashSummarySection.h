@@ -16,8 +16,6 @@
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryChartAnswers.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryPeriods.h"
 
-#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
-
 #include "Reports/Public/ORVReportChartViews.h"
 
 #include "MacOSSupport/Popovers/ORVMPopover.h"
@@ -26,7 +24,11 @@
 
 #include <memory>
 
-class ORVPrimaryAccountCashSummaryAspectOperationBase;
+class ORVCAccountingReportDefinition;
+using ORVCAccountingReportDefinitionRef = std::shared_ptr<ORVCAccountingReportDefinition>;
+namespace orv {
+class Operation;
+}
 class ORVReportItemsPickerViewController;
 class ORVSpendingSummaryConfigurationViewController;
 
@@ -104,7 +106,7 @@ private:
     std::shared_ptr<ORVPrimaryAccountCashSummaryAccountData> m_accountData;
     ORVPrimaryAccountSummaryPeriods m_periods;
     std::shared_ptr<ChartSources> m_sources;
-    std::shared_ptr<ORVPrimaryAccountCashSummaryAspectOperationBase> m_currentOperation;
+    std::shared_ptr<orv::Operation> m_currentOperation;
     // The collector of the current run (the operation holds it weakly).
     std::shared_ptr<ORVPrimaryAccountCashSummaryRun> m_currentRun;
     bool m_primitiveLoaded = false;

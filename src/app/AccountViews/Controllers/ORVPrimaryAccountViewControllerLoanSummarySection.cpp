@@ -3,19 +3,14 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/ORVAccountViewsActions.h"
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountLoanSummaryReads.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
 
 #include "Reports/Public/ORVReportChartViews.h"
-#include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVMainThread.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 
@@ -34,7 +29,7 @@ const QStringList loanSummaryKeys{QStringLiteral("paymentDescription"), QStringL
 
 QVariant ORVPrimaryAccountLoanSummaryAccountData::valueForKey(const QString& key) const
 {
-    const auto formatter = chart.currency ? chart.currency->formatter() : nullptr;
+    const auto formatter = orvCurrencyAmountFormatter(chart.currency);
     if (key == QLatin1String("paymentDescription"))
         return chart.paymentDescription.value_or(QString());
     if (key == QLatin1String("totalInterest"))
@@ -197,23 +192,17 @@ void ORVPrimaryAccountViewControllerLoanSummaryAspect::refreshDataWithAccounting
     if (!context || !page)
         return;
     const QString accountID = page->accountID();
-    std::shared_ptr<ORVCAccountingCurrencyInfo> currency;
-    context->performBlockAndWait([&] {
-        if (!m_calendar)
-            m_calendar = context->contextCalendar();
-        const auto account = context->primaryAccountForId(accountID);
-        const auto accountCurrency = account ? account->currency() : nullptr;
-        currency = accountCurrency ? accountCurrency->currencyInfo() : nullptr;
-        const ORVCAccountingFiscalBoundary boundary = ORVAccountingContextUIState::fiscalBoundary(*context);
-        m_fiscalMonth = qint64(boundary.month());
-        m_fiscalDay = qint64(boundary.day());
-    });
+    const auto read = ORVPrimaryAccountLoanSummaryReads::read(context, accountID);
+    if (!m_calendar)
+        m_calendar = read.calendar;
+    const std::shared_ptr<ORVCAccountingCurrencyInfo> currency = read.currency;
+    m_fiscalMonth = read.fiscalMonth;
+    m_fiscalDay = read.fiscalDay;
     m_accountData->chart.currency = currency;
     m_accountData->chart.calendar = *m_calendar;
     const quint64 number = ++m_runNumber;
     m_currentRun = std::make_shared<Run>(QPointer<ORVPrimaryAccountViewControllerLoanSummaryAspect>(this), number, currency);
-    m_currentOperation = std::make_shared<ORVPrimaryAccountLoanPayoffOperation>(accountID, m_currentRun);
-    m_currentOperation->setClock(&ORVPrimaryAccountViewController::now);
+    m_currentOperation = ORVPrimaryAccountLoanSummaryReads::makePayoffRun(accountID, m_currentRun, &ORVPrimaryAccountViewController::now);
     page->addCalculationOperation(m_currentOperation);
 }
 

@@ -7,11 +7,9 @@
 // them.
 #include "AccountViews/Controllers/ORVPrimaryAccountSummaryAccountData.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerSection.h"
-#include "AccountViews/Presenters/ORVPrimaryAccountLoanPayoffOperation.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountLoanPayments.h"
 
 #include "Reports/Public/ORVReportChartViews.h"
-
-#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 
 #include "platform/KeyValueCoding.h"
 
@@ -19,6 +17,11 @@
 
 #include <memory>
 
+class ORVCAccountingReportDefinition;
+using ORVCAccountingReportDefinitionRef = std::shared_ptr<ORVCAccountingReportDefinition>;
+namespace orv {
+class Operation;
+}
 
 // What the loan summary's layout binds: paymentDescription, totalInterest, totalPrincipal,
 // totalFees (formatted) and yearGroups (one line per year: title, principal, interest, fees).
@@ -68,7 +71,7 @@ private:
 
     std::shared_ptr<ORVPrimaryAccountLoanSummaryAccountData> m_accountData;
     std::shared_ptr<ChartSource> m_source;
-    std::shared_ptr<ORVPrimaryAccountLoanPayoffOperation> m_currentOperation;
+    std::shared_ptr<orv::Operation> m_currentOperation;
     std::shared_ptr<Run> m_currentRun;
     std::optional<orv::Calendar> m_calendar;
     bool m_primitiveLoaded = false;

@@ -3,24 +3,11 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountTableAnswers.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/ORVAccountViewsActions.h"
-#include "AccountViews/Presenters/ORVAccountAmounts.h"
-#include "AccountViews/Presenters/ORVAccountExchangeRates.h"
 
 #include "Shell/Public/ORVDocument.h"
 #include "TransactionEntry/Public/ORVLineItemTableModel.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
-#include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelWidget.h"
@@ -40,19 +27,11 @@ constexpr qint64 statementListAspectUserCancelledCode = 3072;
 
 // ---- The wrapper ----
 
-ORVStatementWrapper::ORVStatementWrapper(std::shared_ptr<ORVCAccountingStatement> statement, bool showLineItems, QString lineItemCountDescription)
-    : m_statement(std::move(statement))
-    , m_showLineItems(showLineItems)
-    , m_lineItemCountDescription(std::move(lineItemCountDescription))
+ORVStatementWrapper::ORVStatementWrapper(const ORVPrimaryAccountStatementListReads::Statement& shown, bool showLineItems)
+    : m_statement(shown.statement), m_statementID(shown.uniqueID), m_showLineItems(showLineItems),
+      m_lineItemCountDescription(lineItemCountDescriptionForCount(shown.reconciledCount)), m_periodText(shown.periodText),
+      m_balancesText(shown.balancesText)
 {
-    if (!m_statement)
-        return;
-    m_periodText = m_statement->dateRangeString();
-    const auto account = m_statement->account();
-    const auto formatter = orvAccountAmountFormatter(account.get());
-    m_balancesText = statementListAspectText("%1 to %2")
-                         .arg(orvAccountAmountText(formatter, m_statement->beginningBalance().value_or(orv::Decimal())),
-                              orvAccountAmountText(formatter, m_statement->endingBalance().value_or(orv::Decimal())));
 }
 
 void ORVStatementWrapper::setShowLineItems(bool show)
@@ -114,9 +93,7 @@ public:
         const auto shown = wrapper(section);
         if (!shown || !shown->showLineItems() || !m_aspect->m_accountingContext)
             return ORVLineItemTableLineItems();
-        ORVLineItemTableLineItems lineItems;
-        m_aspect->m_accountingContext->performBlockAndWait([&] { lineItems = shown->statement()->orderedReconciledLineItems(); });
-        return lineItems;
+        return ORVPrimaryAccountStatementListReads::reconciledLineItems(m_aspect->m_accountingContext, shown->statement());
     }
     QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*, qint64 section) override
     {
@@ -205,18 +182,9 @@ void ORVPrimaryAccountViewControllerStatementListAspect::reloadStatements()
 {
     QList<std::shared_ptr<ORVStatementWrapper>> wrappers;
     if (m_accountingContext && accountViewController()) {
-        const QString accountID = accountViewController()->accountID();
-        m_accountingContext->performBlockAndWait([&] {
-            const auto account = m_accountingContext->primaryAccountForId(accountID);
-            if (!account)
-                return;
-            const auto statements = orderedStatements(*account);
-            for (auto statement = statements.rbegin(); statement != statements.rend(); ++statement) {
-                const qint64 count = (*statement)->orderedReconciledLineItems().size();
-                wrappers.append(std::make_shared<ORVStatementWrapper>(*statement, m_expandedStatementIDs.contains((*statement)->uniqueID()),
-                                                                      ORVStatementWrapper::lineItemCountDescriptionForCount(count)));
-            }
-        });
+        for (const auto& shown :
+             ORVPrimaryAccountStatementListReads::readStatements(m_accountingContext, accountViewController()->accountID()))
+            wrappers.append(std::make_shared<ORVStatementWrapper>(shown, m_expandedStatementIDs.contains(shown.uniqueID)));
     }
     m_statements = wrappers;
     if (m_table.table())
@@ -240,9 +208,7 @@ void ORVPrimaryAccountViewControllerStatementListAspect::toggleShowStatementLine
     if (!wrapper)
         return;
     wrapper->setShowLineItems(!wrapper->showLineItems());
-    QString statementID;
-    if (m_accountingContext)
-        m_accountingContext->performBlockAndWait([&] { statementID = wrapper->statement()->uniqueID(); });
+    const QString& statementID = wrapper->statementID();
     if (wrapper->showLineItems())
         m_expandedStatementIDs.insert(statementID);
     else
@@ -273,11 +239,8 @@ bool ORVPrimaryAccountViewControllerStatementListAspect::deleteStatement(const s
                 shownDocument->deleteStatements(ids, true, window, std::move(done));
         };
     }
-    QString statementID;
-    if (m_accountingContext)
-        m_accountingContext->performBlockAndWait([&] { statementID = wrapper->statement()->uniqueID(); });
     QPointer<ORVPrimaryAccountViewController> shown(page);
-    deleter({statementID}, page->presentationWindow(), [shown](const orv::Error& error) {
+    deleter({wrapper->statementID()}, page->presentationWindow(), [shown](const orv::Error& error) {
         // A declined confirmation is the user's choice, not an error to show.
         if (shown && !error.isNull() && error.code() != statementListAspectUserCancelledCode)
             shown->presentError(error);
@@ -297,12 +260,8 @@ void ORVPrimaryAccountViewControllerStatementListAspect::selectionDidChange()
         page->setSelectedLineItemsTotalDescription(QString());
         return;
     }
-    QString description;
-    m_accountingContext->performBlockAndWait([&] {
-        if (const auto account = m_accountingContext->primaryAccountForId(page->accountID()))
-            description = orvSelectedLineItemsTotalText(selection, *account, std::nullopt);
-    });
-    page->setSelectedLineItemsTotalDescription(description);
+    page->setSelectedLineItemsTotalDescription(
+        ORVPrimaryAccountStatementListReads::selectionTotalText(m_accountingContext, page->accountID(), selection));
 }
 
 QStringList ORVPrimaryAccountViewControllerStatementListAspect::snapshotLines()

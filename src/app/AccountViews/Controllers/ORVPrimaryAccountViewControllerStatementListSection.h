@@ -7,6 +7,7 @@
 // or delete it (through the document). Selecting line items shows their count and total on the
 // page.
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerSection.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountStatementListReads.h"
 
 #include "TransactionEntry/Public/ORVLineItemTableModel.h"
 
@@ -26,9 +27,11 @@ class ORVPrimaryAccountTableAnswers;
 // The row object of one statement: the represented object of its section header and footer.
 class ORVStatementWrapper : public orv::KeyValueCoding {
 public:
-    ORVStatementWrapper(std::shared_ptr<ORVCAccountingStatement> statement, bool showLineItems, QString lineItemCountDescription);
+    // `shown` is the statement as the list read it (its texts are the header's).
+    ORVStatementWrapper(const ORVPrimaryAccountStatementListReads::Statement& shown, bool showLineItems);
     QString className() const override { return QStringLiteral("ORVStatementWrapper"); }
     const std::shared_ptr<ORVCAccountingStatement>& statement() const { return m_statement; }
+    const QString& statementID() const { return m_statementID; }
     bool showLineItems() const { return m_showLineItems; }
     void setShowLineItems(bool show);
     const QString& lineItemCountDescription() const { return m_lineItemCountDescription; }
@@ -42,6 +45,7 @@ public:
 
 private:
     std::shared_ptr<ORVCAccountingStatement> m_statement;
+    QString m_statementID;
     bool m_showLineItems = false;
     QString m_lineItemCountDescription;
     QString m_periodText;

@@ -18,6 +18,11 @@ std::shared_ptr<ORVFNumberFormatter> orvAccountAmountFormatter(const ORVCAccount
     return info ? info->formatter() : nullptr;
 }
 
+std::shared_ptr<ORVFNumberFormatter> orvCurrencyAmountFormatter(const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+{
+    return currency ? currency->formatter() : nullptr;
+}
+
 QString orvAccountAmountText(const std::shared_ptr<ORVFNumberFormatter>& formatter, const std::optional<orv::Decimal>& amount)
 {
     if (!amount)

@@ -11,11 +11,14 @@
 #include <optional>
 
 class ORVCAccountingAccountBase;
+class ORVCAccountingCurrencyInfo;
 class ORVCAccountingLineItem;
 class ORVFNumberFormatter;
 
 // The formatter of the account's currency, none without one.
 std::shared_ptr<ORVFNumberFormatter> orvAccountAmountFormatter(const ORVCAccountingAccountBase* account);
+// The currency's formatter, none without a currency.
+std::shared_ptr<ORVFNumberFormatter> orvCurrencyAmountFormatter(const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
 // "" for none.
 QString orvAccountAmountText(const std::shared_ptr<ORVFNumberFormatter>& formatter, const std::optional<orv::Decimal>& amount);
 // Empty text reads as none; false with the formatter's error for text that is no amount.

@@ -9,7 +9,7 @@
 // categories with a positive spending; tags summed over every contribution, those above zero.
 // When the run ends unfinished it hands on nothing but the end; finished, the largest five
 // categories and tags (largest first) with every bar and scheduled transaction.
-#include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryOperations.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryFindings.h"
 
 #include <QHash>
 #include <QList>

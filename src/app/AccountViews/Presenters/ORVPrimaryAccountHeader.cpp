@@ -9,6 +9,7 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
+#include "Accounting/Import/ORVCAccountingImportResult.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,8 @@ ORVPrimaryAccountHeaderState read(ORVCAccountingContext& context, const QString&
         state.connectedAccount = true;
         state.importSessionDate = info->importSessionDate();
         state.lastSuccessfulImportDate = info->lastSuccessfulImportDate();
-        state.importResult = info->importSessionResult();
+        const ORVCAccountingImportResult result = info->importSessionResult();
+        state.importResult = {result.domain, result.code};
         state.importConnectionType = info->connectionType();
     }
     state.hasStatements = !orderedStatements(*account).isEmpty();

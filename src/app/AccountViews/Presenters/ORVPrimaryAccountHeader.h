@@ -2,8 +2,6 @@
 // The account page's header: what it reads of the account in one go (name, note, organisation,
 // bank connection, statements), which root the page shows for it, and the connection status line
 // (its image and its words) with the one shared date formatter of that line.
-#include "Accounting/Import/ORVCAccountingImportResult.h"
-
 #include "platform/Date.h"
 #include "platform/Error.h"
 
@@ -22,6 +20,14 @@ class ORVFDateFormatter;
 // the asset pages.
 enum class ORVPrimaryAccountRoot { Main, AccountMissing, AccountClassChanged };
 
+// How the account's last import session ended: domain 0 code 0 for success, else the domain of
+// the service that failed and its code.
+struct ORVPrimaryAccountImportOutcome {
+    qint64 domain = 0;
+    qint64 code = 0;
+    friend bool operator==(const ORVPrimaryAccountImportOutcome&, const ORVPrimaryAccountImportOutcome&) = default;
+};
+
 struct ORVPrimaryAccountHeaderState {
     bool accountFound = false;
     quint64 accountClass = 0;
@@ -34,7 +40,7 @@ struct ORVPrimaryAccountHeaderState {
     bool connectedAccount = false;
     std::optional<orv::Date> importSessionDate;
     std::optional<orv::Date> lastSuccessfulImportDate;
-    ORVCAccountingImportResult importResult;
+    ORVPrimaryAccountImportOutcome importResult;
     qint64 importConnectionType = 0;
     bool hasStatements = false;
 };

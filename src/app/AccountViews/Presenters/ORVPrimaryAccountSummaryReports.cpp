@@ -1,5 +1,6 @@
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
 
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"

@@ -5,12 +5,16 @@
 // buttons). An investment summary: the summary report of the account or of one month, the details of
 // the securities of a group. Each report has the account as its only source; a period "ends today" runs up to the
 // start of tomorrow.
-#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 #include "platform/Date.h"
 
 #include <QSet>
 #include <QString>
+
+#include <memory>
+
+class ORVCAccountingReportDefinition;
+using ORVCAccountingReportDefinitionRef = std::shared_ptr<ORVCAccountingReportDefinition>;
 
 namespace ORVPrimaryAccountSummaryReports {
 
