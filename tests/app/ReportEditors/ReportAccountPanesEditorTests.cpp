@@ -68,7 +68,8 @@ TEST(ReportAccountPanesEditorTests, EditorsListTheAccountPanesOfTheirRow)
     editor.setAccountingContext(book.context);
     editor.view();
     const auto& panes = editor.reportConfigurationViewControllers();
-    auto* accounts = panes.isEmpty() ? nullptr : dynamic_cast<ORVReportSourceAccountsEditorViewController*>(panes.first());
+    // After the dates pane: the accounts, then the categories as the last pane.
+    auto* accounts = panes.size() < 2 ? nullptr : dynamic_cast<ORVReportSourceAccountsEditorViewController*>(panes.at(panes.size() - 2));
     auto* categories = panes.isEmpty() ? nullptr : dynamic_cast<ORVReportDestinationAccountsEditorViewController*>(panes.last());
     ASSERT_TRUE(accounts && categories);
     EXPECT_FALSE(accounts->defaultAllSourceAccounts());
