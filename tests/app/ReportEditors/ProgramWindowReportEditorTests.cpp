@@ -1,8 +1,10 @@
 // The report editor in the running program's window: Edit on a saved report opens the popover
 // under the page's Edit item, its dates and account panes are reached from their segments, and Save
-// renames the report through the document's write bracket, so the sidebar shows the new name.
+// renames the report through the document's write bracket, so the sidebar shows the new name and the
+// saved report holds the category ticked in its categories pane.
 #include "ReportEditors/Controllers/ORVReportDateRangeConfigurationEditorViewController.h"
 #include "ReportEditors/Controllers/ORVReportDateRangeEditorViewController.h"
+#include "ReportEditors/Presenters/ORVReportDestinationAccountsEditorPresenter.h"
 #include "ReportEditors/Public/ORVReportDestinationAccountsEditorViewController.h"
 #include "ReportEditors/Public/ORVReportEditorViewController.h"
 #include "ReportEditors/Public/ORVReportNameCurrencyEditorViewController.h"
@@ -30,6 +32,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -94,7 +97,9 @@ TEST(ProgramWindowReportEditor, EditOnASavedReportRenamesItInTheSidebar)
     page->editorPopover()->finishViewAnimation();
     EXPECT_FALSE(apptest::renderWidget(window, QStringLiteral("ReportEditors/program-window-editor")).picture.isEmpty());
 
-    // Both account panes are reached from their segments in the running program.
+    // Both account panes are reached from their segments in the running program; a category is
+    // ticked in the second.
+    QString tickedCategoryID;
     for (int index = 0; index < editor->reportConfigurationViewControllers().size(); ++index) {
         auto* pane = editor->reportConfigurationViewControllers().at(index);
         const bool accounts = dynamic_cast<ORVReportSourceAccountsEditorViewController*>(pane);
@@ -105,6 +110,15 @@ TEST(ProgramWindowReportEditor, EditOnASavedReportRenamesItInTheSidebar)
         editor->segmentButton(index)->click();
         EXPECT_TRUE(pane->isPaneViewLoaded());
         EXPECT_TRUE(processEventsUntil([&] { return pane->paneViewController()->view()->isVisible(); }));
+        if (auto* tree = categories ? dynamic_cast<ORVReportDestinationAccountsEditorViewController*>(pane) : nullptr) {
+            // Only the first expense category.
+            tree->inclusionOptionPopUp()->setCurrentIndex(1);
+            emit tree->inclusionOptionPopUp()->activated(1);
+            auto* model = tree->presenter()->treeModel();
+            ASSERT_FALSE(model->topLevelNodes().isEmpty());
+            tickedCategoryID = model->topLevelNodes().first()->accountID();
+            EXPECT_TRUE(model->setData(model->indexForNode(model->topLevelNodes().first()), Qt::Checked, Qt::CheckStateRole));
+        }
         EXPECT_FALSE(apptest::renderWidget(window,
                                            QStringLiteral("ReportEditors/program-window-editor-%1")
                                                .arg(accounts ? QStringLiteral("accounts") : QStringLiteral("categories")))
@@ -128,6 +142,19 @@ TEST(ProgramWindowReportEditor, EditOnASavedReportRenamesItInTheSidebar)
     });
     EXPECT_FALSE(acrossAllData) << "the switch was saved";
     EXPECT_TRUE(names.contains(QStringLiteral("Everything")));
+    ASSERT_FALSE(tickedCategoryID.isEmpty());
+    context->performBlockAndWait([&] {
+        for (const auto& report : reportContextExtension(*context)->orderedReports()) {
+            const auto definition = report->copyReportDefinition();
+            if (definition->reportName() != QStringLiteral("Everything"))
+                continue;
+            auto* configuration = dynamic_cast<ORVCAccountingReportTransactionSpendingConfiguration*>(definition->configuration().get());
+            ASSERT_TRUE(configuration && configuration->destinationAccounts());
+            EXPECT_EQ(configuration->destinationAccounts()->includedAccountIDs(),
+                      ORVCAccountingReportIDSet(QSet<QString>{tickedCategoryID}))
+                << "the ticked category is stored with the saved report";
+        }
+    });
     EXPECT_FALSE(names.contains(QStringLiteral("All Activity"))) << "renamed, not copied";
     window->close();
     EXPECT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));

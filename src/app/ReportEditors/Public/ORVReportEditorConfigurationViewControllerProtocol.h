@@ -5,8 +5,7 @@
 // `commitChanges` writes what the pane's controls hold into its configuration (a pane may refuse,
 // with the error in words). Panes that keep something to undo answer `cancelChanges`.
 //
-// The panes arrive with the report editors; until then the door lends makers that are empty
-// (ORVReportEditorsModule), and a host offers nothing that needs them.
+// The door (ORVReportEditorsModule) lends makers of the module's own account panes to other hosts.
 #include "platform/Error.h"
 
 #include <QString>
