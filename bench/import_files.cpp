@@ -282,6 +282,7 @@ struct CSVDocument {
             row.setDate(orv::Date(end - span + j * span / kCSVRows));
             // Deposits of amounts the account does not hold nearby, so that every row is new.
             row.setAmount(orv::Decimal::fromString(QStringLiteral("%1.%2").arg(1 + j % 900).arg(j % 97, 2, 10, QLatin1Char('0'))));
+            row.setHasReadableAmount(true); // as the builder marks an amount it read
             row.setPayee(QStringLiteral("Shop %1").arg(j % 500));
             row.setMemo(QStringLiteral("Card"));
             row.setSourceId(QStringLiteral("CSV-%1").arg(j));
