@@ -188,6 +188,23 @@ std::optional<IndexedChangeLookup> indexedChangeLookup(const EntityDescription* 
     return IndexedChangeLookup{slot->name(), values, folded};
 }
 
+// The constant elements an IN's right side lists, as the evaluator reads it: the elements of a
+// constant collection, or an aggregate of constants; none for anything else.
+std::optional<QVariantList> constantElementsOfIn(const Expression& right)
+{
+    if (right.expressionType() == ExpressionType::ConstantValue)
+        return collectionElements(right.constantValue());
+    if (right.expressionType() != ExpressionType::Aggregate)
+        return std::nullopt;
+    QVariantList elements;
+    for (const Expression& element : right.elements()) {
+        if (element.expressionType() != ExpressionType::ConstantValue)
+            return std::nullopt;
+        elements.append(element.constantValue());
+    }
+    return elements;
+}
+
 // The objects a predicate "SELF == x" or "SELF IN {…}" (alone or as one term of an AND) lists:
 // only those can match. Faulting in a batch of objects by identity asks this, and judging every
 // changed object against a list of thousands would cost a comparison per pair.
@@ -223,17 +240,7 @@ std::optional<QList<ManagedObjectID>> listedObjectIDs(const Predicate& predicate
     }
     if (predicate.predicateOperatorType() != PredicateOperatorType::In)
         return std::nullopt;
-    std::optional<QVariantList> elements;
-    if (right.expressionType() == ExpressionType::ConstantValue) {
-        elements = collectionElements(right.constantValue());
-    } else if (right.expressionType() == ExpressionType::Aggregate) {
-        elements.emplace();
-        for (const Expression& element : right.elements()) {
-            if (element.expressionType() != ExpressionType::ConstantValue)
-                return std::nullopt;
-            elements->append(element.constantValue());
-        }
-    }
+    const std::optional<QVariantList> elements = constantElementsOfIn(right);
     if (!elements)
         return std::nullopt;
     for (const QVariant& element : std::as_const(*elements))
@@ -296,18 +303,7 @@ void collectValueLookupTerms(const EntityDescription* entity, const Predicate& p
         if (right.expressionType() != ExpressionType::ConstantValue || !take(right.constantValue()))
             return;
     } else if (predicate.predicateOperatorType() == PredicateOperatorType::In) {
-        // As the evaluator reads the right side: the elements of a collection.
-        std::optional<QVariantList> elements;
-        if (right.expressionType() == ExpressionType::ConstantValue) {
-            elements = collectionElements(right.constantValue());
-        } else if (right.expressionType() == ExpressionType::Aggregate) {
-            elements.emplace();
-            for (const Expression& element : right.elements()) {
-                if (element.expressionType() != ExpressionType::ConstantValue)
-                    return;
-                elements->append(element.constantValue());
-            }
-        }
+        const std::optional<QVariantList> elements = constantElementsOfIn(right);
         if (!elements)
             return;
         for (const QVariant& element : std::as_const(*elements))
