@@ -290,4 +290,25 @@ TEST_F(BudgetSummaryResultsTests, SectionsTotalsExpansionAndTheGoalsSentence)
     EXPECT_EQ(planned->value(1).text.toStdString(), "$100.00") << "the goals' planned contributions";
 }
 
+// A bill is over budget when paid more than a tenth over it (nine tenths for money coming in),
+// compared exactly: 21.989 against 19.99 is exactly a tenth over, which single-precision floats
+// took for more.
+TEST(BudgetBillOverBudgetTests, TheTenthIsComparedExactly)
+{
+    struct Case {
+        const char* expected;
+        const char* actual; // nullptr: nothing paid
+        bool over;
+    };
+    const Case cases[] = {
+        {"19.99", "21.989", false}, {"19.99", "21.990", true}, {"80", "92", true},  {"80", "88", false},
+        {"-100", "-89", true},      {"-100", "-90", false},    {"0", "0.01", true}, {"80", nullptr, false},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(std::string(item.expected) + " / " + (item.actual ? item.actual : "none"));
+        const auto actual = item.actual ? std::optional(dec(item.actual)) : std::nullopt;
+        EXPECT_EQ(orvBudgetBillIsOverBudget(dec(item.expected), actual), item.over);
+    }
+}
+
 } // namespace budgettest

@@ -2,6 +2,7 @@
 
 #include "Shell/Public/ORVDocumentAccess.h"
 
+#include <QColor>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLayout>
@@ -30,17 +31,21 @@ QWidget* ORVBudgetEditorViewController::loadView()
     m_nameField->setObjectName(QStringLiteral("budget-name"));
     m_nameField->setText(m_editing.name());
     m_nameField->setMinimumWidth(220);
+    m_nameField->setMinimumHeight(m_nameField->sizeHint().height());
     m_nameField->setEnabled(m_editing.budget() != nullptr);
     form->addRow(tr("Name:"), m_nameField);
     column->addLayout(form);
     m_errorLabel = new QLabel(view);
     m_errorLabel->setObjectName(QStringLiteral("budget-error"));
     m_errorLabel->setWordWrap(true);
-    m_errorLabel->setForegroundRole(QPalette::BrightText);
+    QPalette warning = m_errorLabel->palette();
+    warning.setColor(QPalette::WindowText, QColor(0xb4, 0x23, 0x18));
+    m_errorLabel->setPalette(warning);
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);
     // Only what the user types counts as an edit; the name is taken when Save is pressed.
     connect(m_nameField, &QLineEdit::textEdited, this, [this] { setEdited(true); });
+    view->setMinimumHeight(view->sizeHint().height());
     view->resize(std::max(300, view->sizeHint().width()), view->sizeHint().height());
     return view;
 }
@@ -66,7 +71,10 @@ void ORVBudgetEditorViewController::showError(const QString& text)
     const int grow = needed - content->height();
     if (grow <= 0)
         return;
+    content->setMinimumHeight(needed);
     content->resize(content->width(), needed);
+    if (column)
+        column->activate();
     if (m_popoverViewController && m_popoverViewController->isViewLoaded()) {
         QWidget* container = m_popoverViewController->view();
         container->resize(container->width(), container->height() + grow);

@@ -16,6 +16,19 @@ std::shared_ptr<ORVCAccountingBudget> budgetEditingBudget(ORVCAccountingContext&
     return budgets && !budgetID.isEmpty() ? std::dynamic_pointer_cast<ORVCAccountingBudget>(budgets->budgetForId(budgetID)) : nullptr;
 }
 
+// The model's refusal of a name, in words.
+orv::Error budgetEditingRefusal(const orv::Error& refused)
+{
+    QString words;
+    if (refused.code() == ORVCAccountingBudgetErrorNameEmpty)
+        words = QCoreApplication::translate("ORVBudgetEditing", "A budget needs a name.");
+    else if (refused.code() == ORVCAccountingBudgetErrorNameInUse)
+        words = QCoreApplication::translate("ORVBudgetEditing", "Another budget already has this name.");
+    if (words.isEmpty())
+        return refused;
+    return orv::Error::make(refused.domain(), refused.code(), words);
+}
+
 } // namespace
 
 ORVBudgetEditing::ORVBudgetEditing(QString budgetID, std::shared_ptr<ORVCAccountingContext> context)
@@ -46,8 +59,11 @@ bool ORVBudgetEditing::setName(const QString& name, orv::Error* error)
     if (edited->name() == name)
         return true;
     bool taken = false;
-    m_context->performBlockAndWait([&] { taken = edited->validateName(name, error) && edited->setName(name, error); });
+    orv::Error refused;
+    m_context->performBlockAndWait([&] { taken = edited->validateName(name, &refused) && edited->setName(name, &refused); });
     m_renamed = m_renamed || taken;
+    if (!taken)
+        orv::setError(error, budgetEditingRefusal(refused));
     return taken;
 }
 
