@@ -1,6 +1,7 @@
 #include "Schedules/ORVSchedulesModule.h"
 
 #include "Schedules/Controllers/Calendar/ORVCalendarPagePresenterFactory.h"
+#include "Schedules/Controllers/ORVScheduledTemplateEditorViewController.h"
 #include "Schedules/Public/ORVUpcomingRemindersOperation.h"
 #include "Schedules/Reminders/ORVRemindersAssistant.h"
 #include "Schedules/Templates/ORVTransactionTemplateSettingsPresenterFactory.h"
@@ -27,6 +28,8 @@ void ORVSchedulesModule::registerModule(ORVApplicationEnvironment& environment)
     ORVTransactionTemplateSettingsViewController::setEnvironment(environment);
     ORVTransactionTemplateSettingsPresenterFactory::registerPresenterFactory();
     orvRegisterRemindersAssistant(environment);
+    // The schedules popover: "now" and the modifiers that ask before forcing a due date.
+    ORVScheduledTemplateEditorViewController::setEnvironment(environment);
     // The calendar: its pictures and its page for the calendar item.
     for (const QString& name :
          {ORVCalendarPictures::chevronRightSmall, ORVCalendarPictures::scheduled, ORVCalendarPictures::gain, ORVCalendarPictures::loss})
