@@ -25,6 +25,7 @@
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "platform/CalendarUnit.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -34,6 +35,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -430,6 +432,38 @@ TEST_F(ScheduledTemplateEditorTests, SaveWithAModifierAsksBeforeForcingTheNextDu
         caller->managedObjectContext()->rollback();
         ASSERT_EQ(stored(QStringLiteral("Rent")), before);
     }
+}
+
+TEST_F(ScheduledTemplateEditorTests, TheDueDateQuestionIsASheetOverThePopoversWindow)
+{
+    presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    modifiers = Qt::AltModifier;
+    auto* editor = open(QStringLiteral("Rent"));
+    ASSERT_TRUE(editor);
+    auto* start = qobject_cast<QDateEdit*>(editor->scheduleTableView()->cellWidget(0, 1));
+    ASSERT_TRUE(start);
+    start->setDate(QDate(2026, 6, 10));
+    popover->finishViewAnimation();
+    popover->rightButton()->click();
+    QMessageBox* question = nullptr;
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        for (QMessageBox* box : host.findChildren<QMessageBox*>())
+            if (box->isVisible() && box->text() == QStringLiteral("Change Next Due Date?"))
+                question = box;
+        return question != nullptr;
+    }));
+    EXPECT_EQ(question->informativeText(), QStringLiteral("This will force the next due date to 6/10/26."));
+    EXPECT_FALSE(closed()) << "the popover waits for the answer";
+    apptest::renderWidget(question, QStringLiteral("Schedules/schedules-popover-due-date-question"));
+    QAbstractButton* change = nullptr;
+    for (QAbstractButton* button : question->buttons())
+        if (button->text() == QStringLiteral("Change"))
+            change = button;
+    ASSERT_TRUE(change);
+    change->click();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return closed(); }));
+    EXPECT_EQ(stored(QStringLiteral("Rent")).nextDue, local(2026, 6, 10));
+    EXPECT_EQ(delegate.heard, (QStringList{QStringLiteral("YES caller"), QStringLiteral("NO")}));
 }
 
 TEST_F(ScheduledTemplateEditorTests, CancelEscapeAndAClickOutsideLeaveTheCallerAsItWas)
