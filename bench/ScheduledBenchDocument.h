@@ -40,6 +40,38 @@ struct BenchRecurring {
     bool inReminders = false;
 };
 
+// Adds the recurring transaction of index i, made(i), for i below count, into the context and
+// commits it; on the context's queue. False with the error when the book lacks its 12 bank
+// accounts, its categories or the template extension, or a write fails.
+inline bool addBenchRecurringTransactions(ORVCAccountingContext& context, int count, const std::function<BenchRecurring(int)>& made,
+                                          orv::Error* error)
+{
+    const auto banks = context.orderedAllSourceAccounts();
+    const auto categories = context.orderedAllCategories();
+    const auto extension = templateContextExtension(context);
+    if (banks.size() != AccountingBenchDocument::kBankAccounts || categories.isEmpty() || !extension)
+        return false;
+    ORVCAccountingScheduleVersions versions(*extension);
+    for (int i = 0; i < count; ++i) {
+        const BenchRecurring recurring = made(i);
+        const auto bank = banks.at(i % banks.size());
+        const auto category = categories.at(i % categories.size());
+        const auto set = versions.insertNewRecurringTransaction(bank->currency()->uniqueId(), recurring.start, error);
+        if (!set || !set->setAccount(bank, error))
+            return false;
+        const auto transactionTemplate = set->transactionTemplate();
+        const auto lines = transactionTemplate->orderedLineItems();
+        const auto line = lines.isEmpty() ? transactionTemplate->insertNewLineItemTemplate() : lines.first();
+        const auto schedule = set->orderedSchedules().value(0);
+        if (!line || !schedule || !transactionTemplate->setTitle(recurring.title, error) || !line->setAccountID(category->uniqueID(), error)
+            || !line->setTransactionAmount(recurring.amount.negated(), error) || !transactionTemplate->setAmount(recurring.amount, error)
+            || !schedule->setRepeatInterval(recurring.interval, error) || !schedule->setRepeatMultiplier(1, error)
+            || !set->recurringTransaction()->setIncludeInReminders(recurring.inReminders, error) || !versions.commitSchedules(set, error))
+            return false;
+    }
+    return context.commitChanges(error);
+}
+
 struct ScheduledBenchDocument {
     std::shared_ptr<ORVCAccountingDataStore> store = storeWithEveryExtension();
     std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
@@ -73,34 +105,7 @@ private:
         const auto context = newContext();
         bool added = false;
         orv::Error error;
-        context->performBlockAndWait([&] {
-            const auto banks = context->orderedAllSourceAccounts();
-            const auto categories = context->orderedAllCategories();
-            const auto extension = templateContextExtension(*context);
-            if (banks.size() != AccountingBenchDocument::kBankAccounts || categories.isEmpty() || !extension)
-                return;
-            ORVCAccountingScheduleVersions versions(*extension);
-            for (int i = 0; i < count; ++i) {
-                const BenchRecurring recurring = made(i);
-                const auto bank = banks.at(i % banks.size());
-                const auto category = categories.at(i % categories.size());
-                const auto set = versions.insertNewRecurringTransaction(bank->currency()->uniqueId(), recurring.start, &error);
-                if (!set || !set->setAccount(bank, &error))
-                    return;
-                const auto transactionTemplate = set->transactionTemplate();
-                const auto lines = transactionTemplate->orderedLineItems();
-                const auto line = lines.isEmpty() ? transactionTemplate->insertNewLineItemTemplate() : lines.first();
-                const auto schedule = set->orderedSchedules().value(0);
-                if (!line || !schedule || !transactionTemplate->setTitle(recurring.title, &error)
-                    || !line->setAccountID(category->uniqueID(), &error) || !line->setTransactionAmount(recurring.amount.negated(), &error)
-                    || !transactionTemplate->setAmount(recurring.amount, &error) || !schedule->setRepeatInterval(recurring.interval, &error)
-                    || !schedule->setRepeatMultiplier(1, &error)
-                    || !set->recurringTransaction()->setIncludeInReminders(recurring.inReminders, &error)
-                    || !versions.commitSchedules(set, &error))
-                    return;
-            }
-            added = context->commitChanges(&error);
-        });
+        context->performBlockAndWait([&] { added = addBenchRecurringTransactions(*context, count, made, &error); });
         requireSuccess(added, "the recurring transactions", error);
     }
 };

@@ -53,6 +53,9 @@ inline const QString selectionChanged = QStringLiteral("selectionChanged:");
 inline const QString toggleAll = QStringLiteral("toggleAll:");
 // A row of a day's transactions opens its line item.
 inline const QString showLineItem = QStringLiteral("showLineItem:");
+// The popover of the earliest day of the grid that shows reminders, as a click on that day's
+// reminders opens it.
+inline const QString showDueReminders = QStringLiteral("showDueReminders:");
 // A reminder's row: its schedule on the settings page, and the actions on its occurrence (posting
 // and skipping share the reminders assistant's names).
 inline const QString showReminder = QStringLiteral("showReminder:");

@@ -1,6 +1,7 @@
 #include "Schedules/ORVSchedulesModule.h"
 
 #include "Schedules/Controllers/Calendar/ORVCalendarPagePresenterFactory.h"
+#include "Schedules/Controllers/ORVScheduledTemplateEditorViewController.h"
 #include "Schedules/Public/ORVUpcomingRemindersOperation.h"
 #include "Schedules/Reminders/ORVRemindersAssistant.h"
 #include "Schedules/Templates/ORVTransactionTemplateSettingsPresenterFactory.h"
@@ -32,6 +33,8 @@ void ORVSchedulesModule::registerModule(ORVApplicationEnvironment& environment)
                                 ORVTransactionTemplateLineItemEditorView::placeholderBackgroundImageName})
         ORVMAssets::registerImage(name, ORVTransactionTemplateLineItemEditorView::picture(name));
     orvRegisterRemindersAssistant(environment);
+    // The schedules popover: "now" and the modifiers that ask before forcing a due date.
+    ORVScheduledTemplateEditorViewController::setEnvironment(environment);
     // The calendar: its pictures and its page for the calendar item.
     for (const QString& name :
          {ORVCalendarPictures::chevronRightSmall, ORVCalendarPictures::scheduled, ORVCalendarPictures::gain, ORVCalendarPictures::loss})

@@ -1035,11 +1035,18 @@ TEST(CalendarReminderTests, PrintCheckGoesToTheCheckPrinterAndSavesOnlyItsSetup)
             ASSERT_TRUE(inspector);
             presenter->alerts.clear();
             inspector->printCheck(0);
-            // The occurrence carries no check number of its own: the check printer asks for one.
-            ASSERT_TRUE(apptest::processEventsUntil([&] {
-                return presenter->alerts.contains(QStringLiteral("Some information is missing."));
-            })) << presenter->alerts.join(u'|').toStdString();
+            // Rent's template is no check: its check takes checking's next free number, 1.
+            const QString pdf = folder.filePath(QStringLiteral("check-%1.pdf").arg(run));
+            ASSERT_TRUE(apptest::processEventsUntil([&] { return QFile::exists(pdf); })) << presenter->alerts.join(u'|').toStdString();
+            EXPECT_FALSE(presenter->alerts.contains(QStringLiteral("Some information is missing.")));
             EXPECT_EQ(presenter->alerts.contains(QStringLiteral("This account is not configured for check printing.")), run == 1);
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            ASSERT_TRUE(text.waitForFinished());
+            const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+            // The MICR line ends in the check's number.
+            EXPECT_TRUE(printed.contains(QStringLiteral("Rent")) && printed.contains(QStringLiteral("987654321\u2448 1")))
+                << printed.toStdString();
             EXPECT_EQ(presenter->sheets, 1);
             ASSERT_TRUE(apptest::processEventsUntil([&] { return !calendar.page->reminderInspector(); })) << "printing closes the popover";
             EXPECT_TRUE(calendar.stored(QStringLiteral("Rent")).isEmpty()) << "no transaction saved";

@@ -1,8 +1,11 @@
 // The built program on a package made here (checking with a salary booked today and a monthly rent
 // due today in the reminders), headless with the review switch choosing the sidebar row
-// "Calendar": the month of today shows the day's two rows and its total; picture and dump are kept
-// for review.
+// "Calendar": the month of today shows the day's two rows and its total, and the page's command
+// for the due reminders opens the reminder popover over the grid; pictures and dumps are kept for
+// review.
+#include "Schedules/ORVSchedulesActions.h"
 #include "Schedules/Presenters/Calendar/ORVPersistedCalendarSettings.h"
+#include "Shell/Application/ORVApplication.h"
 #include "app/Support/AppTestProgramRun.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -135,4 +138,24 @@ TEST(CalendarProgramTests, StoredSettingsLeaveTheExcludedAccountOut)
     EXPECT_FALSE(day.contains(QStringLiteral("Interest"))) << text.toStdString();
     EXPECT_TRUE(day.contains(QStringLiteral("total -$400.00"))) << text.toStdString();
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Schedules"), QStringLiteral("program-calendar-excluded")));
+}
+
+TEST(CalendarProgramTests, TheDueRemindersCommandOpensTheReminderPopover)
+{
+    QTemporaryDir folder;
+    orv::Error error;
+    const QUrl package = apptest::writeProgramPackage(folder.path(), QStringLiteral("Calendar.tallora"), calendarProgramFill, &error);
+    ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, ORVSchedulesActions::showDueReminders.toUtf8());
+    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-calendar-reminder"),
+                                                                     {package.toLocalFile()}, QStringLiteral("Calendar"));
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_FALSE(run.standardError.contains(QStringLiteral("nobody took"))) << run.standardError.toStdString();
+    // The popover's row: the rent with its amount and its actions.
+    for (const char* line :
+         {"label: Rent", "label: -$1,200.00", "button: Post", "button: Skip", "button: Print Check", "button: Pay Online", "button: Show"})
+        EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
+    EXPECT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Schedules"), QStringLiteral("program-calendar-reminder")));
 }

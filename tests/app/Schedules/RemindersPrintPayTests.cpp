@@ -121,6 +121,56 @@ TEST_F(RemindersPrintPayTests, AFirstCheckSetupStoresOnlyTheCheckSettingsAndCanc
     ORVMSheetPresenter::setShared(previous);
 }
 
+TEST_F(RemindersPrintPayTests, PrintCheckNumbersTheRowsThatHaveNoCheckNumber)
+{
+    const auto presenter = std::make_shared<RemindersPrintPresenter>();
+    const auto previous = ORVMSheetPresenter::setShared(presenter);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("checks.pdf"));
+    ORVCheckPrintingController::setCommandSetupHook([&](ORVCheckPrintingController& controller) {
+        controller.setShowsPrintPanel(false);
+        controller.setPrintSettingsHook([pdf](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+        });
+    });
+    const auto context = document.accountingContext();
+    bool numbered = false;
+    context->performBlockAndWait([&] {
+        const auto checking = context->primaryAccountForId(checkingID);
+        orv::Error error;
+        numbered = checking->setBankRoutingNumber(QStringLiteral("121000358"), &error)
+            && checking->setBankAccountNumber(QStringLiteral("987654321"), &error) && context->commitChanges(&error);
+    });
+    ASSERT_TRUE(numbered);
+    start();
+    // Phone's row carries the number the user typed in; the two rents none.
+    const auto phone = rows({QStringLiteral("Phone 6/20/2026")});
+    ASSERT_EQ(phone.size(), 1);
+    ASSERT_TRUE(phone.first()->transaction()->setCheckNumber(QVariant::fromValue(qint64(1041))));
+    ASSERT_TRUE(select({QStringLiteral("Rent 5/1/2026"), QStringLiteral("Rent 6/1/2026"), QStringLiteral("Phone 6/20/2026")}));
+    ASSERT_TRUE(click(QStringLiteral("Print Check")));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return QFile::exists(pdf); }))
+        << presenter->alerts.join(u'|').toStdString() << presenter->errors.join(u'|').toStdString();
+    EXPECT_FALSE(presenter->alerts.contains(QStringLiteral("Some information is missing.")));
+    // The rows in the order they were selected take checking's next free numbers after the
+    // latest check; the typed number stays.
+    const auto numbers = [&](const QString& text) {
+        const auto found = rows({text});
+        return found.isEmpty() ? std::nullopt : found.first()->transaction()->checkNumber();
+    };
+    EXPECT_EQ(numbers(QStringLiteral("Phone 6/20/2026")), 1041);
+    const auto may = numbers(QStringLiteral("Rent 5/1/2026"));
+    const auto june = numbers(QStringLiteral("Rent 6/1/2026"));
+    ASSERT_TRUE(may && june);
+    EXPECT_NE(*may, 1041);
+    EXPECT_NE(*june, 1041);
+    EXPECT_EQ(*june, *may + 1);
+    EXPECT_TRUE(storedReminderTransactions().isEmpty()) << "the numbers stay with the provisional transactions";
+    ORVCheckPrintingController::setCommandSetupHook({});
+    ORVMSheetPresenter::setShared(previous);
+}
+
 const char* const remindersPaymentStates = R"(<?xml version="1.0" encoding="UTF-8"?>
 <process rootstep="pay">
   <step id="pay" firststep="details">

@@ -2,6 +2,7 @@
 
 #include "ImportExport/Public/ORVCheckPrintingController.h"
 #include "Schedules/ORVSchedulesActions.h"
+#include "Schedules/Presenters/ORVReminderCheckNumbers.h"
 #include "Schedules/Public/ORVRemindersAssistantSessionData.h"
 #include "Schedules/Reminders/ORVRemindersTransitions.h"
 #include "Shell/Public/ORVApplication.h"
@@ -338,6 +339,13 @@ void ORVConfirmRemindersStep::printCheckForTranscation()
     for (const LineItemRef& lineItem : *selected)
         ids.append(lineItem->uniqueID());
     const auto context = sessionContext();
+    // A check needs its number: rows without one take their account's next free numbers.
+    orv::Error numbering;
+    if (!ORVReminderCheckNumbers::numberUnnumberedChecks(*selected, &numbering)) {
+        presentError(numbering);
+        return;
+    }
+    reloadAllSections();
     ORVCheckPrintingController* controller = ORVCheckPrintingController::makeForCommand();
     const QPointer<ORVConfirmRemindersStep> self(this);
     controller->printLineItemIDs(ids, context, stepWindow(), [self, context](bool contextWritten) {

@@ -76,6 +76,9 @@ ORVCalendarSummaryViewController::ORVCalendarSummaryViewController(QObject* pare
     addAction(ORVSchedulesActions::goForwardInTime, [this](const ORVMCommand&) { goForwardInTime(); });
     addAction(ORVSchedulesActions::goBackwardInTime, [this](const ORVMCommand&) { goBackwardInTime(); });
     addAction(ORVSchedulesActions::configureCalendar, [this](QObject* sender) { configureCalendar(sender); });
+    addAction(
+        ORVSchedulesActions::showDueReminders, [this](const ORVMCommand&) { showDueReminders(); },
+        [this](const ORVMValidationItem&) { return canShowDueReminders(); });
 }
 
 ORVCalendarSummaryViewController::~ORVCalendarSummaryViewController()
@@ -425,6 +428,38 @@ void ORVCalendarSummaryViewController::calendarViewDidSelectReminderTransactionS
     inspector->setParent(popover);
     popover->setContentViewInset(QMargins());
     showBesideRect(popover, rect);
+}
+
+namespace {
+
+// The earliest day of the grid with a reminder drawn, and that reminder; none without one.
+std::optional<std::pair<orv::Date, ORVCalendarViewTransactionSummaryRef>> calendarPageFirstDrawnReminder(const ORVCalendarView* view)
+{
+    if (!view)
+        return std::nullopt;
+    const auto& byDate = view->transactionSummariesByDate();
+    for (auto day = byDate.cbegin(); day != byDate.cend(); ++day)
+        for (const auto& summary : day.value())
+            if (summary && summary->type == ORVCalendarViewTransactionSummary::ScheduledOccurrence && !summary->positionInView.isEmpty())
+                return std::make_pair(day.key(), summary);
+    return std::nullopt;
+}
+
+} // namespace
+
+bool ORVCalendarSummaryViewController::canShowDueReminders() const
+{
+    return !m_lineItemInspector && !m_reminderInspector && !m_configure && calendarPageFirstDrawnReminder(m_calendarView).has_value();
+}
+
+bool ORVCalendarSummaryViewController::showDueReminders()
+{
+    if (!canShowDueReminders())
+        return false;
+    const auto [date, reminder] = *calendarPageFirstDrawnReminder(m_calendarView);
+    // Every reminder of the day, as its reminders' overflow row opens them.
+    calendarViewDidSelectReminderTransactionSummary(m_calendarView, nullptr, date, reminder->positionInView);
+    return m_reminderInspector != nullptr;
 }
 
 void ORVCalendarSummaryViewController::calendarReminderInspectorViewControllerDidClickReminderWithID(

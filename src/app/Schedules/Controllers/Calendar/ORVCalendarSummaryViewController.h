@@ -95,6 +95,10 @@ public:
                                                  const orv::Date& date, const QRectF& rect) override;
     void calendarViewDidSelectReminderTransactionSummary(ORVCalendarView* view, const ORVCalendarViewTransactionSummaryRef& summary,
                                                          const orv::Date& date, const QRectF& rect) override;
+    // The popover of the earliest day of the grid with a reminder drawn, beside that reminder; false
+    // when no reminder is drawn or a popover is already shown.
+    bool showDueReminders();
+    bool canShowDueReminders() const;
 
     // ---- A day's transactions ----
     // The popover shown from a day's overflow row (none when none is shown).

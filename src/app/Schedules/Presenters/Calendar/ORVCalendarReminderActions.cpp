@@ -1,5 +1,6 @@
 #include "Schedules/Presenters/Calendar/ORVCalendarReminderActions.h"
 
+#include "Schedules/Presenters/ORVReminderCheckNumbers.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -137,7 +138,8 @@ std::optional<CheckDraft> insertTransactionForCheck(ORVCalculationEnvironment* e
     context->performBlockAndWait([&] {
         const auto schedule = scheduleOf(*context, summary);
         const auto lineItem = schedule ? insertFromTemplate(*context, *schedule, summary) : nullptr;
-        if (lineItem && !lineItem->uniqueID().isEmpty())
+        // A check needs its number: the account's next free one unless the template gave it one.
+        if (lineItem && ORVReminderCheckNumbers::numberUnnumberedChecks({lineItem}) && !lineItem->uniqueID().isEmpty())
             draft = CheckDraft{context, lineItem->uniqueID()};
     });
     return draft;

@@ -21,6 +21,7 @@
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -114,6 +115,41 @@ struct ORVCalendarViewSummaryOperation::Run {
     };
     QList<ReportedEvent> reportedEvents;
     ORVReportAmount startingScheduledSum{orv::Decimal(), {}};
+    // Per day index: the scheduled occurrences shown on that day, in the order of the recurring
+    // transactions and then of their events. Read once for the whole grid.
+    struct DayEvent {
+        std::shared_ptr<ORVCAccountingRecurringTransaction> recurring;
+        ORVCAccountingScheduledEvent event;
+    };
+    QHash<int, QList<DayEvent>> eventsByDay;
+    // The schedules of the recurring transactions, and the accounts their lines name, by id: read
+    // once, as every event of a schedule asks for the same ones.
+    QHash<QString, std::shared_ptr<ORVCAccountingScheduledTemplateSelector>> schedulesByID;
+    QHash<QString, AccountRef> lineAccountsByID;
+    // The amounts of an event of each schedule (none: the schedule touches no included account);
+    // the same for every event of the schedule.
+    QHash<QString, std::optional<EventAmounts>> amountsBySchedule;
+    QList<orv::ManagedObjectRef> prefetched;
+    const std::optional<EventAmounts>& amountsOfSchedule(const QString& id)
+    {
+        auto known = amountsBySchedule.find(id);
+        if (known == amountsBySchedule.end()) {
+            EventAmounts amounts;
+            const bool touches = amountsForSchedule(schedule(id), accountIDs, currency, &amounts);
+            known = amountsBySchedule.insert(id, touches ? std::optional<EventAmounts>(amounts) : std::nullopt);
+        }
+        return known.value();
+    }
+    const ORVCAccountingScheduledTemplateSelector* schedule(const QString& id) const { return schedulesByID.value(id).get(); }
+    AccountRef lineAccount(const QString& id)
+    {
+        const auto known = lineAccountsByID.constFind(id);
+        if (known != lineAccountsByID.cend())
+            return known.value();
+        const AccountRef account = context->accountBasesForIDs({id}).value(0);
+        lineAccountsByID.insert(id, account);
+        return account;
+    }
 };
 
 ORVCalendarViewSummaryOperation::ORVCalendarViewSummaryOperation(std::optional<QStringList> sourceAccountIDs, orv::Date startDate,
@@ -131,17 +167,24 @@ bool ORVCalendarViewSummaryOperation::getAmountsForScheduleEvent(const ORVCAccou
 {
     const auto extension = templateContextExtension(context);
     const auto schedule = extension ? extension->scheduledTemplateSelectorForId(event.scheduleID()) : nullptr;
+    QSet<QString> accountIDs;
+    for (const auto& account : accounts)
+        if (account)
+            accountIDs.insert(account->uniqueID());
+    return amountsForSchedule(schedule.get(), accountIDs, currency, amounts);
+}
+
+bool ORVCalendarViewSummaryOperation::amountsForSchedule(const ORVCAccountingScheduledTemplateSelector* schedule,
+                                                         const QSet<QString>& accountIDs, const CurrencyRef& currency,
+                                                         EventAmounts* amounts)
+{
     const auto transactionTemplate = schedule ? schedule->transactionTemplate() : nullptr;
     if (!transactionTemplate || schedule->accountId().isEmpty())
         return false;
-    const auto included = [&accounts](const QString& accountID) {
-        return std::any_of(accounts.begin(), accounts.end(),
-                           [&](const AccountRef& account) { return account && account->uniqueID() == accountID; });
-    };
-    const bool scheduleAccountIncluded = included(schedule->accountId());
+    const bool scheduleAccountIncluded = accountIDs.contains(schedule->accountId());
     const auto lines = transactionTemplate->orderedLineItems();
     if (!scheduleAccountIncluded
-        && std::none_of(lines.begin(), lines.end(), [&](const auto& line) { return line && included(line->accountID()); }))
+        && std::none_of(lines.begin(), lines.end(), [&](const auto& line) { return line && accountIDs.contains(line->accountID()); }))
         return false;
 
     // Every amount of the template is in the template's currency, converted into the report's.
@@ -164,7 +207,7 @@ bool ORVCalendarViewSummaryOperation::getAmountsForScheduleEvent(const ORVCAccou
     if (scheduleAccountIncluded)
         add(transactionTemplate->amount().value_or(orv::Decimal()));
     for (const auto& line : lines)
-        if (line && included(line->accountID()))
+        if (line && accountIDs.contains(line->accountID()))
             add(line->transactionAmount().value_or(orv::Decimal()));
     if (available) {
         result.positiveAmount = positive;
@@ -226,39 +269,83 @@ bool ORVCalendarViewSummaryOperation::setUp(Run& run)
     run.today = run.calendar.startOfDay(now);
     const orv::Date yearBack = run.calendar.dateByAddingUnit(orv::CalendarUnitYear, -1, run.today).value_or(run.today);
 
+    QList<std::pair<QString, ORVCAccountingLineItemRefs>> gridLineItems;
+    QList<orv::ManagedObjectRef> allGridLineItems;
     for (const auto& account : run.accounts) {
-        auto& byDay = run.lineItemsByDay[account->uniqueID()];
-        for (const auto& lineItem : orderedLineItemsBetweenStartDate(*account, m_startDate, m_endDate, std::nullopt, true)) {
+        gridLineItems.append({account->uniqueID(), orderedLineItemsBetweenStartDate(*account, m_startDate, m_endDate, std::nullopt, true)});
+        for (const auto& lineItem : gridLineItems.last().second)
+            if (lineItem)
+                allGridLineItems.append(lineItem);
+        if (isCancelled())
+            return false;
+    }
+    // What every day's summaries read of the grid's transactions (their lines with the lines'
+    // accounts and security lines, their types), loaded in one read per relationship instead of one
+    // per transaction; held for the run.
+    run.prefetched = context.managedObjectContext()->prefetchRelationships(allGridLineItems,
+                                                                           {QStringLiteral("pTransaction.lineItems.pAccount"),
+                                                                            QStringLiteral("pTransaction.lineItems.pSecurityLineItem"),
+                                                                            QStringLiteral("pTransaction.pTransactionType")});
+    for (const auto& [accountID, lineItems] : gridLineItems) {
+        auto& byDay = run.lineItemsByDay[accountID];
+        for (const auto& lineItem : lineItems) {
             const auto transaction = lineItem ? lineItem->transaction() : nullptr;
             const int index = transaction && transaction->date() ? calendarOperationDayIndex(run.boundaries, *transaction->date()) : -1;
             if (index >= 0)
                 byDay[index].append(lineItem);
         }
+    }
+    return readScheduledEvents(run, yearBack);
+}
+
+// One read of every recurring transaction's events for the whole grid: the unprocessed events of
+// those in the reminders (from a year back, as the ones still due before the grid begins count in
+// every total), and the events from today on of the others. Reading day by day would ask each
+// recurring transaction once per day of the grid.
+bool ORVCalendarViewSummaryOperation::readScheduledEvents(Run& run, const orv::Date& yearBack)
+{
+    const orv::Date gridStart = run.boundaries.first();
+    const orv::Date gridEnd = run.boundaries.last();
+    const orv::Date remindersFrom = yearBack < gridStart ? yearBack : gridStart;
+    const orv::Date othersFrom = run.today < gridStart ? gridStart : run.today;
+    for (const auto& recurring : run.recurringTransactions) {
         if (isCancelled())
             return false;
-    }
-
-    // The reminders still due before the grid begins count in every total.
-    for (const auto& recurring : run.recurringTransactions) {
-        if (!recurring || !recurring->includeInReminders())
+        if (!recurring)
             continue;
-        const auto events = ORVCAccountingRecurringEvents(recurring).unprocessedScheduledEventsFromDate(yearBack, run.boundaries.first());
-        for (const auto& event : events.value_or(ORVCAccountingScheduledEvents())) {
-            if (isCancelled())
-                return false;
-            if (event.date() >= run.boundaries.first())
+        for (const auto& schedule : recurring->scheduledTemplateSelectors())
+            if (schedule)
+                run.schedulesByID.insert(schedule->uniqueID(), schedule);
+        const ORVCAccountingRecurringEvents events(recurring);
+        const bool inReminders = recurring->includeInReminders();
+        ORVCAccountingScheduledEvents read;
+        if (inReminders)
+            read = events.unprocessedScheduledEventsFromDate(remindersFrom, gridEnd).value_or(ORVCAccountingScheduledEvents());
+        else if (othersFrom < gridEnd)
+            read = events.allScheduledEventsFromDate(othersFrom, gridEnd);
+        for (const auto& event : read) {
+            if (event.date() < gridStart) {
+                if (inReminders && !(event.date() < yearBack))
+                    addToStartingScheduledSum(run, event);
                 continue;
-            EventAmounts amounts;
-            if (getAmountsForScheduleEvent(event, context, run.accounts, run.currency, &amounts)) {
-                const ORVReportAmount positive{amounts.positiveAmount,
-                                               amounts.positiveAmount ? QStringList() : amounts.missingCurrencyPairs};
-                const ORVReportAmount negative{amounts.negativeAmount,
-                                               amounts.negativeAmount ? QStringList() : amounts.missingCurrencyPairs};
-                run.startingScheduledSum = run.startingScheduledSum.adding(positive).adding(negative);
             }
+            const int day = calendarOperationDayIndex(run.boundaries, event.date());
+            if (day >= 0 && (inReminders || !(run.boundaries.at(day) < run.today)))
+                run.eventsByDay[day].append({recurring, event});
         }
     }
     return !isCancelled();
+}
+
+void ORVCalendarViewSummaryOperation::addToStartingScheduledSum(Run& run, const ORVCAccountingScheduledEvent& event) const
+{
+    const std::optional<EventAmounts>& known = run.amountsOfSchedule(event.scheduleID());
+    if (!known)
+        return;
+    const EventAmounts& amounts = *known;
+    const ORVReportAmount positive{amounts.positiveAmount, amounts.positiveAmount ? QStringList() : amounts.missingCurrencyPairs};
+    const ORVReportAmount negative{amounts.negativeAmount, amounts.negativeAmount ? QStringList() : amounts.missingCurrencyPairs};
+    run.startingScheduledSum = run.startingScheduledSum.adding(positive).adding(negative);
 }
 
 bool ORVCalendarViewSummaryOperation::sendTransactions(Run& run)
@@ -290,7 +377,8 @@ void ORVCalendarViewSummaryOperation::sendTransactionsOfDay(Run& run, int day)
             run.reportedMainLineItems.insert(main.get());
             ORVCAccountingLineItemList inflows;
             ORVCAccountingLineItemList outflows;
-            for (const auto& line : transaction->orderedLineItems()) {
+            const auto lines = transaction->orderedLineItems();
+            for (const auto& line : lines) {
                 const auto lineAccount = line ? line->account() : nullptr;
                 if (!lineAccount || !run.accountIDs.contains(lineAccount->uniqueID()))
                     continue;
@@ -299,8 +387,9 @@ void ORVCalendarViewSummaryOperation::sendTransactionsOfDay(Run& run, int day)
             const ORVReportAmount positive = ORVReportCurrencyConversion::totalForLineItems(inflows, run.currency);
             const ORVReportAmount negative = ORVReportCurrencyConversion::totalForLineItems(outflows, run.currency);
             QList<AccountRef> siblingAccounts;
-            for (const auto& sibling : lineItem->orderedSiblingLineItems())
-                siblingAccounts.append(sibling ? sibling->account() : nullptr);
+            for (const auto& sibling : lines)
+                if (sibling != lineItem)
+                    siblingAccounts.append(sibling ? sibling->account() : nullptr);
             const auto heard = consumer();
             if (!heard)
                 continue;
@@ -335,49 +424,36 @@ void ORVCalendarViewSummaryOperation::sendTransactionsOfDay(Run& run, int day)
 void ORVCalendarViewSummaryOperation::sendScheduledEventsOfDay(Run& run, int day)
 {
     const orv::Date from = run.boundaries.at(day);
-    const orv::Date to = run.boundaries.at(day + 1);
-    const auto extension = templateContextExtension(*run.context);
-    for (const auto& recurring : run.recurringTransactions) {
-        if (!recurring)
+    for (const auto& [recurring, event] : run.eventsByDay.value(day)) {
+        const ORVCAccountingScheduledTemplateSelector* schedule = run.schedule(event.scheduleID());
+        const std::optional<EventAmounts>& known = run.amountsOfSchedule(event.scheduleID());
+        if (!known)
             continue;
-        const ORVCAccountingRecurringEvents events(recurring);
-        ORVCAccountingScheduledEvents dayEvents;
-        if (recurring->includeInReminders())
-            dayEvents = events.unprocessedScheduledEventsFromDate(from, to).value_or(ORVCAccountingScheduledEvents());
-        else if (from >= run.today)
-            dayEvents = events.allScheduledEventsFromDate(from, to);
-        for (const auto& event : dayEvents) {
-            if (event.date() < from || event.date() >= to)
-                continue;
-            EventAmounts amounts;
-            if (!getAmountsForScheduleEvent(event, *run.context, run.accounts, run.currency, &amounts))
-                continue;
-            const auto schedule = extension->scheduledTemplateSelectorForId(event.scheduleID());
-            const auto transactionTemplate = schedule ? schedule->transactionTemplate() : nullptr;
-            if (!transactionTemplate)
-                continue;
-            run.reportedEvents.append({day, amounts});
-            ORVCalendarViewSummaryRecurringTransaction item;
-            item.title = transactionTemplate->title().isNull() ? QString(QLatin1String("")) : transactionTemplate->title();
-            const auto lines = transactionTemplate->orderedLineItems();
-            item.categoryDescription = calendarOperationText("split");
-            if (lines.size() == 1 && lines.first())
-                if (const auto account = run.context->accountBasesForIDs({lines.first()->accountID()}).value(0))
-                    item.categoryDescription = calendarOperationDisplayName(*account);
-            item.positiveAmount = amounts.positiveAmount;
-            item.negativeAmount = amounts.negativeAmount;
-            const auto templateCurrency = transactionTemplate->currency();
-            item.currencyInfo = templateCurrency ? templateCurrency->currencyInfo() : nullptr;
-            // Shown in the report currency when the amounts were converted into it.
-            if (run.currency && templateCurrency && templateCurrency->uniqueId() != run.currency->uniqueId())
-                item.currencyInfo = run.currency->currencyInfo();
-            item.scheduledEvent = std::make_shared<ORVCAccountingScheduledEvent>(event);
-            item.includeInReminders = recurring->includeInReminders();
-            item.forDate = from;
-            item.missingCurrencyPairs = amounts.missingCurrencyPairs;
-            if (const auto heard = consumer())
-                heard->processRecurringTransaction(this, item);
-        }
+        const EventAmounts& amounts = *known;
+        const auto transactionTemplate = schedule ? schedule->transactionTemplate() : nullptr;
+        if (!transactionTemplate)
+            continue;
+        run.reportedEvents.append({day, amounts});
+        ORVCalendarViewSummaryRecurringTransaction item;
+        item.title = transactionTemplate->title().isNull() ? QString(QLatin1String("")) : transactionTemplate->title();
+        const auto lines = transactionTemplate->orderedLineItems();
+        item.categoryDescription = calendarOperationText("split");
+        if (lines.size() == 1 && lines.first())
+            if (const auto account = run.lineAccount(lines.first()->accountID()))
+                item.categoryDescription = calendarOperationDisplayName(*account);
+        item.positiveAmount = amounts.positiveAmount;
+        item.negativeAmount = amounts.negativeAmount;
+        const auto templateCurrency = transactionTemplate->currency();
+        item.currencyInfo = templateCurrency ? templateCurrency->currencyInfo() : nullptr;
+        // Shown in the report currency when the amounts were converted into it.
+        if (run.currency && templateCurrency && templateCurrency->uniqueId() != run.currency->uniqueId())
+            item.currencyInfo = run.currency->currencyInfo();
+        item.scheduledEvent = std::make_shared<ORVCAccountingScheduledEvent>(event);
+        item.includeInReminders = recurring->includeInReminders();
+        item.forDate = from;
+        item.missingCurrencyPairs = amounts.missingCurrencyPairs;
+        if (const auto heard = consumer())
+            heard->processRecurringTransaction(this, item);
     }
 }
 

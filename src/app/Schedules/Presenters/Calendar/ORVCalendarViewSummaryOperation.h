@@ -14,6 +14,7 @@
 
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -22,6 +23,7 @@ class ORVCAccountingAccountBase;
 class ORVCAccountingContext;
 class ORVCAccountingCurrency;
 class ORVCAccountingScheduledEvent;
+class ORVCAccountingScheduledTemplateSelector;
 
 class ORVCalendarViewSummaryOperation : public ORVCAccountingOperation {
 public:
@@ -57,8 +59,13 @@ protected:
 
 private:
     struct Run;
+    // The amounts of an event of the schedule, the included accounts given by id.
+    static bool amountsForSchedule(const ORVCAccountingScheduledTemplateSelector* schedule, const QSet<QString>& accountIDs,
+                                   const std::shared_ptr<ORVCAccountingCurrency>& currency, EventAmounts* amounts);
     std::shared_ptr<ORVCalendarViewSummaryOperationConsumer> consumer() const { return m_consumer.lock(); }
     bool setUp(Run& run);
+    bool readScheduledEvents(Run& run, const orv::Date& yearBack);
+    void addToStartingScheduledSum(Run& run, const ORVCAccountingScheduledEvent& event) const;
     bool sendTransactions(Run& run);
     void sendTransactionsOfDay(Run& run, int day);
     void sendScheduledEventsOfDay(Run& run, int day);

@@ -82,8 +82,8 @@ ORV_ACCOUNTING_TESTS_EXPORT std::optional<orv::Date> firstDateWithoutRunningBala
 ORV_ACCOUNTING_TESTS_EXPORT std::optional<qint64> lastTransactionNumber(const ORVCAccountingAccountBase& account);
 // The first number after the start that no check of the account uses: the start is the given
 // number, or (none) the most recent check's number, or 0. None only past the largest number.
-ORV_ACCOUNTING_TESTS_EXPORT std::optional<qint64> nextTransactionNumberAvailableAfter(const ORVCAccountingAccountBase& account,
-                                                                                      const std::optional<qint64>& number);
+ORV_ACCOUNTING_EXPORT std::optional<qint64> nextTransactionNumberAvailableAfter(const ORVCAccountingAccountBase& account,
+                                                                                const std::optional<qint64>& number);
 inline std::optional<qint64> nextTransactionNumber(const ORVCAccountingAccountBase& account)
 {
     return nextTransactionNumberAvailableAfter(account, std::nullopt);
