@@ -389,6 +389,12 @@ void ORVTransactionTemplateSettingsViewController::findInSelection()
 void ORVTransactionTemplateSettingsViewController::refreshDataForView()
 {
     ORVLayoutViewController::refreshDataForView();
+    // A shown page reads its lists once its layout has attached the table (it asks again then):
+    // reading them for no table would be done twice on every opening.
+    if (isViewLoaded() && !m_tablePrimitive) {
+        m_refreshWaitsForTable = true;
+        return;
+    }
     ++m_refreshCount;
     m_shouldAllowSearch = bool(mainContext());
     ORVTransactionTemplateList list = transactionTemplatesForType(tableContentType());
@@ -540,6 +546,8 @@ void ORVTransactionTemplateSettingsViewController::configurePrimitive(ORVCLayout
             m_tablePrimitive = shared;
             table->setTableContentType(ORVTransactionTemplateTableContentScheduled);
             table->setEmptySectionDescription(templateSettingsEmptyText(ORVTransactionTemplateTableContentScheduled));
+            if (std::exchange(m_refreshWaitsForTable, false))
+                setNeedsRefreshDataForViewIncludeChildren(false, false);
         } else {
             table->setTableContentType(tableContentType());
             table->setEmptySectionDescription(templateSettingsEmptyText(tableContentType()));

@@ -117,5 +117,6 @@ private:
     QString m_searchString;
     bool m_shouldAllowSearch = false;
     qint64 m_refreshCount = 0;
+    bool m_refreshWaitsForTable = false;
     std::function<orv::Date()> m_clock;
 };

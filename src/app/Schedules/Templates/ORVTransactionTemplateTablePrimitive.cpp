@@ -18,6 +18,7 @@
 #include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "platform/Date.h"
 #include "platform/UserDefaults.h"
 
@@ -70,9 +71,16 @@ orv::SortDescriptor templateTableReversed(const orv::SortDescriptor& descriptor)
     return templateTableDescriptor(descriptor.key(), !descriptor.ascending());
 }
 
+QCollatorSortKey emptySortKey()
+{
+    static const QCollatorSortKey empty = QCollator().sortKey(QString());
+    return empty;
+}
+
 // What one template is sorted by, read once per sort.
 struct TemplateSortKeys {
-    QCollatorSortKey title, type, note, category;
+    // Keys a sort does not use stay empty.
+    QCollatorSortKey title = emptySortKey(), type = emptySortKey(), note = emptySortKey(), category = emptySortKey();
     bool hasCategory = false;
     orv::Decimal amount;
     std::optional<orv::Date> nextDate;
@@ -671,32 +679,43 @@ ORVTransactionTemplateList ORVTransactionTemplateTablePrimitive::sortedTransacti
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     QList<qsizetype> order(templates.size());
     std::iota(order.begin(), order.end(), 0);
+    // Only the keys the descriptors compare are read: reading a template's lines or schedule
+    // loads them, and the default sort needs the title alone.
+    QSet<QString> used;
+    for (const auto& descriptor : descriptors)
+        used.insert(descriptor.key());
+    const bool byTitle = used.contains(titleKey), byType = used.contains(typeKey), byNote = used.contains(noteKey),
+               byAmount = used.contains(amountKey), byCategory = used.contains(categoryKey), byNextDate = used.contains(nextDateKey);
     QList<TemplateSortKeys> keys;
     keys.reserve(templates.size());
     for (const auto& made : templates) {
-        TemplateSortKeys one{collator.sortKey(made->title()),
-                             collator.sortKey(QString()),
-                             collator.sortKey(made->note()),
-                             collator.sortKey(QString()),
-                             false,
-                             orv::Decimal(),
-                             std::nullopt};
-        if (const auto type = made->transactionType())
-            one.type = collator.sortKey(type->name());
-        one.amount = made->amount().value_or(orv::Decimal());
-        // The category of the line with the largest amount (the first of equal ones).
-        ORVCAccountingTransactionTemplate::LineRef largest;
-        for (const auto& line : made->orderedLineItems())
-            if (!largest
-                || line->transactionAmount().value_or(orv::Decimal()).absolute()
-                    > largest->transactionAmount().value_or(orv::Decimal()).absolute())
-                largest = line;
-        if (const auto account = largest ? largest->account() : nullptr) {
-            one.hasCategory = true;
-            one.category = collator.sortKey(account->name());
+        TemplateSortKeys one;
+        if (byTitle)
+            one.title = collator.sortKey(made->title());
+        if (byType) {
+            const auto type = made->transactionType();
+            one.type = collator.sortKey(type ? type->name() : QString());
         }
-        if (const auto recurring = made->recurringTransaction())
-            one.nextDate = recurring->firstUnprocessedEventDate();
+        if (byNote)
+            one.note = collator.sortKey(made->note());
+        if (byAmount)
+            one.amount = made->amount().value_or(orv::Decimal());
+        if (byCategory) {
+            // The category of the line with the largest amount (the first of equal ones).
+            ORVCAccountingTransactionTemplate::LineRef largest;
+            for (const auto& line : made->orderedLineItems())
+                if (!largest
+                    || line->transactionAmount().value_or(orv::Decimal()).absolute()
+                        > largest->transactionAmount().value_or(orv::Decimal()).absolute())
+                    largest = line;
+            if (const auto account = largest ? largest->account() : nullptr) {
+                one.hasCategory = true;
+                one.category = collator.sortKey(account->name());
+            }
+        }
+        if (byNextDate)
+            if (const auto recurring = made->recurringTransaction())
+                one.nextDate = recurring->firstUnprocessedEventDate();
         keys.append(std::move(one));
     }
     std::stable_sort(order.begin(), order.end(), [&](qsizetype left, qsizetype right) {
@@ -716,31 +735,45 @@ ORVTransactionTemplateList ORVTransactionTemplateTablePrimitive::sortedTransacti
 
 QStringList ORVTransactionTemplateTablePrimitive::rowTexts()
 {
+    // Only the rows in view: each row read here loads its template's lines and schedules.
+    const auto table = tablePrimitive();
+    QList<ORVCLayoutRowIndexPath> paths;
+    const ORVMLayoutRootView* rootView = table ? ORVMLayoutRootView::rootViewForPrimitive(table.get()) : nullptr;
+    if (rootView && rootView->isVisible()) {
+        // The rows' space is the table's content bounds converted out to the root view.
+        const ORVCLayoutRect bounds = table->contentBounds();
+        const ORVCLayoutRect inView = table->convertRectToContainerPrimitive(bounds, nullptr);
+        const QRect shown = rootView->fixedUpVisibleRect();
+        paths = table->indexPathsForRowsInRect(
+            ORVCLayoutRect(shown.x() - inView.x + bounds.x, shown.y() - inView.y + bounds.y, shown.width(), shown.height()));
+    } else if (table) {
+        for (quint64 row = 0; row < std::min<quint64>(table->numberOfRows(), rowTextsWithoutView); ++row)
+            if (const auto path = table->indexPathForRowIndex(row))
+                paths.append(*path);
+    }
     QStringList lines;
-    const qint64 sections = numberOfSections();
-    for (qint64 section = 0; section < sections; ++section) {
-        const auto list = transactionTemplatesForSection(section);
-        if (!list || list->isEmpty()) {
-            if (showsEmptySections())
-                lines.append(m_emptySectionDescription.value_or(QString()));
+    for (const ORVCLayoutRowIndexPath& one : paths) {
+        const ORVCLayoutOptionalIndexPath path = one;
+        if (isEmptyRow(*path)) {
+            lines.append(m_emptySectionDescription.value_or(QString()));
             continue;
         }
-        for (const auto& made : *list) {
-            const auto row =
-                ORVTransactionTemplateRepresentedObject::representedObjectForTransactionTemplate(made, orv::Date::now(), false);
-            QStringList parts;
-            for (const char* key : {"title", "scheduleRepeatDescription", "defaultAccountName", "nextDateText", "accountDescription",
-                                    "depositText", "withdrawalText"}) {
-                if (m_tableContentType != ORVTransactionTemplateTableContentScheduled
-                    && (qstrcmp(key, "scheduleRepeatDescription") == 0 || qstrcmp(key, "defaultAccountName") == 0
-                        || qstrcmp(key, "nextDateText") == 0))
-                    continue;
-                const QString text = row->valueForKey(QString::fromLatin1(key)).toString();
-                if (!text.isEmpty())
-                    parts.append(text);
-            }
-            lines.append(parts.join(QStringLiteral(" | ")));
+        const auto made = transactionTemplateForIndexPath(*path);
+        if (!made)
+            continue;
+        const auto object = ORVTransactionTemplateRepresentedObject::representedObjectForTransactionTemplate(made, orv::Date::now(), false);
+        QStringList parts;
+        for (const char* key : {"title", "scheduleRepeatDescription", "defaultAccountName", "nextDateText", "accountDescription",
+                                "depositText", "withdrawalText"}) {
+            if (m_tableContentType != ORVTransactionTemplateTableContentScheduled
+                && (qstrcmp(key, "scheduleRepeatDescription") == 0 || qstrcmp(key, "defaultAccountName") == 0
+                    || qstrcmp(key, "nextDateText") == 0))
+                continue;
+            const QString text = object->valueForKey(QString::fromLatin1(key)).toString();
+            if (!text.isEmpty())
+                parts.append(text);
         }
+        lines.append(parts.join(QStringLiteral(" | ")));
     }
     return lines;
 }

@@ -23,6 +23,7 @@
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
 #include "platform/Date.h"
 #include "platform/Error.h"
@@ -249,8 +250,10 @@ public:
     // After a loan's refusal: "Edit Loan" runs the loan's setup in a child of the editing context.
     void showLoanOffer(const orv::Error& error, QWidget* window);
 
-    // What each row in view shows, one line a row (the review dump and tests).
+    // What each row in view shows, one line a row (the review dump and tests); before the table is
+    // shown, the first rows.
     QStringList rowTexts();
+    static constexpr quint64 rowTextsWithoutView = 24;
 
     // ---- Layout ----
     void loadPrimitivesIfNeeded();
