@@ -28,6 +28,7 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Import/ORVCAccountingImportRealEstateAddress.h"
+#include "BankServices/Valuation/ORVCZillowPropertyEstimate.h"
 #include "Finance/Credentials/ORVFEncryptedStore_ORVSAuthentication.h"
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"

@@ -17,6 +17,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
@@ -206,9 +207,9 @@ void ORVPrimaryAccountAssetRegister::reloadLineItems()
                 fetched = orvcFetchRegisterRows(*account, *context->managedObjectContext(), {});
             if (fetched) {
                 rows = fetched->lineItems;
-                m_heldRows = std::move(*fetched);
+                m_heldRows = std::make_shared<const ORVCAccountingRegisterRows>(std::move(*fetched));
             } else {
-                m_heldRows = ORVCAccountingRegisterRows();
+                m_heldRows.reset();
             }
             if (m_lineItemIDsToSelect)
                 for (const QString& id : *m_lineItemIDsToSelect)

@@ -13,7 +13,6 @@
 // selection. Main thread only.
 #include "TransactionEntry/Public/ORVLineItemTableModel.h"
 
-#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "platform/KeyValueObserving.h"
 
 #include <QPointer>
@@ -97,8 +96,9 @@ private:
     ORVLineItemTableAttachment m_attached;
     std::shared_ptr<ORVPrimaryAccountTableAnswers> m_answers;
     LineItems m_lineItems;
-    // The last register fetch: its transactions and currencies stay loaded while shown.
-    ORVCAccountingRegisterRows m_heldRows;
+    // The last register fetch (its rows as the model read them): its transactions and currencies
+    // stay loaded while shown.
+    std::shared_ptr<const void> m_heldRows;
     std::optional<QStringList> m_lineItemIDsToSelect;
     std::optional<QVariantMap> m_lineItemSortingState;
     bool m_isReloading = false;

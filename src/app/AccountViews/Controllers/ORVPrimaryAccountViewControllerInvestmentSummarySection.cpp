@@ -4,18 +4,13 @@
 #include "AccountViews/ORVAccountViewsActions.h"
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryChartAnswers.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountSummaryReads.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
 
-#include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVMainThread.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
@@ -92,7 +87,7 @@ std::optional<orv::Decimal> ORVPrimaryAccountInvestmentSummaryAccountData::avail
 
 QVariant ORVPrimaryAccountInvestmentSummaryAccountData::valueForKey(const QString& key) const
 {
-    const auto formatter = currency ? currency->formatter() : nullptr;
+    const auto formatter = orvCurrencyAmountFormatter(currency);
     const auto text = [](const char* source) { return QCoreApplication::translate("ORVPrimaryAccountInvestmentSummary", source); };
     if (key == QLatin1String("holdings")) {
         QStringList lines;
@@ -377,18 +372,15 @@ void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::refreshDataWithAcco
         return;
     const QString accountID = page->accountID();
     auto& chart = m_accountData->chart;
-    context->performBlockAndWait([&] {
-        chart.calendar = context->contextCalendar();
-        chart.fiscalMonthStartDay = qint64(ORVAccountingContextUIState::fiscalBoundary(*context).day());
-        const auto account = context->primaryAccountForId(accountID);
-        const auto accountCurrency = account ? account->currency() : nullptr;
-        m_accountData->currency = accountCurrency ? accountCurrency->currencyInfo() : nullptr;
-    });
+    const auto read = ORVPrimaryAccountSummaryReads::read(context, accountID);
+    chart.calendar = read.calendar;
+    chart.fiscalMonthStartDay = read.fiscalDay;
+    m_accountData->currency = read.currency;
     chart.currency = m_accountData->currency;
     const quint64 number = ++m_runNumber;
     m_currentRun = std::make_shared<Run>(QPointer<ORVPrimaryAccountViewControllerInvestmentSummaryAspect>(this), number);
-    m_currentOperation = ORVPrimaryAccountInvestmentSummaryAspectOperation::makeMonthly(accountID, ORVPrimaryAccountViewController::now(),
-                                                                                        chart.calendar, m_currentRun);
+    m_currentOperation =
+        ORVPrimaryAccountSummaryReads::makeInvestmentRun(accountID, ORVPrimaryAccountViewController::now(), chart.calendar, m_currentRun);
     page->addCalculationOperation(m_currentOperation);
 }
 

@@ -8,11 +8,9 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerSection.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountInvestmentHoldingRow.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryChartAnswers.h"
-#include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryOperation.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryFindings.h"
 
 #include "Reports/Public/ORVReportChartViews.h"
-
-#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 
 #include "platform/KeyValueCoding.h"
 
@@ -21,6 +19,11 @@
 #include <memory>
 
 class ORVCAccountingCurrencyInfo;
+class ORVCAccountingReportDefinition;
+using ORVCAccountingReportDefinitionRef = std::shared_ptr<ORVCAccountingReportDefinition>;
+namespace orv {
+class Operation;
+}
 class ORVCLayoutTablePrimitive;
 
 // What the investment summary's layout binds: marketValue (the holdings' value and the cash),
@@ -103,7 +106,7 @@ private:
     std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> m_accountData;
     std::shared_ptr<ChartSource> m_source;
     std::shared_ptr<HoldingsSource> m_holdingsSource;
-    std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAspectOperation> m_currentOperation;
+    std::shared_ptr<orv::Operation> m_currentOperation;
     std::shared_ptr<Run> m_currentRun;
     bool m_primitiveLoaded = false;
     QPointer<ORVBarChartView> m_barChartView;

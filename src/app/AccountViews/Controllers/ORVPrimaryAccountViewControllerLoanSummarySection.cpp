@@ -3,7 +3,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/ORVAccountViewsActions.h"
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
-#include "AccountViews/Presenters/ORVPrimaryAccountLoanSummaryReads.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountSummaryReads.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
 
 #include "Reports/Public/ORVReportChartViews.h"
@@ -192,7 +192,7 @@ void ORVPrimaryAccountViewControllerLoanSummaryAspect::refreshDataWithAccounting
     if (!context || !page)
         return;
     const QString accountID = page->accountID();
-    const auto read = ORVPrimaryAccountLoanSummaryReads::read(context, accountID);
+    const auto read = ORVPrimaryAccountSummaryReads::read(context, accountID);
     if (!m_calendar)
         m_calendar = read.calendar;
     const std::shared_ptr<ORVCAccountingCurrencyInfo> currency = read.currency;
@@ -202,7 +202,7 @@ void ORVPrimaryAccountViewControllerLoanSummaryAspect::refreshDataWithAccounting
     m_accountData->chart.calendar = *m_calendar;
     const quint64 number = ++m_runNumber;
     m_currentRun = std::make_shared<Run>(QPointer<ORVPrimaryAccountViewControllerLoanSummaryAspect>(this), number, currency);
-    m_currentOperation = ORVPrimaryAccountLoanSummaryReads::makePayoffRun(accountID, m_currentRun, &ORVPrimaryAccountViewController::now);
+    m_currentOperation = ORVPrimaryAccountSummaryReads::makePayoffRun(accountID, m_currentRun, &ORVPrimaryAccountViewController::now);
     page->addCalculationOperation(m_currentOperation);
 }
 

@@ -562,7 +562,7 @@ bool ORVPrimaryAccountViewControllerTransactionListAspect::readWholeRegister()
     }
     m_pagedRows.close();
     m_lineItems = rows->lineItems;
-    m_heldRows = std::move(*rows);
+    m_heldRows = std::make_shared<const ORVCAccountingRegisterRows>(std::move(*rows));
     return true;
 }
 
@@ -689,7 +689,7 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
             // read would lay them over its rows again, and one read of the whole register is cheaper.
             const bool unsaved = m_accountingContext->managedObjectContext()->hasChanges();
             if (primary && wholeAccount && !unsaved && m_pagedRows.open(m_accountingContext, primary, &countFailure)) {
-                m_heldRows = ORVCAccountingRegisterRows();
+                m_heldRows.reset();
                 m_heldSources.clear();
                 m_emptySectionDescription = transactionListAspectEmptyText(m_pagedRows.rows() == 0);
                 lookUpRememberedLineItems(toSelect, toExpand);
@@ -705,9 +705,9 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
                 rows = fetchWholeRegister(*primary);
             if (rows) {
                 all = rows->lineItems;
-                m_heldRows = std::move(*rows);
+                m_heldRows = std::make_shared<const ORVCAccountingRegisterRows>(std::move(*rows));
             } else {
-                m_heldRows = ORVCAccountingRegisterRows();
+                m_heldRows.reset();
             }
             m_emptySectionDescription = transactionListAspectEmptyText(all.isEmpty());
             shown = all;

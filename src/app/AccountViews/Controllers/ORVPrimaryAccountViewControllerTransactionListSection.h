@@ -20,8 +20,6 @@
 
 #include "TransactionEntry/Public/ORVLineItemTableModel.h"
 
-#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
-
 #include "Layout/Xml/ORVCLayoutXMLPrimitiveBuilder.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"
@@ -35,6 +33,8 @@
 #include <functional>
 #include <optional>
 
+class ORVCAccountingAccountBase;
+class ORVCAccountingRegisterRows;
 class ORVLineItemTablePrimitive;
 class ORVMAssistantSession;
 class ORVPrimaryAccountTableAnswers;
@@ -207,7 +207,7 @@ private:
     ORVPagedAccountRegister m_pagedRows;
     int m_wholeReadCount = 0;
     // The last register fetch: its transactions and currencies stay loaded while shown.
-    ORVCAccountingRegisterRows m_heldRows;
+    std::shared_ptr<const void> m_heldRows;
     // The rows' import sources, read in one go for the grouping.
     QList<orv::ManagedObjectRef> m_heldSources;
     std::shared_ptr<ORVCLayoutPrimitive> m_tableHeader;

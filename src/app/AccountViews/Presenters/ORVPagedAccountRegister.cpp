@@ -1,5 +1,7 @@
 #include "AccountViews/Presenters/ORVPagedAccountRegister.h"
 
+#include "AccountViews/Presenters/ORVRegisterPageCache.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
@@ -16,6 +18,20 @@ constexpr qsizetype pagedRegisterNearNewestEnd = 4 * ORVRegisterPageCache::pageR
 
 } // namespace
 
+ORVPagedAccountRegister::ORVPagedAccountRegister() : m_pages(std::make_unique<ORVRegisterPageCache>()) {}
+
+ORVPagedAccountRegister::~ORVPagedAccountRegister() = default;
+
+qsizetype ORVPagedAccountRegister::rows() const
+{
+    return m_pages->rows();
+}
+
+int ORVPagedAccountRegister::pageReadCount() const
+{
+    return m_pages->pageReadCount();
+}
+
 bool ORVPagedAccountRegister::open(std::shared_ptr<ORVCAccountingContext> context, std::shared_ptr<ORVCAccountingAccountBase> account,
                                    orv::Error* error)
 {
@@ -29,7 +45,7 @@ bool ORVPagedAccountRegister::open(std::shared_ptr<ORVCAccountingContext> contex
     m_accountID = account->uniqueID();
     m_accountObjectID = account->objectID();
     m_account = account;
-    m_pages.reset(*rows);
+    m_pages->reset(*rows);
     return true;
 }
 
@@ -39,7 +55,7 @@ void ORVPagedAccountRegister::close()
     m_accountID.clear();
     m_accountObjectID = {};
     m_account.reset();
-    m_pages.reset(0);
+    m_pages->reset(0);
     m_keys.reset();
     m_unsavedPlaces.reset();
 }
@@ -60,7 +76,7 @@ std::shared_ptr<ORVCAccountingLineItem> ORVPagedAccountRegister::lineItemAt(qsiz
 {
     if (!isOpen())
         return nullptr;
-    return m_pages.lineItemAt(place, [this](qsizetype first, qsizetype count) { return readPage(first, count); });
+    return m_pages->lineItemAt(place, [this](qsizetype first, qsizetype count) { return readPage(first, count); });
 }
 
 std::optional<ORVCAccountingRegisterRows> ORVPagedAccountRegister::readPage(qsizetype first, qsizetype count)
@@ -73,9 +89,9 @@ std::optional<ORVCAccountingRegisterRows> ORVPagedAccountRegister::readPage(qsiz
     std::optional<ORVCAccountingRegisterRows> rows;
     if (m_keys) {
         rows = orvcFetchRegisterRowsOfKeys(*account, context, m_keys->mid(first, count), &error);
-    } else if (m_pages.rows() - first <= pagedRegisterNearNewestEnd || context.hasChanges()) {
+    } else if (m_pages->rows() - first <= pagedRegisterNearNewestEnd || context.hasChanges()) {
         // With unsaved changes only a read of every row sees them (the model cuts it to the page).
-        rows = orvcFetchRegisterPageOfLength(*account, context, context.hasChanges() ? -1 : m_pages.rows(), first, count, &error);
+        rows = orvcFetchRegisterPageOfLength(*account, context, context.hasChanges() ? -1 : m_pages->rows(), first, count, &error);
     } else if ((m_keys = orvcFetchStoredRegisterKeys(*account, context, &error))) {
         rows = orvcFetchRegisterRowsOfKeys(*account, context, m_keys->mid(first, count), &error);
     }
@@ -88,7 +104,7 @@ std::optional<qsizetype> ORVPagedAccountRegister::placeOf(const std::shared_ptr<
 {
     if (!lineItem || !belongs(*lineItem))
         return std::nullopt;
-    if (const std::optional<qsizetype> held = m_pages.heldPlaceOf(lineItem))
+    if (const std::optional<qsizetype> held = m_pages->heldPlaceOf(lineItem))
         return held;
     const auto account = this->account();
     if (!account)
@@ -127,7 +143,7 @@ bool ORVPagedAccountRegister::wasOrIsHere(const orv::ManagedObjectRef& object) c
     const auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
     if (!lineItem || !isOpen())
         return false;
-    if (belongs(*lineItem) || m_pages.holds(lineItem))
+    if (belongs(*lineItem) || m_pages->holds(lineItem))
         return true;
     const auto account = lineItem->account();
     if (account && account->uniqueID() == m_accountID)
@@ -171,5 +187,5 @@ void ORVPagedAccountRegister::recount()
     const std::optional<qsizetype> rows = account ? orvcCountRegisterRows(*account, *m_context->managedObjectContext(), &error) : 0;
     if (!rows)
         qCWarning(orvApplicationLog, "The register could not be counted: %s", qPrintable(error.localizedDescription()));
-    m_pages.reset(rows.value_or(0));
+    m_pages->reset(rows.value_or(0));
 }

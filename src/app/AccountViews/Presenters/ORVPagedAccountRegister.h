@@ -8,11 +8,14 @@
 // weakly (looked up again by its id when it went): a register open across its page's refreshes
 // does not keep the account alive, with the values first read, in a context that is not sent other
 // contexts' changes. The context is a main-queue context read on the main thread only.
-#include "AccountViews/Presenters/ORVRegisterPageCache.h"
-
+#include "platform/Error.h"
 #include "platform/store/ContextNotification.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectID.h"
 
+#include <QHash>
 #include <QList>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -20,9 +23,16 @@
 class ORVCAccountingAccountBase;
 class ORVCAccountingContext;
 class ORVCAccountingLineItem;
+class ORVCAccountingRegisterRows;
+class ORVRegisterPageCache;
 
 class ORVPagedAccountRegister {
 public:
+    ORVPagedAccountRegister();
+    ~ORVPagedAccountRegister();
+    ORVPagedAccountRegister(const ORVPagedAccountRegister&) = delete;
+    ORVPagedAccountRegister& operator=(const ORVPagedAccountRegister&) = delete;
+
     // Counts the account's rows in the context, every page let go; false with the error when the
     // count fails (the register is then closed).
     [[nodiscard]] bool open(std::shared_ptr<ORVCAccountingContext> context, std::shared_ptr<ORVCAccountingAccountBase> account,
@@ -32,7 +42,7 @@ public:
     bool isOpen() const { return !m_accountID.isEmpty(); }
     // The account in the context; null when it is not there any more (or the register is closed).
     std::shared_ptr<ORVCAccountingAccountBase> account();
-    qsizetype rows() const { return m_pages.rows(); }
+    qsizetype rows() const;
     // The row at the place in register order (0 the oldest), its page read when not held; null
     // outside the register or when the page cannot be read.
     std::shared_ptr<ORVCAccountingLineItem> lineItemAt(qsizetype place);
@@ -48,7 +58,7 @@ public:
     // Drops the pages and the keys and counts the rows again.
     void recount();
     // How many pages were read, and how often the whole register was read for a row's place.
-    int pageReadCount() const { return m_pages.pageReadCount(); }
+    int pageReadCount() const;
     int wholeReadCount() const { return m_wholeReadCount; }
 
 private:
@@ -59,7 +69,7 @@ private:
     QString m_accountID;
     orv::ManagedObjectID m_accountObjectID;
     std::weak_ptr<ORVCAccountingAccountBase> m_account;
-    ORVRegisterPageCache m_pages;
+    std::unique_ptr<ORVRegisterPageCache> m_pages; // never null
     // The keys of every row in register order, read when a page far from the newest end is needed.
     std::optional<QList<orv::ManagedObjectID>> m_keys;
     // The places of every row in a read of the whole register while the context has unsaved

@@ -5,7 +5,7 @@
 // section per calendar year starting at each January (labelled with its year), the tooltip of a
 // month and the named colours of the sections. It reads nothing of the store: the months are the
 // value history's, the rest what the page read when it refreshed.
-#include "AccountViews/Presenters/ORVPrimaryAccountAssetOperation.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountAssetFindings.h"
 
 #include "platform/Calendar.h"
 

@@ -7,7 +7,7 @@
 // "no price"), costBasis, marketValue, gain, percentGain, irr,
 // securityID, and the flags hasNonZeroGain, gainIsPositive, irrIsPositive, hasNonZeroPriceChange,
 // priceChangeIsPositive. Texts are "" for none.
-#include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryOperation.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryFindings.h"
 
 #include "platform/KeyValueCoding.h"
 

@@ -6,7 +6,7 @@
 // values) and the two group charts (the holdings by security type and by risk, cash last; each row
 // with its share of the chart's total). Colours are answered by name; an empty name stands for
 // the system grey. Main thread.
-#include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryOperation.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryFindings.h"
 
 #include "platform/Calendar.h"
 

@@ -8,6 +8,8 @@
 // Rates of return are yearly fractions; those above maxIRR or below minIRR (and those the solver
 // cannot find) are none. A held security without any price makes the account's rate none: its
 // value would enter the flows as zero and read as a near-total loss.
+#include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryFindings.h"
+
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 #include "platform/Calendar.h"
@@ -24,53 +26,6 @@
 
 class ORVCAccountingAccountBase;
 class ORVCAccountingPortfolioSecurityItem;
-class ORVPrimaryAccountInvestmentSummaryAspectOperation;
-
-struct ORVPrimaryAccountInvestmentHolding {
-    QString symbol;
-    QString name;
-    QString securityID;
-    qint64 securityType = 0;
-    qint64 securityRisk = 0;
-    // As shown (a bond's price per hundred); none without a price.
-    std::optional<orv::Decimal> price;
-    std::optional<orv::Decimal> priceChange;
-    orv::Decimal cost;
-    orv::Decimal shares;
-    orv::Decimal marketValue;
-    std::optional<double> irr;
-};
-
-struct ORVPrimaryAccountInvestmentTotals {
-    orv::Decimal totalMarketValue;
-    orv::Decimal cashBalance;
-    std::optional<orv::Decimal> goalReserve;
-    std::optional<orv::Decimal> thresholdBalance;
-    std::optional<double> irr;
-    std::optional<orv::Decimal> unclearedBalance;
-    quint64 numberOfUnclearedLineItems = 0;
-    std::optional<orv::Decimal> clearedBalance;
-};
-
-struct ORVPrimaryAccountInvestmentBarItem {
-    orv::Decimal cashAsset;
-    orv::Decimal cashLiability;
-    orv::Decimal securityAsset;
-    orv::Decimal securityLiability;
-    std::optional<orv::Decimal> goalReserve;
-    orv::Date startDate;
-    orv::Date endDate;
-};
-
-class ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer {
-public:
-    virtual ~ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer();
-    virtual void processBar(ORVPrimaryAccountInvestmentSummaryAspectOperation* operation, const ORVPrimaryAccountInvestmentBarItem& bar) = 0;
-    virtual void processHolding(ORVPrimaryAccountInvestmentSummaryAspectOperation* operation, const ORVPrimaryAccountInvestmentHolding& holding) = 0;
-    virtual void processTotals(ORVPrimaryAccountInvestmentSummaryAspectOperation* operation, const ORVPrimaryAccountInvestmentTotals& totals) = 0;
-    virtual void processYearToDateDeposits(ORVPrimaryAccountInvestmentSummaryAspectOperation* operation, const orv::Decimal& deposits) = 0;
-    virtual void didFinish(ORVPrimaryAccountInvestmentSummaryAspectOperation* operation, bool finished) = 0;
-};
 
 class ORVPrimaryAccountInvestmentSummaryAspectOperation : public ORVCAccountingOperation {
 public:
@@ -115,22 +70,4 @@ private:
     ORVFDateRecurrenceRule m_recurrenceRule;
     std::weak_ptr<ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer> m_consumer;
     Clock m_clock;
-};
-
-// One row of the investment summary's group charts: the holdings of one security type (or risk
-// type) with their market value, or the account's cash.
-struct ORVPrimaryAccountAspectSecurityByRiskTypeSummary {
-    qint64 code = 0;
-    QString name;
-    orv::Decimal amount;
-    QSet<QString> securityIDs;
-    bool isCash() const { return securityIDs.isEmpty(); }
-
-    enum class Grouping { SecurityType, RiskType };
-    // The holdings grouped by their type or risk code, in ascending order of the code, then a
-    // "Cash" group with the cash balance unless it is zero.
-    static QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary> groups(const QList<ORVPrimaryAccountInvestmentHolding>& holdings,
-                                                                         const orv::Decimal& cash, Grouping grouping);
-    // The group's share of the list's total, as a fraction.
-    static double share(const QList<ORVPrimaryAccountAspectSecurityByRiskTypeSummary>& groups, qsizetype index);
 };

@@ -6,6 +6,8 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "BankServices/Valuation/ORVCZillowPropertyAddress.h"
+#include "BankServices/Valuation/ORVCZillowPropertyEstimate.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 

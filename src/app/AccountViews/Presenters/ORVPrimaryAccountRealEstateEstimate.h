@@ -6,7 +6,6 @@
 // failed is not asked again for 15 minutes), the estimate's value in the account's currency with
 // the texts the page shows, and the check of the details link. Main thread only (the cache and the
 // memory are also guarded by a lock of their own).
-#include "BankServices/Valuation/ORVCZillowPropertyEstimate.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/Error.h"
@@ -14,9 +13,13 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 class ORVCAccountingContext;
+class ORVCZillowPropertyAddress;
+class ORVCZillowPropertyEstimate;
+using ORVCZillowPropertyEstimateRef = std::shared_ptr<ORVCZillowPropertyEstimate>;
 
 // An address as the service is asked for it.
 struct ORVPrimaryAccountRealEstateAddressKey {

@@ -1,5 +1,6 @@
-#include "AccountViews/Presenters/ORVPrimaryAccountLoanSummaryReads.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountSummaryReads.h"
 
+#include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryOperation.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountLoanPayoffOperation.h"
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
@@ -10,7 +11,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 
-namespace ORVPrimaryAccountLoanSummaryReads {
+namespace ORVPrimaryAccountSummaryReads {
 
 Read read(const std::shared_ptr<ORVCAccountingContext>& context, const QString& accountID)
 {
@@ -38,4 +39,10 @@ std::shared_ptr<orv::Operation> makePayoffRun(const QString& accountID,
     return operation;
 }
 
-} // namespace ORVPrimaryAccountLoanSummaryReads
+std::shared_ptr<orv::Operation> makeInvestmentRun(const QString& accountID, const orv::Date& now, const orv::Calendar& calendar,
+                                                  std::weak_ptr<ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer> consumer)
+{
+    return ORVPrimaryAccountInvestmentSummaryAspectOperation::makeMonthly(accountID, now, calendar, std::move(consumer));
+}
+
+} // namespace ORVPrimaryAccountSummaryReads

@@ -1,7 +1,8 @@
 #pragma once
-// What the loan summary of an account page reads before each run: the document's calendar, the
-// account's currency and the document's fiscal boundary; and the payoff run it starts. Main
-// thread.
+// What the loan and investment summaries of an account page read before each run: the
+// document's calendar, the account's currency and the document's fiscal boundary; and the runs
+// they start. Main thread.
+#include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryFindings.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountLoanPayments.h"
 
 #include "platform/Calendar.h"
@@ -18,7 +19,7 @@ namespace orv {
 class Operation;
 }
 
-namespace ORVPrimaryAccountLoanSummaryReads {
+namespace ORVPrimaryAccountSummaryReads {
 
 struct Read {
     orv::Calendar calendar; // the context's
@@ -34,4 +35,8 @@ std::shared_ptr<orv::Operation> makePayoffRun(const QString& accountID,
                                               std::weak_ptr<ORVPrimaryAccountLoanPayoffOperationConsumer> consumer,
                                               std::function<orv::Date()> clock);
 
-} // namespace ORVPrimaryAccountLoanSummaryReads
+// The investment summary's monthly run of the account at `now`, reporting to `consumer`.
+std::shared_ptr<orv::Operation> makeInvestmentRun(const QString& accountID, const orv::Date& now, const orv::Calendar& calendar,
+                                                  std::weak_ptr<ORVPrimaryAccountInvestmentSummaryAspectOperationConsumer> consumer);
+
+} // namespace ORVPrimaryAccountSummaryReads
