@@ -31,6 +31,7 @@
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QListWidget>
 #include <QPrinter>

@@ -141,7 +141,7 @@ public:
         apptest::renderWidget(&host, QStringLiteral("Schedules/schedules-popover-") + name);
     }
     // The recurring transaction of the template in the caller's context: its first unprocessed
-    // date and the start and multiplier of its first schedule.
+    // date and the start and multiplier of the schedule of its latest version.
     struct Stored {
         std::optional<orv::Date> nextDue;
         std::optional<orv::Date> start;
@@ -161,11 +161,17 @@ public:
         if (!recurring)
             return found;
         found.nextDue = recurring->firstUnprocessedEventDate();
-        for (const auto& schedule : recurring->scheduledTemplateSelectors())
-            if (!found.start || (schedule->startDate() && *found.start < *schedule->startDate())) {
+        // The schedule of the latest version (its effective start), the latest start within it.
+        std::optional<std::pair<orv::Date, orv::Date>> latest;
+        for (const auto& schedule : recurring->scheduledTemplateSelectors()) {
+            const std::pair<orv::Date, orv::Date> key{schedule->effectiveDateStart().value_or(orv::Date(-1e12)),
+                                                      schedule->startDate().value_or(orv::Date(-1e12))};
+            if (!latest || *latest < key) {
+                latest = key;
                 found.start = schedule->startDate();
                 found.multiplier = schedule->repeatMultiplier();
             }
+        }
         return found;
     }
 

@@ -48,7 +48,7 @@ void templateEditorRegister()
 }
 
 // Records what the table would hear, and what the template held when the commit was told.
-struct RecordingDelegate : ORVTransactionTemplateEditorViewDelegate {
+struct RecordingTemplateEditorDelegate : ORVTransactionTemplateEditorViewDelegate {
     bool refuseCommit = false;
     int commits = 0;
     int discards = 0;
@@ -70,7 +70,7 @@ struct TemplateEditorFixture {
     std::shared_ptr<ORVCAccountingTransactionTemplate> edited;
     ORVTransactionTemplateEditorPresenter::EditorRef editor;
     ORVTransactionTemplateEditorPrimitive primitive;
-    RecordingDelegate delegate;
+    RecordingTemplateEditorDelegate delegate;
     QWidget window;
 
     explicit TemplateEditorFixture(const QString& title)

@@ -82,7 +82,8 @@ void layoutFaultsOfLabel(const QLabel* label, QStringList& faults)
         return;
     if (layoutFaultsLooksElided(label, text))
         faults << QStringLiteral("%1 \"%2\" is elided").arg(layoutFaultsName(label), text);
-    if (label->wordWrap())
+    // A label that elides its own text as it paints holds the whole text and is narrower by design.
+    if (label->wordWrap() || label->property(kElidesByDesignProperty).toBool())
         return;
     const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
     const int needed = layoutFaultsLabelTextWidth(label);

@@ -108,6 +108,10 @@ TEST(LayoutFaults, AnElidedTextOnPurposeOrACommandsEllipsisIsNoFault)
     auto* label = new QLabel(QStringLiteral("Rainy D…avings"), &window);
     label->setGeometry(4, 4, 300, 20);
     label->setProperty(apptest::kElidesByDesignProperty, true);
+    // One that elides as it paints: its whole text is wider than it is.
+    auto* painted = new QLabel(QStringLiteral("https://bank.example/a/long/address"), &window);
+    painted->setGeometry(4, 30, 60, 20);
+    painted->setProperty(apptest::kElidesByDesignProperty, true);
     const QStringList faults = apptest::layoutFaults(&window);
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
 }

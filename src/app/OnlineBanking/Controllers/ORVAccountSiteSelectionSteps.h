@@ -15,6 +15,7 @@
 // - ORVAccountCreateSiteStep ("account-site-address"): the web address of an institution that is
 //   not in the catalogue, checked before it is written into the account configuration.
 // Steps keep nothing between visits: entering forward starts afresh.
+#include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
 #include "OnlineBanking/Presenters/ORVAccountSiteSearch.h"
 
@@ -24,10 +25,6 @@
 
 #include <functional>
 
-class ORVAccountCreateSiteView;
-class ORVAccountProviderSelectionView;
-class ORVAccountSiteSelectionView;
-class ORVAccountTypeView;
 class QTableView;
 
 // ---- The account-type question ----

@@ -1,5 +1,7 @@
 #include "Shell/Controllers/ORVStatusBoardWindowController.h"
 
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
+
 #include "Shell/Public/ORVPageView.h"
 #include "Shell/Views/ORVToolbarImages.h"
 
@@ -49,8 +51,10 @@ QDialog* ORVStatusBoardWindowController::window()
         m_window = new QDialog;
         m_window->setObjectName(QStringLiteral("ORVStatusBoardWindow"));
         m_window->setWindowTitle(tr("Messages"));
-        m_window->resize(720, 460);
         windowDidLoad();
+        // Never narrower than its title needs; it opens at its designed size.
+        orvmFitWindowToContent(m_window);
+        m_window->resize(720, 460);
     }
     return m_window;
 }

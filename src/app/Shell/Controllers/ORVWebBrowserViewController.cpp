@@ -145,6 +145,8 @@ QLabel* ORVWebBrowserViewController::urlLabel()
     if (!m_urlLabel) {
         m_urlLabel = new ORVWebBrowserAddressLabel;
         m_urlLabel->setObjectName(QStringLiteral("web-browser-url"));
+        // It shortens the address in its middle as it paints (the whole address is its text).
+        m_urlLabel->setProperty("orvElidesByDesign", true);
         m_urlLabel->setForegroundRole(QPalette::PlaceholderText);
         QFont font = m_urlLabel->font();
         font.setPointSizeF(font.pointSizeF() * 0.9);

@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 ORVConfirmationAlert::ORVConfirmationAlert(const QString& messageText, const QString& informativeText,
                                            const QStringList& buttonTitles, QWidget* parent)
     : QDialog(parent)
@@ -58,8 +60,11 @@ ORVConfirmationAlert::ORVConfirmationAlert(const QString& messageText, const QSt
     column->addLayout(row);
     outer->addLayout(column, 1);
 
-    setMinimumWidth(420);
     m_messageLabel->setMinimumWidth(320);
+    // At least the alert's own width, and never narrower than its row of buttons needs (measured
+    // with the style's own button metrics, which it applies as it polishes them).
+    ensurePolished();
+    setMinimumWidth(std::max(420, minimumSizeHint().width()));
     // Deleted once it finished, whoever showed it.
     connect(this, &QDialog::finished, this, &QObject::deleteLater);
     // The focus starts on Cancel, so that Space, too, takes the harmless way.
