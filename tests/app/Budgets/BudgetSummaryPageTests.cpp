@@ -23,6 +23,7 @@
 #include "Layout/Containers/ORVCLayoutStackMapPrimitive.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
+#include "MacOSSupport/Support/ORVMStyledText.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -319,6 +320,14 @@ TEST_F(BudgetSummaryPageTests, GroceriesDetailsOnEnvelopesListTheBalancesAroundI
     EXPECT_EQ(history.last()->runningBalance, history.at(history.size() - 2)->runningBalance) << "the end line keeps the balance";
     EXPECT_EQ(history.last()->valueForKey(QStringLiteral("runningBalanceText")).toString(), QStringLiteral("$584.50"))
         << lines.join(QStringLiteral("; ")).toStdString();
+    // The goals' line of a budget with envelopes: what the goals' envelopes still need.
+    const QVariant goals = page->ownerValueForKey(QStringLiteral("shownGoalsSummaryDescription"));
+    ASSERT_TRUE(goals.canConvert<ORVMStyledText>());
+    EXPECT_EQ(ORVMStyledTexts::plainText(goals.value<ORVMStyledText>()),
+              ORVMStyledTexts::plainText(page->ownerValueForKey(QStringLiteral("goalsSummaryDescription")).value<ORVMStyledText>()));
+    EXPECT_NE(
+        ORVMStyledTexts::plainText(goals.value<ORVMStyledText>()),
+        ORVMStyledTexts::plainText(page->ownerValueForKey(QStringLiteral("noEnvelopesGoalsSummaryDescription")).value<ORVMStyledText>()));
     QCoreApplication::processEvents();
     picture("groceries-details-envelopes");
 }
