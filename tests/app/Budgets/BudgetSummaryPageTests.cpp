@@ -20,11 +20,14 @@
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Layout/Containers/ORVCLayoutStackMapPrimitive.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
+#include "MacOSSupport/Support/ORVMStyledText.h"
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace budgettest {
 
@@ -184,8 +187,22 @@ TEST_F(BudgetSummaryPageTests, HouseholdInMarchShowsItsSectionsTotalsAndBills)
     EXPECT_TRUE(lines.contains(QStringLiteral("budgeted expenses: Groceries budgeted $400.00 actual $215.50")));
     picture("household-march");
 
-    // Home expanded: its own figures, Electricity beneath it; the totals stay.
-    page->toggleSubAccounts(row("Home"));
+    // Home expanded by its disclosure, as a click sends it: its own figures, Electricity beneath
+    // it; the totals stay.
+    QPushButton* disclosure = nullptr;
+    const auto root = page->rootPrimitive();
+    auto* shownRows =
+        root ? dynamic_cast<ORVCLayoutStackMapPrimitive*>(root->primitiveWithIdentifier(QStringLiteral("budgeted-expenses"))) : nullptr;
+    ASSERT_TRUE(shownRows);
+    for (const auto& child : shownRows->primitives()) {
+        auto* found =
+            dynamic_cast<ORVMLayoutButtonPrimitive*>(child->primitiveWithIdentifier(QStringLiteral("budgeted-expenses-disclosure")));
+        if (found && orv::valueForKey(child->representedObject(), QStringLiteral("name")).toString() == QStringLiteral("Home"))
+            disclosure = found->buttonWidget();
+    }
+    ASSERT_TRUE(disclosure) << "Home's disclosure";
+    QTest::mouseClick(disclosure, Qt::LeftButton);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return row("Home")->showChildren; }));
     EXPECT_EQ(names(ORVBudgetSummaryPage::BudgetedExpenses), QStringLiteral("Dining, Gifts, Groceries, Home, Electricity@1, Rent"));
     EXPECT_EQ(texts("Home"), QStringLiteral("$0.00/$0.00"));
     EXPECT_EQ(texts("Electricity"), QStringLiteral("$80.00/$92.00"));
@@ -284,6 +301,37 @@ TEST_F(BudgetSummaryPageTests, GroceriesDetailsCountOnlyGroceriesAndListItsHisto
     picture("groceries-details");
 }
 
+TEST_F(BudgetSummaryPageTests, GroceriesDetailsOnEnvelopesListTheBalancesAroundItsPurchases)
+{
+    QString groceriesID;
+    perform([&] { groceriesID = groceries->uniqueID(); });
+    open(ORVBudgetPresenterFactory::makeDisplayableItemForBudgetDetails(envelopesID, groceriesID, march(10), march(1),
+                                                                        ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1)));
+    EXPECT_EQ(page->primtiveFileName(), QStringLiteral("ORVBudgetDetails"));
+    EXPECT_TRUE(page->page().showEnvelopes());
+    const auto history = page->page().history();
+    QStringList lines;
+    for (const auto& line : history)
+        lines << QStringLiteral("%1 %2").arg(line->title, line->valueForKey(QStringLiteral("runningBalanceText")).toString());
+    // 400 put in on 1 February and 1 March, 215.50 spent in March: 584.50 at the end.
+    ASSERT_GE(history.size(), 4) << lines.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(history.first()->title, QStringLiteral("Start balance"));
+    EXPECT_EQ(history.last()->title, QStringLiteral("End balance"));
+    EXPECT_EQ(history.last()->runningBalance, history.at(history.size() - 2)->runningBalance) << "the end line keeps the balance";
+    EXPECT_EQ(history.last()->valueForKey(QStringLiteral("runningBalanceText")).toString(), QStringLiteral("$584.50"))
+        << lines.join(QStringLiteral("; ")).toStdString();
+    // The goals' line of a budget with envelopes: what the goals' envelopes still need.
+    const QVariant goals = page->ownerValueForKey(QStringLiteral("shownGoalsSummaryDescription"));
+    ASSERT_TRUE(goals.canConvert<ORVMStyledText>());
+    EXPECT_EQ(ORVMStyledTexts::plainText(goals.value<ORVMStyledText>()),
+              ORVMStyledTexts::plainText(page->ownerValueForKey(QStringLiteral("goalsSummaryDescription")).value<ORVMStyledText>()));
+    EXPECT_NE(
+        ORVMStyledTexts::plainText(goals.value<ORVMStyledText>()),
+        ORVMStyledTexts::plainText(page->ownerValueForKey(QStringLiteral("noEnvelopesGoalsSummaryDescription")).value<ORVMStyledText>()));
+    QCoreApplication::processEvents();
+    picture("groceries-details-envelopes");
+}
+
 TEST_F(BudgetSummaryPageTests, ATotalThatCannotBeConvertedReadsUnavailableWithTheMissingRate)
 {
     perform([&] {
@@ -357,6 +405,17 @@ TEST_F(BudgetSummaryPageTests, ThePageFollowsAChangeOfTheDocument)
     ASSERT_TRUE(refreshed());
     EXPECT_EQ(row("Dining")->valueForKey(QStringLiteral("displayActualAmountText")).toString(), QStringLiteral("$100.00"));
     EXPECT_EQ(value("totalActualExpensesText"), QStringLiteral("$1,607.50"));
+}
+
+TEST_F(BudgetSummaryPageTests, ABudgetThatIsGoneShowsAnEmptyPageInWords)
+{
+    open(ORVDisplayableItem(ORVBudgetSummaryDisplayableItemType, QStringLiteral("gone"),
+                            QVariantMap{{ORVDisplayableItemBudgetDetailsBudgetIDKey, QStringLiteral("gone")}}));
+    EXPECT_EQ(value("detailsTitle"), QStringLiteral("Unknown Budget"));
+    EXPECT_TRUE(page->ownerValueForKey(QStringLiteral("isEmpty")).toBool());
+    EXPECT_FALSE(page->page().showEnvelopes());
+    EXPECT_TRUE(page->page().dateIntervalTitles().isEmpty()) << "no boundary, no titles";
+    EXPECT_EQ(page->trailingBarItems().size(), 2);
 }
 
 TEST_F(BudgetSummaryPageTests, RestoringTakesTheKeptPeriodAndDropsForeignRuleData)

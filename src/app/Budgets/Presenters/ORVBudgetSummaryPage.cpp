@@ -407,11 +407,11 @@ const QStringList& ORVBudgetSummaryPage::resultKeys()
             made << total << total + QStringLiteral("Text");
         made << QStringLiteral("incomeIsOverBudget") << QStringLiteral("expenseIsOverBudget") << QStringLiteral("expenseDifferenceTitle")
              << QStringLiteral("incomeDifferenceTitle") << QStringLiteral("goalSummaries") << QStringLiteral("goalsSummaryDescription")
-             << QStringLiteral("noEnvelopesGoalsSummaryDescription") << QStringLiteral("hasGoalsSummary") << QStringLiteral("billInfos")
-             << QStringLiteral("hasBills") << QStringLiteral("cashFlowDetailsSummaries")
-             << QStringLiteral("hasAvailableEnvelopeIncomeToDistribute") << QStringLiteral("envelopeIncomeToDistributeIsPositive")
-             << QStringLiteral("unavailableTotalsFootnote") << QStringLiteral("hasUnavailableTotals") << QStringLiteral("hasResults")
-             << QStringLiteral("isEmpty");
+             << QStringLiteral("noEnvelopesGoalsSummaryDescription") << QStringLiteral("shownGoalsSummaryDescription")
+             << QStringLiteral("hasGoalsSummary") << QStringLiteral("billInfos") << QStringLiteral("hasBills")
+             << QStringLiteral("cashFlowDetailsSummaries") << QStringLiteral("hasAvailableEnvelopeIncomeToDistribute")
+             << QStringLiteral("envelopeIncomeToDistributeIsPositive") << QStringLiteral("unavailableTotalsFootnote")
+             << QStringLiteral("hasUnavailableTotals") << QStringLiteral("hasResults") << QStringLiteral("isEmpty");
         return made;
     }();
     return keys;
@@ -488,9 +488,12 @@ QVariant ORVBudgetSummaryPage::valueForKey(const QString& key) const
         return !unavailableTotalsFootnote().isEmpty();
     if (key == QLatin1String("goalSummaries"))
         return budgetPageObjects(shown.goalSummaries);
-    if (key == QLatin1String("goalsSummaryDescription") || key == QLatin1String("noEnvelopesGoalsSummaryDescription")) {
-        const auto text = key == QLatin1String("goalsSummaryDescription") ? m_sections->goalsSummaryDescription()
-                                                                          : m_sections->noEnvelopesGoalsSummaryDescription();
+    // "shownGoalsSummaryDescription": the sentence that fits the budget (with or without envelopes).
+    if (key == QLatin1String("goalsSummaryDescription") || key == QLatin1String("noEnvelopesGoalsSummaryDescription")
+        || key == QLatin1String("shownGoalsSummaryDescription")) {
+        const bool envelopes =
+            key == QLatin1String("goalsSummaryDescription") || (key.startsWith(QLatin1String("shown")) && showEnvelopes());
+        const auto text = envelopes ? m_sections->goalsSummaryDescription() : m_sections->noEnvelopesGoalsSummaryDescription();
         return text ? QVariant::fromValue(*text) : QVariant();
     }
     if (key == QLatin1String("hasGoalsSummary"))
