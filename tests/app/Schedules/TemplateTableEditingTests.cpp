@@ -33,13 +33,17 @@
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +63,26 @@ public:
         ScriptedPresenter::presentAlert(window, alert, std::move(completion));
     }
 };
+
+// Shows the alert as the program does (a window-modal box over the window), pictures it, checks
+// that its texts are plain text and closes it.
+void pictureAlert(QWidget* window, const ORVMAlert& alert, const QString& name)
+{
+    ORVMWidgetSheetPresenter widgets;
+    widgets.presentAlert(window, alert, {});
+    QMessageBox* box = nullptr;
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return (box = window->findChild<QMessageBox*>()) != nullptr && box->isVisible(); }));
+    if (!box)
+        return;
+    EXPECT_EQ(box->textFormat(), Qt::PlainText) << "titles from bank data are never read as markup";
+    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+    }
+    EXPECT_FALSE(apptest::renderWidget(box, name).picture.isEmpty());
+    const QPointer<QMessageBox> alive(box);
+    box->reject(); // it deletes itself once closed
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return alive.isNull(); }));
+}
 
 // An assistant resource of two steps, "intro" and "details", under the given names.
 struct AssistantResources {
@@ -331,14 +355,21 @@ TEST(TemplateTableEditingTests, TheWindowsQuestionSavesDiscardsOrKeepsTheEdit)
     EXPECT_EQ(question.buttons, (QStringList{QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")}));
     EXPECT_EQ(question.keyEquivalents,
               (QList<QKeySequence>{QKeySequence(Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_D), QKeySequence(Qt::Key_Escape)}));
-    shown.editor()->transactionTemplateTitleField()->setText(QStringLiteral("Coffee"));
+    shown.editor()->transactionTemplateTitleField()->setText(QStringLiteral("Coffee <b>&amp;</b> Cake"));
     shown.editor()->controlTextDidChange(shown.editor()->transactionTemplateTitleField());
+    pictureAlert(shown.window(), shown.table()->makeNewAlertForCommittingEditing(), QStringLiteral("Schedules/template-commit-question"));
 
     // Escape (Cancel): the edit stays, and the page may not go on.
     std::optional<bool> proceed;
     shown.presenter->alertAnswers = {NSAlertThirdButtonReturn};
     shown.page->commitEditingWithDelegate([&](bool yes) { proceed = yes; });
     EXPECT_EQ(proceed, std::optional<bool>(false));
+    EXPECT_TRUE(shown.table()->isEditing());
+
+    // Switching the list asks first; Cancel keeps the list and the edit.
+    shown.presenter->alertAnswers = {NSAlertThirdButtonReturn};
+    ASSERT_TRUE(shown.page->performAction(ORVSchedulesActions::showScheduledTransactionTemplates));
+    EXPECT_EQ(shown.page->tableContentType(), ORVTransactionTemplateTableContentPayees);
     EXPECT_TRUE(shown.table()->isEditing());
 
     // Inserting while the edit is open asks first; Cancel keeps the open edit and starts nothing.
@@ -390,6 +421,34 @@ TEST(TemplateTableEditingTests, TheWindowsQuestionSavesDiscardsOrKeepsTheEdit)
     const auto grocer = shown.listed(QStringLiteral("Grocer"));
     ASSERT_TRUE(grocer);
     EXPECT_EQ(grocer->note(), QStringLiteral("Weekly"));
+}
+
+TEST(TemplateTableEditingTests, ClosingTheWindowAsksAboutTheOpenEditAndSaveKeepsIt)
+{
+    TemplateEditingWindow shown;
+    ASSERT_TRUE(shown.page);
+    shown.showList(ORVSchedulesActions::showAllTransactionTemplates);
+    ASSERT_TRUE(shown.open(QStringLiteral("Payroll")));
+    shown.editor()->transactionTemplateNoteField()->setText(QStringLiteral("Paid by ACME"));
+    shown.editor()->controlTextDidChange(shown.editor()->transactionTemplateNoteField());
+    EXPECT_FALSE(apptest::renderWidget(shown.window(), QStringLiteral("Schedules/template-editing-window-payroll")).picture.isEmpty());
+    pictureAlert(shown.window(), shown.table()->makeNewAlertForCommittingEditing(),
+                 QStringLiteral("Schedules/template-editing-window-question"));
+
+    // The window's close check asks the page, which asks the open edit; Save answers it.
+    shown.presenter->asked.clear();
+    shown.presenter->alertAnswers = {NSAlertFirstButtonReturn};
+    std::optional<bool> closes;
+    apptest::AppHarness::mainWindowController(shown.document)->canCloseWindowCheckBlock([&](bool yes) { closes = yes; });
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return closes.has_value(); }));
+    EXPECT_EQ(closes, std::optional<bool>(true));
+    ASSERT_FALSE(shown.presenter->asked.isEmpty());
+    EXPECT_EQ(shown.presenter->asked.first().messageText, QStringLiteral("Do you want to save your changes before continuing?"));
+    EXPECT_FALSE(shown.table()->isEditing());
+    shown.refresh();
+    const auto payroll = shown.listed(QStringLiteral("Payroll"));
+    ASSERT_TRUE(payroll);
+    EXPECT_EQ(payroll->note(), QStringLiteral("Paid by ACME"));
 }
 
 TEST(TemplateTableEditingTests, EachRowsMenuAddsOrEditsItsSchedulesAndRules)
@@ -493,6 +552,9 @@ TEST(TemplateTableEditingTests, ALoansPaymentTemplateOffersToEditTheLoan)
         EXPECT_FALSE(shown.table()->isEditing());
         ASSERT_EQ(shown.presenter->asked.size(), 1);
         const ORVMAlert offer = shown.presenter->asked.first();
+        if (endCode == 0) {
+            pictureAlert(shown.window(), offer, QStringLiteral("Schedules/template-loan-offer"));
+        }
         EXPECT_TRUE(offer.informativeText.contains(apptest::SampleBook::mortgage)) << offer.informativeText.toStdString();
         EXPECT_EQ(offer.buttons, (QStringList{QStringLiteral("Edit Loan"), QStringLiteral("Cancel")}));
         ASSERT_TRUE(shown.running && shown.end);

@@ -250,6 +250,15 @@ void ORVTransactionTemplateSettingsViewController::updateTableContentType(qint64
 {
     if (!m_tablePrimitive || type == m_tablePrimitive->tableContentType())
         return;
+    if (m_tablePrimitive->isEditing()) {
+        // The open edit is asked first (Save, Discard or Cancel); Cancel keeps the list.
+        const QPointer<ORVTransactionTemplateSettingsViewController> self(this);
+        m_tablePrimitive->commitEditingWithDelegate([self, type](bool committed) {
+            if (self && committed)
+                self->updateTableContentType(type);
+        });
+        return;
+    }
     m_tablePrimitive->setTableContentType(type);
     m_tablePrimitive->setEmptySectionDescription(templateSettingsEmptyText(type));
     changed({QStringLiteral("showAllButtonState"), QStringLiteral("showImportRulesButtonState"),

@@ -151,6 +151,9 @@ void ORVTransactionTemplateTablePrimitive::releaseEditor()
     if (auto* owner = editorOwner())
         owner->objectDidEndEditing(this);
     m_editorOwner = nullptr;
+    // An import-rules popover still open reports to nobody.
+    if (m_rulesEditor)
+        m_rulesEditor->setDelegate(nullptr);
 }
 
 bool ORVTransactionTemplateTablePrimitive::beginEditingTransactionTemplate(const QString& uniqueID,

@@ -3,6 +3,7 @@
 #include "MacOSSupport/Support/ORVMWindowPlacement.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -46,6 +47,10 @@ void ORVMWidgetSheetPresenter::presentAlert(QWidget* window, const ORVMAlert& al
     auto* box = new QMessageBox(ORVMSheetPresenterIcon(alert.style), QString(), alert.messageText,
                                 QMessageBox::NoButton, window);
     box->setInformativeText(alert.informativeText);
+    // Alerts carry names from outside (payees, files, bank data): never read as markup.
+    box->setTextFormat(Qt::PlainText);
+    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     const QStringList titles = alert.buttons.isEmpty() ? QStringList{QMessageBox::tr("OK")} : alert.buttons;
