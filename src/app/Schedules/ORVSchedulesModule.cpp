@@ -7,6 +7,7 @@
 #include "Schedules/Templates/ORVTransactionTemplateSettingsPresenterFactory.h"
 #include "Schedules/Templates/ORVTransactionTemplateSettingsViewController.h"
 #include "Schedules/Templates/ORVTransactionTemplateTableBuilder.h"
+#include "Schedules/Templates/ORVTransactionTemplateTableSchedules.h"
 #include "Schedules/Views/Calendar/ORVCalendarView.h"
 #include "Schedules/Views/ORVTransactionTemplateLineItemEditorView.h"
 
@@ -35,6 +36,7 @@ void ORVSchedulesModule::registerModule(ORVApplicationEnvironment& environment)
     orvRegisterRemindersAssistant(environment);
     // The schedules popover: "now" and the modifiers that ask before forcing a due date.
     ORVScheduledTemplateEditorViewController::setEnvironment(environment);
+    orvLendSchedulesPopoverToTemplateTables();
     // The calendar: its pictures and its page for the calendar item.
     for (const QString& name :
          {ORVCalendarPictures::chevronRightSmall, ORVCalendarPictures::scheduled, ORVCalendarPictures::gain, ORVCalendarPictures::loss})

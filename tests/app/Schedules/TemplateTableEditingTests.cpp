@@ -3,6 +3,7 @@
 // its schedule and import-rule editors, and the offer to edit a loan's payment template.
 #include "app/Schedules/TemplateTestBook.h"
 
+#include "Schedules/Controllers/ORVScheduledTemplateEditorViewController.h"
 #include "Schedules/Controllers/ORVTransactionTemplateEditorPrimitive.h"
 #include "Schedules/ORVSchedulesActions.h"
 #include "Schedules/Templates/ORVTransactionTemplateRepresentedObject.h"
@@ -29,10 +30,13 @@
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
+#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "Foundation/Process/ORVFProcess.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Popovers/ORVMPopover.h"
+#include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
@@ -42,6 +46,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QSpinBox>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTableWidget>
@@ -534,6 +539,51 @@ TEST(TemplateTableEditingTests, EachRowsMenuAddsOrEditsItsSchedulesAndRules)
     });
     shown.end(ORVMAssistantSessionEndCodeFinished);
     EXPECT_TRUE(shown.storedHasSchedule(QStringLiteral("Coffee")));
+}
+
+// Edit Schedules of a template with schedules opens the schedules popover the module lends the
+// tables; what it saves reaches the page, which saves the document.
+TEST(TemplateTableEditingTests, EditSchedulesOpensTheSchedulesPopoverWhoseSaveThePageStores)
+{
+    TemplateEditingWindow shown;
+    ASSERT_TRUE(shown.page);
+    shown.showList(ORVSchedulesActions::showAllTransactionTemplates);
+    QWidget* control = shown.page->layoutRootView();
+    ASSERT_TRUE(ORVTransactionTemplateTablePrimitive::canEditExistingSchedules()) << "the module lends the popover";
+    QMenu* menu = shown.table()->showActionMenu(shown.rowCommand(QStringLiteral("Payroll"), control));
+    ASSERT_TRUE(menu);
+    QAction* edit = nullptr;
+    for (QAction* item : menu->actions())
+        if (item->text() == QStringLiteral("Edit Schedules"))
+            edit = item;
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->isEnabled());
+    menu->close();
+
+    shown.table()->editSchedules(shown.rowCommand(QStringLiteral("Payroll"), control));
+    const QList<ORVMPopoverViewController*> popovers = control->findChildren<ORVMPopoverViewController*>();
+    ASSERT_EQ(popovers.size(), 1);
+    auto* editor = qobject_cast<ORVScheduledTemplateEditorViewController*>(popovers.first()->contentViewController());
+    ASSERT_TRUE(editor);
+    auto* multiplier = qobject_cast<QSpinBox*>(editor->scheduleTableView()->cellWidget(0, 2));
+    ASSERT_TRUE(multiplier);
+    multiplier->setValue(3);
+    const QPointer<ORVMPopoverViewController> popover = popovers.first();
+    popover->rightButton()->click();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !popover || !popover->popover() || !popover->popover()->isShown(); }))
+        << "Save closes the popover";
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !shown.page->editingContext()->hasChanges(); })) << "the page saved";
+    const auto context = shown.document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
+    QList<qint64> multipliers;
+    context->performBlockAndWait([&] {
+        for (const auto& made :
+             ORVCAccountingTransactionTemplate::orderedTransactionTemplatesInManagedObjectContext(*context->managedObjectContext())
+                 .value_or(QList<ORVCAccountingTransactionTemplate::Ref>{}))
+            if (made->title() == QStringLiteral("Payroll") && made->recurringTransaction())
+                for (const auto& schedule : made->recurringTransaction()->scheduledTemplateSelectors())
+                    multipliers << schedule->repeatMultiplier();
+    });
+    EXPECT_TRUE(multipliers.contains(3)) << "stored in the document";
 }
 
 TEST(TemplateTableEditingTests, ALoansPaymentTemplateOffersToEditTheLoan)
