@@ -1,6 +1,9 @@
 // The connection sources of a site: which of the sources a lookup answered are usable, and
 // whether one sign-in serves them all (chosen at once) or the user picks one from the list.
 #include "OnlineBanking/Presenters/ORVAccountSourceInfo.h"
+#include "OnlineBanking/Views/ORVAccountSourceSelectionView.h"
+
+#include "app/Support/AppTestRender.h"
 
 #include "BankServices/Catalogue/ORVCBankServicesCatalogue.h"
 #include "BankServices/Catalogue/ORVCBankServicesConnectionData.h"
@@ -11,6 +14,7 @@
 #include "Finance/DirectAccess/ORVSBankServicesLoginInfoOperation.h"
 #include "platform/KeyValueCoding.h"
 
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -183,6 +187,24 @@ TEST(AccountSourceChoice, SourcesWithoutConnectionOrOfOtherProvidersAreNotUsable
     EXPECT_TRUE(orvMakeAccountSourceChoice(result, ORVCBankServicesDirectAccessProvider, {}, false, false).sources.isEmpty());
     const ORVSBankServicesLoginInfoResult withoutConnections(result.siteData(), {});
     EXPECT_TRUE(orvMakeAccountSourceChoice(withoutConnections, ORVCBankServicesOFXProvider, {}, false, false).sources.isEmpty());
+}
+
+TEST(AccountSourceChoice, TheListShowsEachSourceWithItsServerBetaSourcesLast)
+{
+    const ORVSBankServicesLoginInfoResult result =
+        makeLoginInfoResult(ORVCBankServicesOFXProvider, {{"INVESTMENT", true}, {"CREDITCARD"}, {"BANK", false, "NO"}});
+    const ORVAccountSourceChoice choice = orvMakeAccountSourceChoice(result, ORVCBankServicesOFXProvider, {}, true, false);
+    ASSERT_FALSE(choice.chooseAutomatically);
+    QList<QStringList> rows;
+    for (const auto& source : choice.sources)
+        rows.append({source->title(), source->detail()});
+    ORVAccountSourceSelectionView view;
+    view.setRows(rows);
+    view.resize(600, 280);
+    ASSERT_EQ(view.list()->count(), 3);
+    EXPECT_EQ(view.selectedRow(), 0) << "the first row is chosen";
+    EXPECT_EQ(view.list()->item(2)->text().toStdString(), "INVESTMENT (In Development)\nhttps://ofx.example/101");
+    apptest::renderWidget(&view, QStringLiteral("OnlineBanking/source-list-with-beta"));
 }
 
 } // namespace

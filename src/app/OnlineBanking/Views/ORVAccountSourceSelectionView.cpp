@@ -9,11 +9,7 @@ ORVAccountSourceSelectionView::ORVAccountSourceSelectionView(QWidget* parent) : 
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_prompt = new QLabel(QCoreApplication::translate("Localizable",
-                                                      "Your bank offers several connections. Choose the one for the "
-                                                      "account you want to add."),
-                          this);
-    m_prompt->setWordWrap(true);
+    m_prompt = new QLabel(QCoreApplication::translate("Localizable", "Choose the connection for the account you want to add."), this);
     layout->addWidget(m_prompt);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("accountSourceList"));
