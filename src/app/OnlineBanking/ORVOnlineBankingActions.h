@@ -14,9 +14,12 @@ inline const QString performChooseAccountType = QStringLiteral("performChooseAcc
 inline const QString createNewSite = QStringLiteral("createNewSite:");
 inline const QString advance = QStringLiteral("advance:");
 inline const QString openDABetaSupportPage = QStringLiteral("openDABetaSupportPage:");
+// Signing in at the institution's OFX server (or changing the password it asks to change).
+inline const QString performLogin = QStringLiteral("performLogin:");
 
 // ---- The account-setup assistant's shared step actions (account-setup-assistant.states) ----
 inline const QString createAccountInfoFromBankServiceSelectedSite = QStringLiteral("createAccountInfoFromBankServiceSelectedSite:");
 inline const QString advanceBasedOnAccountInfoType = QStringLiteral("advanceBasedOnAccountInfoType:");
 inline const QString createAccountFromConfiguration = QStringLiteral("createAccountFromConfiguration:");
+inline const QString performImportSelectedOFXAccounts = QStringLiteral("performImportSelectedOFXAccounts:");
 } // namespace ORVOnlineBankingActions

@@ -1,8 +1,10 @@
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 
+#include "OnlineBanking/Controllers/ORVAccountOFXLoginStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSetupActions.h"
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
+#include "OnlineBanking/Controllers/ORVAccountSourceSelectionStep.h"
 #include "OnlineBanking/Public/ORVDebugSpecSelectionStep.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -102,6 +104,8 @@ void ORVOnlineBankingModule::registerStepClasses()
     onlineBankingRegisterStep<ORVAccountSiteSelectionStep>();
     onlineBankingRegisterStep<ORVAccountProviderSelectionStep>();
     onlineBankingRegisterStep<ORVAccountCreateSiteStep>();
+    onlineBankingRegisterStep<ORVAccountSourceSelectionStep>();
+    onlineBankingRegisterStep<ORVAccountOFXLoginStep>();
     // The debug assistant's steps, on keys of their own.
     onlineBankingRegisterStep<ORVDebugSiteSelectionStep>();
     onlineBankingRegisterStep<ORVDebugSpecSelectionStep>();

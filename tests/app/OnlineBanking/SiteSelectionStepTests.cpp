@@ -4,6 +4,7 @@
 // question, the site search with its keys and its create button, the ways to connect, and the web
 // address of an institution that is not listed.
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
+#include "OnlineBanking/Controllers/ORVAccountSourceSelectionStep.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
@@ -59,6 +60,9 @@ protected:
         ASSERT_TRUE(orvtest::siteSearchCatalogue().write(catalogueFile, &failure)) << failure.toStdString();
         // Never asked: the controller only opens what it finds at start.
         defaults.setObject(QStringLiteral("https://127.0.0.1:9/catalog/catalog.sqlite"), ORVSBankServicesCatalogURLEndpointDefault);
+        // The connections' lookup finds no server there.
+        defaults.setObject(QStringLiteral("https://127.0.0.1:9/sites/"), ORVSBankServicesSiteInfoURLEndpointDefault);
+        defaults.setObject(QStringLiteral("https://127.0.0.1:9/connections/"), ORVSBankServicesConnectionInfoURLEndpointDefault);
         ORVSBankServicesController::Environment catalogueEnvironment;
         catalogueEnvironment.defaults = &defaults;
         catalogueEnvironment.cachesFolder = folder.filePath(QStringLiteral("caches"));
@@ -68,6 +72,8 @@ protected:
         ASSERT_TRUE(catalogue->catalog());
         ORVOnlineBankingModule::setCatalogueContextMaker(
             [held = catalogue] { return held->makeNewBankServicesContextWithConcurrencyType(orv::ConcurrencyType::MainQueue); });
+        ORVAccountSourceLookup::setBankServicesController(catalogue);
+        ORVAccountSourceLookup::setUserDefaults(&defaults);
         ORVOnlineBankingModule::setOutsideAddressOpener([this](const QUrl& url) {
             opened.append(url);
             return true;
@@ -91,6 +97,8 @@ protected:
         if (context)
             root->detachChildContext(context);
         ORVOnlineBankingModule::setCatalogueContextMaker({});
+        ORVAccountSourceLookup::setBankServicesController(nullptr);
+        ORVAccountSourceLookup::setUserDefaults(nullptr);
         ORVOnlineBankingModule::setOutsideAddressOpener({});
         ORVMSheetPresenter::setShared(previousPresenter);
     }
@@ -508,8 +516,12 @@ TEST_F(SiteSelectionAssistant, OneWayToConnectIsAMessage)
             render(QString::fromUtf8(item.picture));
         provider->advance();
         EXPECT_EQ(data().selectedProviderType().toStdString(), item.provider);
-        // Every way leads, for now, to the account set up by hand.
-        EXPECT_TRUE(waitFor<ORVAccountManualInfoStep>());
+        // Direct access and OFX look up the site's connections next; by hand is the account set up
+        // by hand.
+        if (item.type == ORVAccountProviderSelectionStep::ManualProvider)
+            EXPECT_TRUE(waitFor<ORVAccountManualInfoStep>());
+        else
+            EXPECT_TRUE(waitFor<ORVAccountSourceSelectionStep>());
         controller->window()->close();
         controller.reset();
         session.reset();

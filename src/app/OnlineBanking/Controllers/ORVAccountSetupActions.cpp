@@ -1,13 +1,19 @@
 #include "OnlineBanking/Controllers/ORVAccountSetupActions.h"
 
+#include "OnlineBanking/Controllers/ORVAccountSetupTransitions.h"
 #include "OnlineBanking/ORVOnlineBankingActions.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
+#include "OnlineBanking/Presenters/ORVAccountOFXImport.h"
+#include "OnlineBanking/Presenters/ORVAccountOFXSignIn.h"
 #include "OnlineBanking/Presenters/ORVManualAccountCreation.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+
+#include <QCoreApplication>
+#include <QDebug>
 
 namespace {
 
@@ -28,6 +34,8 @@ ORVMAssistantActionStep::SharedStepActions ORVAccountSetupActions::actions()
          [](ORVMAssistantActionStep& step, const QVariant&) { advanceBasedOnAccountInfoType(step); }},
         {ORVOnlineBankingActions::createAccountFromConfiguration,
          [](ORVMAssistantActionStep& step, const QVariant&) { createAccountFromConfiguration(step); }},
+        {ORVOnlineBankingActions::performImportSelectedOFXAccounts,
+         [](ORVMAssistantActionStep& step, const QVariant&) { performImportSelectedOFXAccounts(step); }},
     };
 }
 
@@ -71,4 +79,50 @@ void ORVAccountSetupActions::createAccountFromConfiguration(ORVMAssistantActionS
         controller->displayError(error, {});
     if (session->process())
         session->process()->back();
+}
+
+void ORVAccountSetupActions::performImportSelectedOFXAccounts(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    const QString progressText = QCoreApplication::translate("Localizable", "Importing Direct Download Accounts...");
+    const ORVFProgressItemRef item = step.progressItem();
+    item->setMessage(progressText);
+    step.displayProgressItem(item);
+    step.startOperation(ORVAccountOFXImport::makeImport(*session, ORVOnlineBankingModule::environment().userDefaults()),
+                        [progressText](ORVMAssistantStep* owner, const std::shared_ptr<orv::Operation>& import, bool finished) {
+                            owner->progressItem()->removeFromIndicator();
+                            const auto session = owner->session();
+                            if (!finished || !session)
+                                return;
+                            ORVAccountOFXSignIn::removeCredentials(*session);
+                            orv::Error error;
+                            const std::optional<QStringList> ids = ORVAccountOFXImport::importedAccountIds(import, &error);
+                            ORVMAssistantWindowController* controller = owner->windowController();
+                            if (!ids) {
+                                qInfo().noquote()
+                                    << QStringLiteral("Error importing direct download accounts: %1").arg(error.localizedDescription());
+                                if (controller)
+                                    controller->displayError(error, [session](int) {
+                                        if (session->process())
+                                            session->process()->back();
+                                    });
+                                return;
+                            }
+                            qInfo().noquote() << QStringLiteral("Imported %1 direct download accounts").arg(ids->size());
+                            ORVAccountSetupSessionData(*session).setCreatedAccounts(*ids);
+                            if (ids->isEmpty()) {
+                                accountSetupActionAdvance(*session, ORVAccountSetupTransitions::success);
+                                return;
+                            }
+                            owner->progressItem()->setMessage(progressText);
+                            owner->displayProgressItem(owner->progressItem());
+                            owner->startOperation(ORVAccountOFXImport::makePaymentSync(*session, *ids),
+                                                  [](ORVMAssistantStep* syncer, const std::shared_ptr<orv::Operation>&, bool) {
+                                                      syncer->progressItem()->removeFromIndicator();
+                                                      if (const auto synced = syncer->session())
+                                                          accountSetupActionAdvance(*synced, ORVAccountSetupTransitions::success);
+                                                  });
+                        });
 }

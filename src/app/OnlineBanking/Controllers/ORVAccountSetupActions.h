@@ -19,5 +19,10 @@ void advanceBasedOnAccountInfoType(ORVMAssistantActionStep& step);
 // "success" with the new account in "createdAccounts"; on failure the error is shown on the
 // assistant window and the process goes back.
 void createAccountFromConfiguration(ORVMAssistantActionStep& step);
+// "performImportSelectedOFXAccounts:": the accounts chosen after the OFX sign-in imported, with the
+// imported ids in "createdAccounts", then their payment services brought in step; "success" (also
+// when the payment sync fails). A failed import is shown on the assistant window and the process
+// goes back. The sign-in's credentials leave the session once the import has run.
+void performImportSelectedOFXAccounts(ORVMAssistantActionStep& step);
 
 } // namespace ORVAccountSetupActions

@@ -14,4 +14,6 @@ inline const QString create = QStringLiteral("create");
 inline const QString directAccess = QStringLiteral("direct-access");
 inline const QString ofx = QStringLiteral("ofx");
 inline const QString manual = QStringLiteral("manual");
+// The end of an action that made or imported accounts.
+inline const QString success = QStringLiteral("success");
 } // namespace ORVAccountSetupTransitions

@@ -34,4 +34,4 @@ ORV_BANK_SERVICES_EXPORT bool orvcIsOFXSignonInvalidError(const orv::Error& erro
 // The sign-on statuses after which trying again with the same credentials is pointless: 2000,
 // 2021, 3000, 3001, 15000, 15500, 15501, 15502, 15510, 15511, 15512 and 15513 of
 // ORVCOFXServiceErrorDomain.
-ORV_BANK_SERVICES_TESTS_EXPORT bool orvcIsFatalSignonStatus(const orv::Error& error);
+ORV_BANK_SERVICES_EXPORT bool orvcIsFatalSignonStatus(const orv::Error& error);

@@ -14,7 +14,7 @@
 #include <optional>
 
 // An institution's OFX connection document.
-struct ORV_FINANCE_TESTS_EXPORT ORVSOFXConnectionInfo {
+struct ORV_FINANCE_EXPORT ORVSOFXConnectionInfo {
     QString connectionId;
     QUrl url;        // the OFX server
     QUrl profileURL; // where the server's profile is read; may be empty

@@ -38,7 +38,7 @@ class UserDefaults;
 // content services for direct access.
 using ORVSBankServicesLoginInfo = QMap<QString, QList<std::shared_ptr<ORVCServiceResponseObject>>>;
 
-class ORV_FINANCE_TESTS_EXPORT ORVSBankServicesLoginInfoResult {
+class ORV_FINANCE_EXPORT ORVSBankServicesLoginInfoResult {
 public:
     ORVSBankServicesLoginInfoResult(ORVCBankServicesSiteDataRef siteData, ORVSBankServicesLoginInfo loginInfo);
 
@@ -61,7 +61,7 @@ private:
     ORVSBankServicesLoginInfo m_loginInfo;
 };
 
-class ORV_FINANCE_TESTS_EXPORT ORVSBankServicesLoginInfoOperation : public orv::Operation {
+class ORV_FINANCE_EXPORT ORVSBankServicesLoginInfoOperation : public orv::Operation {
 public:
     // The site of that id (its document is fetched), or the site data given.
     static std::shared_ptr<ORVSBankServicesLoginInfoOperation> makeWithSiteId(const QString& siteId, const QStringList& providerTypes);

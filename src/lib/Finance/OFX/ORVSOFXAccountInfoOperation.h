@@ -30,7 +30,7 @@ inline const QString ORVSOFXSupportsCoffraAppIDDefault = QStringLiteral("ORVSOFX
 // The https address that receives the client-identity report; no report without it.
 inline const QString ORVSOFXAppIDNotificationURLEndpointDefault = QStringLiteral("ORVSOFXAppIDNotificationURL");
 
-class ORV_FINANCE_TESTS_EXPORT ORVSOFXAccountInfoOperation : public ORVCAccountingOperation {
+class ORV_FINANCE_EXPORT ORVSOFXAccountInfoOperation : public ORVCAccountingOperation {
 public:
     using Accounts = QList<ORVCOFXAccountRef>;
 

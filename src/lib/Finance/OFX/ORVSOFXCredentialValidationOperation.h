@@ -28,7 +28,7 @@ class ORVCAccountingContext;
 class ORVFEncryptedStore;
 class ORVSBankServicesController;
 
-class ORV_FINANCE_TESTS_EXPORT ORVSOFXCredentialValidationOperation : public ORVCAccountingOperation {
+class ORV_FINANCE_EXPORT ORVSOFXCredentialValidationOperation : public ORVCAccountingOperation {
 public:
     // The stored credentials of a connected account.
     ORVSOFXCredentialValidationOperation(const QString& primaryAccountID, std::shared_ptr<ORVFEncryptedStore> credentialStore);
