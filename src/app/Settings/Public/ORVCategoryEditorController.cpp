@@ -7,6 +7,7 @@
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "Settings/Controllers/ORVCategoryEditorSheet.h"
 #include "Settings/Presenters/ORVCategoryEditorModel.h"
+#include "Settings/Public/ORVCAccountingAccountBase_Display.h"
 #include "Shell/Public/ORVDocumentAccess.h"
 
 #include <QAbstractItemView>
@@ -123,9 +124,7 @@ void ORVCategoryEditorController::setSelectedCategory(const AccountRef& category
 
 QString ORVCategoryEditorController::fullyQualifiedDisplayName(const ORVCAccountingAccountBase& account)
 {
-    if (account.accountKind() == ORVCAccountKindBalanceSheet)
-        return QString(ORVCategoryEditorAccountMark) + account.name();
-    return account.fullName();
+    return ::fullyQualifiedDisplayName(account);
 }
 
 QString ORVCategoryEditorController::fieldText(const ORVCAccountingAccountBase& account)
