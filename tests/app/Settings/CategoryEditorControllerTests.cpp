@@ -40,7 +40,7 @@ TEST(CategoryEditorController, CompletionsListCategoriesBeforeAccountsAndChildre
     CategoryFieldBook fixture;
     ORVCategoryEditorController controller;
     controller.setAccountingContext(fixture.book.context);
-    EXPECT_FALSE(controller.supportsCreation()) << "no category sheet yet";
+    EXPECT_TRUE(controller.supportsCreation()) << "creation is on unless the owner turns it off";
 
     const QStringList all = controller.categoryNamesForPartialWord(QString());
     ASSERT_FALSE(all.isEmpty());
@@ -130,9 +130,17 @@ TEST(CategoryEditorController, TheFieldShowsTheSelectionAndReportsWhatItsTextNam
     field.selectAll();
     QTest::keyClicks(&field, QStringLiteral("Din"));
     EXPECT_FALSE(controller.completer()->popup()->isVisible()) << "the owner kept the list closed";
+    // Without creation, text that names nothing keeps the field editing and reports nothing.
+    controller.setSupportsCreation(false);
+    const qsizetype reportsBefore = reported.size();
     field.setText(QStringLiteral("No such thing"));
     field.setModified(true);
     emit field.editingFinished();
-    EXPECT_EQ(reported.last(), nullptr) << "text that names nothing reports nothing";
+    EXPECT_EQ(reported.size(), reportsBefore) << "text that names nothing reports nothing";
     EXPECT_EQ(field.text(), QStringLiteral("No such thing")) << "the field keeps what was typed";
+    // Cleared text names nothing and is reported.
+    field.clear();
+    field.setModified(true);
+    emit field.editingFinished();
+    EXPECT_EQ(reported.last(), nullptr);
 }

@@ -4,9 +4,15 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "Settings/Controllers/ORVCategoryEditorSheet.h"
+#include "Settings/Presenters/ORVCategoryEditorModel.h"
+#include "Settings/Public/ORVCAccountingAccountBase_Display.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringListModel>
 
@@ -47,6 +53,17 @@ ORVCategoryEditorController::ORVCategoryEditorController(QObject* parent)
                 chosen = item.account;
                 break;
             }
+        // A completed "Parent:" leaves the insertion point after the colon, ready for the
+        // child's name, and offers the children.
+        if (!chosen && text.endsWith(QLatin1Char(':'))) {
+            if (m_field) {
+                m_field->setText(text);
+                m_field->setModified(true);
+                m_field->setCursorPosition(int(text.size()));
+                textEdited(text);
+            }
+            return;
+        }
         if (m_field) {
             m_field->setText(chosen ? fieldText(*chosen) : text);
             m_field->setModified(true);
@@ -79,6 +96,7 @@ void ORVCategoryEditorController::setCategoryTextField(QLineEdit* field)
         return;
     if (m_field) {
         disconnect(m_field, nullptr, this, nullptr);
+        m_field->removeEventFilter(this);
         m_completer->setWidget(nullptr);
     }
     m_field = field;
@@ -86,11 +104,13 @@ void ORVCategoryEditorController::setCategoryTextField(QLineEdit* field)
         return;
     field->setText(m_selectedCategory ? fieldText(*m_selectedCategory) : QString());
     m_completer->setWidget(field);
-    connect(field, &QLineEdit::textEdited, this, &ORVCategoryEditorController::textEdited);
-    connect(field, &QLineEdit::editingFinished, this, [this] {
-        if (m_field && m_field->isModified())
-            resolveText(m_field->text());
+    field->installEventFilter(this);
+    connect(field, &QLineEdit::textEdited, this, [this](const QString& text) {
+        textEdited(text);
+        if (m_textDidChange)
+            m_textDidChange(text);
     });
+    connect(field, &QLineEdit::editingFinished, this, &ORVCategoryEditorController::fieldEditingFinished);
 }
 
 void ORVCategoryEditorController::setSelectedCategory(const AccountRef& category)
@@ -104,9 +124,7 @@ void ORVCategoryEditorController::setSelectedCategory(const AccountRef& category
 
 QString ORVCategoryEditorController::fullyQualifiedDisplayName(const ORVCAccountingAccountBase& account)
 {
-    if (account.accountKind() == ORVCAccountKindBalanceSheet)
-        return QString(ORVCategoryEditorAccountMark) + account.name();
-    return account.fullName();
+    return ::fullyQualifiedDisplayName(account);
 }
 
 QString ORVCategoryEditorController::fieldText(const ORVCAccountingAccountBase& account)
@@ -216,4 +234,195 @@ void ORVCategoryEditorController::resolveText(const QString& text)
     m_editInProgress = false;
     if (m_didSelectObject)
         m_didSelectObject(account);
+}
+
+bool ORVCategoryEditorController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_field || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool documentMove = (key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && (key->modifiers() & Qt::ControlModifier);
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || documentMove) {
+        // The whole text is selected and the list of every item opens, at the item the field
+        // shows; these keys are always taken.
+        if (!m_shouldBeginEditing || m_shouldBeginEditing()) {
+            m_field->selectAll();
+            m_model->setStringList(categoryNamesForPartialWord(QString()));
+            if (m_model->rowCount() > 0) {
+                m_completer->complete();
+                const int shown =
+                    int(m_model->stringList().indexOf(m_selectedCategory ? fullyQualifiedDisplayName(*m_selectedCategory) : QString()));
+                if (shown >= 0 && m_completer->popup())
+                    m_completer->popup()->setCurrentIndex(m_completer->completionModel()->index(shown, 0));
+            }
+        }
+        return true;
+    }
+    if (m_doCommand)
+        return m_doCommand(key);
+    return false;
+}
+
+bool ORVCategoryEditorController::fieldMayEndEditing()
+{
+    if (m_shouldEndEditing && !m_shouldEndEditing())
+        return false;
+    if (!m_context.lock() || !m_field)
+        return true;
+    QString text = m_field->text().trimmed();
+    if (text.startsWith(ORVCategoryEditorAccountMark))
+        text = text.mid(1).trimmed();
+    return text.isEmpty() || accountForFullName(text) != nullptr;
+}
+
+void ORVCategoryEditorController::fieldEditingFinished()
+{
+    if (!m_field || m_creationInProgress)
+        return;
+    if (!fieldMayEndEditing()) {
+        // Text that names nothing keeps the field editing; with creation on the sheet offers to
+        // make what it names.
+        m_field->setFocus(Qt::OtherFocusReason);
+        QString text = m_field->text().trimmed();
+        if (text.startsWith(ORVCategoryEditorAccountMark))
+            text = text.mid(1).trimmed();
+        if (m_supportsCreation && !text.isEmpty() && !(m_shouldEndEditing && !m_shouldEndEditing()))
+            offerCreationOf(text);
+        return;
+    }
+    if (m_field->isModified())
+        resolveText(m_field->text());
+    if (m_textDidEndEditing)
+        m_textDidEndEditing();
+}
+
+void ORVCategoryEditorController::offerCreationOf(const QString& fullName)
+{
+    m_creationInProgress = true;
+    const QPointer<QLineEdit> field(m_field);
+    const QPointer<ORVCategoryEditorController> alive(this);
+    presentEditorForCategoryWithName(fullName, m_context.lock(), field ? field->window() : nullptr,
+                                     [alive, field](const CategoryRef& category, bool) {
+                                         if (!alive)
+                                             return;
+                                         alive->m_creationInProgress = false;
+                                         if (!field || field != alive->m_field)
+                                             return;
+                                         field->setFocus(Qt::OtherFocusReason);
+                                         if (!category)
+                                             return;
+                                         // The new category fills the field and is reported as typed
+                                         // text naming it would be.
+                                         field->setText(category->fullName());
+                                         field->setModified(true);
+                                         emit field->editingFinished();
+                                     });
+}
+
+void ORVCategoryEditorController::presentEditorForCategoryWithID(const QString& uniqueId, const ContextRef& context, QWidget* window,
+                                                                 Completion completion)
+{
+    const CategoryRef category = context && !uniqueId.isEmpty() ? context->categoryForId(uniqueId) : nullptr;
+    if (!category) {
+        if (completion)
+            completion(nullptr, false);
+        return;
+    }
+    setAccountingContext(context);
+    auto model = std::make_shared<ORVCategoryEditorModel>(context);
+    model->filteredParentCategoryIDs = m_filteredParentCategoryIDs;
+    model->fillFromCategory(category);
+    const QPointer<QWidget> parentWindow(window);
+    presentSheet(model, window, [model, category, parentWindow, completion](int returnCode) {
+        if (returnCode != NSModalResponseOK) {
+            if (completion)
+                completion(category, false);
+            return;
+        }
+        orv::Error error;
+        if (model->applyToCategory(category, &error)) {
+            if (completion)
+                completion(category, true);
+            return;
+        }
+        ORVCategoryEditorController::presentModelError(parentWindow, error, [completion, category] {
+            if (completion)
+                completion(category, false);
+        });
+    });
+}
+
+void ORVCategoryEditorController::presentEditorForCategoryWithName(const QString& fullName, const ContextRef& context, QWidget* window,
+                                                                   Completion completion)
+{
+    setAccountingContext(context);
+    const AccountRef found = context && !fullName.trimmed().isEmpty() ? accountForFullName(fullName) : nullptr;
+    const CategoryRef category = std::dynamic_pointer_cast<ORVCAccountingCategory>(found);
+    if ((found && !category) || !context || (!found && !m_supportsCreation)) {
+        if (completion)
+            completion(nullptr, false);
+        return;
+    }
+    auto model = std::make_shared<ORVCategoryEditorModel>(context);
+    model->filteredParentCategoryIDs = m_filteredParentCategoryIDs;
+    if (category)
+        model->fillFromCategory(category);
+    else
+        model->fillForNewCategoryNamed(fullName);
+    const QPointer<QWidget> parentWindow(window);
+    const QPointer<ORVCategoryEditorController> alive(this);
+    presentSheet(model, window, [alive, model, parentWindow, completion](int returnCode) {
+        if (returnCode != NSModalResponseOK) {
+            if (completion)
+                completion(model->selectedCategory(), false);
+            return;
+        }
+        CategoryRef result;
+        bool created = false;
+        orv::Error error;
+        const bool applied = model->commit(&result, &created, &error);
+        // The offered items include what the sheet made or renamed.
+        if (alive)
+            alive->invalidateOrderedCategoryAccounts();
+        if (applied || !alive) {
+            if (completion)
+                completion(result, created);
+            return;
+        }
+        ORVCategoryEditorController::presentModelError(parentWindow, error, [completion, result, created] {
+            if (completion)
+                completion(result, created);
+        });
+    });
+}
+
+void ORVCategoryEditorController::presentSheet(const std::shared_ptr<ORVCategoryEditorModel>& model, QWidget* window,
+                                               std::function<void(int)> completion)
+{
+    auto* sheet = new ORVCategoryEditorSheet(*model, nullptr);
+    sheet->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_sheet = sheet;
+    // The completion holds the model the sheet edits until the sheet has answered.
+    ORVMSheetPresenter::shared().presentSheet(window, sheet, [sheet, model, completion](int returnCode) {
+        sheet->hide();
+        sheet->deleteLater();
+        if (completion)
+            completion(returnCode);
+    });
+}
+
+void ORVCategoryEditorController::presentModelError(QWidget* window, const orv::Error& error, std::function<void()> dismissed)
+{
+    ORVMAlert alert = ORVMAlert::make(ORVDocumentAccess::worded(error).localizedDescription());
+    alert.style = ORVMAlert::Style::Critical;
+    alert.informativeText = error.localizedRecoverySuggestion();
+    ORVMSheetPresenter::shared().presentAlert(window, alert, [dismissed](int) {
+        if (dismissed)
+            dismissed();
+    });
+}
+
+ORVCategoryEditorSheet* ORVCategoryEditorController::categoryEditorWindow() const
+{
+    return qobject_cast<ORVCategoryEditorSheet*>(m_sheet.data());
 }

@@ -1,0 +1,197 @@
+#include "Settings/Controllers/ORVCategoryEditorSheet.h"
+
+#include "Settings/Controllers/ORVTaxCodesWindowController.h"
+#include "Settings/Presenters/ORVCategoryEditorModel.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace {
+
+QString sheetText(const char* text)
+{
+    return QCoreApplication::translate("ORVCategoryEditorController", text);
+}
+
+// A parent-menu entry: the category's own name in 14 points and, small and grey, whether it is
+// taxable, indented by its depth. "None" is drawn plainly.
+class ORVCategoryParentItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!index.data(ORVCategoryEditorSheet::TaxableRole).isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        QStyle* style = background.widget ? background.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, background.widget);
+
+        const bool selected = option.state & QStyle::State_Selected;
+        const QRect area = option.rect.adjusted(indentation(index), 0, -4, 0);
+        painter->save();
+        const QFont nameFont = this->nameFont(option.font);
+        painter->setFont(nameFont);
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QString name = index.data(Qt::DisplayRole).toString();
+        painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft, name);
+        const int nameWidth = QFontMetrics(nameFont).horizontalAdvance(name);
+        painter->setFont(stateFont(option.font));
+        painter->setPen(selected ? option.palette.color(QPalette::HighlightedText) : QColor(Qt::gray));
+        painter->drawText(area.adjusted(nameWidth, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, stateText(index));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!index.data(ORVCategoryEditorSheet::TaxableRole).isValid())
+            return size;
+        const QFontMetrics nameMetrics(nameFont(option.font));
+        const int width = indentation(index) + nameMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString())
+            + QFontMetrics(stateFont(option.font)).horizontalAdvance(stateText(index)) + 8;
+        return {std::max(size.width(), width), std::max(size.height(), nameMetrics.height() + 6)};
+    }
+
+private:
+    static QFont nameFont(QFont font)
+    {
+        font.setPointSizeF(14);
+        return font;
+    }
+    static QFont stateFont(QFont font)
+    {
+        font.setPointSizeF(std::max(7.0, font.pointSizeF() - 2));
+        return font;
+    }
+    static int indentation(const QModelIndex& index) { return 6 + 16 * index.data(ORVCategoryEditorSheet::DepthRole).toInt(); }
+    static QString stateText(const QModelIndex& index)
+    {
+        return index.data(ORVCategoryEditorSheet::TaxableRole).toBool() ? sheetText(" Taxable") : sheetText(" Non-Taxable");
+    }
+};
+
+} // namespace
+
+ORVCategoryEditorSheet::ORVCategoryEditorSheet(ORVCategoryEditorModel& model, QWidget* parent) : QDialog(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("ORVCategoryEditorWindow"));
+    setWindowTitle(model.selectedCategory() ? sheetText("Edit Category") : sheetText("New Category"));
+
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("name"));
+    m_parent = new QComboBox(this);
+    m_parent->setObjectName(QStringLiteral("parentCategory"));
+    m_parent->setItemDelegate(new ORVCategoryParentItemDelegate(m_parent));
+    m_parent->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_parent->setMinimumContentsLength(18);
+
+    m_income = new QRadioButton(sheetText("Income"), this);
+    m_expense = new QRadioButton(sheetText("Expense"), this);
+    auto* kinds = new QButtonGroup(this);
+    kinds->addButton(m_income);
+    kinds->addButton(m_expense);
+    auto* kindRow = new QHBoxLayout;
+    kindRow->addWidget(m_income);
+    kindRow->addWidget(m_expense);
+    kindRow->addStretch();
+
+    m_taxable = new QCheckBox(sheetText("Taxable"), this);
+    m_taxCode = new QLineEdit(this);
+    m_taxCode->setObjectName(QStringLiteral("taxCode"));
+    m_taxCodes = new QPushButton(sheetText("Tax Codes\u2026"), this);
+    m_taxCodes->setAutoDefault(false);
+    auto* taxRow = new QHBoxLayout;
+    taxRow->addWidget(m_taxCode, 1);
+    taxRow->addWidget(m_taxCodes);
+    connect(m_taxCodes, &QPushButton::clicked, this, [] { ORVTaxCodesWindowController::shared().showWindow(); });
+    connect(m_taxable, &QCheckBox::toggled, m_taxCode, &QWidget::setEnabled);
+    connect(m_taxable, &QCheckBox::toggled, m_taxCodes, &QWidget::setEnabled);
+
+    m_note = new QPlainTextEdit(this);
+    m_note->setObjectName(QStringLiteral("note"));
+    m_note->setTabChangesFocus(true);
+    const int noteLine = QFontMetrics(m_note->font()).lineSpacing();
+    m_note->setMinimumHeight(noteLine * 3 + 12);
+    m_note->setMaximumHeight(noteLine * 5 + 12);
+
+    auto* form = new QFormLayout;
+    form->addRow(sheetText("Name:"), m_name);
+    form->addRow(sheetText("Parent:"), m_parent);
+    form->addRow(sheetText("Type:"), kindRow);
+    form->addRow(QString(), m_taxable);
+    form->addRow(sheetText("Tax code:"), taxRow);
+    form->addRow(sheetText("Note:"), m_note);
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    m_save = buttons->addButton(model.titleForSaveButton(), QDialogButtonBox::AcceptRole);
+    m_save->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        storeIntoModel();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+
+    fillParentMenu();
+    loadFromModel();
+    m_name->setFocus();
+}
+
+void ORVCategoryEditorSheet::fillParentMenu()
+{
+    m_parent->addItem(sheetText("None"), QString());
+    const QList<ORVCategoryEditorModel::ParentChoice> choices = m_model.parentChoices();
+    if (!choices.isEmpty())
+        m_parent->insertSeparator(m_parent->count());
+    for (const ORVCategoryEditorModel::ParentChoice& choice : choices) {
+        m_parent->addItem(choice.name, choice.uniqueId);
+        const int row = m_parent->count() - 1;
+        m_parent->setItemData(row, choice.depth, DepthRole);
+        m_parent->setItemData(row, choice.taxable, TaxableRole);
+    }
+}
+
+void ORVCategoryEditorSheet::loadFromModel()
+{
+    m_name->setText(m_model.name);
+    m_name->selectAll();
+    const int parentRow = m_model.parentCategoryID.isEmpty() ? 0 : m_parent->findData(m_model.parentCategoryID);
+    m_parent->setCurrentIndex(std::max(0, parentRow));
+    (m_model.expense ? m_expense : m_income)->setChecked(true);
+    m_taxable->setChecked(m_model.taxable);
+    m_taxCode->setEnabled(m_model.taxable);
+    m_taxCodes->setEnabled(m_model.taxable);
+    m_taxCode->setText(m_model.taxCode);
+    m_note->setPlainText(m_model.note);
+}
+
+void ORVCategoryEditorSheet::storeIntoModel()
+{
+    m_model.name = m_name->text();
+    m_model.parentCategoryID = m_parent->currentData().toString();
+    m_model.expense = m_expense->isChecked();
+    m_model.taxable = m_taxable->isChecked();
+    m_model.taxCode = m_taxCode->text().trimmed();
+    m_model.note = m_note->toPlainText();
+}
