@@ -10,6 +10,7 @@
 #include "ReportEditors/ORVReportEditorsModule.h"
 #include "Reports/ORVReportsModule.h"
 #include "Schedules/ORVSchedulesModule.h"
+#include "Search/ORVSearchModule.h"
 #include "Settings/ORVSettingsModule.h"
 #include "Shell/ORVShellModule.h"
 #include "SourceList/ORVSourceListModule.h"
@@ -32,5 +33,6 @@ void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
     ORVOnlineBankingModule::registerModule(environment);
     ORVImportExportModule::registerModule(environment);
     ORVDashboardsModule::registerModule(environment);
+    ORVSearchModule::registerModule(environment);
     ORVDocumentSetupModule::registerModule(environment);
 }

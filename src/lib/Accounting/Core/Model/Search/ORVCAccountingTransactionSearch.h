@@ -6,7 +6,7 @@
 #include "platform/Date.h"
 #include "platform/store/ManagedObject.h"
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingTransactionSearch {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingTransactionSearch {
 public:
     explicit ORVCAccountingTransactionSearch(std::shared_ptr<ORVCAccountingTransactionSearchSpecification> specification);
 

@@ -1,0 +1,180 @@
+#include "Search/Presenters/ORVSearchOperation.h"
+
+#include "Shell/Public/ORVMainThread.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "Accounting/Core/Model/Search/ORVCAccountingTransactionSearch.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Foundation/Dates/NSCalendar_ORVFNSCalendar_DateSeries.h"
+#include "platform/CalendarUnit.h"
+
+#include <QHash>
+#include <QSemaphore>
+
+#include <algorithm>
+
+ORVSearchOperationDelegate::~ORVSearchOperationDelegate() = default;
+
+ORVSearchOperations::Made ORVSearchOperations::make(const ORVSearchRequest& request, QObject* delegateObject,
+                                                    ORVSearchOperationDelegate* delegate)
+{
+    auto specification = std::make_shared<ORVCAccountingTransactionSearchSpecification>();
+    specification->setText(request.text);
+    specification->setMinimumAmount(request.minimumAmount);
+    specification->setMaximumAmount(request.maximumAmount);
+    auto operation = std::make_shared<ORVSearchOperation>(std::move(specification));
+    operation->setDelegate(delegateObject, delegate);
+    return {operation, operation.get()};
+}
+
+void ORVSearchOperations::clearDelegate(ORVSearchOperation* search)
+{
+    if (search)
+        search->setDelegate(nullptr, nullptr);
+}
+
+// The deliveries one run queued: each signals once it ran on the main thread, delivered or not.
+// Shared with the queued blocks so that a block running after the operation stopped waiting
+// still has something to signal.
+struct ORVSearchOperation::Delivery {
+    QSemaphore ran;
+    int pending = 0; // changed only on the operation's thread
+};
+
+ORVSearchOperation::ORVSearchOperation(std::shared_ptr<ORVCAccountingTransactionSearchSpecification> specification)
+    : m_specification(std::move(specification))
+{
+}
+
+ORVSearchOperation::~ORVSearchOperation() = default;
+
+QList<orv::Date> ORVSearchOperation::intervalBoundaries(const orv::Calendar& calendar, const orv::Date& oldest, const orv::Date& newest)
+{
+    const orv::Date end = newest.addingTimeInterval(1);
+    QList<orv::Date> dates = orvfDatesAtInterval(calendar, 1, true, orv::CalendarUnitQuarter, end, oldest, true, false);
+    // The series starts at the end itself; a list without an earlier date still makes one interval.
+    if (dates.isEmpty() || dates.first() != end)
+        dates.prepend(end);
+    if (dates.size() < 2)
+        dates.append(oldest);
+    return dates;
+}
+
+std::shared_ptr<ORVCAccountingLineItem>
+ORVSearchOperation::lineItemToDisplayForTransaction(const ORVCAccountingTransaction& transaction,
+                                                    const QSet<const ORVCAccountingAccountBase*>& accounts)
+{
+    QList<std::shared_ptr<ORVCAccountingLineItem>> candidates;
+    for (const auto& lineItem : transaction.orderedLineItems()) {
+        if (!lineItem)
+            continue;
+        if (!accounts.isEmpty() && !accounts.contains(lineItem->account().get()))
+            continue;
+        if (lineItem->securityLineItem())
+            return lineItem;
+        candidates.append(lineItem);
+    }
+    if (candidates.size() <= 1)
+        return candidates.isEmpty() ? nullptr : candidates.first();
+    const auto type = transaction.transactionType();
+    const bool outflow = type && type->accountDebit();
+    const auto amount = [](const std::shared_ptr<ORVCAccountingLineItem>& lineItem) {
+        return lineItem->transactionAmount().value_or(orv::Decimal::zero());
+    };
+    std::stable_sort(candidates.begin(), candidates.end(), [&](const auto& left, const auto& right) {
+        return outflow ? amount(left) < amount(right) : amount(right) < amount(left);
+    });
+    return candidates.first();
+}
+
+namespace {
+
+// The searched accounts: the specification's, or every active source account.
+QList<std::shared_ptr<ORVCAccountingAccountBase>> searchOperationAccounts(const ORVCAccountingTransactionSearchSpecification& specification,
+                                                                          ORVCAccountingContext& context)
+{
+    if (!specification.accountIDs().isEmpty())
+        return specification.accountsInContext(context);
+    QList<std::shared_ptr<ORVCAccountingAccountBase>> accounts;
+    for (const auto& account : context.orderedActiveSourceAccounts())
+        if (account)
+            accounts.append(account);
+    return accounts;
+}
+
+} // namespace
+
+QVariant ORVSearchOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error*)
+{
+    if (!context || !m_specification || isCancelled())
+        return {};
+    const QList<std::shared_ptr<ORVCAccountingAccountBase>> accounts = searchOperationAccounts(*m_specification, *context);
+    std::optional<orv::Date> oldest;
+    std::optional<orv::Date> newest;
+    QSet<const ORVCAccountingAccountBase*> accountSet;
+    for (const auto& account : accounts) {
+        accountSet.insert(account.get());
+        if (const auto date = oldestTransactionDate(*account))
+            oldest = oldest ? oldest->earlierDate(*date) : *date;
+        if (const auto date = newestTransactionDate(*account))
+            newest = newest ? newest->laterDate(*date) : *date;
+    }
+    if (!oldest || !newest)
+        return {};
+
+    const QList<orv::Date> boundaries = intervalBoundaries(context->contextCalendar(), *oldest, *newest);
+    const ORVCAccountingTransactionSearch search(m_specification);
+    const auto delivery = std::make_shared<Delivery>();
+    for (qsizetype index = 0; index + 1 < boundaries.size(); ++index) {
+        const orv::Date& later = boundaries.at(index);
+        const orv::Date& earlier = boundaries.at(index + 1);
+        const auto transactions = search.resultsInContext(*context, earlier, later).value_or(QList<orv::ManagedObjectRef>());
+        if (isCancelled())
+            break;
+        QList<ORVSearchOperationAccountResult> results;
+        QHash<const ORVCAccountingAccountBase*, qsizetype> resultIndex;
+        for (const auto& account : accounts) {
+            resultIndex.insert(account.get(), results.size());
+            results.append({account->name(), account->uniqueID(), {}});
+        }
+        for (const auto& object : transactions) {
+            const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object);
+            const auto lineItem = transaction ? lineItemToDisplayForTransaction(*transaction, accountSet) : nullptr;
+            if (!lineItem || lineItem->objectID().isNull())
+                continue;
+            if (const auto found = resultIndex.constFind(lineItem->account().get()); found != resultIndex.constEnd())
+                results[*found].resultIDs.append(lineItem->objectID());
+        }
+        if (isCancelled())
+            break;
+        deliver(std::move(results), earlier, later, delivery);
+    }
+    // Ends once the main thread ran every queued delivery. A cancelled run stops waiting: its
+    // remaining blocks deliver nothing, and a main thread that waits for the queue is not stalled.
+    while (delivery->pending > 0) {
+        if (delivery->ran.tryAcquire(1, isCancelled() ? 0 : 100)) {
+            --delivery->pending;
+        } else if (isCancelled()) {
+            break;
+        }
+    }
+    return {};
+}
+
+void ORVSearchOperation::deliver(QList<ORVSearchOperationAccountResult> results, const orv::Date& startDate, const orv::Date& endDate,
+                                 const std::shared_ptr<Delivery>& delivery)
+{
+    ++delivery->pending;
+    const auto self = std::static_pointer_cast<ORVSearchOperation>(shared_from_this());
+    orvDispatchToMainThread([self, results = std::move(results), startDate, endDate, delivery] {
+        if (!self->isCancelled())
+            if (ORVSearchOperationDelegate* heard = self->delegate())
+                heard->searchOperationDidFindResults(self.get(), results, startDate, endDate);
+        delivery->ran.release();
+    });
+}
