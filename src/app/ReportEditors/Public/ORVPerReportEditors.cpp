@@ -1,6 +1,7 @@
 #include "ReportEditors/Public/ORVPerReportEditors.h"
 
 #include "ReportEditors/Controllers/ORVReportDateRangeEditorViewController.h"
+#include "ReportEditors/Controllers/ORVReportPayeeConfigurationEditorViewController.h"
 #include "ReportEditors/Controllers/ORVReportTransactionConfigurationEditorViewController.h"
 #include "ReportEditors/ORVReportEditorsModule.h"
 #include "ReportEditors/Public/ORVReportDestinationAccountsEditorViewController.h"
@@ -172,6 +173,9 @@ ORVPerReportEditorViewController::makeLastPane(ORVCAccountingReportTypeConfigura
         }
         return nullptr;
     case LastPane::Payees:
+        if (const auto payees = std::dynamic_pointer_cast<ORVCAccountingReportPayeeSpendingConfiguration>(configuration()))
+            return new ORVReportPayeeConfigurationEditorViewController(payees);
+        return nullptr;
     case LastPane::Securities:
     case LastPane::None:
         return nullptr;
