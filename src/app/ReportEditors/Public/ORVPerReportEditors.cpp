@@ -1,6 +1,8 @@
 #include "ReportEditors/Public/ORVPerReportEditors.h"
 
 #include "ReportEditors/Controllers/ORVReportDateRangeEditorViewController.h"
+#include "ReportEditors/Controllers/ORVReportPayeeConfigurationEditorViewController.h"
+#include "ReportEditors/Controllers/ORVReportTransactionConfigurationEditorViewController.h"
 #include "ReportEditors/ORVReportEditorsModule.h"
 #include "ReportEditors/Public/ORVReportDestinationAccountsEditorViewController.h"
 
@@ -152,7 +154,33 @@ QList<ORVReportEditorConfigurationViewControllerProtocol*> ORVPerReportEditorVie
                     categories->setShowTags(true);
                 panes << pane;
             }
+    if (auto* last = makeLastPane(typed))
+        panes << last;
     return panes;
+}
+
+ORVReportEditorConfigurationViewControllerProtocol*
+ORVPerReportEditorViewController::makeLastPane(ORVCAccountingReportTypeConfiguration* typed)
+{
+    switch (m_row.lastPane) {
+    case LastPane::Transactions:
+        if (auto* transactions = dynamic_cast<ORVCAccountingReportTransactionSpendingConfiguration*>(typed)) {
+            if (!transactions->transactionPredicateConfiguration())
+                transactions->setTransactionPredicateConfiguration(
+                    std::make_shared<ORVCAccountingReportTransactionRulePredicateConfiguration>());
+            return new ORVReportTransactionConfigurationEditorViewController(transactions->transactionPredicateConfiguration(),
+                                                                             accountingContext());
+        }
+        return nullptr;
+    case LastPane::Payees:
+        if (const auto payees = std::dynamic_pointer_cast<ORVCAccountingReportPayeeSpendingConfiguration>(configuration()))
+            return new ORVReportPayeeConfigurationEditorViewController(payees);
+        return nullptr;
+    case LastPane::Securities:
+    case LastPane::None:
+        return nullptr;
+    }
+    return nullptr;
 }
 
 ORVReportEditorConfigurationViewControllerProtocol* ORVPerReportEditorViewController::makeDatesPane()

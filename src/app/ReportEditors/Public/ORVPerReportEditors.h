@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+class ORVCAccountingReportTypeConfiguration;
+
 // What a family's editor shows.
 struct ORVPerReportEditorRow {
     enum class LastPane {
@@ -63,6 +65,8 @@ protected:
 
 private:
     ORVReportEditorConfigurationViewControllerProtocol* makeDatesPane();
+    // The row's last pane (transactions, payees or securities) over the configuration's part.
+    ORVReportEditorConfigurationViewControllerProtocol* makeLastPane(ORVCAccountingReportTypeConfiguration* typed);
 
     ORVPerReportEditorRow m_row;
     std::optional<orv::Calendar> m_dateCalendar;

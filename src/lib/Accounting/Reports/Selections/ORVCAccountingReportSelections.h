@@ -121,7 +121,7 @@ private:
 };
 
 // An amount range ("AmountRuleConfiguration").
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingReportAmountRuleConfiguration : public ORVCAccountingReportConfiguration {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingReportAmountRuleConfiguration : public ORVCAccountingReportConfiguration {
 public:
     static QString classConfigurationType() { return QStringLiteral("AmountRuleConfiguration"); }
     QString configurationType() const override { return classConfigurationType(); }

@@ -1,0 +1,345 @@
+#include "ReportEditors/Controllers/ORVReportTransactionConfigurationEditorViewController.h"
+
+#include "ReportEditors/Presenters/ORVReportTransactionConfigurationEditorPresenter.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString transactionPaneText(const char* english)
+{
+    return QCoreApplication::translate("text", english);
+}
+
+constexpr int transactionPaneWidth = 400;
+constexpr int transactionTypesHeight = 150;
+constexpr int transactionPaneMinimumHeight = 320;
+
+void addComparitorItems(QComboBox* popUp)
+{
+    const QStringList symbols = {QStringLiteral("="), QStringLiteral("<"), QStringLiteral("≤"), QStringLiteral(">"), QStringLiteral("≥")};
+    for (int tag = 0; tag < symbols.size(); ++tag)
+        popUp->addItem(symbols.at(tag), tag);
+}
+
+void selectComparitor(QComboBox* popUp, int tag)
+{
+    const int index = popUp->findData(tag);
+    if (index != popUp->currentIndex())
+        popUp->setCurrentIndex(index);
+}
+
+// Hides the item from the list and from the keys that step through the pop-up.
+void setComparitorOffered(QComboBox* popUp, int tag, bool offered)
+{
+    const int index = popUp->findData(tag);
+    if (auto* list = qobject_cast<QListView*>(popUp->view()))
+        list->setRowHidden(index, !offered);
+    if (auto* model = qobject_cast<QStandardItemModel*>(popUp->model()))
+        if (QStandardItem* item = model->item(index))
+            item->setEnabled(offered);
+}
+
+QToolButton* makeSectionDisclosure(const QString& title, const QString& name, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(title);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setArrowType(Qt::RightArrow);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(button, &QToolButton::toggled, button,
+                     [button](bool on) { button->setArrowType(on ? Qt::DownArrow : Qt::RightArrow); });
+    return button;
+}
+
+} // namespace
+
+ORVReportTransactionConfigurationEditorViewController::ORVReportTransactionConfigurationEditorViewController(
+    const std::shared_ptr<ORVCAccountingReportTransactionRulePredicateConfiguration>& configuration,
+    const std::shared_ptr<ORVCAccountingContext>& context, QObject* parent)
+    : ORVMViewController(parent), m_presenter(new ORVReportTransactionConfigurationEditorPresenter(configuration, context, this))
+{
+}
+
+ORVReportTransactionConfigurationEditorViewController::~ORVReportTransactionConfigurationEditorViewController() = default;
+
+QString ORVReportTransactionConfigurationEditorViewController::displayTitle() const
+{
+    return transactionPaneText("Transactions");
+}
+
+bool ORVReportTransactionConfigurationEditorViewController::commitChanges(orv::Error*)
+{
+    // Before the view loaded the pane holds no rows; the configuration stays as it is.
+    if (isViewLoaded())
+        m_presenter->commit();
+    return true;
+}
+
+QWidget* ORVReportTransactionConfigurationEditorViewController::makeAmountSection(QWidget* parent)
+{
+    auto* section = new QWidget(parent);
+    section->setObjectName(QStringLiteral("amountView"));
+    auto* rows = new QVBoxLayout(section);
+    rows->setContentsMargins(20, 0, 0, 4);
+    rows->setSpacing(4);
+    const auto addRow = [&](QComboBox*& popUp, QLineEdit*& field, const QString& name, const QString& label) {
+        auto* row = new QHBoxLayout;
+        popUp = new QComboBox(section);
+        popUp->setObjectName(name + QStringLiteral("ComparitorPopUpButton"));
+        popUp->setAccessibleName(label);
+        addComparitorItems(popUp);
+        field = new QLineEdit(section);
+        field->setObjectName(name + QStringLiteral("AmountField"));
+        field->setAccessibleName(label);
+        field->setPlaceholderText(transactionPaneText("Amount"));
+        row->addWidget(popUp);
+        row->addWidget(field, 1);
+        rows->addLayout(row);
+    };
+    addRow(m_minComparitor, m_minAmountField, QStringLiteral("min"), transactionPaneText("First amount"));
+    addRow(m_maxComparitor, m_maxAmountField, QStringLiteral("max"), transactionPaneText("Second amount"));
+    m_amountError = new QLabel(section);
+    m_amountError->setObjectName(QStringLiteral("amountErrorLabel"));
+    m_amountError->setWordWrap(true);
+    m_amountError->setStyleSheet(QStringLiteral("color: #b00020;"));
+    m_amountError->hide();
+    rows->addWidget(m_amountError);
+    return section;
+}
+
+QWidget* ORVReportTransactionConfigurationEditorViewController::makeTypesSection(QWidget* parent)
+{
+    auto* section = new QWidget(parent);
+    section->setObjectName(QStringLiteral("transactionTypesView"));
+    auto* layout = new QVBoxLayout(section);
+    layout->setContentsMargins(20, 0, 0, 4);
+    m_typesList = new QListView(section);
+    m_typesList->setObjectName(QStringLiteral("transactionTypesList"));
+    m_typesList->setModel(m_presenter->transactionTypesModel());
+    m_typesList->setUniformItemSizes(true);
+    m_typesList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_typesList->setMinimumHeight(transactionTypesHeight);
+    m_typesList->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(m_typesList);
+    return section;
+}
+
+QWidget* ORVReportTransactionConfigurationEditorViewController::makeTextSection(QLineEdit*& field, const QString& name,
+                                                                                const QString& placeholder, QWidget* parent)
+{
+    auto* section = new QWidget(parent);
+    section->setObjectName(name + QStringLiteral("View"));
+    auto* layout = new QHBoxLayout(section);
+    layout->setContentsMargins(20, 0, 0, 4);
+    field = new QLineEdit(section);
+    field->setObjectName(name + QStringLiteral("Field"));
+    field->setPlaceholderText(placeholder);
+    field->setAccessibleName(placeholder);
+    field->setClearButtonEnabled(true);
+    layout->addWidget(field);
+    return section;
+}
+
+QWidget* ORVReportTransactionConfigurationEditorViewController::makeReconciledSection(QWidget* parent)
+{
+    auto* section = new QWidget(parent);
+    section->setObjectName(QStringLiteral("lineItemReconciledView"));
+    auto* layout = new QHBoxLayout(section);
+    layout->setContentsMargins(20, 0, 0, 4);
+    m_reconcilePopUp = new QComboBox(section);
+    m_reconcilePopUp->setObjectName(QStringLiteral("reconcileStatusPopUp"));
+    for (quint64 status = 0; status <= 4; ++status)
+        m_reconcilePopUp->addItem(ORVReportTransactionConfigurationEditorPresenter::reconcileStatusName(status), status);
+    auto* label = new QLabel(transactionPaneText("Status:"), section);
+    label->setBuddy(m_reconcilePopUp);
+    layout->addWidget(label);
+    layout->addWidget(m_reconcilePopUp);
+    layout->addStretch(1);
+    return section;
+}
+
+QWidget* ORVReportTransactionConfigurationEditorViewController::loadView()
+{
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("ORVReportTransactionConfigurationEditorView"));
+    auto* outer = new QVBoxLayout(view);
+    outer->setContentsMargins(12, 8, 12, 8);
+    outer->setSpacing(6);
+
+    auto* matchRow = new QHBoxLayout;
+    m_matchPopUp = new QComboBox(view);
+    m_matchPopUp->setObjectName(QStringLiteral("matchPopUp"));
+    m_matchPopUp->addItem(transactionPaneText("all"));
+    m_matchPopUp->addItem(transactionPaneText("any"));
+    auto* matchLabel = new QLabel(transactionPaneText("Match"), view);
+    matchLabel->setBuddy(m_matchPopUp);
+    matchRow->addWidget(matchLabel);
+    matchRow->addWidget(m_matchPopUp);
+    matchRow->addWidget(new QLabel(transactionPaneText("of these conditions:"), view));
+    matchRow->addStretch(1);
+    outer->addLayout(matchRow);
+
+    // The sections scroll when several are open at once.
+    auto* stack = new QWidget(view);
+    stack->setObjectName(QStringLiteral("stackView"));
+    auto* sections = new QVBoxLayout(stack);
+    sections->setContentsMargins(0, 0, 0, 0);
+    sections->setSpacing(2);
+    const QString titles[SectionCount] = {transactionPaneText("Amount"), transactionPaneText("Transaction types"),
+                                          transactionPaneText("Note contains"), transactionPaneText("Memo contains"),
+                                          transactionPaneText("Reconcile status")};
+    const QString names[SectionCount] = {QStringLiteral("amount"), QStringLiteral("transactionType"), QStringLiteral("transactionNote"),
+                                         QStringLiteral("lineItemMemo"), QStringLiteral("lineItemReconciled")};
+    m_sections[Amount] = makeAmountSection(stack);
+    m_sections[Types] = makeTypesSection(stack);
+    m_sections[Note] = makeTextSection(m_noteField, QStringLiteral("transactionNote"), transactionPaneText("Text in the note"), stack);
+    m_sections[Memo] = makeTextSection(m_memoField, QStringLiteral("lineItemMemo"), transactionPaneText("Text in a memo"), stack);
+    m_sections[Reconciled] = makeReconciledSection(stack);
+    for (int index = 0; index < SectionCount; ++index) {
+        auto* header = new QHBoxLayout;
+        m_disclosures[index] = makeSectionDisclosure(titles[index], names[index] + QStringLiteral("DisclosureButton"), stack);
+        m_descriptions[index] = new QLabel(stack);
+        m_descriptions[index]->setObjectName(names[index] + QStringLiteral("PredicateLabel"));
+        header->addWidget(m_disclosures[index]);
+        header->addStretch(1);
+        header->addWidget(m_descriptions[index]);
+        sections->addLayout(header);
+        m_sections[index]->hide();
+        sections->addWidget(m_sections[index]);
+    }
+    sections->addStretch(1);
+
+    auto* scroller = new QScrollArea(view);
+    scroller->setObjectName(QStringLiteral("transactionOptionsScroller"));
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidget(stack);
+    scroller->setMinimumHeight(transactionPaneMinimumHeight);
+    outer->addWidget(scroller, 1);
+    view->setMinimumWidth(transactionPaneWidth);
+    return view;
+}
+
+void ORVReportTransactionConfigurationEditorViewController::viewDidLoad()
+{
+    m_presenter->load();
+    showAmountRows();
+    m_noteField->setText(m_presenter->transactionNote());
+    m_memoField->setText(m_presenter->lineItemMemo());
+    m_matchPopUp->setCurrentIndex(m_presenter->matchAny() ? 1 : 0);
+    // A status without a name shows no item and is written back as it is.
+    m_reconcilePopUp->setCurrentIndex(m_reconcilePopUp->findData(m_presenter->reconcileStatus()));
+
+    for (int index = 0; index < SectionCount; ++index)
+        connect(m_disclosures[index], &QToolButton::toggled, this, [this, index](bool on) { m_sections[index]->setVisible(on); });
+    for (QComboBox* popUp : {m_minComparitor, m_maxComparitor})
+        connect(popUp, &QComboBox::activated, this, [this] { amountComparitorPopUpChanged(); });
+    for (QLineEdit* field : {m_minAmountField, m_maxAmountField})
+        connect(field, &QLineEdit::editingFinished, this, [this, field] { amountFieldEditingEnded(field); });
+    connect(m_presenter->transactionTypesModel(), &ORVReportCheckableListModel::rowSelectionChangedByUser, this, [this] { markEdited(); });
+    connect(m_noteField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_presenter->setTransactionNote(text);
+        markEdited();
+    });
+    connect(m_memoField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_presenter->setLineItemMemo(text);
+        markEdited();
+    });
+    connect(m_matchPopUp, &QComboBox::activated, this, [this](int index) {
+        m_presenter->setMatchAny(index == 1);
+        markEdited();
+    });
+    connect(m_reconcilePopUp, &QComboBox::activated, this, [this](int index) {
+        m_presenter->setReconcileStatus(m_reconcilePopUp->itemData(index).toULongLong());
+        markEdited();
+    });
+    refreshDescriptions();
+}
+
+void ORVReportTransactionConfigurationEditorViewController::showAmountRows()
+{
+    const ORVReportAmountRows& rows = m_presenter->amountRows();
+    const ORVReportAmountRowsUI& ui = m_presenter->amountRowsUI();
+    selectComparitor(m_minComparitor, rows.minAmountComparitor);
+    selectComparitor(m_maxComparitor, rows.maxAmountComparitor);
+    m_minAmountField->setText(m_presenter->amountText(rows.minAmount));
+    m_maxAmountField->setText(m_presenter->amountText(rows.maxAmount));
+    m_minComparitor->setEnabled(ui.firstRowEnabled);
+    m_minAmountField->setEnabled(ui.firstRowEnabled);
+    m_maxComparitor->setEnabled(ui.secondRowEnabled);
+    m_maxAmountField->setEnabled(ui.secondRowEnabled);
+    for (int tag = 0; tag <= int(ORVReportAmountComparitor::GreaterOrEqual); ++tag)
+        setComparitorOffered(m_maxComparitor, tag, !ui.hiddenSecondComparitors.contains(tag));
+}
+
+bool ORVReportTransactionConfigurationEditorViewController::secondComparitorOffered(int comparitor) const
+{
+    const auto* list = m_maxComparitor ? qobject_cast<QListView*>(m_maxComparitor->view()) : nullptr;
+    const int index = m_maxComparitor ? m_maxComparitor->findData(comparitor) : -1;
+    return list && index >= 0 && !list->isRowHidden(index);
+}
+
+void ORVReportTransactionConfigurationEditorViewController::amountComparitorPopUpChanged()
+{
+    ORVReportAmountRows rows = m_presenter->amountRows();
+    rows.minAmountComparitor = m_minComparitor->currentData().toInt();
+    rows.maxAmountComparitor = m_maxComparitor->currentData().toInt();
+    m_presenter->setAmountRows(rows);
+    showAmountRows();
+    markEdited();
+}
+
+void ORVReportTransactionConfigurationEditorViewController::amountFieldEditingEnded(QLineEdit* field)
+{
+    ORVReportAmountRows rows = m_presenter->amountRows();
+    std::optional<orv::Decimal>& amount = field == m_minAmountField ? rows.minAmount : rows.maxAmount;
+    const QString text = field->text();
+    if (!m_presenter->parseAmountText(text, &amount)) {
+        m_amountError->setText(transactionPaneText("“%1” is not an amount; the field keeps its previous amount.").arg(text));
+        m_amountError->show();
+        field->setText(m_presenter->amountText(amount));
+        return;
+    }
+    m_amountError->hide();
+    if (rows == m_presenter->amountRows())
+        return;
+    m_presenter->setAmountRows(rows);
+    showAmountRows();
+    markEdited();
+}
+
+void ORVReportTransactionConfigurationEditorViewController::markEdited()
+{
+    m_edited = true;
+    editedDidChange();
+    refreshDescriptions();
+}
+
+void ORVReportTransactionConfigurationEditorViewController::refreshDescriptions()
+{
+    if (!m_descriptions[Amount])
+        return;
+    m_descriptions[Amount]->setText(m_presenter->amountPredicateDescription());
+    m_descriptions[Types]->setText(m_presenter->transactionTypePredicateDescription());
+    // Long texts are cut short in the headers; the open section shows them whole.
+    const auto shortened = [this](const QString& text) {
+        return m_descriptions[Note]->fontMetrics().elidedText(text, Qt::ElideRight, 160);
+    };
+    m_descriptions[Note]->setText(shortened(m_presenter->transactionNote()));
+    m_descriptions[Memo]->setText(shortened(m_presenter->lineItemMemo()));
+    m_descriptions[Reconciled]->setText(m_presenter->reconcileStatusDescription());
+}
