@@ -254,7 +254,9 @@ private:
     std::optional<Position> startOf(const Expression& base);
 
     Scope* newScope(const QString& entity, const QString& aliasPrefix);
-    bool openToMany(const Position& position, const SqlKeyMapping& mapping, Scope** scope, QString* where);
+    bool openToMany(const Position& position, const SqlKeyMapping& mapping, Scope** scope, QString* where, QString* restriction = nullptr);
+    bool listsMembersByIndex(const Position& position, const SqlKeyMapping& mapping, const QStringList& keys, qsizetype key,
+                             PredicateOperatorType type) const;
     Position joinToOne(const Position& position, const QString& key, const SqlKeyMapping& mapping);
     std::optional<SqlEntityMapping> entityMapping(const QString& entity);
     std::optional<SqlKeyMapping> keyMapping(const QString& entity, const QString& key);
@@ -825,7 +827,7 @@ Position Compilation::joinToOne(const Position& position, const QString& key, co
     return Position{position.scope, alias, mapping.destinationEntity};
 }
 
-bool Compilation::openToMany(const Position& position, const SqlKeyMapping& mapping, Scope** scope, QString* where)
+bool Compilation::openToMany(const Position& position, const SqlKeyMapping& mapping, Scope** scope, QString* where, QString* restriction)
 {
     Scope* sub = newScope(mapping.destinationEntity, QStringLiteral("s"));
     if (!sub)
@@ -843,8 +845,28 @@ bool Compilation::openToMany(const Position& position, const SqlKeyMapping& mapp
         link = QStringLiteral("%1 = %2").arg(column(joinAlias, mapping.joinSourceColumn), parentKey);
     }
     *scope = sub;
-    *where = conjunction({link, entityRestriction(*sub)});
+    const QString members = entityRestriction(*sub);
+    *where = conjunction({link, members});
+    if (restriction)
+        *restriction = members;
     return true;
+}
+
+// `ANY toMany.toOne == object` (or IN objects) over members that point back at their owner: the
+// members are found by the to-one key's index and their owners listed once. The correlated EXISTS
+// tests every row of the owner's table instead (a whole-table scan for an account's transactions).
+bool Compilation::listsMembersByIndex(const Position& position, const SqlKeyMapping& mapping, const QStringList& keys, qsizetype key,
+                                      PredicateOperatorType type) const
+{
+    if (mapping.inverseColumn.isEmpty() || key + 2 != keys.size())
+        return false;
+    // A row reached through a LEFT JOIN may be missing: its NULL key must test false, as EXISTS does.
+    if (position.alias != position.scope->alias)
+        return false;
+    if (type != PredicateOperatorType::EqualTo && type != PredicateOperatorType::In)
+        return false;
+    const auto member = m_schema.keyMapping(mapping.destinationEntity, keys.at(key + 1));
+    return member && member->kind == SqlKeyMapping::Kind::ToOne;
 }
 
 Operand Compilation::countOperand(const Position& position, const SqlKeyMapping& mapping, const Expression* subquery)
@@ -901,7 +923,8 @@ Fragment Compilation::quantified(ComparisonPredicateModifier modifier, Position 
                 return Fragment::unsupported();
             Scope* sub = nullptr;
             QString where;
-            if (!openToMany(position, *mapping, &sub, &where))
+            QString restriction;
+            if (!openToMany(position, *mapping, &sub, &where, &restriction))
                 return Fragment::failed();
             const Position inside{sub, sub->alias, sub->entity};
             // NONE is "not ANY"; ALL is "no element fails".
@@ -911,6 +934,13 @@ Fragment Compilation::quantified(ComparisonPredicateModifier modifier, Position 
             const Fragment inner = quantified(innerModifier, inside, keys, i + 1, true, predicate, constant);
             if (inner.status != Status::Ok)
                 return inner;
+            if (modifier == ComparisonPredicateModifier::Any && listsMembersByIndex(position, *mapping, keys, i, type)) {
+                // The owner key is never NULL and the list holds none, so IN answers exactly as EXISTS.
+                const QString owner = column(sub->alias, mapping->inverseColumn);
+                return Fragment::ok(QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)")
+                                        .arg(column(position.alias, primaryKeyColumnOf(position.entity)), owner, sub->from(),
+                                             conjunction({restriction, owner + QStringLiteral(" IS NOT NULL"), inner.sql})));
+            }
             if (modifier == ComparisonPredicateModifier::Any)
                 return Fragment::ok(QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 AND %3)").arg(sub->from(), where, inner.sql));
             if (modifier == ComparisonPredicateModifier::None)

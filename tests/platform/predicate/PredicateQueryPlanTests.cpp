@@ -24,6 +24,8 @@ const char* const kModel = R"({
   "entities": [
     {"name": "Account", "attributes": [{"name": "pName", "type": "string"}],
      "relationships": [{"name": "pTransactions", "destination": "Transaction", "toMany": true, "inverse": "pAccount"}]},
+    {"name": "Payee", "attributes": [{"name": "pName", "type": "string"}],
+     "relationships": [{"name": "pTransactions", "destination": "Transaction", "toMany": true, "inverse": "pPayee"}]},
     {"name": "Transaction",
      "attributes": [
        {"name": "pUniqueID", "type": "string"},
@@ -33,7 +35,8 @@ const char* const kModel = R"({
        {"name": "pAmount", "type": "decimal", "indexed": true},
        {"name": "pTitle", "type": "string", "indexed": true},
        {"name": "pNote", "type": "string", "foldedIndex": true}],
-     "relationships": [{"name": "pAccount", "destination": "Account", "inverse": "pTransactions"}]}
+     "relationships": [{"name": "pAccount", "destination": "Account", "inverse": "pTransactions"},
+                       {"name": "pPayee", "destination": "Payee", "inverse": "pTransactions"}]}
   ]
 })";
 
@@ -51,13 +54,14 @@ protected:
     }
 
     // The lines of the query plan of the compiled predicate, and its SQL.
-    QStringList plan(const QString& format, const QVariantList& arguments, QString* sql)
+    QStringList plan(const QString& format, const QVariantList& arguments, QString* sql,
+                     const QString& entity = QStringLiteral("Transaction"))
     {
         Error error;
         const auto predicate = Predicate::predicateWithFormat(format, arguments, &error);
         EXPECT_TRUE(predicate) << qPrintable(format);
         const sqlite::StorePredicateSchema mapping(schema, 1);
-        const auto compiled = predicate ? PredicateSqlCompiler(mapping).compile(*predicate, QStringLiteral("Transaction"), &error) : std::nullopt;
+        const auto compiled = predicate ? PredicateSqlCompiler(mapping).compile(*predicate, entity, &error) : std::nullopt;
         EXPECT_TRUE(compiled) << qPrintable(format) << ": " << qPrintable(error.debugDescription());
         if (!compiled)
             return {};
@@ -145,6 +149,22 @@ TEST_F(PredicateQueryPlan, NullHandlingOnlyUnderNot)
     EXPECT_TRUE(negated.contains(QStringLiteral("ifnull("))) << qPrintable(negated);
     // An EXISTS is two-valued by itself: the test inside it stays plain.
     EXPECT_FALSE(quantified.contains(QStringLiteral("ifnull"))) << qPrintable(quantified);
+}
+
+// An owner whose members point at an object is found from the members' index, never by testing
+// every owner in turn (a whole-table scan of the accounts, each with a search of its members).
+TEST_F(PredicateQueryPlan, AnyMemberPointingAtAnObjectSearchesTheMembersIndex)
+{
+    for (const QString& format :
+         {QStringLiteral("ANY pTransactions.pPayee == nil"), QStringLiteral("NOT (ANY pTransactions.pPayee == nil)"),
+          QStringLiteral("pName == 'a' OR ANY pTransactions.pPayee == nil")}) {
+        QString sql;
+        const QStringList lines = plan(format, {}, &sql, QStringLiteral("Account"));
+        EXPECT_TRUE(lines.filter(QStringLiteral("USING INDEX E_Transaction_pPayee (pPayee=?)")).size() == 1) << qPrintable(
+            format) << "\n" << qPrintable(lines.join(QLatin1Char('\n'))) << "\n" << qPrintable(sql);
+        EXPECT_TRUE(lines.filter(QStringLiteral("CORRELATED")).isEmpty()) << qPrintable(format) << "\n"
+                                                                          << qPrintable(lines.join(QLatin1Char('\n')));
+    }
 }
 
 } // namespace
