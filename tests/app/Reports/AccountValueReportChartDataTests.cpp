@@ -4,7 +4,9 @@
 #include "Reports/Presenters/ORVAccountValueReportChartData.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 

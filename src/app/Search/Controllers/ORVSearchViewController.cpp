@@ -8,6 +8,7 @@
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
 #include <QWidget>
