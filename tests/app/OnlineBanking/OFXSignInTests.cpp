@@ -10,6 +10,7 @@
 #include "BankServices/Catalogue/ORVCBankServicesSourceData.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <gtest/gtest.h>
 

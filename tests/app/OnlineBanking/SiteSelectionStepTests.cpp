@@ -514,14 +514,20 @@ TEST_F(SiteSelectionAssistant, OneWayToConnectIsAMessage)
         EXPECT_EQ(provider->selectedType(), item.type);
         if (*item.picture)
             render(QString::fromUtf8(item.picture));
+        const qsizetype alertsBefore = presenter->alerts.size();
         provider->advance();
         EXPECT_EQ(data().selectedProviderType().toStdString(), item.provider);
         // Direct access and OFX look up the site's connections next; by hand is the account set up
         // by hand.
         if (item.type == ORVAccountProviderSelectionStep::ManualProvider)
             EXPECT_TRUE(waitFor<ORVAccountManualInfoStep>());
-        else
+        else {
             EXPECT_TRUE(waitFor<ORVAccountSourceSelectionStep>());
+            // No catalogue service answers: the failure is told and the assistant is back at the way
+            // to connect.
+            EXPECT_TRUE(waitFor<ORVAccountProviderSelectionStep>());
+            EXPECT_EQ(presenter->alerts.size(), alertsBefore + 1);
+        }
         controller->window()->close();
         controller.reset();
         session.reset();

@@ -64,6 +64,10 @@ void ORVAccountSourceSelectionStep::advanceIntoStepWithData(const QVariant& data
     }
     m_bankServiceSources.clear();
     m_listShown = false;
+    // Alt counts as it is held when the step is entered.
+    const ORVApplicationEnvironment& environment = ORVOnlineBankingModule::environment();
+    m_forceList = environment.userDefaults().boolForKey(ORVBankServicesForceSourceDisplayDefault)
+        || environment.keyboardModifiers().testFlag(Qt::AltModifier);
     const ORVFProgressItemRef item = progressItem();
     item->setMessage(sourceStepText("Retrieving Site Information..."));
     displayProgressItem(item);
@@ -82,13 +86,10 @@ void ORVAccountSourceSelectionStep::lookupDidFinish(const std::shared_ptr<orv::O
         return;
     ORVAccountSetupSessionData sessionData(*session);
     const ORVApplicationEnvironment& environment = ORVOnlineBankingModule::environment();
-    // Alt is read as the answer arrives, the moment the choice is made.
-    const bool forceList = environment.userDefaults().boolForKey(ORVBankServicesForceSourceDisplayDefault)
-        || environment.keyboardModifiers().testFlag(Qt::AltModifier);
     orv::Error error;
     const std::optional<ORVAccountSourceChoice> choice =
         ORVAccountSourceLookup::finish(operation, *session, sessionData.selectedProviderType(), sessionData.allowedAccountClasses(),
-                                       sessionData.showBetaBankServiceSites(environment.userDefaults()), forceList, &error);
+                                       sessionData.showBetaBankServiceSites(environment.userDefaults()), m_forceList, &error);
     if (!choice) {
         failAndGoBack(error);
         return;

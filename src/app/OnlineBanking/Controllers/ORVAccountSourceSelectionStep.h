@@ -55,4 +55,5 @@ private:
     ORVAccountSetupFormHolder<ORVAccountSourceSelectionView> m_form;
     ORVAccountSourceInfoList m_bankServiceSources;
     bool m_listShown = false;
+    bool m_forceList = false;
 };
