@@ -11,6 +11,8 @@
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVLineItemTableSorting.h"
 
+#include "Settings/Public/ORVCAccountingLineItem_Export.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
@@ -499,8 +501,9 @@ void ORVPrimaryAccountAssetRegister::askToMerge(const QString& targetID, const Q
     editing->performBlockAndWait([&] {
         const auto targetItem = lineItemForId(*editing, targetID);
         const auto sourceItem = lineItemForId(*editing, sourceID);
-        targetTitle = targetItem && targetItem->transaction() ? targetItem->transaction()->title() : QString();
-        sourceTitle = sourceItem && sourceItem->transaction() ? sourceItem->transaction()->title() : QString();
+        // A trade is named as its trade ("10 shares XYZ @ 12.50 per share"), other lines by title.
+        targetTitle = targetItem ? displayTitle(*targetItem).value_or(QString()) : QString();
+        sourceTitle = sourceItem ? displayTitle(*sourceItem).value_or(QString()) : QString();
     });
     ORVMAlert alert = ORVMAlert::make(assetRegisterText("Merge Transactions?"), {assetRegisterText("Merge"), assetRegisterText("Cancel")});
     alert.informativeText =
