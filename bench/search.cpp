@@ -23,11 +23,12 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QObject>
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -52,17 +53,22 @@ public:
     void searchOperationDidFindResults(ORVSearchOperation*, const QList<ORVSearchOperationAccountResult>& delivered,
                                        const orv::Date& startDate, const orv::Date& endDate) override
     {
+        QElapsedTimer merging;
+        merging.start();
         results.mergeDelivery(delivered, startDate, endDate);
+        mergeNanoseconds += merging.nsecsElapsed();
         ++deliveries;
     }
     ORVSearchResults results;
     int deliveries = 0;
+    qint64 mergeNanoseconds = 0;
 };
 
 void searchBenchQuarters(benchmark::State& state, int size)
 {
     qint64 found = 0;
     int deliveries = 0;
+    double mergeMilliseconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const auto calculation = orvbench::openLargeDocumentOfSize(size).newContext();
@@ -72,18 +78,18 @@ void searchBenchQuarters(benchmark::State& state, int size)
         operation->setDelegate(&page, &page);
         operation->setParentContext(calculation);
         state.ResumeTiming();
-        std::atomic<bool> done = false;
+        // The main thread runs the deliveries as the page's window does, idle in between.
+        QEventLoop mainLoop;
         std::thread worker([&] {
             operation->start();
-            done = true;
+            QMetaObject::invokeMethod(&mainLoop, &QEventLoop::quit, Qt::QueuedConnection);
         });
-        // The main thread runs the deliveries as the page's window does.
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        mainLoop.exec();
         worker.join();
         QCoreApplication::processEvents();
         found = page.results.resultCount();
         deliveries = page.deliveries;
+        mergeMilliseconds = double(page.mergeNanoseconds) / 1e6;
         state.PauseTiming();
         calculation->performBlockAndWait([&] { calculation->managedObjectContext()->reset(); });
         shown->performBlockAndWait([&] { shown->managedObjectContext()->reset(); });
@@ -91,6 +97,8 @@ void searchBenchQuarters(benchmark::State& state, int size)
     }
     state.counters["results"] = double(found);
     state.counters["quarters"] = double(deliveries);
+    // Of the time, what the merges on the main thread took.
+    state.counters["merge_ms"] = mergeMilliseconds;
     if (found == 0)
         state.SkipWithError("the search found nothing");
 }

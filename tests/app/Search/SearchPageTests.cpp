@@ -243,7 +243,7 @@ TEST(SearchPageTests, ARowEditedInPlaceAndSavedShowsItsNewAmount)
     EXPECT_EQ(amount, QStringLiteral("-120"));
 }
 
-TEST(SearchPageTests, TheSearchFieldTakesTheFocusAndTypingSearches)
+TEST(SearchPageTests, TheSearchFieldTakesTheFocusTypingSearchesAndEscapeClears)
 {
     SearchPage search;
     ASSERT_TRUE(search.quiet());
@@ -256,4 +256,11 @@ TEST(SearchPageTests, TheSearchFieldTakesTheFocusAndTypingSearches)
     ASSERT_TRUE(search.quiet());
     EXPECT_EQ(search.page->searchString(), QStringLiteral("refund"));
     EXPECT_EQ(search.shown(), QStringLiteral("savings: Rent refund 105"));
+
+    // Escape in the search field clears it, and the list empties.
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_TRUE(search.quiet());
+    EXPECT_EQ(search.page->searchString(), QString());
+    EXPECT_EQ(qobject_cast<QLineEdit*>(field)->text(), QString()) << "the field shows the cleared text";
+    EXPECT_EQ(search.shown(), QString());
 }

@@ -7,10 +7,12 @@
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
+#include "MacOSSupport/Controls/ORVMLayoutSearchFieldPrimitive.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "platform/store/ManagedObjectContext.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace {
@@ -203,6 +205,19 @@ void ORVSearchViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitiv
             m_resultsTablePrimitive.reset();
     }
     ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
+}
+
+bool ORVSearchViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isViewLoaded() && watched == view() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        auto* field = dynamic_cast<ORVMLayoutSearchField*>(QApplication::focusWidget());
+        if (field && view()->isAncestorOf(field) && !m_searchString.isEmpty()) {
+            setSearchString(QString());
+            return true;
+        }
+    }
+    return ORVLayoutViewController::eventFilter(watched, event);
 }
 
 QWidget* ORVSearchViewController::presentationWindow()

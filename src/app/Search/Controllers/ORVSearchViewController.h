@@ -85,6 +85,10 @@ public:
     void presentError(const orv::Error& error);
     QWidget* presentationWindow();
 
+protected:
+    // Escape in the search field, which the field leaves to its parents, clears the search.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // A delivery was merged (sections and status line changed).
     void resultsChanged();

@@ -59,57 +59,67 @@ QString ORVSearchResults::summaryText(bool searching, qint64 results, qint64 acc
 ORVSearchResults::Window ORVSearchResults::windowForInterval(const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems,
                                                              const orv::Date& startDate, const orv::Date& endDate)
 {
-    Window window{lineItems.size(), 0};
-    bool opened = false;
-    for (qsizetype index = 0; index < lineItems.size(); ++index) {
-        const auto date = searchResultDate(lineItems.at(index));
-        if (!date)
-            continue;
-        if (!opened) {
-            if (*date >= endDate)
-                continue;
-            opened = true;
-            window.first = index;
-        }
-        if (*date < startDate)
-            break;
-        ++window.length;
-    }
-    return window;
+    QList<orv::Date> dates;
+    dates.reserve(lineItems.size());
+    for (const auto& lineItem : lineItems)
+        dates.append(searchResultDate(lineItem).value_or(orv::Date::distantPast()));
+    return windowForInterval(dates, startDate, endDate);
 }
 
-QList<std::shared_ptr<ORVCAccountingLineItem>> ORVSearchResults::lineItemsForIDs(const QList<orv::ManagedObjectID>& ids) const
+ORVSearchResults::Window ORVSearchResults::windowForInterval(const QList<orv::Date>& dates, const orv::Date& startDate,
+                                                             const orv::Date& endDate)
 {
-    QList<std::shared_ptr<ORVCAccountingLineItem>> lineItems;
+    // Newest first: the rows on or after the end, then the interval's, then the older ones.
+    const auto first = std::partition_point(dates.begin(), dates.end(), [&](const orv::Date& date) { return date >= endDate; });
+    const auto last = std::partition_point(first, dates.end(), [&](const orv::Date& date) { return date >= startDate; });
+    return {qsizetype(first - dates.begin()), qsizetype(last - first)};
+}
+
+ORVSearchResults::Found ORVSearchResults::lineItemsForIDs(const QList<orv::ManagedObjectID>& ids) const
+{
+    Found found;
     if (!m_context || ids.isEmpty())
-        return lineItems;
+        return found;
     const auto& moc = m_context->managedObjectContext();
     const QList<orv::ManagedObjectRef> objects = moc->objectsWithIDs(ids);
-    // The transactions in one read: the window and the checks below read every row's date.
+    // The transactions in one read: every row's date is read below.
     const QList<orv::ManagedObjectRef> held = moc->prefetchRelationships(objects, {QStringLiteral("pTransaction")});
-    lineItems.reserve(objects.size());
+    found.lineItems.reserve(objects.size());
+    found.dates.reserve(objects.size());
     for (const auto& object : objects) {
         auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
         // Only line items that still exist: one deleted since the search read it is skipped.
-        if (!searchResultIsGone(lineItem))
-            lineItems.append(std::move(lineItem));
+        if (searchResultIsGone(lineItem))
+            continue;
+        found.dates.append(searchResultDate(lineItem).value_or(orv::Date::distantPast()));
+        found.lineItems.append(std::move(lineItem));
     }
-    return lineItems;
+    return found;
 }
 
-void ORVSearchResults::mergeWindow(ORVSearchAccountResult& section, const QList<std::shared_ptr<ORVCAccountingLineItem>>& found,
-                                   const orv::Date& startDate, const orv::Date& endDate)
+void ORVSearchResults::mergeWindow(ORVSearchAccountResult& section, const Found& found, const orv::Date& startDate,
+                                   const orv::Date& endDate)
 {
-    section.lineItems.removeIf(searchResultIsGone);
-    const Window window = windowForInterval(section.lineItems, startDate, endDate);
-    if (window.length == 0 && found.isEmpty())
+    // Rows deleted elsewhere leave (a deleted transaction's line items are deleted with it).
+    for (qsizetype index = section.lineItems.size() - 1; index >= 0; --index) {
+        const auto& lineItem = section.lineItems.at(index);
+        if (!lineItem || lineItem->isDeleted()) {
+            section.lineItems.removeAt(index);
+            section.lineItemDates.removeAt(index);
+        }
+    }
+    const Window window = windowForInterval(section.lineItemDates, startDate, endDate);
+    if (window.length == 0 && found.lineItems.isEmpty())
         return;
     // After the merge the window holds exactly the delivered rows in their order: the rows gone
     // from the results leave, new ones come in at their place and kept ones are replaced by the
-    // delivered object (the same line item).
+    // delivered object (the same line item, with its date as read now).
     section.lineItems.remove(window.first, window.length);
-    for (qsizetype index = 0; index < found.size(); ++index)
-        section.lineItems.insert(window.first + index, found.at(index));
+    section.lineItemDates.remove(window.first, window.length);
+    for (qsizetype index = 0; index < found.lineItems.size(); ++index) {
+        section.lineItems.insert(window.first + index, found.lineItems.at(index));
+        section.lineItemDates.insert(window.first + index, found.dates.at(index));
+    }
 }
 
 void ORVSearchResults::insertNewSections(QList<ORVSearchAccountResult> added)
@@ -127,11 +137,11 @@ void ORVSearchResults::mergeDelivery(const QList<ORVSearchOperationAccountResult
     const auto merge = [&] {
         QList<ORVSearchAccountResult> added;
         for (const auto& result : results) {
-            const QList<std::shared_ptr<ORVCAccountingLineItem>> found = lineItemsForIDs(result.resultIDs);
+            const Found found = lineItemsForIDs(result.resultIDs);
             const auto shown = std::find_if(m_sections.begin(), m_sections.end(),
                                             [&](const ORVSearchAccountResult& section) { return section.accountID == result.accountID; });
             if (shown == m_sections.end()) {
-                added.append({result.accountID, result.accountName, found});
+                added.append({result.accountID, result.accountName, found.lineItems, found.dates});
                 continue;
             }
             mergeWindow(*shown, found, startDate, endDate);

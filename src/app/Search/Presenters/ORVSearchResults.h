@@ -27,6 +27,9 @@ struct ORVSearchAccountResult {
     QString accountID;
     QString accountName;
     QList<std::shared_ptr<ORVCAccountingLineItem>> lineItems;
+    // Each row's transaction date as it was merged (newest first), so that finding an interval's
+    // rows needs no model reads.
+    QList<orv::Date> lineItemDates;
 
     bool isEquivalentForLayoutTo(const ORVSearchAccountResult& other) const { return accountID == other.accountID; }
 };
@@ -60,11 +63,16 @@ public:
     };
     static Window windowForInterval(const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems, const orv::Date& startDate,
                                     const orv::Date& endDate);
+    // The same over the rows' dates (newest first), found by bisection.
+    static Window windowForInterval(const QList<orv::Date>& dates, const orv::Date& startDate, const orv::Date& endDate);
 
 private:
-    QList<std::shared_ptr<ORVCAccountingLineItem>> lineItemsForIDs(const QList<orv::ManagedObjectID>& ids) const;
-    static void mergeWindow(ORVSearchAccountResult& section, const QList<std::shared_ptr<ORVCAccountingLineItem>>& found,
-                            const orv::Date& startDate, const orv::Date& endDate);
+    struct Found {
+        QList<std::shared_ptr<ORVCAccountingLineItem>> lineItems;
+        QList<orv::Date> dates;
+    };
+    Found lineItemsForIDs(const QList<orv::ManagedObjectID>& ids) const;
+    static void mergeWindow(ORVSearchAccountResult& section, const Found& found, const orv::Date& startDate, const orv::Date& endDate);
     void insertNewSections(QList<ORVSearchAccountResult> added);
 
     std::shared_ptr<ORVCAccountingContext> m_context;
