@@ -4,6 +4,8 @@
 // saved report holds the category ticked in its categories pane.
 #include "ReportEditors/Controllers/ORVReportDateRangeConfigurationEditorViewController.h"
 #include "ReportEditors/Controllers/ORVReportDateRangeEditorViewController.h"
+#include "ReportEditors/Controllers/ORVReportTransactionConfigurationEditorViewController.h"
+#include "ReportEditors/Presenters/ORVReportAmountRuleRows.h"
 #include "ReportEditors/Presenters/ORVReportDestinationAccountsEditorPresenter.h"
 #include "ReportEditors/Public/ORVReportDestinationAccountsEditorViewController.h"
 #include "ReportEditors/Public/ORVReportEditorViewController.h"
@@ -27,12 +29,14 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -97,13 +101,34 @@ TEST(ProgramWindowReportEditor, EditOnASavedReportRenamesItInTheSidebar)
     page->editorPopover()->finishViewAnimation();
     EXPECT_FALSE(apptest::renderWidget(window, QStringLiteral("ReportEditors/program-window-editor")).picture.isEmpty());
 
-    // Both account panes are reached from their segments in the running program; a category is
-    // ticked in the second.
+    // Both account panes and the transactions pane are reached from their segments in the running
+    // program; a category is ticked in the second, and an amount bound typed in the third.
     QString tickedCategoryID;
     for (int index = 0; index < editor->reportConfigurationViewControllers().size(); ++index) {
         auto* pane = editor->reportConfigurationViewControllers().at(index);
         const bool accounts = dynamic_cast<ORVReportSourceAccountsEditorViewController*>(pane);
         const bool categories = dynamic_cast<ORVReportDestinationAccountsEditorViewController*>(pane);
+        if (auto* transactions = dynamic_cast<ORVReportTransactionConfigurationEditorViewController*>(pane)) {
+            ASSERT_TRUE(editor->segmentButton(index));
+            editor->segmentButton(index)->click();
+            EXPECT_TRUE(processEventsUntil([&] { return transactions->view()->isVisible(); }));
+            transactions->amountDisclosureButton()->click();
+            QComboBox* first = transactions->minComparitorPopUpButton();
+            first->setCurrentIndex(first->findData(int(ORVReportAmountComparitor::GreaterOrEqual)));
+            emit first->activated(first->currentIndex());
+            transactions->minAmountField()->setFocus();
+            QTest::keyClicks(transactions->minAmountField(), QStringLiteral("25"));
+            // Tab leaves the field (Return would press the popover's Save).
+            QTest::keyClick(transactions->minAmountField(), Qt::Key_Tab);
+            EXPECT_EQ(transactions->amountPredicateLabel()->text(), QStringLiteral("≥ 25"));
+            // The opened section's layout settles before the picture.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(
+                apptest::renderWidget(window, QStringLiteral("ReportEditors/program-window-editor-transactions")).picture.isEmpty());
+
+            continue;
+        }
         if (!accounts && !categories)
             continue;
         ASSERT_TRUE(editor->segmentButton(index));
@@ -153,6 +178,10 @@ TEST(ProgramWindowReportEditor, EditOnASavedReportRenamesItInTheSidebar)
             EXPECT_EQ(configuration->destinationAccounts()->includedAccountIDs(),
                       ORVCAccountingReportIDSet(QSet<QString>{tickedCategoryID}))
                 << "the ticked category is stored with the saved report";
+            const auto& rule = configuration->transactionPredicateConfiguration();
+            ASSERT_TRUE(rule && rule->amountConfiguration());
+            EXPECT_EQ(rule->amountConfiguration()->minimumValue(), std::optional<orv::Decimal>(orv::Decimal::fromString(u"25")));
+            EXPECT_TRUE(rule->amountConfiguration()->minimumValueCanBeEqual()) << "the amount bound is stored with the saved report";
         }
     });
     EXPECT_FALSE(names.contains(QStringLiteral("All Activity"))) << "renamed, not copied";

@@ -245,7 +245,12 @@ void ORVReportTransactionConfigurationEditorViewController::viewDidLoad()
     m_reconcilePopUp->setCurrentIndex(m_reconcilePopUp->findData(m_presenter->reconcileStatus()));
 
     for (int index = 0; index < SectionCount; ++index)
-        connect(m_disclosures[index], &QToolButton::toggled, this, [this, index](bool on) { m_sections[index]->setVisible(on); });
+        connect(m_disclosures[index], &QToolButton::toggled, this, [this, index](bool on) {
+            m_sections[index]->setVisible(on);
+            // The stack takes its new height at once, so the scroller never shows the old one.
+            if (QLayout* sections = m_sections[index]->parentWidget()->layout())
+                sections->activate();
+        });
     for (QComboBox* popUp : {m_minComparitor, m_maxComparitor})
         connect(popUp, &QComboBox::activated, this, [this] { amountComparitorPopUpChanged(); });
     for (QLineEdit* field : {m_minAmountField, m_maxAmountField})

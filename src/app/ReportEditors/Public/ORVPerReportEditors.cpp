@@ -2,6 +2,7 @@
 
 #include "ReportEditors/Controllers/ORVReportDateRangeEditorViewController.h"
 #include "ReportEditors/Controllers/ORVReportPayeeConfigurationEditorViewController.h"
+#include "ReportEditors/Controllers/ORVReportSecurityConfigurationEditorViewController.h"
 #include "ReportEditors/Controllers/ORVReportTransactionConfigurationEditorViewController.h"
 #include "ReportEditors/ORVReportEditorsModule.h"
 #include "ReportEditors/Public/ORVReportDestinationAccountsEditorViewController.h"
@@ -92,6 +93,22 @@ void setReportsAcrossEntireDateRange(ORVCAccountingReportConfiguration* configur
         transactions->setReportAcrossEntireDateRange(across);
 }
 
+// The securities of the configuration classes that have them (investment summary, portfolio, tax),
+// made when missing so that the pane edits the object the configuration holds.
+ORVCAccountingReportSecurityConfigurationRef securityConfigurationOf(ORVCAccountingReportTypeConfiguration* typed)
+{
+    const auto existing = [](auto* configuration) {
+        if (!configuration->securityConfiguration())
+            configuration->setSecurityConfiguration(std::make_shared<ORVCAccountingReportSecurityConfiguration>());
+        return configuration->securityConfiguration();
+    };
+    if (auto* portfolio = dynamic_cast<ORVCAccountingReportPortfolioConfiguration*>(typed))
+        return existing(portfolio);
+    if (auto* tax = dynamic_cast<ORVCAccountingReportTaxConfiguration*>(typed))
+        return existing(tax);
+    return nullptr;
+}
+
 } // namespace
 
 const QList<ORVPerReportEditorRow>& ORVPerReportEditorRow::table()
@@ -177,6 +194,9 @@ ORVPerReportEditorViewController::makeLastPane(ORVCAccountingReportTypeConfigura
             return new ORVReportPayeeConfigurationEditorViewController(payees);
         return nullptr;
     case LastPane::Securities:
+        if (const auto securities = securityConfigurationOf(typed))
+            return new ORVReportSecurityConfigurationEditorViewController(securities, accountingContext());
+        return nullptr;
     case LastPane::None:
         return nullptr;
     }
