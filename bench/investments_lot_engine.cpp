@@ -3,7 +3,7 @@
 // fresh context loads the account's portfolio (fetch and replay of every security line item)
 // and computes shares, cost basis and realized gains of every holding. Baseline: the same rows
 // and columns fetched by hand-written SQLite from the same store file, statement prepared once
-// (target: within 10x; the engine does real work per row).
+// (target: within 5x).
 
 #include "BenchRequire.h"
 #include "RatioReporter.h"
@@ -117,7 +117,8 @@ int main(int argc, char** argv)
 {
     lotEngineDocument(); // the document is made before anything is timed
     orvbench::measuredColumnName() = "lot engine";
-    orvbench::describePath("LotEngine_Portfolio", "200 securities, 50,000 trades: load the portfolio, shares, cost basis, gains, income", 10);
+    orvbench::describePath("LotEngine_Portfolio", "200 securities, 50,000 trades: load the portfolio, shares, cost basis, gains, income",
+                           5);
     benchmark::RegisterBenchmark("LotEngine_Portfolio_baseline", LotEngine_Portfolio_baseline)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LotEngine_Portfolio", LotEngine_Portfolio)->Unit(benchmark::kMillisecond);
     return orvbench::runWithRatios(argc, argv);
