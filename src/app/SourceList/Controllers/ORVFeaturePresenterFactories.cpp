@@ -11,6 +11,7 @@
 #include "platform/KeyedArchiver.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QUuid>
 
 #include <mutex>

@@ -16,7 +16,7 @@ class QMenu;
 class QToolButton;
 
 // The search field's widget: a text field with a search mark and a cancel button.
-class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutSearchField : public ORVMLayoutTextField {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutSearchField : public ORVMLayoutTextField {
 public:
     explicit ORVMLayoutSearchField(QWidget* parent = nullptr);
     // The primitive the field shows, while it shows one.

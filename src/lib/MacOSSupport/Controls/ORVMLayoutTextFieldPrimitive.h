@@ -20,7 +20,7 @@
 class ORVMLayoutTextFieldPrimitive;
 
 // The field's widget: typing, Return and losing the focus go to its primitive.
-class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutTextField : public QLineEdit {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutTextField : public QLineEdit {
 public:
     explicit ORVMLayoutTextField(QWidget* parent = nullptr);
     ORVMLayoutTextFieldPrimitive* textFieldPrimitive = nullptr;
