@@ -12,6 +12,7 @@
 #include "ReportEditors/Public/ORVReportNameCurrencyEditorViewController.h"
 #include "ReportEditors/Public/ORVReportSourceAccountsEditorViewController.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
+#include "Reports/Public/ORVReportViewController.h"
 
 #include "SourceList/Controllers/ORVDisplayableItemPresenterContainerViewController.h"
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
@@ -203,4 +204,68 @@ TEST(ProgramWindowReportEditor, TheProgramsEditCommandOnAReportShowsItsDatesPane
     for (const char* shown : {"Dates", "Period:", "Bar interval:", "Compare with"})
         EXPECT_TRUE(run.text.contains(QString::fromUtf8(shown))) << shown << "\n" << run.text.toStdString();
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/ReportEditors"), QStringLiteral("tallora-report-editor-dates")));
+}
+
+TEST(ProgramWindowReportEditor, PayeeAndInvestmentReportsReachTheirLastPane)
+{
+    AppHarness shell;
+    const QUrl package = SourceListBook::makePackage(shell.folder.path(), QStringLiteral("ReportEditorPanes"));
+    ASSERT_FALSE(package.isEmpty());
+    orv::Error error;
+    ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ORVDocument* document = shell.controller().documents().first();
+    const auto context = document->accountingContext();
+    context->performBlockAndWait([&] {
+        auto payees = std::make_shared<ORVCAccountingReportPayeeSpendingConfiguration>();
+        payees->setPayeeSpecifiers(QSet<ORVCAccountingPayeeSpecifier>{
+            ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Coffee Shop"), 1)});
+        auto payeeReport = ORVCAccountingReportPayeeSpendingConfiguration::payeeSpendingReportForConfiguration(payees);
+        payeeReport->setReportName(QStringLiteral("Coffee"));
+        ASSERT_TRUE(reportContextExtension(*context)->insertOrUpdateReportWithDefinition(payeeReport, true));
+        auto summary = ORVCAccountingReportPortfolioConfiguration::securitySummaryReportForConfiguration(
+            std::make_shared<ORVCAccountingReportPortfolioConfiguration>());
+        summary->setReportName(QStringLiteral("Holdings"));
+        ASSERT_TRUE(reportContextExtension(*context)->insertOrUpdateReportWithDefinition(summary, true));
+    });
+    ASSERT_TRUE(context->commitChanges(&error));
+
+    auto* main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
+    ASSERT_TRUE(main);
+    QMainWindow* window = AppHarness::mainWindowController(document)->window();
+    window->resize(1100, 640);
+    ORVDocumentSourceListViewController* sidebar = main->sourceListController();
+    for (const auto& [name, lastTitle, picture] : {std::tuple{"Coffee", "Payee", "payee"}, {"Holdings", "Securities", "securities"}}) {
+        SCOPED_TRACE(name);
+        const QString title = QString::fromUtf8(name);
+        ASSERT_TRUE(processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), title).isValid(); }));
+        sidebar->outlineView()->setCurrentIndex(apptest::findRowTitled(sidebar->model(), title));
+        ORVReportViewController* page = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] {
+            const auto panes = main->contentViewController()->panes();
+            page =
+                panes.isEmpty() ? nullptr : qobject_cast<ORVReportViewController*>(panes.first()->selectedDisplayableItemViewController());
+            return page && page->reportDefinition() && page->reportDefinition()->reportName() == title && page->editReportBarItem()
+                && page->editReportBarItem()->view() && page->editReportBarItem()->view()->isVisible();
+        }));
+        page->editReport(page->editReportBarItem()->view());
+        ASSERT_TRUE(page->editorPopover());
+        auto* editor = dynamic_cast<ORVReportEditorViewController*>(page->editorPopover()->contentViewController());
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(processEventsUntil([&] { return editor->isViewLoaded(); }));
+        const int last = int(editor->reportConfigurationViewControllers().size()) - 1;
+        ASSERT_GE(last, 0);
+        auto* pane = editor->reportConfigurationViewControllers().at(last);
+        EXPECT_EQ(pane->displayTitle(), QString::fromUtf8(lastTitle));
+        ASSERT_TRUE(editor->segmentButton(last));
+        editor->segmentButton(last)->click();
+        EXPECT_TRUE(processEventsUntil([&] { return pane->paneViewController()->view()->isVisible(); }));
+        page->editorPopover()->finishViewAnimation();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(apptest::renderWidget(window, QStringLiteral("ReportEditors/program-window-editor-%1").arg(QString::fromUtf8(picture)))
+                         .picture.isEmpty());
+        page->editorPopover()->selectLeftButton();
+        QCoreApplication::processEvents();
+    }
+    window->close();
+    EXPECT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));
 }
