@@ -2,11 +2,14 @@
 
 #include "Budgets/Controllers/ORVBudgetSummaryViewController.h"
 #include "Budgets/Controllers/ORVBudgetsPresenterFactory.h"
+#include "Budgets/Views/ORVBudgetBarPrimitive.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
 void ORVBudgetsModule::registerModule(ORVApplicationEnvironment& environment)
 {
+    // The layouts use the bar elements: they are known before any layout is read.
+    ORVBudgetBars::registerBarElements();
     ORVBudgetSummaryViewController::setEnvironment(environment);
     ORVBudgetsPresenterFactory::registerPresenterFactory();
 }

@@ -9,11 +9,14 @@
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
+#include "Budgets/Controllers/ORVBudgetSummaryGraphDataSource.h"
 #include "Budgets/Controllers/ORVBudgetSummaryViewController.h"
 #include "Budgets/ORVBudgetsModule.h"
 #include "Budgets/Presenters/ORVBudgetSummaryPresenter.h"
 #include "Budgets/Presenters/ORVBudgetSummaryRun.h"
 #include "Budgets/Presenters/ORVBudgetSummarySections.h"
+#include "Foundation/Export/ORVFTabularDataWriter.h"
+#include "ImportExport/Public/ORVFileExportController.h"
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
 #include "Shell/Public/ORVApplication.h"
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
@@ -442,6 +445,120 @@ TEST_F(BudgetSummaryPageTests, RestoringTakesTheKeptPeriodAndDropsForeignRuleDat
         EXPECT_EQ(page->displayableItem().properties()->value(ORVDisplayableItemBudgetDetailsBudgetIDKey).toString(), householdID);
         EXPECT_TRUE(page->displayableItem().properties()->contains(ORVDisplayableItemBudgetDetailsRecurrenceRuleDataKey));
     }
+}
+
+// The comparison graph's answers in the current month, a past month, the quarter and a week, and
+// the graph drawn in its place on the page.
+TEST_F(BudgetSummaryPageTests, TheComparisonGraphFollowsThePeriodAndStopsAtToday)
+{
+    open(itemOf(householdID));
+    ASSERT_TRUE(page->lineGraphView());
+    EXPECT_EQ(page->lineGraphView()->dataSource(), page->graphDataSource());
+    ORVBudgetSummaryGraphDataSource& graph = *page->graphDataSource();
+    const auto labels = [&graph] {
+        QStringList texts;
+        for (qint64 index = 0; index < graph.numberOfXAxisLabels(nullptr); ++index) {
+            double x = -1;
+            texts << graph.xAxisLabel(nullptr, index, &x);
+            EXPECT_EQ(x, double(index));
+        }
+        return texts;
+    };
+
+    EXPECT_EQ(graph.title(nullptr), QStringLiteral("Budget progress for Month - March 2026"));
+    EXPECT_EQ(graph.seriesCount(nullptr), 2);
+    EXPECT_EQ(graph.pointsInSeries(nullptr, 0).size(), 31);
+    const QList<QPointF> actual = graph.pointsInSeries(nullptr, 1);
+    EXPECT_EQ(actual.size(), 16) << "the actual line stops at today, 16 March";
+    EXPECT_EQ(graph.markerLocation(nullptr), std::optional<qint64>(15));
+    EXPECT_EQ(labels().mid(0, 7), (QStringList{"S", "M", "T", "W", "T", "F", "S"})) << "1 March 2026 is a Sunday";
+    for (const QPointF& point : actual)
+        EXPECT_GE(point.y(), 0);
+    EXPECT_GE(actual.last().y(), actual.first().y()) << "running totals";
+    EXPECT_EQ(graph.label1ForSeries(nullptr, 0), QStringLiteral("BUDGETED"));
+    EXPECT_EQ(graph.label2ForSeries(nullptr, 0), QStringLiteral("$1,780.00"));
+    EXPECT_EQ(graph.label1ForSeries(nullptr, 1), QStringLiteral("ACTUAL"));
+    EXPECT_EQ(graph.label2ForSeries(nullptr, 1), QStringLiteral("$1,582.50"));
+    EXPECT_EQ(graph.summaryLabel1(nullptr), QStringLiteral("UNDER BUDGET"));
+    EXPECT_EQ(graph.summaryLabel2(nullptr), QStringLiteral("$197.50"));
+    picture("household-graph-march");
+
+    // A past month: both lines whole, no marker.
+    page->decrementReportPeriod();
+    ASSERT_TRUE(waitForResults(1));
+    EXPECT_EQ(graph.pointsInSeries(nullptr, 0).size(), 28);
+    EXPECT_EQ(graph.pointsInSeries(nullptr, 1).size(), 28);
+    EXPECT_EQ(graph.markerLocation(nullptr), std::nullopt);
+    picture("household-graph-february");
+
+    // The quarter: one point a month, narrow month names, today in its third month.
+    page->setDisplayIntervalIndex(2);
+    ASSERT_TRUE(waitForResults(1));
+    EXPECT_EQ(labels(), (QStringList{"J", "F", "M"}));
+    EXPECT_EQ(graph.markerLocation(nullptr), std::optional<qint64>(2));
+    EXPECT_EQ(graph.pointsInSeries(nullptr, 1).size(), 3);
+    picture("household-graph-quarter");
+
+    page->setDisplayIntervalIndex(0);
+    ASSERT_TRUE(waitForResults(1));
+    EXPECT_EQ(labels(), (QStringList{"S", "M", "T", "W", "T", "F", "S"}));
+}
+
+// The export's table: the header, each section's title alone on its row, a parent's figures
+// (its children's included while collapsed) and then each child named after it.
+TEST_F(BudgetSummaryPageTests, TheExportWritesTheRowsAsCommaAndTabSeparatedText)
+{
+    open(itemOf(householdID));
+    EXPECT_EQ(page->fileExportControllerSupportedExportTypes(nullptr), (QList<qint64>{0, 1}));
+    EXPECT_EQ(page->fileExportControllerSectionIDsForType(nullptr, 0), (QVariantList{QStringLiteral("budget")}));
+    EXPECT_EQ(page->fileExportControllerNameForSectionID(nullptr, QStringLiteral("budget")), QStringLiteral("Budget Data"));
+    const auto written = [this](qint64 type) {
+        ORVFTabularDataWriter writer(type);
+        page->fileExportControllerWriteSection(nullptr, QStringLiteral("budget"), type, writer);
+        return writer.string().value_or(QString());
+    };
+    const QString csv = written(0);
+    EXPECT_FALSE(csv.endsWith(QLatin1Char('\n')));
+    const QStringList lines = csv.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 8) << csv.toStdString();
+    EXPECT_EQ(lines.first(), QStringLiteral("Name,Budgeted,Actual"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("BUDGETED EXPENSES"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Groceries,$400.00,$215.50"))) << csv.toStdString();
+    const qsizetype home = lines.indexOf(QStringLiteral("Home,$80.00,$92.00"));
+    ASSERT_GE(home, 0) << csv.toStdString();
+    EXPECT_EQ(lines.value(home + 1), QStringLiteral("Home:Electricity,$80.00,$92.00"));
+    const qsizetype income = lines.indexOf(QStringLiteral("BUDGETED INCOME"));
+    ASSERT_GT(income, home);
+    EXPECT_EQ(lines.value(income + 1), QStringLiteral("Salary,\"$3,000.00\",\"$3,000.00\""));
+    const qsizetype unbudgeted = lines.indexOf(QStringLiteral("UNBUDGETED EXPENSES"));
+    ASSERT_GT(unbudgeted, income);
+    EXPECT_TRUE(lines.value(unbudgeted + 1).startsWith(QStringLiteral("Uncategorized Expense,$0.00,$30.00")))
+        << lines.value(unbudgeted + 1).toStdString();
+    EXPECT_EQ(lines.last(), QStringLiteral("UNBUDGETED INCOME"));
+
+    const QString tabs = written(1);
+    EXPECT_TRUE(tabs.split(QLatin1Char('\n')).contains(QStringLiteral("Salary\t$3,000.00\t$3,000.00"))) << tabs.toStdString();
+
+    // With envelopes a fourth column, "Envelope".
+    open(itemOf(envelopesID));
+    EXPECT_EQ(written(0).split(QLatin1Char('\n')).first(), QStringLiteral("Name,Budgeted,Actual,Envelope"));
+}
+
+TEST_F(BudgetSummaryPageTests, TheSuggestedExportNameIsAPlainFileName)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> suggested;
+    };
+    const Case cases[] = {
+        {"Household", QStringLiteral("Household")},
+        {"../Home/Car", QStringLiteral("Home Car")},
+        {"..", std::nullopt},
+        {"  .hidden\tname\n", QStringLiteral("hidden name")},
+        {"a\\b", QStringLiteral("a b")},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(ORVFileExportController::plainFileName(QString::fromUtf8(each.name)), each.suggested) << each.name;
 }
 
 } // namespace budgettest

@@ -10,10 +10,10 @@
 
 #include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
 class QLabel;
-class QLineEdit;
 
 class ORVBudgetEditorViewController : public ORVViewController, public ORVMPopoverViewControllerDelegate {
     Q_OBJECT

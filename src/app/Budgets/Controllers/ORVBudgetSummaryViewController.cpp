@@ -1,7 +1,9 @@
 #include "Budgets/Controllers/ORVBudgetSummaryViewController.h"
 
+#include "Budgets/Controllers/ORVBudgetSummaryGraphDataSource.h"
 #include "Budgets/ORVBudgetsActions.h"
 
+#include "ImportExport/Public/ORVFileExportController.h"
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -10,6 +12,7 @@
 
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
 #include <QAction>
@@ -63,7 +66,8 @@ public:
 };
 
 ORVBudgetSummaryViewController::ORVBudgetSummaryViewController(QObject* parent)
-    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVBudgetSummaryTableSource>())
+    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVBudgetSummaryTableSource>()),
+      m_graphSource(std::make_shared<ORVBudgetSummaryGraphDataSource>(m_page))
 {
     if (budgetPageEnvironmentSet()) {
         m_page.setClock([] { return budgetPageEnvironment().now(); });
@@ -177,6 +181,8 @@ void ORVBudgetSummaryViewController::budgetPageResultsDidChange()
     m_tableSource->rows = m_page.history();
     if (m_historyTable)
         m_historyTable->reloadData();
+    if (m_lineGraphView)
+        m_lineGraphView->update();
     emit resultsPublished();
 }
 
@@ -308,18 +314,86 @@ void ORVBudgetSummaryViewController::addActions()
     addAction(ORVBudgetsActions::incrementReportPeriod, [this](const ORVMCommand&) { incrementReportPeriod(); });
     addAction(ORVBudgetsActions::decrementReportPeriod, [this](const ORVMCommand&) { decrementReportPeriod(); });
     addAction(ORVBudgetsActions::showPeriodMenu, [this](const ORVMCommand& command) { showPeriodMenu(command.sourceWidget()); });
-    // Their handlers arrive with the budget's editors and export; until then they stay off.
+    addAction(ORVBudgetsActions::exportData, [this](const ORVMCommand&) { exportData(); });
+    // Their handlers arrive with the budget's editors; until then they stay off.
     const auto off = [](const ORVMValidationItem&) { return false; };
-    for (const QString& action : {ORVBudgetsActions::exportData, ORVBudgetsActions::editBudget, ORVBudgetsActions::moveEnvelopeCash,
-                                  ORVBudgetsActions::adjustEnvelopeCash, ORVBudgetsActions::fillEnvelopes})
+    for (const QString& action : {ORVBudgetsActions::editBudget, ORVBudgetsActions::moveEnvelopeCash, ORVBudgetsActions::adjustEnvelopeCash,
+                                  ORVBudgetsActions::fillEnvelopes})
         addAction(
             action, [](const ORVMCommand&) {}, off);
+}
+
+// ---- Export ----
+
+namespace {
+const QString budgetExportSectionID = QStringLiteral("budget");
+}
+
+void ORVBudgetSummaryViewController::exportData()
+{
+    const QString name = m_page.budgetName();
+    QPointer<ORVBudgetSummaryViewController> page(this);
+    ORVFileExportController::make(this)->beginExportWithSavePanelForWindow(
+        isViewLoaded() ? view()->window() : nullptr, name.isEmpty() ? std::nullopt : std::optional<QString>(name),
+        [page](ORVFileExportController&, const std::optional<orv::Error>& error) {
+            if (error && page)
+                page->presentError(*error);
+        });
+}
+
+QList<qint64> ORVBudgetSummaryViewController::fileExportControllerSupportedExportTypes(QObject*) const
+{
+    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
+}
+
+QVariantList ORVBudgetSummaryViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+{
+    return {budgetExportSectionID};
+}
+
+void ORVBudgetSummaryViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
+                                                                      ORVFTabularDataWriter& writer) const
+{
+    if (sectionID.toString() == budgetExportSectionID)
+        m_page.writeExport(writer);
+}
+
+QString ORVBudgetSummaryViewController::fileExportControllerNameForSectionID(QObject*, const QVariant&) const
+{
+    return budgetPageText("Budget Data");
+}
+
+// ---- The comparison graph ----
+
+namespace {
+const QString budgetGraphPlaceholderID = QStringLiteral("comparison-line-graph");
+}
+
+void ORVBudgetSummaryViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
+{
+    ORVLayoutViewController::primitivesDidLoad(primitives);
+    const ORVCLayoutPrimitivePtr root = rootPrimitive();
+    auto* placeholder =
+        root ? dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(root->primitiveWithIdentifier(budgetGraphPlaceholderID)) : nullptr;
+    if (!placeholder)
+        return;
+    auto* graph = new ORVBudgetComparisonLineGraphView;
+    graph->setDataSource(m_graphSource);
+    placeholder->setView(graph);
+    m_lineGraphView = graph;
 }
 
 // ---- Table primitive ----
 
 void ORVBudgetSummaryViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
+    // The printed page draws a graph of its own over the same answers.
+    if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
+        placeholder && environment == 1 && placeholder->identifier() == budgetGraphPlaceholderID) {
+        auto* graph = new ORVBudgetComparisonLineGraphView;
+        graph->setDataSource(m_graphSource);
+        placeholder->setView(graph);
+    }
     if (auto* table = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive)) {
         const auto shared = std::dynamic_pointer_cast<ORVCLayoutTablePrimitive>(table->shared_from_this());
         if (environment == 1) {
@@ -336,6 +410,12 @@ void ORVBudgetSummaryViewController::configurePrimitive(ORVCLayoutPrimitive* pri
 
 void ORVBudgetSummaryViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
+    if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
+        placeholder && environment == 1 && placeholder->identifier() == budgetGraphPlaceholderID) {
+        if (auto* graph = qobject_cast<ORVBudgetComparisonLineGraphView*>(placeholder->view()))
+            graph->setDataSource(nullptr);
+        placeholder->setView(nullptr);
+    }
     if (auto* table = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive)) {
         if (environment == 1) {
             if (table->dataSource() == m_tableSource) {

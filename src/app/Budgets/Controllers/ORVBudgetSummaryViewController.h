@@ -14,13 +14,17 @@
 // object: the page model (`ORVBudgetSummaryPage`) does that work. Main thread only.
 #include "Budgets/Presenters/ORVBudgetSummaryPage.h"
 
+#include "ImportExport/Public/ORVFileExportSectionNames.h"
 #include "SourceList/Public/ORVDisplayableItem.h"
 #include "SourceList/Public/ORVDisplayableItemBarItemSource.h"
+#include "SourceList/Public/ORVFileExportControllerDelegate.h"
 #include "SourceList/Public/ORVLayoutViewController.h"
 
 #include <QPointer>
 
 class ORVApplicationEnvironment;
+class ORVBudgetComparisonLineGraphView;
+class ORVBudgetSummaryGraphDataSource;
 class ORVBudgetSummaryTableSource;
 class ORVCLayoutTablePrimitive;
 class ORVDisplayableItemBarItem;
@@ -29,7 +33,9 @@ class ORVMPopover;
 class ORVBudgetSummaryViewController : public ORVLayoutViewController,
                                        public ORVDisplayableItemContentViewController,
                                        public ORVDisplayableItemBarItemSource,
-                                       public ORVBudgetSummaryPageListener {
+                                       public ORVBudgetSummaryPageListener,
+                                       public ORVFileExportControllerDelegate,
+                                       public ORVFileExportSectionNames {
     Q_OBJECT
 public:
     explicit ORVBudgetSummaryViewController(QObject* parent = nullptr);
@@ -75,6 +81,20 @@ public:
     // ---- The envelope history table (screen) ----
     ORVCLayoutTablePrimitive* historyTable() const { return m_historyTable.get(); }
 
+    // ---- The comparison graph (screen) ----
+    ORVBudgetComparisonLineGraphView* lineGraphView() const { return m_lineGraphView; }
+    const std::shared_ptr<ORVBudgetSummaryGraphDataSource>& graphDataSource() const { return m_graphSource; }
+
+    // ---- Export ----
+    // The save panel as a sheet of the page's window, the budget's name suggested; a failed write
+    // is told in an alert there.
+    void exportData();
+    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
+    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
+    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
+                                          ORVFTabularDataWriter& writer) const override;
+    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
+
     // ---- Bar items ----
     ORVDisplayableItemBarItem* exportBudgetBarItem();
     ORVDisplayableItemBarItem* editBudgetBarItem();
@@ -100,6 +120,7 @@ signals:
     void refreshFinished();
 
 protected:
+    void primitivesDidLoad(const std::optional<PrimitiveTable>& primitives) override;
     void viewWillAppear() override;
     void viewDidDisappear() override;
 
@@ -116,6 +137,8 @@ private:
     std::function<Qt::KeyboardModifiers()> m_modifiers;
     std::shared_ptr<ORVBudgetSummaryTableSource> m_tableSource;
     std::shared_ptr<ORVCLayoutTablePrimitive> m_historyTable;
+    std::shared_ptr<ORVBudgetSummaryGraphDataSource> m_graphSource;
+    QPointer<ORVBudgetComparisonLineGraphView> m_lineGraphView;
     QPointer<ORVMPopover> m_periodPopover;
     QPointer<ORVDisplayableItemBarItem> m_exportBarItem, m_editBarItem, m_moveCashBarItem, m_adjustCashBarItem, m_fillEnvelopesBarItem;
     std::optional<QList<ORVDisplayableItemBarItem*>> m_trailingBarItems;

@@ -13,6 +13,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_DateSeries.h"
+#include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 
 #include <QCoreApplication>
@@ -258,8 +259,8 @@ std::shared_ptr<orv::Operation> ORVBudgetSummaryPage::refresh(ORVCalculationEnvi
     m_endDate = end;
     m_currency = m_snapshot->displayCurrencyInfo;
     refreshDateIntervalTitles();
-    changed(
-        {QStringLiteral("detailsTitle"), QStringLiteral("fractionComplete"), QStringLiteral("showEnvelopes"), QStringLiteral("hasGoals")});
+    changed({QStringLiteral("detailsTitle"), QStringLiteral("fractionComplete"), QStringLiteral("today"), QStringLiteral("showEnvelopes"),
+             QStringLiteral("hasGoals")});
 
     m_run->setPublisher(m_publisher.get());
     m_run->begin(start, end, m_state.accountID,
@@ -352,6 +353,75 @@ QString ORVBudgetSummaryPage::totalText(const Amount& amount) const
         return budgetPageText("Unavailable");
     const auto formatter = m_currency ? m_currency->formatter() : nullptr;
     return formatter ? formatter->stringFromNumber(*amount) : amount->toString();
+}
+
+const orv::Calendar& ORVBudgetSummaryPage::calendar() const
+{
+    return m_snapshot->calendar;
+}
+
+QString ORVBudgetSummaryPage::budgetName() const
+{
+    return m_snapshot->budgetName;
+}
+
+QList<ORVBudgetComparisonLineGraphItemRef> ORVBudgetSummaryPage::expectedLineGraphItems() const
+{
+    return m_hasResults ? results().expectedLineGraphItems : QList<ORVBudgetComparisonLineGraphItemRef>();
+}
+
+QList<ORVBudgetComparisonLineGraphItemRef> ORVBudgetSummaryPage::actualLineGraphItems() const
+{
+    return m_hasResults ? results().actualLineGraphItems : QList<ORVBudgetComparisonLineGraphItemRef>();
+}
+
+ORVBudgetSummaryPage::Amount ORVBudgetSummaryPage::totalBudgetedExpenses() const
+{
+    return m_hasResults ? results().totalBudgetedExpenses : Amount();
+}
+
+ORVBudgetSummaryPage::Amount ORVBudgetSummaryPage::grandTotalActualExpenses() const
+{
+    return m_hasResults ? m_sections->grandTotalActualExpenses() : Amount();
+}
+
+void ORVBudgetSummaryPage::writeExport(ORVFTabularDataWriter& writer) const
+{
+    writer.writeColumnValue(budgetPageText("Name"));
+    writer.writeColumnValue(budgetPageText("Budgeted"));
+    writer.writeColumnValue(budgetPageText("Actual"));
+    if (showEnvelopes())
+        writer.writeColumnValue(budgetPageText("Envelope"));
+    const std::pair<Section, const char*> sections[] = {{BudgetedExpenses, "BUDGETED EXPENSES"},
+                                                        {BudgetedIncome, "BUDGETED INCOME"},
+                                                        {UnbudgetedExpenses, "UNBUDGETED EXPENSES"},
+                                                        {UnbudgetedIncome, "UNBUDGETED INCOME"}};
+    for (const auto& [section, title] : sections) {
+        writer.writeNewRow();
+        writer.writeColumnValue(budgetPageText(title));
+        for (const ORVBudgetDestinationAccountSummaryRef& row : topLevel(section)) {
+            writer.writeNewRow();
+            writeTableDataForBudgetAccountSummary(row, nullptr, writer);
+        }
+    }
+}
+
+void ORVBudgetSummaryPage::writeTableDataForBudgetAccountSummary(const ORVBudgetDestinationAccountSummaryRef& row,
+                                                                 const ORVBudgetDestinationAccountSummaryRef& parent,
+                                                                 ORVFTabularDataWriter& writer) const
+{
+    if (!row)
+        return;
+    const auto amountText = [this](const Amount& amount) { return amount ? totalText(amount) : QString(); };
+    writer.writeColumnValue(parent ? QStringLiteral("%1:%2").arg(parent->name, row->name) : row->name);
+    writer.writeColumnValue(amountText(row->displayExpectedAmount()));
+    writer.writeColumnValue(amountText(row->displayActualAmount()));
+    if (showEnvelopes())
+        writer.writeColumnValue(amountText(row->displayEnvelopeAmount()));
+    for (const ORVBudgetDestinationAccountSummaryRef& child : row->children) {
+        writer.writeNewRow();
+        writeTableDataForBudgetAccountSummary(child, row, writer);
+    }
 }
 
 QString ORVBudgetSummaryPage::unavailableTotalsFootnote() const
@@ -457,6 +527,8 @@ QVariant ORVBudgetSummaryPage::valueForKey(const QString& key) const
         return m_state.displayIntervalIndex;
     if (key == QLatin1String("fractionComplete"))
         return fractionComplete();
+    if (key == QLatin1String("today"))
+        return m_today ? QVariant::fromValue(*m_today) : QVariant();
     if (key == QLatin1String("showingFullBudget"))
         return showingFullBudget();
     if (key == QLatin1String("showEnvelopes"))

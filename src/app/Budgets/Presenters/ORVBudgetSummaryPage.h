@@ -27,6 +27,7 @@ class ORVBudgetSummarySections;
 class ORVCAccountingContext;
 class ORVCAccountingCurrencyInfo;
 class ORVCalculationEnvironment;
+class ORVFTabularDataWriter;
 struct ORVBudgetSummaryPublished;
 struct ORVBudgetSummarySnapshot;
 
@@ -122,6 +123,22 @@ public:
     // The run's results, taken from the current run on the main thread (a run calls it).
     void takeResults(const ORVBudgetSummaryPublished& published);
     void takeRunStart(const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo);
+
+    // ---- What the comparison graph and the export read ----
+    const orv::Calendar& calendar() const;
+    QString budgetName() const;
+    QList<ORVBudgetComparisonLineGraphItemRef> expectedLineGraphItems() const;
+    QList<ORVBudgetComparisonLineGraphItemRef> actualLineGraphItems() const;
+    Amount totalBudgetedExpenses() const;
+    Amount grandTotalActualExpenses() const;
+
+    // ---- Export ----
+    // The budget's rows as a table: "Name", "Budgeted", "Actual" (and "Envelope" with envelopes),
+    // then each section's title alone on its row followed by its top-level rows and their children.
+    void writeExport(ORVFTabularDataWriter& writer) const;
+    // One row and, beneath it, each of its children named "<parent>:<child>".
+    void writeTableDataForBudgetAccountSummary(const ORVBudgetDestinationAccountSummaryRef& row,
+                                               const ORVBudgetDestinationAccountSummaryRef& parent, ORVFTabularDataWriter& writer) const;
 
     // ---- Expansion ----
     // The disclosure of a row (`allTopLevel`: the Alt key); whether anything changed.

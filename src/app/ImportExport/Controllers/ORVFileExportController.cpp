@@ -64,14 +64,31 @@ QLabel* ORVFileExportController::sectionTitleField() const
     return m_sectionTitleField;
 }
 
+std::optional<QString> ORVFileExportController::plainFileName(const QString& suggestion)
+{
+    QString plain;
+    plain.reserve(suggestion.size());
+    for (const QChar character : suggestion) {
+        const bool separator = character == QLatin1Char('/') || character == QLatin1Char('\\');
+        const bool control = character.category() == QChar::Other_Control || character.category() == QChar::Other_Format;
+        plain.append(separator || control || character.isSpace() ? QLatin1Char(' ') : character);
+    }
+    plain = plain.simplified();
+    while (plain.startsWith(QLatin1Char('.')) || plain.startsWith(QLatin1Char(' ')))
+        plain.remove(0, 1);
+    if (plain.isEmpty())
+        return std::nullopt;
+    return plain;
+}
+
 void ORVFileExportController::beginExportWithSavePanelForWindow(QWidget* window, const std::optional<QString>& fileName,
                                                                 Completion completion)
 {
     m_supportedExportTypes = m_delegate ? m_delegate->fileExportControllerSupportedExportTypes(this) : QList<qint64>();
     delete m_savePanel;
     m_savePanel = new ORVExportSavePanel(window);
-    if (fileName)
-        m_savePanel->selectFile(*fileName);
+    if (const std::optional<QString> plain = fileName ? plainFileName(*fileName) : std::nullopt)
+        m_savePanel->selectFile(*plain);
 
     auto* stack = new QWidget;
     stack->setObjectName(QStringLiteral("exportAccessory"));

@@ -40,8 +40,13 @@ public:
     // The identifiers of the ticked section boxes, in order.
     QVariantList selectedSectionIDs() const;
 
-    // Shows the save panel as a sheet of the window; the sheet keeps the controller alive, so the
-    // caller need not hold it.
+    // A suggested name made a plain file name: path separators and control characters become
+    // spaces, runs of spaces one space, leading dots and spaces go; none when nothing is left. A
+    // name from a document ("../Home/Car") thus never points the panel at another folder.
+    static std::optional<QString> plainFileName(const QString& suggestion);
+
+    // Shows the save panel as a sheet of the window, the suggestion made a plain file name; the
+    // sheet keeps the controller alive, so the caller need not hold it.
     void beginExportWithSavePanelForWindow(QWidget* window, const std::optional<QString>& fileName, Completion completion);
 
     // The panel and its accessory while the export runs (tests and pictures).
