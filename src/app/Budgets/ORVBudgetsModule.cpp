@@ -2,6 +2,7 @@
 
 #include "Budgets/Controllers/ORVBudgetSummaryViewController.h"
 #include "Budgets/Controllers/ORVBudgetsPresenterFactory.h"
+#include "Budgets/Public/ORVBudgetAssistant.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
@@ -9,4 +10,5 @@ void ORVBudgetsModule::registerModule(ORVApplicationEnvironment& environment)
 {
     ORVBudgetSummaryViewController::setEnvironment(environment);
     ORVBudgetsPresenterFactory::registerPresenterFactory();
+    orvRegisterBudgetAssistant();
 }
