@@ -18,4 +18,10 @@ inline const QString editBudget = QStringLiteral("editBudget:");
 inline const QString moveEnvelopeCash = QStringLiteral("moveEnvelopeCash:");
 inline const QString adjustEnvelopeCash = QStringLiteral("adjustEnvelopeCash:");
 inline const QString fillEnvelopes = QStringLiteral("fillEnvelopes:");
+
+// ---- The budget assistant's action steps ----
+inline const QString checkEditingExistingBudget = QStringLiteral("checkEditingExistingBudget:");
+inline const QString checkForCashFlow = QStringLiteral("checkForCashFlow:");
+// The source accounts' button: writes the choice and goes on.
+inline const QString setupIncome = QStringLiteral("setupIncome:");
 } // namespace ORVBudgetsActions

@@ -2,6 +2,7 @@
 
 #include "Budgets/Controllers/ORVBudgetSummaryViewController.h"
 #include "Budgets/Controllers/ORVBudgetsPresenterFactory.h"
+#include "Budgets/Public/ORVBudgetAssistant.h"
 #include "Budgets/Views/ORVBudgetBarPrimitive.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -12,4 +13,5 @@ void ORVBudgetsModule::registerModule(ORVApplicationEnvironment& environment)
     ORVBudgetBars::registerBarElements();
     ORVBudgetSummaryViewController::setEnvironment(environment);
     ORVBudgetsPresenterFactory::registerPresenterFactory();
+    orvRegisterBudgetAssistant();
 }

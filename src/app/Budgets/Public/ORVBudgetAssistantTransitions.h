@@ -1,0 +1,13 @@
+#pragma once
+// The transitions the budget assistant's steps and actions send, the vocabulary of its states
+// file. Kept apart from the action names because words such as "next" are every assistant's.
+#include <QString>
+
+namespace ORVBudgetAssistantTransitions {
+// The plain way on; an existing budget skips the introduction with it.
+inline const QString next = QStringLiteral("next");
+// A new budget starts at the introduction.
+inline const QString intro = QStringLiteral("intro");
+// An existing budget with envelopes goes on to their cash.
+inline const QString editCashFlow = QStringLiteral("edit-cash-flow");
+} // namespace ORVBudgetAssistantTransitions

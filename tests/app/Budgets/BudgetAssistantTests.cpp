@@ -1,0 +1,518 @@
+// The budget assistant: the session data its steps share (absent keys, none removing a key), the
+// routing of a new and an existing budget and the way on after the categories, and the whole
+// assistant through the window's New Budget command on its real sheet: what the document holds
+// afterwards, the sidebar's reveal, and cancelling at once on the introduction; with pictures.
+#include "app/Budgets/BudgetTestBook.h"
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestProgramRun.h"
+#include "app/Support/AppTestRender.h"
+
+#include "Budgets/Controllers/ORVBudgetAssistantSteps.h"
+#include "Budgets/Presenters/ORVBudgetAssistantPresenter.h"
+#include "Budgets/Public/ORVBudgetAssistantSessionData.h"
+#include "Budgets/Views/ORVBudgetGeneralSettingsView.h"
+#include "Budgets/Views/ORVBudgetSourceAccountsView.h"
+#include "Shell/Application/ORVApplication.h"
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/ORVShellActions.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace budgettest {
+
+namespace Data = ORVBudgetAssistantSessionData;
+namespace Keys = ORVAssistantSessionDataKeys;
+
+TEST(BudgetAssistantSessionDataTests, AbsentKeysAnswerNoneAndSettersStoreOrRemove)
+{
+    const ORVMAssistantSessionPtr session = orvSessionWithResourceNamed(QStringLiteral("orv-budget-setup"));
+    ASSERT_TRUE(session);
+    ORVMAssistantSession& data = *session;
+    // Absent: none, NO or 0.
+    EXPECT_FALSE(Data::editingExistingBudget(data));
+    EXPECT_FALSE(Data::isExpense(data));
+    EXPECT_FALSE(Data::editingExistingTemplate(data));
+    EXPECT_EQ(Data::editingMode(data), 0);
+    EXPECT_TRUE(Data::budgetID(data).isNull());
+    EXPECT_FALSE(Data::effectiveDate(data).has_value());
+    EXPECT_FALSE(Data::scheduleSet(data));
+    EXPECT_FALSE(Data::budgetItemEditor(data));
+    EXPECT_FALSE(Data::selectedAccount(data));
+    EXPECT_FALSE(Data::scheduledTemplateSourceAccount(data));
+
+    // Booleans and integers always store a number, NO and 0 included.
+    struct Case {
+        const char* name;
+        QString key;
+        std::function<void()> set;
+        QVariant stored;
+    };
+    const Case cases[] = {
+        {"editingExistingBudget NO", Keys::editingExistingBudget, [&] { Data::setEditingExistingBudget(data, false); }, QVariant(false)},
+        {"isExpense YES", Keys::isExpense, [&] { Data::setIsExpense(data, true); }, QVariant(true)},
+        {"editingMode 0", Keys::editingMode, [&] { Data::setEditingMode(data, 0); }, QVariant(0)},
+        {"editingMode 2", Keys::editingMode, [&] { Data::setEditingMode(data, 2); }, QVariant(2)},
+        {"editingExistingTemplate NO", Keys::editingExistingTemplate, [&] { Data::setEditingExistingTemplate(data, false); },
+         QVariant(false)},
+        {"budgetID", Keys::budgetID, [&] { Data::setBudgetID(data, QStringLiteral("B-1")); }, QVariant(QStringLiteral("B-1"))},
+        {"preferredTransactionTypeID", Keys::preferredTransactionTypeID,
+         [&] { Data::setPreferredTransactionTypeID(data, QStringLiteral("T-1")); }, QVariant(QStringLiteral("T-1"))},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        item.set();
+        ASSERT_TRUE(data.data().contains(item.key));
+        EXPECT_EQ(data.data().value(item.key), item.stored);
+    }
+    EXPECT_TRUE(Data::isExpense(data));
+    EXPECT_EQ(Data::editingMode(data), 2);
+    EXPECT_EQ(Data::budgetID(data), QStringLiteral("B-1"));
+
+    // None removes what was there.
+    data.data().insert(Keys::scheduleSet, QVariant::fromValue(std::shared_ptr<ORVCAccountingScheduleSet>()));
+    Data::setScheduleSet(data, nullptr);
+    EXPECT_FALSE(data.data().contains(Keys::scheduleSet));
+    EXPECT_FALSE(Data::scheduleSet(data));
+    Data::setBudgetID(data, QString());
+    EXPECT_FALSE(data.data().contains(Keys::budgetID));
+    Data::setEffectiveDate(data, march(1));
+    EXPECT_EQ(dayText(Data::effectiveDate(data)), QStringLiteral("2026-03-01"));
+    Data::setEffectiveDate(data, std::nullopt);
+    EXPECT_FALSE(data.data().contains(Keys::effectiveDate));
+}
+
+class BudgetAssistantRoutingTests : public Book {
+protected:
+    ORVMAssistantSessionPtr session(const QString& budgetID, bool existing)
+    {
+        ORVMAssistantSessionPtr made = orvSessionWithResourceNamed(QStringLiteral("orv-budget-setup"));
+        orvSetSessionAccountingContext(*made, context);
+        Data::setBudgetID(*made, budgetID);
+        Data::setEditingExistingBudget(*made, existing);
+        return made;
+    }
+};
+
+TEST_F(BudgetAssistantRoutingTests, ANewBudgetStartsAtTheIntroductionAndOnlyAnExistingOneWithEnvelopesEditsTheirCash)
+{
+    struct Case {
+        const char* name;
+        QString budgetID;
+        bool existing;
+        QString first;
+        QString afterCategories;
+    };
+    const Case cases[] = {
+        {"a new budget", householdID, false, QStringLiteral("intro"), QStringLiteral("next")},
+        {"a new budget, even with envelopes", envelopesID, false, QStringLiteral("intro"), QStringLiteral("next")},
+        {"an existing budget without envelopes", householdID, true, QStringLiteral("next"), QStringLiteral("next")},
+        {"an existing budget with envelopes", envelopesID, true, QStringLiteral("next"), QStringLiteral("edit-cash-flow")},
+        {"an existing budget that is gone", QStringLiteral("no-such-budget"), true, QStringLiteral("next"), QStringLiteral("next")},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const ORVMAssistantSessionPtr made = session(item.budgetID, item.existing);
+        EXPECT_EQ(ORVBudgetAssistantPresenter::firstTransition(*made), item.first);
+        EXPECT_EQ(ORVBudgetAssistantPresenter::cashFlowTransition(*made), item.afterCategories);
+    }
+}
+
+class BudgetAssistantGeneralSettingsTests : public BudgetAssistantRoutingTests {
+protected:
+    // The name and currency screen as the step fills it, pictured.
+    void picture(const ORVBudgetAssistantPresenter::GeneralSettings& settings, const QString& name, const QString& refusal = {})
+    {
+        ORVBudgetGeneralSettingsView view;
+        view.setContent({settings.infoLabelText, settings.name, settings.currencies, settings.selectedCurrencyCode,
+                         settings.showsCurrencyPopUp(), settings.currencyDescription, settings.effectiveDateDescription});
+        view.showNameRefusal(refusal);
+        view.resize(560, 300);
+        apptest::renderWidget(&view, QStringLiteral("Budgets/budget-assistant-general-") + name);
+    }
+    QString currencyCode(const QString& budgetID)
+    {
+        QString code;
+        perform([&] {
+            const auto budget = budgetContextExtension(*context)->budgetWithId(budgetID);
+            code = budget && budget->currency() ? budget->currency()->code() : QString();
+        });
+        return code;
+    }
+    QString newBudget()
+    {
+        QString id;
+        perform([&] {
+            const auto budget = budgetContextExtension(*context)->insertNewBudgetWithName(QStringLiteral("My Budget"), usdID, std::nullopt);
+            id = budget ? budget->uniqueID() : QString();
+        });
+        return id;
+    }
+};
+
+TEST_F(BudgetAssistantGeneralSettingsTests, ANewBudgetChoosesAmongSeveralCurrenciesAndAnExistingOneKeepsItsOwn)
+{
+    perform([&] { ASSERT_TRUE(context->currencyForCurrencyCode(QStringLiteral("GBP"), true)); });
+    const QString made = newBudget();
+    ASSERT_FALSE(made.isEmpty());
+
+    const ORVMAssistantSessionPtr fresh = session(made, false);
+    const auto chosen = ORVBudgetAssistantPresenter::generalSettings(*fresh);
+    ASSERT_TRUE(chosen.found);
+    EXPECT_EQ(chosen.currencies.size(), 3);
+    EXPECT_TRUE(chosen.showsCurrencyPopUp());
+    EXPECT_EQ(chosen.title, QStringLiteral("Budget Name and Currency"));
+    EXPECT_EQ(chosen.infoLabelText, QStringLiteral("Choose a name and currency for your budget."));
+    EXPECT_TRUE(chosen.currencyDescription.isEmpty());
+    EXPECT_TRUE(chosen.effectiveDateDescription.isEmpty());
+    EXPECT_EQ(chosen.selectedCurrencyCode, QStringLiteral("USD"));
+    picture(chosen, QStringLiteral("three-currencies"));
+    orv::Error error;
+    ASSERT_TRUE(ORVBudgetAssistantPresenter::writeGeneralSettings(*fresh, QStringLiteral("Home Budget"), QStringLiteral("EUR"), &error));
+    EXPECT_EQ(currencyCode(made), QStringLiteral("EUR"));
+    // A code the document does not have leaves the currency.
+    ASSERT_TRUE(ORVBudgetAssistantPresenter::writeGeneralSettings(*fresh, QStringLiteral("Home Budget"), QStringLiteral("JPY"), &error));
+    EXPECT_EQ(currencyCode(made), QStringLiteral("EUR"));
+
+    const ORVMAssistantSessionPtr revised = session(householdID, true);
+    Data::setEffectiveDate(*revised, march(1));
+    const auto fixed = ORVBudgetAssistantPresenter::generalSettings(*revised);
+    EXPECT_FALSE(fixed.showsCurrencyPopUp());
+    EXPECT_TRUE(fixed.title.isEmpty());
+    EXPECT_EQ(fixed.infoLabelText, QStringLiteral("Choose a name for your budget."));
+    EXPECT_TRUE(fixed.currencyDescription.startsWith(QStringLiteral("This budget is in ")));
+    EXPECT_TRUE(fixed.currencyDescription.endsWith(
+        QStringLiteral(". You can change the currency used for calculations by going to View > Go To > Currencies.")));
+    EXPECT_TRUE(fixed.currencyDescription.contains(QStringLiteral("Dollar"))) << fixed.currencyDescription.toStdString();
+    EXPECT_EQ(fixed.effectiveDateDescription,
+              QStringLiteral("Any changes you make to your expected income and expenses will affect your "
+                             "budget from 3/1/26 forward. Previous budgeted amounts will not be affected."));
+    picture(fixed, QStringLiteral("existing"));
+    ASSERT_TRUE(ORVBudgetAssistantPresenter::writeGeneralSettings(*revised, QStringLiteral("Household"), QStringLiteral("EUR"), &error));
+    EXPECT_EQ(currencyCode(householdID), QStringLiteral("USD")) << "an existing budget keeps its currency";
+}
+
+TEST_F(BudgetAssistantGeneralSettingsTests, TheModelRefusesAnEmptyNameAndAnotherBudgetsNameIgnoringCase)
+{
+    const QString made = newBudget();
+    const ORVMAssistantSessionPtr fresh = session(made, false);
+    struct Case {
+        const char* name;
+        QString typed;
+        int code; // 0: taken
+    };
+    const Case cases[] = {
+        {"empty", QString(), ORVCAccountingBudgetErrorNameEmpty},
+        {"another budget's name in other letters", QStringLiteral("envelopes"), ORVCAccountingBudgetErrorNameInUse},
+        {"its own name", QStringLiteral("My Budget"), 0},
+        {"a new name", QStringLiteral("Holiday"), 0},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const orv::Error refusal = ORVBudgetAssistantPresenter::nameRefusal(*fresh, item.typed);
+        EXPECT_EQ(refusal.isNull() ? 0 : int(refusal.code()), item.code);
+        orv::Error error;
+        EXPECT_EQ(ORVBudgetAssistantPresenter::writeGeneralSettings(*fresh, item.typed, QString(), &error), item.code == 0);
+        if (item.code != 0) {
+            EXPECT_FALSE(error.localizedDescription().isEmpty());
+            EXPECT_EQ(int(error.code()), item.code);
+        }
+    }
+    const auto refused = ORVBudgetAssistantPresenter::nameRefusal(*fresh, QStringLiteral("envelopes"));
+    picture(ORVBudgetAssistantPresenter::generalSettings(*fresh), QStringLiteral("name-in-use"), refused.localizedDescription());
+    perform([&] { EXPECT_EQ(budgetContextExtension(*context)->budgetWithId(made)->name(), QStringLiteral("Holiday")); });
+}
+
+class BudgetAssistantSourcesTests : public BudgetAssistantRoutingTests {
+protected:
+    QSet<QString> included(const QString& budgetID)
+    {
+        QSet<QString> ids;
+        perform([&] { ids = budgetContextExtension(*context)->budgetWithId(budgetID)->includedSourceAccountIDs(); });
+        return ids;
+    }
+    QSet<QString> excluded(const QString& budgetID)
+    {
+        QSet<QString> ids;
+        perform([&] { ids = budgetContextExtension(*context)->budgetWithId(budgetID)->excludedSourceAccountIDs(); });
+        return ids;
+    }
+    void setLists(const QString& budgetID, const QSet<QString>& include, const QSet<QString>& exclude)
+    {
+        perform([&] {
+            const auto budget = budgetContextExtension(*context)->budgetWithId(budgetID);
+            budget->setIncludedSourceAccountIDs(include);
+            budget->setExcludedSourceAccountIDs(exclude);
+        });
+    }
+    static QStringList titles(const ORVBudgetAssistantPresenter::SourceSelection& selection, bool tickedOnly = false)
+    {
+        QStringList names;
+        for (const auto& node : selection.nodes)
+            if (!tickedOnly || node.selected())
+                names << node.title;
+        return names;
+    }
+};
+
+TEST_F(BudgetAssistantSourcesTests, TheRowsAndTheChoiceComeFromTheBudgetsLists)
+{
+    QString hiddenCash, checkingID, savingsID;
+    perform([&] {
+        const AccountRef cash = account(ORVCAccountClassCash, "Cash Jar", usd);
+        const AccountRef old = account(ORVCAccountClassSavings, "Old Savings", usd);
+        ASSERT_TRUE(cash->setHidden(true) && old->setHidden(true));
+        hiddenCash = cash->uniqueID();
+        checkingID = checking->uniqueID();
+        savingsID = savings->uniqueID();
+    });
+    const ORVMAssistantSessionPtr made = session(householdID, true);
+    struct Case {
+        const char* name;
+        QSet<QString> include, exclude;
+        int type;
+        QStringList ticked;
+        bool excludeDropped;
+    };
+    const Case cases[] = {
+        {"no lists", {}, {}, 0, {}, false},
+        {"an included hidden account", {hiddenCash}, {}, 1, {QStringLiteral("Cash Jar")}, false},
+        {"an excluded account", {}, {savingsID}, 2, {QStringLiteral("Savings")}, false},
+        {"both lists", {checkingID}, {savingsID}, 1, {QStringLiteral("Checking")}, true},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        setLists(householdID, item.include, item.exclude);
+        const auto selection = ORVBudgetAssistantPresenter::sourceSelection(*made);
+        EXPECT_EQ(selection.selectionType, item.type);
+        EXPECT_EQ(titles(selection, true), item.ticked);
+        EXPECT_FALSE(titles(selection).contains(QStringLiteral("Old Savings"))) << "a hidden account in no list is not offered";
+        EXPECT_EQ(titles(selection).contains(QStringLiteral("Cash Jar")), item.include.contains(hiddenCash));
+        QStringList sorted = titles(selection);
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(titles(selection), sorted);
+        if (item.excludeDropped) {
+            EXPECT_TRUE(excluded(householdID).isEmpty());
+        }
+    }
+}
+
+TEST_F(BudgetAssistantSourcesTests, TickingAnAccountTheBudgetPlansForWarnsAndTheChoiceIsWritten)
+{
+    QString savingsID;
+    perform([&] {
+        savingsID = savings->uniqueID();
+        orv::Error error;
+        ASSERT_TRUE(household->setBudgetItemWithAccountID(checking->uniqueID(), dec("50"), std::nullopt, ORVCAccountingBudgetIntervalMonth,
+                                                          day(2026, 1, 1), std::nullopt, &error));
+    });
+    const ORVMAssistantSessionPtr made = session(householdID, true);
+    auto selection = ORVBudgetAssistantPresenter::sourceSelection(*made);
+    const auto row = [&](const char* title) -> ORVAccountSelectionNode& {
+        for (auto& node : selection.nodes)
+            if (node.title == QString::fromUtf8(title))
+                return node;
+        ADD_FAILURE() << title;
+        return selection.nodes.first();
+    };
+    row("Checking").setSelected(true);
+    EXPECT_TRUE(row("Checking").showAlert());
+    EXPECT_EQ(row("Checking").alertMessage(), ORVAccountSelectionNode::warningText());
+    row("Savings").setSelected(true);
+    EXPECT_FALSE(row("Savings").showAlert());
+    row("Checking").setSelected(false);
+    EXPECT_FALSE(row("Checking").showAlert());
+    EXPECT_TRUE(row("Checking").alertMessage().isEmpty());
+
+    ASSERT_TRUE(ORVBudgetAssistantPresenter::writeSourceSelection(*made, 2, selection.nodes));
+    EXPECT_EQ(excluded(householdID), QSet<QString>{savingsID});
+    EXPECT_TRUE(included(householdID).isEmpty());
+    row("Savings").setSelected(false);
+    ASSERT_TRUE(ORVBudgetAssistantPresenter::writeSourceSelection(*made, 1, selection.nodes));
+    EXPECT_TRUE(included(householdID).isEmpty()) << "type 1 without a tick stores an empty set";
+    EXPECT_TRUE(excluded(householdID).isEmpty());
+
+    // The step's table with a warning row, pictured.
+    row("Checking").setSelected(true);
+    ORVBudgetSourceAccountsView view;
+    QList<ORVBudgetSourceAccountsView::Row> rows;
+    for (const auto& node : selection.nodes)
+        rows.append({node.selected(), node.title, node.accountTypeName, node.missingFromDefaultSet, node.alertMessage()});
+    view.setRows(rows);
+    view.setSelectionType(1);
+    view.resize(640, 380);
+    apptest::renderWidget(&view, QStringLiteral("Budgets/budget-assistant-sources-warning"));
+}
+
+// The real assistant on a new document's window, through the window's New Budget command.
+class BudgetAssistantWindowTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        orv::Error error;
+        document = shell.controller().openNewDocumentWithConfiguration(nullptr, true, &error);
+        ASSERT_TRUE(document) << error.debugDescription().toStdString();
+        window = apptest::AppHarness::mainWindowController(document);
+        ASSERT_TRUE(window);
+        // The application's factory, as the program's window asks it.
+        window->setAssistantSessionMaker([this](const ORVDocumentWindowController::AssistantRequest& request) {
+            const QVariantMap& arguments = request.arguments;
+            return ORVAssistantSessionFactory(shell.environment)
+                .sessionForBudgetConfiguration(
+                    arguments.value(QStringLiteral("budgetID")).toString(), arguments.value(QStringLiteral("exists")).toBool(),
+                    arguments.value(QStringLiteral("effectiveDate")).value<orv::Date>(), request.context, request.queue);
+        });
+    }
+    void TearDown() override
+    {
+        for (ORVDocument* open : shell.controller().documents())
+            for (ORVDocumentWindowController* controller : open->windowControllers())
+                controller->closeWindowAgreed();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    bool start()
+    {
+        if (!apptest::AppHarness::validate(document, ORVShellActions::createNewBudget)) {
+            ADD_FAILURE() << "New Budget is off; display currency \"" << document->displayCurrencyID().toStdString() << "\"";
+            return false;
+        }
+        if (!apptest::AppHarness::send(document, ORVShellActions::createNewBudget)) {
+            ADD_FAILURE() << "nobody took New Budget";
+            return false;
+        }
+        assistant = window->findChild<ORVMAssistantWindowController*>();
+        if (assistant)
+            assistant->window()->resize(620, 460);
+        return assistant != nullptr;
+    }
+    QString title() const { return assistant ? assistant->screenTitle() : QStringLiteral("<no assistant>"); }
+    bool waitForTitle(const QString& wanted)
+    {
+        return apptest::processEventsUntil([&] { return title() == wanted; });
+    }
+    bool click(const QString& text)
+    {
+        ORVMAssistantScreen* screen = assistant ? assistant->currentScreen() : nullptr;
+        for (QPushButton* button : screen ? screen->buttons() : QList<QPushButton*>())
+            if (button->text() == text && button->isEnabled() && button->isVisible()) {
+                button->click();
+                return true;
+            }
+        return false;
+    }
+    bool waitForEnd()
+    {
+        return apptest::processEventsUntil([this] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return assistant.isNull();
+        });
+    }
+    void render(const QString& name)
+    {
+        if (assistant)
+            apptest::renderWidget(assistant->window(), QStringLiteral("Budgets/budget-assistant-") + name);
+    }
+    // The budgets' names as the document's store holds them.
+    QStringList storedBudgets()
+    {
+        const auto reader = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        QStringList names;
+        reader->performBlockAndWait([&] {
+            for (const auto& budget : budgetContextExtension(*reader)->orderedBudgets())
+                names << budget->name();
+        });
+        return names;
+    }
+
+    apptest::AppHarness shell;
+    ORVDocument* document = nullptr;
+    ORVDocumentMainWindowController* window = nullptr;
+    QPointer<ORVMAssistantWindowController> assistant;
+};
+
+TEST_F(BudgetAssistantWindowTests, FinishingStoresTheBudgetAndCancellingOnTheIntroductionLeavesNone)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Create a Budget")));
+    render(QStringLiteral("intro"));
+    assistant->attemptCancel(nullptr);
+    EXPECT_TRUE(shell.presenter->alerts.isEmpty()) << "nothing asked on the introduction";
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(storedBudgets().isEmpty());
+
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Create a Budget")));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    // One currency: no pop-up, the screen's own title.
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Budget Name")));
+    auto* step = qobject_cast<ORVBudgetGeneralSettingsStep*>(assistant->currentAssistantStep());
+    ASSERT_TRUE(step && step->settingsView());
+    ORVBudgetGeneralSettingsView* view = step->settingsView();
+    EXPECT_EQ(view->instructionLabel()->text(), QStringLiteral("Choose a name for your budget."));
+    EXPECT_TRUE(view->currencyPopUp()->isHidden());
+    EXPECT_TRUE(view->currencyNoticeLabel()->isHidden());
+    EXPECT_EQ(view->name(), QStringLiteral("My Budget"));
+    render(QStringLiteral("general-one-currency"));
+    // An empty name keeps the step with the reason under the field.
+    view->nameField()->clear();
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(title(), QStringLiteral("Budget Name"));
+    EXPECT_FALSE(view->nameRefusalLabel()->isHidden());
+    EXPECT_EQ(view->nameRefusalLabel()->text(), QStringLiteral("A budget needs a name."));
+    QTest::keyClicks(view->nameField(), QStringLiteral("Home Budget"));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose Your Accounts")));
+    auto* sources = qobject_cast<ORVBudgetSourceAccountSelectionStep*>(assistant->currentAssistantStep());
+    ASSERT_TRUE(sources && sources->sourceView());
+    EXPECT_EQ(sources->selectionType(), 0);
+    EXPECT_TRUE(sources->sourceView()->table()->isHidden());
+    render(QStringLiteral("sources-default"));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(shell.presenter->errors.isEmpty());
+    EXPECT_EQ(storedBudgets(), QStringList{QStringLiteral("Home Budget")});
+}
+
+// The built program on a package of its own with the review switch's window command: the
+// assistant's introduction over the window.
+TEST(BudgetAssistantProgramTests, TheNewBudgetCommandShowsTheIntroductionOverTheWindow)
+{
+    QTemporaryDir folder;
+    orv::Error error;
+    const QUrl package = apptest::writeProgramPackage(
+        folder.path(), QStringLiteral("Budget Setup.tallora"),
+        [](ORVCAccountingContext& context, orv::Error* failure) {
+            const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
+            return context.insertNewPrimaryAccountOfClass(1001, QStringLiteral("Checking"), usd, true, {}, failure) != nullptr;
+        },
+        &error);
+    ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, ORVShellActions::createNewBudget.toUtf8());
+    const apptest::ProgramSnapshot run =
+        apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-new-budget"), {package.toLocalFile()});
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_FALSE(run.standardError.contains(QStringLiteral("nobody took"))) << run.standardError.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("Create a Budget"))) << run.text.toStdString();
+    EXPECT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Budgets"), QStringLiteral("program-new-budget")));
+}
+
+} // namespace budgettest
