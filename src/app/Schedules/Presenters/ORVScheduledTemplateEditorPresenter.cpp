@@ -231,11 +231,18 @@ bool ORVScheduledTemplateEditorPresenter::shouldRemind()
 
 void ORVScheduledTemplateEditorPresenter::setShouldRemind(bool remind)
 {
-    const auto recurring = recurringTransaction();
-    if (!recurring || recurring->includeInReminders() == remind)
+    if (!setRemindersOfRecurringTransaction(recurringTransaction(), remind, now()))
         return;
+    setEdited(true);
+    emit remindersChanged();
+}
+
+bool ORVScheduledTemplateEditorPresenter::setRemindersOfRecurringTransaction(
+    const std::shared_ptr<ORVCAccountingRecurringTransaction>& recurring, bool remind, orv::Date current)
+{
+    if (!recurring || recurring->includeInReminders() == remind)
+        return false;
     const std::optional<orv::Date> firstUnprocessed = recurring->firstUnprocessedEventDate();
-    const orv::Date current = now();
     orv::Error error;
     templateEditorModelReport(recurring->setIncludeInReminders(remind, &error), error, "set the reminders");
     if (!remind) {
@@ -245,8 +252,7 @@ void ORVScheduledTemplateEditorPresenter::setShouldRemind(bool remind)
         templateEditorModelReport(events.setFirstUnprocessedEventDate(current, &error) && events.setUnprocessedEvents({}, &error), error,
                                   "move the next due date");
     }
-    setEdited(true);
-    emit remindersChanged();
+    return true;
 }
 
 std::optional<qint64> ORVScheduledTemplateEditorPresenter::remindDaysInAdvance()

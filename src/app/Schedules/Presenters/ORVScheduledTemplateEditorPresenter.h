@@ -83,6 +83,10 @@ public:
     // the missed events are forgotten, so turning reminders on never brings back a backlog. Off:
     // the days in advance are cleared.
     void setShouldRemind(bool remind);
+    // The same rule for any recurring transaction (the scheduled-transaction assistant's too); false
+    // when the switch was already so.
+    static bool setRemindersOfRecurringTransaction(const std::shared_ptr<ORVCAccountingRecurringTransaction>& recurring, bool remind,
+                                                   orv::Date now);
     std::optional<qint64> remindDaysInAdvance();
     void setRemindDaysInAdvance(const std::optional<qint64>& days);
     // None or below 0 becomes 0.

@@ -1,0 +1,129 @@
+#pragma once
+// The scheduled-transaction assistant's model: the reads and writes its steps make of one checked-out
+// schedule set (held in the assistant session) and of its recurring transaction. The detail step
+// reads the repeat pattern from the schedules and replaces them when the user picks another; the
+// schedules step adds and removes schedules, sets the total of posts and the reminders; the line
+// items step shows each template line's amount as a credit or a debit column. Nothing here commits:
+// the detail step's Done commits the set and whoever opened the assistant commits its context.
+// Main thread only, in the set's own (main-queue) accounting context.
+#include "platform/Date.h"
+#include "platform/Decimal.h"
+#include "platform/Error.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ORVCAccountingScheduleSet;
+class ORVCAccountingScheduledTemplateSelector;
+
+class ORVScheduleSetPresenter {
+public:
+    using ScheduleRef = std::shared_ptr<ORVCAccountingScheduledTemplateSelector>;
+    using ScheduleSetRef = std::shared_ptr<ORVCAccountingScheduleSet>;
+    using Clock = std::function<orv::Date()>;
+    // Removes one schedule from the set; tests replace it to make a removal fail.
+    using ScheduleRemoval = std::function<bool(ORVCAccountingScheduleSet& set, const ScheduleRef& schedule, orv::Error* error)>;
+
+    // The repeat pop-up's item tags; `Custom` has no item and shows the custom schedules page.
+    enum RepeatPattern : int {
+        Weekly = 0,
+        EveryTwoWeeks = 1,
+        TwiceAMonth = 2,
+        Monthly = 3,
+        EverySixMonths = 4,
+        Quarterly = 5,
+        Yearly = 6,
+        Custom = 7,
+    };
+    // What the editing modes of the session call the scheduled transaction.
+    enum EditingMode : int {
+        ScheduledIncome = 0,
+        Bill = 1,
+        AnyScheduledTransaction = 2
+    };
+
+    ORVScheduleSetPresenter(ScheduleSetRef scheduleSet, Clock clock);
+
+    const ScheduleSetRef& scheduleSet() const { return m_scheduleSet; }
+    orv::Date now() const;
+    QList<ScheduleRef> orderedSchedules() const;
+
+    // ---- The repeat pattern ----
+    struct ReadPattern {
+        RepeatPattern pattern = Custom;
+        // The first schedule's start for one or two schedules; else the date given in.
+        std::optional<orv::Date> date;
+    };
+    // "Twice a month" only for two monthly schedules of multiplier 1 on the 1st and the 15th.
+    ReadPattern interpretSchedules(const std::optional<orv::Date>& shownDate) const;
+    // Replaces every schedule by the pattern's, starting on `date` (twice a month moves `date` to
+    // the first of the current month). All or nothing: when an old schedule cannot be removed the
+    // new ones are removed again, the old ones restored and false comes back with the error.
+    [[nodiscard]] bool changeRepeatPattern(RepeatPattern pattern, std::optional<orv::Date>& date, orv::Error* error = nullptr);
+    static void setScheduleRemovalHook(ScheduleRemoval removal);
+
+    // ---- The schedules step ----
+    // A row of the schedules list: "6/1/26, every month", "4/20/26, every 2 weeks".
+    static QString scheduleRowText(const ORVCAccountingScheduledTemplateSelector& schedule);
+    // The rows of `orderedSchedules`.
+    QStringList scheduleRowTexts() const;
+    // A new schedule starting now; false when the set gave none.
+    [[nodiscard]] bool addSchedule(orv::Error* error = nullptr);
+    // Removes the schedules of the rows (numbered as `orderedSchedules`) as long as one stays;
+    // false (the step beeps) when none would remain or nothing was removed.
+    bool removeSchedules(const QList<int>& rows, orv::Error* error = nullptr);
+    // A total of 0 reads as no end.
+    bool noEnd() const;
+    std::optional<qint64> totalPosts() const;
+    // Choosing no end clears the total; ending gives the set a total of 1 when it had none.
+    void setNoEnd(bool noEnd);
+    void setTotalPosts(const std::optional<qint64>& posts);
+    bool shouldRemind() const;
+    // On: a past first unprocessed date moves to now and the missed events are dropped. Off: the
+    // days in advance are cleared.
+    void setShouldRemind(bool remind);
+    std::optional<qint64> remindDaysInAdvance() const;
+    void setRemindDaysInAdvance(const std::optional<qint64>& days);
+
+    // ---- The line items step ----
+    // Removes the template's lines of the rows (numbered as its ordered lines); a removal that would
+    // leave no line is refused ("All templates need at least 1 line item" in the log) and false
+    // comes back, as it does when nothing was removed.
+    bool removeLineItems(const QList<int>& rows, orv::Error* error = nullptr);
+    // On leaving the step: the lines without an amount or with 0 go, except the last one left.
+    void removeEmptyLineItems();
+
+    // "This bill will repeat until 12/1/26." and its kin by editing mode; empty for other modes.
+    QString endEffectiveDateDescription(int editingMode) const;
+
+    // ---- Amounts ----
+    // The amount shown on the detail step: never negative.
+    static std::optional<orv::Decimal> shownAmount(const std::optional<orv::Decimal>& stored);
+    // The main line's amount for a shown amount: negated for a type that credits the account.
+    static std::optional<orv::Decimal> storedAmount(const std::optional<orv::Decimal>& shown, bool creditsAccount);
+
+private:
+    bool addPatternSchedules(RepeatPattern pattern, std::optional<orv::Date>& date, QList<ScheduleRef>& added, orv::Error* error);
+    bool removeSchedule(const ScheduleRef& schedule, orv::Error* error);
+
+    ScheduleSetRef m_scheduleSet;
+    Clock m_clock;
+};
+
+// The line items step's columns of one template line: the credit the positive amount, the debit
+// the negated negative one. Setting either writes the line's amount (a debit stored negative)
+// and empties the other column.
+struct ORVTemplateLineAmountColumns {
+    std::optional<orv::Decimal> credit;
+    std::optional<orv::Decimal> debit;
+
+    static ORVTemplateLineAmountColumns forAmount(const std::optional<orv::Decimal>& amount);
+    // The line's amount after typing in one column; a negative entry counts as its size.
+    static std::optional<orv::Decimal> amountForCredit(const std::optional<orv::Decimal>& credit);
+    static std::optional<orv::Decimal> amountForDebit(const std::optional<orv::Decimal>& debit);
+};
