@@ -5,6 +5,8 @@
 #include "Reports/Presenters/ORVDebtLiabilityReportValues.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"

@@ -30,7 +30,6 @@
 
 namespace {
 
-using templatetest::dec;
 using templatetest::local;
 using templatetest::Repeat;
 
@@ -386,11 +385,11 @@ TEST_F(ScheduleSetPresenterTests, LineItemsKeepAtLeastOneAndEmptyOnesGoOnLeaving
         QList<orv::Decimal> left;
     };
     const Case cases[] = {
-        {"40, 0 and empty: only 40 left on leaving", "-40.00", three, {}, false, {dec("40")}},
-        {"a single line of 0 stays", "0", {{apptest::SampleBook::rent, "0"}}, {}, false, {dec("0")}},
-        {"removing the only line is refused", "-10.00", {{apptest::SampleBook::rent, "10.00"}}, {0}, false, {dec("10")}},
-        {"removing all three is refused", "-40.00", three, {0, 1, 2}, false, {dec("40")}},
-        {"removing the first of three", "-40.00", three, {0}, true, {dec("0")}},
+        {"40, 0 and empty: only 40 left on leaving", "-40.00", three, {}, false, {templatetest::dec("40")}},
+        {"a single line of 0 stays", "0", {{apptest::SampleBook::rent, "0"}}, {}, false, {templatetest::dec("0")}},
+        {"removing the only line is refused", "-10.00", {{apptest::SampleBook::rent, "10.00"}}, {0}, false, {templatetest::dec("10")}},
+        {"removing all three is refused", "-40.00", three, {0, 1, 2}, false, {templatetest::dec("40")}},
+        {"removing the first of three", "-40.00", three, {0}, true, {templatetest::dec("0")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,7 +401,7 @@ TEST_F(ScheduleSetPresenterTests, LineItemsKeepAtLeastOneAndEmptyOnesGoOnLeaving
             presenter->removeEmptyLineItems();
             QList<orv::Decimal> left;
             for (const auto& line : set->transactionTemplate()->orderedLineItems())
-                left << line->transactionAmount().value_or(dec("0")).absolute();
+                left << line->transactionAmount().value_or(templatetest::dec("0")).absolute();
             QStringList shown;
             for (const auto& amount : left)
                 shown << amount.toString();
@@ -415,28 +414,28 @@ TEST_F(ScheduleSetPresenterTests, LineItemsKeepAtLeastOneAndEmptyOnesGoOnLeaving
 
 TEST(ScheduleSetAmountTests, TheShownAmountIsNeverNegativeAndTheStoredOneFollowsTheType)
 {
-    EXPECT_EQ(ORVScheduleSetPresenter::storedAmount(dec("100"), true), std::optional(dec("-100"))) << "a deposit";
-    EXPECT_EQ(ORVScheduleSetPresenter::storedAmount(dec("100"), false), std::optional(dec("100"))) << "a withdrawal";
+    EXPECT_EQ(ORVScheduleSetPresenter::storedAmount(templatetest::dec("100"), true), std::optional(templatetest::dec("-100"))) << "a deposit";
+    EXPECT_EQ(ORVScheduleSetPresenter::storedAmount(templatetest::dec("100"), false), std::optional(templatetest::dec("100"))) << "a withdrawal";
     EXPECT_EQ(ORVScheduleSetPresenter::storedAmount(std::nullopt, true), std::nullopt);
-    EXPECT_EQ(ORVScheduleSetPresenter::shownAmount(dec("-100")), std::optional(dec("100")));
-    EXPECT_EQ(ORVScheduleSetPresenter::shownAmount(dec("45")), std::optional(dec("45")));
+    EXPECT_EQ(ORVScheduleSetPresenter::shownAmount(templatetest::dec("-100")), std::optional(templatetest::dec("100")));
+    EXPECT_EQ(ORVScheduleSetPresenter::shownAmount(templatetest::dec("45")), std::optional(templatetest::dec("45")));
     EXPECT_EQ(ORVScheduleSetPresenter::shownAmount(std::nullopt), std::nullopt);
 }
 
 TEST(ScheduleSetAmountTests, TheCreditAndDebitColumnsOfATemplateLine)
 {
-    const auto credit = ORVTemplateLineAmountColumns::forAmount(dec("30"));
-    EXPECT_EQ(credit.credit, std::optional(dec("30")));
+    const auto credit = ORVTemplateLineAmountColumns::forAmount(templatetest::dec("30"));
+    EXPECT_EQ(credit.credit, std::optional(templatetest::dec("30")));
     EXPECT_EQ(credit.debit, std::nullopt);
-    const auto debit = ORVTemplateLineAmountColumns::forAmount(dec("-25"));
-    EXPECT_EQ(debit.debit, std::optional(dec("25")));
+    const auto debit = ORVTemplateLineAmountColumns::forAmount(templatetest::dec("-25"));
+    EXPECT_EQ(debit.debit, std::optional(templatetest::dec("25")));
     EXPECT_EQ(debit.credit, std::nullopt);
-    const auto zero = ORVTemplateLineAmountColumns::forAmount(dec("0"));
+    const auto zero = ORVTemplateLineAmountColumns::forAmount(templatetest::dec("0"));
     EXPECT_EQ(zero.credit, std::nullopt);
     EXPECT_EQ(zero.debit, std::nullopt);
-    EXPECT_EQ(ORVTemplateLineAmountColumns::amountForDebit(dec("25")), std::optional(dec("-25")));
-    EXPECT_EQ(ORVTemplateLineAmountColumns::amountForDebit(dec("-25")), std::optional(dec("-25")));
-    EXPECT_EQ(ORVTemplateLineAmountColumns::amountForCredit(dec("30")), std::optional(dec("30")));
+    EXPECT_EQ(ORVTemplateLineAmountColumns::amountForDebit(templatetest::dec("25")), std::optional(templatetest::dec("-25")));
+    EXPECT_EQ(ORVTemplateLineAmountColumns::amountForDebit(templatetest::dec("-25")), std::optional(templatetest::dec("-25")));
+    EXPECT_EQ(ORVTemplateLineAmountColumns::amountForCredit(templatetest::dec("30")), std::optional(templatetest::dec("30")));
     EXPECT_EQ(ORVTemplateLineAmountColumns::amountForCredit(std::nullopt), std::nullopt);
 }
 
