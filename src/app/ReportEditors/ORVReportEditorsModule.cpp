@@ -1,7 +1,7 @@
 #include "ReportEditors/ORVReportEditorsModule.h"
 
-#include "ReportEditors/Presenters/ORVReportDestinationAccountSelectionSummary.h"
 #include "ReportEditors/Presenters/ORVNegateIntegerNumberTransformer.h"
+#include "ReportEditors/Presenters/ORVReportDestinationAccountSelectionSummary.h"
 #include "ReportEditors/Public/ORVPerReportEditors.h"
 #include "ReportEditors/Public/ORVReportDestinationAccountsEditorViewController.h"
 #include "ReportEditors/Public/ORVReportSourceAccountsEditorViewController.h"

@@ -414,8 +414,10 @@ TEST_F(ScheduleSetPresenterTests, LineItemsKeepAtLeastOneAndEmptyOnesGoOnLeaving
 
 TEST(ScheduleSetAmountTests, TheShownAmountIsNeverNegativeAndTheStoredOneFollowsTheType)
 {
-    EXPECT_EQ(ORVScheduleSetPresenter::storedAmount(templatetest::dec("100"), true), std::optional(templatetest::dec("-100"))) << "a deposit";
-    EXPECT_EQ(ORVScheduleSetPresenter::storedAmount(templatetest::dec("100"), false), std::optional(templatetest::dec("100"))) << "a withdrawal";
+    EXPECT_EQ(ORVScheduleSetPresenter::storedAmount(templatetest::dec("100"), true), std::optional(templatetest::dec("-100")))
+        << "a deposit";
+    EXPECT_EQ(ORVScheduleSetPresenter::storedAmount(templatetest::dec("100"), false), std::optional(templatetest::dec("100")))
+        << "a withdrawal";
     EXPECT_EQ(ORVScheduleSetPresenter::storedAmount(std::nullopt, true), std::nullopt);
     EXPECT_EQ(ORVScheduleSetPresenter::shownAmount(templatetest::dec("-100")), std::optional(templatetest::dec("100")));
     EXPECT_EQ(ORVScheduleSetPresenter::shownAmount(templatetest::dec("45")), std::optional(templatetest::dec("45")));

@@ -49,9 +49,9 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
-#include <QSpinBox>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>

@@ -165,8 +165,8 @@ struct NotesStore {
     std::shared_ptr<orv::ManagedObjectContext> context;
 
     explicit NotesStore(const QUrl& url)
-        : coordinator(orv::PersistentStoreCoordinator::create(orv::ManagedObjectModel::fromJson(permanentIDRenamingModel)))
-        , context(orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue))
+        : coordinator(orv::PersistentStoreCoordinator::create(orv::ManagedObjectModel::fromJson(permanentIDRenamingModel))),
+          context(orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue))
     {
         EXPECT_TRUE(coordinator->addPersistentStore(orv::NSSQLiteStoreType, {}, url, {}));
         context->setPersistentStoreCoordinator(coordinator);

@@ -15,9 +15,9 @@
 // - ORVAccountCreateSiteStep ("account-site-address"): the web address of an institution that is
 //   not in the catalogue, checked before it is written into the account configuration.
 // Steps keep nothing between visits: entering forward starts afresh.
-#include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
 #include "OnlineBanking/Presenters/ORVAccountSiteSearch.h"
+#include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
 
 #include "platform/Error.h"
 
