@@ -94,7 +94,7 @@ ORVSearchOperation::lineItemToDisplayForTransaction(const ORVCAccountingTransact
 
 namespace {
 
-// The searched accounts: the specification's, or every active source account.
+// The searched accounts: those the search names, or every active source account.
 QList<std::shared_ptr<ORVCAccountingAccountBase>> searchOperationAccounts(const ORVCAccountingTransactionSearchSpecification& specification,
                                                                           ORVCAccountingContext& context)
 {
