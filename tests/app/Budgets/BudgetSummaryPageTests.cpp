@@ -561,4 +561,27 @@ TEST_F(BudgetSummaryPageTests, TheSuggestedExportNameIsAPlainFileName)
         EXPECT_EQ(ORVFileExportController::plainFileName(QString::fromUtf8(each.name)), each.suggested) << each.name;
 }
 
+// A category row opens its details on the same period; from inside its own details nothing.
+TEST_F(BudgetSummaryPageTests, ACategoryRowOpensItsDetailsOnTheSamePeriod)
+{
+    open(itemOf(householdID));
+    QString groceriesID;
+    perform([&] { groceriesID = groceries->uniqueID(); });
+    const ORVDisplayableItem details = page->showDestinationBudgetDetails(row("Groceries"));
+    ASSERT_FALSE(details.isNull());
+    const auto properties = details.properties();
+    ASSERT_TRUE(properties);
+    EXPECT_EQ(properties->value(ORVDisplayableItemBudgetDetailsBudgetIDKey).toString(), householdID);
+    EXPECT_EQ(properties->value(ORVDisplayableItemBudgetDetailsAccountIDKey).toString(), groceriesID);
+    EXPECT_TRUE(properties->contains(ORVDisplayableItemBudgetDetailsStartDateKey));
+    EXPECT_TRUE(properties->contains(ORVDisplayableItemBudgetDetailsReferenceDateKey));
+    EXPECT_TRUE(properties->contains(ORVDisplayableItemBudgetDetailsRecurrenceRuleDataKey));
+    EXPECT_TRUE(page->showDestinationBudgetDetails(nullptr).isNull());
+
+    open(details);
+    EXPECT_EQ(value("detailsTitle"), QStringLiteral("Groceries"));
+    EXPECT_EQ(page->page().state().startDate, march(1)) << "the same period";
+    EXPECT_TRUE(page->showDestinationBudgetDetails(row("Groceries")).isNull()) << "already shown";
+}
+
 } // namespace budgettest
