@@ -15,6 +15,7 @@
 #include "Budgets/Presenters/ORVBudgetSummaryPresenter.h"
 #include "Budgets/Presenters/ORVBudgetSummaryRun.h"
 #include "Budgets/Presenters/ORVBudgetSummarySections.h"
+#include "Budgets/Views/ORVBudgetBarPrimitive.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "ImportExport/Public/ORVFileExportController.h"
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
@@ -51,6 +52,8 @@ protected:
     void SetUp() override
     {
         Book::SetUp();
+        // The page's layouts use the bar elements, which the module registers at start-up.
+        ORVBudgetBars::registerBarElements();
         previousPresenter = ORVMSheetPresenter::setShared(presenter);
     }
     void TearDown() override
@@ -453,6 +456,11 @@ TEST_F(BudgetSummaryPageTests, TheComparisonGraphFollowsThePeriodAndStopsAtToday
 {
     open(itemOf(householdID));
     ASSERT_TRUE(page->lineGraphView());
+    auto* progress =
+        dynamic_cast<ORVBudgetBarProgressPrimitive*>(page->rootPrimitive()->primitiveWithIdentifier(QStringLiteral("budget-progress")));
+    ASSERT_TRUE(progress) << "the header's progress element";
+    EXPECT_DOUBLE_EQ(progress->markerFraction(), 0.5);
+    EXPECT_EQ(progress->date(), std::optional<orv::Date>(march(16)));
     EXPECT_EQ(page->lineGraphView()->dataSource(), page->graphDataSource());
     ORVBudgetSummaryGraphDataSource& graph = *page->graphDataSource();
     const auto labels = [&graph] {
