@@ -10,9 +10,11 @@ inline const QString toggleSubAccounts = QStringLiteral("toggleSubAccounts:");
 inline const QString incrementReportPeriod = QStringLiteral("incrementReportPeriod:");
 inline const QString decrementReportPeriod = QStringLiteral("decrementReportPeriod:");
 inline const QString showPeriodMenu = QStringLiteral("showPeriodMenu:");
+// A category row opens that category's details on the same period.
+inline const QString showDestinationBudgetDetails = QStringLiteral("showDestinationBudgetDetails:");
 
 // ---- The page's bar ----
-// Off until their handlers arrive with the budget's editors and export.
+// Export saves the rows; the others stay off until their handlers arrive with the budget's editors.
 inline const QString exportData = QStringLiteral("exportData:");
 inline const QString editBudget = QStringLiteral("editBudget:");
 inline const QString moveEnvelopeCash = QStringLiteral("moveEnvelopeCash:");

@@ -15,6 +15,7 @@
 #include "Budgets/Presenters/ORVBudgetSummaryPresenter.h"
 #include "Budgets/Presenters/ORVBudgetSummaryRun.h"
 #include "Budgets/Presenters/ORVBudgetSummarySections.h"
+#include "Budgets/Views/ORVBudgetBarPrimitive.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "ImportExport/Public/ORVFileExportController.h"
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
@@ -51,6 +52,8 @@ protected:
     void SetUp() override
     {
         Book::SetUp();
+        // The page's layouts use the bar elements, which the module registers at start-up.
+        ORVBudgetBars::registerBarElements();
         previousPresenter = ORVMSheetPresenter::setShared(presenter);
     }
     void TearDown() override
@@ -453,6 +456,11 @@ TEST_F(BudgetSummaryPageTests, TheComparisonGraphFollowsThePeriodAndStopsAtToday
 {
     open(itemOf(householdID));
     ASSERT_TRUE(page->lineGraphView());
+    auto* progress =
+        dynamic_cast<ORVBudgetBarProgressPrimitive*>(page->rootPrimitive()->primitiveWithIdentifier(QStringLiteral("budget-progress")));
+    ASSERT_TRUE(progress) << "the header's progress element";
+    EXPECT_DOUBLE_EQ(progress->markerFraction(), 0.5);
+    EXPECT_EQ(progress->date(), std::optional<orv::Date>(march(16)));
     EXPECT_EQ(page->lineGraphView()->dataSource(), page->graphDataSource());
     ORVBudgetSummaryGraphDataSource& graph = *page->graphDataSource();
     const auto labels = [&graph] {
@@ -559,6 +567,29 @@ TEST_F(BudgetSummaryPageTests, TheSuggestedExportNameIsAPlainFileName)
     };
     for (const Case& each : cases)
         EXPECT_EQ(ORVFileExportController::plainFileName(QString::fromUtf8(each.name)), each.suggested) << each.name;
+}
+
+// A category row opens its details on the same period; from inside its own details nothing.
+TEST_F(BudgetSummaryPageTests, ACategoryRowOpensItsDetailsOnTheSamePeriod)
+{
+    open(itemOf(householdID));
+    QString groceriesID;
+    perform([&] { groceriesID = groceries->uniqueID(); });
+    const ORVDisplayableItem details = page->showDestinationBudgetDetails(row("Groceries"));
+    ASSERT_FALSE(details.isNull());
+    const auto properties = details.properties();
+    ASSERT_TRUE(properties);
+    EXPECT_EQ(properties->value(ORVDisplayableItemBudgetDetailsBudgetIDKey).toString(), householdID);
+    EXPECT_EQ(properties->value(ORVDisplayableItemBudgetDetailsAccountIDKey).toString(), groceriesID);
+    EXPECT_TRUE(properties->contains(ORVDisplayableItemBudgetDetailsStartDateKey));
+    EXPECT_TRUE(properties->contains(ORVDisplayableItemBudgetDetailsReferenceDateKey));
+    EXPECT_TRUE(properties->contains(ORVDisplayableItemBudgetDetailsRecurrenceRuleDataKey));
+    EXPECT_TRUE(page->showDestinationBudgetDetails(nullptr).isNull());
+
+    open(details);
+    EXPECT_EQ(value("detailsTitle"), QStringLiteral("Groceries"));
+    EXPECT_EQ(page->page().state().startDate, march(1)) << "the same period";
+    EXPECT_TRUE(page->showDestinationBudgetDetails(row("Groceries")).isNull()) << "already shown";
 }
 
 } // namespace budgettest

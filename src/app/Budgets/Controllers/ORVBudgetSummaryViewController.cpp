@@ -8,6 +8,7 @@
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
@@ -315,12 +316,30 @@ void ORVBudgetSummaryViewController::addActions()
     addAction(ORVBudgetsActions::decrementReportPeriod, [this](const ORVMCommand&) { decrementReportPeriod(); });
     addAction(ORVBudgetsActions::showPeriodMenu, [this](const ORVMCommand& command) { showPeriodMenu(command.sourceWidget()); });
     addAction(ORVBudgetsActions::exportData, [this](const ORVMCommand&) { exportData(); });
+    addAction(ORVBudgetsActions::showDestinationBudgetDetails,
+              [this, rowOf](const ORVMCommand& command) { (void)showDestinationBudgetDetails(rowOf(command)); });
     // Their handlers arrive with the budget's editors; until then they stay off.
     const auto off = [](const ORVMValidationItem&) { return false; };
     for (const QString& action : {ORVBudgetsActions::editBudget, ORVBudgetsActions::moveEnvelopeCash, ORVBudgetsActions::adjustEnvelopeCash,
                                   ORVBudgetsActions::fillEnvelopes})
         addAction(
             action, [](const ORVMCommand&) {}, off);
+}
+
+// ---- Navigation ----
+
+ORVDisplayableItem ORVBudgetSummaryViewController::showDestinationBudgetDetails(const ORVBudgetDestinationAccountSummaryRef& row)
+{
+    const ORVBudgetPageState& state = m_page.state();
+    if (!row || !row->hasAccount() || (state.isDetails() && row->accountID == state.accountID))
+        return {};
+    if (!state.referenceDate || !state.startDate || !state.recurrenceRule)
+        return {};
+    const ORVDisplayableItem item = ORVBudgetPresenterFactory::makeDisplayableItemForBudgetDetails(
+        state.budgetID, row->accountID, *state.referenceDate, *state.startDate, *state.recurrenceRule);
+    if (!item.isNull())
+        ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), item);
+    return item;
 }
 
 // ---- Export ----

@@ -73,6 +73,11 @@ public:
     // shown as a sheet, the expansion stays).
     void toggleSubAccounts(const ORVBudgetDestinationAccountSummaryRef& row);
 
+    // ---- Navigation ----
+    // A category row: its details on the same period (nothing for the category shown in details
+    // mode); the details item it went to, or a null item.
+    ORVDisplayableItem showDestinationBudgetDetails(const ORVBudgetDestinationAccountSummaryRef& row);
+
     // ---- The period menu ----
     // The four titles in a popover beside the anchor; a choice sets the index.
     void showPeriodMenu(QWidget* anchor);
