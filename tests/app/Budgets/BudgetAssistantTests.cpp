@@ -136,11 +136,14 @@ TEST_F(BudgetAssistantRoutingTests, ANewBudgetStartsAtTheIntroductionAndOnlyAnEx
 class BudgetAssistantGeneralSettingsTests : public BudgetAssistantRoutingTests {
 protected:
     // The name and currency screen as the step fills it, pictured.
-    void picture(const ORVBudgetAssistantPresenter::GeneralSettings& settings, const QString& name, const QString& refusal = {})
+    void picture(const ORVBudgetAssistantPresenter::GeneralSettings& settings, const QString& name, const QString& refusal = {},
+                 const QString& typed = {})
     {
         ORVBudgetGeneralSettingsView view;
         view.setContent({settings.infoLabelText, settings.name, settings.currencies, settings.selectedCurrencyCode,
                          settings.showsCurrencyPopUp(), settings.currencyDescription, settings.effectiveDateDescription});
+        if (!typed.isNull())
+            view.nameField()->setText(typed);
         view.showNameRefusal(refusal);
         view.resize(560, 300);
         apptest::renderWidget(&view, QStringLiteral("Budgets/budget-assistant-general-") + name);
@@ -234,7 +237,8 @@ TEST_F(BudgetAssistantGeneralSettingsTests, TheModelRefusesAnEmptyNameAndAnother
         }
     }
     const auto refused = ORVBudgetAssistantPresenter::nameRefusal(*fresh, QStringLiteral("envelopes"));
-    picture(ORVBudgetAssistantPresenter::generalSettings(*fresh), QStringLiteral("name-in-use"), refused.localizedDescription());
+    picture(ORVBudgetAssistantPresenter::generalSettings(*fresh), QStringLiteral("name-in-use"), refused.localizedDescription(),
+            QStringLiteral("envelopes"));
     perform([&] { EXPECT_EQ(budgetContextExtension(*context)->budgetWithId(made)->name(), QStringLiteral("Holiday")); });
 }
 
@@ -488,6 +492,26 @@ TEST_F(BudgetAssistantWindowTests, FinishingStoresTheBudgetAndCancellingOnTheInt
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(shell.presenter->errors.isEmpty());
     EXPECT_EQ(storedBudgets(), QStringList{QStringLiteral("Home Budget")});
+}
+
+TEST_F(BudgetAssistantWindowTests, CancellingAfterTheIntroductionAsksFirst)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Create a Budget")));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Budget Name")));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose Your Accounts")));
+    shell.presenter->alertAnswers = {NSAlertSecondButtonReturn};
+    assistant->attemptCancel(nullptr);
+    EXPECT_EQ(shell.presenter->alerts, QStringList{QStringLiteral("Are you sure you want to close the budget assistant?")});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(assistant) << "I'm Not Done keeps the assistant";
+    EXPECT_EQ(title(), QStringLiteral("Choose Your Accounts"));
+    shell.presenter->alertAnswers = {NSAlertFirstButtonReturn};
+    assistant->attemptCancel(nullptr);
+    ASSERT_TRUE(waitForEnd()) << "Discard Changes closes it";
+    EXPECT_TRUE(storedBudgets().isEmpty()) << "the discarded budget is not kept";
 }
 
 // The built program on a package of its own with the review switch's window command: the

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -49,6 +50,8 @@ ORVBudgetSourceAccountsView::ORVBudgetSourceAccountsView(QWidget* parent)
     m_table->horizontalHeader()->setSectionResizeMode(MarkColumn, QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setWordWrap(true);
+    // A warning wraps in the width its column ends up with.
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, m_table, &QTableWidget::resizeRowsToContents);
     layout->addWidget(m_table, 1);
     connect(m_choices, &QButtonGroup::idClicked, this, [this](int type) {
         m_table->setVisible(type != 0);
@@ -112,4 +115,14 @@ void ORVBudgetSourceAccountsView::setSelectionType(int type)
 int ORVBudgetSourceAccountsView::selectionType() const
 {
     return m_choices->checkedId() < 0 ? 0 : m_choices->checkedId();
+}
+
+void ORVBudgetSourceAccountsView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The warnings wrap in the width the last column gets once the table is laid out anew.
+    if (QLayout* own = layout())
+        own->activate();
+    m_table->horizontalHeader()->resizeSections(QHeaderView::Stretch);
+    m_table->resizeRowsToContents();
 }

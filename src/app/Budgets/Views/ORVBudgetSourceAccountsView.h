@@ -37,6 +37,9 @@ signals:
     void selectionTypeChosen(int type);
     void rowTicked(int row, bool ticked);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QLabel* m_prompt;
     QButtonGroup* m_choices;
