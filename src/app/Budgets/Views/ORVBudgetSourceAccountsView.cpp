@@ -23,8 +23,9 @@ enum BudgetSourceColumn {
 
 ORVBudgetSourceAccountsView::ORVBudgetSourceAccountsView(QWidget* parent)
     : QWidget(parent), m_prompt(new QLabel(tr("Choose the accounts whose income and spending this budget tracks."), this)),
-      m_choices(new QButtonGroup(this)), m_table(new QTableWidget(0, ColumnCount, this))
+      m_choices(new QButtonGroup(this)), m_table(new QTableWidget(0, ColumnCount, this)), m_filler(new QWidget(this))
 {
+    m_filler->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_prompt->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -53,8 +54,9 @@ ORVBudgetSourceAccountsView::ORVBudgetSourceAccountsView(QWidget* parent)
     // A warning wraps in the width its column ends up with.
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, m_table, &QTableWidget::resizeRowsToContents);
     layout->addWidget(m_table, 1);
+    layout->addWidget(m_filler, 1);
     connect(m_choices, &QButtonGroup::idClicked, this, [this](int type) {
-        m_table->setVisible(type != 0);
+        showTable(type != 0);
         emit selectionTypeChosen(type);
     });
     connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -109,7 +111,7 @@ void ORVBudgetSourceAccountsView::setSelectionType(int type)
 {
     if (QAbstractButton* button = m_choices->button(type))
         button->setChecked(true);
-    m_table->setVisible(type != 0);
+    showTable(type != 0);
 }
 
 int ORVBudgetSourceAccountsView::selectionType() const
@@ -125,4 +127,10 @@ void ORVBudgetSourceAccountsView::resizeEvent(QResizeEvent* event)
         own->activate();
     m_table->horizontalHeader()->resizeSections(QHeaderView::Stretch);
     m_table->resizeRowsToContents();
+}
+
+void ORVBudgetSourceAccountsView::showTable(bool shown)
+{
+    m_table->setVisible(shown);
+    m_filler->setVisible(!shown);
 }

@@ -41,8 +41,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void showTable(bool shown);
+
     QLabel* m_prompt;
     QButtonGroup* m_choices;
     QTableWidget* m_table;
+    QWidget* m_filler; // takes the table's room while the table is hidden
     bool m_filling = false;
 };
