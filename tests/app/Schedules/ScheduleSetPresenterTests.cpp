@@ -5,6 +5,7 @@
 #include "app/Schedules/TemplateTestBook.h"
 
 #include "Schedules/Presenters/ORVScheduleSetPresenter.h"
+#include "Schedules/Views/ORVTemplateLineItemsView.h"
 #include "Schedules/Views/ORVTemplateSchedulesView.h"
 
 #include "app/Support/AppTestRender.h"
@@ -25,6 +26,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -410,6 +412,27 @@ TEST_F(ScheduleSetPresenterTests, LineItemsKeepAtLeastOneAndEmptyOnesGoOnLeaving
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(ScheduleSetPresenterTests, TheLineItemsViewShowsCreditsAndDebits)
+{
+    checkOut({{month, 1, local(2026, 7, 1)}}, {{apptest::SampleBook::rent, "40.00"}, {apptest::SampleBook::rent, "-25.00"}}, "-15.00");
+    book.perform([&] {
+        ORVTemplateLineItemsView view(*presenter);
+        view.resize(460, 240);
+        QTableWidget* table = view.table();
+        ASSERT_EQ(table->rowCount(), 2);
+        EXPECT_EQ(table->item(0, ORVTemplateLineItemsView::CreditColumn)->text(), QStringLiteral("40.00"));
+        EXPECT_EQ(table->item(1, ORVTemplateLineItemsView::DebitColumn)->text(), QStringLiteral("25.00"));
+        EXPECT_EQ(table->item(1, ORVTemplateLineItemsView::CreditColumn)->text(), QString());
+        table->item(1, ORVTemplateLineItemsView::DebitColumn)->setText(QStringLiteral("30"));
+        EXPECT_EQ(set->transactionTemplate()->orderedLineItems().at(1)->transactionAmount(), std::optional(dec("-30")));
+        view.reload();
+        EXPECT_FALSE(apptest::renderWidget(&view, QStringLiteral("Schedules/scheduled-line-items-debit")).picture.isEmpty());
+        table->selectAll();
+        view.removeSelectedLines();
+        EXPECT_EQ(table->rowCount(), 2) << "every line selected: refused";
+    });
 }
 
 TEST(ScheduleSetAmountTests, TheShownAmountIsNeverNegativeAndTheStoredOneFollowsTheType)

@@ -3,6 +3,7 @@
 #include "Schedules/Presenters/ORVScheduledTemplateEditorPresenter.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
@@ -345,6 +346,34 @@ bool ORVScheduleSetPresenter::removeLineItems(const QList<int>& rows, orv::Error
         removed = true;
     }
     return removed;
+}
+
+QList<ORVScheduleSetPresenter::LineRow> ORVScheduleSetPresenter::lineRows() const
+{
+    QList<LineRow> rows;
+    const auto transactionTemplate = m_scheduleSet ? m_scheduleSet->transactionTemplate() : nullptr;
+    if (!transactionTemplate)
+        return rows;
+    for (const auto& line : transactionTemplate->orderedLineItems()) {
+        const auto account = line->account();
+        rows.append({account ? account->fullName() : QString(), ORVTemplateLineAmountColumns::forAmount(line->transactionAmount())});
+    }
+    return rows;
+}
+
+bool ORVScheduleSetPresenter::setLineAmount(int row, const std::optional<orv::Decimal>& amount, orv::Error* error)
+{
+    const auto transactionTemplate = m_scheduleSet ? m_scheduleSet->transactionTemplate() : nullptr;
+    const auto lines = transactionTemplate ? transactionTemplate->orderedLineItems() : decltype(transactionTemplate->orderedLineItems())();
+    if (row < 0 || row >= lines.size())
+        return false;
+    return lines.at(row)->setTransactionAmount(amount, error);
+}
+
+bool ORVScheduleSetPresenter::addLineItem()
+{
+    const auto transactionTemplate = m_scheduleSet ? m_scheduleSet->transactionTemplate() : nullptr;
+    return transactionTemplate && transactionTemplate->insertNewLineItemTemplate();
 }
 
 void ORVScheduleSetPresenter::removeEmptyLineItems()

@@ -95,6 +95,13 @@ public:
     // leave no line is refused ("All templates need at least 1 line item" in the log) and false
     // comes back, as it does when nothing was removed.
     bool removeLineItems(const QList<int>& rows, orv::Error* error = nullptr);
+    struct LineRow;
+    // The template's lines in order, as the line items table shows them.
+    QList<LineRow> lineRows() const;
+    // Writes a row's amount (from `ORVTemplateLineAmountColumns`); false when the row is gone.
+    bool setLineAmount(int row, const std::optional<orv::Decimal>& amount, orv::Error* error = nullptr);
+    // A new empty line at the end.
+    bool addLineItem();
     // On leaving the step: the lines without an amount or with 0 go, except the last one left.
     void removeEmptyLineItems();
 
@@ -126,4 +133,10 @@ struct ORVTemplateLineAmountColumns {
     // The line's amount after typing in one column; a negative entry counts as its size.
     static std::optional<orv::Decimal> amountForCredit(const std::optional<orv::Decimal>& credit);
     static std::optional<orv::Decimal> amountForDebit(const std::optional<orv::Decimal>& debit);
+};
+
+// One row of the line items table.
+struct ORVScheduleSetPresenter::LineRow {
+    QString category;
+    ORVTemplateLineAmountColumns columns;
 };
