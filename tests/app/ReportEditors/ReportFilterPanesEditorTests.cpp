@@ -3,6 +3,7 @@
 // rule, the payees (an exact one included) and the securities reading as before.
 #include "app/ReportEditors/ReportAccountPanesTestBook.h"
 
+#include "ReportEditors/Public/ORVReportEditorConfigurationViewControllerProtocol.h"
 #include "ReportEditors/Public/ORVPerReportEditors.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"

@@ -426,7 +426,7 @@ TEST_F(ScheduleSetPresenterTests, TheLineItemsViewShowsCreditsAndDebits)
         EXPECT_EQ(table->item(1, ORVTemplateLineItemsView::DebitColumn)->text(), QStringLiteral("25.00"));
         EXPECT_EQ(table->item(1, ORVTemplateLineItemsView::CreditColumn)->text(), QString());
         table->item(1, ORVTemplateLineItemsView::DebitColumn)->setText(QStringLiteral("30"));
-        EXPECT_EQ(set->transactionTemplate()->orderedLineItems().at(1)->transactionAmount(), std::optional(dec("-30")));
+        EXPECT_EQ(set->transactionTemplate()->orderedLineItems().at(1)->transactionAmount(), std::optional(templatetest::dec("-30")));
         view.reload();
         EXPECT_FALSE(apptest::renderWidget(&view, QStringLiteral("Schedules/scheduled-line-items-debit")).picture.isEmpty());
         table->selectAll();

@@ -22,7 +22,7 @@
 
 namespace {
 
-QString budgetPageText(const char* text)
+QString budgetPageControllerText(const char* text)
 {
     return QCoreApplication::translate("ORVBudgetSummaryViewController", text);
 }
@@ -223,7 +223,7 @@ void ORVBudgetSummaryViewController::showPeriodMenu(QWidget* anchor)
     auto* popover = new ORVMPopover(this);
     popover->setBehavior(ORVMPopover::Behavior::Transient);
     auto* picker = new ORVReportItemsPickerViewController(titles, {}, popover);
-    picker->setPickerTitle(budgetPageText("Period"));
+    picker->setPickerTitle(budgetPageControllerText("Period"));
     QPointer<ORVBudgetSummaryViewController> self(this);
     picker->setCompletion([self](qint64 row) {
         // Taken once the list has finished its change of selection.
@@ -251,7 +251,7 @@ ORVDisplayableItemBarItem* ORVBudgetSummaryViewController::barItem(QPointer<ORVD
                                                                    const QString& action)
 {
     if (!held) {
-        held = ORVDisplayableItemBarItem::buttonBarItemWithTitle(budgetPageText(title), QIcon(), this, action, this);
+        held = ORVDisplayableItemBarItem::buttonBarItemWithTitle(budgetPageControllerText(title), QIcon(), this, action, this);
         // Off until the budget's editors and export bring their handlers.
         if (QWidget* button = held->view())
             button->setEnabled(false);
@@ -379,7 +379,7 @@ void ORVBudgetSummaryViewController::fileExportControllerWriteSection(QObject*, 
 
 QString ORVBudgetSummaryViewController::fileExportControllerNameForSectionID(QObject*, const QVariant&) const
 {
-    return budgetPageText("Budget Data");
+    return budgetPageControllerText("Budget Data");
 }
 
 // ---- The comparison graph ----

@@ -3,6 +3,7 @@
 #include "DocumentSetup/ORVDocumentSetupActions.h"
 #include "DocumentSetup/ORVDocumentSetupModule.h"
 #include "DocumentSetup/Presenters/ORVDocumentSetupSessionPresenter.h"
+#include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVAssistantActionButtonView.h"
 #include "Shell/Public/ORVDocumentPanels.h"
 

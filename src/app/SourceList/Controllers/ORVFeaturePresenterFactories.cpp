@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QVariantMap>
 #include <QUuid>
 
 #include <mutex>
