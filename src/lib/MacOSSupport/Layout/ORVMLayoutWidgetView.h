@@ -39,7 +39,7 @@ private:
 };
 
 // A class-wide pool of spare views: take one (or make one), give it back when unloaded.
-class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutViewPool {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutViewPool {
 public:
     explicit ORVMLayoutViewPool(std::function<std::shared_ptr<ORVMLayoutWidgetView>()> make) : m_make(std::move(make)) {}
     std::shared_ptr<ORVMLayoutWidgetView> take();
