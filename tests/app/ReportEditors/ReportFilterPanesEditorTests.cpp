@@ -3,8 +3,8 @@
 // rule, the payees (an exact one included) and the securities reading as before.
 #include "app/ReportEditors/ReportAccountPanesTestBook.h"
 
-#include "ReportEditors/Public/ORVReportEditorConfigurationViewControllerProtocol.h"
 #include "ReportEditors/Public/ORVPerReportEditors.h"
+#include "ReportEditors/Public/ORVReportEditorConfigurationViewControllerProtocol.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"

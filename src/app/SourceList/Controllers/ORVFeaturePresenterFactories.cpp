@@ -12,8 +12,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QVariantMap>
 #include <QUuid>
+#include <QVariantMap>
 
 #include <mutex>
 #include <typeinfo>
