@@ -249,8 +249,15 @@ TEST_F(SetupAssistantTests, AnUpgradeChoosesOneOlderDocumentWithTheUpgradeText)
     // The older package clicked in the list: the panel's button takes it as a document.
     auto* list = panel->findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_TRUE(list && list->selectionModel());
-    list->selectionModel()->setCurrentIndex(list->model()->index(2, 0, list->rootIndex()),
-                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // Found by its name: the list's order settles only once the panel has sorted what it read.
+    QModelIndex olderRow;
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()) && !olderRow.isValid(); ++row)
+            if (list->model()->index(row, 0, list->rootIndex()).data().toString() == QStringLiteral("Old.coffrapkg"))
+                olderRow = list->model()->index(row, 0, list->rootIndex());
+        return olderRow.isValid();
+    }));
+    list->selectionModel()->setCurrentIndex(olderRow, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ASSERT_EQ(list->currentIndex().data().toString(), QStringLiteral("Old.coffrapkg"));
     QAbstractButton* take = nullptr;
     if (auto* box = panel->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
