@@ -5,7 +5,7 @@
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSourceSelectionStep.h"
-#include "OnlineBanking/Public/ORVDebugSpecSelectionStep.h"
+#include "OnlineBanking/Public/ORVDebugImportAccountSelectionStep.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 

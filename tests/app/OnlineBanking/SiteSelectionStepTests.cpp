@@ -8,7 +8,7 @@
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
-#include "OnlineBanking/Public/ORVDebugSpecSelectionStep.h"
+#include "OnlineBanking/Public/ORVDebugImportAccountSelectionStep.h"
 #include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
 #include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
 #include "Shell/Public/ORVApplicationDefaults.h"

@@ -8,8 +8,8 @@
 // its account's register. The page is the window's printing responder: the month prints in
 // landscape on one page. Main thread only.
 #include "Schedules/Controllers/Calendar/ORVCalendarConfigureViewController.h"
-#include "Schedules/Controllers/Calendar/ORVCalendarLineItemInspectorViewController.h"
-#include "Schedules/Controllers/Calendar/ORVCalendarReminderInspectorViewController.h"
+#include "Schedules/Controllers/Calendar/ORVCalendarLineItemPopoverViewController.h"
+#include "Schedules/Controllers/Calendar/ORVCalendarReminderPopoverViewController.h"
 #include "Schedules/Presenters/Calendar/ORVCalendarSummaryRun.h"
 #include "Schedules/Views/Calendar/ORVCalendarView.h"
 

@@ -1,4 +1,4 @@
-#include "Schedules/Controllers/Calendar/ORVCalendarLineItemInspectorViewController.h"
+#include "Schedules/Controllers/Calendar/ORVCalendarLineItemPopoverViewController.h"
 
 #include "Schedules/ORVSchedulesActions.h"
 

@@ -1,4 +1,4 @@
-#include "Schedules/Controllers/Calendar/ORVCalendarReminderInspectorViewController.h"
+#include "Schedules/Controllers/Calendar/ORVCalendarReminderPopoverViewController.h"
 
 #include "ImportExport/Public/ORVCheckPrintingController.h"
 #include "Schedules/ORVSchedulesActions.h"

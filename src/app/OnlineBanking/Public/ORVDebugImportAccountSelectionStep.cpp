@@ -1,4 +1,4 @@
-#include "OnlineBanking/Public/ORVDebugSpecSelectionStep.h"
+#include "OnlineBanking/Public/ORVDebugImportAccountSelectionStep.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 
