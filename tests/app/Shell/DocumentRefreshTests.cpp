@@ -697,6 +697,13 @@ TEST_F(DocumentRefreshTests, ErrorsReachTheirStatusDomains)
              {ORVDocumentStatusDomain::serviceAccountSignIn, ORVDocumentStatusDomain::directAccess, ORVDocumentStatusDomain::cloudSync})
             document->documentStatus()->setErrorForDomain(earlier, domain);
         ASSERT_TRUE(refresh(*document, false, each.server, each.accounts, each.sync, each.prices, each.rates).has_value());
+        // A part's completion may be delivered after the refresh's end: wait for the case's domain.
+        if (each.domain) {
+            EXPECT_TRUE(processEventsUntil([&] {
+                const auto recorded = document->documentStatus()->statusErrorForDomain(*each.domain);
+                return recorded && recorded->error().code() == each.error.code();
+            }));
+        }
         for (const quint32 domain :
              {ORVDocumentStatusDomain::serviceAccountSignIn, ORVDocumentStatusDomain::directAccess, ORVDocumentStatusDomain::cloudSync}) {
             const auto recorded = document->documentStatus()->statusErrorForDomain(domain);

@@ -10,11 +10,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -118,11 +120,28 @@ QSizeF ORVMLayoutToggleButtonPrimitive::sizeHintForLook(const ButtonLook& look)
     widget->setText(look.title);
     widget->setIcon(look.image);
     widget->setLayoutDirection(look.trailingImage ? Qt::RightToLeft : Qt::LeftToRight);
-    const QSizeF size(widget->sizeHint());
+    const QSizeF size = look.kind == ButtonKind::PushButton && look.flat ? borderlessSizeFor(look, widget->iconSize()) : widget->sizeHint();
     if (measurer.sizes.size() >= ORVMLayoutToggleButtonMaximumCachedLooks)
         measurer.sizes.clear();
     measurer.sizes.insert(key, size);
     return size;
+}
+
+QSizeF ORVMLayoutToggleButtonPrimitive::borderlessSizeFor(const ButtonLook& look, QSize iconSize)
+{
+    // A borderless button has no bezel: it is as large as its title and image, with a little room
+    // around them for the press highlight. (The widget set's push-button hint keeps its bezel's
+    // margins even when flat, which made a row with a borderless button taller than its template.)
+    constexpr double horizontalRoom = 6;
+    constexpr double verticalRoom = 2;
+    const QFontMetricsF metrics(look.font);
+    double width = look.title.isEmpty() ? 0 : metrics.horizontalAdvance(look.title);
+    double height = look.title.isEmpty() ? 0 : metrics.height();
+    if (!look.image.isNull()) {
+        width += iconSize.width() + (look.title.isEmpty() ? 0 : 4);
+        height = std::max(height, double(iconSize.height()));
+    }
+    return QSizeF(std::ceil(width + horizontalRoom), std::ceil(height + verticalRoom));
 }
 
 qsizetype ORVMLayoutToggleButtonPrimitive::cachedLookCount()

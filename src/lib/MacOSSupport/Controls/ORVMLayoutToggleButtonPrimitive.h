@@ -31,6 +31,8 @@ public:
     };
     // The widget set's size hint for a button of that look, measured once per look.
     static QSizeF sizeHintForLook(const ButtonLook& look);
+    // A flat push button's size: its title and image with a little room, no bezel.
+    static QSizeF borderlessSizeFor(const ButtonLook& look, QSize iconSize);
     // Looks measured so far; the cache is emptied when it grows past a few hundred.
     static qsizetype cachedLookCount();
 

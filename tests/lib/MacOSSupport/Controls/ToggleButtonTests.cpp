@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -20,9 +23,18 @@ namespace {
 using Look = ORVMLayoutToggleButtonPrimitive::ButtonLook;
 using Kind = ORVMLayoutToggleButtonPrimitive::ButtonKind;
 
-// The size hint of a widget built for this one look, as the primitives measured before the cache.
+// The size hint of a widget built for this one look, as the primitives measured before the cache;
+// a flat push button is as large as its title and image with 6 × 2 points of room.
 QSizeF ToggleButtonTestsFreshSize(const Look& look)
 {
+    if (look.kind == Kind::PushButton && look.flat) {
+        const QFontMetricsF metrics(look.font);
+        const QSize icon = look.image.isNull() ? QSize(0, 0) : QPushButton().iconSize();
+        const double gap = look.image.isNull() || look.title.isEmpty() ? 0 : 4;
+        const double textWidth = look.title.isEmpty() ? 0 : metrics.horizontalAdvance(look.title);
+        const double textHeight = look.title.isEmpty() ? 0 : metrics.height();
+        return QSizeF(std::ceil(textWidth + icon.width() + gap + 6), std::ceil(std::max(textHeight, double(icon.height())) + 2));
+    }
     std::unique_ptr<QAbstractButton> widget;
     switch (look.kind) {
     case Kind::CheckBox:
@@ -90,6 +102,7 @@ TEST(ToggleButtonBase, ACachedSizeIsTheSizeAWidgetOfThatLookHints)
         ToggleButtonTestsLook(Kind::RadioButton, QStringLiteral("Weekly"), ToggleButtonTestsFont(11)),
         ToggleButtonTestsLook(Kind::PushButton, QStringLiteral("Pay now"), ToggleButtonTestsFont(28), false, false, ToggleButtonTestsIcon(), true),
         ToggleButtonTestsLook(Kind::PushButton, QStringLiteral("Pay now"), ToggleButtonTestsFont(12), true, false),
+        ToggleButtonTestsLook(Kind::PushButton, QStringLiteral("→"), ToggleButtonTestsFont(12), true, false, ToggleButtonTestsIcon()),
         ToggleButtonTestsLook(Kind::PushButton, QStringLiteral("Details"), ToggleButtonTestsFont(12), false, true),
         ToggleButtonTestsLook(Kind::PushButton, QString(), ToggleButtonTestsFont(12)),
     };
@@ -103,6 +116,19 @@ TEST(ToggleButtonBase, ACachedSizeIsTheSizeAWidgetOfThatLookHints)
             EXPECT_EQ(ORVMLayoutToggleButtonPrimitive::sizeHintForLook(look), ToggleButtonTestsFreshSize(look));
         }
     }
+}
+
+// A borderless button in a register row is no taller than a line of its text with a little room,
+// so a row that shows one (the transfer arrow under a check number) keeps its template's height.
+TEST(ToggleButtonBase, ABorderlessButtonIsAsTallAsItsTextNotItsBezel)
+{
+    const QFont font = ToggleButtonTestsFont(12);
+    const QSizeF bordered = ORVMLayoutToggleButtonPrimitive::sizeHintForLook(ToggleButtonTestsLook(Kind::PushButton, QStringLiteral("→"), font));
+    const QSizeF borderless =
+        ORVMLayoutToggleButtonPrimitive::sizeHintForLook(ToggleButtonTestsLook(Kind::PushButton, QStringLiteral("→"), font, true));
+    EXPECT_LE(borderless.height(), std::ceil(QFontMetricsF(font).height()) + 2);
+    EXPECT_LT(borderless.height(), bordered.height());
+    EXPECT_LT(borderless.width(), bordered.width());
 }
 
 TEST(ToggleButtonBase, MeasuringBuildsNoWidgetAndALookIsMeasuredOnce)
