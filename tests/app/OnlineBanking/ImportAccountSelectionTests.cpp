@@ -3,6 +3,7 @@
 #include "OnlineBanking/Presenters/ORVAccountSelectionRowItem.h"
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
+#include "OnlineBanking/Public/ORVImportAccountSpecs.h"
 #include "OnlineBanking/Views/ORVImportAccountSelectionView.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -54,7 +55,7 @@ protected:
             params.insert(QStringLiteral("hasCurrencySelection"), true);
         step = std::make_shared<ORVAccountSpecSelectionStep>(params);
         step->setSession(session);
-        step->setAccountSpecs(specs);
+        orvSetStepAccountSpecs(*step, specs);
         return step;
     }
     void allowClasses(const QVariantList& classes) { session->data().insert(ORVAccountSpecSelectionStep::allowedAccountClassesKey, classes); }
@@ -75,10 +76,10 @@ TEST_F(AccountSpecSelection, NewAccountsStartTickedPairedOnesDisabled)
     EXPECT_FALSE(rows.at(1)->selected() || rows.at(1)->selectable());
     EXPECT_TRUE(rows.at(2)->selected() && rows.at(2)->selectable());
     EXPECT_TRUE(step->canContinue());
-    EXPECT_EQ(step->selectedAccounts(), (ORVImportAccountSpecList{specs.at(0), specs.at(2)}));
+    EXPECT_EQ(orvStepTickedAccountSpecs(*step), (ORVImportAccountSpecList{specs.at(0), specs.at(2)}));
 
     step->willLeaveStep();
-    EXPECT_EQ(step->selectedAccountSpecs(), (ORVImportAccountSpecList{specs.at(0), specs.at(2)}));
+    EXPECT_EQ(orvStepSelectedAccountSpecs(*step), (ORVImportAccountSpecList{specs.at(0), specs.at(2)}));
 }
 
 TEST_F(AccountSpecSelection, AllowedClassesRestrictAndChangingTheTypeTicks)
@@ -111,7 +112,7 @@ TEST_F(AccountSpecSelection, WithoutSpecsTheTableIsEmptyAndNextStaysOff)
     step->reloadView();
     EXPECT_EQ(view->table()->rowCount(), 0);
     step->willLeaveStep();
-    EXPECT_EQ(step->selectedAccountSpecs(), ORVImportAccountSpecList{});
+    EXPECT_EQ(orvStepSelectedAccountSpecs(*step), ORVImportAccountSpecList{});
 }
 
 TEST_F(AccountSpecSelection, EachRowShowsTheIconOfItsAccountsType)
@@ -161,7 +162,7 @@ TEST_F(AccountSpecSelection, CurrenciesOfTheSpecOrTheLocale)
     const auto none = newAccountSpec(ORVCAccountClassChecking, "None");
     makeStep({euro, unknown, none});
     const auto rows = step->allAccounts();
-    const auto fallback = ORVAccountSpecSelectionStep::defaultCurrencyInfo();
+    const auto fallback = ORVAccountConfiguration::defaultCurrencyInfo();
     ASSERT_TRUE(fallback);
     EXPECT_FALSE(fallback->code().isEmpty());
     EXPECT_EQ(rows.at(0)->currencyInfo()->code(), QStringLiteral("EUR"));

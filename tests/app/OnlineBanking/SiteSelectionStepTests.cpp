@@ -9,6 +9,7 @@
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
 #include "OnlineBanking/Public/ORVDebugImportAccountSelectionStep.h"
+#include "OnlineBanking/Public/ORVImportAccountSpecs.h"
 #include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
 #include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
@@ -622,12 +623,12 @@ TEST_F(SiteSelectionAssistant, TheManualParameterAndTheDebugStepsKeysAreTheirOwn
     ASSERT_TRUE(debugSpecs);
     debugSpecs->setSession(session);
     auto* specs = static_cast<ORVDebugSpecSelectionStep*>(debugSpecs.get());
-    specs->setAccountSpecs({});
-    specs->setSelectedAccountSpecs({});
+    orvSetStepAccountSpecs(*specs, {});
+    orvSetStepSelectedAccountSpecs(*specs, {});
     EXPECT_TRUE(session->data().contains(ORVDebugSpecSelectionStep::debugAccountSpecsKey));
     EXPECT_TRUE(session->data().contains(ORVDebugSpecSelectionStep::debugSelectedAccountSpecsKey));
     EXPECT_FALSE(session->data().contains(ORVAccountSpecSelectionStep::importAccountSpecsKey));
-    EXPECT_TRUE(specs->accountSpecs().isEmpty());
+    EXPECT_TRUE(orvStepAccountSpecs(*specs).isEmpty());
 }
 
 // The whole way by the keyboard: Down and Return on the question, typing and Return in the search,

@@ -3,6 +3,7 @@
 // selection over the file's import accounts ("fileImportAccountSpecs"); the ticked import accounts become
 // "selectedFileImportAccountSpecs".
 
+#include "ImportExport/Public/ORVFileImportSessionKeys.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 
 class ORVFileImportSpecSelectionStep : public ORVAccountSpecSelectionStep {
@@ -11,8 +12,6 @@ public:
     explicit ORVFileImportSpecSelectionStep(const QVariantMap& params) : ORVAccountSpecSelectionStep(params) {}
     QString className() const override { return QStringLiteral("ORVFileImportSpecSelectionStep"); }
 
-    ORVImportAccountSpecList accountSpecs() const override;
-    void setAccountSpecs(const ORVImportAccountSpecList& specs) override;
-    ORVImportAccountSpecList selectedAccountSpecs() const override;
-    void setSelectedAccountSpecs(const ORVImportAccountSpecList& specs) override;
+    QString accountSpecsKey() const override { return ORVFileImportSessionKey::fileImportAccountSpecs; }
+    QString selectedAccountSpecsKey() const override { return ORVFileImportSessionKey::selectedFileImportAccountSpecs; }
 };

@@ -7,6 +7,7 @@
 // Getters of an absent key answer nothing (null, empty, false); setters given nothing remove the
 // key. Booleans are stored as booleans.
 
+#include "ImportExport/Public/ORVFileImportSessionKeys.h"
 #include "OnlineBanking/Public/ORVImportAccountSpecs.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
@@ -31,23 +32,11 @@ using ORVTabularDataDocumentRef = std::shared_ptr<ORVCTabularDataDocument>;
 Q_DECLARE_METATYPE(ORVTabularDataDocumentRef)
 
 // The keys the shell's session factory writes are the shell's constants, named here again so that
-// importers find every key in one place; the rest are spelled here only.
+// importers find every key in one place; the rest are spelled in ORVFileImportSessionKeys.h only.
 namespace ORVFileImportSessionKey {
 inline const QString& sourceFileURLs = ORVAssistantSessionDataKeys::sourceFileURLs;
 inline const QString& createsNewAccounts = ORVAssistantSessionDataKeys::createsNewAccounts;
-inline const QString QIFDocument = QStringLiteral("QIFDocument");
-inline const QString tabularDataDocument = QStringLiteral("tabularDataDocument");
-inline const QString ambiguousDateString = QStringLiteral("ambiguousDateString");
-inline const QString inferredDateFormats = QStringLiteral("inferredDateFormats");
-inline const QString chosenDateFormat = QStringLiteral("chosenDateFormat");
-// The transactions of the session's files not imported because a value they need does not read
-// (kept over all the files of a session).
-inline const QString unreadableTransactions = QStringLiteral("unreadableTransactions");
-inline const QString importCounts = QStringLiteral("importCounts");
-inline const QString balanceDifferences = QStringLiteral("balanceDifferences");
 inline const QString& selectedAccountID = ORVAssistantSessionDataKeys::selectedAccountID;
-inline const QString fileImportAccountSpecs = QStringLiteral("fileImportAccountSpecs");
-inline const QString selectedFileImportAccountSpecs = QStringLiteral("selectedFileImportAccountSpecs");
 inline const QString& autoMatchTransfers = ORVAssistantSessionDataKeys::autoMatchTransfers;
 inline const QString& applyTemplateImportRules = ORVAssistantSessionDataKeys::applyTemplateImportRules;
 inline const QString& useImportedBankCategories = ORVAssistantSessionDataKeys::useImportedBankCategories;

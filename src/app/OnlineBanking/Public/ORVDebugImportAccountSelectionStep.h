@@ -13,8 +13,6 @@ public:
     using ORVAccountSpecSelectionStep::ORVAccountSpecSelectionStep;
     QString className() const override { return QStringLiteral("ORVDebugSpecSelectionStep"); }
 
-    ORVImportAccountSpecList accountSpecs() const override;
-    void setAccountSpecs(const ORVImportAccountSpecList& specs) override;
-    ORVImportAccountSpecList selectedAccountSpecs() const override;
-    void setSelectedAccountSpecs(const ORVImportAccountSpecList& specs) override;
+    QString accountSpecsKey() const override { return debugAccountSpecsKey; }
+    QString selectedAccountSpecsKey() const override { return debugSelectedAccountSpecsKey; }
 };

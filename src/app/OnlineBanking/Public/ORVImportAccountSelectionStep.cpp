@@ -1,5 +1,7 @@
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 
+#include "OnlineBanking/Public/ORVImportAccountSpecs.h"
+
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
 
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
@@ -28,28 +30,28 @@ ORVAccountSpecSelectionStep::~ORVAccountSpecSelectionStep()
         delete m_view.data();
 }
 
-ORVImportAccountSpecList ORVAccountSpecSelectionStep::accountSpecs() const
+ORVImportAccountSpecList orvStepAccountSpecs(const ORVAccountSpecSelectionStep& step)
 {
-    const auto session = this->session();
-    return session ? session->data().value(importAccountSpecsKey).value<ORVImportAccountSpecList>() : ORVImportAccountSpecList();
+    const auto session = step.session();
+    return session ? session->data().value(step.accountSpecsKey()).value<ORVImportAccountSpecList>() : ORVImportAccountSpecList();
 }
 
-void ORVAccountSpecSelectionStep::setAccountSpecs(const ORVImportAccountSpecList& specs)
+void orvSetStepAccountSpecs(const ORVAccountSpecSelectionStep& step, const ORVImportAccountSpecList& specs)
 {
-    if (const auto session = this->session())
-        session->data().insert(importAccountSpecsKey, QVariant::fromValue(specs));
+    if (const auto session = step.session())
+        session->data().insert(step.accountSpecsKey(), QVariant::fromValue(specs));
 }
 
-ORVImportAccountSpecList ORVAccountSpecSelectionStep::selectedAccountSpecs() const
+ORVImportAccountSpecList orvStepSelectedAccountSpecs(const ORVAccountSpecSelectionStep& step)
 {
-    const auto session = this->session();
-    return session ? session->data().value(selectedImportAccountSpecsKey).value<ORVImportAccountSpecList>() : ORVImportAccountSpecList();
+    const auto session = step.session();
+    return session ? session->data().value(step.selectedAccountSpecsKey()).value<ORVImportAccountSpecList>() : ORVImportAccountSpecList();
 }
 
-void ORVAccountSpecSelectionStep::setSelectedAccountSpecs(const ORVImportAccountSpecList& specs)
+void orvSetStepSelectedAccountSpecs(const ORVAccountSpecSelectionStep& step, const ORVImportAccountSpecList& specs)
 {
-    if (const auto session = this->session())
-        session->data().insert(selectedImportAccountSpecsKey, QVariant::fromValue(specs));
+    if (const auto session = step.session())
+        session->data().insert(step.selectedAccountSpecsKey(), QVariant::fromValue(specs));
 }
 
 QSet<quint64> ORVAccountSpecSelectionStep::allowedAccountClasses() const
@@ -66,18 +68,11 @@ QSet<quint64> ORVAccountSpecSelectionStep::allowedAccountClasses() const
     return classes;
 }
 
-std::shared_ptr<ORVCAccountingCurrencyInfo> ORVAccountSpecSelectionStep::defaultCurrencyInfo()
-{
-    // The rule of every new account: the C and POSIX locales, which name no currency, take the
-    // US dollar rather than whichever common currency sorts first.
-    return ORVAccountConfiguration::defaultCurrencyInfo();
-}
-
 const QList<std::shared_ptr<ORVAccountSelectionRowItem>>& ORVAccountSpecSelectionStep::allAccounts()
 {
     if (!m_allAccounts) {
         QList<std::shared_ptr<ORVAccountSelectionRowItem>> rows;
-        for (const ORVCAccountingImportAccountSpecRef& spec : accountSpecs()) {
+        for (const ORVCAccountingImportAccountSpecRef& spec : orvStepAccountSpecs(*this)) {
             if (!spec)
                 continue;
             auto row = std::make_shared<ORVAccountSelectionRowItem>(spec);
@@ -90,7 +85,9 @@ const QList<std::shared_ptr<ORVAccountSelectionRowItem>>& ORVAccountSpecSelectio
                     }
                 }
             }
-            row->setCurrencyInfo(currency ? currency : defaultCurrencyInfo());
+            // The rule of every new account: the C and POSIX locales, which name no currency, take the
+            // US dollar rather than whichever common currency sorts first.
+            row->setCurrencyInfo(currency ? currency : ORVAccountConfiguration::defaultCurrencyInfo());
             row->setSelectable(spec->transientImportPairing());
             row->setSelected(spec->transientImportPairing());
             rows << row;
@@ -100,14 +97,20 @@ const QList<std::shared_ptr<ORVAccountSelectionRowItem>>& ORVAccountSpecSelectio
     return *m_allAccounts;
 }
 
-ORVImportAccountSpecList ORVAccountSpecSelectionStep::selectedAccounts()
+ORVImportAccountSpecList orvStepTickedAccountSpecs(ORVAccountSpecSelectionStep& step)
 {
     ORVImportAccountSpecList specs;
-    for (const auto& row : allAccounts()) {
+    for (const auto& row : step.allAccounts()) {
         if (row->selected())
             specs << row->accountSpec();
     }
     return specs;
+}
+
+bool ORVAccountSpecSelectionStep::hasSelectedAccount()
+{
+    const auto& rows = allAccounts();
+    return std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row->selected(); });
 }
 
 QString ORVAccountSpecSelectionStep::restrictionExplanation() const
@@ -144,7 +147,7 @@ void ORVAccountSpecSelectionStep::verifySelectableAccounts()
 
 bool ORVAccountSpecSelectionStep::canContinue()
 {
-    return !selectedAccounts().isEmpty();
+    return hasSelectedAccount();
 }
 
 void ORVAccountSpecSelectionStep::updateButtons()
@@ -264,7 +267,7 @@ void ORVAccountSpecSelectionStep::updateScreen()
 
 void ORVAccountSpecSelectionStep::willLeaveStep()
 {
-    setSelectedAccountSpecs(selectedAccounts());
+    orvSetStepSelectedAccountSpecs(*this, orvStepTickedAccountSpecs(*this));
     m_allAccounts.reset();
     ORVMAssistantStep::willLeaveStep();
 }

@@ -7,19 +7,20 @@
 // allowed types. The forward button (response "next") is enabled while a row is ticked. Leaving the
 // step stores the ticked import accounts, which keep the type and currency chosen.
 //
-// The import accounts are read and written through four overridable accessors ("importAccountSpecs" and
-// "selectedImportAccountSpecs" here), so other assistants reuse the step on their own keys.
-
-#include "OnlineBanking/Public/ORVImportAccountSpecs.h"
+// The import accounts are kept in the session under two overridable keys ("importAccountSpecs" and
+// "selectedImportAccountSpecs" here), so other assistants reuse the step on their own keys. The step
+// itself handles only rows; the import accounts behind them are read and written through
+// ORVImportAccountSpecs.h.
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 
 #include <QPointer>
 #include <QSet>
 
+#include <optional>
+
 class ORVAccountSelectionRowItem;
 class ORVAccountSpecSelectionView;
-class ORVCAccountingCurrencyInfo;
 
 class ORVAccountSpecSelectionStep : public ORVMAssistantStep {
     Q_OBJECT
@@ -33,21 +34,18 @@ public:
     ~ORVAccountSpecSelectionStep() override;
     QString className() const override { return QStringLiteral("ORVAccountSpecSelectionStep"); }
 
-    virtual ORVImportAccountSpecList accountSpecs() const;
-    virtual void setAccountSpecs(const ORVImportAccountSpecList& specs);
-    virtual ORVImportAccountSpecList selectedAccountSpecs() const;
-    virtual void setSelectedAccountSpecs(const ORVImportAccountSpecList& specs);
+    // The session keys of the import accounts listed and of those ticked.
+    virtual QString accountSpecsKey() const { return importAccountSpecsKey; }
+    virtual QString selectedAccountSpecsKey() const { return selectedImportAccountSpecsKey; }
 
     bool hasCurrencySelection() const { return m_hasCurrencySelection; }
     // The session's allowed classes; empty: no restriction.
     QSet<quint64> allowedAccountClasses() const;
-    // The currency of the user's locale; the US dollar when the locale names none in common use.
-    static std::shared_ptr<ORVCAccountingCurrencyInfo> defaultCurrencyInfo();
 
     // The rows, built from the import accounts on first use.
     const QList<std::shared_ptr<ORVAccountSelectionRowItem>>& allAccounts();
-    // The ticked rows' import accounts, in row order.
-    ORVImportAccountSpecList selectedAccounts();
+    // Whether a row is ticked.
+    bool hasSelectedAccount();
     // The explanation shown while classes are restricted; empty otherwise.
     QString restrictionExplanation() const;
 
