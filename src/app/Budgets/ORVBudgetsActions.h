@@ -26,4 +26,6 @@ inline const QString checkEditingExistingBudget = QStringLiteral("checkEditingEx
 inline const QString checkForCashFlow = QStringLiteral("checkForCashFlow:");
 // The source accounts' button: writes the choice and goes on.
 inline const QString setupIncome = QStringLiteral("setupIncome:");
+// The categories' button: writes the choice and goes on.
+inline const QString doneWithCategories = QStringLiteral("doneWithCategories:");
 } // namespace ORVBudgetsActions

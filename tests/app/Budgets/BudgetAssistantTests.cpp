@@ -1,5 +1,6 @@
 // The budget assistant: the session data its steps share (absent keys, none removing a key), the
-// routing of a new and an existing budget and the way on after the categories, and the whole
+// routing of a new and an existing budget and the way on after the categories, the categories'
+// tree (the budget's lists, ticking with and without Alt, what leaving writes), and the whole
 // assistant through the window's New Budget command on its real sheet: what the document holds
 // afterwards, the sidebar's reveal, and cancelling at once on the introduction; with pictures.
 #include "app/Budgets/BudgetTestBook.h"
@@ -11,14 +12,20 @@
 #include "Budgets/Controllers/ORVBudgetAssistantSteps.h"
 #include "Budgets/Presenters/ORVBudgetAssistantPresenter.h"
 #include "Budgets/Public/ORVBudgetAssistantSessionData.h"
+#include "Budgets/Views/ORVBudgetCategoriesView.h"
 #include "Budgets/Views/ORVBudgetGeneralSettingsView.h"
 #include "Budgets/Views/ORVBudgetSourceAccountsView.h"
 #include "Shell/Application/ORVApplication.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/ORVShellActions.h"
+#include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
+#include "SourceList/Controllers/ORVDisplayableItemLayoutViewController.h"
+#include "SourceList/Controllers/ORVDocumentMainViewController.h"
 
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
@@ -29,10 +36,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 namespace budgettest {
 
@@ -363,6 +372,219 @@ TEST_F(BudgetAssistantSourcesTests, TickingAnAccountTheBudgetPlansForWarnsAndThe
     apptest::renderWidget(&view, QStringLiteral("Budgets/budget-assistant-sources-warning"));
 }
 
+// The categories' tree as the step builds it: the group rows, the ticks of the budget's lists, the
+// rules of ticking with and without Alt, and what leaving writes.
+class BudgetAssistantCategoriesTests : public BudgetAssistantSourcesTests {
+protected:
+    using Tree = ORVCategorySelectionTreeModel;
+    struct AlternateKey {
+        explicit AlternateKey(const bool* down)
+        {
+            ORVBudgetCategoryNode::setAlternateKeySource([down] { return *down; });
+        }
+        ~AlternateKey() { ORVBudgetCategoryNode::setAlternateKeySource({}); }
+    };
+
+    void setDestinations(const QString& budgetID, const QSet<QString>& include, const QSet<QString>& exclude)
+    {
+        perform([&] {
+            const auto budget = budgetContextExtension(*context)->budgetWithId(budgetID);
+            budget->setIncludedDestinationAccountIDs(include);
+            budget->setExcludedDestinationAccountIDs(exclude);
+        });
+    }
+    std::pair<QSet<QString>, QSet<QString>> destinations(const QString& budgetID)
+    {
+        std::pair<QSet<QString>, QSet<QString>> lists;
+        perform([&] {
+            const auto budget = budgetContextExtension(*context)->budgetWithId(budgetID);
+            lists = {budget->includedDestinationAccountIDs(), budget->excludedDestinationAccountIDs()};
+        });
+        return lists;
+    }
+    QString idOf(const AccountRef& account)
+    {
+        QString id;
+        perform([&] { id = account->uniqueID(); });
+        return id;
+    }
+    // The top-level rows' titles, group rows in brackets.
+    static QStringList topRows(const Tree& tree)
+    {
+        QStringList rows;
+        for (int row = 0; row < tree.rowCount(); ++row) {
+            const QModelIndex index = tree.index(row, 0);
+            const QString title = index.data().toString();
+            rows << (index.data(Tree::IsGroupRole).toBool() ? QStringLiteral("[%1]").arg(title) : title);
+        }
+        return rows;
+    }
+    static QStringList ticked(const Tree& tree)
+    {
+        QStringList names;
+        for (const ORVBudgetCategoryNode* node : tree.allNodes(true))
+            names << node->accountName();
+        return names;
+    }
+    static ORVBudgetCategoryNode* node(const Tree& tree, const char* name)
+    {
+        for (ORVBudgetCategoryNode* each : tree.allNodes())
+            if (each->accountName() == QString::fromUtf8(name))
+                return each;
+        ADD_FAILURE() << "no row " << name;
+        return nullptr;
+    }
+    // A click on a row's box, as the outline sends it.
+    static bool click(Tree& tree, const char* name, Qt::CheckState state)
+    {
+        ORVBudgetCategoryNode* row = node(tree, name);
+        return row && tree.setData(tree.indexForNode(row), state, Qt::CheckStateRole);
+    }
+    static Qt::CheckState box(const Tree& tree, const char* name)
+    {
+        ORVBudgetCategoryNode* row = node(tree, name);
+        return row ? Qt::CheckState(tree.indexForNode(row).data(Qt::CheckStateRole).toInt()) : Qt::Unchecked;
+    }
+    static bool boxEnabled(const Tree& tree, const char* name)
+    {
+        ORVBudgetCategoryNode* row = node(tree, name);
+        return row && tree.flags(tree.indexForNode(row)).testFlag(Qt::ItemIsEnabled);
+    }
+};
+
+TEST_F(BudgetAssistantCategoriesTests, TheTreeShowsTheBudgetsListsAndLeavesOutItsSources)
+{
+    const QString groceriesID = idOf(groceries), electricityID = idOf(electricity), diningID = idOf(dining), checkingID = idOf(checking);
+    const ORVMAssistantSessionPtr made = session(householdID, true);
+    struct Case {
+        const char* name;
+        QSet<QString> sources, include, exclude;
+        int type;
+        QStringList ticked;
+        bool accountsGroup;
+    };
+    const Case cases[] = {
+        {"no lists: every account is a source", {}, {}, {}, 0, {}, false},
+        {"only Checking is a source", {checkingID}, {}, {}, 0, {}, true},
+        {"an include list", {}, {groceriesID, electricityID}, {}, 1, {QStringLiteral("Electricity"), QStringLiteral("Groceries")}, false},
+        {"an exclude list", {}, {}, {diningID}, 2, {QStringLiteral("Dining")}, false},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        setLists(householdID, item.sources, {});
+        setDestinations(householdID, item.include, item.exclude);
+        Tree tree;
+        EXPECT_EQ(ORVBudgetAssistantPresenter::fillDestinationTree(*made, tree), item.type);
+        const QStringList rows = topRows(tree);
+        ASSERT_GE(rows.size(), 2);
+        EXPECT_EQ(rows.first(), QStringLiteral("[Expense Categories]"));
+        EXPECT_TRUE(rows.contains(QStringLiteral("[Income Categories]")));
+        EXPECT_LT(rows.indexOf(QStringLiteral("Home")), rows.indexOf(QStringLiteral("[Income Categories]")));
+        EXPECT_GT(rows.indexOf(QStringLiteral("Salary")), rows.indexOf(QStringLiteral("[Income Categories]")));
+        EXPECT_FALSE(rows.contains(QStringLiteral("Electricity"))) << "a sub-category hangs below its parent";
+        EXPECT_EQ(rows.contains(QStringLiteral("[Accounts]")), item.accountsGroup);
+        EXPECT_FALSE(rows.contains(QStringLiteral("Checking"))) << "a source is not something the budget plans";
+        EXPECT_EQ(rows.contains(QStringLiteral("Savings")), item.accountsGroup);
+        QStringList names = ticked(tree);
+        names.sort();
+        EXPECT_EQ(names, item.ticked);
+        // A restored sub-category shows its parent as partly chosen without ticking the parent.
+        EXPECT_EQ(box(tree, "Home"), item.include.contains(electricityID) ? Qt::PartiallyChecked : Qt::Unchecked);
+    }
+}
+
+TEST_F(BudgetAssistantCategoriesTests, TickingFollowsTheTreesRulesAndOnlyFullyTickedRowsAreWritten)
+{
+    bool altDown = false;
+    const AlternateKey alternate(&altDown);
+    const ORVMAssistantSessionPtr made = session(householdID, true);
+    Tree tree;
+    ASSERT_EQ(ORVBudgetAssistantPresenter::fillDestinationTree(*made, tree), 0);
+
+    // Alt up: the subtree follows and the sub-category's box is off.
+    ASSERT_TRUE(click(tree, "Home", Qt::Checked));
+    EXPECT_EQ(box(tree, "Electricity"), Qt::Checked);
+    EXPECT_FALSE(boxEnabled(tree, "Electricity"));
+    EXPECT_FALSE(click(tree, "Electricity", Qt::Unchecked)) << "a box under a fully ticked parent does not change";
+    ASSERT_TRUE(click(tree, "Home", Qt::Unchecked));
+    EXPECT_EQ(box(tree, "Electricity"), Qt::Unchecked);
+    EXPECT_TRUE(boxEnabled(tree, "Electricity"));
+
+    // A sub-category alone turns its parent mixed, and clear again.
+    ASSERT_TRUE(click(tree, "Electricity", Qt::Checked));
+    EXPECT_EQ(box(tree, "Home"), Qt::PartiallyChecked);
+    ASSERT_TRUE(click(tree, "Electricity", Qt::Unchecked));
+    EXPECT_EQ(box(tree, "Home"), Qt::Unchecked);
+
+    // Alt down: the parent alone.
+    altDown = true;
+    ASSERT_TRUE(click(tree, "Home", Qt::Checked));
+    EXPECT_EQ(box(tree, "Electricity"), Qt::Unchecked);
+    altDown = false;
+    ASSERT_TRUE(click(tree, "Home", Qt::Unchecked));
+    ASSERT_TRUE(click(tree, "Home", Qt::Checked));
+    altDown = true;
+    ASSERT_TRUE(click(tree, "Home", Qt::Unchecked));
+    EXPECT_EQ(box(tree, "Home"), Qt::PartiallyChecked) << "unticked above a ticked sub-category";
+    EXPECT_EQ(box(tree, "Electricity"), Qt::Checked);
+    altDown = false;
+
+    // Leaving: a mixed parent is not written, a ticked sub-category counts by itself.
+    ASSERT_TRUE(click(tree, "Groceries", Qt::Checked));
+    const QSet<QString> chosen{idOf(electricity), idOf(groceries)};
+    struct Case {
+        const char* name;
+        int type;
+        QSet<QString> include, exclude;
+    };
+    const Case cases[] = {
+        {"only the ticked rows", 1, chosen, {}},
+        {"all but the ticked rows", 2, {}, chosen},
+        {"the default categories", 0, {}, {}},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        ASSERT_TRUE(ORVBudgetAssistantPresenter::writeDestinationSelection(*made, item.type, tree));
+        const auto [include, exclude] = destinations(householdID);
+        EXPECT_EQ(include, item.include);
+        EXPECT_EQ(exclude, item.exclude);
+    }
+}
+
+TEST_F(BudgetAssistantCategoriesTests, TheOutlineHidesForTheDefaultCategoriesAndKeepsItsRowHeights)
+{
+    perform([&] { (void)account(ORVCAccountClassExpenseCategory, "Fuel", nullptr, car); });
+    const ORVMAssistantSessionPtr made = session(householdID, true);
+    ORVBudgetCategoriesView view;
+    Tree tree;
+    const int type = ORVBudgetAssistantPresenter::fillDestinationTree(*made, tree);
+    view.setTree(&tree);
+    view.setSelectionType(type);
+    view.resize(620, 420);
+    apptest::renderWidget(&view, QStringLiteral("Budgets/budget-assistant-categories-default"));
+    EXPECT_TRUE(view.outline()->isHidden()) << "no destination list: the default categories";
+    EXPECT_TRUE(view.choice(0)->isChecked());
+
+    // A fully ticked parent with its boxes off, and a mixed one above its ticked sub-category.
+    bool altDown = false;
+    const AlternateKey alternate(&altDown);
+    ASSERT_TRUE(click(tree, "Car", Qt::Checked));
+    ASSERT_TRUE(click(tree, "Electricity", Qt::Checked));
+    ASSERT_TRUE(click(tree, "Dining", Qt::Checked));
+    view.choice(1)->click();
+    EXPECT_EQ(view.selectionType(), 1);
+    EXPECT_FALSE(view.outline()->isHidden());
+    apptest::renderWidget(&view, QStringLiteral("Budgets/budget-assistant-categories-mixed"));
+    EXPECT_EQ(box(tree, "Home"), Qt::PartiallyChecked);
+    EXPECT_FALSE(boxEnabled(tree, "Fuel"));
+    const QModelIndex group = tree.index(0, 0);
+    ASSERT_TRUE(group.data(Tree::IsGroupRole).toBool());
+    EXPECT_EQ(view.outline()->visualRect(group).height(), ORVBudgetCategoriesView::separatorRowHeight);
+    EXPECT_EQ(view.outline()->visualRect(tree.indexForNode(node(tree, "Home"))).height(), ORVBudgetCategoriesView::nodeRowHeight);
+    EXPECT_EQ(view.outline()->visualRect(tree.indexForNode(node(tree, "Electricity"))).height(), ORVBudgetCategoriesView::nodeRowHeight);
+    view.setTree(nullptr);
+}
+
 // The real assistant on a new document's window, through the window's New Budget command.
 class BudgetAssistantWindowTests : public ::testing::Test {
 protected:
@@ -373,6 +595,20 @@ protected:
         ASSERT_TRUE(document) << error.debugDescription().toStdString();
         window = apptest::AppHarness::mainWindowController(document);
         ASSERT_TRUE(window);
+        const auto main = document->accountingEngine()->mainQueueContext();
+        main->performBlockAndWait([&] {
+            const auto usd = main->currencyForCurrencyCode(QStringLiteral("USD"), true);
+            const auto checking = main->insertNewPrimaryAccountOfClass(1001, QStringLiteral("Checking"), usd, true, {}, &error);
+            const auto savings = main->insertNewPrimaryAccountOfClass(1002, QStringLiteral("Savings"), usd, true, {}, &error);
+            const auto groceries = main->insertNewCategoryWithName(QStringLiteral("Groceries"), true, nullptr, true, {}, &error);
+            const auto dining = main->insertNewCategoryWithName(QStringLiteral("Dining"), true, nullptr, true, {}, &error);
+            ASSERT_TRUE(checking && savings && groceries && dining) << error.debugDescription().toStdString();
+            checkingID = checking->uniqueID();
+            groceriesID = groceries->uniqueID();
+            diningID = dining->uniqueID();
+            ORVAccountingContextUIState::setFiscalBoundary(*main, ORVCAccountingFiscalBoundary(4, 6));
+        });
+        ASSERT_TRUE(main->commitChanges(&error)) << error.debugDescription().toStdString();
         // The application's factory, as the program's window asks it.
         window->setAssistantSessionMaker([this](const ORVDocumentWindowController::AssistantRequest& request) {
             const QVariantMap& arguments = request.arguments;
@@ -444,7 +680,15 @@ protected:
         return names;
     }
 
+    // What the window's content shows now.
+    QString shownItemIdentifier() const
+    {
+        const auto* main = qobject_cast<ORVDocumentMainViewController*>(window->documentViewController());
+        return main && main->contentViewController() ? main->contentViewController()->selectedDisplayableItem().identifier() : QString();
+    }
+
     apptest::AppHarness shell;
+    QString checkingID, groceriesID, diningID, budgetID;
     ORVDocument* document = nullptr;
     ORVDocumentMainWindowController* window = nullptr;
     QPointer<ORVMAssistantWindowController> assistant;
@@ -488,10 +732,74 @@ TEST_F(BudgetAssistantWindowTests, FinishingStoresTheBudgetAndCancellingOnTheInt
     EXPECT_EQ(sources->selectionType(), 0);
     EXPECT_TRUE(sources->sourceView()->table()->isHidden());
     render(QStringLiteral("sources-default"));
+    // Only Checking.
+    sources->sourceView()->choice(1)->click();
+    EXPECT_EQ(sources->selectionType(), 1);
+    const auto& rows = sources->accountSelectionNodes();
+    const auto checkingRow =
+        std::find_if(rows.begin(), rows.end(), [](const auto& node) { return node.title == QStringLiteral("Checking"); });
+    ASSERT_NE(checkingRow, rows.end());
+    sources->sourceView()->table()->item(int(checkingRow - rows.begin()), 0)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose Your Categories")));
+    // Only Groceries and Dining.
+    auto* categories = qobject_cast<ORVBudgetDestinationAccountSelectionStep*>(assistant->currentAssistantStep());
+    ASSERT_TRUE(categories && categories->categoriesView() && categories->categorySelectionTree());
+    EXPECT_EQ(categories->selectionType(), 0);
+    EXPECT_TRUE(categories->categoriesView()->outline()->isHidden());
+    categories->categoriesView()->choice(1)->click();
+    EXPECT_EQ(categories->selectionType(), 1);
+    ORVCategorySelectionTreeModel* tree = categories->categorySelectionTree();
+    for (const QString& name : {QStringLiteral("Groceries"), QStringLiteral("Dining")}) {
+        const auto nodes = tree->allNodes();
+        const auto row = std::find_if(nodes.begin(), nodes.end(), [&](const auto* node) { return node->accountName() == name; });
+        ASSERT_NE(row, nodes.end()) << name.toStdString();
+        // The outline's own way: the current row's box and the space bar.
+        QTreeView* outline = categories->categoriesView()->outline();
+        outline->setFocus();
+        outline->setCurrentIndex(tree->indexForNode(*row));
+        QTest::keyClick(outline, Qt::Key_Space);
+        EXPECT_EQ((*row)->selected(), 1) << name.toStdString();
+    }
+    render(QStringLiteral("categories"));
+    // Back writes the choice too, so coming on again shows the same ticks.
+    assistant->attemptBack(nullptr);
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose Your Accounts")));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose Your Categories")));
+    categories = qobject_cast<ORVBudgetDestinationAccountSelectionStep*>(assistant->currentAssistantStep());
+    ASSERT_TRUE(categories && categories->categorySelectionTree());
+    EXPECT_EQ(categories->selectionType(), 1);
+    QStringList ticked;
+    for (const auto* node : categories->categorySelectionTree()->allNodes(true))
+        ticked << node->accountName();
+    ticked.sort();
+    EXPECT_EQ(ticked, (QStringList{QStringLiteral("Dining"), QStringLiteral("Groceries")}));
     ASSERT_TRUE(click(QStringLiteral("Continue")));
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(shell.presenter->errors.isEmpty());
     EXPECT_EQ(storedBudgets(), QStringList{QStringLiteral("Home Budget")});
+
+    // What the document holds, and the sidebar shows the budget.
+    const auto reader = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    reader->performBlockAndWait([&] {
+        const auto budgets = budgetContextExtension(*reader)->orderedBudgets();
+        ASSERT_EQ(budgets.size(), 1);
+        const auto& budget = budgets.first();
+        EXPECT_EQ(budget->includedSourceAccountIDs(), QSet<QString>{checkingID});
+        EXPECT_TRUE(budget->excludedSourceAccountIDs().isEmpty());
+        EXPECT_EQ(budget->includedDestinationAccountIDs(), (QSet<QString>{groceriesID, diningID}));
+        EXPECT_TRUE(budget->excludedDestinationAccountIDs().isEmpty());
+        ASSERT_TRUE(budget->fiscalBoundary().has_value());
+        EXPECT_EQ(budget->fiscalBoundary()->month(), 4u);
+        EXPECT_EQ(budget->fiscalBoundary()->day(), 6u);
+        const auto usd = reader->currencyForCurrencyCode(QStringLiteral("USD"), false);
+        ASSERT_TRUE(usd && budget->currency());
+        EXPECT_EQ(budget->currency()->uniqueId(), usd->uniqueId());
+        budgetID = budget->uniqueID();
+    });
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return shownItemIdentifier().contains(budgetID); }))
+        << shownItemIdentifier().toStdString();
 }
 
 TEST_F(BudgetAssistantWindowTests, CancellingAfterTheIntroductionAsksFirst)

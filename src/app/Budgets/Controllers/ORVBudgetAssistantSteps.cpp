@@ -124,3 +124,78 @@ void ORVBudgetSourceAccountSelectionStep::setupIncome()
     if (owner->process())
         owner->process()->advanceWithTransition(ORVBudgetAssistantTransitions::next);
 }
+
+// ---- Categories ----
+
+ORVBudgetDestinationAccountSelectionStep::ORVBudgetDestinationAccountSelectionStep(const QVariantMap& params)
+    : ORVMAssistantStep(params), m_tree(std::make_unique<ORVCategorySelectionTreeModel>())
+{
+    addAction(ORVBudgetsActions::doneWithCategories, [this](QObject*) { doneWithCategories(); });
+}
+
+ORVBudgetDestinationAccountSelectionStep::~ORVBudgetDestinationAccountSelectionStep()
+{
+    // The outline lets go of the tree before the tree goes.
+    if (m_view)
+        m_view->setTree(nullptr);
+}
+
+void ORVBudgetDestinationAccountSelectionStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr&)
+{
+    m_view = new ORVBudgetCategoriesView;
+    connect(m_view, &ORVBudgetCategoriesView::selectionTypeChosen, this, &ORVBudgetDestinationAccountSelectionStep::setSelectionType);
+    setMainView(m_view);
+}
+
+void ORVBudgetDestinationAccountSelectionStep::didLoadScreen()
+{
+    ORVMAssistantStep::didLoadScreen();
+    if (!m_view)
+        return;
+    m_view->setTree(m_tree.get());
+    m_view->setSelectionType(m_selectionType);
+}
+
+void ORVBudgetDestinationAccountSelectionStep::advanceIntoStepWithData(const QVariant& data)
+{
+    ORVMAssistantStep::advanceIntoStepWithData(data);
+    buildRows();
+}
+
+void ORVBudgetDestinationAccountSelectionStep::buildRows()
+{
+    auto tree = std::make_unique<ORVCategorySelectionTreeModel>();
+    const auto owner = session();
+    const int type = owner ? ORVBudgetAssistantPresenter::fillDestinationTree(*owner, *tree) : 0;
+    if (m_view)
+        m_view->setTree(tree.get());
+    m_tree = std::move(tree);
+    setSelectionType(type);
+}
+
+void ORVBudgetDestinationAccountSelectionStep::setSelectionType(int type)
+{
+    m_selectionType = type;
+    if (m_view)
+        m_view->setSelectionType(type);
+}
+
+void ORVBudgetDestinationAccountSelectionStep::updateBudgetFromSelections()
+{
+    if (const auto owner = session(); owner && m_tree)
+        (void)ORVBudgetAssistantPresenter::writeDestinationSelection(*owner, m_selectionType, *m_tree);
+}
+
+void ORVBudgetDestinationAccountSelectionStep::willLeaveStep()
+{
+    updateBudgetFromSelections();
+    ORVMAssistantStep::willLeaveStep();
+}
+
+void ORVBudgetDestinationAccountSelectionStep::doneWithCategories()
+{
+    updateBudgetFromSelections();
+    const auto owner = session();
+    if (owner && owner->process())
+        owner->process()->advanceWithTransition(ORVBudgetAssistantTransitions::next);
+}

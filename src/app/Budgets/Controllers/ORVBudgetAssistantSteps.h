@@ -2,12 +2,15 @@
 // The budget assistant's steps. Each reads plain rows through the assistant presenter and shows
 // them in its view; what it writes goes to the session's budget when the step is left.
 #include "Budgets/Presenters/ORVBudgetAssistantPresenter.h"
+#include "Budgets/Views/ORVBudgetCategoriesView.h"
 #include "Budgets/Views/ORVBudgetGeneralSettingsView.h"
 #include "Budgets/Views/ORVBudgetSourceAccountsView.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 
 #include <QPointer>
+
+#include <memory>
 
 // The budget's name and, for a new budget in a document of several currencies, its currency.
 // Going on checks the name with the model: a refused one keeps the step with the reason under
@@ -57,4 +60,36 @@ private:
     int m_selectionType = 0;
     QList<ORVAccountSelectionNode> m_nodes;
     QPointer<ORVBudgetSourceAccountsView> m_view;
+};
+
+// What the budget plans: the default destinations, only the ticked categories and accounts, or all
+// but the ticked ones. The tree is made anew each time the step is entered going forward, so Back
+// into it keeps the user's ticks; leaving it either way writes the choice into the budget.
+class ORVBudgetDestinationAccountSelectionStep : public ORVMAssistantStep {
+    Q_OBJECT
+public:
+    explicit ORVBudgetDestinationAccountSelectionStep(const QVariantMap& params);
+    ~ORVBudgetDestinationAccountSelectionStep() override;
+    QString className() const override { return QStringLiteral("ORVBudgetDestinationAccountSelectionStep"); }
+
+    void willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr& info) override;
+    void didLoadScreen() override;
+    void advanceIntoStepWithData(const QVariant& data) override;
+    void willLeaveStep() override;
+
+    int selectionType() const { return m_selectionType; }
+    // The outline shows for 1 and 2 only; the ticks stay as they are.
+    void setSelectionType(int type);
+    ORVCategorySelectionTreeModel* categorySelectionTree() const { return m_tree.get(); }
+    void updateBudgetFromSelections();
+    // Writes the choice and goes on with "next".
+    void doneWithCategories();
+    ORVBudgetCategoriesView* categoriesView() const { return m_view; }
+
+private:
+    void buildRows();
+
+    int m_selectionType = 0;
+    std::unique_ptr<ORVCategorySelectionTreeModel> m_tree;
+    QPointer<ORVBudgetCategoriesView> m_view;
 };

@@ -5,6 +5,7 @@
 #include "Shell/Public/ORVAssistantSessionData.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -250,6 +251,100 @@ bool ORVBudgetAssistantPresenter::writeSourceSelection(ORVMAssistantSession& ses
                     ticked.insert(account->uniqueID());
         budget->setIncludedSourceAccountIDs(selectionType == 1 ? ticked : QSet<QString>());
         budget->setExcludedSourceAccountIDs(selectionType == 2 ? ticked : QSet<QString>());
+        written = true;
+    });
+    return written;
+}
+
+namespace {
+
+// One row of the categories as read on the context's queue; the nodes are made afterwards, since a
+// node reads its sub-categories through the context itself.
+struct BudgetDestinationCandidate {
+    std::shared_ptr<ORVCAccountingAccountBase> account;
+    QString name;
+};
+
+struct BudgetDestinationCandidates {
+    QList<BudgetDestinationCandidate> expenses, income, accounts;
+    QSet<QString> currentDestinations;
+    int selectionType = 0;
+    bool found = false;
+};
+
+BudgetDestinationCandidates budgetDestinationCandidates(ORVCAccountingContext& context, const ORVCAccountingBudget& budget)
+{
+    BudgetDestinationCandidates candidates;
+    candidates.found = true;
+    candidates.selectionType = !budget.includedDestinationAccountIDs().isEmpty() ? 1
+        : !budget.excludedDestinationAccountIDs().isEmpty()                      ? 2
+                                                                                 : 0;
+    for (const auto& destination : context.accountBasesForIDs(budget.destinationAccountIDs()))
+        candidates.currentDestinations.insert(destination->uniqueID());
+    QSet<QString> sources;
+    for (const auto& source : context.accountBasesForIDs(budget.sourceAccountIDs()))
+        sources.insert(source->uniqueID());
+    for (const auto& category : context.orderedActiveTopLevelCategories())
+        if (!sources.contains(category->uniqueID()))
+            (category->parentCategory() ? candidates.accounts
+                 : category->expense()  ? candidates.expenses
+                                        : candidates.income)
+                .append({category, category->name()});
+    for (const auto& account : context.orderedActiveSourceAccounts())
+        if (!sources.contains(account->uniqueID()))
+            candidates.accounts.append({account, account->name()});
+    return candidates;
+}
+
+} // namespace
+
+int ORVBudgetAssistantPresenter::fillDestinationTree(ORVMAssistantSession& session, ORVCategorySelectionTreeModel& tree)
+{
+    const auto context = orvSessionAccountingContext(session);
+    const QString budgetID = Data::budgetID(session);
+    if (!context)
+        return 0;
+    BudgetDestinationCandidates candidates;
+    context->performBlockAndWait([&] {
+        if (const auto budget = budgetAssistantBudget(*context, budgetID))
+            candidates = budgetDestinationCandidates(*context, *budget);
+    });
+    if (!candidates.found)
+        return 0;
+    const auto appendGroup = [&](const char* title, const QList<BudgetDestinationCandidate>& rows) {
+        tree.appendSeparator(budgetAssistantText(title));
+        for (const BudgetDestinationCandidate& row : rows)
+            tree.appendNode(std::make_unique<ORVBudgetCategoryNode>(row.account, row.name, context));
+    };
+    appendGroup("Expense Categories", candidates.expenses);
+    appendGroup("Income Categories", candidates.income);
+    if (!candidates.accounts.isEmpty())
+        appendGroup("Accounts", candidates.accounts);
+    if (candidates.selectionType != 0)
+        for (ORVBudgetCategoryNode* node : tree.allNodes())
+            if (candidates.currentDestinations.contains(node->accountID()) == (candidates.selectionType == 1))
+                node->restoreSelection();
+    return candidates.selectionType;
+}
+
+bool ORVBudgetAssistantPresenter::writeDestinationSelection(ORVMAssistantSession& session, int selectionType,
+                                                            const ORVCategorySelectionTreeModel& tree)
+{
+    const auto context = orvSessionAccountingContext(session);
+    const QString budgetID = Data::budgetID(session);
+    if (!context)
+        return false;
+    QSet<QString> ticked;
+    for (const ORVBudgetCategoryNode* node : tree.allNodes(true))
+        if (!node->accountID().isEmpty())
+            ticked.insert(node->accountID());
+    bool written = false;
+    context->performBlockAndWait([&] {
+        const auto budget = budgetAssistantBudget(*context, budgetID);
+        if (!budget)
+            return;
+        budget->setIncludedDestinationAccountIDs(selectionType == 1 ? ticked : QSet<QString>());
+        budget->setExcludedDestinationAccountIDs(selectionType == 2 ? ticked : QSet<QString>());
         written = true;
     });
     return written;

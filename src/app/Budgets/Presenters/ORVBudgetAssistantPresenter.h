@@ -2,6 +2,7 @@
 // What the budget assistant's steps and actions read and write of the session's budget, in the
 // session's accounting context.
 #include "Budgets/Presenters/ORVAccountSelectionNode.h"
+#include "Budgets/Presenters/ORVBudgetCategoryNode.h"
 
 #include "platform/Error.h"
 
@@ -59,5 +60,16 @@ SourceSelection sourceSelection(ORVMAssistantSession& session);
 // Writes the choice: type 1 the ticked accounts (that still exist) as the included set, type 2 as
 // the excluded set, type 0 neither.
 bool writeSourceSelection(ORVMAssistantSession& session, int selectionType, const QList<ORVAccountSelectionNode>& nodes);
+
+// What the budget plans: 0 the default destinations, 1 only the ticked rows, 2 all but the ticked
+// rows. Fills the empty tree with the group rows "Expense Categories" and "Income Categories"
+// (always) and "Accounts" (only with rows), the active top-level categories and the active source
+// accounts that are not the budget's own sources; the ticks of the chosen type are restored
+// without pushing down. Answers the type (0 without a budget).
+int fillDestinationTree(ORVMAssistantSession& session, ORVCategorySelectionTreeModel& tree);
+// Writes the choice: the accounts of the fully ticked rows (a mixed parent does not count, a ticked
+// sub-category counts by itself) become the included set for type 1, the excluded set for type 2;
+// the other list, and for type 0 both, are cleared.
+bool writeDestinationSelection(ORVMAssistantSession& session, int selectionType, const ORVCategorySelectionTreeModel& tree);
 
 } // namespace ORVBudgetAssistantPresenter

@@ -19,6 +19,7 @@ void orvRegisterBudgetAssistant()
 {
     budgetAssistantRegisterStep<ORVBudgetGeneralSettingsStep>();
     budgetAssistantRegisterStep<ORVBudgetSourceAccountSelectionStep>();
+    budgetAssistantRegisterStep<ORVBudgetDestinationAccountSelectionStep>();
     // A name another feature holds is refused and logged by the registration itself.
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the budget assistant"), ORVBudgetAssistantActions::actions());
 }
