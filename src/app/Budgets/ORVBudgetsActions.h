@@ -12,6 +12,10 @@ inline const QString decrementReportPeriod = QStringLiteral("decrementReportPeri
 inline const QString showPeriodMenu = QStringLiteral("showPeriodMenu:");
 // A category row opens that category's details on the same period.
 inline const QString showDestinationBudgetDetails = QStringLiteral("showDestinationBudgetDetails:");
+// A line of an envelope's history opens its transaction in the account's register.
+inline const QString showLineItemAccountDetails = QStringLiteral("showLineItemAccountDetails:");
+// A bill opens the scheduled transactions.
+inline const QString showScheduledTransaction = QStringLiteral("showScheduledTransaction:");
 
 // ---- The page's bar ----
 // Export saves the rows; the others stay off until their handlers arrive with the budget's editors.

@@ -21,16 +21,38 @@
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
 #include "Shell/Public/ORVApplication.h"
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Budgets/Presenters/ORVBudgetSummaryResults.h"
 #include "Layout/Containers/ORVCLayoutStackMapPrimitive.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 #include "MacOSSupport/Support/ORVMStyledText.h"
+#include "Reports/Charts/ORVBudgetComparisonLineGraphView.h"
 
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace budgettest {
@@ -44,6 +66,22 @@ QString budgetPageNames(const QList<ORVBudgetDestinationAccountSummaryRef>& rows
         names << (row->level ? QStringLiteral("%1@%2").arg(row->name).arg(row->level) : row->name);
     return names.join(QStringLiteral(", "));
 }
+
+// Stands at the end of every chain and records where the page asked to go.
+class BudgetNavigationRecorder : public ORVMResponder, public ORVDisplayableItemResponder {
+public:
+    BudgetNavigationRecorder() : m_previous(ORVMActionRouter::applicationDelegate()) { ORVMActionRouter::setApplicationDelegate(this); }
+    ~BudgetNavigationRecorder() override { ORVMActionRouter::setApplicationDelegate(m_previous); }
+    QList<ORVDisplayableItem> items;
+    std::optional<bool> navigateForwardToDisplayableItem(const ORVDisplayableItem& item) override
+    {
+        items.append(item);
+        return true;
+    }
+
+private:
+    ORVMResponder* m_previous;
+};
 
 } // namespace
 
@@ -590,6 +628,215 @@ TEST_F(BudgetSummaryPageTests, ACategoryRowOpensItsDetailsOnTheSamePeriod)
     EXPECT_EQ(value("detailsTitle"), QStringLiteral("Groceries"));
     EXPECT_EQ(page->page().state().startDate, march(1)) << "the same period";
     EXPECT_TRUE(page->showDestinationBudgetDetails(row("Groceries")).isNull()) << "already shown";
+}
+
+// Where rows, history lines and bills lead: an uncategorized row to a transaction report of the
+// period, a history line to its transaction in the register (a balance line beeps), a bill to the
+// scheduled transactions (with its template selected when the item editor names the schedule).
+TEST_F(BudgetSummaryPageTests, RowsLinesAndBillsOpenTheirReportRegisterAndScheduledTransactions)
+{
+    BudgetNavigationRecorder recorder;
+    open(itemOf(householdID));
+
+    // The uncategorized expense row: a report over 1 to 31 March from the budget's sources.
+    const ORVDisplayableItem report = page->showDestinationBudgetDetails(row("Uncategorized Expense"));
+    ASSERT_FALSE(report.isNull());
+    const auto definition = ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(report);
+    ASSERT_TRUE(definition);
+    const auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportTransactionSpendingConfiguration>(definition->configuration());
+    ASSERT_TRUE(configuration) << "a transaction report";
+    const auto range = configuration->reportDateRange();
+    ASSERT_TRUE(range);
+    EXPECT_TRUE(range->useFixedStartEndDates());
+    EXPECT_EQ(range->referenceDate(), std::optional<orv::Date>(march(1)));
+    const QList<orv::Date> dates = range->reportDatesForStartIndex(0, 1, page->page().calendar());
+    ASSERT_EQ(dates.size(), 2);
+    EXPECT_EQ(dayText(dates.at(0)), QStringLiteral("2026-03-01"));
+    EXPECT_EQ(dayText(dates.at(1)), QStringLiteral("2026-04-01")) << "the period ends with 31 March";
+    QSet<QString> sources;
+    perform([&] { sources = {checking->uniqueID(), savings->uniqueID(), visa->uniqueID()}; });
+    ASSERT_TRUE(configuration->sourceAccounts());
+    EXPECT_EQ(configuration->sourceAccounts()->includedAccountIDs(), std::optional<QSet<QString>>(sources));
+    EXPECT_FALSE(configuration->sourceAccounts()->includeUncategorizedExpense());
+    EXPECT_FALSE(configuration->sourceAccounts()->includeUncategorizedIncome());
+    ASSERT_TRUE(configuration->destinationAccounts());
+    EXPECT_TRUE(configuration->destinationAccounts()->includeUncategorizedExpense());
+    EXPECT_FALSE(configuration->destinationAccounts()->includeUncategorizedIncome());
+    EXPECT_EQ(configuration->destinationAccounts()->includedAccountIDs(), std::optional<QSet<QString>>(QSet<QString>()));
+    ASSERT_FALSE(recorder.items.isEmpty());
+    EXPECT_EQ(recorder.items.last().type(), report.type()) << "the page went to the report";
+
+    // A bill chosen in the item editor: the settings page with Electricity's template selected.
+    QString scheduleID, electricityTemplateID;
+    for (const auto& bill : row("Home")->billInfos)
+        scheduleID = bill->title == QLatin1String("Electricity") ? bill->scheduleTemplateID : scheduleID;
+    const auto& children = row("Home")->children;
+    for (const auto& child : children)
+        for (const auto& bill : child->billInfos)
+            scheduleID = scheduleID.isEmpty() ? bill->scheduleTemplateID : scheduleID;
+    ASSERT_FALSE(scheduleID.isEmpty()) << "Electricity's bill";
+    perform([&] {
+        for (const auto& each : templateContextExtension(*context)->orderedTransactionTemplates())
+            if (each->title() == QLatin1String("Electricity"))
+                electricityTemplateID = each->uniqueID();
+    });
+    const ORVDisplayableItem chosen = page->budgetAccountItemEditorDidSelectScheduledSelectorWithID(scheduleID);
+    ASSERT_FALSE(chosen.isNull());
+    EXPECT_EQ(chosen.properties().value_or(QVariantMap()).value(ORVDisplayableItemSelectedTransactionTemplateIDsKey).toStringList(),
+              QStringList{electricityTemplateID});
+    const ORVDisplayableItem settings = page->showScheduledTransaction();
+    EXPECT_EQ(settings.type(), chosen.type());
+    EXPECT_FALSE(settings.properties().value_or(QVariantMap()).contains(ORVDisplayableItemSelectedTransactionTemplateIDsKey))
+        << "nothing selected";
+
+    // Groceries' details on "Envelopes": the 3 March purchase opens Visa's register on its line;
+    // a balance line beeps and goes nowhere.
+    open(itemOf(envelopesID));
+    open(page->showDestinationBudgetDetails(row("Groceries")));
+    ORVBudgetCashFlowDetailsSummaryRef purchase, balance;
+    for (const auto& line : page->page().history()) {
+        if (line->rowType == ORVBudgetCashFlowDetailsSummary::BalanceRow && !balance)
+            balance = line;
+        if (!line->lineItemID.isEmpty() && dayText(line->date) == QStringLiteral("2026-03-03"))
+            purchase = line;
+    }
+    ASSERT_TRUE(purchase && balance);
+    QString visaID, visaLineID;
+    perform([&] {
+        visaID = visa->uniqueID();
+        for (const auto& each : lineItemForId(*context, purchase->lineItemID)->transaction()->orderedLineItems())
+            if (each->account() && each->account()->uniqueID() == visaID)
+                visaLineID = each->uniqueID();
+    });
+    const qsizetype before = recorder.items.size();
+    QSignalSpy beeps(page, &ORVBudgetSummaryViewController::beeped);
+    const ORVDisplayableItem visaRegister = page->showLineItemAccountDetails(purchase);
+    ASSERT_FALSE(visaRegister.isNull());
+    EXPECT_EQ(visaRegister.identifier(), visaID);
+    const QVariantMap properties = visaRegister.properties().value_or(QVariantMap());
+    EXPECT_EQ(properties.value(ORVPrimaryAccountDisplayableItemModeKey).toLongLong(), ORVPrimaryAccountPresenterFactory::RegisterMode);
+    EXPECT_EQ(properties.value(ORVPrimaryAccountDisplayableItemAspectTransactionListPropertiesKey)
+                  .toMap()
+                  .value(ORVPrimaryAccountDisplayableItemSelectedLineItemsKey)
+                  .toStringList(),
+              QStringList{visaLineID});
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_TRUE(page->showLineItemAccountDetails(balance).isNull());
+    EXPECT_EQ(beeps.count(), 1) << "a balance line has no transaction";
+    EXPECT_EQ(recorder.items.size(), before + 1) << "only the purchase went anywhere";
+}
+
+// The arrow beside a row is a button a person clicks: it opens the row's details.
+TEST_F(BudgetSummaryPageTests, ClickingARowsArrowOpensItsDetails)
+{
+    BudgetNavigationRecorder recorder;
+    open(itemOf(householdID));
+    QPushButton* groceriesArrow = nullptr;
+    page->rootPrimitive()->enumeratePrimitives(0, [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool*) {
+        auto* button = dynamic_cast<ORVMLayoutButtonPrimitive*>(primitive);
+        if (!button || button->identifier() != QLatin1String("row-details") || !button->buttonWidget())
+            return;
+        const auto shown =
+            std::dynamic_pointer_cast<ORVBudgetDestinationAccountSummary>(orv::objectFromVariant(button->representedObject()));
+        if (shown && shown->name == QLatin1String("Groceries"))
+            groceriesArrow = button->buttonWidget();
+    });
+    ASSERT_TRUE(groceriesArrow) << "Groceries' arrow";
+    EXPECT_TRUE(groceriesArrow->isVisible());
+    QTest::mouseClick(groceriesArrow, Qt::LeftButton);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !recorder.items.isEmpty(); }));
+    QString groceriesID;
+    perform([&] { groceriesID = groceries->uniqueID(); });
+    EXPECT_EQ(recorder.items.last().properties().value_or(QVariantMap()).value(ORVDisplayableItemBudgetDetailsAccountIDKey).toString(),
+              groceriesID);
+}
+
+// The graph's edges: spending past the budget reads "OVER BUDGET"; a running total below zero is
+// drawn at 0; a calculation that delivered fewer actual points than days so far is drawn as far
+// as it goes.
+TEST_F(BudgetSummaryPageTests, TheGraphShowsOverspendingAndStaysWithinWhatWasDelivered)
+{
+    open(itemOf(householdID));
+    ORVBudgetSummaryGraphDataSource& graph = *page->graphDataSource();
+
+    ORVBudgetSummaryPublished published = page->page().results();
+    ASSERT_GE(published.actualLineGraphItems.size(), 16);
+    published.actualLineGraphItems = published.actualLineGraphItems.mid(0, 5);
+    auto refund = std::make_shared<ORVBudgetComparisonLineGraphItem>(*published.actualLineGraphItems.at(2));
+    refund->amount = dec("-40");
+    published.actualLineGraphItems[2] = refund;
+    page->page().takeResults(published);
+    const QList<QPointF> actual = graph.pointsInSeries(nullptr, 1);
+    EXPECT_EQ(actual.size(), 5) << "no point beyond the five delivered";
+    ASSERT_GE(actual.size(), 3);
+    EXPECT_EQ(actual.at(2).y(), 0.0) << "below zero stands on the bottom line";
+
+    perform([&] { book(march(10, 12), "Caterer", {{visa, "-2000.00"}, {dining, "2000.00"}}); });
+    save();
+    ASSERT_TRUE(refreshed());
+    EXPECT_EQ(graph.summaryLabel1(nullptr), QStringLiteral("OVER BUDGET"));
+    EXPECT_EQ(graph.label2ForSeries(nullptr, 1), QStringLiteral("$3,582.50"));
+    EXPECT_TRUE(graph.summaryLabel2(nullptr).contains(QStringLiteral("1,802.50"))) << graph.summaryLabel2(nullptr).toStdString();
+    picture("household-graph-over-budget");
+}
+
+// The printed page draws a graph of its own, as paths, over the same answers; it is gone again
+// when the print is over.
+TEST_F(BudgetSummaryPageTests, ThePrintedPageCarriesItsOwnGraphDrawnAsPaths)
+{
+    open(itemOf(householdID));
+    QTemporaryDir output;
+    ASSERT_TRUE(output.isValid());
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(output.filePath(QStringLiteral("budget.pdf")));
+    printer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+    printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    orv::Error error;
+    std::unique_ptr<ORVMLayoutPrintOperation> operation(page->printOperationWithSettings(&printer, &error));
+    ASSERT_TRUE(operation) << error.debugDescription().toStdString();
+    auto* printView = qobject_cast<ORVMLayoutPrintRootView*>(operation->view());
+    ASSERT_TRUE(printView && printView->rootPrimitive());
+    QPointer<ORVBudgetComparisonLineGraphView> printedGraph;
+    printView->rootPrimitive()->enumeratePrimitives(0, [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool*) {
+        if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive); placeholder && placeholder->view())
+            printedGraph = qobject_cast<ORVBudgetComparisonLineGraphView*>(placeholder->view());
+    });
+    ASSERT_TRUE(printedGraph) << "the print tree's placeholder holds a graph";
+    EXPECT_NE(printedGraph.data(), page->lineGraphView());
+    EXPECT_EQ(printedGraph->dataSource(), page->graphDataSource());
+    operation->setShowsPrintPanel(false);
+    bool printed = false;
+    operation->runOperationModalForWindow(
+        nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
+    ASSERT_TRUE(printed);
+    QFile pdf(printer.outputFileName());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    // The graph's labels and amounts come back as text: drawn, not pasted as a picture.
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(tool.isEmpty()) << "pdftotext is missing; install the packages of scripts/install-deps.sh";
+    QProcess reader;
+    reader.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), printer.outputFileName(), QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(-1) && reader.exitCode() == 0);
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput()).simplified();
+    for (const char* expected : {"Budget progress for Month - March 2026", "BUDGETED", "ACTUAL", "UNDER BUDGET", "$197.50", "Groceries"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in: " << text.toStdString();
+    const QString pages = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    ASSERT_FALSE(pages.isEmpty()) << "pdftoppm is missing; install the packages of scripts/install-deps.sh";
+    QProcess drawer;
+    drawer.start(pages,
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
+                  QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), printer.outputFileName(),
+                  output.filePath(QStringLiteral("first-page"))});
+    ASSERT_TRUE(drawer.waitForFinished(-1) && drawer.exitCode() == 0);
+    const QDir artefacts(QDir(QStringLiteral(TALLORA_TEST_ARTEFACTS)).filePath(QStringLiteral("app/Budgets")));
+    ASSERT_TRUE(artefacts.mkpath(QStringLiteral(".")));
+    for (const auto& [from, to] :
+         {std::pair{printer.outputFileName(), QStringLiteral("household-printed.pdf")},
+          std::pair{output.filePath(QStringLiteral("first-page.png")), QStringLiteral("household-printed-page.png")}}) {
+        QFile::remove(artefacts.filePath(to));
+        EXPECT_TRUE(QFile::copy(from, artefacts.filePath(to)));
+    }
 }
 
 } // namespace budgettest

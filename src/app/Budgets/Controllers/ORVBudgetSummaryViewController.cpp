@@ -17,6 +17,7 @@
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -318,6 +319,11 @@ void ORVBudgetSummaryViewController::addActions()
     addAction(ORVBudgetsActions::exportData, [this](const ORVMCommand&) { exportData(); });
     addAction(ORVBudgetsActions::showDestinationBudgetDetails,
               [this, rowOf](const ORVMCommand& command) { (void)showDestinationBudgetDetails(rowOf(command)); });
+    addAction(ORVBudgetsActions::showLineItemAccountDetails, [this](const ORVMCommand& command) {
+        (void)showLineItemAccountDetails(std::dynamic_pointer_cast<ORVBudgetCashFlowDetailsSummary>(
+            orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject)));
+    });
+    addAction(ORVBudgetsActions::showScheduledTransaction, [this](const ORVMCommand&) { (void)showScheduledTransaction(); });
     // Their handlers arrive with the budget's editors; until then they stay off.
     const auto off = [](const ORVMValidationItem&) { return false; };
     for (const QString& action : {ORVBudgetsActions::editBudget, ORVBudgetsActions::moveEnvelopeCash, ORVBudgetsActions::adjustEnvelopeCash,
@@ -328,18 +334,56 @@ void ORVBudgetSummaryViewController::addActions()
 
 // ---- Navigation ----
 
-ORVDisplayableItem ORVBudgetSummaryViewController::showDestinationBudgetDetails(const ORVBudgetDestinationAccountSummaryRef& row)
+ORVDisplayableItem ORVBudgetSummaryViewController::openForward(const ORVDisplayableItem& item)
 {
-    const ORVBudgetPageState& state = m_page.state();
-    if (!row || !row->hasAccount() || (state.isDetails() && row->accountID == state.accountID))
-        return {};
-    if (!state.referenceDate || !state.startDate || !state.recurrenceRule)
-        return {};
-    const ORVDisplayableItem item = ORVBudgetPresenterFactory::makeDisplayableItemForBudgetDetails(
-        state.budgetID, row->accountID, *state.referenceDate, *state.startDate, *state.recurrenceRule);
     if (!item.isNull())
         ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), item);
     return item;
+}
+
+void ORVBudgetSummaryViewController::beep()
+{
+    QApplication::beep();
+    emit beeped();
+}
+
+ORVDisplayableItem ORVBudgetSummaryViewController::showDestinationBudgetDetails(const ORVBudgetDestinationAccountSummaryRef& row)
+{
+    const ORVBudgetPageState& state = m_page.state();
+    if (!row || (state.isDetails() && row->hasAccount() && row->accountID == state.accountID))
+        return {};
+    if (!state.referenceDate || !state.startDate || !state.recurrenceRule)
+        return {};
+    if (!row->hasAccount())
+        return openForward(
+            ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(m_page.uncategorizedTransactionReport(row->isIncome())));
+    return openForward(ORVBudgetPresenterFactory::makeDisplayableItemForBudgetDetails(state.budgetID, row->accountID, *state.referenceDate,
+                                                                                      *state.startDate, *state.recurrenceRule));
+}
+
+ORVDisplayableItem ORVBudgetSummaryViewController::showLineItemAccountDetails(const ORVBudgetCashFlowDetailsSummaryRef& line)
+{
+    const auto location = line && !line->lineItemID.isEmpty() ? m_page.lineItemLocation(line->lineItemID) : std::nullopt;
+    if (!location) {
+        beep();
+        return {};
+    }
+    return openForward(ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
+        location->accountID, location->accountClass, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{location->mainLineItemID},
+        std::nullopt, false));
+}
+
+ORVDisplayableItem ORVBudgetSummaryViewController::showScheduledTransaction()
+{
+    return openForward(
+        ORVTransactionTemplatePresenterFactory::makeDisplayableItemForTransactionTemplateSettingsWithSelectedIDs(std::nullopt));
+}
+
+ORVDisplayableItem ORVBudgetSummaryViewController::budgetAccountItemEditorDidSelectScheduledSelectorWithID(const QString& scheduleID)
+{
+    const std::optional<QString> templateID = m_page.scheduleTemplateID(scheduleID);
+    return openForward(ORVTransactionTemplatePresenterFactory::makeDisplayableItemForTransactionTemplateSettingsWithSelectedIDs(
+        templateID ? std::optional<QStringList>(QStringList{*templateID}) : std::nullopt));
 }
 
 // ---- Export ----
@@ -402,17 +446,24 @@ void ORVBudgetSummaryViewController::primitivesDidLoad(const std::optional<Primi
     m_lineGraphView = graph;
 }
 
+void ORVBudgetSummaryViewController::primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives)
+{
+    ORVLayoutViewController::primitivesDidLoadForPrint(primitives);
+    // The printed page draws a graph of its own over the same answers.
+    const auto placeholder = primitives
+        ? std::dynamic_pointer_cast<ORVMLayoutPlaceholderPrimitive>(orv::objectFromVariant(primitives->value(budgetGraphPlaceholderID)))
+        : nullptr;
+    if (!placeholder)
+        return;
+    auto* graph = new ORVBudgetComparisonLineGraphView;
+    graph->setDataSource(m_graphSource);
+    placeholder->setView(graph);
+}
+
 // ---- Table primitive ----
 
 void ORVBudgetSummaryViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
-    // The printed page draws a graph of its own over the same answers.
-    if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
-        placeholder && environment == 1 && placeholder->identifier() == budgetGraphPlaceholderID) {
-        auto* graph = new ORVBudgetComparisonLineGraphView;
-        graph->setDataSource(m_graphSource);
-        placeholder->setView(graph);
-    }
     if (auto* table = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive)) {
         const auto shared = std::dynamic_pointer_cast<ORVCLayoutTablePrimitive>(table->shared_from_this());
         if (environment == 1) {

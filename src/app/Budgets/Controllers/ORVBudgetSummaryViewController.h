@@ -76,7 +76,17 @@ public:
     // ---- Navigation ----
     // A category row: its details on the same period (nothing for the category shown in details
     // mode); the details item it went to, or a null item.
+    // An uncategorized row opens a transaction report of the period over the budget's source
+    // accounts and that side's uncategorized line items.
     ORVDisplayableItem showDestinationBudgetDetails(const ORVBudgetDestinationAccountSummaryRef& row);
+    // A history line: its transaction's main line item selected in that account's register; a
+    // beep (and a null item) for a line without a line item.
+    ORVDisplayableItem showLineItemAccountDetails(const ORVBudgetCashFlowDetailsSummaryRef& line);
+    // The scheduled transactions' settings page, nothing selected.
+    ORVDisplayableItem showScheduledTransaction();
+    // What the budget item editor calls for a bill it lists: the scheduled transactions' settings
+    // page with the schedule's transaction template selected (none selected for an unknown schedule).
+    ORVDisplayableItem budgetAccountItemEditorDidSelectScheduledSelectorWithID(const QString& scheduleID);
 
     // ---- The period menu ----
     // The four titles in a popover beside the anchor; a choice sets the index.
@@ -123,14 +133,19 @@ signals:
     void resultsPublished();
     // The current run's calculation ended (refreshInProgress is off).
     void refreshFinished();
+    // The page refused what was asked with the system's beep.
+    void beeped();
 
 protected:
     void primitivesDidLoad(const std::optional<PrimitiveTable>& primitives) override;
+    void primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives) override;
     void viewWillAppear() override;
     void viewDidDisappear() override;
 
 private:
     void addActions();
+    void beep();
+    ORVDisplayableItem openForward(const ORVDisplayableItem& item);
     void stepPeriod(int direction);
     void updateEnvelopeBarItems();
     void budgetPageValuesDidChange(const QStringList& keys) override;

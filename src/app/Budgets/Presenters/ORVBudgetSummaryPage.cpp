@@ -618,3 +618,27 @@ QStringList ORVBudgetSummaryPage::snapshotLines() const
         lines << QStringLiteral("note: %1").arg(footnote);
     return lines;
 }
+
+// ---- Navigation lookups ----
+
+std::optional<ORVBudgetLineItemLocation> ORVBudgetSummaryPage::lineItemLocation(const QString& lineItemID) const
+{
+    if (!m_accountingContext)
+        return std::nullopt;
+    return ORVBudgetSummaryPresenter::mainLineItemLocation(*m_accountingContext, lineItemID);
+}
+
+std::optional<QString> ORVBudgetSummaryPage::scheduleTemplateID(const QString& scheduleID) const
+{
+    if (!m_accountingContext)
+        return std::nullopt;
+    return ORVBudgetSummaryPresenter::scheduleTemplateID(*m_accountingContext, scheduleID);
+}
+
+std::shared_ptr<ORVCAccountingReportDefinition> ORVBudgetSummaryPage::uncategorizedTransactionReport(bool income) const
+{
+    if (!m_state.startDate || !m_state.recurrenceRule)
+        return nullptr;
+    return ORVBudgetSummaryPresenter::uncategorizedTransactionReport(m_snapshot->sourceAccountIDs, *m_state.startDate,
+                                                                     *m_state.recurrenceRule, income);
+}

@@ -7,6 +7,7 @@
 //
 // A refresh retires the previous run: only the latest run's results are taken, and only its
 // completion clears `refreshInProgress`.
+#include "Budgets/Presenters/ORVBudgetLineItemLocation.h"
 #include "Budgets/Presenters/ORVBudgetPageState.h"
 #include "Budgets/Presenters/ORVBudgetRows.h"
 
@@ -26,6 +27,7 @@ class ORVBudgetSummaryRun;
 class ORVBudgetSummarySections;
 class ORVCAccountingContext;
 class ORVCAccountingCurrencyInfo;
+class ORVCAccountingReportDefinition;
 class ORVCalculationEnvironment;
 class ORVFTabularDataWriter;
 struct ORVBudgetSummaryPublished;
@@ -139,6 +141,15 @@ public:
     // One row and, beneath it, each of its children named "<parent>:<child>".
     void writeTableDataForBudgetAccountSummary(const ORVBudgetDestinationAccountSummaryRef& row,
                                                const ORVBudgetDestinationAccountSummaryRef& parent, ORVFTabularDataWriter& writer) const;
+
+    // ---- Navigation lookups (in the page's context) ----
+    // The register's account and main line item of a history line's line item; none without one.
+    std::optional<ORVBudgetLineItemLocation> lineItemLocation(const QString& lineItemID) const;
+    // The transaction template of a schedule; none for an unknown schedule.
+    std::optional<QString> scheduleTemplateID(const QString& scheduleID) const;
+    // The transaction report of an uncategorized row over the shown period; none before the
+    // period is known.
+    std::shared_ptr<ORVCAccountingReportDefinition> uncategorizedTransactionReport(bool income) const;
 
     // ---- Expansion ----
     // The disclosure of a row (`allTopLevel`: the Alt key); whether anything changed.

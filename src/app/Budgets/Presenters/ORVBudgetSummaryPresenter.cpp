@@ -4,11 +4,20 @@
 #include "Shell/Public/ORVAccountingContextUIState.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
+#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 
 #include <algorithm>
 
@@ -71,6 +80,7 @@ ORVBudgetSummarySnapshot ORVBudgetSummaryPresenter::readSnapshot(ORVCAccountingC
         snapshot.fiscalBoundary = budget->fiscalBoundary().value_or(ORVCAccountingFiscalBoundary());
         snapshot.hasEnvelopeBudget = budget->cashFlowBudget() != nullptr;
         snapshot.missingCurrencyPairs = budgetSnapshotMissingPairs(context, *budget, snapshot.displayCurrency);
+        snapshot.sourceAccountIDs = budget->sourceAccountIDs();
     }
     if (accountID.isEmpty()) {
         snapshot.detailsTitle = snapshot.budgetName;
@@ -78,6 +88,64 @@ ORVBudgetSummarySnapshot ORVBudgetSummaryPresenter::readSnapshot(ORVCAccountingC
         snapshot.detailsTitle = category->fullName();
     }
     return snapshot;
+}
+
+std::optional<ORVBudgetLineItemLocation> ORVBudgetSummaryPresenter::mainLineItemLocation(ORVCAccountingContext& context,
+                                                                                         const QString& lineItemID)
+{
+    std::optional<ORVBudgetLineItemLocation> location;
+    if (lineItemID.isEmpty())
+        return location;
+    context.performBlockAndWait([&] {
+        const auto lineItem = lineItemForId(context, lineItemID);
+        const auto transaction = lineItem ? lineItem->transaction() : nullptr;
+        const auto main = transaction ? transaction->mainLineItem() : nullptr;
+        const auto account = main ? main->account() : nullptr;
+        if (account)
+            location = ORVBudgetLineItemLocation{account->uniqueID(), quint64(account->accountClass()), main->uniqueID()};
+    });
+    return location;
+}
+
+std::optional<QString> ORVBudgetSummaryPresenter::scheduleTemplateID(ORVCAccountingContext& context, const QString& scheduleID)
+{
+    std::optional<QString> id;
+    if (scheduleID.isEmpty())
+        return id;
+    context.performBlockAndWait([&] {
+        const auto extension = templateContextExtension(context);
+        const auto schedule = extension ? extension->scheduledTemplateSelectorForId(scheduleID) : nullptr;
+        const auto transactionTemplate = schedule ? schedule->transactionTemplate() : nullptr;
+        if (transactionTemplate && !transactionTemplate->uniqueID().isEmpty())
+            id = transactionTemplate->uniqueID();
+    });
+    return id;
+}
+
+std::shared_ptr<ORVCAccountingReportDefinition>
+ORVBudgetSummaryPresenter::uncategorizedTransactionReport(const QStringList& sourceAccountIDs, const orv::Date& startDate,
+                                                          const ORVFDateRecurrenceRule& rule, bool income)
+{
+    auto configuration = std::make_shared<ORVCAccountingReportTransactionSpendingConfiguration>();
+    auto range = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
+    range->setUseFixedStartEndDates(true);
+    range->setReferenceDate(startDate);
+    range->setRecurrenceRule(rule);
+    configuration->setReportDateRange(range);
+
+    auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
+    sources->setIncludeUncategorizedIncome(false);
+    sources->setIncludeUncategorizedExpense(false);
+    sources->setIncludedAccountIDs(QSet<QString>(sourceAccountIDs.begin(), sourceAccountIDs.end()));
+    configuration->setSourceAccounts(sources);
+
+    auto destinations = std::make_shared<ORVCAccountingReportAccountConfiguration>();
+    destinations->setIncludeUncategorizedIncome(income);
+    destinations->setIncludeUncategorizedExpense(!income);
+    destinations->setIncludedAccountIDs(QSet<QString>());
+    destinations->setExculdedAccountIDs(QSet<QString>());
+    configuration->setDestinationAccounts(destinations);
+    return ORVCAccountingReportTransactionSpendingConfiguration::transactionReportForConfiguration(configuration);
 }
 
 bool ORVBudgetSummaryPresenter::saveExpansion(ORVCAccountingContext& writableContext, const QString& budgetID,
