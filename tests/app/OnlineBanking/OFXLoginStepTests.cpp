@@ -9,12 +9,18 @@
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVDocument.h"
 
+#include "app/Shell/RefreshTestSupport.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "lib/Foundation/Progress/ManualDisplayScheduler.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "BankServices/Catalogue/ORVCBankServicesConnectionData.h"
 #include "BankServices/Catalogue/ORVCBankServicesSiteData.h"
 #include "BankServices/Catalogue/ORVCBankServicesSourceData.h"
@@ -22,6 +28,9 @@
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 
+#include "support/FakeHttpServer.h"
+#include "support/FakeOfxServer.h"
+#include "support/TestPaths.h"
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,6 +39,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 Q_DECLARE_METATYPE(ORVCBankServicesSiteDataRef)
@@ -45,10 +55,13 @@ std::shared_ptr<Object> loginStepObject(const QVariantMap& data)
     return object;
 }
 
-ORVAccountSourceInfoRef loginSource(const QString& type, bool listsAccounts, const QString& id = QStringLiteral("77"))
+ORVAccountSourceInfoRef loginSource(const QString& type, bool listsAccounts, const QString& id = QStringLiteral("77"),
+                                    const QString& server = QStringLiteral("https://127.0.0.1:9/ofx"))
 {
     QVariantMap connection{{QStringLiteral("connectionId"), QStringLiteral("c1")},
-                           {QStringLiteral("url"), QStringLiteral("https://127.0.0.1:9/ofx")},
+                           {QStringLiteral("url"), server},
+                           {QStringLiteral("org"), QStringLiteral("FAKEBANK")},
+                           {QStringLiteral("fid"), QStringLiteral("1234")},
                            {QStringLiteral("usernameLabel"), QStringLiteral("Member Number")},
                            {QStringLiteral("passwordLabel"), QStringLiteral("PIN")},
                            {QStringLiteral("registrationPhone"), QStringLiteral("1-800-555-0100")},
@@ -107,7 +120,7 @@ protected:
         file.write(content);
     }
 
-    ORVAccountOFXLoginStep* start(const ORVAccountSourceInfoList& sources)
+    ORVAccountOFXLoginStep* start(const ORVAccountSourceInfoList& sources, const std::function<void(ORVMAssistantSession&)>& prepare = {})
     {
         if (controller)
             controller->window()->close();
@@ -122,6 +135,8 @@ protected:
             QStringLiteral("siteData"),
             QVariant::fromValue(loginStepObject<ORVCBankServicesSiteData>(
                 QVariantMap{{QStringLiteral("siteId"), QStringLiteral("s1")}, {QStringLiteral("name"), QStringLiteral("First Bank")}})));
+        if (prepare)
+            prepare(*session);
         controller = std::make_unique<ORVMAssistantWindowController>(session, clock);
         controller->window()->resize(640, 460);
         controller->runModal([this](int code) { result = code; });
@@ -165,7 +180,12 @@ protected:
 
     std::shared_ptr<apptest::ScriptedPresenter> presenter = std::make_shared<apptest::ScriptedPresenter>();
     std::shared_ptr<ORVMSheetPresenter> previousPresenter;
-    ORVApplicationEnvironment environment = apptest::testEnvironment(presenter);
+    Qt::KeyboardModifiers heldModifiers = Qt::NoModifier;
+    ORVApplicationEnvironment environment = [this] {
+        ORVApplicationEnvironment made = apptest::testEnvironment(presenter);
+        made.setKeyboardModifiers([this] { return heldModifiers; });
+        return made;
+    }();
     apptest::RegisteredModules modules{environment};
     std::shared_ptr<ManualDisplayScheduler> clock = std::make_shared<ManualDisplayScheduler>();
     ORVDocument document;
@@ -319,6 +339,100 @@ TEST_F(OFXLoginStep, NoAccountsFoundAsksForTheAccountOnlyWhereThatHelps)
     login->accountSearchAnswered(found, 1);
     QCoreApplication::processEvents();
     EXPECT_TRUE(result.has_value());
+}
+
+// Verify mode: an account already connected through source "77" is checked again. The sign-in
+// asks for nothing but the credentials, checks them once at the server, downloads into every
+// account of that source through the document and goes on.
+TEST_F(OFXLoginStep, VerifyModeChecksTheCredentialsOnceAndDownloadsIntoTheSourcesAccounts)
+{
+    orvtest::FakeOfxServer server(orvtest::sharedTestDataDir() + QStringLiteral("/ofx"));
+    ASSERT_TRUE(server.start());
+    orvtest::FakeHttpServer::trustTestAuthority();
+    const auto factory = std::make_shared<refreshtest::Factory>();
+    document.setRefreshOperationFactory(factory);
+
+    const auto context = document.accountingContext();
+    QStringList accountIDs;
+    bool committed = false;
+    orv::Error error;
+    context->performBlockAndWait([&] {
+        const auto usd = context->currencyForCurrencyCode(QStringLiteral("USD"), true);
+        const auto imports = importContextExtension(*context);
+        const struct {
+            const char* name;
+            const char* source;
+        } accounts[] = {{"Checking", "77"}, {"Savings", "77"}, {"Card", "77"}, {"Elsewhere", "99"}};
+        for (const auto& item : accounts) {
+            const auto account =
+                ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QString::fromLatin1(item.name), false,
+                                                                   usd, QString(), context->managedObjectContext(), &error);
+            ASSERT_TRUE(account);
+            accountIDs.append(account->uniqueId());
+            ASSERT_TRUE(imports->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(
+                account->uniqueId(), 1, QStringLiteral("100%1").arg(accountIDs.size()), QStringLiteral("021000021"), 1, {}, {}, {},
+                QString::fromLatin1(item.source), QString()));
+        }
+        committed = context->commitChanges(&error);
+    });
+    ASSERT_TRUE(committed) << error.debugDescription().toStdString();
+
+    // Alt held changes nothing in verify mode.
+    heldModifiers = Qt::AltModifier;
+    ORVAccountOFXLoginStep* login = start({loginSource(QStringLiteral("BANK"), false, QStringLiteral("77"), server.url().toString())},
+                                          [&](ORVMAssistantSession& started) {
+                                              orvSetSessionDocument(started, &document);
+                                              // The check is an accounting operation: it runs on the document's input queue.
+                                              started.setOperationQueue(document.accountingEngine()->makeNewInputQueue());
+                                              started.data().insert(QStringLiteral("selectedPrimaryAccountID"), accountIDs[1]);
+                                          });
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(login->shouldVerifyCredentials());
+    EXPECT_FALSE(login->requiresExtendedAuth()) << "the connection is known: no account fields";
+    EXPECT_EQ(login->primaryAccountsForSelectedSite(), (QStringList{accountIDs[1], accountIDs[0], accountIDs[2]}));
+    type("ofxUserId", QStringLiteral("member"));
+    type("ofxPassword", QStringLiteral("secret"));
+    ASSERT_TRUE(defaultButton()->isEnabled());
+    defaultButton()->click();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return result.has_value(); }))
+        << "the step went on with \"next\"; error line \"" << login->errorMessage().toStdString() << "\", sheets \""
+        << presenter->alerts.join(QStringLiteral(" | ")).toStdString() << "\", server asked " << server.postedKinds().size()
+        << " times, downloads " << factory->ofxRequests.size();
+
+    EXPECT_FALSE(server.postedKinds().contains(orvtest::FakeOfxServer::RequestKind::AccountInformation)) << "no discovery";
+    EXPECT_FALSE(server.postedKinds().isEmpty()) << "the credentials were checked at the server";
+    ASSERT_EQ(factory->ofxRequests.size(), 1) << "one document download";
+    QStringList refreshed = factory->ofxRequests[0].primaryAccountIDs;
+    refreshed.sort();
+    QStringList expected{accountIDs[0], accountIDs[1], accountIDs[2]};
+    expected.sort();
+    EXPECT_EQ(refreshed, expected);
+    for (const QByteArray& request : server.postedRequests())
+        EXPECT_TRUE(request.contains("<USERPASS>secret")) << "signed on with the typed password";
+}
+
+// Without a connection of the selected account, or without a selected account, the step discovers.
+TEST_F(OFXLoginStep, AnAccountWithoutConnectionIsNotVerified)
+{
+    const auto context = document.accountingContext();
+    QString accountID;
+    context->performBlockAndWait([&] {
+        const auto usd = context->currencyForCurrencyCode(QStringLiteral("USD"), true);
+        const auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(
+            ORVCAccountClassChecking, nullptr, QStringLiteral("Checking"), false, usd, QString(), context->managedObjectContext(), nullptr);
+        ASSERT_TRUE(account);
+        accountID = account->uniqueId();
+    });
+    for (const QString& selected : {QString(), accountID, QStringLiteral("no-such-account")}) {
+        SCOPED_TRACE(selected.toStdString());
+        ORVAccountOFXLoginStep* login = start({loginSource(QStringLiteral("BANK"), true)}, [&](ORVMAssistantSession& started) {
+            if (!selected.isEmpty())
+                started.data().insert(QStringLiteral("selectedPrimaryAccountID"), selected);
+        });
+        ASSERT_TRUE(login);
+        EXPECT_FALSE(login->shouldVerifyCredentials());
+        EXPECT_TRUE(login->primaryAccountsForSelectedSite().isEmpty());
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -40,6 +41,8 @@ ORVAccountOFXLoginStep::ORVAccountOFXLoginStep(const QVariantMap& params) : ORVM
     addAction(ORVOnlineBankingActions::performLogin, [this](QObject*) {
         if (m_form == Form::PasswordChange)
             performPasswordChange();
+        else if (m_verify)
+            performVerifyCredentials();
         else
             performLogin();
     });
@@ -64,6 +67,8 @@ void ORVAccountOFXLoginStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive
 
 ORVAccountOFXSignIn::AccountKind ORVAccountOFXLoginStep::extendedAuthAccountType() const
 {
+    if (m_verify && m_storedAccountKind)
+        return *m_storedAccountKind;
     return m_sources.isEmpty() ? ORVAccountOFXSignIn::NoAccountKind
                                : ORVAccountOFXSignIn::accountKindForSourceType(m_sources.last()->sourceType());
 }
@@ -73,8 +78,11 @@ void ORVAccountOFXLoginStep::advanceIntoStepWithData(const QVariant& data)
     const auto session = this->session();
     m_sources = session ? orvSessionSelectedSources(*session) : ORVAccountSourceInfoList();
     m_texts = m_sources.isEmpty() ? ORVAccountOFXSignIn::ConnectionTexts() : ORVAccountOFXSignIn::connectionTexts(*m_sources.last());
-    m_requiresExtendedAuth =
-        m_texts.accountInfoUnsupported || ORVOnlineBankingModule::environment().keyboardModifiers().testFlag(Qt::AltModifier);
+    m_verify = session && ORVAccountOFXSignIn::shouldVerifyCredentials(*session);
+    m_storedAccountKind = m_verify ? ORVAccountOFXSignIn::storedAccountKind(*session) : std::nullopt;
+    // Verifying an existing connection needs no account fields, whatever the keyboard says.
+    m_requiresExtendedAuth = !m_verify
+        && (m_texts.accountInfoUnsupported || ORVOnlineBankingModule::environment().keyboardModifiers().testFlag(Qt::AltModifier));
     ORVMAssistantStep::advanceIntoStepWithData(data);
 }
 
@@ -272,27 +280,9 @@ void ORVAccountOFXLoginStep::accountSearchAnswered(const ORVAccountOFXSignIn::An
     const auto session = this->session();
     if (!session)
         return;
-    switch (answer.outcome) {
-    case ORVAccountOFXSignIn::Outcome::PasswordChangeRequired:
-        m_errorMessage.clear();
-        loadPasswordChangeScreen();
-        updateScreen();
+    if (answer.outcome != ORVAccountOFXSignIn::Outcome::Succeeded) {
+        signInNotAccepted(answer);
         return;
-    case ORVAccountOFXSignIn::Outcome::Refused:
-        m_errorMessage = answer.error.localizedDescription();
-        if (m_errorMessage.isEmpty())
-            m_errorMessage = ofxLoginText("An error occurred while attempting to sign on. Please try again.");
-        loadLoginScreen();
-        updateScreen();
-        return;
-    case ORVAccountOFXSignIn::Outcome::Failed:
-        m_errorMessage.clear();
-        loadLoginScreen();
-        updateScreen();
-        showErrorSheet(answer.error, "An error occurred while attempting to sign on. Please try again.");
-        return;
-    case ORVAccountOFXSignIn::Outcome::Succeeded:
-        break;
     }
     if (foundAccounts > 0 || m_sources.size() > 1) {
         if (session->process())
@@ -309,6 +299,94 @@ void ORVAccountOFXLoginStep::accountSearchAnswered(const ORVAccountOFXSignIn::An
     }
     loadLoginScreen();
     updateScreen();
+}
+
+void ORVAccountOFXLoginStep::signInNotAccepted(const ORVAccountOFXSignIn::Answer& answer)
+{
+    const char* fallback = m_verify ? "An error occurred while attempting to verify your credentials. Please try again."
+                                    : "An error occurred while attempting to sign on. Please try again.";
+    switch (answer.outcome) {
+    case ORVAccountOFXSignIn::Outcome::PasswordChangeRequired:
+        m_errorMessage.clear();
+        loadPasswordChangeScreen();
+        updateScreen();
+        return;
+    case ORVAccountOFXSignIn::Outcome::Refused:
+        m_errorMessage = answer.error.localizedDescription();
+        if (m_errorMessage.isEmpty())
+            m_errorMessage = ofxLoginText(fallback);
+        loadLoginScreen();
+        updateScreen();
+        return;
+    case ORVAccountOFXSignIn::Outcome::Failed:
+        m_errorMessage.clear();
+        loadLoginScreen();
+        updateScreen();
+        showErrorSheet(answer.error, fallback);
+        return;
+    case ORVAccountOFXSignIn::Outcome::Succeeded:
+        return;
+    }
+}
+
+QStringList ORVAccountOFXLoginStep::primaryAccountsForSelectedSite() const
+{
+    const auto session = this->session();
+    return session ? ORVAccountOFXSignIn::primaryAccountsForSelectedSite(*session) : QStringList();
+}
+
+void ORVAccountOFXLoginStep::performVerifyCredentials()
+{
+    const auto session = this->session();
+    if (!session || m_sources.isEmpty())
+        return;
+    m_credentials = ORVAccountOFXSignIn::credentials(*session, fieldText(ofxUserField), fieldText(ofxPasswordField));
+    verifyCredentials();
+}
+
+void ORVAccountOFXLoginStep::verifyCredentials()
+{
+    const auto session = this->session();
+    if (!session || m_sources.isEmpty() || !m_credentials)
+        return;
+    const ORVFProgressItemRef item = progressItem();
+    item->setMessage(ofxLoginText("Verifying credentials..."));
+    displayProgressItem(item);
+    startOperation(ORVAccountOFXSignIn::makeCredentialCheck(*session, m_credentials, QString(), *m_sources.last()),
+                   [](ORVMAssistantStep* step, const std::shared_ptr<orv::Operation>& operation, bool finished) {
+                       step->progressItem()->removeFromIndicator();
+                       if (finished)
+                           static_cast<ORVAccountOFXLoginStep*>(step)->verificationAnswered(ORVAccountOFXSignIn::answerOf(operation));
+                   });
+}
+
+void ORVAccountOFXLoginStep::verificationAnswered(const ORVAccountOFXSignIn::Answer& answer)
+{
+    if (answer.outcome != ORVAccountOFXSignIn::Outcome::Succeeded) {
+        signInNotAccepted(answer);
+        return;
+    }
+    refreshVerifiedAccounts();
+}
+
+void ORVAccountOFXLoginStep::refreshVerifiedAccounts()
+{
+    const auto session = this->session();
+    if (!session)
+        return;
+    const ORVFProgressItemRef item = progressItem();
+    item->setMessage(ofxLoginText("Verifying credentials..."));
+    displayProgressItem(item);
+    const QPointer<ORVAccountOFXLoginStep> self(this);
+    const std::weak_ptr<ORVMAssistantSession> weakSession = session;
+    ORVAccountOFXSignIn::refreshAccounts(*session, primaryAccountsForSelectedSite(), item, [self, weakSession, item] {
+        item->removeFromIndicator();
+        const auto refreshed = weakSession.lock();
+        // The assistant may have been cancelled while the accounts were downloading.
+        if (!self || !refreshed || refreshed != self->session() || !refreshed->process())
+            return;
+        refreshed->process()->advanceWithTransition(ORVAccountSetupTransitions::next);
+    });
 }
 
 void ORVAccountOFXLoginStep::performPasswordChange()
@@ -343,8 +421,11 @@ void ORVAccountOFXLoginStep::passwordChangeAnswered(const ORVAccountOFXSignIn::A
 {
     switch (answer.outcome) {
     case ORVAccountOFXSignIn::Outcome::Succeeded:
-        // The new password is on the credentials now: the search signs on with it.
-        retrieveAccounts();
+        // The new password is on the credentials now: the request signs on with it.
+        if (m_verify)
+            verifyCredentials();
+        else
+            retrieveAccounts();
         return;
     case ORVAccountOFXSignIn::Outcome::PasswordChangeRequired:
     case ORVAccountOFXSignIn::Outcome::Refused:

@@ -7,6 +7,10 @@
 // new password first gets it on a form of the step's own; a refusal is shown in a red line above
 // the form, a failure to reach the bank as an error sheet.
 //
+// In verify mode (the session works on an account already connected to the bank) the sign-in
+// checks the credentials instead, downloads into the accounts connected through the same source
+// and sends "next".
+//
 // The password is read from its field when the user acts and kept in the session's credentials
 // only ("OFXSignInCredentials", for the import that follows).
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
@@ -36,6 +40,10 @@ public:
     static QStringList bankAccountTypes();
 
     bool requiresExtendedAuth() const { return m_requiresExtendedAuth; }
+    // Fixed on entering the step.
+    bool shouldVerifyCredentials() const { return m_verify; }
+    // The accounts a verified sign-in downloads into.
+    QStringList primaryAccountsForSelectedSite() const;
     // The account kind the account fields are for: the last chosen source's.
     ORVAccountOFXSignIn::AccountKind extendedAuthAccountType() const;
     Form form() const { return m_form; }
@@ -52,12 +60,16 @@ public:
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
-    // The form's button: the sign-in (discovery) or the password change.
+    // The form's button: the credential check (verify mode), the sign-in (discovery) or the
+    // password change.
+    void performVerifyCredentials();
     void performLogin();
     void performPasswordChange();
     // What the bank answered: the accounts found (already in the session), the demand for a new
     // password, a refusal in the error line or a failure as a sheet.
     void accountSearchAnswered(const ORVAccountOFXSignIn::Answer& answer, int foundAccounts);
+    // What the bank answered to the credential check: the download and "next", or as above.
+    void verificationAnswered(const ORVAccountOFXSignIn::Answer& answer);
     // A refused sign-on goes back to the sign-in form, another refusal stays on the password form.
     void passwordChangeAnswered(const ORVAccountOFXSignIn::Answer& answer);
 
@@ -65,6 +77,10 @@ private:
     void loadLoginScreen();
     void loadPasswordChangeScreen();
     void retrieveAccounts();
+    void verifyCredentials();
+    void refreshVerifiedAccounts();
+    // The sign-in's answer other than success: the password change, the error line or a sheet.
+    void signInNotAccepted(const ORVAccountOFXSignIn::Answer& answer);
     void accountSearchDidFinish(const std::shared_ptr<orv::Operation>& operation);
     void passwordChangeDidFinish(const std::shared_ptr<orv::Operation>& operation);
     void showErrorSheet(const orv::Error& error, const char* description);
@@ -78,6 +94,8 @@ private:
     std::shared_ptr<ORVCOFXUserCredentials> m_credentials;
     ORVAccountOFXSignIn::AccountProbe m_probe;
     bool m_requiresExtendedAuth = false;
+    bool m_verify = false;
+    std::optional<ORVAccountOFXSignIn::AccountKind> m_storedAccountKind;
     Form m_form = Form::SignIn;
     QString m_errorMessage;
 };

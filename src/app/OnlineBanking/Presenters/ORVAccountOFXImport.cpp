@@ -41,6 +41,8 @@ std::shared_ptr<orv::Operation> makeImport(const ORVMAssistantSession& session, 
     auto import = ORVSOFXImportOperation::makeWithImportAccountSpecs(specs, bankServicesSourceId(session),
                                                                      credentials ? *credentials : ORVCOFXUserCredentials());
     import->setCredentialStore(ofxImportCredentialStore(session));
+    if (auto catalogue = ORVAccountSourceLookup::bankServicesController())
+        import->setBankServicesController(catalogue);
     import->setAutoMatchTransfers(orvAutoMatchTransfers(defaults));
     import->setApplyTemplateImportRules(orvApplyImportRules(defaults));
     import->setUseImportedBankCategories(orvUseImportedBankCategories(defaults));

@@ -1,13 +1,18 @@
 #include "OnlineBanking/Presenters/ORVAccountOFXSignIn.h"
 
 #include "OnlineBanking/Presenters/ORVAccountSourceInfo.h"
+#include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 #include "OnlineBanking/Public/ORVImportAccountSpecs.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVDocument.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Import/ORVCAccountingOFXImporter.h"
 #include "BankServices/Catalogue/ORVCBankServicesCatalogue.h"
 #include "BankServices/Catalogue/ORVCBankServicesConnectionData.h"
@@ -20,6 +25,8 @@
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "platform/format/NumberFormatter.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QSet>
 
 Q_DECLARE_METATYPE(ORVCOFXUserCredentialsRef)
@@ -44,7 +51,75 @@ QString signInOFXAccountNumber(const ORVCOFXAccountRef& account)
     return account ? account->accountNumber() : QString();
 }
 
+// The stored connection of the session's selected account, read on the context's queue; none
+// when the account is not in the context or not connected.
+ORVCAccountingImportBankServiceAccountInfoRef selectedAccountConnection(const ORVMAssistantSession& session, ORVCAccountingContext& context)
+{
+    const QString accountID = ORVAccountSetupSessionData(const_cast<ORVMAssistantSession&>(session)).selectedPrimaryAccountID();
+    if (accountID.isEmpty() || !context.primaryAccountForId(accountID))
+        return nullptr;
+    return ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForPrimaryAccountID(accountID, *context.managedObjectContext());
+}
+
 } // namespace
+
+bool shouldVerifyCredentials(const ORVMAssistantSession& session)
+{
+    const auto context = orvSessionAccountingContext(session);
+    bool verify = false;
+    if (context)
+        context->performBlockAndWait([&] { verify = bool(selectedAccountConnection(session, *context)); });
+    return verify;
+}
+
+std::optional<AccountKind> storedAccountKind(const ORVMAssistantSession& session)
+{
+    const auto context = orvSessionAccountingContext(session);
+    std::optional<AccountKind> kind;
+    if (context)
+        context->performBlockAndWait([&] {
+            const auto info = selectedAccountConnection(session, *context);
+            const qint64 stored = info ? info->OFXAccountKind().value_or(0) : 0;
+            if (stored > NoAccountKind && stored <= LoanAccountKind)
+                kind = AccountKind(stored);
+        });
+    return kind;
+}
+
+QStringList primaryAccountsForSelectedSite(const ORVMAssistantSession& session)
+{
+    const auto context = orvSessionAccountingContext(session);
+    QStringList accountIDs;
+    if (!context)
+        return accountIDs;
+    context->performBlockAndWait([&] {
+        const auto selected = selectedAccountConnection(session, *context);
+        if (!selected)
+            return;
+        accountIDs.append(selected->accountingAccountId());
+        const auto imports = importContextExtension(*context);
+        for (const auto& info :
+             imports ? imports->allActiveImportBankServiceAccountInfos() : QList<ORVCAccountingImportBankServiceAccountInfoRef>()) {
+            if (!info || info->connectionType() != ORVCAccountingImportConnectionTypeOFX || info->OFXSourceId() != selected->OFXSourceId())
+                continue;
+            if (!info->accountingAccountId().isEmpty() && !accountIDs.contains(info->accountingAccountId()))
+                accountIDs.append(info->accountingAccountId());
+        }
+    });
+    return accountIDs;
+}
+
+void refreshAccounts(const ORVMAssistantSession& session, const QStringList& accountIDs, const std::shared_ptr<ORVFProgressItem>& progress,
+                     std::function<void()> completion)
+{
+    ORVDocument* document = orvSessionDocument(session);
+    if (!document) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [completion] { completion(); }, Qt::QueuedConnection);
+        return;
+    }
+    document->refreshAccounts(accountIDs, progress, [completion](const QStringList&, const orv::Error&) { completion(); });
+}
 
 AccountKind accountKindForSourceType(const QString& sourceType)
 {
@@ -116,9 +191,13 @@ std::shared_ptr<orv::Operation> makeCredentialCheck(ORVMAssistantSession& sessio
 {
     const ORVSOFXConnectionInfo endpoint = signInEndpoint(source);
     const auto controller = orvSessionAuthenticationController(session);
-    return std::make_shared<ORVSOFXCredentialValidationOperation>(credentials, newPassword, endpoint.profileURL, endpoint.url, endpoint.org,
-                                                                  endpoint.fid, endpoint.version, endpoint.preferredServiceClient,
-                                                                  controller ? controller->credentialStore() : nullptr);
+    auto check = std::make_shared<ORVSOFXCredentialValidationOperation>(
+        credentials, newPassword, endpoint.profileURL, endpoint.url, endpoint.org, endpoint.fid, endpoint.version,
+        endpoint.preferredServiceClient, controller ? controller->credentialStore() : nullptr);
+    // The accounts that share the credentials are found through the same catalogue as the sources.
+    if (auto catalogue = ORVAccountSourceLookup::bankServicesController())
+        check->setBankServicesController(catalogue);
+    return check;
 }
 
 std::shared_ptr<orv::Operation> makeAccountSearch(const std::shared_ptr<ORVCOFXUserCredentials>& credentials,

@@ -15,11 +15,13 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class ORVAccountSourceInfo;
 class ORVCOFXUserCredentials;
+class ORVFProgressItem;
 class ORVMAssistantSession;
 namespace orv {
 class Operation;
@@ -60,6 +62,18 @@ bool hasCredentials(const ORVMAssistantSession& session);
 // The session's credentials as they are; none before the first sign-in.
 std::shared_ptr<ORVCOFXUserCredentials> sessionCredentials(const ORVMAssistantSession& session);
 void removeCredentials(ORVMAssistantSession& session);
+
+// Verify mode: the session works on an existing account ("selectedPrimaryAccountID") of its
+// document that is connected to a bank. Its stored OFX account kind, when it has one (not 0).
+bool shouldVerifyCredentials(const ORVMAssistantSession& session);
+std::optional<AccountKind> storedAccountKind(const ORVMAssistantSession& session);
+// The accounts a verified sign-in refreshes: the selected account and every account connected by
+// OFX through the same source, each once, the selected one first; none without a connection.
+QStringList primaryAccountsForSelectedSite(const ORVMAssistantSession& session);
+// Downloads into the accounts through the session's document; the completion runs on the main
+// thread when the download ended (at once, queued, without a document).
+void refreshAccounts(const ORVMAssistantSession& session, const QStringList& accountIDs, const std::shared_ptr<ORVFProgressItem>& progress,
+                     std::function<void()> completion);
 
 // What the bank asked for when it is an account probe rather than the list of all accounts.
 struct AccountProbe {

@@ -254,6 +254,13 @@ void ORVAccountSourceLookup::setBankServicesController(std::shared_ptr<ORVSBankS
     settings.controller = std::move(controller);
 }
 
+std::shared_ptr<ORVSBankServicesController> ORVAccountSourceLookup::bankServicesController()
+{
+    SourceLookupSettings& settings = sourceLookupSettings();
+    const std::scoped_lock lock(settings.mutex);
+    return settings.controller;
+}
+
 void ORVAccountSourceLookup::setUserDefaults(const orv::UserDefaults* defaults)
 {
     SourceLookupSettings& settings = sourceLookupSettings();

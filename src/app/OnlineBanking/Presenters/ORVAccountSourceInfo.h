@@ -100,5 +100,7 @@ public:
     // Where lookups reach the catalogue service (the process's controller when none is set);
     // tests set one of their own.
     static void setBankServicesController(std::shared_ptr<ORVSBankServicesController> controller);
+    // The one set; none for the process's.
+    static std::shared_ptr<ORVSBankServicesController> bankServicesController();
     static void setUserDefaults(const orv::UserDefaults* defaults);
 };
