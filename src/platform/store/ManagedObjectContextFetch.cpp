@@ -205,21 +205,10 @@ std::optional<QVariantList> constantElementsOfIn(const Expression& right)
     return elements;
 }
 
-// The objects a predicate "SELF == x" or "SELF IN {…}" (alone or as one term of an AND) lists:
-// only those can match. Faulting in a batch of objects by identity asks this, and judging every
-// changed object against a list of thousands would cost a comparison per pair.
-std::optional<QList<ManagedObjectID>> listedObjectIDs(const Predicate& predicate)
+// The objects a comparison "… == x" or "… IN {…}" lists on its right side; none when anything
+// there is no object or object id.
+std::optional<QList<ManagedObjectID>> objectIDsComparedWith(const Predicate& predicate)
 {
-    if (predicate.predicateType() == PredicateType::And) {
-        for (const Predicate& term : predicate.subpredicates())
-            if (auto ids = listedObjectIDs(term))
-                return ids;
-        return std::nullopt;
-    }
-    if (predicate.predicateType() != PredicateType::Comparison
-        || predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct || predicate.options() != 0
-        || predicate.leftExpression().expressionType() != ExpressionType::EvaluatedObject)
-        return std::nullopt;
     QList<ManagedObjectID> ids;
     const auto take = [&ids](const QVariant& value) {
         if (value.metaType() == QMetaType::fromType<ManagedObjectID>()) {
@@ -247,6 +236,55 @@ std::optional<QList<ManagedObjectID>> listedObjectIDs(const Predicate& predicate
         if (!take(element))
             return std::nullopt;
     return ids;
+}
+
+// The objects a predicate "SELF == x" or "SELF IN {…}" (alone or as one term of an AND) lists:
+// only those can match. Faulting in a batch of objects by identity asks this, and judging every
+// changed object against a list of thousands would cost a comparison per pair.
+std::optional<QList<ManagedObjectID>> listedObjectIDs(const Predicate& predicate)
+{
+    if (predicate.predicateType() == PredicateType::And) {
+        for (const Predicate& term : predicate.subpredicates())
+            if (auto ids = listedObjectIDs(term))
+                return ids;
+        return std::nullopt;
+    }
+    if (predicate.predicateType() != PredicateType::Comparison
+        || predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct || predicate.options() != 0
+        || predicate.leftExpression().expressionType() != ExpressionType::EvaluatedObject)
+        return std::nullopt;
+    return objectIDsComparedWith(predicate);
+}
+
+// The owners a fetch "toOne == x" or "toOne IN {…}" lists, with the to-one's slot and its
+// inverse: the whole predicate, so that every member of those owners is in the result.
+struct ListedOwners {
+    const PropertySlot* toOne = nullptr;
+    const RelationshipDescription* toMany = nullptr; // the owners' side
+    QList<ManagedObjectID> owners;
+};
+
+std::optional<ListedOwners> listedOwners(const EntityDescription* entity, const Predicate& predicate)
+{
+    if (predicate.predicateType() != PredicateType::Comparison
+        || predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct || predicate.options() != 0)
+        return std::nullopt;
+    const Expression& left = predicate.leftExpression();
+    if (left.expressionType() != ExpressionType::KeyPath || left.keys().size() != 1
+        || left.operand().expressionType() != ExpressionType::EvaluatedObject)
+        return std::nullopt;
+    const PropertySlot* slot = entity->slotNamed(left.keys().first());
+    if (!slot || slot->kind != PropertySlot::Kind::ToOne)
+        return std::nullopt;
+    // Only a to-many holding every object of the fetched entity that points at its owner: the
+    // store's members are the destination and its subentities.
+    const RelationshipDescription* toMany = slot->relationship->inverseRelationship();
+    if (!toMany || !toMany->isToMany() || toMany->inverseRelationship() != slot->relationship || toMany->destinationEntity() != entity)
+        return std::nullopt;
+    auto owners = objectIDsComparedWith(predicate);
+    if (!owners)
+        return std::nullopt;
+    return ListedOwners{slot, toMany, std::move(*owners)};
 }
 
 // What a predicate narrows changed objects to through a value index: a term `key == value` or
@@ -941,6 +979,33 @@ QList<ManagedObjectRef> ManagedObjectContext::finishFetchedObjects(QList<Managed
     if (request.fetchLimit() > 0 && objects.size() > request.fetchLimit())
         objects.resize(request.fetchLimit());
     groupFetched(objects);
+    // A fetch of every member of listed owners, as they stand below (nothing of the entity changed
+    // here), read the owners' whole sets: those still unloaded are filled from it, so that using
+    // them reads nothing again.
+    const auto listed = plan.predicate && plan.includesSubentities && !request.filter() && request.fetchLimit() <= 0
+            && request.fetchOffset() <= 0 && !hasChangesForEntity(plan.entity, true)
+        ? listedOwners(plan.entity, *plan.predicate)
+        : std::nullopt;
+    QHash<ManagedObjectID, std::pair<ManagedObject*, const PropertySlot*>> owners;
+    for (const ManagedObjectID& id : listed ? listed->owners : QList<ManagedObjectID>()) {
+        const ManagedObjectRef owner = m_objects.value(id);
+        const PropertySlot* slot = owner ? owner->entity()->slotNamed(listed->toMany->name()) : nullptr;
+        if (slot && slot->relationship == listed->toMany && !owner->m_inserted && !owner->m_deleted && !id.isTemporaryID()
+            && !owner->m_toMany[size_t(slot->toManyIndex)])
+            owners.insert(id, {owner.get(), slot});
+    }
+    for (const auto& [owner, slot] : std::as_const(owners))
+        owner->m_toMany[size_t(slot->toManyIndex)].emplace();
+    for (const ManagedObjectRef& member : owners.isEmpty() ? QList<ManagedObjectRef>() : objects) {
+        const PropertySlot* toOne = member->entity()->slotNamed(listed->toOne->name());
+        const QVariant* value = toOne ? &member->storedValue(*toOne) : nullptr;
+        const auto owner = value && value->isValid() ? owners.constFind(value->value<ManagedObjectID>()) : owners.cend();
+        if (owner != owners.cend())
+            owner->first->m_toMany[size_t(owner->second->toManyIndex)]->insert(member->m_id);
+    }
+    // Members that joined or left an owner here, as a to-many load lays them over what it read.
+    for (const auto& [owner, slot] : std::as_const(owners))
+        applyPendingMembers(*owner, *slot);
     prefetch(objects, request.relationshipKeyPathsForPrefetching());
     return objects;
 }

@@ -626,3 +626,133 @@ TEST(BatchedReads, PrefetchingPathsThatBeginAlikeReadsEachRelationshipOnce)
         distinct.insert(object.get());
     EXPECT_EQ(distinct.size(), held.size());
 }
+
+namespace {
+
+// Each listed transaction's line items as the context holds them after fetching the line items
+// of those transactions with `predicate`, and the statements reading members by their
+// transaction that using the sets ran afterwards.
+struct ListedOwnerReading {
+    QMap<QString, QStringList> members; // by the transaction's note
+    QStringList memberReads;
+};
+
+ListedOwnerReading readListedOwners(const std::shared_ptr<ManagedObjectContext>& context, const QString& predicate, int fetchLimit,
+                                    qsizetype owners)
+{
+    ListedOwnerReading reading;
+    QList<ManagedObjectRef> transactions;
+    context->performAndWait([&] {
+        FetchRequest request(QStringLiteral("Transaction"));
+        request.setSortDescriptors({SortDescriptor(QStringLiteral("pNote"))});
+        transactions = context->executeFetchRequest(request).value_or(QList<ManagedObjectRef>()).mid(0, owners);
+        QVariantList listed;
+        for (const ManagedObjectRef& transaction : std::as_const(transactions))
+            listed.append(variantFromObject(transaction));
+        FetchRequest members(QStringLiteral("LineItem"));
+        members.setPredicate(Predicate::predicateWithFormat(predicate, {owners == 1 ? listed.first() : QVariant(listed)}));
+        members.setFetchLimit(fetchLimit);
+        EXPECT_TRUE(context->executeFetchRequest(members));
+    });
+    reading.memberReads = batchStatementsRun(QStringLiteral("WHERE \"pTransaction\" IN"), [&] {
+        context->performAndWait([&] {
+            for (const ManagedObjectRef& transaction : std::as_const(transactions))
+                reading.members.insert(transaction->valueForKey(QStringLiteral("pNote")).toString(),
+                                       batchIDsOf(transaction->objectsForKey(storetest::kLineItems)));
+        });
+    });
+    return reading;
+}
+
+// The same transactions' line items read in a context of their own, one set at a time.
+QMap<QString, QStringList> listedOwnersOneAtATime(const std::shared_ptr<ManagedObjectContext>& reference, qsizetype owners)
+{
+    QMap<QString, QStringList> members;
+    reference->performAndWait([&] {
+        FetchRequest request(QStringLiteral("Transaction"));
+        request.setSortDescriptors({SortDescriptor(QStringLiteral("pNote"))});
+        const auto ids = reference->executeFetchRequestForObjectIDs(request).value_or(QList<ManagedObjectID>()).mid(0, owners);
+        for (const ManagedObjectID& id : ids) {
+            const ManagedObjectRef transaction = reference->objectWithID(id);
+            members.insert(transaction->valueForKey(QStringLiteral("pNote")).toString(),
+                           batchIDsOf(transaction->objectsForKey(storetest::kLineItems)));
+        }
+    });
+    return members;
+}
+
+// Unsaved in `context`: a line item moved from the first transaction to the second, a new line
+// item in the third and one of the fourth's deleted.
+void moveAddAndDeleteLineItems(const std::shared_ptr<ManagedObjectContext>& context)
+{
+    context->performAndWait([&] {
+        FetchRequest request(QStringLiteral("Transaction"));
+        request.setSortDescriptors({SortDescriptor(QStringLiteral("pNote"))});
+        const auto transactions = context->executeFetchRequest(request);
+        ASSERT_TRUE(transactions && transactions->size() == 12);
+        const auto firstItems = (*transactions)[0]->objectsForKey(storetest::kLineItems);
+        ASSERT_EQ(firstItems.size(), 3);
+        EXPECT_TRUE(firstItems.first()->setObjectForKey((*transactions)[1], kBatchTransaction, orvtest::callError()))
+            << orvtest::callErrorText();
+        const auto added = context->insertNewObject(QStringLiteral("LineItem"));
+        added->setValueForKey(100, kBatchSequence);
+        EXPECT_TRUE(added->setObjectForKey((*transactions)[2], kBatchTransaction, orvtest::callError())) << orvtest::callErrorText();
+        context->deleteObject((*transactions)[3]->objectsForKey(storetest::kLineItems).first());
+    });
+}
+
+struct ListedOwnerCase {
+    const char* name;
+    QString predicate;
+    int fetchLimit = 0;
+    qsizetype owners = 5;
+    bool fillsSets = true; // the fetch read every member of the listed transactions
+};
+
+} // namespace
+
+// Fetching the line items of listed transactions fills those transactions' line-item sets from
+// the rows it read, with no second read; the sets are the ones read one at a time, in a root
+// context, under a parent with unsaved changes and with unsaved changes of their own. Fetches
+// that may leave members out (another condition, a limit) fill nothing.
+TEST(BatchedReads, FetchingTheMembersOfListedOwnersFillsTheirSets)
+{
+    const QList<ListedOwnerCase> cases = {
+        {"IN a list of transactions", QStringLiteral("pTransaction IN %@")},
+        {"one transaction", QStringLiteral("pTransaction == %@"), 0, 1},
+        {"every transaction", QStringLiteral("pTransaction IN %@"), 0, 12},
+        {"another condition besides", QStringLiteral("pTransaction IN %@ AND pSequence > 4"), 0, 5, false},
+        {"a limit", QStringLiteral("pTransaction IN %@"), 4, 5, false},
+    };
+    for (const ListedOwnerCase& listed : cases) {
+        SCOPED_TRACE(listed.name);
+        {
+            SCOPED_TRACE("saved");
+            BatchLedger ledger;
+            const ListedOwnerReading reading =
+                readListedOwners(ledger.stack.makeRootContext(), listed.predicate, listed.fetchLimit, listed.owners);
+            EXPECT_EQ(reading.members, listedOwnersOneAtATime(ledger.stack.makeRootContext(), listed.owners));
+            EXPECT_EQ(reading.memberReads.isEmpty(), listed.fillsSets) << reading.memberReads.join(QLatin1Char('\n')).toStdString();
+        }
+        {
+            SCOPED_TRACE("a child of a context with unsaved changes");
+            BatchLedger ledger;
+            moveAddAndDeleteLineItems(ledger.stack.context);
+            const ListedOwnerReading reading =
+                readListedOwners(storetest::childOf(ledger.stack.context), listed.predicate, listed.fetchLimit, listed.owners);
+            const auto expected = listedOwnersOneAtATime(storetest::childOf(ledger.stack.context), listed.owners);
+            EXPECT_EQ(reading.members, expected);
+            EXPECT_EQ(expected.value(QStringLiteral("note 00")).size(), 2);
+        }
+        {
+            SCOPED_TRACE("unsaved changes in the context itself");
+            BatchLedger ledger;
+            const auto context = ledger.stack.makeRootContext();
+            moveAddAndDeleteLineItems(context);
+            // The edits loaded the first and fourth sets; the second and third hold their
+            // joined members as pending, to be laid over what is read.
+            const ListedOwnerReading reading = readListedOwners(context, listed.predicate, listed.fetchLimit, listed.owners);
+            EXPECT_EQ(reading.members, listedOwnersOneAtATime(storetest::childOf(context), listed.owners));
+        }
+    }
+}
