@@ -839,4 +839,24 @@ TEST_F(BudgetSummaryPageTests, ThePrintedPageCarriesItsOwnGraphDrawnAsPaths)
     }
 }
 
+// The day envelope cash is dated on: today in March, the last day of February; April is in the
+// future, and the envelope actions say so in words.
+TEST_F(BudgetSummaryPageTests, EnvelopeCashIsDatedTodayOrOnThePeriodsLastDayAndNeverInTheFuture)
+{
+    open(itemOf(envelopesID));
+    EXPECT_EQ(page->page().cashDate(), std::optional<orv::Date>(march(16)));
+    EXPECT_TRUE(page->envelopesCanBeAdjusted());
+    page->decrementReportPeriod();
+    ASSERT_TRUE(waitForResults(1));
+    EXPECT_EQ(page->page().cashDate(), std::optional<orv::Date>(day(2026, 2, 28)));
+    EXPECT_TRUE(page->envelopesCanBeAdjusted());
+    EXPECT_TRUE(presenter->alerts.isEmpty());
+    page->incrementReportPeriod();
+    ASSERT_TRUE(waitForResults(1));
+    page->incrementReportPeriod();
+    ASSERT_TRUE(waitForResults(1));
+    EXPECT_FALSE(page->envelopesCanBeAdjusted()) << "April";
+    EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("Invalid Date Range")});
+}
+
 } // namespace budgettest

@@ -211,6 +211,24 @@ void ORVBudgetSummaryViewController::presentError(const orv::Error& error)
     ORVMSheetPresenter::shared().presentAlert(isViewLoaded() ? view()->window() : nullptr, alert, {});
 }
 
+// ---- Envelopes ----
+
+bool ORVBudgetSummaryViewController::envelopesCanBeAdjusted()
+{
+    if (m_page.canAdjustEnvelopes())
+        return true;
+    showCannotAdjustEnvelopesDialog();
+    return false;
+}
+
+void ORVBudgetSummaryViewController::showCannotAdjustEnvelopesDialog()
+{
+    ORVMAlert alert = ORVMAlert::make(budgetPageControllerText("Invalid Date Range"));
+    alert.informativeText = budgetPageControllerText(
+        "We haven't perfected time travel yet. You cannot distribute cash or move money between envelopes in the future.");
+    ORVMSheetPresenter::shared().presentAlert(isViewLoaded() ? view()->window() : nullptr, alert, {});
+}
+
 // ---- The period menu ----
 
 void ORVBudgetSummaryViewController::showPeriodMenu(QWidget* anchor)

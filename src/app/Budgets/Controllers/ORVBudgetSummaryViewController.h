@@ -125,6 +125,12 @@ public:
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
+    // ---- Envelopes ----
+    // Whether cash may be moved in the shown period; for a future one the "Invalid Date Range"
+    // alert is shown on the page's window and the answer is no.
+    bool envelopesCanBeAdjusted();
+    void showCannotAdjustEnvelopesDialog();
+
     // An error in words on the page's window.
     void presentError(const orv::Error& error);
 

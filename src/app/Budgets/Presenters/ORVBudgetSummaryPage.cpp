@@ -218,6 +218,18 @@ bool ORVBudgetSummaryPage::canAdjustEnvelopes() const
     return m_state.startDate && *m_state.startDate < budgetPageEndOfToday(m_snapshot->calendar, now());
 }
 
+std::optional<orv::Date> ORVBudgetSummaryPage::cashDate() const
+{
+    if (!m_state.startDate || !m_endDate)
+        return std::nullopt;
+    const orv::Calendar& calendar = m_snapshot->calendar;
+    const orv::Date moment = now();
+    const ORVFOptionalDate day = *m_state.startDate <= moment && moment < *m_endDate
+        ? ORVFOptionalDate(moment)
+        : orvfDateByAddingInterval(calendar, -1, orv::CalendarUnitDay, *m_endDate);
+    return orvfDateByRoundingDateDownToCalendarUnit(calendar, day, orv::CalendarUnitDay);
+}
+
 bool ORVBudgetSummaryPage::effectiveDateBeforeDateRange() const
 {
     return m_endDate && *m_endDate < budgetPageEndOfToday(m_snapshot->calendar, now());

@@ -92,6 +92,9 @@ public:
     double fractionComplete() const;
     double fractionCompleteForDate(const orv::Date& date) const;
     bool canAdjustEnvelopes() const;
+    // The day the envelope actions date their cash on: today in the current period, else the
+    // period's last day, at the start of that day; none before the period is known.
+    std::optional<orv::Date> cashDate() const;
     bool effectiveDateBeforeDateRange() const;
 
     // ---- Refresh ----

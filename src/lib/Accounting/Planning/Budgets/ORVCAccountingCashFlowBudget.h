@@ -19,7 +19,7 @@ public:
     virtual void didDeleteCashFlowTransactionWithId(const QString& /*uniqueID*/) {}
 };
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingCashFlowBudget : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingCashFlowBudget : public ORVCAccountingStampedObject {
 public:
     using Ref = std::shared_ptr<ORVCAccountingCashFlowBudget>;
     inline static const QString EntityName = QStringLiteral("CashFlowBudget");

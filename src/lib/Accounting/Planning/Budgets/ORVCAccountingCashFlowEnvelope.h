@@ -13,7 +13,7 @@ enum ORVCAccountingCashFlowEnvelopeType : qint64 {
     ORVCAccountingCashFlowEnvelopeTypeGoal = 1,
 };
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingCashFlowEnvelope : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingCashFlowEnvelope : public ORVCAccountingStampedObject {
 public:
     using Ref = std::shared_ptr<ORVCAccountingCashFlowEnvelope>;
     inline static const QString EntityName = QStringLiteral("CashFlowCategory");
