@@ -19,6 +19,7 @@
 #include "Shell/Public/ORVDocument.h"
 
 #include "app/OnlineBanking/SiteSearchCatalogue.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
@@ -690,21 +691,24 @@ TEST_F(SiteSelectionAssistant, WithoutACatalogueTheSearchSaysSo)
     EXPECT_TRUE(waitFor<ORVAccountCreateSiteStep>());
 }
 
-// The whole way over OFX against the catalogue's and the bank's servers on this machine: the site,
-// OFX, the connections chosen at once, the sign-in, the two accounts found ticked and imported
-// with their statements.
-TEST_F(SiteSelectionAssistant, AnOFXBanksAccountsAreFoundTickedAndDownloaded)
+// First Bank's two OFX connections, a bank account's and a card's, both at one server.
+const QByteArray firstBankOFXSources =
+    "<source><source-id>2001</source-id><type>BANK</type><connection-id>c-bank</connection-id></source>"
+    "<source><source-id>2002</source-id><type>CREDITCARD</type><connection-id>c-card</connection-id></source>";
+
+// The catalogue's documents of First Bank ("s1") with the OFX sources given, on the catalogue server,
+// whose connections lead to the bank's server; the bank lists a savings account and a card, the
+// accounts its statement answers describe. Both servers are started here.
+void serveFirstBank(orvtest::FakeOfxServer& bank, orvtest::FakeCatalogueServer& documents, orv::UserDefaults& defaults,
+                    const QByteArray& sources)
 {
-    orvtest::FakeOfxServer bank(orvtest::sharedTestDataDir() + QStringLiteral("/ofx"));
     ASSERT_TRUE(bank.start());
-    orvtest::FakeCatalogueServer documents;
     ASSERT_TRUE(documents.start());
     documents.setSiteDocument(QStringLiteral("s1"),
                               "<site-info><site-id>s1</site-id><name>First Bank</name><providers>"
                               "<provider><type>OFX</type><sources>"
-                              "<source><source-id>2001</source-id><type>BANK</type><connection-id>c-bank</connection-id></source>"
-                              "<source><source-id>2002</source-id><type>CREDITCARD</type><connection-id>c-card</connection-id></source>"
-                              "</sources></provider></providers></site-info>");
+                                  + sources + "</sources></provider></providers></site-info>");
+    // Both connections are one server whose profile says it lists accounts.
     for (const char* connection : {"c-bank", "c-card"})
         documents.setConnectionDocument(QString::fromLatin1(connection),
                                         "<connection-info><connection-id>" + QByteArray(connection) + "</connection-id><url>"
@@ -712,8 +716,6 @@ TEST_F(SiteSelectionAssistant, AnOFXBanksAccountsAreFoundTickedAndDownloaded)
                                             + "</profile-url><org>FAKEBANK</org><fid>1234</fid><version>102</version></connection-info>");
     defaults.setObject(documents.siteBase().toString(), ORVSBankServicesSiteInfoURLEndpointDefault);
     defaults.setObject(documents.connectionBase().toString(), ORVSBankServicesConnectionInfoURLEndpointDefault);
-    // Both connections are one server whose profile says it lists accounts.
-    // The two accounts the statement answers describe: a savings account and a card.
     bank.setAnswer(orvtest::FakeOfxServer::RequestKind::AccountInformation,
                    "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\nCHARSET:1252\r\n"
                    "COMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n<OFX><SIGNONMSGSRSV1><SONRS>"
@@ -725,7 +727,16 @@ TEST_F(SiteSelectionAssistant, AnOFXBanksAccountsAreFoundTickedAndDownloaded)
                    "<ACCTINFO><DESC>Card<CCACCTINFO><CCACCTFROM><ACCTID>4111111111111111</CCACCTFROM>"
                    "<SUPTXDL>Y<XFERSRC>N<XFERDEST>N<SVCSTATUS>ACTIVE</CCACCTINFO></ACCTINFO>"
                    "</ACCTINFORS></ACCTINFOTRNRS></SIGNUPMSGSRSV1></OFX>\r\n");
+}
 
+// The whole way over OFX against the catalogue's and the bank's servers on this machine: the site,
+// OFX, the connections chosen at once, the sign-in, the two accounts found ticked and imported
+// with their statements.
+TEST_F(SiteSelectionAssistant, AnOFXBanksAccountsAreFoundTickedAndDownloaded)
+{
+    orvtest::FakeOfxServer bank(orvtest::sharedTestDataDir() + QStringLiteral("/ofx"));
+    orvtest::FakeCatalogueServer documents;
+    ASSERT_NO_FATAL_FAILURE(serveFirstBank(bank, documents, defaults, firstBankOFXSources));
     ASSERT_NO_FATAL_FAILURE(start());
     ORVAccountProviderSelectionStep* provider = toProvider(QStringLiteral("first bank"), QStringLiteral("s1"));
     ASSERT_TRUE(provider);
@@ -791,6 +802,41 @@ TEST_F(SiteSelectionAssistant, AnOFXBanksAccountsAreFoundTickedAndDownloaded)
             EXPECT_EQ(info->connectionType(), ORVCAccountingImportConnectionTypeOFX);
         }
     });
+}
+
+// Back from a sign-in whose connections were chosen at once skips the connection step it never showed.
+TEST_F(SiteSelectionAssistant, BackFromTheSignInAfterAnAutomaticChoiceShowsTheWaysToConnect)
+{
+    orvtest::FakeOfxServer bank(orvtest::sharedTestDataDir() + QStringLiteral("/ofx"));
+    orvtest::FakeCatalogueServer documents;
+    ASSERT_NO_FATAL_FAILURE(serveFirstBank(bank, documents, defaults, firstBankOFXSources));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountProviderSelectionStep* provider = toProvider(QStringLiteral("first bank"), QStringLiteral("s1"));
+    ASSERT_TRUE(provider);
+    provider->choiceView()->ofxChoice().button->click();
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitFor<ORVAccountOFXLoginStep>());
+    controller->attemptBack(nullptr);
+    EXPECT_TRUE(waitFor<ORVAccountProviderSelectionStep>());
+    EXPECT_FALSE(result.has_value());
+}
+
+// A site whose OFX offer has no source to connect says so in words and goes back to the ways to connect.
+TEST_F(SiteSelectionAssistant, ASiteWithNothingToConnectSaysSoAndGoesBack)
+{
+    orvtest::FakeOfxServer bank(orvtest::sharedTestDataDir() + QStringLiteral("/ofx"));
+    orvtest::FakeCatalogueServer documents;
+    ASSERT_NO_FATAL_FAILURE(serveFirstBank(bank, documents, defaults, QByteArray()));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountProviderSelectionStep* provider = toProvider(QStringLiteral("first bank"), QStringLiteral("s1"));
+    ASSERT_TRUE(provider);
+    provider->choiceView()->ofxChoice().button->click();
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !presenter->alerts.isEmpty(); }));
+    EXPECT_EQ(presenter->alerts.last().toStdString(), "At this time, we cannot automatically download transactions for this bank.");
+    EXPECT_TRUE(waitFor<ORVAccountProviderSelectionStep>());
+    EXPECT_FALSE(current<ORVAccountOFXLoginStep>());
+    EXPECT_TRUE(bank.postedKinds().isEmpty()) << "the bank is never asked";
 }
 
 TEST(SiteSelectionNames, ProvidersAndCapitalizedNames)
