@@ -411,6 +411,43 @@ TEST_F(OFXLoginStep, VerifyModeChecksTheCredentialsOnceAndDownloadsIntoTheSource
         EXPECT_TRUE(request.contains("<USERPASS>secret")) << "signed on with the typed password";
 }
 
+// The import with nothing chosen imports nothing, ends with "success", and the sign-in's
+// credentials leave the session.
+TEST_F(OFXLoginStep, AnImportOfNoAccountsSucceedsWithNothingCreated)
+{
+    write(QStringLiteral("ofx-import-test.states"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<process rootstep="import">
+  <step id="import" firststep="run">
+    <step id="run">
+      <representedobject type="ORVMAssistantActionStep">
+        <property key="action" string="performImportSelectedOFXAccounts:"/>
+        <property key="screen" string="working"/>
+      </representedobject>
+      <transition value="success" end="finished"/>
+    </step>
+  </step>
+</process>
+)");
+    write(QStringLiteral("ofx-import-test.screens"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout>
+  <screen id="working" title="Setting Up the Account"/>
+</layout>
+)");
+    session = orvSessionWithResourceNamed(QStringLiteral("ofx-import-test"));
+    ASSERT_TRUE(session);
+    orvSetSessionAccountingContext(*session, document.accountingContext());
+    session->setOperationQueue(document.accountingEngine()->makeNewInputQueue());
+    orvSetSessionSelectedSources(*session, {loginSource(QStringLiteral("BANK"), true)});
+    (void)ORVAccountOFXSignIn::credentials(*session, QStringLiteral("member"), QStringLiteral("secret"));
+    controller = std::make_unique<ORVMAssistantWindowController>(session, clock);
+    controller->runModal([this](int code) { result = code; });
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return result.has_value(); }))
+        << "sheets: " << presenter->alerts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(presenter->alerts.isEmpty()) << presenter->alerts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(orvSessionCreatedAccounts(*session).isEmpty());
+    EXPECT_FALSE(ORVAccountOFXSignIn::hasCredentials(*session));
+}
+
 // Without a connection of the selected account, or without a selected account, the step discovers.
 TEST_F(OFXLoginStep, AnAccountWithoutConnectionIsNotVerified)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The small catalogue the tests of finding the bank search: three organizations (ranks 1 and 2,
 // one without rank) and eight sites with OFX, direct-access and beta outlets, one of them of no
-// organization. Written as a catalogue file with the catalogue's own model.
+// organization; First Bank's OFX sources 2001 and 2002 are mapped to it. Written as a catalogue file with the catalogue's own model.
 #include "support/CatalogueFixture.h"
 
 #include "BankServices/Catalogue/ORVCBankServicesCatalogue.h"
@@ -39,6 +39,8 @@ inline CatalogueFixture siteSearchCatalogue()
         site("s7", "OFX Direct Union", "https://union.example", "o3", 2.0, {direct}, {}),
         site("s8", "Lone Credit Union", "https://lone.example", "", std::nullopt, {}, {}),
     };
+    // First Bank's OFX sources, by which downloads find its connections.
+    fixture.sites[0].descriptors = {QStringLiteral("ofx-2001"), QStringLiteral("ofx-2002")};
     return fixture;
 }
 

@@ -3,12 +3,15 @@
 // the test's own (its folders in a temporary folder; no server is asked): the account-type
 // question, the site search with its keys and its create button, the ways to connect, and the web
 // address of an institution that is not listed.
+#include "OnlineBanking/Controllers/ORVAccountOFXLoginStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSourceSelectionStep.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
+#include "OnlineBanking/Presenters/ORVAccountSelectionRowItem.h"
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
 #include "OnlineBanking/Public/ORVDebugImportAccountSelectionStep.h"
+#include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 #include "OnlineBanking/Public/ORVImportAccountSpecs.h"
 #include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
 #include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
@@ -17,12 +20,15 @@
 #include "Shell/Public/ORVDocument.h"
 
 #include "app/OnlineBanking/SiteSearchCatalogue.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "lib/Foundation/Progress/ManualDisplayScheduler.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
 #include "BankServices/Catalogue/ORVCBankServicesCatalogue.h"
 #include "BankServices/Catalogue/ORVCBankServicesObjectContext.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
@@ -31,6 +37,10 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
+#include "support/FakeCatalogueServer.h"
+#include "support/FakeHttpServer.h"
+#include "support/FakeOfxServer.h"
+#include "support/TestPaths.h"
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,6 +52,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -679,6 +690,154 @@ TEST_F(SiteSelectionAssistant, WithoutACatalogueTheSearchSaysSo)
     render(QStringLiteral("site-search-no-catalogue"));
     ASSERT_TRUE(click(QStringLiteral("My Bank Isn't Listed")));
     EXPECT_TRUE(waitFor<ORVAccountCreateSiteStep>());
+}
+
+// First Bank's two OFX connections, a bank account's and a card's, both at one server.
+const QByteArray firstBankOFXSources =
+    "<source><source-id>2001</source-id><type>BANK</type><connection-id>c-bank</connection-id></source>"
+    "<source><source-id>2002</source-id><type>CREDITCARD</type><connection-id>c-card</connection-id></source>";
+
+// The catalogue's documents of First Bank ("s1") with the OFX sources given, on the catalogue server,
+// whose connections lead to the bank's server; the bank lists a savings account and a card, the
+// accounts its statement answers describe. Both servers are started here.
+void serveFirstBank(orvtest::FakeOfxServer& bank, orvtest::FakeCatalogueServer& documents, orv::UserDefaults& defaults,
+                    const QByteArray& sources)
+{
+    ASSERT_TRUE(bank.start());
+    ASSERT_TRUE(documents.start());
+    documents.setSiteDocument(QStringLiteral("s1"),
+                              "<site-info><site-id>s1</site-id><name>First Bank</name><providers>"
+                              "<provider><type>OFX</type><sources>"
+                                  + sources + "</sources></provider></providers></site-info>");
+    // Both connections are one server whose profile says it lists accounts.
+    for (const char* connection : {"c-bank", "c-card"})
+        documents.setConnectionDocument(QString::fromLatin1(connection),
+                                        "<connection-info><connection-id>" + QByteArray(connection) + "</connection-id><url>"
+                                            + bank.url().toEncoded() + "</url><profile-url>" + bank.url().toEncoded()
+                                            + "</profile-url><org>FAKEBANK</org><fid>1234</fid><version>102</version></connection-info>");
+    defaults.setObject(documents.siteBase().toString(), ORVSBankServicesSiteInfoURLEndpointDefault);
+    defaults.setObject(documents.connectionBase().toString(), ORVSBankServicesConnectionInfoURLEndpointDefault);
+    bank.setAnswer(orvtest::FakeOfxServer::RequestKind::AccountInformation,
+                   "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\nCHARSET:1252\r\n"
+                   "COMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n<OFX><SIGNONMSGSRSV1><SONRS>"
+                   "<STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20240305120000<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1>"
+                   "<SIGNUPMSGSRSV1><ACCTINFOTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS><ACCTINFORS>"
+                   "<DTACCTUP>20240305120000"
+                   "<ACCTINFO><DESC>Savings<BANKACCTINFO><BANKACCTFROM><BANKID>021000021<ACCTID>000123456789<ACCTTYPE>SAVINGS"
+                   "</BANKACCTFROM><SUPTXDL>Y<XFERSRC>N<XFERDEST>N<SVCSTATUS>ACTIVE</BANKACCTINFO></ACCTINFO>"
+                   "<ACCTINFO><DESC>Card<CCACCTINFO><CCACCTFROM><ACCTID>4111111111111111</CCACCTFROM>"
+                   "<SUPTXDL>Y<XFERSRC>N<XFERDEST>N<SVCSTATUS>ACTIVE</CCACCTINFO></ACCTINFO>"
+                   "</ACCTINFORS></ACCTINFOTRNRS></SIGNUPMSGSRSV1></OFX>\r\n");
+}
+
+// The whole way over OFX against the catalogue's and the bank's servers on this machine: the site,
+// OFX, the connections chosen at once, the sign-in, the two accounts found ticked and imported
+// with their statements.
+TEST_F(SiteSelectionAssistant, AnOFXBanksAccountsAreFoundTickedAndDownloaded)
+{
+    orvtest::FakeOfxServer bank(orvtest::sharedTestDataDir() + QStringLiteral("/ofx"));
+    orvtest::FakeCatalogueServer documents;
+    ASSERT_NO_FATAL_FAILURE(serveFirstBank(bank, documents, defaults, firstBankOFXSources));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountProviderSelectionStep* provider = toProvider(QStringLiteral("first bank"), QStringLiteral("s1"));
+    ASSERT_TRUE(provider);
+    provider->choiceView()->ofxChoice().button->click();
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    // Both connections sign in alike: no list, straight to the sign-in.
+    ORVAccountOFXLoginStep* login = waitFor<ORVAccountOFXLoginStep>();
+    ASSERT_TRUE(login) << "presenter said: " << presenter->alerts.join(QStringLiteral(" | ")).toStdString() << " at "
+                       << (controller->currentAssistantStep() ? controller->currentAssistantStep()->className().toStdString() : "none")
+                       << " " << screenTitle().toStdString() << " sources " << [&] {
+                              QStringList rows;
+                              if (auto* step = current<ORVAccountSourceSelectionStep>())
+                                  for (const auto& source : step->bankServiceSources())
+                                      rows << source->title() + QLatin1Char('/') + source->detail();
+                              return rows.join(QStringLiteral(", ")).toStdString();
+                          }();
+    EXPECT_EQ(orvSessionSelectedSources(*session).size(), 2);
+    login->loginView()->field(QStringLiteral("ofxUserId"))->setText(QStringLiteral("member"));
+    login->loginView()->field(QStringLiteral("ofxPassword"))->setText(QStringLiteral("secret"));
+    render(QStringLiteral("ofx-end-to-end-sign-in"));
+    ASSERT_TRUE(click(QStringLiteral("Sign in")));
+
+    ORVAccountSpecSelectionStep* accounts = waitFor<ORVAccountSpecSelectionStep>();
+    ASSERT_TRUE(accounts) << "presenter said: " << presenter->alerts.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(accounts->allAccounts().size(), 2);
+    for (const auto& row : accounts->allAccounts())
+        if (!row->selected())
+            accounts->performToggleSelectedAccount(row, true, false);
+    render(QStringLiteral("ofx-end-to-end-accounts"));
+    ASSERT_TRUE(click(QStringLiteral("Add Accounts")));
+
+    QElapsedTimer guard;
+    guard.start();
+    while (!result && guard.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(result.has_value()) << "presenter said: " << presenter->alerts.join(QStringLiteral(" | ")).toStdString();
+    const QStringList created = data().createdAccounts();
+    ASSERT_EQ(created.size(), 2)
+        << "the bank was asked " <<
+        [&] {
+            QStringList asked;
+            for (const auto kind : bank.postedKinds())
+                asked << QString::number(int(kind));
+            return asked.join(QLatin1Char(',')).toStdString();
+        }()
+        << "; selected "
+        << session->data().value(ORVAccountSpecSelectionStep::selectedImportAccountSpecsKey).value<ORVImportAccountSpecList>().size();
+    EXPECT_FALSE(session->data().contains(QStringLiteral("OFXSignInCredentials"))) << "the password stays nowhere in the session";
+
+    using Kind = orvtest::FakeOfxServer::RequestKind;
+    const QList<Kind> kinds = bank.postedKinds();
+    EXPECT_EQ(kinds.count(Kind::AccountInformation), 1);
+    EXPECT_GE(kinds.count(Kind::BankStatement), 1);
+    EXPECT_GE(kinds.count(Kind::CreditCardStatement), 1);
+    // The accounts are connected and hold their statements' transactions.
+    context->performBlockAndWait([&] {
+        for (const QString& id : created) {
+            const auto account = context->primaryAccountForId(id);
+            ASSERT_TRUE(account) << id.toStdString();
+            const auto info =
+                ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForPrimaryAccountID(id, *context->managedObjectContext());
+            ASSERT_TRUE(info) << "connected: " << id.toStdString();
+            EXPECT_EQ(info->connectionType(), ORVCAccountingImportConnectionTypeOFX);
+        }
+    });
+}
+
+// Back from a sign-in whose connections were chosen at once skips the connection step it never showed.
+TEST_F(SiteSelectionAssistant, BackFromTheSignInAfterAnAutomaticChoiceShowsTheWaysToConnect)
+{
+    orvtest::FakeOfxServer bank(orvtest::sharedTestDataDir() + QStringLiteral("/ofx"));
+    orvtest::FakeCatalogueServer documents;
+    ASSERT_NO_FATAL_FAILURE(serveFirstBank(bank, documents, defaults, firstBankOFXSources));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountProviderSelectionStep* provider = toProvider(QStringLiteral("first bank"), QStringLiteral("s1"));
+    ASSERT_TRUE(provider);
+    provider->choiceView()->ofxChoice().button->click();
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitFor<ORVAccountOFXLoginStep>());
+    controller->attemptBack(nullptr);
+    EXPECT_TRUE(waitFor<ORVAccountProviderSelectionStep>());
+    EXPECT_FALSE(result.has_value());
+}
+
+// A site whose OFX offer has no source to connect says so in words and goes back to the ways to connect.
+TEST_F(SiteSelectionAssistant, ASiteWithNothingToConnectSaysSoAndGoesBack)
+{
+    orvtest::FakeOfxServer bank(orvtest::sharedTestDataDir() + QStringLiteral("/ofx"));
+    orvtest::FakeCatalogueServer documents;
+    ASSERT_NO_FATAL_FAILURE(serveFirstBank(bank, documents, defaults, QByteArray()));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountProviderSelectionStep* provider = toProvider(QStringLiteral("first bank"), QStringLiteral("s1"));
+    ASSERT_TRUE(provider);
+    provider->choiceView()->ofxChoice().button->click();
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !presenter->alerts.isEmpty(); }));
+    EXPECT_EQ(presenter->alerts.last().toStdString(), "At this time, we cannot automatically download transactions for this bank.");
+    EXPECT_TRUE(waitFor<ORVAccountProviderSelectionStep>());
+    EXPECT_FALSE(current<ORVAccountOFXLoginStep>());
+    EXPECT_TRUE(bank.postedKinds().isEmpty()) << "the bank is never asked";
 }
 
 TEST(SiteSelectionNames, ProvidersAndCapitalizedNames)
