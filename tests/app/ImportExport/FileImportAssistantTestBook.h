@@ -10,6 +10,7 @@
 #include "ImportExport/Controllers/ORVFileImportSummaryStep.h"
 #include "ImportExport/Controllers/ORVFileImportTabularDataColumnPickerStep.h"
 #include "ImportExport/Controllers/ORVFileImportTabularDataSetupTableViewController.h"
+#include "ImportExport/Presenters/ORVFileImportParseOutcomes.h"
 #include "ImportExport/Presenters/ORVImportAccountMatcher.h"
 #include "ImportExport/Presenters/ORVTabularColumnSetupModel.h"
 #include "ImportExport/Public/ORVFileImportAssistant.h"

@@ -143,14 +143,13 @@ TEST_F(FileImportAssistantTests, AnOFXFileWithoutStatementsOrUnreadableEndsInIts
                         "<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>2003"
                         "<SEVERITY>ERROR<MESSAGE>Statements older than 90 days are not available.</STATUS>"
                         "</STMTTRNRS></BANKMSGSRSV1></OFX>");
-    for (const Case& entry :
-         {Case{ofxSample("signon_fail.ofx"),
-               QStringLiteral("Your request could not be processed because you supplied an invalid identification code "
-                              "or your password was incorrect")},
-          Case{refusedSignOn.toLocalFile(), QStringLiteral("Customer account already in use - call 555-0100")},
-          Case{refusedStatement.toLocalFile(), QStringLiteral("Statements older than 90 days are not available.")},
-          Case{ofxSample("account_listing_aggregation.ofx"), ORVFileImportAssistantActions::nothingToImportDescription()},
-          Case{broken.toLocalFile(), QString()}}) {
+    for (const Case& entry : {Case{ofxSample("signon_fail.ofx"),
+                                   QStringLiteral("Your request could not be processed because you supplied an invalid identification code "
+                                                  "or your password was incorrect")},
+                              Case{refusedSignOn.toLocalFile(), QStringLiteral("Customer account already in use - call 555-0100")},
+                              Case{refusedStatement.toLocalFile(), QStringLiteral("Statements older than 90 days are not available.")},
+                              Case{ofxSample("account_listing_aggregation.ofx"), ORVFileImportParseOutcomes::nothingToImportDescription()},
+                              Case{broken.toLocalFile(), QString()}}) {
         result.reset();
         presenter->alerts.clear();
         start({QUrl::fromLocalFile(entry.path)}, checkingID);
@@ -158,7 +157,7 @@ TEST_F(FileImportAssistantTests, AnOFXFileWithoutStatementsOrUnreadableEndsInIts
         if (entry.error.isEmpty()) {
             // A file that is no OFX at all: the reader's own words.
             EXPECT_FALSE(presenter->alerts.first().isEmpty());
-            EXPECT_NE(presenter->alerts.first(), ORVFileImportAssistantActions::nothingToImportDescription());
+            EXPECT_NE(presenter->alerts.first(), ORVFileImportParseOutcomes::nothingToImportDescription());
         } else {
             EXPECT_EQ(presenter->alerts.first(), entry.error) << entry.path.toStdString();
         }
@@ -208,8 +207,8 @@ TEST(FileImportOFXParse, TheErrorShownForEachOutcome)
         qint64 code = 0;
         QString bankMessage = {};
     };
-    const QString nothing = ORVFileImportAssistantActions::nothingToImportDescription();
-    const QString unreadable = ORVFileImportAssistantActions::unreadableOFXDescription();
+    const QString nothing = ORVFileImportParseOutcomes::nothingToImportDescription();
+    const QString unreadable = ORVFileImportParseOutcomes::unreadableOFXDescription();
     const qint64 readError = orv::NSFileReadUnknownError;
     const QList<Case> cases{
         {"statements", true, one, {}, {}},
@@ -229,7 +228,7 @@ TEST(FileImportOFXParse, TheErrorShownForEachOutcome)
          QStringLiteral("never read")},
     };
     for (const Case& entry : cases) {
-        const orv::Error shown = ORVFileImportAssistantActions::ofxParseError(entry.parsed, entry.specs, entry.error, entry.bankMessage);
+        const orv::Error shown = ORVFileImportParseOutcomes::ofxParseError(entry.parsed, entry.specs, entry.error, entry.bankMessage);
         if (entry.shown.isEmpty()) {
             EXPECT_TRUE(shown.isNull()) << entry.outcome;
             continue;
@@ -240,15 +239,15 @@ TEST(FileImportOFXParse, TheErrorShownForEachOutcome)
     }
     // The bank's words come from an erring status only: the sign-on's first, then the statements'.
     ORVCOFXServiceResponse response;
-    EXPECT_TRUE(ORVFileImportAssistantActions::bankStatusMessage(response).isEmpty());
+    EXPECT_TRUE(ORVFileImportParseOutcomes::bankStatusMessage(response).isEmpty());
     auto statement = std::make_shared<ORVCOFXStatementTransactionResponse>();
     statement->setStatus(ORVCOFXStatus{2000, QStringLiteral("ERROR"), QStringLiteral("General error.")});
     response.addStatementTransactionResponse(statement);
     response.setSignonStatus(ORVCOFXStatus{0, QStringLiteral("INFO"), QStringLiteral("Welcome back.")});
-    EXPECT_EQ(ORVFileImportAssistantActions::bankStatusMessage(response), QStringLiteral("General error."));
+    EXPECT_EQ(ORVFileImportParseOutcomes::bankStatusMessage(response), QStringLiteral("General error."));
     response.setSignonStatus(ORVCOFXStatus{15500, QStringLiteral("ERROR"), QStringLiteral("Wrong password.")});
-    EXPECT_EQ(ORVFileImportAssistantActions::bankStatusMessage(response), QStringLiteral("Wrong password."));
-    EXPECT_EQ(ORVFileImportAssistantActions::unreadableOFXDescription(),
+    EXPECT_EQ(ORVFileImportParseOutcomes::bankStatusMessage(response), QStringLiteral("Wrong password."));
+    EXPECT_EQ(ORVFileImportParseOutcomes::unreadableOFXDescription(),
               QStringLiteral("An error occurred attempting to read the file. Please verify this is a valid OFX file and try again."));
 }
 

@@ -5,6 +5,7 @@
 #include "ImportExport/Controllers/ORVFileImportAccountSelectionSteps.h"
 #include "ImportExport/Controllers/ORVFileImportAssistantActions.h"
 #include "ImportExport/Presenters/ORVFileImportDestinations.h"
+#include "ImportExport/Presenters/ORVFileImportParseOutcomes.h"
 #include "ImportExport/Presenters/ORVImportAccountMatcher.h"
 #include "ImportExport/Views/ORVImportAccountChoiceViews.h"
 
@@ -167,11 +168,11 @@ TEST_F(FileImportDestinations, TheQIFDefaultAccountsCurrencyIsTheLocalesElseTheF
         ASSERT_FALSE(accounts.isEmpty());
         firstAccountCurrency = accounts.first()->currency()->code();
     });
-    EXPECT_EQ(ORVFileImportAssistantActions::defaultQIFCurrencyCode(context, QStringLiteral("de_DE")), QStringLiteral("EUR"));
-    EXPECT_EQ(ORVFileImportAssistantActions::defaultQIFCurrencyCode(context, QStringLiteral("en_GB")), QStringLiteral("GBP"));
+    EXPECT_EQ(ORVFileImportParseOutcomes::defaultQIFCurrencyCode(context, QStringLiteral("de_DE")), QStringLiteral("EUR"));
+    EXPECT_EQ(ORVFileImportParseOutcomes::defaultQIFCurrencyCode(context, QStringLiteral("en_GB")), QStringLiteral("GBP"));
     // A locale naming no country (as C and POSIX do) names no currency: the first active account's.
     ASSERT_TRUE(orv::Locale::currencyCode(QStringLiteral("en")).isEmpty());
-    EXPECT_EQ(ORVFileImportAssistantActions::defaultQIFCurrencyCode(context, QStringLiteral("en")), firstAccountCurrency);
+    EXPECT_EQ(ORVFileImportParseOutcomes::defaultQIFCurrencyCode(context, QStringLiteral("en")), firstAccountCurrency);
     EXPECT_FALSE(firstAccountCurrency.isEmpty());
 
     // A document without accounts: its first currency.
@@ -186,7 +187,7 @@ TEST_F(FileImportDestinations, TheQIFDefaultAccountsCurrencyIsTheLocalesElseTheF
         ASSERT_FALSE(currencies.isEmpty());
         firstCurrency = currencies.first()->code();
     });
-    EXPECT_EQ(ORVFileImportAssistantActions::defaultQIFCurrencyCode(context, QStringLiteral("en")), firstCurrency);
+    EXPECT_EQ(ORVFileImportParseOutcomes::defaultQIFCurrencyCode(context, QStringLiteral("en")), firstCurrency);
     EXPECT_FALSE(firstCurrency.isEmpty());
 }
 

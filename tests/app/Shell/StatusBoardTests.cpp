@@ -171,7 +171,7 @@ TEST(StatusBoardTests, AMessageArrivingWhileOpenWaitsForTheNextOpening)
     const auto second = StatusBoardTestsMessage(QStringLiteral("2"), QStringLiteral("Second"), QStringLiteral("https://www.tallora.app/2"));
     shown.setMessages({first, second});
     EXPECT_EQ(board->tableView()->count(), 1);
-    EXPECT_EQ(board->importantMessages().size(), 1);
+    EXPECT_EQ(board->messages().rows().size(), 1);
     board->dismissWindow();
     ORVStatusBoardWindowController* again = shown.open();
     ASSERT_TRUE(again);

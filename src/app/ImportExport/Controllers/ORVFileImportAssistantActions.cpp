@@ -3,6 +3,7 @@
 #include "ImportExport/ORVImportExportActions.h"
 #include "ImportExport/Presenters/ORVDateInferenceFormatOperation.h"
 #include "ImportExport/Presenters/ORVFileImportDateFormats.h"
+#include "ImportExport/Presenters/ORVFileImportParseOutcomes.h"
 #include "ImportExport/Presenters/ORVParseCSVOperation.h"
 #include "ImportExport/Presenters/ORVQIFDateFormatInferenceOperation.h"
 #include "ImportExport/Public/ORVFileImportSessionData.h"
@@ -147,13 +148,6 @@ QString ORVFileImportActionDisplayName(const QUrl& url)
     return info.fileName().isEmpty() ? QString() : info.completeBaseName();
 }
 
-orv::Error ORVFileImportActionOFXError(const QString& description)
-{
-    orv::Error error(orv::NSCocoaErrorDomain, orv::NSFileReadUnknownError);
-    error.setUserInfoValue(orv::NSLocalizedDescriptionKey, description);
-    return error;
-}
-
 void ORVFileImportActionParseOFX(Step& step, const QByteArray& contents, const QString& message)
 {
     auto operation = std::make_shared<ORVCAccountingOFXParsingOperation>(contents, nullptr);
@@ -162,8 +156,8 @@ void ORVFileImportActionParseOFX(Step& step, const QByteArray& contents, const Q
         orv::Error error;
         const ORVCOFXServiceResponseRef response = parse.parsedOFXServiceResponse(&error);
         const std::optional<ORVImportAccountSpecList> specs = parse.accountSpecs();
-        error = ORVFileImportAssistantActions::ofxParseError(
-            response != nullptr, specs, error, response ? ORVFileImportAssistantActions::bankStatusMessage(*response) : QString());
+        error = ORVFileImportParseOutcomes::ofxParseError(response != nullptr, specs, error,
+                                                          response ? ORVFileImportParseOutcomes::bankStatusMessage(*response) : QString());
         if (error.isNull()) {
             ORVFileImportSessionData(session).setFileImportAccountSpecs(*specs);
             ORVFileImportActionAdvance(owner, QStringLiteral("success"));
@@ -179,7 +173,7 @@ void ORVFileImportActionParseQIF(Step& step, ORVMAssistantSession& session, cons
 {
     ORVFileImportSessionData data(session);
     auto operation = std::make_shared<ORVCAccountingQIFParsingOperation>(
-        contents, name, ORVFileImportAssistantActions::defaultQIFCurrencyCode(orvSessionAccountingContext(session)));
+        contents, name, ORVFileImportParseOutcomes::defaultQIFCurrencyCode(orvSessionAccountingContext(session)));
     operation->setDateFormatInferenceType(data.chosenDateFormat().value_or(0));
     operation->setProgressItem(step.progressItem());
     ORVFileImportActionRun(step, operation, message, false, [](ORVMAssistantStep& owner, ORVMAssistantSession& session, const auto& finished) {
@@ -273,41 +267,6 @@ ORVMAssistantActionStep::SharedStepActions actions()
         {Names::importTransactionsForTabularDocument, entry(importTransactionsForTabularDocument)},
         {Names::sessionShouldContinueImporting, entry(sessionShouldContinueImporting)},
     };
-}
-
-QString nothingToImportDescription()
-{
-    return ORVFileImportActionText("The file holds no statement to import. Please choose a file of account transactions and try again.");
-}
-
-QString unreadableOFXDescription()
-{
-    return ORVFileImportActionText("An error occurred attempting to read the file. Please verify this is a valid OFX file and try again.");
-}
-
-QString bankStatusMessage(const ORVCOFXServiceResponse& response)
-{
-    if (response.signonStatus().isError())
-        return response.signonStatus().message.trimmed();
-    for (const ORVCOFXStatementTransactionResponseRef& statement : response.statementTransactionResponses()) {
-        if (statement && statement->status().isError() && !statement->status().message.trimmed().isEmpty())
-            return statement->status().message.trimmed();
-    }
-    return {};
-}
-
-orv::Error ofxParseError(bool parsed, const std::optional<ORVImportAccountSpecList>& specs, const orv::Error& parseError,
-                         const QString& bankMessage)
-{
-    if (parsed && specs && !specs->isEmpty())
-        return {};
-    // An answer without statements (an account list, a refused sign-on) has nothing to import; a
-    // bank that said why is quoted.
-    if (parsed)
-        return ORVFileImportActionOFXError(bankMessage.isEmpty() ? nothingToImportDescription() : bankMessage);
-    if (parseError.isNull())
-        return ORVFileImportActionOFXError(unreadableOFXDescription());
-    return parseError;
 }
 
 void importableTypeForCurrentSourceFile(Step& step)
@@ -497,7 +456,7 @@ void importTransactionsForQIFDocument(Step& step)
             const auto& import = static_cast<const ORVCAccountingQIFImportOperation&>(*finished);
             orv::Error error = import.operationError();
             if (error.isNull() && !import.operationResult().isValid())
-                error = ORVFileImportActionOFXError(ORVFileImportActionText("The transactions could not be imported."));
+                error = ORVFileImportParseOutcomes::fileReadError(ORVFileImportActionText("The transactions could not be imported."));
             ORVFileImportActionFinishImport(owner, session, error, {import.importCounts(), import.unreadableTransactions(), {}});
         },
         [document] {
@@ -548,28 +507,6 @@ void sessionShouldContinueImporting(Step& step)
     else
         // The last screen says what the imports did; a session that imported nothing ends.
         ORVFileImportActionAdvance(step, data.importCounts() ? QStringLiteral("summary") : QStringLiteral("no"));
-}
-
-QString defaultQIFCurrencyCode(const std::shared_ptr<ORVCAccountingContext>& context, const QString& localeId)
-{
-    const QString code = orv::Locale::currencyCode(localeId);
-    if (!code.isEmpty() || !context)
-        return code;
-    QString fallback;
-    context->performBlockAndWait([&] {
-        for (const auto& account : context->orderedActiveSourceAccounts()) {
-            if (const auto currency = account ? account->currency() : nullptr; currency && !currency->code().isEmpty()) {
-                fallback = currency->code();
-                return;
-            }
-        }
-        if (const auto& store = context->managedObjectContext()) {
-            const auto currencies = ORVCAccountingCurrency::orderedCurrenciesForManagedObjectContext(*store);
-            if (!currencies.isEmpty() && currencies.first())
-                fallback = currencies.first()->code();
-        }
-    });
-    return fallback;
 }
 
 } // namespace ORVFileImportAssistantActions

@@ -283,7 +283,7 @@ void ORVDocumentMainWindowController::presentStatusBoard()
     ORVDocument* document = orvDocument();
     if (!document || !document->statusBoard() || !isWindowLoaded())
         return;
-    auto* board = new ORVStatusBoardWindowController(document->statusBoard(), this);
+    auto* board = new ORVStatusBoardWindowController(std::make_shared<ORVStatusBoardMessages>(document->statusBoard()), this);
     QDialog* sheet = board->window();
     sheet->setParent(window(), sheet->windowFlags());
     sheet->setWindowModality(Qt::WindowModal);

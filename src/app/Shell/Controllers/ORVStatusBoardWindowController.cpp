@@ -5,8 +5,6 @@
 #include "Shell/Public/ORVPageView.h"
 #include "Shell/Views/ORVToolbarImages.h"
 
-#include "BankServices/Status/ORVCStatusBoard.h"
-
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -27,8 +25,8 @@ const QUrl ORVStatusBoardBlankPage(QStringLiteral("about:blank"));
 
 } // namespace
 
-ORVStatusBoardWindowController::ORVStatusBoardWindowController(std::shared_ptr<ORVCStatusBoard> statusBoard, QObject* parent)
-    : QObject(parent), m_statusBoard(std::move(statusBoard))
+ORVStatusBoardWindowController::ORVStatusBoardWindowController(std::shared_ptr<ORVStatusBoardMessages> messages, QObject* parent)
+    : QObject(parent), m_messages(messages ? std::move(messages) : std::make_shared<ORVStatusBoardMessages>(nullptr))
 {
     m_linkOpener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 }
@@ -36,13 +34,6 @@ ORVStatusBoardWindowController::ORVStatusBoardWindowController(std::shared_ptr<O
 ORVStatusBoardWindowController::~ORVStatusBoardWindowController()
 {
     delete m_window;
-}
-
-const ORVCStatusMessageList& ORVStatusBoardWindowController::importantMessages()
-{
-    if (!m_importantMessages)
-        m_importantMessages = m_statusBoard ? m_statusBoard->importantMessages() : ORVCStatusMessageList();
-    return *m_importantMessages;
 }
 
 QDialog* ORVStatusBoardWindowController::window()
@@ -69,10 +60,11 @@ void ORVStatusBoardWindowController::windowDidLoad()
     m_tableView->setIconSize(QSize(ORVStatusBoardIconSide, ORVStatusBoardIconSide));
     m_tableView->setMinimumWidth(ORVStatusBoardListWidth);
     const QIcon icon = ORVToolbarImages::image(ORVToolbarImages::statusInformation);
-    for (const ORVCStatusMessageRef& message : importantMessages()) {
-        auto* row = new QListWidgetItem(icon, message->title(), m_tableView);
+    for (const ORVStatusBoardMessageRow& message : m_messages->rows()) {
+        auto* row = new QListWidgetItem(icon, message.title, m_tableView);
         // Long titles get taller rows.
-        row->setSizeHint(QSize(ORVStatusBoardListWidth, rowHeightForTitle(message->title(), ORVStatusBoardListWidth - ORVStatusBoardIconSide - 16)));
+        row->setSizeHint(
+            QSize(ORVStatusBoardListWidth, rowHeightForTitle(message.title, ORVStatusBoardListWidth - ORVStatusBoardIconSide - 16)));
     }
     auto* pageContainer = new QWidget(splitter);
     pageContainer->setObjectName(QStringLiteral("status-board-page"));
@@ -115,20 +107,19 @@ int ORVStatusBoardWindowController::rowHeightForTitle(const QString& title, int 
 
 void ORVStatusBoardWindowController::loadItemAtIndex(int index)
 {
-    const ORVCStatusMessageList& messages = importantMessages();
-    if (index < 0 || index >= messages.size() || !m_webView)
+    const QList<ORVStatusBoardMessageRow>& rows = m_messages->rows();
+    if (index < 0 || index >= rows.size() || !m_webView)
         return;
-    const ORVCStatusMessageRef& message = messages.at(index);
-    if (!message->hasBeenRead() && m_statusBoard)
-        m_statusBoard->markMessagesAsRead({message});
-    if (message->contentURL().isEmpty()) {
+    const ORVStatusBoardMessageRow message = rows.at(index);
+    m_messages->markRead(index);
+    if (message.contentURL.isEmpty()) {
         m_webView->load(ORVStatusBoardBlankPage);
         return;
     }
     // The spinner sits where the row's icon is while the page loads.
     const QRect row = m_tableView->visualItemRect(m_tableView->item(index));
     m_progressIndicator->setGeometry(row.x() + 4, row.y() + (row.height() - ORVStatusBoardIconSide) / 2, ORVStatusBoardIconSide, ORVStatusBoardIconSide);
-    m_webView->load(message->contentURL());
+    m_webView->load(message.contentURL);
 }
 
 void ORVStatusBoardWindowController::loadingChanged(bool loading)

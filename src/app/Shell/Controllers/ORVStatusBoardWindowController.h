@@ -4,7 +4,7 @@
 // selected message's page on the right. Showing a message marks it read. The page loads only
 // https pages (and the blank page); a link the user follows opens in the desktop's browser when it
 // is http or https and is otherwise ignored, and the page stays.
-#include "BankServices/Status/ORVCStatusMessage.h"
+#include "Shell/Presenters/ORVStatusBoardMessages.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 
-class ORVCStatusBoard;
 class ORVPageView;
 class QDialog;
 class QListWidget;
@@ -23,12 +22,11 @@ class QWidget;
 class ORVStatusBoardWindowController : public QObject {
     Q_OBJECT
 public:
-    explicit ORVStatusBoardWindowController(std::shared_ptr<ORVCStatusBoard> statusBoard, QObject* parent = nullptr);
+    explicit ORVStatusBoardWindowController(std::shared_ptr<ORVStatusBoardMessages> messages, QObject* parent = nullptr);
     ~ORVStatusBoardWindowController() override;
 
-    std::shared_ptr<ORVCStatusBoard> statusBoard() const { return m_statusBoard; }
     // The board's important messages when first asked, kept while the sheet lives.
-    const ORVCStatusMessageList& importantMessages();
+    ORVStatusBoardMessages& messages() { return *m_messages; }
 
     // The sheet (made on first use, the first message selected and shown), owned by this controller.
     QDialog* window();
@@ -51,8 +49,7 @@ private:
     void loadingChanged(bool loading);
     int rowHeightForTitle(const QString& title, int width) const;
 
-    std::shared_ptr<ORVCStatusBoard> m_statusBoard;
-    std::optional<ORVCStatusMessageList> m_importantMessages;
+    std::shared_ptr<ORVStatusBoardMessages> m_messages;
     QPointer<QDialog> m_window;
     QListWidget* m_tableView = nullptr;
     ORVPageView* m_webView = nullptr;
