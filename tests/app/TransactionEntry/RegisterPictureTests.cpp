@@ -1,5 +1,9 @@
 // Pictures of the register for review: rows of every kind, the statement style with section
 // headers and an empty section, the asset style's column titles, and the postdated fill.
+#include "Settings/Public/ORVCAccountingAccountBase_Display.h"
+#include "Shell/Public/ORVCategoryImageStore.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+#include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
 #include "TransactionEntry/Views/ORVLineItemRowPrimitive.h"
 #include "app/Support/AppTestRender.h"
@@ -7,6 +11,7 @@
 #include "app/TransactionEntry/RegisterTestSource.h"
 #include "app/TransactionEntry/RegisterTestView.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
@@ -98,8 +103,8 @@ TEST(RegisterPictures, RowsOfEveryKind)
     EXPECT_TRUE(row(postdated)->postdated());
     EXPECT_TRUE(row(reconciled)->reconciledFlag());
     EXPECT_FALSE(row(uncategorized)->image().isNull()) << "an uncategorised row shows its picture by default";
-    EXPECT_TRUE(row(split)->image().isNull()) << "categories have no pictures, so neither has their split";
-    EXPECT_TRUE(row(cleared)->image().isNull()) << "a row without a picture shows none";
+    EXPECT_FALSE(row(split)->image().isNull()) << "a split shows its categories' pictures together";
+    EXPECT_EQ(row(cleared)->image(), image(*book.dining)) << "a category row shows its category's picture";
     const auto files = apptest::renderWidget(&view.window, QStringLiteral("TransactionEntry/register-rows"));
     EXPECT_FALSE(files.picture.isEmpty());
 
@@ -111,6 +116,59 @@ TEST(RegisterPictures, RowsOfEveryKind)
     EXPECT_GT(narrowView.table->minimumRowWidth(), 300.0) << "every fixed column counts";
     const auto narrow = apptest::renderWidget(&narrowView.window, QStringLiteral("TransactionEntry/register-rows-narrow"));
     EXPECT_FALSE(narrow.picture.isEmpty());
+}
+
+// Each row shows its other side's picture: a category's own (here one the user gave it), the
+// generic one for a category without, a transfer's account icon, the uncategorised picture for a
+// line without a category, and none for an adjustment without one.
+TEST(RegisterPictures, RowsShowCategoryPicturesAndAccountIcons)
+{
+    registertest::Book book;
+    orv::Error error;
+    QImage painted(60, 60, QImage::Format_ARGB32);
+    painted.fill(QColor(230, 120, 30));
+    ASSERT_FALSE(ORVCategoryImageStore::addCategoryImage(*book.dataStore, painted, QStringLiteral("orange")).isNull());
+    const auto groceries = std::dynamic_pointer_cast<ORVCAccountingCategory>(book.groceries);
+    ASSERT_TRUE(groceries && groceries->setImageID(QStringLiteral("orange"), &error));
+
+    const auto shopping = book.book(book.checking, book.groceries, "-84.20", day(3), QStringLiteral("Corner Market"));
+    const auto dinner = book.book(book.checking, book.dining, "-31.00", day(4), QStringLiteral("Bistro"));
+    const auto transfer = book.book(book.checking, {book.savings}, {"-300"}, day(6), QStringLiteral("Move to savings"), book.transfer);
+    const auto parking = book.book(book.checking, ORVCAccountingAccountBaseRef(), "-7.25", day(7), QStringLiteral("Parking meter"));
+    const auto adjustment = book.book(book.checking, ORVCAccountingAccountBaseRef(), "4.15", day(8), QStringLiteral("Balance adjustment"));
+    ASSERT_TRUE(adjustment->transaction()->setAdjustment(true, &error));
+
+    auto source = std::make_shared<registertest::Source>();
+    source->sections = {{shopping, dinner, transfer, parking, adjustment}};
+    registertest::View view(ORVLineItemStyleRegister, source, QSize(1000, 320));
+    view.layOut();
+    const auto row = [&](const ORVCAccountingLineItemRef& lineItem) { return view.controller().rowObjectForLineItem(lineItem); };
+    const QImage savingsIcon = image(*book.savings);
+    ASSERT_FALSE(savingsIcon.isNull());
+    const QImage classIcon = ORVPrimaryAccountPresenterFactory::iconOfKindForAccountClass(40, quint64(book.savings->accountClass()))
+                                 .pixmap(QSize(80, 80))
+                                 .toImage();
+    EXPECT_EQ(savingsIcon, classIcon) << "a real account shows its class icon";
+    const struct {
+        const char* what;
+        ORVCAccountingLineItemRef lineItem;
+        QImage expected;
+    } cases[] = {
+        {"the user's picture", shopping, ORVCategoryImageStore::categoryImageForID(*book.dataStore, QStringLiteral("orange"))},
+        {"the generic picture", dinner, builtInCategoryImageNamed(ORVGenericCategoryImageName)},
+        {"the account's icon", transfer, savingsIcon},
+        {"the uncategorised picture", parking, uncategorizedCategoryImage()},
+        {"no picture", adjustment, QImage()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(row(c.lineItem)->image(), c.expected) << c.what;
+        EXPECT_EQ(ORVLineItemTablePrimitiveController::imageForLineItem(*c.lineItem->orderedSiblingLineItems().value(0, c.lineItem)),
+                  c.expected)
+            << c.what;
+    }
+    EXPECT_EQ(QColor(row(shopping)->image().pixel(40, 40)), QColor(230, 120, 30));
+    const auto files = apptest::renderWidget(&view.window, QStringLiteral("TransactionEntry/register-category-pictures"));
+    EXPECT_FALSE(files.picture.isEmpty());
 }
 
 TEST(RegisterPictures, StatementStyleWithSectionHeadersAndAnEmptySection)

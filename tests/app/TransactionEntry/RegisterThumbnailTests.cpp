@@ -1,6 +1,7 @@
 // Attachment thumbnails in register rows: made off the main thread, shown when they are ready
 // (the row drawn again then), made once per file, answered at once afterwards, and dropped when
 // the transaction no longer has that file by the time they arrive.
+#include "Settings/Public/ORVCAccountingAccountBase_Display.h"
 #include "TransactionEntry/Controllers/ORVLineItemTableThumbnails.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
 #include "TransactionEntry/Views/ORVLineItemImagePrimitive.h"
@@ -116,7 +117,7 @@ TEST(RegisterThumbnails, AnAttachmentShowsItsThumbnailOnceMadeAndTheRowIsDrawnAg
     // The row asked for a layout pass when its picture came, and the pass draws it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view.rootView->needsPrimitiveLayout(); }, 5000));
     EXPECT_EQ(ThumbnailTestsDrawn(view, receipt).cacheKey(), row->image().cacheKey());
-    EXPECT_TRUE(ThumbnailTestsDrawn(view, plain).isNull()) << "a row without an attachment or picture shows none";
+    EXPECT_EQ(ThumbnailTestsDrawn(view, plain), image(*book.dining)) << "a row without an attachment shows its category's picture";
     const auto files = apptest::renderWidget(&view.window, QStringLiteral("TransactionEntry/register-attachment-thumbnail"));
     EXPECT_FALSE(files.picture.isEmpty());
 

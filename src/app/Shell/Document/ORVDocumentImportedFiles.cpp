@@ -1,7 +1,7 @@
 // The files an older document's migration copies in one by one: category images and transaction
 // attachments, each under its file name without the extension.
 #include "Shell/Document/ORVDocument.h"
-#include "Shell/Document/ORVCategoryImageStore.h"
+#include "Shell/Public/ORVCategoryImageStore.h"
 
 #include "Accounting/Core/Attachments/ORVCAccountingDataStore_ORVCAccountingTransactionFileAttachment.h"
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"

@@ -1,5 +1,6 @@
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 
+#include "Settings/Public/ORVCAccountingAccountBase_Display.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
 #include "TransactionEntry/Controllers/ORVLineItemTableImages.h"
 #include "TransactionEntry/Controllers/ORVLineItemTableThumbnails.h"
@@ -406,6 +407,19 @@ QImage ORVLineItemTablePrimitiveController::attachmentThumbnailForRowObject(ORVL
     return ORVLineItemTableThumbnails::thumbnailForFile(file, attachmentThumbnailSize, &rowObject, ready).value_or(QImage());
 }
 
+QImage ORVLineItemTablePrimitiveController::imageForLineItem(const ORVCAccountingLineItem& lineItem)
+{
+    if (const auto account = lineItem.account()) {
+        const QImage picture = image(*account);
+        if (!picture.isNull())
+            return picture;
+    }
+    const auto transaction = lineItem.transaction();
+    if (transaction && transaction->adjustment())
+        return {};
+    return uncategorizedCategoryImage();
+}
+
 void ORVLineItemTablePrimitiveController::refreshRowObject(ORVLineItemTableRepresentedObject& rowObject, const EnteringRowReads* reads)
 {
     if (reads && reads->lineItem != rowObject.lineItem())
@@ -423,13 +437,13 @@ void ORVLineItemTablePrimitiveController::refreshRowObject(ORVLineItemTableRepre
     case Picture::Kind::Security:
         rowObject.setImage(ORVLineItemTableImages::securityImageForSecurityType(picture.securityType));
         break;
-    case Picture::Kind::Uncategorized:
-        rowObject.setImage(ORVLineItemTableImages::uncategorizedCategoryImage());
+    case Picture::Kind::LineItem:
+        rowObject.setImage(imageForLineItem(*picture.lineItems.first()));
         break;
     case Picture::Kind::Composite: {
         QList<QImage> images;
-        for (const bool uncategorized : picture.uncategorizedSiblings)
-            images.append(uncategorized ? ORVLineItemTableImages::uncategorizedCategoryImage() : QImage());
+        for (const auto& sibling : picture.lineItems)
+            images.append(sibling ? imageForLineItem(*sibling) : QImage());
         rowObject.setImage(ORVLineItemTableImages::compositeImage(images));
         break;
     }

@@ -134,6 +134,9 @@ public:
     // ---- Row objects ----
     // The size rows ask their transaction's attachment thumbnail at (drawn at half in the row).
     static constexpr QSize attachmentThumbnailSize{40, 40};
+    // A line item's picture: its account's (a category's picture, a real account's icon); without
+    // an account none in an adjustment, else the uncategorised picture.
+    static QImage imageForLineItem(const ORVCAccountingLineItem& lineItem);
     // The row object of a line item, made or found and refreshed (status, sibling, splits, tags,
     // image: the attachment's thumbnail when the transaction has one, shown once it is made).
     std::shared_ptr<ORVLineItemTableRepresentedObject> rowObjectForLineItem(const LineItemRef& lineItem);

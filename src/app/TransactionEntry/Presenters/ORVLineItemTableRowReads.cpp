@@ -32,16 +32,6 @@ QString rowReadsTagText(const QList<orv::ManagedObjectRef>& tags)
     return words.join(QLatin1Char(' '));
 }
 
-// Accounts and categories have no pictures of their own yet: only a line item without an account
-// (uncategorised) shows one, and not in an adjustment.
-bool rowReadsShowsUncategorized(const ORVLineItemTableRowReads::LineItemRef& lineItem)
-{
-    if (!lineItem || lineItem->account())
-        return false;
-    const auto transaction = lineItem->transaction();
-    return !(transaction && transaction->adjustment());
-}
-
 // The security of a security line item; none for others or an unknown security.
 std::shared_ptr<ORVCAccountingSecurity> rowReadsSecurity(const ORVCAccountingLineItem& lineItem)
 {
@@ -166,10 +156,10 @@ RowPicture fillRow(ORVLineItemTableRepresentedObject& rowObject, const orv::Date
             picture.securityType = security->securityType();
     } else if (rowObject.transactionIsSplit()) {
         picture.kind = RowPicture::Kind::Composite;
-        for (const auto& sibling : siblings.mid(0, 4))
-            picture.uncategorizedSiblings.append(rowReadsShowsUncategorized(sibling));
-    } else if (rowReadsShowsUncategorized(firstSibling)) {
-        picture.kind = RowPicture::Kind::Uncategorized;
+        picture.lineItems = siblings.mid(0, 4);
+    } else if (firstSibling) {
+        picture.kind = RowPicture::Kind::LineItem;
+        picture.lineItems = {firstSibling};
     }
     return picture;
 }

@@ -58,12 +58,12 @@ struct RowPicture {
         None,
         Attachment, // the thumbnail of the transaction's attachment
         Security, // the security's type badge (`securityType`; none when the security is unknown)
-        Uncategorized, // one line item without a category
-        Composite // a split: the pictures of its first line items (`uncategorizedSiblings`)
+        LineItem, // the picture of one line item (`lineItems`, its account's)
+        Composite // a split: the pictures of its first four line items (`lineItems`)
     };
     Kind kind = Kind::None;
     std::optional<qint64> securityType;
-    QList<bool> uncategorizedSiblings;
+    QList<LineItemRef> lineItems;
 };
 // Fills the row's first sibling, split items with their tags, the tag text of the whole
 // transaction and the status kind at `now`; `siblings`, when given, are the siblings read
