@@ -439,6 +439,7 @@ TEST_F(ReportSetupWindowTests, APayeeReportGroupedByCategoryIsSavedInEurosUnderI
     EXPECT_FALSE(form->documentCurrencyCheckBox()->isHidden());
     EXPECT_TRUE(form->documentCurrencyCheckBox()->isChecked());
     EXPECT_FALSE(form->currencyPopUp()->isEnabled()) << "usable only while the box is off";
+    EXPECT_TRUE(form->currencyPopUp()->currentText().contains(QStringLiteral("Dollar"))) << "the document's currency shown";
     EXPECT_TRUE(form->documentCurrencyCheckBox()->text().startsWith(QStringLiteral("Use document currency (")));
     render(QStringLiteral("name-two-currencies"));
     // The name as the user types it, then a currency of the document's own.

@@ -139,7 +139,7 @@ void ORVReportNameCurrencyStep::didLoadScreen()
         content.currencyTitles.append(currency.title);
     content.showsCurrencyOptions = m_choice.showsCurrencyOptions();
     content.useDocumentCurrency = m_useDocumentCurrency;
-    content.selectedCurrency = data ? m_choice.indexOfCurrency(data->currencyInfo) : -1;
+    content.selectedCurrency = m_choice.shownCurrencyIndex(data ? data->currencyInfo : nullptr);
     m_view->setContent(content);
     m_view->nameField()->setFocus();
     m_view->nameField()->selectAll();

@@ -327,6 +327,16 @@ int ORVReportSetupPresenter::CurrencyChoice::indexOfCurrency(const std::shared_p
     return -1;
 }
 
+int ORVReportSetupPresenter::CurrencyChoice::shownCurrencyIndex(const std::shared_ptr<ORVCAccountingCurrencyInfo>& stored) const
+{
+    if (stored)
+        return indexOfCurrency(stored);
+    for (int index = 0; index < currencies.size(); ++index)
+        if (currencies.at(index).code == displayCurrencyCode)
+            return index;
+    return -1;
+}
+
 ORVReportSetupPresenter::CurrencyChoice ORVReportSetupPresenter::currencyChoice(const ORVMAssistantSession& session)
 {
     CurrencyChoice choice;
@@ -337,7 +347,7 @@ ORVReportSetupPresenter::CurrencyChoice ORVReportSetupPresenter::currencyChoice(
         for (const auto& currency : context->orderedActiveCurrencies()) {
             const auto info = currency ? currency->currencyInfo() : nullptr;
             if (info)
-                choice.currencies.append({info->displayName(), info->currencyId(), info});
+                choice.currencies.append({info->displayName(), info->currencyId(), info->code(), info});
         }
         if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
             choice.displayCurrencyCode = display->code();

@@ -57,6 +57,7 @@ std::shared_ptr<ORVCAccountingReportDefinition> createReportDefinition(const ORV
 struct CurrencyRow {
     QString title;
     QString currencyID;
+    QString code;
     std::shared_ptr<ORVCAccountingCurrencyInfo> info;
 };
 struct CurrencyChoice {
@@ -67,6 +68,9 @@ struct CurrencyChoice {
     bool showsCurrencyOptions() const { return currencies.size() > 1; }
     // The row of the info's currency; -1 when none.
     int indexOfCurrency(const std::shared_ptr<ORVCAccountingCurrencyInfo>& info) const;
+    // The row the pop-up shows: the stored currency's, else the display currency's (shown, not
+    // stored, while the box is ticked); -1 when neither is a row.
+    int shownCurrencyIndex(const std::shared_ptr<ORVCAccountingCurrencyInfo>& stored) const;
 };
 // Read through the session's accounting context; empty without one.
 CurrencyChoice currencyChoice(const ORVMAssistantSession& session);
