@@ -1,6 +1,7 @@
 #pragma once
 // The action names of the report period stepper: report pages send them from their layouts and
-// forward them to their stepper.
+// forward them to their stepper. Then the report-setup assistant's: the actions its states name
+// and the type screen's Continue.
 #include <QString>
 
 namespace ORVReportEditorsActions {
@@ -8,4 +9,9 @@ inline const QString decrementReportPeriod = QStringLiteral("decrementReportPeri
 inline const QString incrementReportPeriod = QStringLiteral("incrementReportPeriod:");
 inline const QString decrementComparisonReportPeriod = QStringLiteral("decrementComparisonReportPeriod:");
 inline const QString incrementComparisonReportPeriod = QStringLiteral("incrementComparisonReportPeriod:");
+inline const QString performCreateReport = QStringLiteral("performCreateReport:");
+inline const QString performCheckSupportForDestinationAccounts = QStringLiteral("performCheckSupportForDestinationAccounts:");
+inline const QString performCheckSupportForTransactionOptions = QStringLiteral("performCheckSupportForTransactionOptions:");
+inline const QString performShowDateRangeComparison = QStringLiteral("performShowDateRangeComparison:");
+inline const QString performSelectReportTypeAndContinue = QStringLiteral("performSelectReportTypeAndContinue:");
 } // namespace ORVReportEditorsActions

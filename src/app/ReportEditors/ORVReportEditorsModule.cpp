@@ -4,9 +4,11 @@
 #include "ReportEditors/Presenters/ORVReportDestinationAccountSelectionSummary.h"
 #include "ReportEditors/Public/ORVPerReportEditors.h"
 #include "ReportEditors/Public/ORVReportDestinationAccountsEditorViewController.h"
+#include "ReportEditors/Public/ORVReportSetupAssistant.h"
 #include "ReportEditors/Public/ORVReportSourceAccountsEditorViewController.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVReportSetupSessionMaker.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
@@ -47,6 +49,9 @@ void ORVReportEditorsModule::registerModule(ORVApplicationEnvironment& environme
     registerEditor<ORVPortfolioReportEditorViewController>();
     registerEditor<ORVTransactionReportEditorViewController>();
     registerEditor<ORVTaxUSSummaryReportEditorViewController>();
+    // The window's new-report command starts the report-setup assistant through the environment.
+    orvRegisterReportSetupAssistant();
+    orvSetReportSetupSessionMaker(orvSessionForReportSetUp);
 }
 
 namespace {

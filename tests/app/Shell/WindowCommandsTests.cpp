@@ -14,6 +14,7 @@
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "Shell/Public/ORVReportSetupSessionMaker.h"
 #include "SourceList/Controllers/ORVDisplayableItemLayoutViewController.h"
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
@@ -271,7 +272,7 @@ TEST(WindowCommandsTests, CommandsAreOffWithoutTheirAssistantsAndOnWithThem)
 
 TEST(WindowCommandsTests, CommandsWhoseMakersTheApplicationLacksStayOffWithTheirResources)
 {
-    // The application's factory has no report-setup or payment maker yet.
+    // The application's factory has no report-setup or payment maker.
     struct Case {
         QString maker;
         bool made;
@@ -293,8 +294,13 @@ TEST(WindowCommandsTests, CommandsWhoseMakersTheApplicationLacksStayOffWithTheir
     WindowCommandsTestsWindow shown;
     ASSERT_TRUE(shown.document);
     shown.window->setAssistantSessionMaker({});
-    for (const QString& action : {ORVShellActions::createNewReport, ORVShellActions::performMakeNewPayment})
-        EXPECT_FALSE(AppHarness::validate(shown.document, action)) << action.toStdString();
+    EXPECT_FALSE(AppHarness::validate(shown.document, ORVShellActions::performMakeNewPayment));
+    // The report setup's maker is lent by the report editors, not the factory: on once lent.
+    EXPECT_TRUE(AppHarness::validate(shown.document, ORVShellActions::createNewReport));
+    const ORVReportSetupSessionMaker lent = orvReportSetupSessionMaker();
+    orvSetReportSetupSessionMaker({});
+    EXPECT_FALSE(AppHarness::validate(shown.document, ORVShellActions::createNewReport));
+    orvSetReportSetupSessionMaker(lent);
 }
 
 TEST(WindowCommandsTests, EveryCommandIsOffWhileTheDocumentIsLocked)

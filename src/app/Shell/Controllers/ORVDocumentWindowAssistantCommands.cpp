@@ -14,6 +14,7 @@
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "Shell/Public/ORVDocumentAccess.h"
+#include "Shell/Public/ORVReportSetupSessionMaker.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
@@ -149,6 +150,11 @@ ORVMAssistantSessionPtr ORVDocumentWindowAssistantFromFactory(ORVDocument* docum
                              request.arguments.value(QStringLiteral("exportFileName")).toString(), request.context, request.queue)
                      : nullptr;
     }
+    // The report setup's session comes from the report editors, which lend their maker.
+    if (request.maker == ORVDocumentWindowAssistantReportSetupMaker) {
+        const auto& maker = orvReportSetupSessionMaker();
+        return maker && document ? maker(document, request.context) : nullptr;
+    }
     const ORVAssistantSessionFactory* factory = ORVDocumentWindowAssistantFactory();
     const auto maker = ORVDocumentWindowAssistantFactoryMakers().constFind(request.maker);
     return factory && maker != ORVDocumentWindowAssistantFactoryMakers().constEnd() ? (*maker)(*factory, document, request) : nullptr;
@@ -169,6 +175,8 @@ bool ORVDocumentWindowController::canStartAssistant(const QString& maker, const 
         return true;
     if (maker == ORVAssistantSessionMakers::exportAssistant)
         return m_document && m_document->environment().exportSessionMaker();
+    if (maker == ORVDocumentWindowAssistantReportSetupMaker)
+        return m_document && orvReportSetupSessionMaker();
     return ORVDocumentWindowAssistantFactory() && factoryMakesSessionsFor(maker);
 }
 

@@ -1,0 +1,554 @@
+// The Add Report assistant: the working data a new session starts with, the questions each kind of
+// report asks, the definitions the answers make, and the whole assistant through the window's
+// Add Report command on its real sheet, answered as a user would; with pictures.
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestProgramRun.h"
+#include "app/Support/AppTestRender.h"
+
+#include "ReportEditors/Controllers/ORVReportSetupSteps.h"
+#include "ReportEditors/ORVReportEditorsActions.h"
+#include "ReportEditors/Presenters/ORVReportConfigurationSessionData.h"
+#include "ReportEditors/Presenters/ORVReportSetupPresenter.h"
+#include "ReportEditors/Public/ORVReportSetupAssistant.h"
+#include "ReportEditors/Public/ORVReportSetupTransitions.h"
+#include "Shell/Application/ORVApplication.h"
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/ORVShellActions.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+#include "SourceList/Controllers/ORVDisplayableItemLayoutViewController.h"
+#include "SourceList/Controllers/ORVDocumentMainViewController.h"
+#include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
+#include "Accounting/Reports/Model/ORVCAccountingReport.h"
+#include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "platform/CalendarUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace reportsetuptest {
+
+namespace Setup = ORVReportSetupPresenter;
+namespace Transitions = ORVReportSetupTransitions;
+
+TEST(ReportSetupSessionDataTests, ANewSessionHoldsTheDefaultAnswers)
+{
+    apptest::AppHarness shell;
+    const ORVMAssistantSessionPtr session = orvSessionForReportSetUp(nullptr, nullptr);
+    ASSERT_TRUE(session);
+    const ORVReportConfigurationSessionDataRef data = orvSessionReportConfigurationSessionData(*session);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->reportTitle, QStringLiteral("My Report"));
+    EXPECT_TRUE(data->reportType.isNull());
+    EXPECT_FALSE(data->currencyInfo);
+    ASSERT_TRUE(data->reportDateRange && data->reportDateRange->recurrenceRule());
+    const ORVFDateRecurrenceRule& yearly = *data->reportDateRange->recurrenceRule();
+    EXPECT_EQ(yearly.frequency(), orv::CalendarUnitYear);
+    EXPECT_EQ(yearly.interval(), 1);
+    EXPECT_EQ(yearly.anchorIndex(), 0);
+    EXPECT_TRUE(yearly.absolute());
+    EXPECT_EQ(yearly.daysOfTheMonth(), std::optional<QList<qint64>>(QList<qint64>{1}));
+    EXPECT_EQ(yearly.monthsOfTheYear(), std::optional<QList<qint64>>(QList<qint64>{1}));
+    ASSERT_TRUE(data->barReportDateRange && data->barReportDateRange->recurrenceRule());
+    EXPECT_EQ(data->barReportDateRange->recurrenceRule()->frequency(), orv::CalendarUnitMonth);
+    EXPECT_EQ(data->barReportDateRange->recurrenceRule()->interval(), 1);
+    ASSERT_TRUE(data->sourceAccounts && data->destinationAccounts);
+    EXPECT_FALSE(data->sourceAccounts->includeUncategorizedIncome());
+    EXPECT_FALSE(data->sourceAccounts->includeUncategorizedExpense());
+    EXPECT_TRUE(data->destinationAccounts->includeUncategorizedIncome());
+    EXPECT_TRUE(data->destinationAccounts->includeUncategorizedExpense());
+    ASSERT_TRUE(data->datePeriodIndexConfiguration);
+    EXPECT_EQ(data->datePeriodIndexConfiguration->periodIndex(), 0);
+    EXPECT_FALSE(data->datePeriodIndexConfiguration->hasComparisonPeriod());
+    EXPECT_TRUE(data->tagConfiguration);
+    EXPECT_TRUE(data->transactionRulePredicateConfiguration);
+    // The step classes and the four actions are known by name once the module registered.
+    for (const QString& step : {QStringLiteral("ORVReportTypeStep"), QStringLiteral("ORVReportNameCurrencyStep")})
+        EXPECT_TRUE(ORVMAssistantStep::hasStepClass(step)) << step.toStdString();
+    for (const QString& action : {ORVReportEditorsActions::performCreateReport, ORVReportEditorsActions::performCheckSupportForDestinationAccounts,
+                                  ORVReportEditorsActions::performCheckSupportForTransactionOptions,
+                                  ORVReportEditorsActions::performShowDateRangeComparison})
+        EXPECT_EQ(ORVMAssistantActionStep::sharedStepActionFeature(action), QStringLiteral("the report setup assistant")) << action.toStdString();
+}
+
+TEST(ReportSetupActionsTests, EachKindOfReportAsksItsQuestions)
+{
+    struct Case {
+        QString type;
+        QString comparison;
+        QString destinations;
+        QString transactionOptions;
+    };
+    const QString& compare = Transitions::dateComparison;
+    const QString& next = Transitions::next;
+    const QString& destination = Transitions::destination;
+    const QString& notSupported = Transitions::notSupported;
+    const Case cases[] = {
+        {ORVCAccountingCategorySpendingReportType, compare, destination, notSupported},
+        {ORVCAccountingCategoryIntervalSpendingReportType, next, destination, notSupported},
+        {ORVCAccountingAccountValueReportType, compare, next, notSupported},
+        {ORVCAccountingTagSpendingReportType, compare, destination, notSupported},
+        {ORVCAccountingPayeeSpendingReportType, compare, destination, notSupported},
+        {ORVCAccountingPayeeByCategoryReportType, compare, destination, notSupported},
+        {ORVCAccountingDebtLiabilityReportType, next, next, notSupported},
+        {ORVCAccountingSecuritySummaryReportType, next, next, notSupported},
+        {ORVCAccountingForecastReportType, next, next, notSupported},
+        {ORVCAccountingCategorizedTransactionReportType, next, destination, notSupported},
+        {ORVCAccountingTaxUSSummaryReportType, next, destination, notSupported},
+        {ORVCAccountingTransactionReportType, next, destination, Transitions::supported},
+        {QString(), next, destination, notSupported},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.type.toStdString());
+        EXPECT_EQ(Setup::dateRangeComparisonTransition(item.type), item.comparison);
+        EXPECT_EQ(Setup::destinationAccountsTransition(item.type), item.destinations);
+        EXPECT_EQ(Setup::transactionOptionsTransition(item.type), item.transactionOptions);
+    }
+}
+
+template <typename Configuration>
+bool reportSetupIs(const ORVCAccountingReportDefinitionRef& definition)
+{
+    return definition && std::dynamic_pointer_cast<Configuration>(definition->configuration()) != nullptr;
+}
+
+TEST(ReportSetupCreateTests, EachKindMakesItsDefinitionInTheChosenCurrencyUnderTheAssistantsTitle)
+{
+    struct Case {
+        QString type;
+        bool (*configurationIsRight)(const ORVCAccountingReportDefinitionRef&);
+    };
+    const Case cases[] = {
+        {ORVCAccountingCategorySpendingReportType, reportSetupIs<ORVCAccountingReportCategorySpendingConfiguration>},
+        {ORVCAccountingCategoryIntervalSpendingReportType, reportSetupIs<ORVCAccountingReportCategorySpendingConfiguration>},
+        {ORVCAccountingCategorizedTransactionReportType, reportSetupIs<ORVCAccountingReportCategorySpendingConfiguration>},
+        {ORVCAccountingTagSpendingReportType, reportSetupIs<ORVCAccountingReportTagSpendingConfiguration>},
+        {ORVCAccountingAccountValueReportType, reportSetupIs<ORVCAccountingReportAccountValueConfiguration>},
+        {ORVCAccountingPayeeSpendingReportType, reportSetupIs<ORVCAccountingReportPayeeSpendingConfiguration>},
+        {ORVCAccountingPayeeByCategoryReportType, reportSetupIs<ORVCAccountingReportPayeeSpendingConfiguration>},
+        {ORVCAccountingTaxUSSummaryReportType, reportSetupIs<ORVCAccountingReportTaxConfiguration>},
+        {ORVCAccountingSecuritySummaryReportType, reportSetupIs<ORVCAccountingReportPortfolioConfiguration>},
+        {ORVCAccountingTransactionReportType, reportSetupIs<ORVCAccountingReportTransactionSpendingConfiguration>},
+        {ORVCAccountingDebtLiabilityReportType, reportSetupIs<ORVCAccountingReportAccountValueConfiguration>},
+        {ORVCAccountingForecastReportType, reportSetupIs<ORVCAccountingReportForecastConfiguration>},
+    };
+    const auto euro = std::make_shared<ORVCAccountingCurrencyInfo>(QStringLiteral("EUR"), QStringLiteral("Euro"), QStringLiteral("€"),
+                                                                   QStringLiteral("currency-eur"));
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.type.toStdString());
+        for (const bool inEuros : {false, true}) {
+            ORVReportConfigurationSessionData data;
+            data.reportType = item.type;
+            data.reportTitle = QStringLiteral("Household");
+            data.datePeriodIndexConfiguration->setPeriodIndex(-2);
+            if (inEuros)
+                data.currencyInfo = euro;
+            const ORVCAccountingReportDefinitionRef definition = Setup::createReportDefinition(data);
+            ASSERT_TRUE(definition);
+            EXPECT_EQ(definition->reportType(), item.type);
+            EXPECT_TRUE(item.configurationIsRight(definition));
+            EXPECT_EQ(definition->reportName(), QStringLiteral("Household"));
+            const auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportTypeConfiguration>(definition->configuration());
+            ASSERT_TRUE(configuration);
+            EXPECT_EQ(configuration->currencyID(), inEuros ? QStringLiteral("currency-eur") : QString());
+            ASSERT_TRUE(configuration->datePeriodIndexConfiguration());
+            EXPECT_EQ(configuration->datePeriodIndexConfiguration()->periodIndex(), -2);
+            // The report holds copies: the assistant's data changing afterwards leaves it alone.
+            data.reportDateRange->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitDay, 1));
+            ASSERT_TRUE(configuration->reportDateRange() && configuration->reportDateRange()->recurrenceRule());
+            EXPECT_EQ(configuration->reportDateRange()->recurrenceRule()->frequency(), orv::CalendarUnitYear);
+        }
+    }
+}
+
+TEST(ReportSetupCreateTests, NoKindMakesNothingAndAMissingOrBlankTitleIsUntitled)
+{
+    ORVReportConfigurationSessionData data;
+    EXPECT_FALSE(Setup::createReportDefinition(data)) << "no kind chosen";
+    data.reportType = ORVCAccountingCategorySpendingDetailsReportType;
+    EXPECT_FALSE(Setup::createReportDefinition(data)) << "a kind the assistant does not offer";
+    data.reportType = ORVCAccountingCategorySpendingReportType;
+    struct Case {
+        QString title;
+        QString name;
+    };
+    const Case cases[] = {
+        {QStringLiteral("My Report"), QStringLiteral("My Report")},
+        {QString(), QStringLiteral("Untitled")},
+        {QStringLiteral(""), QStringLiteral("Untitled")},
+        {QStringLiteral("   "), QStringLiteral("Untitled")},
+        {QStringLiteral(" Rent "), QStringLiteral(" Rent ")},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.title.toStdString());
+        data.reportTitle = item.title;
+        const auto definition = Setup::createReportDefinition(data);
+        ASSERT_TRUE(definition);
+        EXPECT_EQ(definition->reportName(), item.name);
+    }
+}
+
+TEST(ReportSetupTypeRowsTests, TheElevenKindsComeInOrderWithTheirTextsAndIcons)
+{
+    const QList<ORVAvailableReportType> rows = Setup::availableReportTypes();
+    const QStringList titles{QStringLiteral("Income & Expense"), QStringLiteral("Interval"), QStringLiteral("Net Worth"),
+                             QStringLiteral("Tag Spending"), QStringLiteral("Payee"), QStringLiteral("Loan & Debt"),
+                             QStringLiteral("Category"), QStringLiteral("Transactions"), QStringLiteral("US Tax"),
+                             QStringLiteral("Investment Summary"), QStringLiteral("Forecast")};
+    ASSERT_EQ(rows.size(), titles.size());
+    for (int index = 0; index < rows.size(); ++index) {
+        SCOPED_TRACE(titles.at(index).toStdString());
+        const ORVAvailableReportType& row = rows.at(index);
+        EXPECT_EQ(row.reportTitle, titles.at(index));
+        ASSERT_TRUE(row.reportDefinition);
+        EXPECT_EQ(row.reportDefinition->reportType(), row.reportType);
+        EXPECT_FALSE(row.reportIcon.isNull());
+        EXPECT_FALSE(row.reportDescription.isEmpty());
+        for (const QString& line : row.featuresList.split(QLatin1Char('\n')))
+            EXPECT_TRUE(line.startsWith(QChar(0x2022))) << line.toStdString();
+    }
+    EXPECT_EQ(rows.at(0).featuresList, QStringLiteral("\u2022 Pie chart\n\u2022 Bar chart\n\u2022 Category Table"));
+    EXPECT_EQ(rows.at(2).featuresList, QStringLiteral("\u2022 Bar chart\n\u2022\u00a0Assets/Liabilities Table"));
+    EXPECT_TRUE(rows.at(2).reportDescription.contains(QStringLiteral("liabilities.  This report"))) << "two spaces";
+    EXPECT_EQ(rows.at(1).reportDescription,
+              QStringLiteral("Show a break down of income and expenses across discrete time intervals, like months, quarters or years."));
+    EXPECT_EQ(Setup::proposedReportTitle(rows.at(0)), QStringLiteral("Income & Expense Report"));
+    EXPECT_EQ(Setup::chosenReportType(ORVCAccountingPayeeSpendingReportType, true), ORVCAccountingPayeeByCategoryReportType);
+    EXPECT_EQ(Setup::chosenReportType(ORVCAccountingCategorizedTransactionReportType, true), ORVCAccountingCategorizedTransactionReportType);
+}
+
+// The real assistant on a new document's window, through the window's Add Report command.
+class ReportSetupWindowTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        orv::Error error;
+        document = shell.controller().openNewDocumentWithConfiguration(nullptr, true, &error);
+        ASSERT_TRUE(document) << error.debugDescription().toStdString();
+        window = apptest::AppHarness::mainWindowController(document);
+        ASSERT_TRUE(window);
+    }
+    void TearDown() override
+    {
+        for (ORVDocument* open : shell.controller().documents())
+            for (ORVDocumentWindowController* controller : open->windowControllers())
+                controller->closeWindowAgreed();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void addCurrency(const QString& code)
+    {
+        const ORVDocumentAccess door(document);
+        const auto work = door.makeWritingContext();
+        ASSERT_TRUE(work);
+        work->performBlockAndWait([&] { ASSERT_TRUE(work->currencyForCurrencyCode(code, true)); });
+        ASSERT_TRUE(door.commit(work).isNull());
+    }
+    bool start()
+    {
+        if (!apptest::AppHarness::validate(document, ORVShellActions::createNewReport)) {
+            ADD_FAILURE() << "Add Report is off";
+            return false;
+        }
+        if (!apptest::AppHarness::send(document, ORVShellActions::createNewReport)) {
+            ADD_FAILURE() << "nobody took Add Report";
+            return false;
+        }
+        assistant = window->findChild<ORVMAssistantWindowController*>();
+        if (assistant)
+            assistant->window()->resize(640, 520);
+        return assistant != nullptr;
+    }
+    QString title() const { return assistant ? assistant->screenTitle() : QStringLiteral("<no assistant>"); }
+    bool waitForTitle(const QString& wanted)
+    {
+        return apptest::processEventsUntil([&] { return title() == wanted; });
+    }
+    QPushButton* button(const QString& text) const
+    {
+        ORVMAssistantScreen* screen = assistant ? assistant->currentScreen() : nullptr;
+        for (QPushButton* candidate : screen ? screen->buttons() : QList<QPushButton*>())
+            if (candidate->text() == text && candidate->isVisible())
+                return candidate;
+        return nullptr;
+    }
+    bool click(const QString& text)
+    {
+        QPushButton* found = button(text);
+        if (!found || !found->isEnabled())
+            return false;
+        found->click();
+        return true;
+    }
+    bool waitForEnd()
+    {
+        return apptest::processEventsUntil([this] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return assistant.isNull();
+        });
+    }
+    void render(const QString& name)
+    {
+        if (assistant)
+            apptest::renderWidget(assistant->window(), QStringLiteral("ReportEditors/report-setup-") + name);
+    }
+    ORVReportTypeStep* typeStep() const
+    {
+        return assistant ? qobject_cast<ORVReportTypeStep*>(assistant->currentAssistantStep()) : nullptr;
+    }
+    ORVReportNameCurrencyStep* nameStep() const
+    {
+        return assistant ? qobject_cast<ORVReportNameCurrencyStep*>(assistant->currentAssistantStep()) : nullptr;
+    }
+    ORVReportConfigurationSessionDataRef data() const
+    {
+        const auto* step = assistant ? assistant->currentAssistantStep() : nullptr;
+        const auto session = step ? step->session() : nullptr;
+        return session ? orvSessionReportConfigurationSessionData(*session) : nullptr;
+    }
+    // A click on the list's row, as the user selects a kind.
+    void clickRow(ORVReportTypeView* view, int row)
+    {
+        QListView* list = view->list();
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    struct Saved {
+        QString id;
+        QString name;
+        QString type;
+        QString currencyID;
+    };
+    QList<Saved> savedReports() const
+    {
+        const auto reader = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        QList<Saved> saved;
+        reader->performBlockAndWait([&] {
+            for (const auto& report : reportContextExtension(*reader)->orderedReports()) {
+                const auto definition = report->copyReportDefinition();
+                const auto configuration =
+                    definition ? std::dynamic_pointer_cast<ORVCAccountingReportTypeConfiguration>(definition->configuration()) : nullptr;
+                saved.append({report->uniqueID(), report->name(), definition ? definition->reportType() : QString(),
+                              configuration ? configuration->currencyID() : QString()});
+            }
+        });
+        return saved;
+    }
+    QString currencyID(const QString& code) const
+    {
+        const auto reader = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        QString id;
+        reader->performBlockAndWait([&] {
+            if (const auto currency = reader->currencyForCurrencyCode(code, false))
+                id = currency->uniqueId();
+        });
+        return id;
+    }
+    ORVDocumentMainViewController* mainView() const
+    {
+        return qobject_cast<ORVDocumentMainViewController*>(window->documentViewController());
+    }
+    QString shownIdentifier() const
+    {
+        ORVDocumentMainViewController* main = mainView();
+        return main && main->contentViewController() ? main->contentViewController()->selectedDisplayableItem().identifier() : QString();
+    }
+    bool listSelects(const QString& identifier) const
+    {
+        ORVDocumentSourceListViewController* list = mainView() ? mainView()->sourceListController() : nullptr;
+        const QList<ORVDisplayableItem> selected = list ? list->selectedDisplayableItems() : QList<ORVDisplayableItem>();
+        return selected.size() == 1 && selected.first().identifier() == identifier;
+    }
+    // Through the type screen with the row at `row` and on to the name screen.
+    bool chooseKind(int row)
+    {
+        if (!waitForTitle(QStringLiteral("Choose a Report Type")) || !typeStep() || !typeStep()->typeView())
+            return false;
+        clickRow(typeStep()->typeView(), row);
+        return click(QStringLiteral("Continue")) && waitForTitle(QStringLiteral("Name Your Report"));
+    }
+
+    apptest::AppHarness shell;
+    ORVDocument* document = nullptr;
+    ORVDocumentMainWindowController* window = nullptr;
+    QPointer<ORVMAssistantWindowController> assistant;
+};
+
+TEST_F(ReportSetupWindowTests, APayeeReportGroupedByCategoryIsSavedInEurosUnderItsNameAndShown)
+{
+    addCurrency(QStringLiteral("EUR"));
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose a Report Type")));
+    ORVReportTypeStep* step = typeStep();
+    ASSERT_TRUE(step && step->typeView());
+    ORVReportTypeView* view = step->typeView();
+    ASSERT_EQ(view->list()->model()->rowCount(), 11);
+    EXPECT_EQ(data()->reportTitle, QStringLiteral("My Report")) << "until a row is selected";
+    ASSERT_TRUE(button(QStringLiteral("Continue")));
+    EXPECT_FALSE(button(QStringLiteral("Continue"))->isEnabled()) << "no kind chosen yet";
+    EXPECT_TRUE(view->supplementalCheckBox()->isHidden());
+
+    clickRow(view, 4);
+    EXPECT_EQ(view->selectedRow(), 4);
+    EXPECT_FALSE(view->supplementalCheckBox()->isHidden());
+    EXPECT_EQ(view->supplementalCheckBox()->text(), QStringLiteral("Group by category"));
+    EXPECT_EQ(view->descriptionLabel()->text(), QStringLiteral("The payee report shows your spending (or income) for all of your payees."));
+    EXPECT_EQ(data()->reportTitle, QStringLiteral("Payee Report"));
+    EXPECT_TRUE(button(QStringLiteral("Continue"))->isEnabled());
+    view->supplementalCheckBox()->click();
+    EXPECT_TRUE(step->supplementalOptionChosen());
+    render(QStringLiteral("type-payee"));
+    // Another kind hides the option and keeps it ticked for the payee row.
+    clickRow(view, 6);
+    EXPECT_TRUE(view->supplementalCheckBox()->isHidden());
+    EXPECT_EQ(data()->reportTitle, QStringLiteral("Category Report"));
+    clickRow(view, 4);
+    EXPECT_TRUE(view->supplementalCheckBox()->isChecked());
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Name Your Report")));
+    EXPECT_EQ(data()->reportType, ORVCAccountingPayeeByCategoryReportType);
+
+    ORVReportNameCurrencyStep* naming = nameStep();
+    ASSERT_TRUE(naming && naming->nameView());
+    ORVReportNameCurrencyView* form = naming->nameView();
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("Payee Report"));
+    EXPECT_TRUE(naming->showCurrencyOptions());
+    EXPECT_FALSE(form->documentCurrencyCheckBox()->isHidden());
+    EXPECT_TRUE(form->documentCurrencyCheckBox()->isChecked());
+    EXPECT_FALSE(form->currencyPopUp()->isEnabled()) << "usable only while the box is off";
+    EXPECT_TRUE(form->currencyPopUp()->currentText().contains(QStringLiteral("Dollar"))) << "the document's currency shown";
+    EXPECT_TRUE(form->documentCurrencyCheckBox()->text().startsWith(QStringLiteral("Use document currency (")));
+    render(QStringLiteral("name-two-currencies"));
+    // The name as the user types it, then a currency of the document's own.
+    form->nameField()->selectAll();
+    QTest::keyClicks(form->nameField(), QStringLiteral("Groceries 2026"));
+    form->documentCurrencyCheckBox()->click();
+    EXPECT_TRUE(form->currencyPopUp()->isEnabled());
+    EXPECT_FALSE(data()->currencyInfo) << "unticking alone chooses no currency";
+    const int euro = form->currencyPopUp()->findText(QStringLiteral("Euro"), Qt::MatchContains);
+    ASSERT_GE(euro, 0);
+    form->currencyPopUp()->setCurrentIndex(euro);
+    emit form->currencyPopUp()->activated(euro);
+    ASSERT_TRUE(data()->currencyInfo);
+    EXPECT_EQ(data()->currencyInfo->code(), QStringLiteral("EUR"));
+    ASSERT_TRUE(click(QStringLiteral("Create")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(shell.presenter->errors.isEmpty());
+
+    const QList<Saved> saved = savedReports();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].name, QStringLiteral("Groceries 2026"));
+    EXPECT_EQ(saved[0].type, ORVCAccountingPayeeByCategoryReportType);
+    EXPECT_EQ(saved[0].currencyID, currencyID(QStringLiteral("EUR")));
+    EXPECT_EQ(shownIdentifier(), saved[0].id) << "the new report's page is shown";
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return listSelects(saved[0].id); })) << "the sidebar reveals the new report";
+}
+
+TEST_F(ReportSetupWindowTests, TheCurrencyBoxWinsOnLeavingAndComingBackShowsTheChosenCurrency)
+{
+    addCurrency(QStringLiteral("EUR"));
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(chooseKind(0));
+    ORVReportNameCurrencyView* form = nameStep()->nameView();
+    form->documentCurrencyCheckBox()->click();
+    const int euro = form->currencyPopUp()->findText(QStringLiteral("Euro"), Qt::MatchContains);
+    ASSERT_GE(euro, 0);
+    form->currencyPopUp()->setCurrentIndex(euro);
+    emit form->currencyPopUp()->activated(euro);
+    ASSERT_TRUE(data()->currencyInfo);
+    // Back and forth: the box derives from the chosen currency.
+    ASSERT_TRUE(assistant->backButton() && assistant->backButton()->isEnabled());
+    assistant->backButton()->click();
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose a Report Type")));
+    EXPECT_EQ(typeStep()->typeView()->selectedRow(), 0) << "the chosen kind stays selected";
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Name Your Report")));
+    form = nameStep()->nameView();
+    EXPECT_FALSE(form->documentCurrencyCheckBox()->isChecked());
+    EXPECT_EQ(form->currencyPopUp()->currentIndex(), euro);
+    // Ticking the box again and leaving stores no currency.
+    form->documentCurrencyCheckBox()->click();
+    EXPECT_FALSE(data()->currencyInfo);
+    ASSERT_TRUE(click(QStringLiteral("Create")));
+    ASSERT_TRUE(waitForEnd());
+    const QList<Saved> saved = savedReports();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].type, ORVCAccountingCategorySpendingReportType);
+    EXPECT_TRUE(saved[0].currencyID.isEmpty()) << "the document's currency";
+}
+
+TEST_F(ReportSetupWindowTests, AProposedNameAlreadyTakenIsNumberedAndCancelMakesNothing)
+{
+    for (const QString& expected : {QStringLiteral("Income & Expense Report"), QStringLiteral("Income & Expense Report 1")}) {
+        SCOPED_TRACE(expected.toStdString());
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(chooseKind(0));
+        // One currency: no choice offered.
+        EXPECT_FALSE(nameStep()->showCurrencyOptions());
+        EXPECT_TRUE(nameStep()->nameView()->documentCurrencyCheckBox()->isHidden());
+        EXPECT_TRUE(nameStep()->nameView()->currencyPopUp()->isHidden());
+        if (expected.endsWith(QLatin1Char('1')))
+            render(QStringLiteral("name-one-currency"));
+        ASSERT_TRUE(click(QStringLiteral("Create")));
+        ASSERT_TRUE(waitForEnd());
+        bool found = false;
+        for (const Saved& report : savedReports())
+            found = found || report.name == expected;
+        EXPECT_TRUE(found);
+    }
+    const qsizetype before = savedReports().size();
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(chooseKind(2));
+    assistant->attemptCancel(nullptr);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(savedReports().size(), before) << "Cancel leaves the document untouched";
+    EXPECT_TRUE(shell.presenter->errors.isEmpty());
+}
+
+// The built program with the review switch's window command: the assistant's sheet over the window.
+TEST(ReportSetupProgramTests, TheAddReportCommandShowsTheTypeScreenOverTheWindow)
+{
+    QTemporaryDir folder;
+    orv::Error error;
+    const QUrl package = apptest::writeProgramPackage(
+        folder.path(), QStringLiteral("Report Setup.tallora"),
+        [](ORVCAccountingContext& context, orv::Error* failure) {
+            const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
+            return context.insertNewPrimaryAccountOfClass(1001, QStringLiteral("Checking"), usd, true, {}, failure) != nullptr;
+        },
+        &error);
+    ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, ORVShellActions::createNewReport.toUtf8());
+    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-new-report"), {package.toLocalFile()});
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_FALSE(run.standardError.contains(QStringLiteral("nobody took"))) << run.standardError.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("Choose a Report Type"))) << run.text.toStdString();
+    EXPECT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/ReportEditors"), QStringLiteral("program-new-report")));
+}
+
+} // namespace reportsetuptest
