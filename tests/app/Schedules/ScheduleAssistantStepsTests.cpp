@@ -155,7 +155,7 @@ protected:
         assistant = std::make_unique<ORVMAssistantWindowController>(session);
         assistant->beginSheetForWindow(&host, [this](int code) { endCode = code; });
         assistant->window()->resize(640, 480);
-        ASSERT_TRUE(apptest::processEventsUntil([&] { return detail() != nullptr; }));
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return detail() && detail()->presenter(); }));
     }
     ORVBudgetScheduledTemplateDetailStep* detail() const
     {
