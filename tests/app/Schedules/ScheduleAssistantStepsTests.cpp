@@ -45,6 +45,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -326,6 +327,37 @@ TEST_F(ScheduleAssistantStepsTests, TheSplitButtonLeadsToTheLinesAndBackShowsThe
     ASSERT_TRUE(apptest::processEventsUntil([&] { return detail() != nullptr; }));
     EXPECT_EQ(set->transactionTemplate()->orderedLineItems().size(), 3);
     EXPECT_EQ(detail()->detailView()->splitsDescriptionLabel()->text(), QStringLiteral("$55.00 split across 3 categories."));
+}
+
+TEST_F(ScheduleAssistantStepsTests, TheCategoryCellOfALineTakesTheCategoryItsTextNames)
+{
+    makeSet({{templatetest::TemplateBook::dining, "50.00"}, {apptest::SampleBook::groceries, "30.00"}}, ORVCAccountingBaseTypeWithdrawal);
+    start(ORVScheduleSetPresenter::Bill);
+    detail()->detailView()->splitsButton()->click();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return current<ORVBudgetTemplateLineItemsStep>() != nullptr; }));
+    QTableWidget* table = current<ORVBudgetTemplateLineItemsStep>()->lineItemsView()->table();
+    QAbstractItemDelegate* cell = table->itemDelegateForColumn(ORVTemplateLineItemsView::CategoryColumn);
+    ASSERT_TRUE(cell);
+    const QModelIndex first = table->model()->index(0, ORVTemplateLineItemsView::CategoryColumn);
+    struct Case {
+        const char* typed;
+        QString stored;
+        int beeps;
+    };
+    for (const Case& entry : {Case{"Rent", apptest::SampleBook::rent, 0}, Case{"No Such Category", apptest::SampleBook::rent, 1}}) {
+        SCOPED_TRACE(entry.typed);
+        beeps = 0;
+        std::unique_ptr<QWidget> editor(cell->createEditor(table->viewport(), QStyleOptionViewItem(), first));
+        auto* field = qobject_cast<QLineEdit*>(editor.get());
+        ASSERT_TRUE(field);
+        field->clear();
+        QTest::keyClicks(field, QString::fromUtf8(entry.typed));
+        cell->setModelData(field, table->model(), first);
+        const auto account = set->transactionTemplate()->orderedLineItems().first()->account();
+        EXPECT_EQ(account ? account->name() : QString(), entry.stored);
+        EXPECT_EQ(table->item(0, ORVTemplateLineItemsView::CategoryColumn)->text(), entry.stored);
+        EXPECT_EQ(beeps, entry.beeps);
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <optional>
 
 class ORVCAccountingAccountBase;
+class ORVCAccountingContext;
 class ORVCAccountingLineItemTemplate;
 class ORVCAccountingPrimaryAccount;
 class ORVCAccountingScheduleSet;
@@ -56,6 +57,8 @@ public:
     ORVScheduleSetPresenter(ScheduleSetRef scheduleSet, Clock clock);
 
     const ScheduleSetRef& scheduleSet() const { return m_scheduleSet; }
+    // The set's own accounting context (none without a set).
+    std::shared_ptr<ORVCAccountingContext> accountingContext() const;
     orv::Date now() const;
     QList<ScheduleRef> orderedSchedules() const;
 
@@ -106,6 +109,8 @@ public:
     QList<LineRow> lineRows() const;
     // Writes a row's amount (from `ORVTemplateLineAmountColumns`); false when the row is gone.
     bool setLineAmount(int row, const std::optional<orv::Decimal>& amount, orv::Error* error = nullptr);
+    // The row's line gets the category (or real account); false when the row is gone.
+    bool setLineCategory(int row, const std::shared_ptr<ORVCAccountingAccountBase>& category, orv::Error* error = nullptr);
     // A new empty line at the end.
     bool addLineItem();
     // On leaving the step: the lines without an amount or with 0 go, except the last one left.
