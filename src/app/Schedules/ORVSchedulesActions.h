@@ -43,6 +43,12 @@ inline const QString printCheckForTranscation = QStringLiteral("printCheckForTra
 inline const QString billPayTransaction = QStringLiteral("billPayTransaction:");
 inline const QString performDone = QStringLiteral("performDone:");
 
+// ---- The scheduled-transaction assistant (orv-budget-scheduled-transaction-detail) ----
+// The detail screen's last button: write back, commit the schedules and end.
+inline const QString doneWithTemplate = QStringLiteral("doneWithTemplate:");
+// The schedules and line items screens' own Back.
+inline const QString goBack = QStringLiteral("goBack:");
+
 // ---- The calendar ----
 // One month on, one month back.
 inline const QString goForwardInTime = QStringLiteral("goForwardInTime:");

@@ -4,6 +4,7 @@
 #include "Schedules/Controllers/ORVScheduledTemplateEditorViewController.h"
 #include "Schedules/Public/ORVUpcomingRemindersOperation.h"
 #include "Schedules/Reminders/ORVRemindersAssistant.h"
+#include "Schedules/ScheduleAssistant/ORVScheduleAssistantSteps.h"
 #include "Schedules/Templates/ORVTransactionTemplateSettingsPresenterFactory.h"
 #include "Schedules/Templates/ORVTransactionTemplateSettingsViewController.h"
 #include "Schedules/Templates/ORVTransactionTemplateTableBuilder.h"
@@ -34,6 +35,9 @@ void ORVSchedulesModule::registerModule(ORVApplicationEnvironment& environment)
                                 ORVTransactionTemplateLineItemEditorView::placeholderBackgroundImageName})
         ORVMAssets::registerImage(name, ORVTransactionTemplateLineItemEditorView::picture(name));
     orvRegisterRemindersAssistant(environment);
+    // The scheduled-transaction assistant's steps, on the same clock.
+    orvSetScheduleAssistantClock([clockSource = environment] { return clockSource.now(); });
+    orvRegisterScheduleAssistant();
     // The schedules popover: "now" and the modifiers that ask before forcing a due date.
     ORVScheduledTemplateEditorViewController::setEnvironment(environment);
     orvLendSchedulesPopoverToTemplateTables();

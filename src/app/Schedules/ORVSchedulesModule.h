@@ -12,6 +12,7 @@ public:
     // `ORVUpcomingRemindersOperation` whose "now" is the environment's clock as set when registering.
     // Registers the layout element "transaction-template-table" and the template settings page for
     // the settings item's type (the page's "now" on the environment's clock).
-    // Registers the reminders assistant's steps on the same clock.
+    // Registers the reminders assistant's steps and the scheduled-transaction assistant's steps on
+    // the same clock.
     static void registerModule(ORVApplicationEnvironment& environment);
 };

@@ -11,6 +11,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountTableAnswers.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListSection.h"
 #include "AccountViews/ORVAccountViewsActions.h"
+#include "Schedules/ScheduleAssistant/ORVScheduleAssistantSteps.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
@@ -31,10 +32,17 @@
 #include "Foundation/Process/ORVFProcessStep.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/Controls/ORVMAutoCompleteTextField.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 using accountpagetest::PageWindow;
@@ -557,5 +565,103 @@ TEST(PrimaryAccountMakeSchedule, LeavingTheFirstScreenDiscardsAtOnceALaterOneAsk
         EXPECT_EQ(presenter.alerts.first(), QStringLiteral("Are you sure you want to stop creating this scheduled transaction?"));
     }
     runner.ends.first()(0);
+    EXPECT_TRUE(makeScheduleStored(fixture).isEmpty());
+}
+
+namespace {
+
+// The real scheduled-transaction assistant run over the page's window for each session the
+// register's command starts; the end code is kept and handed to the command's completion.
+struct MakeScheduleWindow {
+    // The sheet's own parent: the page's window is left to the page.
+    QWidget host;
+    std::unique_ptr<ORVMAssistantWindowController> assistant;
+    int endCode = -1;
+    MakeScheduleWindow()
+    {
+        orvRegisterScheduleAssistant();
+        ORVPrimaryAccountViewControllerTransactionListAspect::setScheduleAssistantRunner(
+            [this](ORVPrimaryAccountViewController*, const std::shared_ptr<ORVMAssistantSession>& session, std::function<void(int)> done) {
+                assistant = std::make_unique<ORVMAssistantWindowController>(session);
+                assistant->beginSheetForWindow(&host, [this, done](int code) {
+                    endCode = code;
+                    done(code);
+                });
+                assistant->window()->resize(640, 480);
+            });
+    }
+    ~MakeScheduleWindow()
+    {
+        ORVPrimaryAccountViewControllerTransactionListAspect::setScheduleAssistantRunner({});
+        if (assistant && assistant->isWindowLoaded())
+            assistant->window()->close();
+    }
+    ORVBudgetScheduledTemplateDetailStep* detail() const
+    {
+        return assistant ? qobject_cast<ORVBudgetScheduledTemplateDetailStep*>(assistant->currentAssistantStep()) : nullptr;
+    }
+    QPushButton* button(const QString& text) const
+    {
+        ORVMAssistantScreen* screen = assistant ? assistant->currentScreen() : nullptr;
+        for (QPushButton* candidate : screen ? screen->buttons() : QList<QPushButton*>())
+            if (candidate->text() == text && candidate->isEnabled())
+                return candidate;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST(PrimaryAccountMakeSchedule, TheAssistantIsFilledFromTheRowAndItsDoneStoresOneMonthlySchedule)
+{
+    PageWindow fixture;
+    auto& book = fixture.book;
+    const auto cafe = book.book(book.checking, book.groceries, "-45", day(3, 5), QStringLiteral("Cafe"));
+    ASSERT_TRUE(book.save());
+    ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking)));
+    fixture.page->registerTable()->selectLineItems({makeScheduleShown(fixture, cafe)}, false);
+    MakeScheduleWindow shown;
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVAccountViewsActions::makeScheduledTransactionFromSelection, fixture.registerAspect()));
+    // Until the step has filled its screen.
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return shown.detail() && shown.detail()->presenter(); }));
+    ORVScheduledTemplateDetailView* view = shown.detail()->detailView();
+    ASSERT_TRUE(view);
+    // Money going out: a bill, with the row's payee, account, amount and category.
+    EXPECT_EQ(shown.assistant->screenTitle(), QStringLiteral("Bill Setup"));
+    EXPECT_EQ(view->payeeField()->text(), QStringLiteral("Cafe"));
+    EXPECT_EQ(view->sourceAccountPopUp()->currentText(), QStringLiteral("Checking"));
+    EXPECT_EQ(view->transactionTypePopUp()->currentText(), QStringLiteral("Withdrawal"));
+    EXPECT_EQ(view->amountField()->text(), QStringLiteral("$45.00"));
+    EXPECT_EQ(view->categoryField()->text(), QStringLiteral("Groceries"));
+    EXPECT_EQ(view->shownRepeatPattern(), int(ORVScheduleSetPresenter::Monthly));
+    EXPECT_FALSE(
+        apptest::renderWidget(shown.assistant->window(), QStringLiteral("AccountViews/make-schedule-assistant-bill")).picture.isEmpty());
+    emit view->repeatIntervalChanged(ORVScheduleSetPresenter::Monthly);
+    QPushButton* done = shown.button(QStringLiteral("Done With This Bill"));
+    ASSERT_TRUE(done);
+    done->click();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return shown.endCode != -1; }));
+    EXPECT_EQ(shown.endCode, 2);
+    EXPECT_TRUE(fixture.services.presenter->errors.isEmpty());
+    // The register's command saved the context: one recurring transaction in the document.
+    EXPECT_EQ(makeScheduleStored(fixture).size(), 1);
+}
+
+TEST(PrimaryAccountMakeSchedule, CancellingTheAssistantLeavesNothingInTheDocument)
+{
+    PageWindow fixture;
+    auto& book = fixture.book;
+    const auto cafe = book.book(book.checking, book.groceries, "-45", day(3, 5), QStringLiteral("Cafe"));
+    ASSERT_TRUE(book.save());
+    ASSERT_TRUE(fixture.show(fixture.itemFor(book.checking)));
+    fixture.page->registerTable()->selectLineItems({makeScheduleShown(fixture, cafe)}, false);
+    MakeScheduleWindow shown;
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVAccountViewsActions::makeScheduledTransactionFromSelection, fixture.registerAspect()));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return shown.detail() != nullptr; }));
+    // The question over the assistant, answered Discard Changes.
+    fixture.services.presenter->alertAnswers = {NSAlertFirstButtonReturn};
+    shown.assistant->attemptCancel(nullptr);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return shown.endCode != -1; }));
+    EXPECT_EQ(shown.endCode, 0);
     EXPECT_TRUE(makeScheduleStored(fixture).isEmpty());
 }

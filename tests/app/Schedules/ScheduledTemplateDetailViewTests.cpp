@@ -5,6 +5,8 @@
 
 #include "app/Support/AppTestRender.h"
 
+#include "MacOSSupport/Controls/ORVMAutoCompleteTextField.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>

@@ -5,6 +5,7 @@
 #include "Schedules/Templates/ORVTransactionTemplateSettingsViewController.h"
 
 #include "Schedules/ORVSchedulesActions.h"
+#include "Schedules/ScheduleAssistant/ORVScheduleAssistantSteps.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
@@ -16,7 +17,9 @@
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestStoreRefusal.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
@@ -24,16 +27,24 @@
 #include "Foundation/Process/ORVFProcess.h"
 #include "Foundation/Process/ORVFProcessStep.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/Controls/ORVMAutoCompleteTextField.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -292,6 +303,73 @@ TEST(TemplateSettingsWindowTests, ANewScheduledTransactionIsSavedOnlyWhenItsAssi
     EXPECT_EQ(selected, QStringList{QStringLiteral("Water Bill")});
     ORVTransactionTemplateSettingsViewController::setScheduleAssistantRunner({});
     orvSetAssistantResourceFolder(QString());
+}
+
+// New in the scheduled list through the real assistant: the typed payee, account, amount and
+// category are what the store holds once Done has been pressed.
+TEST(TemplateSettingsWindowTests, ANewScheduledTransactionFilledInTheAssistantIsStoredAtItsDone)
+{
+    orvSetAssistantResourceFolder(QString());
+    orvRegisterScheduleAssistant();
+    QWidget host;
+    std::unique_ptr<ORVMAssistantWindowController> assistant;
+    int endCode = -1;
+    ORVTransactionTemplateSettingsViewController::setScheduleAssistantRunner(
+        [&](ORVTransactionTemplateSettingsViewController*, const ORVMAssistantSessionPtr& session, std::function<void(int)> ended) {
+            assistant = std::make_unique<ORVMAssistantWindowController>(session);
+            assistant->beginSheetForWindow(&host, [&endCode, ended](int code) {
+                endCode = code;
+                ended(code);
+            });
+        });
+    TemplateSettingsWindow shown;
+    ASSERT_TRUE(shown.page);
+    ASSERT_TRUE(shown.page->canInsertNewTransactionTemplate());
+    ASSERT_TRUE(shown.page->performAction(ORVSchedulesActions::insertNewTransactionTemplate));
+    const auto detail = [&] {
+        return assistant ? qobject_cast<ORVBudgetScheduledTemplateDetailStep*>(assistant->currentAssistantStep()) : nullptr;
+    };
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return detail() && detail()->presenter(); }));
+    ORVScheduledTemplateDetailView* view = detail()->detailView();
+    ASSERT_TRUE(view);
+    view->payeeField()->setText(QStringLiteral("Water Bill"));
+    const int checking = view->sourceAccountPopUp()->findText(apptest::SampleBook::checking);
+    ASSERT_GE(checking, 0);
+    view->sourceAccountPopUp()->setCurrentIndex(checking);
+    emit view->sourceAccountPopUp()->activated(checking);
+    view->amountField()->setText(QStringLiteral("40"));
+    // Typed, then the field left: the category controller resolves the name.
+    QTest::keyClicks(view->categoryField(), apptest::SampleBook::rent);
+    emit view->categoryField()->editingFinished();
+    QPushButton* done = nullptr;
+    for (QPushButton* button : assistant->currentScreen()->buttons())
+        if (button->text().startsWith(QStringLiteral("Done")))
+            done = button;
+    ASSERT_TRUE(done);
+    done->click();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return endCode != -1; }));
+    EXPECT_EQ(endCode, int(ORVMAssistantSessionEndCodeFinished));
+    EXPECT_TRUE(shown.presenter->errors.isEmpty()) << shown.presenter->errors.join(QLatin1Char('\n')).toStdString();
+    // Read back from the store in a context of its own.
+    const auto reader = shown.document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
+    QStringList found;
+    reader->performBlockAndWait([&] {
+        for (const auto& made :
+             ORVCAccountingTransactionTemplate::orderedTransactionTemplatesInManagedObjectContext(*reader->managedObjectContext())
+                 .value_or(QList<ORVCAccountingTransactionTemplate::Ref>{}))
+            if (made->title() == QStringLiteral("Water Bill") && made->recurringTransaction()) {
+                const auto lines = made->orderedLineItems();
+                const auto account = lines.isEmpty() ? nullptr : lines.first()->account();
+                found << QStringLiteral("%1 %2").arg(account ? account->name() : QStringLiteral("-"),
+                                                     lines.isEmpty() || !lines.first()->transactionAmount()
+                                                         ? QStringLiteral("?")
+                                                         : lines.first()->transactionAmount()->absolute().toString());
+            }
+    });
+    EXPECT_EQ(found, QStringList{apptest::SampleBook::rent + QStringLiteral(" 40")});
+    ORVTransactionTemplateSettingsViewController::setScheduleAssistantRunner({});
+    if (assistant && assistant->isWindowLoaded())
+        assistant->window()->close();
 }
 
 } // namespace

@@ -110,6 +110,11 @@ ORVScheduleSetPresenter::ORVScheduleSetPresenter(ScheduleSetRef scheduleSet, Clo
 {
 }
 
+std::shared_ptr<ORVCAccountingContext> ORVScheduleSetPresenter::accountingContext() const
+{
+    return m_scheduleSet ? m_scheduleSet->accountingContext() : nullptr;
+}
+
 orv::Date ORVScheduleSetPresenter::now() const
 {
     return m_clock ? m_clock() : orv::Date::now();
@@ -368,6 +373,15 @@ bool ORVScheduleSetPresenter::setLineAmount(int row, const std::optional<orv::De
     if (row < 0 || row >= lines.size())
         return false;
     return lines.at(row)->setTransactionAmount(amount, error);
+}
+
+bool ORVScheduleSetPresenter::setLineCategory(int row, const std::shared_ptr<ORVCAccountingAccountBase>& category, orv::Error* error)
+{
+    const auto transactionTemplate = m_scheduleSet ? m_scheduleSet->transactionTemplate() : nullptr;
+    const auto lines = transactionTemplate ? transactionTemplate->orderedLineItems() : decltype(transactionTemplate->orderedLineItems())();
+    if (row < 0 || row >= lines.size())
+        return false;
+    return lines.at(row)->setAccount(category, error);
 }
 
 bool ORVScheduleSetPresenter::addLineItem()

@@ -18,8 +18,15 @@
 #include <memory>
 #include <optional>
 
+class ORVCAccountingAccountBase;
+class ORVCAccountingContext;
+class ORVCAccountingLineItemTemplate;
+class ORVCAccountingPrimaryAccount;
 class ORVCAccountingScheduleSet;
+class ORVCAccountingScheduleSetEditor;
 class ORVCAccountingScheduledTemplateSelector;
+class ORVCAccountingTransactionType;
+class ORVFNumberFormatter;
 
 class ORVScheduleSetPresenter {
 public:
@@ -50,6 +57,8 @@ public:
     ORVScheduleSetPresenter(ScheduleSetRef scheduleSet, Clock clock);
 
     const ScheduleSetRef& scheduleSet() const { return m_scheduleSet; }
+    // The set's own accounting context (none without a set).
+    std::shared_ptr<ORVCAccountingContext> accountingContext() const;
     orv::Date now() const;
     QList<ScheduleRef> orderedSchedules() const;
 
@@ -100,6 +109,8 @@ public:
     QList<LineRow> lineRows() const;
     // Writes a row's amount (from `ORVTemplateLineAmountColumns`); false when the row is gone.
     bool setLineAmount(int row, const std::optional<orv::Decimal>& amount, orv::Error* error = nullptr);
+    // The row's line gets the category (or real account); false when the row is gone.
+    bool setLineCategory(int row, const std::shared_ptr<ORVCAccountingAccountBase>& category, orv::Error* error = nullptr);
     // A new empty line at the end.
     bool addLineItem();
     // On leaving the step: the lines without an amount or with 0 go, except the last one left.
@@ -113,6 +124,49 @@ public:
     static std::optional<orv::Decimal> shownAmount(const std::optional<orv::Decimal>& stored);
     // The main line's amount for a shown amount: negated for a type that credits the account.
     static std::optional<orv::Decimal> storedAmount(const std::optional<orv::Decimal>& shown, bool creditsAccount);
+
+    // ---- The detail step ----
+    using AccountRef = std::shared_ptr<ORVCAccountingAccountBase>;
+    using SourceAccountRef = std::shared_ptr<ORVCAccountingPrimaryAccount>;
+    using TypeRef = std::shared_ptr<ORVCAccountingTransactionType>;
+    using LineRef = std::shared_ptr<ORVCAccountingLineItemTemplate>;
+    // The types a scheduled transaction may have: those of a bank account's transactions.
+    QList<TypeRef> offeredTransactionTypes() const;
+    // The budget's source accounts (every active source account without a budget), and the set's
+    // own account after them when it is not among them.
+    QList<SourceAccountRef> offeredSourceAccounts(const QString& budgetID) const;
+    // The budget's destinations by editing mode (expense categories for a bill, the others for
+    // income, all for mode 2; real accounts always), then the accounts of the template's lines.
+    QList<AccountRef> offeredCategories(const QString& budgetID, int editingMode) const;
+    // The type a new scheduled transaction starts with: the preferred one, else Withdrawal for a
+    // bill and Deposit otherwise; none for an existing one or an unknown mode.
+    TypeRef defaultTransactionType(int editingMode, const QString& preferredTypeID, bool existing) const;
+    // The template's first line; a template without lines gets one.
+    LineRef mainLine();
+    qsizetype lineCount() const;
+    // The template's formatter (its currency's, else the display currency's).
+    std::shared_ptr<ORVFNumberFormatter> amountFormatter() const;
+    // "$100.00 split across 3 categories." after recalculating the template's total.
+    QString splitsDescription();
+    // The source account shown: the set's, else the given fallback, else the first offered.
+    static SourceAccountRef shownSourceAccount(const SourceAccountRef& own, const SourceAccountRef& fallback,
+                                               const QList<SourceAccountRef>& offered);
+    // The template takes the account's currency.
+    [[nodiscard]] bool takeCurrencyOfAccount(const SourceAccountRef& account, orv::Error* error = nullptr);
+    // The main line's category, when the template has one line only.
+    [[nodiscard]] bool setMainLineCategory(const AccountRef& category, orv::Error* error = nullptr);
+    // What the detail screen writes back.
+    struct DetailFields {
+        QString title;
+        std::optional<orv::Date> date;
+        SourceAccountRef sourceAccount;
+        std::optional<orv::Decimal> shownAmount;
+    };
+    // The title (when not empty), the start of a single schedule, the account and, for a template
+    // of one line, its amount signed by the type. Stops at the first refusal.
+    [[nodiscard]] bool writeBack(const DetailFields& fields, orv::Error* error = nullptr);
+    // Commits the schedule set into its context (not to the store).
+    [[nodiscard]] bool commitSchedules(orv::Error* error = nullptr);
 
 private:
     bool addPatternSchedules(RepeatPattern pattern, std::optional<orv::Date>& date, QList<ScheduleRef>& added, orv::Error* error);

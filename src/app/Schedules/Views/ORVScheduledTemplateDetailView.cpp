@@ -1,5 +1,7 @@
 #include "Schedules/Views/ORVScheduledTemplateDetailView.h"
 
+#include "MacOSSupport/Controls/ORVMAutoCompleteTextField.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -38,7 +40,7 @@ ORVScheduledTemplateDetailView::ORVScheduledTemplateDetailView(QWidget* parent) 
 {
     setObjectName(QStringLiteral("scheduled-template-detail"));
     m_payeeLabel = new QLabel(detailViewText("Payee:"));
-    m_payeeField = new QLineEdit;
+    m_payeeField = new ORVMAutoCompleteTextField;
     m_payeeField->setObjectName(QStringLiteral("payee"));
     m_payeeLabel->setBuddy(m_payeeField);
     m_sourceAccountPopUp = new QComboBox;

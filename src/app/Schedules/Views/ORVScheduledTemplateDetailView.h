@@ -6,6 +6,7 @@
 // how long it repeats. The step fills it and listens to its signals; the view holds no model.
 #include <QWidget>
 
+class ORVMAutoCompleteTextField;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -26,7 +27,7 @@ public:
     explicit ORVScheduledTemplateDetailView(QWidget* parent = nullptr);
 
     QLabel* payeeLabel() const { return m_payeeLabel; }
-    QLineEdit* payeeField() const { return m_payeeField; }
+    ORVMAutoCompleteTextField* payeeField() const { return m_payeeField; }
     QComboBox* sourceAccountPopUp() const { return m_sourceAccountPopUp; }
     QComboBox* transactionTypePopUp() const { return m_transactionTypePopUp; }
     QLineEdit* amountField() const { return m_amountField; }
@@ -59,7 +60,7 @@ private:
     QWidget* makeCategoryPages();
 
     QLabel* m_payeeLabel = nullptr;
-    QLineEdit* m_payeeField = nullptr;
+    ORVMAutoCompleteTextField* m_payeeField = nullptr;
     QComboBox* m_sourceAccountPopUp = nullptr;
     QComboBox* m_transactionTypePopUp = nullptr;
     QLineEdit* m_amountField = nullptr;

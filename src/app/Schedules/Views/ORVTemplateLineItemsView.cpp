@@ -1,6 +1,7 @@
 #include "Schedules/Views/ORVTemplateLineItemsView.h"
 
 #include "Schedules/Presenters/ORVScheduleSetPresenter.h"
+#include "Schedules/Views/ORVBudgetPlanLineItemTemplateCellView.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -44,6 +45,7 @@ ORVTemplateLineItemsView::ORVTemplateLineItemsView(ORVScheduleSetPresenter& mode
     m_table->horizontalHeader()->setSectionResizeMode(CategoryColumn, QHeaderView::Stretch);
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setItemDelegateForColumn(CategoryColumn, new ORVBudgetPlanLineItemTemplateCellView(m_model, m_table));
     m_add = new QPushButton(lineItemsViewText("&Add Line"));
     m_remove = new QPushButton(lineItemsViewText("&Remove"));
     auto* buttons = new QHBoxLayout;
@@ -66,7 +68,6 @@ void ORVTemplateLineItemsView::reload()
     m_table->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
         auto* category = new QTableWidgetItem(rows.at(row).category);
-        category->setFlags(category->flags() & ~Qt::ItemIsEditable);
         m_table->setItem(row, CategoryColumn, category);
         auto* credit = new QTableWidgetItem(lineItemsViewAmount(rows.at(row).columns.credit));
         credit->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

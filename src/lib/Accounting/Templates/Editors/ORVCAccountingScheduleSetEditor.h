@@ -22,7 +22,7 @@ class ORVCAccountingContext;
 class ORVCAccountingCurrency;
 class ORVCAccountingPrimaryAccount;
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingScheduleSetEditor : public orv::KeyValueCoding, public orv::KeyValueObserver {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingScheduleSetEditor : public orv::KeyValueCoding, public orv::KeyValueObserver {
 public:
     using ScheduleRef = ORVCAccountingScheduleSet::ScheduleRef;
     using TemplateRef = ORVCAccountingScheduleSet::TemplateRef;
