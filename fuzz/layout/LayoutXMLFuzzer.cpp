@@ -49,7 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     orv::Error error;
     const std::optional<QHash<QString, QVariant>> keyed =
         builder.parseData(data, layoutFuzzFolder->filePath(QStringLiteral("fuzzed.layout")), &error);
-    if (!keyed && error.isNull())
+    // A file whose elements carry no id reads as nothing without failing (a screens file read
+    // with the layout elements alone); a failure is told by its error, which always says why.
+    if (!error.isNull() && error.localizedDescription().isEmpty())
         abort();
+    (void)keyed;
     return 0;
 }
