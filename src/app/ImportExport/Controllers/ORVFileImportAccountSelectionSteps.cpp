@@ -4,13 +4,11 @@
 
 #include "ImportExport/Views/ORVImportAccountChoiceViews.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "ImportExport/ORVImportExportActions.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
-#include "Shell/Public/ORVAssistantSessionData.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -69,14 +67,6 @@ void accountSelectionFinish(ORVMAssistantStep& step, ORVMAssistantSession& sessi
     }
 }
 
-QStringList accountSelectionNames(const QList<ORVImportAccountRef>& accounts)
-{
-    QStringList names;
-    for (const ORVImportAccountRef& account : accounts)
-        names << account->name();
-    return names;
-}
-
 } // namespace
 
 // ---- One account ----
@@ -122,26 +112,15 @@ ORVImportAccountChoiceView* ORVFileImportAccountSelectionStep::choiceView()
 void ORVFileImportAccountSelectionStep::loadAccounts()
 {
     const std::shared_ptr<ORVMAssistantSession> session = this->session();
-    const std::shared_ptr<ORVCAccountingContext> context = session ? orvSessionAccountingContext(*session) : nullptr;
-    ORVSingleAccountChoice choice;
-    QStringList names;
-    bool noDestination = false;
-    if (context) {
-        const ORVFileImportSessionData data(*session);
-        noDestination = orvFileImportNeedsNoDestination(data);
-        context->performBlockAndWait([&] {
-            choice = orvSingleAccountChoice(data, *context);
-            names = accountSelectionNames(choice.accounts);
-        });
-    }
+    const ORVFileImportAccountChoice choice = session ? orvReadFileImportAccountChoice(*session) : ORVFileImportAccountChoice();
     m_accounts = choice.accounts;
     m_selectedAccount = choice.selectedAccount;
-    m_documentHasNoAccount = choice.documentHasNoAccount && !noDestination;
-    choiceView()->setAccounts(names, int(m_accounts.indexOf(m_selectedAccount)));
+    m_documentHasNoAccount = choice.documentHasNoAccount;
+    choiceView()->setAccounts(choice.accountNames, int(m_accounts.indexOf(m_selectedAccount)));
     if (m_documentHasNoAccount)
         choiceView()->setNoAccountInDocument();
     else
-        choiceView()->setNoAccountNeeded(noDestination);
+        choiceView()->setNoAccountNeeded(choice.needsNoDestination);
 }
 
 void ORVFileImportAccountSelectionStep::setSelectedAccount(const ORVImportAccountRef& account)
@@ -156,12 +135,8 @@ void ORVFileImportAccountSelectionStep::continueForward()
     const std::shared_ptr<ORVMAssistantSession> session = this->session();
     if (!session)
         return;
-    ORVFileImportSessionData data(*session);
-    ORVDestinationOutcome outcome = ORVDestinationOutcome::NoAccountSelected;
-    const std::shared_ptr<ORVCAccountingContext> context = orvSessionAccountingContext(*session);
     QString refusal;
-    if (context)
-        context->performBlockAndWait([&] { outcome = orvStoreSingleAccountSelection(data, m_selectedAccount, &refusal); });
+    ORVDestinationOutcome outcome = orvStoreFileImportAccountChoice(*session, m_selectedAccount, &refusal);
     // With nothing to choose from, the user is told to add an account rather than to choose one.
     if (outcome == ORVDestinationOutcome::NoAccountSelected && m_documentHasNoAccount)
         outcome = ORVDestinationOutcome::NoAccountInDocument;
@@ -215,18 +190,13 @@ ORVImportAccountMatcherTable* ORVFileImportMultipleAccountSelectionStep::matcher
 void ORVFileImportMultipleAccountSelectionStep::loadMatchers()
 {
     const std::shared_ptr<ORVMAssistantSession> session = this->session();
-    const std::shared_ptr<ORVCAccountingContext> context = session ? orvSessionAccountingContext(*session) : nullptr;
+    const ORVFileImportAccountMatchers read = session ? orvReadFileImportAccountMatchers(*session) : ORVFileImportAccountMatchers();
+    m_matchers = read.matchers;
     QList<ORVImportAccountMatcherRow> rows;
-    m_matchers.clear();
-    if (context) {
-        const ORVImportAccountSpecList specs =
-            ORVFileImportSessionData(*session).fileImportAccountSpecs().value_or(ORVImportAccountSpecList());
-        context->performBlockAndWait([&] {
-            m_matchers = orvMakeImportAccountMatchers(specs, *context);
-            for (const std::shared_ptr<ORVImportAccountMatcher>& matcher : m_matchers)
-                rows << ORVImportAccountMatcherRow{matcher->accountName(), matcher->accountTypeName(),
-                                                   accountSelectionNames(matcher->possibleAccounts()), matcher->textColor()};
-        });
+    for (int row = 0; row < m_matchers.size(); ++row) {
+        const ORVImportAccountMatcher& matcher = *m_matchers.at(row);
+        rows << ORVImportAccountMatcherRow{matcher.accountName(), matcher.accountTypeName(), read.candidateNames.value(row),
+                                           matcher.textColor()};
     }
     matcherTable()->setRows(rows);
     // Each pop-up shows its matcher's account, however it was chosen.
@@ -246,11 +216,7 @@ void ORVFileImportMultipleAccountSelectionStep::continueForward()
     const std::shared_ptr<ORVMAssistantSession> session = this->session();
     if (!session)
         return;
-    ORVFileImportSessionData data(*session);
-    ORVDestinationOutcome outcome = ORVDestinationOutcome::NoneSelected;
-    const std::shared_ptr<ORVCAccountingContext> context = orvSessionAccountingContext(*session);
     QString refusal;
-    if (context)
-        context->performBlockAndWait([&] { outcome = orvStoreMultipleAccountSelection(data, m_matchers, &refusal); });
+    const ORVDestinationOutcome outcome = orvStoreFileImportAccountMatchers(*session, m_matchers, &refusal);
     accountSelectionFinish(*this, *session, outcome, refusal);
 }

@@ -12,7 +12,7 @@
 // "Destination Accounts Must Be Unique", none chosen "No Destination Accounts Selected". File
 // accounts left without a destination are not imported.
 
-#include "ImportExport/Presenters/ORVFileImportDestinations.h"
+#include "ImportExport/Presenters/ORVFileImportAccountChoices.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 

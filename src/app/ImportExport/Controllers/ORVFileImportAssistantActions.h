@@ -3,7 +3,7 @@
 // current file, its date order, parsing it, choosing the destination screens, building a CSV
 // file's transactions, the three imports and the loop to the next file. Registered in the
 // assistant framework's shared action table. What a file's parse leaves to say is read by
-// ORVFileImportParseOutcomes (Presenters).
+// ORVFileImportParseOutcomes (Presenters); the runs are made and read by ORVFileImportRuns.
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 
 #include <QString>

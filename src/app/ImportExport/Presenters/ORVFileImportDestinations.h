@@ -7,8 +7,11 @@
 // offers every compatible class of the kind, the multiple-account screen those of the same type.
 // Run on the context's queue (the session's context is a main-queue context).
 
+#include "ImportExport/Presenters/ORVFileImportAccountChoices.h"
 #include "ImportExport/Presenters/ORVImportAccountMatcher.h"
 #include "ImportExport/Public/ORVFileImportSessionData.h"
+
+#include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
 
 #include <QList>
 
@@ -27,15 +30,6 @@ struct ORVSingleAccountChoice {
 // From the first of "fileImportAccountSpecs" (or, without one, a checking account for a tabular
 // document; with neither, no candidates) and the preferred "selectedAccountID".
 ORVSingleAccountChoice orvSingleAccountChoice(const ORVFileImportSessionData& data, ORVCAccountingContext& context);
-
-enum class ORVDestinationOutcome {
-    Continue,          // stored; go on ("continue")
-    NoAccountSelected, // single account: nothing chosen
-    NoAccountInDocument, // single account: nothing to choose, the document has no account yet
-    NoneSelected,      // several accounts: nothing chosen
-    NotUnique,         // several accounts: one document account chosen twice; nothing stored
-    CurrencyMismatch, // a statement's currency is not its account's; nothing stored
-};
 
 // Why the account cannot take the file account's statement: "The file's statement is in BRL; the
 // account “Savings” keeps USD." when the statement names a currency (CURDEF) the account does not

@@ -2,6 +2,7 @@
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -3,8 +3,7 @@
 // from the file, its class's name, the document's accounts it may go into, and the one chosen (none
 // at first). A file account without candidates is shown after the others in the disabled text
 // colour. Changes of the import account or of the candidates are announced, with what derives from them.
-
-#include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
+// The model's types are named only as handles, so that the destination screens may hold matchers.
 
 #include <QColor>
 #include <QList>
@@ -13,7 +12,9 @@
 
 #include <memory>
 
+class ORVCAccountingImportAccountSpec;
 class ORVCAccountingPrimaryAccount;
+using ORVCAccountingImportAccountSpecRef = std::shared_ptr<ORVCAccountingImportAccountSpec>;
 using ORVImportAccountRef = std::shared_ptr<ORVCAccountingPrimaryAccount>;
 
 class ORVImportAccountMatcher : public QObject {

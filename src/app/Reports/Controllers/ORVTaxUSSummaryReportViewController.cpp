@@ -2,17 +2,14 @@
 
 #include "Reports/ORVReportsActions.h"
 #include "Reports/Presenters/ORVReportPageReads.h"
+#include "Reports/Presenters/ORVTaxUSSummaryReportPageReads.h"
 
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
-#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
-#include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
@@ -26,10 +23,6 @@ QString taxReportText(const char* text)
 {
     return QCoreApplication::translate("ORVTaxUSSummaryReportViewController", text);
 }
-
-// The report reads its source accounts as value reports do; the drill-down as spending reports do.
-constexpr qint64 taxReportAccountsType = 2;
-constexpr qint64 taxReportDrillDownAccountsType = 0;
 
 const QString taxReportActivitySection = QStringLiteral("activityInAccounts");
 const QString taxReportCapitalGainsSection = QStringLiteral("capitalGains");
@@ -140,44 +133,12 @@ void ORVTaxUSSummaryReportViewController::refreshDataForReportRootConfiguration(
     const auto taxableSecurities = startSecurities(m_taxableSecurityRun, true);
     const auto nonTaxableSecurities = startSecurities(m_nonTaxableSecurityRun, false);
 
-    const auto configuration =
-        std::dynamic_pointer_cast<ORVCAccountingReportTaxConfiguration>(definition ? definition->configuration() : nullptr);
     if (definition)
-        setReportTitle(definition->reportName());
-    const auto context = mainQueueAccountingContext();
-    if (!configuration || !context)
-        return;
-
-    // The source accounts split by their taxable flag (never set counts as not taxable).
-    const QString currencyID = ORVReportPageReads::readReportCurrency(context, configuration->currencyID()).currencyID;
-    const auto split = ORVReportPageReads::readSourceAccountIDsByTaxable(context, configuration->sourceAccounts(), taxReportAccountsType);
-    const QSet<QString>& taxableIDs = split.taxable;
-    const QSet<QString>& nonTaxableIDs = split.nonTaxable;
-    const auto sideAccounts = [](const QSet<QString>& ids) {
-        auto accounts = std::make_shared<ORVCAccountingReportAccountConfiguration>();
-        accounts->setIncludedAccountIDs(ids);
-        return accounts;
-    };
-    const auto taxableAccounts = sideAccounts(taxableIDs);
-    const auto nonTaxableAccounts = sideAccounts(nonTaxableIDs);
-
-    const auto spending = [&](const std::shared_ptr<ORVCAccountingReportAccountConfiguration>& accounts,
-                              const std::shared_ptr<ORVCAccountingReportTagConfiguration>& tags,
-                              const std::shared_ptr<ORVTaxUSSummarySpendingRun>& run) {
-        auto operation = std::make_shared<ORVCategorySpendingReportOperation>(accounts, configuration->destinationAccounts(), tags,
-                                                                              configuration.get(), nullptr, currencyID, run);
-        operation->setSummarizeTagData(true);
+        setReportTitle(ORVReportPageReads::reportName(definition));
+    const auto operations = ORVTaxUSSummaryReportPageReads::makeRefreshOperations(
+        definition, mainQueueAccountingContext(), {taxableSpending, nonTaxableSpending, taxableSecurities, nonTaxableSecurities});
+    for (const auto& operation : operations)
         addCalculationOperation(operation, {});
-    };
-    spending(taxableAccounts, configuration->tagConfiguration(), taxableSpending);
-    spending(nonTaxableAccounts, nullptr, nonTaxableSpending);
-    // One security run per side, as the spending side has.
-    addCalculationOperation(std::make_shared<ORVInvestmentSecurityDetailOperation>(taxableAccounts, configuration->securityConfiguration(),
-                                                                                   configuration.get(), currencyID, taxableSecurities),
-                            {});
-    addCalculationOperation(std::make_shared<ORVInvestmentSecurityDetailOperation>(nonTaxableAccounts, configuration->securityConfiguration(),
-                                                                                   configuration.get(), currencyID, nonTaxableSecurities),
-                            {});
 }
 
 void ORVTaxUSSummaryReportViewController::takeSpendingBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
@@ -204,7 +165,7 @@ void ORVTaxUSSummaryReportViewController::applyExpandedState(const RowList& rows
 
 void ORVTaxUSSummaryReportViewController::applyFormatters(const RowList& rows)
 {
-    const auto formatter = m_currencyInfo ? m_currencyInfo->formatter() : nullptr;
+    const auto formatter = ORVTaxUSSummaryReportPageReads::amountFormatter(m_currencyInfo);
     for (const auto& row : rows) {
         row->amountFormatter = formatter;
         for (const auto& tag : row->tagSummaries().value_or(QList<ORVCategorySpendingReportTagSummary::Ref>()))
@@ -236,8 +197,8 @@ void ORVTaxUSSummaryReportViewController::takeSecurities(bool taxable, const ORV
         m_currencyInfo = results.currencyInfo;
         ownerValuesDidChange({QStringLiteral("currencyInfo")});
     }
-    const auto formatter = m_currencyInfo ? m_currencyInfo->formatter() : nullptr;
-    const auto sharesFormatter = m_currencyInfo ? m_currencyInfo->securityFormatter() : nullptr;
+    const auto formatter = ORVTaxUSSummaryReportPageReads::amountFormatter(m_currencyInfo);
+    const auto sharesFormatter = ORVTaxUSSummaryReportPageReads::sharesFormatter(m_currencyInfo);
     for (const auto& containers : {results.shortGainContainers, results.longGainContainers})
         for (const auto& container : containers) {
             container->amountFormatter = formatter;
@@ -266,7 +227,7 @@ void ORVTaxUSSummaryReportViewController::takeSecurities(bool taxable, const ORV
 
 QString ORVTaxUSSummaryReportViewController::amountText(const std::optional<orv::Decimal>& amount) const
 {
-    return orvCategorySpendingReportAmountText(amount, m_currencyInfo ? m_currencyInfo->formatter() : nullptr);
+    return orvCategorySpendingReportAmountText(amount, ORVTaxUSSummaryReportPageReads::amountFormatter(m_currencyInfo));
 }
 
 QString ORVTaxUSSummaryReportViewController::shortComparisonDateRangeString()
@@ -533,22 +494,9 @@ void ORVTaxUSSummaryReportViewController::navigateToDestinationAccountSummaries(
                                                                                bool includeUncategorizedExpense, bool taxableSourceAccounts,
                                                                                bool detailsReport)
 {
-    const auto definition = reportDefinition();
-    const auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportTaxConfiguration>(definition ? definition->configuration() : nullptr);
     ORVCalculationEnvironment* environment = calculationEnvironment();
-    const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : mainQueueAccountingContext();
-    if (!configuration || !context)
-        return;
-    const auto split =
-        ORVReportPageReads::readSourceAccountIDsByTaxable(context, configuration->sourceAccounts(), taxReportDrillDownAccountsType);
-    const QSet<QString>& sourceIDs = taxableSourceAccounts ? split.taxable : split.nonTaxable;
-    auto spending = std::make_shared<ORVCAccountingReportCategorySpendingConfiguration>();
-    auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
-    sources->setIncludedAccountIDs(sourceIDs);
-    spending->setSourceAccounts(sources);
-    auto destinations = std::make_shared<ORVCAccountingReportAccountConfiguration>();
-    destinations->setIncludeUncategorizedExpense(includeUncategorizedExpense);
-    destinations->setIncludeUncategorizedIncome(includeUncategorizedIncome);
+    const auto context =
+        environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : mainQueueAccountingContext();
     RowList covered;
     for (const auto& row : rows)
         taxReportCollectDescendants(row, covered);
@@ -556,14 +504,11 @@ void ORVTaxUSSummaryReportViewController::navigateToDestinationAccountSummaries(
     for (const auto& row : covered)
         if (!row->accountID.isNull())
             destinationIDs.insert(row->accountID);
-    destinations->setIncludedAccountIDs(destinationIDs);
-    spending->setDestinationAccounts(destinations);
-    spending->setCurrencyID(configuration->currencyID());
-    spending->setReportDateRange(configuration->reportDateRange());
-    spending->setDatePeriodIndexConfiguration(configuration->datePeriodIndexConfiguration());
-    spending->setTagConfiguration(configuration->tagConfiguration());
-    const auto report = detailsReport ? ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForCashFlowDetailsConfiguration(spending)
-                                      : ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForCashFlowConfiguration(spending);
+    const auto report =
+        ORVTaxUSSummaryReportPageReads::destinationSpendingReport(reportDefinition(), context, destinationIDs, includeUncategorizedIncome,
+                                                                  includeUncategorizedExpense, taxableSourceAccounts, detailsReport);
+    if (!report)
+        return;
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this),
                                                                 ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
 }
@@ -575,20 +520,10 @@ void ORVTaxUSSummaryReportViewController::showTagSpending(const ORVMCommand& com
 
 void ORVTaxUSSummaryReportViewController::showTagSpendingForTag(const ORVCategorySpendingReportTagSummary::Ref& tag)
 {
-    const auto definition = reportDefinition();
-    const auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportTaxConfiguration>(definition ? definition->configuration() : nullptr);
-    if (!tag || !configuration)
-        return;
     // All source accounts, taxable or not.
-    auto tags = std::make_shared<ORVCAccountingReportTagSpendingConfiguration>();
-    tags->setSourceAccounts(configuration->sourceAccounts());
-    tags->setDestinationAccounts(configuration->destinationAccounts());
-    tags->setReportDateRange(configuration->reportDateRange());
-    tags->setDatePeriodIndexConfiguration(configuration->datePeriodIndexConfiguration());
-    auto tagSelection = std::make_shared<ORVCAccountingReportTagConfiguration>();
-    tagSelection->setIncludedTagIDs(tag->tagIDs);
-    tags->setTagConfiguration(tagSelection);
-    const auto report = ORVCAccountingReportTagSpendingConfiguration::tagSpendingDetailsReportForConfiguration(tags);
+    const auto report = tag ? ORVTaxUSSummaryReportPageReads::tagSpendingReport(reportDefinition(), tag->tagIDs) : nullptr;
+    if (!report)
+        return;
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this),
                                                                 ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
 }
@@ -617,21 +552,9 @@ void ORVTaxUSSummaryReportViewController::selectedAccountIncome(const ORVMComman
 
 void ORVTaxUSSummaryReportViewController::showAccountIncome(const ORVTaxUSAccountIncomeSummary::Ref& summary)
 {
-    const auto definition = reportDefinition();
-    const auto configuration = std::dynamic_pointer_cast<ORVCAccountingReportTaxConfiguration>(definition ? definition->configuration() : nullptr);
-    if (!summary || !configuration)
+    const auto report = summary ? ORVTaxUSSummaryReportPageReads::accountIncomeReport(reportDefinition(), summary->accountID) : nullptr;
+    if (!report)
         return;
-    auto portfolio = std::make_shared<ORVCAccountingReportPortfolioConfiguration>();
-    auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
-    sources->setIncludedAccountIDs(QSet<QString>{summary->accountID});
-    portfolio->setSourceAccounts(sources);
-    portfolio->setReportDateRange(configuration->reportDateRange());
-    portfolio->setDatePeriodIndexConfiguration(configuration->datePeriodIndexConfiguration());
-    portfolio->setReportAcrossEntireDateRange(false);
-    auto bars = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
-    bars->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1));
-    portfolio->setBarDateRange(bars);
-    const auto report = ORVCAccountingReportPortfolioConfiguration::securitySummaryReportForConfiguration(portfolio);
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this),
                                                                 ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
 }
@@ -688,7 +611,8 @@ void ORVTaxUSSummaryReportViewController::writeTableDataForCapitalGainsSummaryIt
 {
     writer.writeColumnValue(securitySymbol, 1);
     writer.writeColumnValue(securityName, 1);
-    writer.writeColumnValue(orvCategorySpendingReportAmountText(item.shares, m_currencyInfo ? m_currencyInfo->securityFormatter() : nullptr), 1);
+    writer.writeColumnValue(
+        orvCategorySpendingReportAmountText(item.shares, ORVTaxUSSummaryReportPageReads::sharesFormatter(m_currencyInfo)), 1);
     writer.writeColumnValue(orvTaxUSShortDateText(item.purchaseDate), 1);
     writer.writeColumnValue(orvTaxUSShortDateText(item.saleDate), 1);
     writer.writeColumnValue(amountText(item.proceeds), 1);

@@ -1,5 +1,8 @@
 #include "Reports/Presenters/ORVTaxUSSummaryReportRuns.h"
 
+#include "Investments/Public/ORVInvestmentSecurityDetailOperation.h"
+#include "SpendingReports/Public/ORVCategorySpendingReportOperation.h"
+
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 
 // ---- Spending ----

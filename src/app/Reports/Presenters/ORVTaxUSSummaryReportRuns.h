@@ -13,8 +13,8 @@
 #include "Reports/Presenters/ORVTaxUSSummaryReportRecords.h"
 #include "Reports/Public/ORVReportRunCollector.h"
 
-#include "Investments/Public/ORVInvestmentSecurityDetailOperation.h"
-#include "SpendingReports/Public/ORVCategorySpendingReportOperation.h"
+#include "Investments/Public/ORVInvestmentSecurityDetailConsumer.h"
+#include "SpendingReports/Public/ORVCategorySpendingReportConsumer.h"
 #include "SpendingReports/Public/ORVCategorySpendingReportRows.h"
 
 #include "platform/Calendar.h"

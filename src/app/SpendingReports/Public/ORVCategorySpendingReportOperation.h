@@ -13,6 +13,8 @@
 // comparison period, then the comparison period's bars and the report period's bars, then the
 // finish. Amounts carry the engine's signs (spending positive, income negative). Cancelled while
 // loading: no call at all; cancelled later: the finish says so.
+#include "SpendingReports/Public/ORVCategorySpendingReportConsumer.h"
+
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
@@ -32,47 +34,6 @@ class ORVCAccountingCurrency;
 class ORVCAccountingCurrencyInfo;
 class ORVCAccountingTagSummary;
 class ORVCategorySpendingReportOperation;
-
-class ORVCategorySpendingReportOperationConsumer {
-public:
-    virtual ~ORVCategorySpendingReportOperationConsumer();
-    // A pass over one period begins: the report period, or the comparison period.
-    virtual void categorySpendingReportOperationDidBegin(ORVCategorySpendingReportOperation* operation, const orv::Date& startDate,
-                                                         const orv::Date& endDate, bool comparison,
-                                                         const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) = 0;
-    // The income and expense totals of one bar.
-    virtual void categorySpendingReportOperationProcessIncomeExpense(ORVCategorySpendingReportOperation* operation, const orv::Decimal& income,
-                                                                     const orv::Decimal& expense, const orv::Date& fromDate,
-                                                                     const orv::Date& toDate, bool comparison) = 0;
-    // One category of the period: its id and name (both null for uncategorised income or
-    // expense), its own amount, the total of its descendants, its side and its parent's id (null
-    // at the top).
-    virtual void categorySpendingReportOperationProcessDestinationAccount(ORVCategorySpendingReportOperation* operation, const QString& accountID,
-                                                                          const QString& name, const orv::Decimal& amount,
-                                                                          const orv::Decimal& childrenTotal, bool expense,
-                                                                          const QString& parentAccountID, bool comparison) = 0;
-    // The calculation is over; false when it was cancelled.
-    virtual void categorySpendingReportOperationDidFinishProcessing(ORVCategorySpendingReportOperation* operation, bool finished) = 0;
-
-    // One tag total inside a category (sent only with tag summaries on; amount none when a line
-    // item could not be converted).
-    virtual void categorySpendingReportOperationProcessTag(ORVCategorySpendingReportOperation*, const QString& /*tagName*/,
-                                                           const std::optional<orv::Decimal>& /*amount*/, const QSet<QString>& /*tagIDs*/,
-                                                           const QSet<QString>& /*lineItemIDs*/, const QString& /*destinationAccountID*/,
-                                                           bool /*expense*/, bool /*comparison*/)
-    {
-    }
-    // Whether the consumer takes the line items behind each category (asked once per pass).
-    virtual bool categorySpendingReportOperationTakesLineItems() const { return false; }
-    // One line item behind a category, with the main line item of its transaction.
-    virtual void categorySpendingReportOperationProcessLineItem(ORVCategorySpendingReportOperation*, const orv::ManagedObjectID& /*lineItemID*/,
-                                                                const QString& /*accountName*/, const QString& /*accountID*/,
-                                                                const orv::ManagedObjectID& /*mainLineItemID*/,
-                                                                const QString& /*mainLineItemAccountName*/,
-                                                                const QString& /*mainLineItemAccountID*/, bool /*comparison*/)
-    {
-    }
-};
 
 class ORVCategorySpendingReportOperation : public ORVCAccountingOperation {
 public:
