@@ -278,8 +278,10 @@ ORVSBankServicesLoginInfoOperation::retrieveOFXLoginInfoForConnectionIds(const Q
                 return earlier->isEqualToConnectionData(*connection);
             });
             if (same != probed.cend()) {
-                connection->setSupportsAccountInfoMessage((*same)->supportsAccountInfoMessage()
-                                                          == ORVCBankServicesAccountInfoMessageSupported);
+                // An earlier equal server that could not tell leaves this one not stated too.
+                const qint32 earlier = (*same)->supportsAccountInfoMessage();
+                if (earlier != ORVCBankServicesAccountInfoMessageNotStated)
+                    connection->setSupportsAccountInfoMessage(earlier == ORVCBankServicesAccountInfoMessageSupported);
             } else {
                 if (!connection->profileURL().isEmpty()) {
                     const auto profile =

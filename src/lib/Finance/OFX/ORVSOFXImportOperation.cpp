@@ -284,7 +284,7 @@ QVariant ORVSOFXImportOperation::performOperationWithAccountingContext(const std
                 break;
         }
         held = commitError ? commitError : statementSlot;
-        if (!held && !isCancelled() && !setupSpecs.isEmpty() && !m_sourceID.isEmpty()) {
+        if (!held && !isCancelled() && !setupSpecs.isEmpty()) {
             if (const std::optional<QStringList> ids = performImportWithAccountSpecs(*context, setupSpecs, &held))
                 results += *ids;
         }
@@ -365,6 +365,20 @@ void ORVSOFXImportOperation::noteLedgerBalanceDifference(ORVCAccountingContext& 
     }
 }
 
+namespace {
+
+// The user picked accounts to set up, so finding no server is a failure they must read about.
+orv::Error noConnectionInformationError(bool siteFound)
+{
+    const QString description = siteFound
+        ? QCoreApplication::translate("Localizable", "The connection information for this bank names no OFX server address.")
+        : QCoreApplication::translate("Localizable", "This bank's connection could not be found in the institution catalogue.");
+    return orv::Error::make(ORVSOFXImportErrorDomain, ORVSOFXImportErrorNoConnectionInformation, description,
+                            QCoreApplication::translate("Localizable", "No accounts were set up. Please try again later."));
+}
+
+} // namespace
+
 std::optional<QStringList> ORVSOFXImportOperation::performImportWithAccountSpecs(ORVCAccountingContext& context, const QList<SpecRef>& specs,
                                                                                 orv::Error* error)
 {
@@ -375,7 +389,10 @@ std::optional<QStringList> ORVSOFXImportOperation::performImportWithAccountSpecs
     const std::optional<ORVCBankServicesSiteRecord> site = orvsSiteForOFXSourceId(controller.get(), m_sourceID);
     const std::optional<ORVSOFXConnectionInfo> connection =
         site ? orvsRetrieveConnectionInfo(controller.get(), site->identifier, accountKind, &held) : std::nullopt;
-    if (connection && connection->url.isValid() && !connection->url.isEmpty()) {
+    const bool reachable = connection && connection->url.isValid() && !connection->url.isEmpty();
+    if (!reachable && !held)
+        held = noConnectionInformationError(site.has_value());
+    if (reachable) {
         auto credentials = std::make_shared<ORVCOFXUserCredentials>(m_credentials.value_or(ORVCOFXUserCredentials()));
         credentials->setClientuid(ofxImportDataStoreUniqueID(context));
         const ORVCOFXServiceRequestTransformerRef writer = orvsMakeConnectionWriter(*connection, credentials);

@@ -52,6 +52,12 @@ class ORVSBankServicesController;
 class ORVSOFXAuthChallengeResolving;
 class ORVSOFXCredentialProvider;
 
+// A set-up that cannot reach the institution because the catalogue gives no OFX server for its
+// source (no site for the source id, or a connection without a server address) fails with this
+// domain and code instead of answering an empty list as if it had succeeded.
+inline const QString ORVSOFXImportErrorDomain = QStringLiteral("ORVSOFXImportErrorDomain");
+constexpr qint64 ORVSOFXImportErrorNoConnectionInformation = 1;
+
 class ORV_FINANCE_EXPORT ORVSOFXImportOperation : public ORVCAccountingOperation {
 public:
     using SpecRef = ORVCAccountingImportAccountSpecRef;

@@ -119,6 +119,30 @@ TEST_F(LoginInfoOperationTest, OFXConnectionsLearnWhetherTheyAnswerTheAccountLis
     EXPECT_TRUE(result->directAccessContentServices().isEmpty());
 }
 
+TEST_F(LoginInfoOperationTest, EqualServersThatStateNothingAboutTheAccountListBothStayNotStated)
+{
+    // Neither connection names a profile, so nothing can be learnt: the second, equal one must not
+    // turn the first one's silence into "unsupported".
+    connection(QStringLiteral("c-silent"), QString());
+    connection(QStringLiteral("c-silent-twin"), QString());
+    fixture.documents.setSiteDocument(
+        QStringLiteral("301"),
+        loginSiteDocument(loginProvider("OFX", loginSource("1", "BANK", "c-silent") + loginSource("2", "CREDITCARD", "c-silent-twin"))));
+    const auto operation =
+        prepare(ORVSBankServicesLoginInfoOperation::makeWithSiteId(QStringLiteral("301"), {ORVCBankServicesOFXProvider}));
+    DirectAccessFixture::run(operation);
+    orv::Error error;
+    const auto result = operation->resultingLoginInfo(&error);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(error) << error.debugDescription().toStdString();
+    const auto connections = result->ofxConnectionInfo();
+    ASSERT_EQ(connections.size(), 2);
+    ASSERT_TRUE(connections[0]->isEqualToConnectionData(*connections[1]));
+    EXPECT_EQ(connections[0]->supportsAccountInfoMessage(), ORVCBankServicesAccountInfoMessageNotStated);
+    EXPECT_EQ(connections[1]->supportsAccountInfoMessage(), ORVCBankServicesAccountInfoMessageNotStated);
+    EXPECT_TRUE(bank.requests().isEmpty()) << "no profile to read";
+}
+
 TEST_F(LoginInfoOperationTest, DirectAccessSourcesGiveTheirContentServicesAndUnsupportedOnesAreLeftOut)
 {
     struct ServicesCase {

@@ -929,3 +929,27 @@ TEST_F(OFXRefreshTest, ASetUpCommitThatFailsEndsTheRunWithItsError)
 }
 
 } // namespace
+
+namespace {
+
+// A set-up at a source the catalogue knows no site for must not pass for a success that set up
+// nothing: it fails in words, asks no server and leaves the document as it was.
+TEST_F(OFXRefreshTest, ASetUpAtASourceTheCatalogueCannotPlaceFailsInWordsAndStoresNothing)
+{
+    const auto spec = newCheckingSpec(QStringLiteral("Everyday"));
+    auto operation = ORVSOFXImportOperation::makeWithImportAccountSpecs({spec}, QStringLiteral("9999"), typedCredentials());
+    configure(*operation, {});
+    const Outcome outcome = run(operation);
+    EXPECT_FALSE(outcome.ids);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error.domain(), ORVSOFXImportErrorDomain);
+    EXPECT_EQ(outcome.error.code(), ORVSOFXImportErrorNoConnectionInformation);
+    EXPECT_EQ(outcome.error.localizedDescription(),
+              QStringLiteral("This bank's connection could not be found in the institution catalogue."));
+    EXPECT_TRUE(kinds().isEmpty()) << "no request reaches the bank";
+    bool made = true;
+    doc.perform([&] { made = bool(doc.context->primaryAccountForName(QStringLiteral("Everyday"))); });
+    EXPECT_FALSE(made);
+}
+
+} // namespace
