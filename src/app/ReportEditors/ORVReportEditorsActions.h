@@ -14,4 +14,7 @@ inline const QString performCheckSupportForDestinationAccounts = QStringLiteral(
 inline const QString performCheckSupportForTransactionOptions = QStringLiteral("performCheckSupportForTransactionOptions:");
 inline const QString performShowDateRangeComparison = QStringLiteral("performShowDateRangeComparison:");
 inline const QString performSelectReportTypeAndContinue = QStringLiteral("performSelectReportTypeAndContinue:");
+// The Continue buttons of the period and accounts questions.
+inline const QString processDatesAndContinueForward = QStringLiteral("processDatesAndContinueForward:");
+inline const QString processSourceAccountsAndContinueForward = QStringLiteral("processSourceAccountsAndContinueForward:");
 } // namespace ORVReportEditorsActions

@@ -5,7 +5,9 @@
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestProgramRun.h"
 #include "app/Support/AppTestRender.h"
+#include "app/ReportEditors/ReportDateRangeTestSupport.h"
 
+#include "ReportEditors/Controllers/ORVReportSetupQuestionSteps.h"
 #include "ReportEditors/Controllers/ORVReportSetupSteps.h"
 #include "ReportEditors/ORVReportEditorsActions.h"
 #include "ReportEditors/Presenters/ORVReportConfigurationSessionData.h"
@@ -38,6 +40,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -382,13 +385,76 @@ protected:
         const QList<ORVDisplayableItem> selected = list ? list->selectedDisplayableItems() : QList<ORVDisplayableItem>();
         return selected.size() == 1 && selected.first().identifier() == identifier;
     }
-    // Through the type screen with the row at `row` and on to the name screen.
+    // Through the type screen with the row at `row` and on to the name screen, every question
+    // answered as it stands.
     bool chooseKind(int row)
+    {
+        return chooseKindOnly(row) && continueToName();
+    }
+    // On from the current question to the name screen with Continue, the answers as they stand.
+    bool continueToName()
+    {
+        for (int screens = 0; screens < 12 && title() != QStringLiteral("Name Your Report"); ++screens) {
+            const QString before = title();
+            if (!click(QStringLiteral("Continue")) || !apptest::processEventsUntil([&] { return title() != before; }))
+                return false;
+        }
+        return title() == QStringLiteral("Name Your Report");
+    }
+    // Through the type screen only, on to the period.
+    bool chooseKindOnly(int row)
     {
         if (!waitForTitle(QStringLiteral("Choose a Report Type")) || !typeStep() || !typeStep()->typeView())
             return false;
         clickRow(typeStep()->typeView(), row);
-        return click(QStringLiteral("Continue")) && waitForTitle(QStringLiteral("Name Your Report"));
+        return click(QStringLiteral("Continue")) && waitForTitle(QStringLiteral("Choose the Report's Period"));
+    }
+    int rowOfKind(const QString& type) const
+    {
+        const QList<ORVAvailableReportType> rows = Setup::availableReportTypes();
+        for (int row = 0; row < rows.size(); ++row)
+            if (rows.at(row).reportType == type)
+                return row;
+        return -1;
+    }
+    template <typename Step>
+    Step* current() const
+    {
+        return assistant ? qobject_cast<Step*>(assistant->currentAssistantStep()) : nullptr;
+    }
+    // "Now" is 18 March 2026 for the dates the assistant proposes and builds.
+    void pinNow()
+    {
+        const auto* step = assistant ? assistant->currentAssistantStep() : nullptr;
+        const auto session = step ? step->session() : nullptr;
+        const auto context = session ? orvSessionAccountingContext(*session) : nullptr;
+        ASSERT_TRUE(context);
+        context->performBlockAndWait([&] { context->setContextCalendar(daterangetest::pinnedCalendar()); });
+    }
+    void addAccount(const QString& name)
+    {
+        const ORVDocumentAccess door(document);
+        const auto work = door.makeWritingContext();
+        ASSERT_TRUE(work);
+        work->performBlockAndWait([&] {
+            orv::Error failure;
+            const auto usd = work->currencyForCurrencyCode(QStringLiteral("USD"), true);
+            ASSERT_TRUE(work->insertNewPrimaryAccountOfClass(1001, name, usd, true, {}, &failure)) << failure.debugDescription().toStdString();
+        });
+        ASSERT_TRUE(door.commit(work).isNull());
+    }
+    // The definition of the saved report named `name`.
+    std::shared_ptr<ORVCAccountingReportTypeConfiguration> savedConfiguration(const QString& name) const
+    {
+        const auto reader = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        std::shared_ptr<ORVCAccountingReportTypeConfiguration> found;
+        reader->performBlockAndWait([&] {
+            for (const auto& report : reportContextExtension(*reader)->orderedReports())
+                if (report->name() == name)
+                    if (const auto definition = report->copyReportDefinition())
+                        found = std::dynamic_pointer_cast<ORVCAccountingReportTypeConfiguration>(definition->configuration());
+        });
+        return found;
     }
 
     apptest::AppHarness shell;
@@ -428,7 +494,8 @@ TEST_F(ReportSetupWindowTests, APayeeReportGroupedByCategoryIsSavedInEurosUnderI
     clickRow(view, 4);
     EXPECT_TRUE(view->supplementalCheckBox()->isChecked());
     ASSERT_TRUE(click(QStringLiteral("Continue")));
-    ASSERT_TRUE(waitForTitle(QStringLiteral("Name Your Report")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose the Report's Period")));
+    ASSERT_TRUE(continueToName());
     EXPECT_EQ(data()->reportType, ORVCAccountingPayeeByCategoryReportType);
 
     ORVReportNameCurrencyStep* naming = nameStep();
@@ -480,12 +547,17 @@ TEST_F(ReportSetupWindowTests, TheCurrencyBoxWinsOnLeavingAndComingBackShowsTheC
     emit form->currencyPopUp()->activated(euro);
     ASSERT_TRUE(data()->currencyInfo);
     // Back and forth: the box derives from the chosen currency.
-    ASSERT_TRUE(assistant->backButton() && assistant->backButton()->isEnabled());
-    assistant->backButton()->click();
+    for (int screens = 0; screens < 12 && title() != QStringLiteral("Choose a Report Type"); ++screens) {
+        ASSERT_TRUE(assistant->backButton() && assistant->backButton()->isEnabled()) << title().toStdString();
+        const QString before = title();
+        assistant->backButton()->click();
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return title() != before; }));
+    }
     ASSERT_TRUE(waitForTitle(QStringLiteral("Choose a Report Type")));
     EXPECT_EQ(typeStep()->typeView()->selectedRow(), 0) << "the chosen kind stays selected";
     ASSERT_TRUE(click(QStringLiteral("Continue")));
-    ASSERT_TRUE(waitForTitle(QStringLiteral("Name Your Report")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose the Report's Period")));
+    ASSERT_TRUE(continueToName());
     form = nameStep()->nameView();
     EXPECT_FALSE(form->documentCurrencyCheckBox()->isChecked());
     EXPECT_EQ(form->currencyPopUp()->currentIndex(), euro);
@@ -526,6 +598,142 @@ TEST_F(ReportSetupWindowTests, AProposedNameAlreadyTakenIsNumberedAndCancelMakes
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(savedReports().size(), before) << "Cancel leaves the document untouched";
     EXPECT_TRUE(shell.presenter->errors.isEmpty());
+}
+
+// The period, the comparison and the accounts answered as a user would, and the report made of them.
+TEST_F(ReportSetupWindowTests, AnIncomeAndExpenseReportOverFebruaryComparedAndOnCheckingOnly)
+{
+    addAccount(QStringLiteral("Checking"));
+    addAccount(QStringLiteral("Savings"));
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose a Report Type")));
+    pinNow();
+    ASSERT_TRUE(chooseKindOnly(rowOfKind(ORVCAccountingCategorySpendingReportType)));
+    auto* dates = current<ORVReportDateRangeStep>();
+    ASSERT_TRUE(dates && dates->periodPopUp());
+    EXPECT_EQ(dates->semanticDateType(), 15);
+    EXPECT_EQ(dates->periodPopUp()->currentData().toLongLong(), 15);
+    EXPECT_EQ(dates->periodPopUp()->count(), 18);
+    EXPECT_TRUE(dates->customDatesHidden());
+    EXPECT_FALSE(dates->startDateField()->isVisibleTo(dates->periodPopUp()->window()));
+    EXPECT_EQ(daterangetest::describe({*dates->startDate(), *dates->endDate()}),
+              daterangetest::describe({daterangetest::day(2026, 1, 1), daterangetest::day(2026, 12, 31)}));
+    render(QStringLiteral("period"));
+    // The pop-up by keyboard: focus it and choose the previous month.
+    dates->periodPopUp()->setFocus();
+    const int february = dates->periodPopUp()->findData(qint64(4));
+    dates->periodPopUp()->setCurrentIndex(february);
+    emit dates->periodPopUp()->activated(february);
+    EXPECT_EQ(dates->semanticDateType(), 4);
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Compare with the Period Before")));
+
+    auto* comparison = current<ORVReportDateComparisonStep>();
+    ASSERT_TRUE(comparison && comparison->comparisonCheckBox());
+    EXPECT_FALSE(comparison->comparisonCheckBox()->isChecked()) << "as the working data holds it";
+    QTest::keyClick(comparison->comparisonCheckBox(), Qt::Key_Space);
+    EXPECT_TRUE(comparison->hasComparisonPeriod());
+    render(QStringLiteral("comparison"));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose the Accounts")));
+
+    auto* accounts = current<ORVReportSourceAccountsStep>();
+    ASSERT_TRUE(accounts && accounts->accountsModel());
+    auto* model = accounts->accountsModel();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(accounts->selectionLabel()->text(), QStringLiteral("None selected"));
+    EXPECT_EQ(accounts->hintLabel()->text(),
+              QStringLiteral("If you want to report on transfers to specific accounts, exclude those accounts for this report."));
+    // Select all, then clear all, whatever the rows were.
+    accounts->checkAllBox()->click();
+    EXPECT_EQ(accounts->selectionLabel()->text(), QStringLiteral("2 selected"));
+    accounts->checkAllBox()->click();
+    EXPECT_EQ(accounts->selectionLabel()->text(), QStringLiteral("None selected"));
+    int checking = -1;
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->rows().at(row).title == QStringLiteral("Checking"))
+            checking = row;
+    ASSERT_GE(checking, 0);
+    ASSERT_TRUE(model->setData(model->index(checking), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(accounts->selectionLabel()->text(), QStringLiteral("1 selected"));
+    const QString checkingID = model->rows().at(checking).accountID;
+    render(QStringLiteral("accounts"));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Name Your Report")));
+    ASSERT_TRUE(nameStep());
+    ASSERT_TRUE(click(QStringLiteral("Create")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(shell.presenter->errors.isEmpty());
+
+    const auto made = savedConfiguration(QStringLiteral("Income & Expense Report"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(daterangetest::describe(made->reportDateRange()->reportDatesForStartIndex(made->datePeriodIndexConfiguration()->periodIndex(), 1,
+                                                                                         daterangetest::pinnedCalendar())),
+              daterangetest::describe({daterangetest::day(2026, 2, 1), daterangetest::day(2026, 3, 1)}));
+    const auto spending = std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(made);
+    ASSERT_TRUE(spending && spending->barDateRange() && spending->barDateRange()->recurrenceRule());
+    EXPECT_EQ(spending->barDateRange()->recurrenceRule()->frequency(), orv::CalendarUnitDay);
+    EXPECT_TRUE(made->datePeriodIndexConfiguration()->hasComparisonPeriod());
+    EXPECT_EQ(made->datePeriodIndexConfiguration()->comparisonPeriodIndex(), -1);
+    EXPECT_EQ(made->sourceAccounts()->includedAccountIDs(), ORVCAccountingReportIDSet(QSet<QString>{checkingID}));
+}
+
+TEST_F(ReportSetupWindowTests, CustomDatesAreShownCheckedAndWrittenAndSomeKindsStartOnTheirOwnPeriod)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose a Report Type")));
+    pinNow();
+    ASSERT_TRUE(chooseKindOnly(rowOfKind(ORVCAccountingForecastReportType)));
+    ASSERT_TRUE(current<ORVReportDateRangeStep>());
+    EXPECT_EQ(current<ORVReportDateRangeStep>()->semanticDateType(), 16);
+    EXPECT_TRUE(current<ORVReportDateRangeStep>()->customDatesHidden());
+    assistant->attemptBack(nullptr);
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose a Report Type")));
+    ASSERT_TRUE(chooseKindOnly(rowOfKind(ORVCAccountingTaxUSSummaryReportType)));
+    EXPECT_EQ(current<ORVReportDateRangeStep>()->semanticDateType(), 13) << "entered going forward again";
+    assistant->attemptBack(nullptr);
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose a Report Type")));
+    ASSERT_TRUE(chooseKindOnly(rowOfKind(ORVCAccountingCategorizedTransactionReportType)));
+
+    auto* dates = current<ORVReportDateRangeStep>();
+    ASSERT_TRUE(dates);
+    dates->popupChanged(17);
+    EXPECT_TRUE(dates->startDateField()->isVisibleTo(dates->periodPopUp()->window()));
+    // An end before the start is refused in words and the field shows the kept date again.
+    dates->endDateField()->setDate(QDate(2025, 6, 1));
+    emit dates->endDateField()->editingFinished();
+    EXPECT_TRUE(dates->shownError().startsWith(QStringLiteral("The end date must be after the start date."))) << dates->shownError().toStdString();
+    EXPECT_EQ(dates->endDateField()->date(), QDate(2026, 12, 31));
+    render(QStringLiteral("period-custom-error"));
+    orv::Error error;
+    ASSERT_TRUE(dates->setEndDate(daterangetest::day(2026, 3, 31), &error)) << error.debugDescription().toStdString();
+    dates->startDateField()->setDate(QDate(2026, 3, 1));
+    emit dates->startDateField()->editingFinished();
+    EXPECT_TRUE(dates->shownError().isEmpty());
+    EXPECT_EQ(dates->startDate(), std::optional<orv::Date>(daterangetest::day(2026, 3, 1)));
+    // A cleared date keeps the step where it is, saying why.
+    ASSERT_TRUE(dates->setStartDate(std::nullopt));
+    EXPECT_FALSE(dates->processDatesAndContinueForward(&error));
+    EXPECT_TRUE(error.is(QStringLiteral("ORVReportDateRangeErrorDomain"), 12));
+    EXPECT_EQ(title(), QStringLiteral("Choose the Report's Period"));
+    EXPECT_TRUE(dates->shownError().startsWith(QStringLiteral("Choose a start and an end date.")));
+    ASSERT_TRUE(dates->setStartDate(daterangetest::day(2026, 3, 1)));
+    render(QStringLiteral("period-custom"));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return title() == QStringLiteral("Choose the Accounts"); })) << "no comparison for this kind";
+    const auto working = data();
+    ASSERT_TRUE(working);
+    EXPECT_EQ(working->reportDateRange->recurrenceRule()->interval(), 31);
+    EXPECT_TRUE(working->reportDateRange->useFixedStartEndDates());
+    EXPECT_EQ(working->datePeriodIndexConfiguration->periodIndex(), -1);
+    auto* accounts = current<ORVReportSourceAccountsStep>();
+    ASSERT_TRUE(accounts);
+    EXPECT_EQ(accounts->accountsModel()->rowCount(), 0) << "a new document has no accounts";
+    EXPECT_EQ(accounts->selectionLabel()->text(), QStringLiteral("None selected"));
+    EXPECT_TRUE(accounts->hintLabel()->isHidden());
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Name Your Report")));
+    EXPECT_FALSE(data()->sourceAccounts->includedAccountIDs());
 }
 
 // The built program with the review switch's window command: the assistant's sheet over the window.

@@ -1,6 +1,7 @@
 #include "ReportEditors/Public/ORVReportSetupAssistant.h"
 
 #include "ReportEditors/Controllers/ORVReportSetupActions.h"
+#include "ReportEditors/Controllers/ORVReportSetupQuestionSteps.h"
 #include "ReportEditors/Controllers/ORVReportSetupSteps.h"
 #include "ReportEditors/Presenters/ORVReportConfigurationSessionData.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
@@ -24,6 +25,9 @@ void reportSetupRegisterStep()
 void orvRegisterReportSetupAssistant()
 {
     reportSetupRegisterStep<ORVReportTypeStep>();
+    reportSetupRegisterStep<ORVReportDateRangeStep>();
+    reportSetupRegisterStep<ORVReportDateComparisonStep>();
+    reportSetupRegisterStep<ORVReportSourceAccountsStep>();
     reportSetupRegisterStep<ORVReportNameCurrencyStep>();
     // A name another feature holds is refused and logged by the registration itself.
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the report setup assistant"), ORVReportSetupActions::actions());
