@@ -2,6 +2,11 @@
 
 #include "Settings/Controllers/ORVTaxCodesWindowController.h"
 #include "Settings/Presenters/ORVCategoryEditorModel.h"
+#include "Settings/Presenters/ORVCategoryPictureChoice.h"
+#include "Settings/Views/ORVCategoryImageView.h"
+
+#include "MacOSSupport/Controllers/ORVMViewController.h"
+#include "MacOSSupport/Popovers/ORVMPopover.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -10,7 +15,9 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -87,6 +94,25 @@ private:
     }
 };
 
+// The picture browser: 50 × 50 items 5 points apart and 5 points from the edges (the grid cell
+// holds an item and the gap after it, so the view's own margin is on the leading sides).
+class ORVCategoryImageBrowserView : public QListView {
+public:
+    ORVCategoryImageBrowserView()
+    {
+        setViewMode(QListView::IconMode);
+        setMovement(QListView::Static);
+        setResizeMode(QListView::Adjust);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setIconSize(QSize(40, 40));
+        setGridSize(QSize(55, 55));
+        setUniformItemSizes(true);
+        setViewportMargins(5, 5, 0, 0);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFixedSize(172, 252);
+    }
+};
+
 } // namespace
 
 ORVCategoryEditorSheet::ORVCategoryEditorSheet(ORVCategoryEditorModel& model, QWidget* parent) : QDialog(parent), m_model(model)
@@ -132,6 +158,8 @@ ORVCategoryEditorSheet::ORVCategoryEditorSheet(ORVCategoryEditorModel& model, QW
     m_note->setMaximumHeight(noteLine * 5 + 12);
 
     auto* form = new QFormLayout;
+    if (m_model.pictures)
+        form->addRow(sheetText("Picture:"), makePictureRow());
     form->addRow(sheetText("Name:"), m_name);
     form->addRow(sheetText("Parent:"), m_parent);
     form->addRow(sheetText("Type:"), kindRow);
@@ -156,6 +184,75 @@ ORVCategoryEditorSheet::ORVCategoryEditorSheet(ORVCategoryEditorModel& model, QW
     fillParentMenu();
     loadFromModel();
     m_name->setFocus();
+}
+
+QLayout* ORVCategoryEditorSheet::makePictureRow()
+{
+    ORVCategoryPictureChoice* pictures = m_model.pictures.get();
+    m_imageWell = new ORVCategoryImageView(this);
+    m_imageWell->setObjectName(QStringLiteral("imageWell"));
+    m_imageWell->setFixedSize(56, 56);
+    m_imageWell->setAlignment(Qt::AlignCenter);
+    m_imageWell->setCanBecomeKeyView(true);
+    m_imageWell->setToolTip(sheetText("Drop a picture file here; Delete clears it."));
+    m_imageButton = new QPushButton(sheetText("Choose Picture\u2026"), this);
+    m_imageButton->setObjectName(QStringLiteral("editCategoryImage"));
+    m_imageButton->setAutoDefault(false);
+    m_imageMessage = new QLabel(this);
+    m_imageMessage->setObjectName(QStringLiteral("imageMessage"));
+    m_imageMessage->setWordWrap(true);
+    m_imageMessage->setVisible(false);
+
+    m_imageBrowser = new ORVCategoryImageBrowserView;
+    m_imageBrowser->setObjectName(QStringLiteral("imageBrowserView"));
+    m_imageBrowser->setModel(pictures);
+    m_imageBrowser->setSelectionModel(pictures->browserSelection());
+    m_imageBrowserController = new ORVMViewController(this);
+    m_imageBrowserController->setView(m_imageBrowser);
+
+    connect(m_imageButton, &QPushButton::clicked, this, &ORVCategoryEditorSheet::editCategoryImage);
+    connect(m_imageWell, &ORVCategoryImageView::imageDropped, this, [this, pictures](const QImage& image) {
+        pictures->setCategoryImage({image, QString()});
+        m_imageMessage->setText(pictures->storeFailure());
+        m_imageMessage->setVisible(!pictures->storeFailure().isEmpty());
+    });
+    connect(m_imageWell, &ORVCategoryImageView::dropRefused, this, [this](const QString& reason) {
+        m_imageMessage->setText(reason);
+        m_imageMessage->setVisible(true);
+    });
+    connect(m_imageWell, &ORVCategoryImageView::imageCleared, this, [this, pictures] {
+        m_imageMessage->setVisible(false);
+        pictures->setCategoryImage({});
+    });
+    connect(pictures, &ORVCategoryPictureChoice::categoryImageChanged, this, [this](const ORVCategoryPicture& picture) {
+        m_imageWell->setImage(picture.image);
+        if (m_imageBrowser->selectionModel()->hasSelection())
+            m_imageBrowser->scrollTo(m_imageBrowser->selectionModel()->selectedIndexes().first(), QAbstractItemView::EnsureVisible);
+    });
+    pictures->prepare(m_model.shownImageID);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_imageWell);
+    auto* side = new QVBoxLayout;
+    side->addWidget(m_imageButton, 0, Qt::AlignLeft);
+    side->addWidget(m_imageMessage);
+    side->addStretch();
+    row->addLayout(side, 1);
+    return row;
+}
+
+void ORVCategoryEditorSheet::editCategoryImage()
+{
+    if (!m_imageBrowser)
+        return;
+    if (!m_imagePopover) {
+        m_imagePopover = new ORVMPopover(this);
+        m_imagePopover->setBehavior(ORVMPopover::Behavior::Transient);
+        m_imagePopover->setContentViewController(m_imageBrowserController);
+        m_imagePopover->setContentSize(QSize(172, 252));
+    }
+    m_imagePopover->showRelativeToRect(m_imageWell->rect(), m_imageWell, Qt::RightEdge);
+    m_imageBrowser->setFocus();
 }
 
 void ORVCategoryEditorSheet::fillParentMenu()
@@ -194,4 +291,6 @@ void ORVCategoryEditorSheet::storeIntoModel()
     m_model.taxable = m_taxable->isChecked();
     m_model.taxCode = m_taxCode->text().trimmed();
     m_model.note = m_note->toPlainText();
+    if (m_model.pictures)
+        m_model.chosenImageID = m_model.pictures->categoryImage().imageID;
 }

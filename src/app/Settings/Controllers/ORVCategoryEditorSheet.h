@@ -2,12 +2,19 @@
 // The category sheet's window: the category's own name, its parent (a menu of the categories,
 // indented by depth, each with its taxable state), income or expense, taxable flag, tax code with
 // the button that raises the tax codes window, and note; the default button is titled by the
-// model's `titleForSaveButton`. The sheet shows the model's values when made and writes them
+// model's `titleForSaveButton`; and the picture: a well taking a dropped picture file (Delete
+// clears it) and a button showing the browser of the built-in and the document's pictures. The sheet shows the model's values when made and writes them
 // back when the user confirms. Made anew for each presentation.
 
 #include <QDialog>
 
 class ORVCategoryEditorModel;
+class ORVCategoryImageView;
+class ORVMPopover;
+class ORVMViewController;
+class QLabel;
+class QLayout;
+class QListView;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -37,8 +44,18 @@ public:
     QPlainTextEdit* noteField() const { return m_note; }
     QPushButton* saveButton() const { return m_save; }
     QPushButton* taxCodesButton() const { return m_taxCodes; }
+    // The picture well, its button and the browser (null when the sheet has no picture choice).
+    ORVCategoryImageView* imageWell() const { return m_imageWell; }
+    QPushButton* imageButton() const { return m_imageButton; }
+    QListView* imageBrowserView() const { return m_imageBrowser; }
+    QLabel* imageMessage() const { return m_imageMessage; }
+    ORVMPopover* imagePopover() const { return m_imagePopover; }
+
+    // Shows the picture browser in a popover beside the well.
+    void editCategoryImage();
 
 private:
+    QLayout* makePictureRow();
     void fillParentMenu();
     void loadFromModel();
 
@@ -52,4 +69,10 @@ private:
     QPlainTextEdit* m_note = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_taxCodes = nullptr;
+    ORVCategoryImageView* m_imageWell = nullptr;
+    QPushButton* m_imageButton = nullptr;
+    QLabel* m_imageMessage = nullptr;
+    QListView* m_imageBrowser = nullptr;
+    ORVMViewController* m_imageBrowserController = nullptr;
+    ORVMPopover* m_imagePopover = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 ORVCategoryEditorModel::ORVCategoryEditorModel(ContextRef context) : m_context(std::move(context)) {}
 
@@ -20,6 +21,27 @@ void ORVCategoryEditorModel::fillFromCategory(const CategoryRef& category)
     expense = category->expense();
     taxable = category->taxable();
     taxCode = taxable ? category->taxCode() : QString();
+    fillImageIDsStartingAt(category);
+}
+
+void ORVCategoryEditorModel::fillImageIDsStartingAt(const CategoryRef& start)
+{
+    inheritedImageID.clear();
+    shownImageID.clear();
+    if (start && !start->imageID().isEmpty()) {
+        shownImageID = start->imageID();
+    } else if (start) {
+        // The nearest ancestor's picture; a parent chain that comes back on itself has none.
+        QSet<const ORVCAccountingCategory*> seen{start.get()};
+        for (CategoryRef parent = start->parentCategory(); parent && !seen.contains(parent.get()); parent = parent->parentCategory()) {
+            seen.insert(parent.get());
+            if (!parent->imageID().isEmpty()) {
+                inheritedImageID = shownImageID = parent->imageID();
+                break;
+            }
+        }
+    }
+    chosenImageID = shownImageID;
 }
 
 void ORVCategoryEditorModel::fillForNewCategoryNamed(const QString& fullName)
@@ -39,6 +61,8 @@ void ORVCategoryEditorModel::fillForNewCategoryNamed(const QString& fullName)
     taxCode.clear();
     expense = true;
     taxable = false;
+    // A new category's picture starts at its would-be parent.
+    fillImageIDsStartingAt(parentCategoryID.isEmpty() || !m_context ? nullptr : m_context->categoryForId(parentCategoryID));
 }
 
 QString ORVCategoryEditorModel::titleForSaveButton() const
@@ -92,6 +116,9 @@ bool ORVCategoryEditorModel::applyToCategory(const CategoryRef& category, orv::E
     if (category->note() != note && !category->setNote(note, error))
         return false;
     if (category->taxable() != taxable && !category->setTaxable(taxable, error))
+        return false;
+    const QString storedImageID = chosenImageID == inheritedImageID ? QString() : chosenImageID;
+    if (category->imageID() != storedImageID && !category->setImageID(storedImageID, error))
         return false;
     const QString storedTaxCode = taxable ? taxCode : QString();
     if (category->taxCode() != storedTaxCode && !category->setTaxCode(storedTaxCode, error))

@@ -16,6 +16,7 @@
 class ORVCAccountingAccountBase;
 class ORVCAccountingCategory;
 class ORVCAccountingContext;
+class ORVCategoryPictureChoice;
 
 class ORVCategoryEditorModel {
 public:
@@ -48,6 +49,14 @@ public:
     QString name;
     QString note;
     QString taxCode;
+    // The picture: the id the category would inherit from its ancestors (empty when it has one of
+    // its own or none is above it), the id shown when the sheet opened, and the id chosen in the
+    // sheet (empty for the generic picture), stored only when it differs from the inherited one.
+    QString inheritedImageID;
+    QString shownImageID;
+    QString chosenImageID;
+    // The sheet's picture choice, made for each presentation (none: the picture stays as it is).
+    std::shared_ptr<ORVCategoryPictureChoice> pictures;
     bool expense = true;
     bool taxable = false;
     // Categories that may not become the parent (with everything below them), unless one is the
@@ -62,8 +71,8 @@ public:
     QList<ParentChoice> parentChoices() const;
 
     // Writes the values to the category: the name is checked against the parent it will have
-    // before anything changes; then class, parent, name, note, taxable flag and tax code (kept
-    // only when taxable). False with the model's error, the category left as the failed step
+    // before anything changes; then class, parent, name, note, taxable flag, picture and tax code
+    // (kept only when taxable). False with the model's error, the category left as the failed step
     // found it.
     [[nodiscard]] bool applyToCategory(const CategoryRef& category, orv::Error* error);
 
@@ -74,6 +83,7 @@ public:
     [[nodiscard]] bool commit(CategoryRef* category, bool* created, orv::Error* error);
 
 private:
+    void fillImageIDsStartingAt(const CategoryRef& start);
     void appendChoices(QList<ParentChoice>& choices, const QList<CategoryRef>& categories, int depth, const QSet<QString>& excluded) const;
 
     ContextRef m_context;

@@ -7,6 +7,7 @@
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "Settings/Controllers/ORVCategoryEditorSheet.h"
 #include "Settings/Presenters/ORVCategoryEditorModel.h"
+#include "Settings/Presenters/ORVCategoryPictureChoice.h"
 #include "Settings/Public/ORVCAccountingAccountBase_Display.h"
 #include "Shell/Public/ORVDocumentAccess.h"
 
@@ -341,6 +342,8 @@ void ORVCategoryEditorController::presentEditorForCategoryWithID(const QString& 
         }
         orv::Error error;
         if (model->applyToCategory(category, &error)) {
+            // Pictures cleared from the well go only now: a failed apply leaves them all.
+            model->pictures->deleteImagesMarkedOnConfirm();
             if (completion)
                 completion(category, true);
             return;
@@ -381,6 +384,8 @@ void ORVCategoryEditorController::presentEditorForCategoryWithName(const QString
         bool created = false;
         orv::Error error;
         const bool applied = model->commit(&result, &created, &error);
+        if (applied)
+            model->pictures->deleteImagesMarkedOnConfirm();
         // The offered items include what the sheet made or renamed.
         if (alive)
             alive->invalidateOrderedCategoryAccounts();
@@ -399,6 +404,8 @@ void ORVCategoryEditorController::presentEditorForCategoryWithName(const QString
 void ORVCategoryEditorController::presentSheet(const std::shared_ptr<ORVCategoryEditorModel>& model, QWidget* window,
                                                std::function<void(int)> completion)
 {
+    const auto& edited = model->selectedCategory();
+    model->pictures = std::make_shared<ORVCategoryPictureChoice>(model->context(), edited ? edited->uniqueId() : QString());
     auto* sheet = new ORVCategoryEditorSheet(*model, nullptr);
     sheet->setAttribute(Qt::WA_DeleteOnClose, false);
     m_sheet = sheet;
@@ -406,6 +413,9 @@ void ORVCategoryEditorController::presentSheet(const std::shared_ptr<ORVCategory
     ORVMSheetPresenter::shared().presentSheet(window, sheet, [sheet, model, completion](int returnCode) {
         sheet->hide();
         sheet->deleteLater();
+        // A picture dropped and stored for a sheet that was cancelled goes again.
+        if (returnCode != NSModalResponseOK)
+            model->pictures->deleteImagesMarkedOnCancel();
         if (completion)
             completion(returnCode);
     });

@@ -31,17 +31,27 @@ std::optional<bool> ORVCategoryImageView::fileDropImageViewAcceptDraggedFiles(OR
     const QString path = files.first().toLocalFile();
     if (!ORVCategoryImageViewHoldsPicture(path)) {
         m_refusalReason = QCoreApplication::translate("ORVCategoryImageView", "The file is not a picture that can be read.");
+        emit dropRefused(m_refusalReason);
         return false;
     }
     QString reason;
     const QImage picture = ORVCategoryImageStore::readImageAtPath(path, &reason);
     if (picture.isNull()) {
         m_refusalReason = reason;
+        emit dropRefused(m_refusalReason);
         return false;
     }
     m_refusalReason.clear();
     m_droppedImage = picture;
     setImage(picture);
     emit imageDropped(picture, files.first());
+    return true;
+}
+
+std::optional<bool> ORVCategoryImageView::fileDropImageViewShouldClearFiles(ORVMLayoutFileDropImageView*)
+{
+    m_droppedImage = {};
+    setImage({});
+    emit imageCleared();
     return true;
 }

@@ -22,11 +22,16 @@ public:
 signals:
     // A file was taken: its picture, read within the limits, and where it came from.
     void imageDropped(const QImage& image, const QUrl& fileURL);
+    // A file was refused; the reason in words.
+    void dropRefused(const QString& reason);
+    // The user cleared the well (Delete or Backspace, or Cut).
+    void imageCleared();
 
 private:
     std::optional<bool> fileDropImageViewCanAcceptFiles(ORVMLayoutFileDropImageView*, const QList<QUrl>& files) override;
     std::optional<bool> fileDropImageViewAcceptDraggedFiles(ORVMLayoutFileDropImageView*, const QList<QUrl>& files) override;
     std::optional<bool> fileDropImageViewShouldGenerateImage(ORVMLayoutFileDropImageView*) override { return false; }
+    std::optional<bool> fileDropImageViewShouldClearFiles(ORVMLayoutFileDropImageView*) override;
 
     QString m_refusalReason;
     QImage m_droppedImage;
