@@ -36,7 +36,8 @@ TEST(ScheduleAssistantProgramTests, MakeScheduledTransactionOnASelectedCardRowSh
     EXPECT_FALSE(run.standardError.contains(QStringLiteral("nobody took"))) << run.standardError.toStdString();
     EXPECT_FALSE(run.standardError.contains(QStringLiteral("takes the focus"))) << run.standardError.toStdString();
     for (const char* text : {"Bill Setup", "Corner Market", "84.17", "Groceries"})
-        EXPECT_TRUE(run.text.contains(QString::fromUtf8(text))) << text << " in " << run.text.toStdString() << run.standardError.toStdString();
+        EXPECT_TRUE(run.text.contains(QString::fromUtf8(text)))
+            << text << " in " << run.text.toStdString() << run.standardError.toStdString();
     EXPECT_FALSE(run.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Schedules"), QStringLiteral("program-make-scheduled-transaction")));
 }
