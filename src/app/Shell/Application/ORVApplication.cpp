@@ -20,6 +20,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -195,6 +198,61 @@ void ORVApplication::runSnapshotCommand(const QPointer<ORVDocumentWindowControll
     QMainWindow* window = windowController ? windowController->window() : nullptr;
     if (!window) {
         done();
+        return;
+    }
+    // Several commands, one a line, are sent in turn, each once the window has settled after the
+    // one before; the window is pictured after the last.
+    if (const qsizetype lineEnd = command.indexOf(QLatin1Char('\n')); lineEnd >= 0) {
+        const QString rest = command.mid(lineEnd + 1);
+        runSnapshotCommand(windowController, command.left(lineEnd), pathPrefix,
+                           [windowController, rest, pathPrefix, done = std::move(done)]() mutable {
+                               if (rest.trimmed().isEmpty())
+                                   done();
+                               else
+                                   runSnapshotCommand(windowController, rest, pathPrefix, std::move(done));
+                           });
+        return;
+    }
+    // "focus:<class>" moves the keyboard focus as Tab does to the first visible widget of that
+    // class in the window (a table taking it selects its first row).
+    const QString focusPrefix = QStringLiteral("focus:");
+    if (command.startsWith(focusPrefix)) {
+        const QByteArray className = command.mid(focusPrefix.size()).trimmed().toLatin1();
+        QWidget* target = nullptr;
+        for (QWidget* view : window->findChildren<QWidget*>())
+            if (view->inherits(className.constData()) && view->isVisible() && view->focusPolicy() != Qt::NoFocus) {
+                target = view;
+                break;
+            }
+        if (target) {
+            // The window takes the keyboard first, as a window the user works in has it.
+            window->activateWindow();
+            target->setFocus(Qt::TabFocusReason);
+            if (QApplication::focusWidget() != target) {
+                QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+                QCoreApplication::sendEvent(target, &tabbedIn);
+            }
+        } else
+            std::fprintf(stderr, "Tallora: no visible widget of the class \"%s\" takes the focus\n", className.constData());
+        whenWindowSettled(windowController, std::move(done));
+        return;
+    }
+    // "key:<key>" presses and releases that key (as QKeySequence writes it: "Home", "Down") in the
+    // widget that has the focus.
+    const QString keyPrefix = QStringLiteral("key:");
+    if (command.startsWith(keyPrefix)) {
+        const QKeySequence sequence = QKeySequence::fromString(command.mid(keyPrefix.size()).trimmed());
+        QWidget* focus = QApplication::focusWidget();
+        if (sequence.isEmpty() || !focus) {
+            std::fprintf(stderr, "Tallora: the key \"%s\" could not be pressed\n", qPrintable(command));
+        } else {
+            const QKeyCombination combination = sequence[0];
+            QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+            QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
+            QCoreApplication::sendEvent(focus, &press);
+            QCoreApplication::sendEvent(focus, &release);
+        }
+        whenWindowSettled(windowController, std::move(done));
         return;
     }
     const QString menuPrefix = QStringLiteral("menu:");

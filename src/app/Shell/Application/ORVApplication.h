@@ -41,6 +41,8 @@ inline const char* const ORVWindowSnapshotDocumentEnvironmentVariable = "TALLORA
 // one is asked for), an action name is sent along the window's chain as its menu item sends it and
 // the window is pictured when it has settled again; "menu:<title>" instead opens that menu of the
 // window's menu bar, validated as for a click, and pictures it as "<snapshot>-menu" besides the window.
+// Several commands, one a line, are sent in turn; "focus:<class>" moves the focus as Tab does to the
+// first visible widget of that class; "key:<key>" presses a key ("Home", "Down") in the focused widget.
 inline const char* const ORVWindowSnapshotCommandEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_COMMAND";
 // A widget's property (a string list) whose lines the window snapshot's text adds.
 inline const char* const ORVWindowSnapshotLinesProperty = "orvSnapshotLines";
