@@ -2,6 +2,7 @@
 
 #include "Budgets/Controllers/ORVBudgetAssistantActions.h"
 #include "Budgets/Controllers/ORVBudgetAssistantSteps.h"
+#include "Budgets/Controllers/ORVBudgetBudgetedItemsStep.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void orvRegisterBudgetAssistant()
     budgetAssistantRegisterStep<ORVBudgetGeneralSettingsStep>();
     budgetAssistantRegisterStep<ORVBudgetSourceAccountSelectionStep>();
     budgetAssistantRegisterStep<ORVBudgetDestinationAccountSelectionStep>();
+    budgetAssistantRegisterStep<ORVBudgetBudgetedItemsStep>();
     // A name another feature holds is refused and logged by the registration itself.
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the budget assistant"), ORVBudgetAssistantActions::actions());
 }

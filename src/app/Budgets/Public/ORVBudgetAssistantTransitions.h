@@ -10,4 +10,6 @@ inline const QString next = QStringLiteral("next");
 inline const QString intro = QStringLiteral("intro");
 // An existing budget with envelopes goes on to their cash.
 inline const QString editCashFlow = QStringLiteral("edit-cash-flow");
+// A side of expected income or expenses adds an item: at once when it has nothing, or by Add.
+inline const QString addItem = QStringLiteral("add-item");
 } // namespace ORVBudgetAssistantTransitions
