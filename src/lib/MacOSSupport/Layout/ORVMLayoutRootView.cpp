@@ -10,8 +10,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QPainter>
+#include <QFocusEvent>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
@@ -32,6 +34,7 @@ protected:
     {
         if (auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view); widgetView && widgetView->widget()) {
             widgetView->widget()->setParent(m_view);
+            ORVMLayoutRootView::keepInFocusChainAfterHost(widgetView->widget(), m_view);
             widgetView->widget()->setVisible(view->alpha() > 0);
         }
         m_view->restackWidgets();
@@ -60,6 +63,7 @@ ORVMLayoutRootView::ORVMLayoutRootView(QWidget* parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     ORVMLayoutAccessibility::install();
+    installTabOrderFilter();
 }
 
 ORVMLayoutRootView* ORVMLayoutRootView::rootViewForPrimitive(const ORVCLayoutPrimitive* primitive)
@@ -234,6 +238,96 @@ void ORVMLayoutRootView::updatePrimitiveLayoutIfNeeded()
     setFocusPolicy(treeWantsFirstResponder() ? Qt::NoFocus : Qt::StrongFocus);
     m_inLayout = false;
     positionPrimitiveViews(fixedUpVisibleRect());
+}
+
+namespace {
+
+// The outermost layout view holding the widget that does not hold the other one.
+ORVMLayoutRootView* ORVMLayoutRootViewEntered(QWidget* widget, const QWidget* from)
+{
+    ORVMLayoutRootView* entered = nullptr;
+    for (QWidget* step = widget; step && !step->isWindow(); step = step->parentWidget())
+        if (auto* view = qobject_cast<ORVMLayoutRootView*>(step); view && !(from && view->isAncestorOf(from)))
+            entered = view;
+    return entered;
+}
+
+// A widget shown in a layout view sits right after its host in the window's focus chain (see
+// ORVMLayoutRootView::keepInFocusChainAfterHost), in no useful order, and a widget placed while its
+// host had no window may still lie elsewhere. When Tab or Shift-Tab brings the focus into a view's
+// widget from outside, the view's first (or last) control in its own order takes it instead, or the
+// next control outside when the walk had passed the view; one filter serves the application.
+class ORVMLayoutRootViewTabFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut && watched->isWidgetType()) {
+            m_left = static_cast<QWidget*>(watched);
+            return false;
+        }
+        if (event->type() != QEvent::FocusIn || !watched->isWidgetType() || m_redirecting)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        QWidget* from = m_left.data();
+        if (!from || from->window() != widget->window())
+            return false;
+        ORVMLayoutRootView* view = ORVMLayoutRootViewEntered(widget, from);
+        if (!view || view == widget)
+            return false;
+        // The chain may still hold widgets of the view apart from it: the walk from where the focus
+        // was treats the view as standing at its own place and its widgets as not there.
+        const bool forward = reason == Qt::TabFocusReason;
+        QWidget* step = forward ? from->nextInFocusChain() : from->previousInFocusChain();
+        for (; step && step != from; step = forward ? step->nextInFocusChain() : step->previousInFocusChain()) {
+            if (step != view && (view->isAncestorOf(step) || step->isAncestorOf(view)))
+                continue;
+            if (step == view
+                || ((step->focusPolicy() & Qt::TabFocus) && step->isVisibleTo(step->window()) && step->isEnabled() && !step->focusProxy()))
+                break;
+        }
+        m_redirecting = true;
+        if (step == view || !step || step == from)
+            view->selectPrimitiveAfter(forward, nullptr);
+        else
+            step->setFocus(reason);
+        m_redirecting = false;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_left;
+    bool m_redirecting = false;
+};
+
+} // namespace
+
+void ORVMLayoutRootView::installTabOrderFilter()
+{
+    static ORVMLayoutRootViewTabFilter* filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new ORVMLayoutRootViewTabFilter;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
+
+void ORVMLayoutRootView::keepInFocusChainAfterHost(QWidget* widget, QWidget* host)
+{
+    // A reparented widget joins the window's focus chain at its end, after the controls that
+    // follow the view; Tab from those would come back into the view and never reach the ones
+    // before it. Right after its host, the view's widgets stay in one run where the view is.
+    // A widget's own widgets (a panel's, placed while the panel had no window) follow it.
+    if (!widget || !host || widget->window() != host->window())
+        return;
+    QWidget::setTabOrder(host, widget);
+    QWidget* previous = widget;
+    for (QWidget* inner : widget->findChildren<QWidget*>()) {
+        QWidget::setTabOrder(previous, inner);
+        previous = inner;
+    }
 }
 
 void ORVMLayoutRootView::scrollRectIntoView(const QRectF& rect)
@@ -537,7 +631,9 @@ bool ORVMLayoutRootView::focusNextPrevChild(bool next)
     // Past the last (or before the first) primitive: the focus leaves the view when something
     // outside takes it, else it wraps around inside.
     QWidget* outside = next ? nextInFocusChain() : previousInFocusChain();
-    while (outside && outside != this && (isAncestorOf(outside) || outside->isAncestorOf(this) || !(outside->focusPolicy() & Qt::TabFocus) || !outside->isVisibleTo(window())))
+    while (outside && outside != this
+           && (isAncestorOf(outside) || outside->isAncestorOf(this) || !(outside->focusPolicy() & Qt::TabFocus)
+               || !outside->isVisibleTo(window())))
         outside = next ? outside->nextInFocusChain() : outside->previousInFocusChain();
     if (outside && outside != this) {
         outside->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);

@@ -23,6 +23,9 @@ class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutRootView : public QWidget {
     Q_OBJECT
 public:
     explicit ORVMLayoutRootView(QWidget* parent = nullptr);
+    // Puts a widget just parented into a host (the view, a panel, a table) right after the host
+    // in the window's focus chain; the hosts of layout widgets call it on each insertion.
+    static void keepInFocusChainAfterHost(QWidget* widget, QWidget* host);
     ~ORVMLayoutRootView() override;
 
     // A scroll area (vertical scrolling, resizing the root view to its width) around a new root view.
@@ -118,6 +121,8 @@ private:
     void positionPrimitiveViews(const QRect& visibleRect);
     void followScrollArea();
     void restackWidgets();
+    static void installTabOrderFilter();
+
     // Moves the scroll area so that the rectangle (the view's coordinates) is in view; asked while
     // the view is hidden, the move waits for the show, when the scroll area knows its range.
     void scrollRectIntoView(const QRectF& rect);

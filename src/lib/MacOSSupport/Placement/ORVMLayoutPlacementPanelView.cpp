@@ -1,6 +1,7 @@
 #include "MacOSSupport/Placement/ORVMLayoutPlacementPanelView.h"
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Placement/ORVMLayoutPlacementPanelPrimitive.h"
 
@@ -23,6 +24,7 @@ protected:
     {
         if (auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view); widgetView && widgetView->widget()) {
             widgetView->widget()->setParent(m_widget);
+            ORVMLayoutRootView::keepInFocusChainAfterHost(widgetView->widget(), m_widget);
             widgetView->widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
             widgetView->widget()->setVisible(view->alpha() > 0);
         }

@@ -1,5 +1,6 @@
 #include "MacOSSupport/Primitives/ORVMLayoutPanelWidget.h"
 
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
 
@@ -19,6 +20,7 @@ protected:
     {
         if (auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view); widgetView && widgetView->widget()) {
             widgetView->widget()->setParent(m_widget);
+            ORVMLayoutRootView::keepInFocusChainAfterHost(widgetView->widget(), m_widget);
             widgetView->widget()->setVisible(view->alpha() > 0);
         }
         for (const ORVCLayoutNativeViewPtr& shown : subviews()) {

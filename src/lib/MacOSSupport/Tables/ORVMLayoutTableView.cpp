@@ -1,6 +1,7 @@
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
@@ -72,6 +73,7 @@ protected:
         if (!widget)
             return;
         widget->setParent(m_widget);
+        ORVMLayoutRootView::keepInFocusChainAfterHost(widget, m_widget);
         ORVMLayoutTableViewWatch(widget, m_widget, true); // presses may select the row instead
         widget->setVisible(view->alpha() > 0);
         // The other widgets are in level order already: the new one goes right under the next
