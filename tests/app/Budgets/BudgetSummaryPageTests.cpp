@@ -9,6 +9,7 @@
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
+#include "Budgets/Controllers/ORVBudgetEnvelopeCashSheets.h"
 #include "Budgets/Controllers/ORVBudgetSummaryGraphDataSource.h"
 #include "Budgets/Controllers/ORVBudgetSummaryViewController.h"
 #include "Budgets/ORVBudgetsModule.h"
@@ -27,6 +28,9 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowTransaction.h"
 #include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
@@ -857,6 +861,127 @@ TEST_F(BudgetSummaryPageTests, EnvelopeCashIsDatedTodayOrOnThePeriodsLastDayAndN
     ASSERT_TRUE(waitForResults(1));
     EXPECT_FALSE(page->envelopesCanBeAdjusted()) << "April";
     EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("Invalid Date Range")});
+}
+
+} // namespace budgettest
+
+namespace budgettest {
+
+// The two cash sheets from the page's bar on "Envelopes" in March: what OK writes reaches the
+// store on the cash date; a budget that lost its envelopes meanwhile is refused in words.
+class BudgetPageEnvelopeSheetTests : public BudgetSummaryPageTests {
+protected:
+    // The lines of the stored transactions on 16 March, one bracket a transaction.
+    QString storedLinesOnSixteenth()
+    {
+        const QString groceriesID = idOf(groceries);
+        const auto reader = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        QStringList found;
+        reader->performBlockAndWait([&] {
+            const auto budget = ORVCAccountingBudget::budgetForId(envelopesID, *reader->managedObjectContext());
+            const auto cashFlow = budget ? budget->cashFlowBudget() : nullptr;
+            if (!cashFlow)
+                return;
+            for (const auto& transaction : cashFlow->orderedCashFlowTransactions()) {
+                if (transaction->date() != march(16))
+                    continue;
+                QStringList lines;
+                for (const auto& line : transaction->orderedCashFlowLineItems()) {
+                    const auto envelope = line->cashFlowCategory();
+                    const QString id = envelope ? envelope->accountID() : QString();
+                    lines << (id == groceriesID ? QStringLiteral("Groceries ") : QStringLiteral("Dining ")) + text(line->amount());
+                }
+                lines.sort();
+                found << QStringLiteral("[%1]").arg(lines.join(QStringLiteral(", ")));
+            }
+        });
+        return found.join(QStringLiteral(" "));
+    }
+    QString idOf(const AccountRef& account)
+    {
+        QString id;
+        perform([&] { id = account->uniqueID(); });
+        return id;
+    }
+    ORVBudgetDestinationAccountSummaryRef envelopeRow(const AccountRef& account)
+    {
+        const QString id = idOf(account);
+        for (const auto& each : page->page().envelopeRows(true))
+            if (each->accountID == id)
+                return each;
+        ADD_FAILURE() << "no envelope row";
+        return nullptr;
+    }
+};
+
+TEST_F(BudgetPageEnvelopeSheetTests, MoveAndAdjustCashWriteOnTheCashDate)
+{
+    open(itemOf(envelopesID));
+    const auto expenseRows = page->page().envelopeRows(true);
+    for (const auto& each : expenseRows + page->page().envelopeRows(false))
+        EXPECT_TRUE(each->hasAccount()) << "no uncategorized row is offered";
+    ASSERT_TRUE(page->moveEnvelopeCashBarItem()->view()->isEnabled());
+    ASSERT_TRUE(page->adjustEnvelopeCashBarItem()->view()->isEnabled());
+
+    page->moveEnvelopeCash();
+    auto* move = page->moveEnvelopeCashWindowController();
+    ASSERT_TRUE(move && move->isVisible());
+    EXPECT_EQ(move->allDestinationSummaries().size(), expenseRows.size() + page->page().envelopeRows(false).size());
+    move->setSelectedSourceAccount(envelopeRow(groceries));
+    move->setSelectedDestinationAccount(envelopeRow(dining));
+    move->amountField()->setText(QStringLiteral("50"));
+    picture("move-cash-sheet-on-the-page");
+    move->okPressed();
+    EXPECT_FALSE(page->moveEnvelopeCashWindowController());
+    EXPECT_TRUE(presenter->errors.isEmpty()) << presenter->errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(storedLinesOnSixteenth(), QStringLiteral("[Dining 50, Groceries -50]"));
+
+    // An adjustment on a day whose transaction holds two envelopes: a transaction of its own.
+    page->adjustEnvelopeCash();
+    auto* adjust = page->adjustEnvelopeCashWindowController();
+    ASSERT_TRUE(adjust && adjust->isVisible());
+    EXPECT_EQ(adjust->transactionDate(), std::optional<orv::Date>(march(16)));
+    adjust->setSelectedAccount(envelopeRow(groceries));
+    adjust->amountField()->setText(QStringLiteral("25"));
+    picture("adjust-cash-sheet-on-the-page");
+    adjust->okPressed();
+    EXPECT_FALSE(page->adjustEnvelopeCashWindowController());
+    EXPECT_EQ(storedLinesOnSixteenth(), QStringLiteral("[Dining 50, Groceries -50] [Groceries 25]"));
+
+    // Cancel writes nothing.
+    page->moveEnvelopeCash();
+    ASSERT_TRUE(page->moveEnvelopeCashWindowController());
+    page->moveEnvelopeCashWindowController()->cancelPressed();
+    EXPECT_EQ(storedLinesOnSixteenth(), QStringLiteral("[Dining 50, Groceries -50] [Groceries 25]"));
+}
+
+TEST_F(BudgetPageEnvelopeSheetTests, ABudgetThatLostItsEnvelopesMeanwhileIsRefusedInWords)
+{
+    open(itemOf(envelopesID));
+    page->adjustEnvelopeCash();
+    auto* adjust = page->adjustEnvelopeCashWindowController();
+    ASSERT_TRUE(adjust);
+    adjust->setSelectedAccount(envelopeRow(groceries));
+    adjust->amountField()->setText(QStringLiteral("25"));
+    // Another window removes the envelope budget while the sheet is open.
+    perform([&] { moc()->deleteObject(envelopes->cashFlowBudget()); });
+    save();
+    adjust->okPressed();
+    ASSERT_EQ(presenter->errors.size(), 1);
+    EXPECT_TRUE(presenter->errors.front().contains(QStringLiteral("no longer has envelopes"))) << presenter->errors.front().toStdString();
+    EXPECT_EQ(storedLinesOnSixteenth(), QString());
+}
+
+TEST_F(BudgetPageEnvelopeSheetTests, AFuturePeriodOpensNoSheet)
+{
+    open(itemOf(envelopesID));
+    page->incrementReportPeriod();
+    ASSERT_TRUE(waitForResults(1));
+    page->moveEnvelopeCash();
+    page->adjustEnvelopeCash();
+    EXPECT_FALSE(page->moveEnvelopeCashWindowController());
+    EXPECT_FALSE(page->adjustEnvelopeCashWindowController());
+    EXPECT_EQ(presenter->alerts, (QStringList{QStringLiteral("Invalid Date Range"), QStringLiteral("Invalid Date Range")}));
 }
 
 } // namespace budgettest

@@ -1,7 +1,9 @@
 #include "Budgets/Controllers/ORVBudgetSummaryViewController.h"
 
+#include "Budgets/Controllers/ORVBudgetEnvelopeCashSheets.h"
 #include "Budgets/Controllers/ORVBudgetSummaryGraphDataSource.h"
 #include "Budgets/ORVBudgetsActions.h"
+#include "Budgets/Presenters/ORVBudgetEnvelopeCashPresenter.h"
 
 #include "ImportExport/Public/ORVFileExportController.h"
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
@@ -84,6 +86,8 @@ ORVBudgetSummaryViewController::~ORVBudgetSummaryViewController()
     m_page.setListener(nullptr);
     if (m_periodPopover)
         m_periodPopover->close();
+    delete m_moveEnvelopeCashWindowController.data();
+    delete m_adjustEnvelopeCashWindowController.data();
 }
 
 void ORVBudgetSummaryViewController::setEnvironment(const ORVApplicationEnvironment& environment)
@@ -229,6 +233,76 @@ void ORVBudgetSummaryViewController::showCannotAdjustEnvelopesDialog()
     ORVMSheetPresenter::shared().presentAlert(isViewLoaded() ? view()->window() : nullptr, alert, {});
 }
 
+QList<ORVBudgetDestinationAccountSummaryRef> ORVBudgetSummaryViewController::envelopeSheetRows() const
+{
+    return m_page.envelopeRows(true) + m_page.envelopeRows(false);
+}
+
+ORVBudgetMoveEnvelopeCashWindowController* ORVBudgetSummaryViewController::moveEnvelopeCashWindowController() const
+{
+    return m_moveEnvelopeCashWindowController;
+}
+
+ORVBudgetAdjustEnvelopeCashWindowController* ORVBudgetSummaryViewController::adjustEnvelopeCashWindowController() const
+{
+    return m_adjustEnvelopeCashWindowController;
+}
+
+void ORVBudgetSummaryViewController::moveEnvelopeCash()
+{
+    if (m_moveEnvelopeCashWindowController || !m_page.showEnvelopes() || !envelopesCanBeAdjusted())
+        return;
+    QWidget* window = isViewLoaded() ? view()->window() : nullptr;
+    auto* sheet = new ORVBudgetMoveEnvelopeCashWindowController(window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setFormatter(m_page.amountFormatter());
+    sheet->setSourceAccountSummaries(envelopeSheetRows());
+    m_moveEnvelopeCashWindowController = sheet;
+    QPointer<ORVBudgetSummaryViewController> self(this);
+    sheet->beginSheetModalForWindow(
+        window, [self, sheet](int code, const QString& sourceID, const QString& destinationID, const std::optional<orv::Decimal>& amount) {
+            sheet->deleteLater();
+            if (!self)
+                return;
+            self->m_moveEnvelopeCashWindowController = nullptr;
+            // The day is taken now: a sheet left open over midnight moves the cash on the new day.
+            const auto date = self->m_page.cashDate();
+            if (code != 1 || sourceID.isEmpty() || destinationID.isEmpty() || !amount || !date)
+                return;
+            const ORVBudgetEnvelopeCashWrites writes(self->document(), self->calculationEnvironment(), self->budgetID());
+            self->presentError(writes.moveCash(sourceID, destinationID, amount, *date));
+        });
+}
+
+void ORVBudgetSummaryViewController::adjustEnvelopeCash()
+{
+    if (m_adjustEnvelopeCashWindowController || !m_page.showEnvelopes() || !envelopesCanBeAdjusted())
+        return;
+    const auto date = m_page.cashDate();
+    if (!date)
+        return;
+    QWidget* window = isViewLoaded() ? view()->window() : nullptr;
+    auto* sheet = new ORVBudgetAdjustEnvelopeCashWindowController(window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setFormatter(m_page.amountFormatter());
+    sheet->setAccountSummaries(envelopeSheetRows());
+    sheet->setTransactionDate(date);
+    m_adjustEnvelopeCashWindowController = sheet;
+    QPointer<ORVBudgetSummaryViewController> self(this);
+    // One date for the lookup and the new transaction: the one the sheet was opened with.
+    sheet->beginSheetModalForWindow(
+        window, [self, sheet, date](int code, const QString& accountID, const std::optional<orv::Decimal>& amount) {
+            sheet->deleteLater();
+            if (!self)
+                return;
+            self->m_adjustEnvelopeCashWindowController = nullptr;
+            if (code != 1 || accountID.isEmpty() || !amount)
+                return;
+            const ORVBudgetEnvelopeCashWrites writes(self->document(), self->calculationEnvironment(), self->budgetID());
+            self->presentError(writes.adjustCash(accountID, amount, *date));
+        });
+}
+
 // ---- The period menu ----
 
 void ORVBudgetSummaryViewController::showPeriodMenu(QWidget* anchor)
@@ -271,7 +345,7 @@ ORVDisplayableItemBarItem* ORVBudgetSummaryViewController::barItem(QPointer<ORVD
 {
     if (!held) {
         held = ORVDisplayableItemBarItem::buttonBarItemWithTitle(budgetPageControllerText(title), QIcon(), this, action, this);
-        // Off until the budget's editors and export bring their handlers.
+        // Off until the page enables those whose handlers have landed.
         if (QWidget* button = held->view())
             button->setEnabled(false);
         for (QAction* item : held->menuItems())
@@ -305,6 +379,14 @@ ORVDisplayableItemBarItem* ORVBudgetSummaryViewController::fillEnvelopesBarItem(
     return barItem(m_fillEnvelopesBarItem, "Fill Envelopes", ORVBudgetsActions::fillEnvelopes);
 }
 
+void ORVBudgetSummaryViewController::enableBarItem(ORVDisplayableItemBarItem* item, bool enabled)
+{
+    if (QWidget* button = item->view())
+        button->setEnabled(enabled);
+    for (QAction* action : item->menuItems())
+        action->setEnabled(enabled);
+}
+
 void ORVBudgetSummaryViewController::updateEnvelopeBarItems()
 {
     if (!m_trailingBarItems)
@@ -312,6 +394,8 @@ void ORVBudgetSummaryViewController::updateEnvelopeBarItems()
     QList<ORVDisplayableItemBarItem*> items = *m_trailingBarItems;
     const QList<ORVDisplayableItemBarItem*> envelopeItems{moveEnvelopeCashBarItem(), adjustEnvelopeCashBarItem(), fillEnvelopesBarItem()};
     const bool envelopes = m_page.showEnvelopes();
+    enableBarItem(moveEnvelopeCashBarItem(), envelopes);
+    enableBarItem(adjustEnvelopeCashBarItem(), envelopes);
     for (ORVDisplayableItemBarItem* item : envelopeItems) {
         if (envelopes && !items.contains(item))
             items.append(item);
@@ -342,10 +426,15 @@ void ORVBudgetSummaryViewController::addActions()
             orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject)));
     });
     addAction(ORVBudgetsActions::showScheduledTransaction, [this](const ORVMCommand&) { (void)showScheduledTransaction(); });
-    // Their handlers arrive with the budget's editors; until then they stay off.
+    // The envelope sheets only on a budget with envelopes.
+    const auto withEnvelopes = [this](const ORVMValidationItem&) { return m_page.showEnvelopes(); };
+    addAction(
+        ORVBudgetsActions::moveEnvelopeCash, [this](const ORVMCommand&) { moveEnvelopeCash(); }, withEnvelopes);
+    addAction(
+        ORVBudgetsActions::adjustEnvelopeCash, [this](const ORVMCommand&) { adjustEnvelopeCash(); }, withEnvelopes);
+    // Their handlers arrive with the budget assistant's editing and the distribution assistant.
     const auto off = [](const ORVMValidationItem&) { return false; };
-    for (const QString& action : {ORVBudgetsActions::editBudget, ORVBudgetsActions::moveEnvelopeCash, ORVBudgetsActions::adjustEnvelopeCash,
-                                  ORVBudgetsActions::fillEnvelopes})
+    for (const QString& action : {ORVBudgetsActions::editBudget, ORVBudgetsActions::fillEnvelopes})
         addAction(
             action, [](const ORVMCommand&) {}, off);
 }

@@ -23,7 +23,9 @@
 #include <QPointer>
 
 class ORVApplicationEnvironment;
+class ORVBudgetAdjustEnvelopeCashWindowController;
 class ORVBudgetComparisonLineGraphView;
+class ORVBudgetMoveEnvelopeCashWindowController;
 class ORVBudgetSummaryGraphDataSource;
 class ORVBudgetSummaryTableSource;
 class ORVCLayoutTablePrimitive;
@@ -130,6 +132,16 @@ public:
     // alert is shown on the page's window and the answer is no.
     bool envelopesCanBeAdjusted();
     void showCannotAdjustEnvelopesDialog();
+    // The move sheet over every envelope (expense then income) on the page's window; OK moves the
+    // amount on the cash date of that moment through the document's write bracket, its error shown
+    // on the page's window. Nothing for a future period (the "Invalid Date Range" alert).
+    void moveEnvelopeCash();
+    // The adjust sheet over the same envelopes on the cash date; OK adds the amount to the chosen
+    // envelope on that date. Only for the current or a past period.
+    void adjustEnvelopeCash();
+    // The open sheets (null once they ended).
+    ORVBudgetMoveEnvelopeCashWindowController* moveEnvelopeCashWindowController() const;
+    ORVBudgetAdjustEnvelopeCashWindowController* adjustEnvelopeCashWindowController() const;
 
     // An error in words on the page's window.
     void presentError(const orv::Error& error);
@@ -154,6 +166,8 @@ private:
     ORVDisplayableItem openForward(const ORVDisplayableItem& item);
     void stepPeriod(int direction);
     void updateEnvelopeBarItems();
+    void enableBarItem(ORVDisplayableItemBarItem* item, bool enabled);
+    QList<ORVBudgetDestinationAccountSummaryRef> envelopeSheetRows() const;
     void budgetPageValuesDidChange(const QStringList& keys) override;
     void budgetPageResultsDidChange() override;
     ORVDisplayableItemBarItem* barItem(QPointer<ORVDisplayableItemBarItem>& held, const char* title, const QString& action);
@@ -166,6 +180,8 @@ private:
     std::shared_ptr<ORVBudgetSummaryGraphDataSource> m_graphSource;
     QPointer<ORVBudgetComparisonLineGraphView> m_lineGraphView;
     QPointer<ORVMPopover> m_periodPopover;
+    QPointer<ORVBudgetMoveEnvelopeCashWindowController> m_moveEnvelopeCashWindowController;
+    QPointer<ORVBudgetAdjustEnvelopeCashWindowController> m_adjustEnvelopeCashWindowController;
     QPointer<ORVDisplayableItemBarItem> m_exportBarItem, m_editBarItem, m_moveCashBarItem, m_adjustCashBarItem, m_fillEnvelopesBarItem;
     std::optional<QList<ORVDisplayableItemBarItem*>> m_trailingBarItems;
 };

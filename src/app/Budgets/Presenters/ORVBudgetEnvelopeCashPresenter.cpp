@@ -1,5 +1,11 @@
 #include "Budgets/Presenters/ORVBudgetEnvelopeCashPresenter.h"
 
+#include "Shell/Public/ORVCalculationEnvironment.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
@@ -50,4 +56,117 @@ bool orvMoveAmountBetweenEnvelopes(const std::shared_ptr<ORVCAccountingCashFlowB
     addToLineItem(source, moved.negated());
     addToLineItem(destination, moved);
     return true;
+}
+
+bool orvAdjustEnvelopeCash(const std::shared_ptr<ORVCAccountingCashFlowBudget>& cashFlowBudget, const std::optional<orv::Decimal>& amount,
+                           const std::shared_ptr<ORVCAccountingCashFlowEnvelope>& envelope, const orv::Date& date, orv::Error* error)
+{
+    const auto fail = [error](const char* reason) {
+        if (error)
+            *error = envelopeCashError(reason);
+        return false;
+    };
+    if (!cashFlowBudget)
+        return fail("The budget has no envelopes.");
+    if (!envelope)
+        return fail("The envelope to adjust is missing.");
+    std::shared_ptr<ORVCAccountingCashFlowLineItem> lineItem;
+    if (const auto existing = cashFlowBudget->cashFlowTransactionOnDate(date, false)) {
+        const auto lines = existing->orderedCashFlowLineItems();
+        if (lines.size() == 1 && lines.first()->cashFlowCategory() == envelope)
+            lineItem = lines.first();
+    }
+    if (!lineItem) {
+        const auto transaction = ORVCAccountingCashFlowTransaction::insertNewCashFlowTransactionForCashFlowBudget(
+            cashFlowBudget, QString(), cashFlowBudget->managedObjectContext());
+        if (!transaction)
+            return fail("The day's envelope transaction could not be made.");
+        transaction->setDate(date);
+        lineItem = transaction->insertCashFlowLineItemInCashFlowCategory(envelope, QString());
+        if (!lineItem)
+            return fail("The envelope's line could not be made.");
+    }
+    addToLineItem(lineItem, amount.value_or(orv::Decimal()));
+    return true;
+}
+
+// ---- The page's writes ----
+
+namespace {
+
+QString envelopeCashText(const char* text)
+{
+    return QCoreApplication::translate("ORVBudgetEnvelopeCashPresenter", text);
+}
+
+orv::Error envelopeCashWriteError(const char* words)
+{
+    return orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError, envelopeCashText(words));
+}
+
+} // namespace
+
+ORVBudgetEnvelopeCashWrites::ORVBudgetEnvelopeCashWrites(ORVDocument* document, ORVCalculationEnvironment* environment, QString budgetID)
+    : m_document(document), m_environment(environment), m_budgetID(std::move(budgetID))
+{
+}
+
+orv::Error ORVBudgetEnvelopeCashWrites::write(const Work& work, const QString& actionName) const
+{
+    const QString budgetID = m_budgetID;
+    const auto inContext = [&work, budgetID](ORVCAccountingContext& context, orv::Error* error) {
+        const auto budgets = budgetContextExtension(context);
+        const auto budget =
+            budgets && !budgetID.isEmpty() ? std::dynamic_pointer_cast<ORVCAccountingBudget>(budgets->budgetForId(budgetID)) : nullptr;
+        if (!budget) {
+            orv::setError(error, envelopeCashWriteError("The budget is no longer in the document."));
+            return false;
+        }
+        const auto cashFlowBudget = budget->findOrCreateCashFlowBudget(false);
+        if (!cashFlowBudget) {
+            orv::setError(error, envelopeCashWriteError("The budget no longer has envelopes, so no cash was moved."));
+            return false;
+        }
+        return work(cashFlowBudget, error);
+    };
+    const ORVDocumentAccess access(m_document);
+    if (access.canWrite())
+        return access.write(inContext, actionName);
+    // A page outside a document's window writes in its environment's context and commits it itself.
+    const auto context = m_environment ? m_environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    if (!context)
+        return ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
+    orv::Error error;
+    bool kept = false;
+    context->performBlockAndWait([&] {
+        kept = inContext(*context, &error);
+        if (!kept)
+            context->discardChanges();
+    });
+    if (!kept)
+        return ORVDocumentAccess::worded(error);
+    return ORVDocumentAccess::commitOutsideDocument(context);
+}
+
+orv::Error ORVBudgetEnvelopeCashWrites::moveCash(const QString& sourceAccountID, const QString& destinationAccountID,
+                                                 const std::optional<orv::Decimal>& amount, const orv::Date& date) const
+{
+    return write(
+        [&](const std::shared_ptr<ORVCAccountingCashFlowBudget>& cashFlowBudget, orv::Error* error) {
+            return orvMoveAmountBetweenEnvelopes(cashFlowBudget, amount,
+                                                 cashFlowBudget->findOrCreateCashFlowCategory(sourceAccountID, true),
+                                                 cashFlowBudget->findOrCreateCashFlowCategory(destinationAccountID, true), date, error);
+        },
+        envelopeCashText("Move Cash"));
+}
+
+orv::Error ORVBudgetEnvelopeCashWrites::adjustCash(const QString& accountID, const std::optional<orv::Decimal>& amount,
+                                                   const orv::Date& date) const
+{
+    return write(
+        [&](const std::shared_ptr<ORVCAccountingCashFlowBudget>& cashFlowBudget, orv::Error* error) {
+            return orvAdjustEnvelopeCash(cashFlowBudget, amount, cashFlowBudget->findOrCreateCashFlowCategory(accountID, true), date,
+                                         error);
+        },
+        envelopeCashText("Adjust Cash"));
 }

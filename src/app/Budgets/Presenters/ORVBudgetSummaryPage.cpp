@@ -359,6 +359,11 @@ void ORVBudgetSummaryPage::takeResults(const ORVBudgetSummaryPublished& publishe
         m_listener->budgetPageResultsDidChange();
 }
 
+std::shared_ptr<ORVFNumberFormatter> ORVBudgetSummaryPage::amountFormatter() const
+{
+    return m_currency ? m_currency->formatter() : nullptr;
+}
+
 QString ORVBudgetSummaryPage::totalText(const Amount& amount) const
 {
     if (!amount)
@@ -464,6 +469,15 @@ bool ORVBudgetSummaryPage::toggleSubAccounts(const ORVBudgetDestinationAccountSu
 const QSet<QString>& ORVBudgetSummaryPage::expandedAccountIDs() const
 {
     return m_sections->expandedAccountIDs();
+}
+
+ORVBudgetSummaryPage::Rows ORVBudgetSummaryPage::envelopeRows(bool expense) const
+{
+    const auto& shown = results();
+    Rows rows = orvBudgetFlattenedRows(expense ? shown.availableEnvelopeExpenses : shown.availableEnvelopeIncome, 0, true);
+    rows += orvBudgetFlattenedRows(expense ? shown.availableEnvelopeUnbudgetedExpenses : shown.availableEnvelopeUnbudgetedIncome, 0, true);
+    rows.removeIf([](const ORVBudgetDestinationAccountSummaryRef& row) { return !row || !row->hasAccount(); });
+    return rows;
 }
 
 bool ORVBudgetSummaryPage::saveExpansion(ORVCalculationEnvironment* environment, orv::Error* error)

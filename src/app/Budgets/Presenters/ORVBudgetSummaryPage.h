@@ -29,6 +29,7 @@ class ORVCAccountingContext;
 class ORVCAccountingCurrencyInfo;
 class ORVCAccountingReportDefinition;
 class ORVCalculationEnvironment;
+class ORVFNumberFormatter;
 class ORVFTabularDataWriter;
 struct ORVBudgetSummaryPublished;
 struct ORVBudgetSummarySnapshot;
@@ -96,6 +97,9 @@ public:
     // period's last day, at the start of that day; none before the period is known.
     std::optional<orv::Date> cashDate() const;
     bool effectiveDateBeforeDateRange() const;
+    // The envelopes the cash sheets and editors offer: the budgeted then unbudgeted rows of one side,
+    // each followed by all its sub-categories whatever their expansion, without uncategorized rows.
+    Rows envelopeRows(bool expense) const;
 
     // ---- Refresh ----
     // Reads the document and starts a new run for the shown period: the calculation to queue, or
@@ -121,6 +125,8 @@ public:
     QList<ORVBudgetCashFlowDetailsSummaryRef> history() const;
     const Amount& totalAvailableEnvelopeIncomeToDistribute() const { return m_totalAvailableEnvelopeIncomeToDistribute; }
     std::shared_ptr<ORVCAccountingCurrencyInfo> currency() const { return m_currency; }
+    // The page currency's formatter; null before the first run.
+    std::shared_ptr<ORVFNumberFormatter> amountFormatter() const;
     // An amount in the page's currency; "Unavailable" for none.
     QString totalText(const Amount& amount) const;
     // Why a total reads "Unavailable" ("No exchange rate from EUR to USD", one line a pair).
