@@ -409,15 +409,7 @@ QImage ORVLineItemTablePrimitiveController::attachmentThumbnailForRowObject(ORVL
 
 QImage ORVLineItemTablePrimitiveController::imageForLineItem(const ORVCAccountingLineItem& lineItem)
 {
-    if (const auto account = lineItem.account()) {
-        const QImage picture = image(*account);
-        if (!picture.isNull())
-            return picture;
-    }
-    const auto transaction = lineItem.transaction();
-    if (transaction && transaction->adjustment())
-        return {};
-    return uncategorizedCategoryImage();
+    return ORVLineItemTableRowReads::pictureOfLineItem(lineItem);
 }
 
 void ORVLineItemTablePrimitiveController::refreshRowObject(ORVLineItemTableRepresentedObject& rowObject, const EnteringRowReads* reads)

@@ -1,5 +1,6 @@
 #include "TransactionEntry/Presenters/ORVLineItemTableRowReads.h"
 
+#include "Settings/Public/ORVCAccountingAccountBase_Display.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
 #include "TransactionEntry/Presenters/ORVLineItemExport.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
@@ -42,6 +43,19 @@ std::shared_ptr<ORVCAccountingSecurity> rowReadsSecurity(const ORVCAccountingLin
 } // namespace
 
 namespace ORVLineItemTableRowReads {
+
+QImage pictureOfLineItem(const ORVCAccountingLineItem& lineItem)
+{
+    if (const auto account = lineItem.account()) {
+        const QImage picture = image(*account);
+        if (!picture.isNull())
+            return picture;
+    }
+    const auto transaction = lineItem.transaction();
+    if (transaction && transaction->adjustment())
+        return {};
+    return uncategorizedCategoryImage();
+}
 
 QString lineItemID(const LineItemRef& lineItem)
 {

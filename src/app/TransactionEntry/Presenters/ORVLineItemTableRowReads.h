@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "platform/store/ManagedObject.h"
 
+#include <QImage>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -29,6 +30,9 @@ using LineItemRef = std::shared_ptr<ORVCAccountingLineItem>;
 QString lineItemID(const LineItemRef& lineItem);
 // Whether the line item's transaction is split.
 bool isSplit(const LineItemRef& lineItem);
+// The picture of a line item's row: its account's (or category's) picture; none in an adjustment
+// without an account, else the uncategorized picture.
+QImage pictureOfLineItem(const ORVCAccountingLineItem& lineItem);
 
 // ---- Reading rows together ----
 // The line items of `candidates` (nulls skipped) that share the first one's context, read with

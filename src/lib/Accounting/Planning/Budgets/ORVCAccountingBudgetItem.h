@@ -28,7 +28,7 @@ enum ORVCAccountingBudgetInterval : unsigned {
     ORVCAccountingBudgetIntervalWeek = 8192,
 };
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingBudgetItem : public ORVCAccountingStampedObject {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingBudgetItem : public ORVCAccountingStampedObject {
 public:
     using Ref = std::shared_ptr<ORVCAccountingBudgetItem>;
     inline static const QString EntityName = QStringLiteral("BudgetItem");
