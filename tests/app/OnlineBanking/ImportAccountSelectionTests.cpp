@@ -3,7 +3,7 @@
 #include "OnlineBanking/Presenters/ORVAccountSelectionRowItem.h"
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
-#include "OnlineBanking/Public/ORVImportAccountSpecs.h"
+#include "OnlineBanking/Public/ORVImportAccountSessionLists.h"
 #include "OnlineBanking/Views/ORVImportAccountSelectionView.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"

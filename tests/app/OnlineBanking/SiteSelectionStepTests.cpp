@@ -12,7 +12,7 @@
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
 #include "OnlineBanking/Public/ORVDebugImportAccountSelectionStep.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
-#include "OnlineBanking/Public/ORVImportAccountSpecs.h"
+#include "OnlineBanking/Public/ORVImportAccountSessionLists.h"
 #include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
 #include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
 #include "Shell/Public/ORVApplicationDefaults.h"

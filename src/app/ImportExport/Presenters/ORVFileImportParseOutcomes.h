@@ -2,7 +2,7 @@
 // What the file import reads from a parsed file and the document to say or to choose: the currency
 // of the accounts a QIF file makes, and the error an OFX file's parse leaves to show (the import
 // assistant's actions show it).
-#include "OnlineBanking/Public/ORVImportAccountSpecs.h"
+#include "OnlineBanking/Public/ORVImportAccountSessionLists.h"
 
 #include "platform/Error.h"
 

@@ -8,7 +8,7 @@
 // key. Booleans are stored as booleans.
 
 #include "ImportExport/Public/ORVFileImportSessionKeys.h"
-#include "OnlineBanking/Public/ORVImportAccountSpecs.h"
+#include "OnlineBanking/Public/ORVImportAccountSessionLists.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"

@@ -3,7 +3,7 @@
 #include "OnlineBanking/Presenters/ORVAccountOFXSignIn.h"
 #include "OnlineBanking/Presenters/ORVAccountSourceInfo.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
-#include "OnlineBanking/Public/ORVImportAccountSpecs.h"
+#include "OnlineBanking/Public/ORVImportAccountSessionLists.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 

@@ -1,6 +1,6 @@
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 
-#include "OnlineBanking/Public/ORVImportAccountSpecs.h"
+#include "OnlineBanking/Public/ORVImportAccountSessionLists.h"
 
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
 

@@ -10,7 +10,7 @@
 // The import accounts are kept in the session under two overridable keys ("importAccountSpecs" and
 // "selectedImportAccountSpecs" here), so other assistants reuse the step on their own keys. The step
 // itself handles only rows; the import accounts behind them are read and written through
-// ORVImportAccountSpecs.h.
+// ORVImportAccountSessionLists.h.
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 
