@@ -188,7 +188,21 @@ TEST_F(CategoryPictureChoiceTests, TheSheetShowsTheInheritedPictureSelectedInThe
     QTest::mouseClick(sheet->imageButton(), Qt::LeftButton);
     ASSERT_NE(sheet->imagePopover(), nullptr);
     EXPECT_TRUE(sheet->imagePopover()->isShown());
-    EXPECT_EQ(sheet->imageBrowserView()->size(), QSize(172, 252));
+    // Three pictures to a row, the scroll bar beside them.
+    QListView* browserView = sheet->imageBrowserView();
+    EXPECT_EQ(browserView->height(), 252);
+    EXPECT_LE(browserView->visualRect(browserView->model()->index(2, 0)).right(), browserView->viewport()->width());
+    EXPECT_EQ(browserView->visualRect(browserView->model()->index(2, 0)).top(),
+              browserView->visualRect(browserView->model()->index(0, 0)).top());
+    EXPECT_GT(browserView->visualRect(browserView->model()->index(3, 0)).top(),
+              browserView->visualRect(browserView->model()->index(0, 0)).top());
+    const int openWidth = sheet->width();
+    const QRect browser(sheet->imagePopover()->popoverWidget()->mapTo(sheet, QPoint()), sheet->imagePopover()->popoverWidget()->size());
+    EXPECT_TRUE(sheet->rect().contains(browser));
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{sheet->nameField(), sheet->parentMenu(), sheet->noteField(), sheet->taxCodeField(),
+                                         sheet->imageWell(), sheet->imageButton(), sheet->saveButton()})
+        EXPECT_FALSE(browser.intersects(QRect(field->mapTo(sheet, QPoint()), field->size()))) << field->objectName().toStdString();
     EXPECT_EQ(sheet->imageBrowserView()->selectionModel()->selectedIndexes().size(), 1);
     EXPECT_EQ(sheet->imageBrowserView()->currentIndex().data(Qt::UserRole).toString(), QStringLiteral("category-food"));
     EXPECT_EQ(sheet->focusWidget(), sheet->imageBrowserView()) << "the browser takes the keyboard";
@@ -199,6 +213,10 @@ TEST_F(CategoryPictureChoiceTests, TheSheetShowsTheInheritedPictureSelectedInThe
     const QString next = sheet->imageBrowserView()->currentIndex().data(Qt::UserRole).toString();
     EXPECT_NE(next, QStringLiteral("category-food"));
     EXPECT_EQ(sheet->imageWell()->image().cacheKey(), builtInCategoryImageNamed(next).cacheKey());
+
+    // Closed, the browser gives its room back.
+    sheet->imagePopover()->close();
+    EXPECT_LT(sheet->width(), openWidth - 150);
     sheet->reject();
 }
 

@@ -22,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSpacerItem>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -95,9 +97,14 @@ private:
 };
 
 // The picture browser: 50 × 50 items 5 points apart and 5 points from the edges (the grid cell
-// holds an item and the gap after it, so the view's own margin is on the leading sides).
+// holds an item and the gap after it, so the view's own margin is on the leading sides), three to
+// a row in the 172 points of pictures. The vertical scroll bar comes on top of those 172 points:
+// inside them it would leave room for two columns only.
 class ORVCategoryImageBrowserView : public QListView {
 public:
+    static constexpr int picturesWidth = 172;
+    static constexpr int picturesHeight = 252;
+
     ORVCategoryImageBrowserView()
     {
         setViewMode(QListView::IconMode);
@@ -109,9 +116,14 @@ public:
         setUniformItemSizes(true);
         setViewportMargins(5, 5, 0, 0);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setFixedSize(172, 252);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        setFrameShape(QFrame::NoFrame);
+        setFixedSize(picturesWidth + verticalScrollBar()->sizeHint().width(), picturesHeight);
     }
 };
+
+// The room the browser's popover takes beside the sheet's content: its frame and arrow.
+constexpr int imageBrowserPopoverRoom = 24;
 
 } // namespace
 
@@ -158,8 +170,6 @@ ORVCategoryEditorSheet::ORVCategoryEditorSheet(ORVCategoryEditorModel& model, QW
     m_note->setMaximumHeight(noteLine * 5 + 12);
 
     auto* form = new QFormLayout;
-    if (m_model.pictures)
-        form->addRow(sheetText("Picture:"), makePictureRow());
     form->addRow(sheetText("Name:"), m_name);
     form->addRow(sheetText("Parent:"), m_parent);
     form->addRow(sheetText("Type:"), kindRow);
@@ -177,16 +187,25 @@ ORVCategoryEditorSheet::ORVCategoryEditorSheet(ORVCategoryEditorModel& model, QW
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
+    // The picture sits at the top right, beside the fields and the buttons, so that its browser
+    // opens to the right of everything rather than over it.
+    auto* fields = new QVBoxLayout;
+    fields->addLayout(form);
+    fields->addWidget(buttons);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(fields, 1);
+    if (m_model.pictures) {
+        layout->addLayout(makePictureColumn());
+        m_imageBrowserRoom = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        layout->addSpacerItem(m_imageBrowserRoom);
+    }
 
     fillParentMenu();
     loadFromModel();
     m_name->setFocus();
 }
 
-QLayout* ORVCategoryEditorSheet::makePictureRow()
+QLayout* ORVCategoryEditorSheet::makePictureColumn()
 {
     ORVCategoryPictureChoice* pictures = m_model.pictures.get();
     m_imageWell = new ORVCategoryImageView(this);
@@ -201,6 +220,7 @@ QLayout* ORVCategoryEditorSheet::makePictureRow()
     m_imageMessage = new QLabel(this);
     m_imageMessage->setObjectName(QStringLiteral("imageMessage"));
     m_imageMessage->setWordWrap(true);
+    m_imageMessage->setMaximumWidth(m_imageButton->sizeHint().width());
     m_imageMessage->setVisible(false);
 
     m_imageBrowser = new ORVCategoryImageBrowserView;
@@ -231,14 +251,12 @@ QLayout* ORVCategoryEditorSheet::makePictureRow()
     });
     pictures->prepare(m_model.shownImageID);
 
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_imageWell);
-    auto* side = new QVBoxLayout;
-    side->addWidget(m_imageButton, 0, Qt::AlignLeft);
-    side->addWidget(m_imageMessage);
-    side->addStretch();
-    row->addLayout(side, 1);
-    return row;
+    auto* column = new QVBoxLayout;
+    column->addWidget(m_imageWell, 0, Qt::AlignHCenter);
+    column->addWidget(m_imageButton, 0, Qt::AlignHCenter);
+    column->addWidget(m_imageMessage);
+    column->addStretch();
+    return column;
 }
 
 void ORVCategoryEditorSheet::editCategoryImage()
@@ -249,10 +267,30 @@ void ORVCategoryEditorSheet::editCategoryImage()
         m_imagePopover = new ORVMPopover(this);
         m_imagePopover->setBehavior(ORVMPopover::Behavior::Transient);
         m_imagePopover->setContentViewController(m_imageBrowserController);
-        m_imagePopover->setContentSize(QSize(172, 252));
+        m_imagePopover->setContentSize(m_imageBrowser->size());
+        // The sheet gave the browser room while it was open; it takes it back afterwards.
+        connect(m_imagePopover, &ORVMPopover::willClose, this, [this] { setImageBrowserRoom(0); });
     }
-    m_imagePopover->showRelativeToRect(m_imageWell->rect(), m_imageWell, Qt::RightEdge);
+    // The popover lies inside the sheet's window: the sheet widens to hold it beside the well,
+    // past the fields, instead of having it cover them.
+    setImageBrowserRoom(imageBrowserPopoverRoom + m_imageBrowser->width());
+    // Beside the well, past the button under it, so that nothing of the column is covered.
+    const QRect well(m_imageWell->mapTo(this, QPoint()), m_imageWell->size());
+    const QRect button(m_imageButton->mapTo(this, QPoint()), m_imageButton->size());
+    const int right = std::max(well.right(), button.right());
+    m_imagePopover->showRelativeToRect(QRect(QPoint(well.left(), well.top()), QPoint(right, well.bottom())), this, Qt::RightEdge);
     m_imageBrowser->setFocus();
+}
+
+void ORVCategoryEditorSheet::setImageBrowserRoom(int room)
+{
+    if (!m_imageBrowserRoom || m_imageBrowserRoom->sizeHint().width() == room)
+        return;
+    const int change = room - m_imageBrowserRoom->sizeHint().width();
+    m_imageBrowserRoom->changeSize(room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    layout()->invalidate();
+    layout()->activate();
+    resize(width() + change, std::max(height(), m_imageBrowser->height() + imageBrowserPopoverRoom));
 }
 
 void ORVCategoryEditorSheet::fillParentMenu()

@@ -5,6 +5,8 @@
 // model's `titleForSaveButton`; and the picture: a well taking a dropped picture file (Delete
 // clears it) and a button showing the browser of the built-in and the document's pictures. The sheet shows the model's values when made and writes them
 // back when the user confirms. Made anew for each presentation.
+// The picture sits in a column at the top right; its browser opens to the right of it, the sheet
+// widening while it is open.
 
 #include <QDialog>
 
@@ -21,6 +23,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSpacerItem;
 
 class ORVCategoryEditorSheet : public QDialog {
     Q_OBJECT
@@ -55,7 +58,8 @@ public:
     void editCategoryImage();
 
 private:
-    QLayout* makePictureRow();
+    QLayout* makePictureColumn();
+    void setImageBrowserRoom(int room);
     void fillParentMenu();
     void loadFromModel();
 
@@ -75,4 +79,6 @@ private:
     QListView* m_imageBrowser = nullptr;
     ORVMViewController* m_imageBrowserController = nullptr;
     ORVMPopover* m_imagePopover = nullptr;
+    // The room beside the picture column that the open browser's popover takes.
+    QSpacerItem* m_imageBrowserRoom = nullptr;
 };
