@@ -17,4 +17,7 @@ inline const QString performSelectReportTypeAndContinue = QStringLiteral("perfor
 // The Continue buttons of the period and accounts questions.
 inline const QString processDatesAndContinueForward = QStringLiteral("processDatesAndContinueForward:");
 inline const QString processSourceAccountsAndContinueForward = QStringLiteral("processSourceAccountsAndContinueForward:");
+// The Continue buttons of the categories and tags questions.
+inline const QString processDestinationAccountsAndContinueForward = QStringLiteral("processDestinationAccountsAndContinueForward:");
+inline const QString processTagsAndContinueForward = QStringLiteral("processTagsAndContinueForward:");
 } // namespace ORVReportEditorsActions

@@ -7,6 +7,7 @@
 #include "app/Support/AppTestRender.h"
 #include "app/ReportEditors/ReportDateRangeTestSupport.h"
 
+#include "ReportEditors/Controllers/ORVReportSetupFilterSteps.h"
 #include "ReportEditors/Controllers/ORVReportSetupQuestionSteps.h"
 #include "ReportEditors/Controllers/ORVReportSetupSteps.h"
 #include "ReportEditors/ORVReportEditorsActions.h"
@@ -24,9 +25,13 @@
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
@@ -89,7 +94,11 @@ TEST(ReportSetupSessionDataTests, ANewSessionHoldsTheDefaultAnswers)
     EXPECT_TRUE(data->tagConfiguration);
     EXPECT_TRUE(data->transactionRulePredicateConfiguration);
     // The step classes and the four actions are known by name once the module registered.
-    for (const QString& step : {QStringLiteral("ORVReportTypeStep"), QStringLiteral("ORVReportNameCurrencyStep")})
+    for (const QString& step :
+         {QStringLiteral("ORVReportTypeStep"), QStringLiteral("ORVReportDateRangeStep"), QStringLiteral("ORVReportDateComparisonStep"),
+          QStringLiteral("ORVReportSourceAccountsStep"), QStringLiteral("ORVReportDestinationAccountsStep"),
+          QStringLiteral("ORVReportUncategorizedStep"), QStringLiteral("ORVReportTagStep"),
+          QStringLiteral("ORVReportTransactionOptionsStep"), QStringLiteral("ORVReportNameCurrencyStep")})
         EXPECT_TRUE(ORVMAssistantStep::hasStepClass(step)) << step.toStdString();
     for (const QString& action : {ORVReportEditorsActions::performCreateReport, ORVReportEditorsActions::performCheckSupportForDestinationAccounts,
                                   ORVReportEditorsActions::performCheckSupportForTransactionOptions,
@@ -443,6 +452,73 @@ protected:
         });
         ASSERT_TRUE(door.commit(work).isNull());
     }
+    void addCategory(const QString& name, const QString& parent)
+    {
+        const ORVDocumentAccess door(document);
+        const auto work = door.makeWritingContext();
+        ASSERT_TRUE(work);
+        work->performBlockAndWait([&] {
+            orv::Error failure;
+            std::shared_ptr<ORVCAccountingAccountBase> above;
+            for (const auto& category : work->orderedActiveTopLevelCategories())
+                if (category && category->name() == parent)
+                    above = category;
+            ASSERT_TRUE(parent.isEmpty() || above) << parent.toStdString();
+            ASSERT_TRUE(work->insertNewCategoryWithName(name, true, above, false, QString(), &failure))
+                << failure.debugDescription().toStdString();
+        });
+        ASSERT_TRUE(door.commit(work).isNull());
+    }
+    void addTag(const QString& name)
+    {
+        const ORVDocumentAccess door(document);
+        const auto work = door.makeWritingContext();
+        ASSERT_TRUE(work);
+        work->performBlockAndWait([&] {
+            orv::Error failure;
+            ASSERT_TRUE(insertNewTagWithName(*work, name, QString(), &failure)) << failure.debugDescription().toStdString();
+        });
+        ASSERT_TRUE(door.commit(work).isNull());
+    }
+    // The ids of the document's accounts, categories and tags by name.
+    QMap<QString, QString> idsByName() const
+    {
+        const auto reader = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        QMap<QString, QString> ids;
+        reader->performBlockAndWait([&] {
+            for (const auto& account : reader->orderedActiveSourceAccounts())
+                ids.insert(account->name(), account->uniqueId());
+            std::function<void(const std::shared_ptr<ORVCAccountingCategory>&)> addCategory = [&](const auto& category) {
+                ids.insert(category->name(), category->uniqueId());
+                for (const auto& child : category->childCategories())
+                    addCategory(child);
+            };
+            for (const auto& category : reader->orderedActiveTopLevelCategories())
+                addCategory(category);
+            for (const auto& tag : orderedTags(*reader))
+                ids.insert(tag->name(), tag->uniqueID());
+        });
+        return ids;
+    }
+    QStringList namesOf(const ORVCAccountingReportIDSet& set) const
+    {
+        if (!set)
+            return {QStringLiteral("(none)")};
+        const QMap<QString, QString> ids = idsByName();
+        QStringList names;
+        for (const QString& id : *set)
+            names << ids.key(id, id);
+        names.sort();
+        return names;
+    }
+    // Continue on the current screen, then the next screen's title.
+    QString continueOn()
+    {
+        const QString before = title();
+        if (!click(QStringLiteral("Continue")) || !apptest::processEventsUntil([&] { return title() != before; }))
+            return QStringLiteral("<stayed on %1>").arg(before);
+        return title();
+    }
     // The definition of the saved report named `name`.
     std::shared_ptr<ORVCAccountingReportTypeConfiguration> savedConfiguration(const QString& name) const
     {
@@ -600,11 +676,16 @@ TEST_F(ReportSetupWindowTests, AProposedNameAlreadyTakenIsNumberedAndCancelMakes
     EXPECT_TRUE(shell.presenter->errors.isEmpty());
 }
 
-// The period, the comparison and the accounts answered as a user would, and the report made of them.
-TEST_F(ReportSetupWindowTests, AnIncomeAndExpenseReportOverFebruaryComparedAndOnCheckingOnly)
+// Every question answered as a user would, and the report made of them.
+TEST_F(ReportSetupWindowTests, AnIncomeAndExpenseReportOverFebruaryComparedOnCheckingFoodAndTravel)
 {
     addAccount(QStringLiteral("Checking"));
     addAccount(QStringLiteral("Savings"));
+    addCategory(QStringLiteral("Food"), QString());
+    addCategory(QStringLiteral("Groceries"), QStringLiteral("Food"));
+    addCategory(QStringLiteral("Home"), QString());
+    addTag(QStringLiteral("Travel"));
+    addTag(QStringLiteral("Work"));
     ASSERT_TRUE(start());
     ASSERT_TRUE(waitForTitle(QStringLiteral("Choose a Report Type")));
     pinNow();
@@ -658,8 +739,42 @@ TEST_F(ReportSetupWindowTests, AnIncomeAndExpenseReportOverFebruaryComparedAndOn
     EXPECT_EQ(accounts->selectionLabel()->text(), QStringLiteral("1 selected"));
     const QString checkingID = model->rows().at(checking).accountID;
     render(QStringLiteral("accounts"));
-    ASSERT_TRUE(click(QStringLiteral("Continue")));
-    ASSERT_TRUE(waitForTitle(QStringLiteral("Name Your Report")));
+    ASSERT_EQ(continueOn(), QStringLiteral("Choose the Categories"));
+
+    // Food with its subcategory, clicked in the tree as a user does.
+    auto* categories = current<ORVReportDestinationAccountsStep>();
+    ASSERT_TRUE(categories && categories->outlineView());
+    EXPECT_EQ(categories->selectionLabel()->text(), QStringLiteral("None selected"));
+    ORVReportDestinationAccountsTreeModel* tree = categories->treeModel();
+    QTreeView* outline = categories->outlineView();
+    QModelIndex food;
+    for (int row = 0; row < tree->rowCount(); ++row)
+        if (tree->index(row, 0).data().toString() == QStringLiteral("Food"))
+            food = tree->index(row, 0);
+    ASSERT_TRUE(food.isValid());
+    outline->setCurrentIndex(food);
+    QTest::keyClick(outline, Qt::Key_Space);
+    EXPECT_EQ(categories->selectionLabel()->text(), QStringLiteral("2 selected"));
+    outline->expandAll();
+    render(QStringLiteral("categories"));
+    ASSERT_EQ(continueOn(), QStringLiteral("Uncategorized Transactions"));
+
+    auto* uncategorized = current<ORVReportUncategorizedStep>();
+    ASSERT_TRUE(uncategorized && uncategorized->expensesBox());
+    EXPECT_TRUE(uncategorized->incomeBox()->isChecked());
+    uncategorized->expensesBox()->click();
+    ASSERT_EQ(continueOn(), QStringLiteral("Choose the Tags"));
+
+    auto* tags = current<ORVReportTagStep>();
+    ASSERT_TRUE(tags && tags->tagsModel());
+    ASSERT_EQ(tags->tagsModel()->rowCount(), 2);
+    for (int row = 0; row < tags->tagsModel()->rowCount(); ++row) {
+        if (tags->tagsModel()->rows().at(row).title == QStringLiteral("Travel")) {
+            ASSERT_TRUE(tags->tagsModel()->setData(tags->tagsModel()->index(row), Qt::Checked, Qt::CheckStateRole));
+        }
+    }
+    EXPECT_EQ(tags->selectionLabel()->text(), QStringLiteral("1 selected"));
+    ASSERT_EQ(continueOn(), QStringLiteral("Name Your Report")) << "no transaction options for this kind";
     ASSERT_TRUE(nameStep());
     ASSERT_TRUE(click(QStringLiteral("Create")));
     ASSERT_TRUE(waitForEnd());
@@ -676,6 +791,108 @@ TEST_F(ReportSetupWindowTests, AnIncomeAndExpenseReportOverFebruaryComparedAndOn
     EXPECT_TRUE(made->datePeriodIndexConfiguration()->hasComparisonPeriod());
     EXPECT_EQ(made->datePeriodIndexConfiguration()->comparisonPeriodIndex(), -1);
     EXPECT_EQ(made->sourceAccounts()->includedAccountIDs(), ORVCAccountingReportIDSet(QSet<QString>{checkingID}));
+    EXPECT_EQ(namesOf(spending->destinationAccounts()->includedAccountIDs()),
+              (QStringList{QStringLiteral("Food"), QStringLiteral("Groceries")}));
+    EXPECT_TRUE(spending->destinationAccounts()->includeUncategorizedIncome());
+    EXPECT_FALSE(spending->destinationAccounts()->includeUncategorizedExpense());
+    EXPECT_FALSE(spending->sourceAccounts()->includeUncategorizedExpense());
+    EXPECT_EQ(namesOf(spending->tagConfiguration()->includedTagIDs()), QStringList{QStringLiteral("Travel")});
+    const QList<Saved> saved = savedReports();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(shownIdentifier(), saved[0].id);
+}
+
+TEST_F(ReportSetupWindowTests, ATransactionReportOverMarchOnChecksAndDepositsOfTenOrMore)
+{
+    addAccount(QStringLiteral("Checking"));
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose a Report Type")));
+    pinNow();
+    ASSERT_TRUE(chooseKindOnly(rowOfKind(ORVCAccountingTransactionReportType)));
+    auto* dates = current<ORVReportDateRangeStep>();
+    ASSERT_TRUE(dates);
+    const int custom = dates->periodPopUp()->findData(qint64(17));
+    dates->periodPopUp()->setCurrentIndex(custom);
+    emit dates->periodPopUp()->activated(custom);
+    for (auto [field, day] :
+         {std::pair{dates->endDateField(), QDate(2026, 3, 31)}, std::pair{dates->startDateField(), QDate(2026, 3, 1)}}) {
+        field->setDate(day);
+        emit field->editingFinished();
+    }
+    EXPECT_TRUE(dates->shownError().isEmpty()) << dates->shownError().toStdString();
+    ASSERT_EQ(continueOn(), QStringLiteral("Choose the Accounts"));
+    ASSERT_EQ(continueOn(), QStringLiteral("Choose the Categories"));
+    ASSERT_EQ(continueOn(), QStringLiteral("Uncategorized Transactions"));
+    ASSERT_EQ(continueOn(), QStringLiteral("Choose the Tags"));
+    ASSERT_EQ(continueOn(), QStringLiteral("Choose the Transactions"));
+
+    auto* options = current<ORVReportTransactionOptionsStep>();
+    ASSERT_TRUE(options && options->typesModel());
+    auto* types = options->typesModel();
+    QSet<QString> chosen;
+    for (int row = 0; row < types->rowCount(); ++row)
+        if (types->rows().at(row).name == QStringLiteral("Check") || types->rows().at(row).name == QStringLiteral("Deposit")) {
+            ASSERT_TRUE(types->setData(types->index(row), Qt::Checked, Qt::CheckStateRole));
+            chosen.insert(types->rows().at(row).identifier);
+        }
+    ASSERT_EQ(chosen.size(), 2);
+    const int atLeast = options->minComparitorPopUp()->findData(4);
+    options->minComparitorPopUp()->setCurrentIndex(atLeast);
+    emit options->minComparitorPopUp()->activated(atLeast);
+    options->minAmountField()->setFocus();
+    QTest::keyClicks(options->minAmountField(), QStringLiteral("10"));
+    EXPECT_EQ(options->descriptionLabel()->text(), QStringLiteral("≥ 10"));
+    render(QStringLiteral("transaction-options-window"));
+    ASSERT_EQ(continueOn(), QStringLiteral("Name Your Report"));
+    ASSERT_TRUE(click(QStringLiteral("Create")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(shell.presenter->errors.isEmpty());
+
+    const QList<Saved> saved = savedReports();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].type, ORVCAccountingTransactionReportType);
+    EXPECT_EQ(shownIdentifier(), saved[0].id);
+    const auto made = std::dynamic_pointer_cast<ORVCAccountingReportTransactionSpendingConfiguration>(savedConfiguration(saved[0].name));
+    ASSERT_TRUE(made && made->reportDateRange()->recurrenceRule());
+    EXPECT_EQ(made->reportDateRange()->recurrenceRule()->frequency(), orv::CalendarUnitDay);
+    EXPECT_EQ(made->reportDateRange()->recurrenceRule()->interval(), 31);
+    EXPECT_EQ(made->reportDateRange()->referenceDate(), std::optional<orv::Date>(daterangetest::day(2026, 4, 1)));
+    const auto rule = made->transactionPredicateConfiguration();
+    ASSERT_TRUE(rule && rule->amountConfiguration());
+    EXPECT_EQ(rule->transactionTypeIDs(), ORVCAccountingReportIDSet(chosen));
+    EXPECT_EQ(rule->amountConfiguration()->minimumValue(), std::optional<orv::Decimal>(orv::Decimal(10)));
+    EXPECT_TRUE(rule->amountConfiguration()->minimumValueCanBeEqual());
+    EXPECT_FALSE(rule->amountConfiguration()->maximumValue());
+}
+
+TEST_F(ReportSetupWindowTests, ANetWorthReportAsksNoCategoriesOrTags)
+{
+    addAccount(QStringLiteral("Checking"));
+    addAccount(QStringLiteral("Savings"));
+    addTag(QStringLiteral("Travel"));
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose a Report Type")));
+    pinNow();
+    ASSERT_TRUE(chooseKindOnly(rowOfKind(ORVCAccountingAccountValueReportType)));
+    ASSERT_EQ(continueOn(), QStringLiteral("Compare with the Period Before"));
+    ASSERT_EQ(continueOn(), QStringLiteral("Choose the Accounts"));
+    auto* accounts = current<ORVReportSourceAccountsStep>();
+    ASSERT_TRUE(accounts);
+    accounts->checkAllBox()->click();
+    ASSERT_EQ(continueOn(), QStringLiteral("Name Your Report"));
+    ASSERT_TRUE(click(QStringLiteral("Create")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(shell.presenter->errors.isEmpty());
+
+    const QList<Saved> saved = savedReports();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].type, ORVCAccountingAccountValueReportType);
+    EXPECT_EQ(shownIdentifier(), saved[0].id);
+    const auto made = std::dynamic_pointer_cast<ORVCAccountingReportAccountValueConfiguration>(savedConfiguration(saved[0].name));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(namesOf(made->sourceAccounts()->includedAccountIDs()), (QStringList{QStringLiteral("Checking"), QStringLiteral("Savings")}));
+    ASSERT_TRUE(made->barDateRange() && made->barDateRange()->recurrenceRule());
+    EXPECT_EQ(made->barDateRange()->recurrenceRule()->frequency(), orv::CalendarUnitMonth);
 }
 
 TEST_F(ReportSetupWindowTests, CustomDatesAreShownCheckedAndWrittenAndSomeKindsStartOnTheirOwnPeriod)
@@ -731,8 +948,7 @@ TEST_F(ReportSetupWindowTests, CustomDatesAreShownCheckedAndWrittenAndSomeKindsS
     EXPECT_EQ(accounts->accountsModel()->rowCount(), 0) << "a new document has no accounts";
     EXPECT_EQ(accounts->selectionLabel()->text(), QStringLiteral("None selected"));
     EXPECT_TRUE(accounts->hintLabel()->isHidden());
-    ASSERT_TRUE(click(QStringLiteral("Continue")));
-    ASSERT_TRUE(waitForTitle(QStringLiteral("Name Your Report")));
+    ASSERT_TRUE(continueToName());
     EXPECT_FALSE(data()->sourceAccounts->includedAccountIDs());
 }
 

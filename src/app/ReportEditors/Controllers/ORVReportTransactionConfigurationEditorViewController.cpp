@@ -1,5 +1,6 @@
 #include "ReportEditors/Controllers/ORVReportTransactionConfigurationEditorViewController.h"
 
+#include "ReportEditors/Controllers/ORVReportAmountRowControls.h"
 #include "ReportEditors/Presenters/ORVReportTransactionConfigurationEditorPresenter.h"
 
 #include <QComboBox>
@@ -24,31 +25,6 @@ constexpr int transactionPaneWidth = 400;
 constexpr int transactionTypesHeight = 150;
 constexpr int transactionPaneMinimumHeight = 320;
 
-void addComparitorItems(QComboBox* popUp)
-{
-    const QStringList symbols = {QStringLiteral("="), QStringLiteral("<"), QStringLiteral("≤"), QStringLiteral(">"), QStringLiteral("≥")};
-    for (int tag = 0; tag < symbols.size(); ++tag)
-        popUp->addItem(symbols.at(tag), tag);
-}
-
-void selectComparitor(QComboBox* popUp, int tag)
-{
-    const int index = popUp->findData(tag);
-    if (index != popUp->currentIndex())
-        popUp->setCurrentIndex(index);
-}
-
-// Hides the item from the list and from the keys that step through the pop-up.
-void setComparitorOffered(QComboBox* popUp, int tag, bool offered)
-{
-    const int index = popUp->findData(tag);
-    if (auto* list = qobject_cast<QListView*>(popUp->view()))
-        list->setRowHidden(index, !offered);
-    if (auto* model = qobject_cast<QStandardItemModel*>(popUp->model()))
-        if (QStandardItem* item = model->item(index))
-            item->setEnabled(offered);
-}
-
 QToolButton* makeSectionDisclosure(const QString& title, const QString& name, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
@@ -65,6 +41,10 @@ QToolButton* makeSectionDisclosure(const QString& title, const QString& name, QW
 }
 
 } // namespace
+
+using ORVReportAmountRowControls::addComparitorItems;
+using ORVReportAmountRowControls::selectComparitor;
+using ORVReportAmountRowControls::setComparitorOffered;
 
 ORVReportTransactionConfigurationEditorViewController::ORVReportTransactionConfigurationEditorViewController(
     const std::shared_ptr<ORVCAccountingReportTransactionRulePredicateConfiguration>& configuration,
@@ -293,9 +273,7 @@ void ORVReportTransactionConfigurationEditorViewController::showAmountRows()
 
 bool ORVReportTransactionConfigurationEditorViewController::secondComparitorOffered(int comparitor) const
 {
-    const auto* list = m_maxComparitor ? qobject_cast<QListView*>(m_maxComparitor->view()) : nullptr;
-    const int index = m_maxComparitor ? m_maxComparitor->findData(comparitor) : -1;
-    return list && index >= 0 && !list->isRowHidden(index);
+    return ORVReportAmountRowControls::isComparitorOffered(m_maxComparitor, comparitor);
 }
 
 void ORVReportTransactionConfigurationEditorViewController::amountComparitorPopUpChanged()

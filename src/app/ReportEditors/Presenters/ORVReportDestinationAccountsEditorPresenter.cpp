@@ -98,34 +98,7 @@ void ORVReportDestinationAccountsEditorPresenter::loadTags()
 
 void ORVReportDestinationAccountsEditorPresenter::loadTree()
 {
-    struct Entry {
-        std::shared_ptr<ORVCAccountingAccountBase> account;
-        QString name;
-    };
-    QList<Entry> expenses, incomes, transfers;
-    if (m_context) {
-        m_context->performBlockAndWait([&] {
-            for (const auto& category : m_context->orderedActiveTopLevelCategories())
-                if (category)
-                    (category->expense() ? expenses : incomes).append({category, category->fullName()});
-            for (const auto& account : m_context->orderedActiveSourceAccounts())
-                if (account)
-                    transfers.append({account, account->fullName()});
-        });
-    }
-    // The nodes read their subcategories on the context's queue themselves.
-    const auto appendAll = [this](const QList<Entry>& entries) {
-        for (const Entry& entry : entries)
-            m_treeModel->appendNode(std::make_unique<ORVReportDestinationAccountSelectionSummary>(entry.account, entry.name, m_context));
-    };
-    m_treeModel->appendSeparator(destinationPresenterText("Expense Categories"));
-    appendAll(expenses);
-    m_treeModel->appendSeparator(destinationPresenterText("Income Categories"));
-    appendAll(incomes);
-    m_treeModel->appendSeparator(destinationPresenterText("Report On Transfers"));
-    appendAll(transfers);
-    // Every node of the tree, made now.
-    (void)m_treeModel->allNodes();
+    orvReportAppendDestinationGroups(*m_treeModel, m_context);
 }
 
 void ORVReportDestinationAccountsEditorPresenter::restoreStoredSelection()

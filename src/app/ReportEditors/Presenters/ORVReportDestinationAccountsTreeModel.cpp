@@ -1,5 +1,9 @@
 #include "ReportEditors/Presenters/ORVReportDestinationAccountsTreeModel.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+
 #include <QCoreApplication>
 #include <QFont>
 
@@ -227,4 +231,36 @@ void ORVReportDestinationAccountsTreeModel::nodeSelectionDidChange(Node* node)
     // The children's enabled state follows this node's selection.
     if (const int children = rowCount(changed); children > 0)
         emit dataChanged(index(0, 0, changed), index(children - 1, 0, changed));
+}
+
+void orvReportAppendDestinationGroups(ORVReportDestinationAccountsTreeModel& tree, const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    struct Entry {
+        std::shared_ptr<ORVCAccountingAccountBase> account;
+        QString name;
+    };
+    QList<Entry> expenses, incomes, transfers;
+    if (context) {
+        context->performBlockAndWait([&] {
+            for (const auto& category : context->orderedActiveTopLevelCategories())
+                if (category)
+                    (category->expense() ? expenses : incomes).append({category, category->fullName()});
+            for (const auto& account : context->orderedActiveSourceAccounts())
+                if (account)
+                    transfers.append({account, account->fullName()});
+        });
+    }
+    // The nodes read their subcategories on the context's queue themselves.
+    const auto appendAll = [&](const QList<Entry>& entries) {
+        for (const Entry& entry : entries)
+            tree.appendNode(std::make_unique<ORVReportDestinationAccountSelectionSummary>(entry.account, entry.name, context));
+    };
+    tree.appendSeparator(QCoreApplication::translate("text", "Expense Categories"));
+    appendAll(expenses);
+    tree.appendSeparator(QCoreApplication::translate("text", "Income Categories"));
+    appendAll(incomes);
+    tree.appendSeparator(QCoreApplication::translate("text", "Report On Transfers"));
+    appendAll(transfers);
+    // Every node of the tree, made now.
+    (void)tree.allNodes();
 }

@@ -69,3 +69,10 @@ private:
     std::vector<TopLevelEntry> m_topLevel;
     QSet<const void*> m_separatorPointers;
 };
+
+class ORVCAccountingContext;
+
+// Fills an empty tree with the document's groups: "Expense Categories" with the active top-level
+// expense categories, "Income Categories" with the income ones and "Report On Transfers" with the
+// active source accounts, each by full name, every node unticked and made down to the leaves.
+void orvReportAppendDestinationGroups(ORVReportDestinationAccountsTreeModel& tree, const std::shared_ptr<ORVCAccountingContext>& context);

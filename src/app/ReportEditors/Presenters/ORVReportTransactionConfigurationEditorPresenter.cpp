@@ -37,32 +37,49 @@ void ORVReportTransactionConfigurationEditorPresenter::setLocaleId(const QString
         runAmountLogic();
 }
 
-orv::NumberFormatter ORVReportTransactionConfigurationEditorPresenter::amountFormatter() const
+orv::NumberFormatter ORVReportTransactionConfigurationEditorPresenter::amountFormatterInLocale(const QString& localeId)
 {
     orv::NumberFormatter formatter;
     formatter.setNumberStyle(orv::NumberFormatter::Style::Decimal);
     formatter.setGeneratesDecimalNumbers(true);
-    formatter.setLocaleId(m_localeId);
+    formatter.setLocaleId(localeId);
     formatter.setMaximumFractionDigits(6);
     return formatter;
 }
 
-QString ORVReportTransactionConfigurationEditorPresenter::amountText(const std::optional<orv::Decimal>& amount) const
+orv::NumberFormatter ORVReportTransactionConfigurationEditorPresenter::amountFormatter() const
 {
-    return amount ? amountFormatter().stringFromNumber(*amount) : QString();
+    return amountFormatterInLocale(m_localeId);
 }
 
-bool ORVReportTransactionConfigurationEditorPresenter::parseAmountText(const QString& text, std::optional<orv::Decimal>* amount) const
+QString ORVReportTransactionConfigurationEditorPresenter::amountTextInLocale(const std::optional<orv::Decimal>& amount,
+                                                                             const QString& localeId)
+{
+    return amount ? amountFormatterInLocale(localeId).stringFromNumber(*amount) : QString();
+}
+
+bool ORVReportTransactionConfigurationEditorPresenter::parseAmountTextInLocale(const QString& text, const QString& localeId,
+                                                                               std::optional<orv::Decimal>* amount)
 {
     if (text.trimmed().isEmpty()) {
         amount->reset();
         return true;
     }
-    const auto value = orv::NumberFormatter::decimalFromValue(amountFormatter().numberFromString(text.trimmed()));
+    const auto value = orv::NumberFormatter::decimalFromValue(amountFormatterInLocale(localeId).numberFromString(text.trimmed()));
     if (!value)
         return false;
     *amount = value;
     return true;
+}
+
+QString ORVReportTransactionConfigurationEditorPresenter::amountText(const std::optional<orv::Decimal>& amount) const
+{
+    return amountTextInLocale(amount, m_localeId);
+}
+
+bool ORVReportTransactionConfigurationEditorPresenter::parseAmountText(const QString& text, std::optional<orv::Decimal>* amount) const
+{
+    return parseAmountTextInLocale(text, m_localeId, amount);
 }
 
 ORVCAccountingReportAmountRuleConfiguration& ORVReportTransactionConfigurationEditorPresenter::amountRule()
@@ -99,24 +116,31 @@ void ORVReportTransactionConfigurationEditorPresenter::load()
     loadTransactionTypes();
 }
 
-void ORVReportTransactionConfigurationEditorPresenter::loadTransactionTypes()
+QList<ORVReportTransactionTypeSummary>
+ORVReportTransactionConfigurationEditorPresenter::transactionTypeRows(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                      const std::optional<QSet<QString>>& chosen)
 {
-    if (!m_context)
-        return;
+    QList<ORVReportTransactionTypeSummary> rows;
+    if (!context)
+        return rows;
     QList<qint64> baseTypes;
     for (ORVCAccountClass accountClass : {ORVCAccountClassCash, ORVCAccountClassInvestment})
         for (quint64 baseType : ORVCAccountingAccountBase::validTransactionBaseTypesForAccountClass(accountClass))
             if (!baseTypes.contains(qint64(baseType)))
                 baseTypes << qint64(baseType);
-    const ORVCAccountingReportIDSet& chosen = m_configuration->transactionTypeIDs();
-    QList<ORVReportTransactionTypeSummary> rows;
-    m_context->performBlockAndWait([&] {
-        auto types = transactionTypesForBaseTypes(*m_context, baseTypes);
+    context->performBlockAndWait([&] {
+        auto types = transactionTypesForBaseTypes(*context, baseTypes);
         std::stable_sort(types.begin(), types.end(), [](const auto& a, const auto& b) { return a->baseType() < b->baseType(); });
         for (const auto& type : types)
             rows.append({type->name(), type->uniqueID(), chosen && chosen->contains(type->uniqueID())});
     });
-    m_typesModel->setRows(rows);
+    return rows;
+}
+
+void ORVReportTransactionConfigurationEditorPresenter::loadTransactionTypes()
+{
+    if (m_context)
+        m_typesModel->setRows(transactionTypeRows(m_context, m_configuration->transactionTypeIDs()));
 }
 
 QString ORVReportTransactionConfigurationEditorPresenter::transactionTypePredicateDescription() const

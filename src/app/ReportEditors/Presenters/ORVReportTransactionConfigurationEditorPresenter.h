@@ -8,9 +8,13 @@
 #include "ReportEditors/Presenters/ORVReportAmountRuleRows.h"
 #include "ReportEditors/Presenters/ORVReportCheckableListModel.h"
 
+#include "platform/format/NumberFormatter.h"
+
 #include <QObject>
+#include <QSet>
 
 #include <memory>
+#include <optional>
 
 class ORVCAccountingContext;
 class ORVCAccountingReportTransactionRulePredicateConfiguration;
@@ -58,9 +62,16 @@ public:
     bool parseAmountText(const QString& text, std::optional<orv::Decimal>* amount) const;
     // The locale of the amounts (empty: the user's).
     void setLocaleId(const QString& localeId);
+    // The same for any locale (empty: the user's), for the assistant's amount rows.
+    static QString amountTextInLocale(const std::optional<orv::Decimal>& amount, const QString& localeId);
+    static bool parseAmountTextInLocale(const QString& text, const QString& localeId, std::optional<orv::Decimal>* amount);
+    static orv::NumberFormatter amountFormatterInLocale(const QString& localeId);
 
     // ---- Types ----
     TransactionTypesModel* transactionTypesModel() const { return m_typesModel; }
+    // The cash and investment types by base type, a row ticked when `chosen` names it.
+    static QList<ORVReportTransactionTypeSummary> transactionTypeRows(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                      const std::optional<QSet<QString>>& chosen);
     // "2 selected" or "None selected".
     QString transactionTypePredicateDescription() const;
 

@@ -1,6 +1,7 @@
 #include "ReportEditors/Public/ORVReportSetupAssistant.h"
 
 #include "ReportEditors/Controllers/ORVReportSetupActions.h"
+#include "ReportEditors/Controllers/ORVReportSetupFilterSteps.h"
 #include "ReportEditors/Controllers/ORVReportSetupQuestionSteps.h"
 #include "ReportEditors/Controllers/ORVReportSetupSteps.h"
 #include "ReportEditors/Presenters/ORVReportConfigurationSessionData.h"
@@ -28,6 +29,10 @@ void orvRegisterReportSetupAssistant()
     reportSetupRegisterStep<ORVReportDateRangeStep>();
     reportSetupRegisterStep<ORVReportDateComparisonStep>();
     reportSetupRegisterStep<ORVReportSourceAccountsStep>();
+    reportSetupRegisterStep<ORVReportDestinationAccountsStep>();
+    reportSetupRegisterStep<ORVReportUncategorizedStep>();
+    reportSetupRegisterStep<ORVReportTagStep>();
+    reportSetupRegisterStep<ORVReportTransactionOptionsStep>();
     reportSetupRegisterStep<ORVReportNameCurrencyStep>();
     // A name another feature holds is refused and logged by the registration itself.
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the report setup assistant"), ORVReportSetupActions::actions());
