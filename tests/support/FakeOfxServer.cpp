@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace orvtest {
 
 namespace {
@@ -84,6 +86,16 @@ QList<FakeOfxServer::RequestKind> FakeOfxServer::postedKinds() const
     for (const QByteArray& request : postedRequests())
         kinds.append(kindOf(request));
     return kinds;
+}
+
+int FakeOfxServer::postedCount(RequestKind kind, const QList<QByteArray>& fragments) const
+{
+    int count = 0;
+    for (const QByteArray& request : postedRequests())
+        if (kindOf(request) == kind
+            && std::all_of(fragments.begin(), fragments.end(), [&](const QByteArray& fragment) { return request.contains(fragment); }))
+            ++count;
+    return count;
 }
 
 FakeOfxServer::RequestKind FakeOfxServer::kindOf(const QByteArray& request)

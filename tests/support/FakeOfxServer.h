@@ -69,6 +69,9 @@ public:
     // Every request posted to the endpoint, in order of arrival.
     QList<QByteArray> postedRequests() const;
     QList<RequestKind> postedKinds() const;
+    // How many posted requests of that kind hold every one of the fragments (plain text, as
+    // written: "<PAYEESYNCRQ>", "<REFRESH>Y", "<ACCTID>123").
+    int postedCount(RequestKind kind, const QList<QByteArray>& fragments = {}) const;
     // When each arrived, in milliseconds of a steady clock started with the server.
     QList<qint64> postedArrivalMilliseconds() const;
 

@@ -2,11 +2,21 @@
 // on while the assistant's resources are there, off without them; an assistant run to its end
 // saves the new account and the list reveals and selects it; a cancelled one saves nothing.
 //
+// Over OFX against local catalogue and bank servers the same window selects the first of the
+// accounts the assistant set up.
+//
 // The application's factory is the shared one only when it is the first made in the process, as
 // the program makes it at start-up; the window is therefore driven in a fresh test process.
+#include "OnlineBanking/Controllers/ORVAccountOFXLoginStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
+#include "OnlineBanking/ORVOnlineBankingModule.h"
+#include "OnlineBanking/Presenters/ORVAccountSelectionRowItem.h"
+#include "OnlineBanking/Presenters/ORVAccountSourceInfo.h"
+#include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
+#include "OnlineBanking/Views/ORVAccountOFXLoginView.h"
 #include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
+#include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
@@ -15,6 +25,9 @@
 #include "SourceList/Controllers/ORVDocumentMainViewController.h"
 #include "SourceList/Controllers/ORVDocumentSourceListViewController.h"
 
+#include "app/OnlineBanking/FirstBankServers.h"
+#include "app/OnlineBanking/SiteSearchCatalogue.h"
+#include "app/Shell/RefreshTestSupport.h"
 #include "app/Support/AppTestChildRoles.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
@@ -24,11 +37,17 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include "support/TestPaths.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -201,6 +220,131 @@ TEST(AccountSetupWindowTests, AddAccountRunsTheAssistantSavesOnlyAFinishedOneAnd
     child.setProcessEnvironment(childEnvironment);
     child.start(QCoreApplication::applicationFilePath(), {});
     ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+}
+
+// The catalogue of the site search with First Bank's servers on this machine, for the module's
+// lookups while it lives.
+struct FirstBankCatalogue {
+    refreshtest::Keychain keychain;
+    QTemporaryDir folder;
+    orv::NotificationCenter center;
+    orv::UserDefaults defaults{folder.filePath(QStringLiteral("settings.defaults")), &center};
+    std::shared_ptr<ORVSBankServicesController> catalogue;
+    orvtest::FakeOfxServer bank{orvtest::sharedTestDataDir() + QStringLiteral("/ofx")};
+    orvtest::FakeCatalogueServer documents;
+
+    bool start()
+    {
+        const QString file = folder.filePath(QStringLiteral("fixture.sqlite"));
+        QString failure;
+        if (!orvtest::siteSearchCatalogue().write(file, &failure))
+            return false;
+        // Never asked: the controller only opens what it finds at start.
+        defaults.setObject(QStringLiteral("https://127.0.0.1:9/catalog/catalog.sqlite"), ORVSBankServicesCatalogURLEndpointDefault);
+        bool served = false;
+        [&] {
+            orvtest::serveFirstBank(bank, documents, defaults, orvtest::firstBankOFXSources);
+            served = true;
+        }();
+        if (!served)
+            return false;
+        ORVSBankServicesController::Environment environment;
+        environment.defaults = &defaults;
+        environment.cachesFolder = folder.filePath(QStringLiteral("caches"));
+        environment.applicationDataFolder = folder.filePath(QStringLiteral("data"));
+        environment.catalogResourcePath = file;
+        catalogue = std::make_shared<ORVSBankServicesController>(environment);
+        if (!catalogue->catalog())
+            return false;
+        ORVOnlineBankingModule::setCatalogueContextMaker(
+            [held = catalogue] { return held->makeNewBankServicesContextWithConcurrencyType(orv::ConcurrencyType::MainQueue); });
+        ORVAccountSourceLookup::setBankServicesController(catalogue);
+        ORVAccountSourceLookup::setUserDefaults(&defaults);
+        return true;
+    }
+    ~FirstBankCatalogue()
+    {
+        ORVOnlineBankingModule::setCatalogueContextMaker({});
+        ORVAccountSourceLookup::setBankServicesController(nullptr);
+        ORVAccountSourceLookup::setUserDefaults(nullptr);
+    }
+};
+
+// Add Account... over OFX to its end; 0 when the window then selects the first new account.
+int ofxAccountSetupWindowRole()
+{
+    ORVAssistantSessionFactory factory;
+    FirstBankCatalogue servers;
+    if (!servers.start())
+        return 3;
+    AccountSetupWindowRun run;
+    if (!run.open() || !AppHarness::send(run.document, ORVShellActions::createNewAccount) || !run.shown)
+        return 4;
+    if (!apptest::processEventsUntil([&] { return run.current<ORVAccountTypeStep>() != nullptr; }))
+        return 5;
+    run.current<ORVAccountTypeStep>()->typeView()->choice(0)->click();
+    if (!run.click(QStringLiteral("Continue"))
+        || !apptest::processEventsUntil([&] { return run.current<ORVAccountSiteSelectionStep>() != nullptr; }))
+        return 6;
+    auto* search = run.current<ORVAccountSiteSelectionStep>();
+    QTest::keyClicks(search->searchField(), QStringLiteral("first bank"));
+    int row = -1;
+    for (int index = 0; index < search->arrangedSites().size(); ++index)
+        if (search->arrangedSites().at(index).siteId == QStringLiteral("s1"))
+            row = index;
+    if (row < 0)
+        return 7;
+    search->sitesTableView()->selectionModel()->setCurrentIndex(search->sitesTableView()->model()->index(row, 0),
+                                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!run.click(QStringLiteral("Continue"))
+        || !apptest::processEventsUntil([&] { return run.current<ORVAccountProviderSelectionStep>() != nullptr; }))
+        return 8;
+    run.current<ORVAccountProviderSelectionStep>()->choiceView()->ofxChoice().button->click();
+    if (!run.click(QStringLiteral("Continue"))
+        || !apptest::processEventsUntil([&] { return run.current<ORVAccountOFXLoginStep>() != nullptr; }))
+        return 9;
+    ORVAccountOFXLoginView* login = run.current<ORVAccountOFXLoginStep>()->loginView();
+    login->field(QStringLiteral("ofxUserId"))->setText(QStringLiteral("member"));
+    login->field(QStringLiteral("ofxPassword"))->setText(QStringLiteral("secret"));
+    if (!run.click(QStringLiteral("Sign in"))
+        || !apptest::processEventsUntil([&] { return run.current<ORVAccountSpecSelectionStep>() != nullptr; }))
+        return 10;
+    auto* accounts = run.current<ORVAccountSpecSelectionStep>();
+    for (const auto& item : accounts->allAccounts())
+        if (!item->selected())
+            accounts->performToggleSelectedAccount(item, true, false);
+    if (!run.click(QStringLiteral("Add Accounts")))
+        return 11;
+    QStringList created;
+    if (!apptest::processEventsUntil([&] {
+            created = run.shown ? orvSessionCreatedAccounts(*run.shown) : QStringList();
+            return created.size() == 2 && !run.assistant->window()->isVisible();
+        })) {
+        qWarning("alerts: %s; errors: %s", qPrintable(run.shell.presenter->alerts.join(QLatin1Char('|'))),
+                 qPrintable(run.shell.presenter->errors.join(QLatin1Char('|'))));
+        return 12;
+    }
+    if (!apptest::processEventsUntil([&] { return run.selectedIdentifier() == created.first(); }))
+        return 13;
+    apptest::renderWidget(run.window->window(), QStringLiteral("OnlineBanking/window-ofx-accounts-first-selected"));
+    return 0;
+}
+
+const bool ofxAccountSetupWindowRoleRegistered = apptest::registerChildRole("account-setup-window-ofx", &ofxAccountSetupWindowRole);
+
+// Exit codes of the role: 3 the servers, 4 no assistant, 5-11 a screen not reached or its button
+// off (9 the sign-in, 10 the accounts), 12 not finished with two accounts, 13 the first not selected.
+TEST(AccountSetupWindowTests, OverOFXTheWindowSelectsTheFirstAccountSetUp)
+{
+    ASSERT_TRUE(ofxAccountSetupWindowRoleRegistered);
+    QProcess child;
+    QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
+    childEnvironment.insert(QString::fromLatin1(apptest::kChildRoleVariable), QStringLiteral("account-setup-window-ofx"));
+    child.setProcessEnvironment(childEnvironment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(child.waitForFinished(90000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
 }

@@ -19,7 +19,9 @@
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "Shell/Public/ORVDocument.h"
 
+#include "app/OnlineBanking/FirstBankServers.h"
 #include "app/OnlineBanking/SiteSearchCatalogue.h"
+#include "app/Shell/RefreshTestSupport.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
@@ -27,8 +29,15 @@
 #include "lib/Foundation/Progress/ManualDisplayScheduler.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "BankServices/Catalogue/ORVCBankServicesCatalogue.h"
 #include "BankServices/Catalogue/ORVCBankServicesObjectContext.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
@@ -692,117 +701,153 @@ TEST_F(SiteSelectionAssistant, WithoutACatalogueTheSearchSaysSo)
     EXPECT_TRUE(waitFor<ORVAccountCreateSiteStep>());
 }
 
-// First Bank's two OFX connections, a bank account's and a card's, both at one server.
-const QByteArray firstBankOFXSources =
-    "<source><source-id>2001</source-id><type>BANK</type><connection-id>c-bank</connection-id></source>"
-    "<source><source-id>2002</source-id><type>CREDITCARD</type><connection-id>c-card</connection-id></source>";
-
-// The catalogue's documents of First Bank ("s1") with the OFX sources given, on the catalogue server,
-// whose connections lead to the bank's server; the bank lists a savings account and a card, the
-// accounts its statement answers describe. Both servers are started here.
-void serveFirstBank(orvtest::FakeOfxServer& bank, orvtest::FakeCatalogueServer& documents, orv::UserDefaults& defaults,
-                    const QByteArray& sources)
-{
-    ASSERT_TRUE(bank.start());
-    ASSERT_TRUE(documents.start());
-    documents.setSiteDocument(QStringLiteral("s1"),
-                              "<site-info><site-id>s1</site-id><name>First Bank</name><providers>"
-                              "<provider><type>OFX</type><sources>"
-                                  + sources + "</sources></provider></providers></site-info>");
-    // Both connections are one server whose profile says it lists accounts.
-    for (const char* connection : {"c-bank", "c-card"})
-        documents.setConnectionDocument(QString::fromLatin1(connection),
-                                        "<connection-info><connection-id>" + QByteArray(connection) + "</connection-id><url>"
-                                            + bank.url().toEncoded() + "</url><profile-url>" + bank.url().toEncoded()
-                                            + "</profile-url><org>FAKEBANK</org><fid>1234</fid><version>102</version></connection-info>");
-    defaults.setObject(documents.siteBase().toString(), ORVSBankServicesSiteInfoURLEndpointDefault);
-    defaults.setObject(documents.connectionBase().toString(), ORVSBankServicesConnectionInfoURLEndpointDefault);
-    bank.setAnswer(orvtest::FakeOfxServer::RequestKind::AccountInformation,
-                   "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\nCHARSET:1252\r\n"
-                   "COMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n<OFX><SIGNONMSGSRSV1><SONRS>"
-                   "<STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20240305120000<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1>"
-                   "<SIGNUPMSGSRSV1><ACCTINFOTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS><ACCTINFORS>"
-                   "<DTACCTUP>20240305120000"
-                   "<ACCTINFO><DESC>Savings<BANKACCTINFO><BANKACCTFROM><BANKID>021000021<ACCTID>000123456789<ACCTTYPE>SAVINGS"
-                   "</BANKACCTFROM><SUPTXDL>Y<XFERSRC>N<XFERDEST>N<SVCSTATUS>ACTIVE</BANKACCTINFO></ACCTINFO>"
-                   "<ACCTINFO><DESC>Card<CCACCTINFO><CCACCTFROM><ACCTID>4111111111111111</CCACCTFROM>"
-                   "<SUPTXDL>Y<XFERSRC>N<XFERDEST>N<SVCSTATUS>ACTIVE</CCACCTINFO></ACCTINFO>"
-                   "</ACCTINFORS></ACCTINFOTRNRS></SIGNUPMSGSRSV1></OFX>\r\n");
-}
-
 // The whole way over OFX against the catalogue's and the bank's servers on this machine: the site,
 // OFX, the connections chosen at once, the sign-in, the two accounts found ticked and imported
-// with their statements.
-TEST_F(SiteSelectionAssistant, AnOFXBanksAccountsAreFoundTickedAndDownloaded)
+// with their statements, then the bank's bill-payment service brought in step for both of them
+// from the start. The document holds an import rule matching every downloaded line, which the
+// import applies exactly when the user default says so.
+class OFXEndToEnd : public SiteSelectionAssistant {
+protected:
+    // Where the import keeps the sign-in's credentials and the payment sync finds them.
+    refreshtest::Keychain keychain;
+    static inline const QString ruledTitle = QStringLiteral("Filed By The Rule");
+
+    void addRuleForEveryLine()
+    {
+        context->performBlockAndWait([&] {
+            orv::Error error;
+            const auto extension = templateContextExtension(*context);
+            ASSERT_TRUE(extension);
+            const auto usd =
+                ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
+                                                          QString(), context->managedObjectContext(), &error);
+            const auto type = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeWithdrawal);
+            const auto filed = extension->insertNewTransactionTemplateWithTitle(ruledTitle, type, usd, QString(), &error);
+            ASSERT_TRUE(filed) << error.debugDescription().toStdString();
+            ASSERT_TRUE(extension->insertNewImportSourceTemplateSelectorWithExpression(QStringLiteral(".*")));
+            ASSERT_TRUE(extension->assignImportSourceTemplateSelectorExpression(QStringLiteral(".*"), std::nullopt, QString(), filed));
+            ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+        });
+        // Saved, so that the import's own context finds the rule.
+        root->performBlockAndWait([&] {
+            orv::Error error;
+            ASSERT_TRUE(root->commitChanges(&error)) << error.debugDescription().toStdString();
+        });
+    }
+
+    // Runs the assistant from the site to its end; the ids it created.
+    QStringList connectBothAccounts(const QString& picture)
+    {
+        ORVAccountProviderSelectionStep* provider = toProvider(QStringLiteral("first bank"), QStringLiteral("s1"));
+        EXPECT_TRUE(provider);
+        if (!provider)
+            return {};
+        provider->choiceView()->ofxChoice().button->click();
+        EXPECT_TRUE(click(QStringLiteral("Continue")));
+        // Both connections sign in alike: no list, straight to the sign-in.
+        ORVAccountOFXLoginStep* login = waitFor<ORVAccountOFXLoginStep>();
+        EXPECT_TRUE(login) << "presenter said: " << presenter->alerts.join(QStringLiteral(" | ")).toStdString() << " at "
+                           << (controller->currentAssistantStep() ? controller->currentAssistantStep()->className().toStdString() : "none");
+        if (!login)
+            return {};
+        EXPECT_EQ(orvSessionSelectedSources(*session).size(), 2);
+        login->loginView()->field(QStringLiteral("ofxUserId"))->setText(QStringLiteral("member"));
+        login->loginView()->field(QStringLiteral("ofxPassword"))->setText(QStringLiteral("secret"));
+        if (!picture.isEmpty())
+            render(picture + QStringLiteral("-sign-in"));
+        EXPECT_TRUE(click(QStringLiteral("Sign in")));
+
+        ORVAccountSpecSelectionStep* accounts = waitFor<ORVAccountSpecSelectionStep>();
+        EXPECT_TRUE(accounts) << "presenter said: " << presenter->alerts.join(QStringLiteral(" | ")).toStdString();
+        if (!accounts)
+            return {};
+        EXPECT_EQ(accounts->allAccounts().size(), 2);
+        for (const auto& row : accounts->allAccounts())
+            if (!row->selected())
+                accounts->performToggleSelectedAccount(row, true, false);
+        if (!picture.isEmpty())
+            render(picture + QStringLiteral("-accounts"));
+        EXPECT_TRUE(click(QStringLiteral("Add Accounts")));
+
+        QElapsedTimer guard;
+        guard.start();
+        while (!result && guard.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(result.has_value()) << "presenter said: " << presenter->alerts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_FALSE(session->data().contains(QStringLiteral("OFXSignInCredentials"))) << "the password stays nowhere in the session";
+        return data().createdAccounts();
+    }
+
+    // The titles of the transactions of the account, as the document stores them.
+    QStringList storedTitles(const QString& accountId)
+    {
+        QStringList titles;
+        context->performBlockAndWait([&] {
+            const auto account = context->primaryAccountForId(accountId);
+            if (!account)
+                return;
+            for (const auto& object : account->lineItems())
+                if (const auto line = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object); line && line->transaction())
+                    titles << line->transaction()->title();
+        });
+        return titles;
+    }
+
+    // The whole run with the import rules on or off, and what the bank and the document then hold.
+    void connectAndCheck(bool rules);
+};
+
+void OFXEndToEnd::connectAndCheck(bool rules)
 {
     orvtest::FakeOfxServer bank(orvtest::sharedTestDataDir() + QStringLiteral("/ofx"));
     orvtest::FakeCatalogueServer documents;
-    ASSERT_NO_FATAL_FAILURE(serveFirstBank(bank, documents, defaults, firstBankOFXSources));
+    ASSERT_NO_FATAL_FAILURE(orvtest::serveFirstBank(bank, documents, defaults, orvtest::firstBankOFXSources));
+    ASSERT_NO_FATAL_FAILURE(addRuleForEveryLine());
+    setOrvCleanImportedTransactions(defaults, true);
+    setOrvApplyImportRules(defaults, rules);
+
     ASSERT_NO_FATAL_FAILURE(start());
-    ORVAccountProviderSelectionStep* provider = toProvider(QStringLiteral("first bank"), QStringLiteral("s1"));
-    ASSERT_TRUE(provider);
-    provider->choiceView()->ofxChoice().button->click();
-    ASSERT_TRUE(click(QStringLiteral("Continue")));
-    // Both connections sign in alike: no list, straight to the sign-in.
-    ORVAccountOFXLoginStep* login = waitFor<ORVAccountOFXLoginStep>();
-    ASSERT_TRUE(login) << "presenter said: " << presenter->alerts.join(QStringLiteral(" | ")).toStdString() << " at "
-                       << (controller->currentAssistantStep() ? controller->currentAssistantStep()->className().toStdString() : "none")
-                       << " " << screenTitle().toStdString() << " sources " << [&] {
-                              QStringList rows;
-                              if (auto* step = current<ORVAccountSourceSelectionStep>())
-                                  for (const auto& source : step->bankServiceSources())
-                                      rows << source->title() + QLatin1Char('/') + source->detail();
-                              return rows.join(QStringLiteral(", ")).toStdString();
-                          }();
-    EXPECT_EQ(orvSessionSelectedSources(*session).size(), 2);
-    login->loginView()->field(QStringLiteral("ofxUserId"))->setText(QStringLiteral("member"));
-    login->loginView()->field(QStringLiteral("ofxPassword"))->setText(QStringLiteral("secret"));
-    render(QStringLiteral("ofx-end-to-end-sign-in"));
-    ASSERT_TRUE(click(QStringLiteral("Sign in")));
-
-    ORVAccountSpecSelectionStep* accounts = waitFor<ORVAccountSpecSelectionStep>();
-    ASSERT_TRUE(accounts) << "presenter said: " << presenter->alerts.join(QStringLiteral(" | ")).toStdString();
-    ASSERT_EQ(accounts->allAccounts().size(), 2);
-    for (const auto& row : accounts->allAccounts())
-        if (!row->selected())
-            accounts->performToggleSelectedAccount(row, true, false);
-    render(QStringLiteral("ofx-end-to-end-accounts"));
-    ASSERT_TRUE(click(QStringLiteral("Add Accounts")));
-
-    QElapsedTimer guard;
-    guard.start();
-    while (!result && guard.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(result.has_value()) << "presenter said: " << presenter->alerts.join(QStringLiteral(" | ")).toStdString();
-    const QStringList created = data().createdAccounts();
+    const QStringList created = connectBothAccounts(rules ? QString() : QStringLiteral("ofx-end-to-end"));
     ASSERT_EQ(created.size(), 2)
-        << "the bank was asked " <<
-        [&] {
-            QStringList asked;
-            for (const auto kind : bank.postedKinds())
-                asked << QString::number(int(kind));
-            return asked.join(QLatin1Char(',')).toStdString();
-        }()
-        << "; selected "
+        << "selected "
         << session->data().value(ORVAccountSpecSelectionStep::selectedImportAccountSpecsKey).value<ORVImportAccountSpecList>().size();
-    EXPECT_FALSE(session->data().contains(QStringLiteral("OFXSignInCredentials"))) << "the password stays nowhere in the session";
 
     using Kind = orvtest::FakeOfxServer::RequestKind;
-    const QList<Kind> kinds = bank.postedKinds();
-    EXPECT_EQ(kinds.count(Kind::AccountInformation), 1);
-    EXPECT_GE(kinds.count(Kind::BankStatement), 1);
-    EXPECT_GE(kinds.count(Kind::CreditCardStatement), 1);
-    // The accounts are connected and hold their statements' transactions.
-    context->performBlockAndWait([&] {
-        for (const QString& id : created) {
-            const auto account = context->primaryAccountForId(id);
-            ASSERT_TRUE(account) << id.toStdString();
+    EXPECT_EQ(bank.postedCount(Kind::AccountInformation), 1);
+    for (const char* number : {orvtest::firstBankSavingsNumber, orvtest::firstBankCheckingNumber}) {
+        SCOPED_TRACE(number);
+        const QByteArray account = "<ACCTID>" + QByteArray(number);
+        EXPECT_GE(bank.postedCount(Kind::BankStatement, {account}), 1);
+        // The payments of each account asked for from the start, once.
+        EXPECT_EQ(bank.postedCount(Kind::BillPayment, {"<PMTSYNCRQ>", "<REFRESH>Y", account}), 1);
+    }
+    // One sync for both: the payee list of their one service is asked for once, afresh.
+    EXPECT_EQ(bank.postedCount(Kind::BillPayment, {"<PAYEESYNCRQ>", "<REFRESH>Y"}), 1);
+
+    // The accounts are connected and hold their statements' transactions, filed by the rule only
+    // when the rules are on.
+    for (const QString& id : created) {
+        context->performBlockAndWait([&] {
+            ASSERT_TRUE(context->primaryAccountForId(id)) << id.toStdString();
             const auto info =
                 ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForPrimaryAccountID(id, *context->managedObjectContext());
             ASSERT_TRUE(info) << "connected: " << id.toStdString();
             EXPECT_EQ(info->connectionType(), ORVCAccountingImportConnectionTypeOFX);
-        }
-    });
+        });
+        const QStringList titles = storedTitles(id);
+        EXPECT_GT(titles.size(), 1) << "the starting balance and the statement's lines";
+        EXPECT_EQ(titles.contains(ruledTitle), rules) << titles.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST_F(OFXEndToEnd, TheBanksAccountsAreFoundTickedDownloadedAndTheirPaymentServiceBroughtInStep)
+{
+    connectAndCheck(false);
+}
+
+TEST_F(OFXEndToEnd, WithImportRulesOnTheDownloadedLinesAreFiledByTheRule)
+{
+    connectAndCheck(true);
 }
 
 // Back from a sign-in whose connections were chosen at once skips the connection step it never showed.
@@ -810,7 +855,7 @@ TEST_F(SiteSelectionAssistant, BackFromTheSignInAfterAnAutomaticChoiceShowsTheWa
 {
     orvtest::FakeOfxServer bank(orvtest::sharedTestDataDir() + QStringLiteral("/ofx"));
     orvtest::FakeCatalogueServer documents;
-    ASSERT_NO_FATAL_FAILURE(serveFirstBank(bank, documents, defaults, firstBankOFXSources));
+    ASSERT_NO_FATAL_FAILURE(orvtest::serveFirstBank(bank, documents, defaults, orvtest::firstBankOFXSources));
     ASSERT_NO_FATAL_FAILURE(start());
     ORVAccountProviderSelectionStep* provider = toProvider(QStringLiteral("first bank"), QStringLiteral("s1"));
     ASSERT_TRUE(provider);
@@ -827,7 +872,7 @@ TEST_F(SiteSelectionAssistant, ASiteWithNothingToConnectSaysSoAndGoesBack)
 {
     orvtest::FakeOfxServer bank(orvtest::sharedTestDataDir() + QStringLiteral("/ofx"));
     orvtest::FakeCatalogueServer documents;
-    ASSERT_NO_FATAL_FAILURE(serveFirstBank(bank, documents, defaults, QByteArray()));
+    ASSERT_NO_FATAL_FAILURE(orvtest::serveFirstBank(bank, documents, defaults, QByteArray()));
     ASSERT_NO_FATAL_FAILURE(start());
     ORVAccountProviderSelectionStep* provider = toProvider(QStringLiteral("first bank"), QStringLiteral("s1"));
     ASSERT_TRUE(provider);

@@ -64,6 +64,9 @@ std::shared_ptr<orv::Operation> makePaymentSync(const ORVMAssistantSession& sess
 {
     auto sync = std::make_shared<ORVSPaymentServiceSyncOperation>(accountIds, orv::Date::now(), true);
     sync->setCredentialStore(ofxImportCredentialStore(session));
+    // The same catalogue as the import's, so that the sync finds the connections it set up.
+    if (auto catalogue = ORVAccountSourceLookup::bankServicesController())
+        sync->setBankServicesController(catalogue);
     return sync;
 }
 
