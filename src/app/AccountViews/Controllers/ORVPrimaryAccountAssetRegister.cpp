@@ -2,33 +2,17 @@
 
 #include "AccountViews/Controllers/ORVPrimaryAccountAssetViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountTableAnswers.h"
-#include "AccountViews/Presenters/ORVAccountAmounts.h"
-#include "AccountViews/Presenters/ORVAccountExchangeRates.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountRegisterReads.h"
 
 #include "TransactionEntry/Public/ORVLineItemDescriptor.h"
-#include "TransactionEntry/Public/ORVLineItemTableEdits.h"
 #include "TransactionEntry/Public/ORVLineItemTableModel.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVLineItemTableSorting.h"
 
-#include "Settings/Public/ORVCAccountingLineItem_Export.h"
-
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
-#include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableDragging.h"
-#include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
 
@@ -37,6 +21,8 @@ int ORVPrimaryAccountRealEstateSelectedLineItemsContext = 0;
 
 namespace {
 
+namespace Reads = ORVPrimaryAccountRegisterReads;
+
 QString assetRegisterText(const char* text)
 {
     return QCoreApplication::translate("ORVPrimaryAccountAssetViewController", text);
@@ -44,18 +30,6 @@ QString assetRegisterText(const char* text)
 
 // The generic drag operation of a drop that moves or merges rows.
 constexpr Qt::DropAction assetRegisterGenericDrop = Qt::MoveAction;
-
-// Whether exactly one of the two line items has a source of one of the registered import kinds.
-bool assetRegisterOffersMerge(const ORVCAccountingLineItem& dragged, const ORVCAccountingLineItem& target)
-{
-    for (const QString& type : ORVCAccountingLineItemSource::registeredImportSourceTypes().value_or(QStringList())) {
-        const bool draggedHas = bool(dragged.sourceForType(type));
-        const bool targetHas = bool(target.sourceForType(type));
-        if (draggedHas != targetHas)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -168,19 +142,7 @@ std::optional<QStringList> ORVPrimaryAccountAssetRegister::takeTableState()
     if (!m_attached.table())
         return std::nullopt;
     m_lineItemSortingState = m_attached.table()->sortingState();
-    QStringList ids;
-    const auto& selection = m_attached.table()->selectedLineItems();
-    const auto read = [&] {
-        for (const auto& lineItem : selection)
-            if (lineItem)
-                ids << lineItem->uniqueID();
-    };
-    const auto context = m_page ? m_page->mainContext() : nullptr;
-    if (context)
-        context->performBlockAndWait(read);
-    else
-        read();
-    return ids;
+    return Reads::uniqueIDs(m_page ? m_page->mainContext() : nullptr, m_attached.table()->selectedLineItems());
 }
 
 QString ORVPrimaryAccountAssetRegister::emptySectionDescription() const
@@ -195,30 +157,16 @@ void ORVPrimaryAccountAssetRegister::reloadLineItems()
     m_isReloading = true;
     if (m_attached.table())
         m_attached.table()->setEmptySectionDescription(emptySectionDescription());
-    LineItems rows;
-    LineItems toSelect;
+    Reads::AssetRows read;
     const auto context = m_page ? m_page->mainContext() : nullptr;
     if (context) {
         ++m_reloadCount;
-        const QString accountID = m_page->accountID();
-        context->performBlockAndWait([&] {
-            const auto account = accountID.isEmpty() ? nullptr : context->primaryAccountForId(accountID);
-            // The register fetch: the rows hold their transactions and currencies while shown.
-            std::optional<ORVCAccountingRegisterRows> fetched;
-            if (account && !account->isDeleted())
-                fetched = orvcFetchRegisterRows(*account, *context->managedObjectContext(), {});
-            if (fetched) {
-                rows = fetched->lineItems;
-                m_heldRows = std::make_shared<const ORVCAccountingRegisterRows>(std::move(*fetched));
-            } else {
-                m_heldRows.reset();
-            }
-            if (m_lineItemIDsToSelect)
-                for (const QString& id : *m_lineItemIDsToSelect)
-                    if (const auto lineItem = lineItemForId(*context, id))
-                        toSelect.append(lineItem);
-        });
+        read = Reads::readAssetRegister(context, m_page->accountID(), m_lineItemIDsToSelect);
     }
+    // The register fetch's rows hold their transactions and currencies while shown.
+    m_heldRows = read.held;
+    const LineItems& rows = read.lineItems;
+    const LineItems& toSelect = read.toSelect;
     m_lineItems = rows;
     if (m_attached.table()) {
         m_attached.table()->reloadAllSections();
@@ -238,27 +186,12 @@ void ORVPrimaryAccountAssetRegister::lineItemTableSelectionChanged()
         return;
     const LineItems selection = m_attached.table()->selectedLineItems();
     const qint64 count = qint64(m_attached.table()->numberOfLineItems());
-    bool accountFound = false;
-    QString description;
-    QStringList ids;
-    const QString accountID = m_page->accountID();
-    context->performBlockAndWait([&] {
-        const auto account = context->primaryAccountForId(accountID);
-        if (!account || account->isDeleted())
-            return;
-        accountFound = true;
-        for (const auto& lineItem : selection)
-            if (lineItem)
-                ids << lineItem->uniqueID();
-        if (selection.isEmpty())
-            return;
-        description = orvSelectedLineItemsTotalText(selection, *account, count);
-    });
-    if (!accountFound)
+    const auto read = Reads::readSelection(context, m_page->accountID(), selection, count, true);
+    if (!read)
         return;
-    m_page->setSelectedLineItemsTotalDescription(description);
+    m_page->setSelectedLineItemsTotalDescription(read->totalText);
     if (!m_isReloading)
-        m_lineItemIDsToSelect = ids;
+        m_lineItemIDsToSelect = read->ids;
 }
 
 // ---- Edits, deletions and pastes ----
@@ -285,38 +218,15 @@ void ORVPrimaryAccountAssetRegister::paste(const QList<std::shared_ptr<ORVLineIt
         tell(false);
         return;
     }
-    const QString accountID = m_page->accountID();
-    QStringList ids;
-    bool made = false;
-    bool committed = false;
-    orv::Error error;
-    context->performBlockAndWait([&] {
-        const auto account = context->primaryAccountForId(accountID);
-        if (!account || account->isDeleted())
-            return;
-        {
-            // One recompute of the running balances for every copy.
-            ORVLineItemTableBalanceHold hold;
-            hold.hold(account);
-            for (const auto& descriptor : descriptors) {
-                const auto copy = descriptor ? descriptor->duplicateLineItemInAccount(account) : nullptr;
-                if (!copy)
-                    return; // the first copy that cannot be made ends the paste; nothing is committed
-                ids << copy->uniqueID();
-            }
-        }
-        made = true;
-        committed = context->commitChangesAndWait(&error);
-    });
-    if (!made || !committed) {
-        if (made && !error.isNull())
-            m_page->presentError(error);
+    const auto ids = Reads::insertCopies(context, m_page->accountID(), descriptors);
+    // One undo step, named as the copies' way in (a drop pastes too); a failed commit is shown on
+    // the page's window.
+    if (!ids || !m_answers->commit(context, QCoreApplication::translate("text", "Paste"))) {
         tell(false);
         return;
     }
     // The next reload selects the copies.
-    m_lineItemIDsToSelect = ids;
-    m_page->setNeedsRefreshDataForViewIncludeChildren(true, true);
+    m_lineItemIDsToSelect = *ids;
     tell(true);
 }
 
@@ -347,19 +257,9 @@ Qt::DropAction ORVPrimaryAccountAssetRegister::validateDrop(ORVLineItemTablePrim
     const auto descriptors = draggedDescriptors(info);
     if (!descriptors || descriptors->isEmpty())
         return Qt::IgnoreAction;
-    std::shared_ptr<ORVCAccountingLineItem> dragged;
-    bool oneDay = true;
-    orv::Calendar calendar;
-    context->performBlockAndWait([&] {
-        calendar = context->contextCalendar();
-        for (const auto& descriptor : *descriptors) {
-            if (!dragged)
-                dragged = descriptor->resolveLineItemInContext(*context, false);
-            if (orvfDateOnSameDayAsDate(calendar, descriptor->transactionDate(), descriptors->first()->transactionDate()) != 0)
-                oneDay = false;
-        }
-    });
-    if (!oneDay || !dragged)
+    const Reads::Drag drag = Reads::readDrag(context, *descriptors);
+    const auto& dragged = drag.lineItem;
+    if (!drag.oneDay || !dragged)
         return Qt::IgnoreAction;
     const ORVCLayoutOptionalIndexPath draggedPath = table->indexPathForRowOfLineItem(dragged);
     if (!draggedPath)
@@ -370,35 +270,16 @@ Qt::DropAction ORVPrimaryAccountAssetRegister::validateDrop(ORVLineItemTablePrim
     if (location == ORVMLayoutTableDropOn && descriptors->size() == 1) {
         const auto target =
             path.section == draggedPath->section && qsizetype(path.row) < section.size() ? section.at(qsizetype(path.row)) : nullptr;
-        bool merge = false;
-        if (target && target != dragged)
-            context->performBlockAndWait([&] { merge = assetRegisterOffersMerge(*dragged, *target); });
-        if (merge)
+        if (target && target != dragged && Reads::offersMerge(context, dragged, target))
             return assetRegisterGenericDrop;
     }
 
     // Reorder: the drop moves to the nearest edge of the run of rows on the dragged line item's day.
-    qsizetype first = -1;
-    qsizetype pastLast = -1;
-    context->performBlockAndWait([&] {
-        const auto day = dragged->transaction() ? dragged->transaction()->date() : std::nullopt;
-        const qsizetype at = section.indexOf(dragged);
-        const auto sameDay = [&](qsizetype index) {
-            const auto other = section.at(index);
-            const auto date = other && other->transaction() ? other->transaction()->date() : std::nullopt;
-            return orvfDateOnSameDayAsDate(calendar, date, day) == 0;
-        };
-        first = at;
-        while (first > 0 && sameDay(first - 1))
-            --first;
-        pastLast = at + 1;
-        while (pastLast < section.size() && sameDay(pastLast))
-            ++pastLast;
-    });
-    if (first < 0)
+    const Reads::DayRun run = Reads::dayRunAround(context, section, dragged, drag.calendar);
+    if (run.first < 0)
         return Qt::IgnoreAction;
     qsizetype row = qsizetype(path.section == draggedPath->section ? path.row : (path.section < draggedPath->section ? 0 : section.size()));
-    row = std::clamp(row, first, pastLast);
+    row = std::clamp(row, run.first, run.pastLast);
     m_lastRetargetedDrop = ORVCLayoutRowIndexPath{draggedPath->section, quint64(row)};
     table->retargetDropToIndexPath(m_lastRetargetedDrop, ORVMLayoutTableDropAbove);
     return assetRegisterGenericDrop;
@@ -411,40 +292,14 @@ bool ORVPrimaryAccountAssetRegister::performDrop(ORVLineItemTablePrimitive* tabl
     const auto descriptors = editing ? draggedDescriptors(info) : std::nullopt;
     if (!descriptors)
         return false;
-    QStringList movedIDs;
-    orv::Calendar calendar;
-    std::optional<orv::Date> firstDay;
-    editing->performBlockAndWait([&] {
-        calendar = editing->contextCalendar();
-        for (const auto& descriptor : *descriptors) {
-            if (const auto moved = descriptor->resolveLineItemInContext(*editing, false)) {
-                if (movedIDs.isEmpty())
-                    firstDay = moved->transaction() ? moved->transaction()->date() : std::nullopt;
-                movedIDs << moved->uniqueID();
-            }
-        }
-    });
+    const Reads::Moved moved = Reads::readMoved(editing, *descriptors);
+    const QStringList& movedIDs = moved.ids;
     if (movedIDs.isEmpty())
         return false;
-    const auto dayOf = [&](const std::shared_ptr<ORVCAccountingLineItem>& lineItem) {
-        std::optional<orv::Date> date;
-        const auto context = m_page->mainContext();
-        const auto read = [&] { date = lineItem && lineItem->transaction() ? lineItem->transaction()->date() : std::nullopt; };
-        if (context)
-            context->performBlockAndWait(read);
-        else
-            read();
-        return date;
-    };
-    const auto idOf = [&](const std::shared_ptr<ORVCAccountingLineItem>& lineItem) {
-        QString id;
-        const auto context = m_page->mainContext();
-        const auto read = [&] { id = lineItem ? lineItem->uniqueID() : QString(); };
-        if (context)
-            context->performBlockAndWait(read);
-        else
-            read();
-        return id;
+    // The table's rows are the page's.
+    const auto shown = m_page->mainContext();
+    const auto onMovedDay = [&](const std::shared_ptr<ORVCAccountingLineItem>& lineItem) {
+        return orvfDateOnSameDayAsDate(moved.calendar, Reads::transactionDay(shown, lineItem), moved.firstDay) == 0;
     };
 
     if (location != ORVMLayoutTableDropOn) {
@@ -455,7 +310,7 @@ bool ORVPrimaryAccountAssetRegister::performDrop(ORVLineItemTablePrimitive* tabl
         bool before = true;
         if (qsizetype(path.row) < section.size()) {
             const auto atRow = section.at(qsizetype(path.row));
-            if (orvfDateOnSameDayAsDate(calendar, dayOf(atRow), firstDay) == 0) {
+            if (onMovedDay(atRow)) {
                 anchor = atRow;
             } else {
                 if (path.row == 0)
@@ -469,9 +324,9 @@ bool ORVPrimaryAccountAssetRegister::performDrop(ORVLineItemTablePrimitive* tabl
             anchor = section.last();
             before = false;
         }
-        if (orvfDateOnSameDayAsDate(calendar, dayOf(anchor), firstDay) != 0)
+        if (!onMovedDay(anchor))
             return false;
-        const QString anchorID = idOf(anchor);
+        const QString anchorID = Reads::uniqueID(shown, anchor);
         m_lineItemIDsToSelect = movedIDs;
         if (movedIDs.contains(anchorID))
             return true; // dropped onto itself: nothing moves
@@ -484,7 +339,7 @@ bool ORVPrimaryAccountAssetRegister::performDrop(ORVLineItemTablePrimitive* tabl
     QWidget* window = m_page->presentationWindow();
     if (!target || !window)
         return false;
-    const QString targetID = idOf(target);
+    const QString targetID = Reads::uniqueID(shown, target);
     const QString sourceID = movedIDs.first();
     if (targetID.isEmpty() || targetID == sourceID)
         return false;
@@ -496,15 +351,8 @@ bool ORVPrimaryAccountAssetRegister::performDrop(ORVLineItemTablePrimitive* tabl
 void ORVPrimaryAccountAssetRegister::askToMerge(const QString& targetID, const QString& sourceID,
                                                 const std::shared_ptr<ORVCAccountingContext>& editing, QWidget* window)
 {
-    QString targetTitle;
-    QString sourceTitle;
-    editing->performBlockAndWait([&] {
-        const auto targetItem = lineItemForId(*editing, targetID);
-        const auto sourceItem = lineItemForId(*editing, sourceID);
-        // A trade is named as its trade ("10 shares XYZ @ 12.50 per share"), other lines by title.
-        targetTitle = targetItem ? displayTitle(*targetItem).value_or(QString()) : QString();
-        sourceTitle = sourceItem ? displayTitle(*sourceItem).value_or(QString()) : QString();
-    });
+    const QString targetTitle = Reads::mergeTitle(editing, targetID);
+    const QString sourceTitle = Reads::mergeTitle(editing, sourceID);
     ORVMAlert alert = ORVMAlert::make(assetRegisterText("Merge Transactions?"), {assetRegisterText("Merge"), assetRegisterText("Cancel")});
     alert.informativeText =
         assetRegisterText(
@@ -525,9 +373,6 @@ void ORVPrimaryAccountAssetRegister::merge(const QString& targetID, const QStrin
     if (!m_attached.table() || !m_page || !m_page->mainContext())
         return;
     m_attached.table()->reloadAllSections();
-    const auto context = m_page->mainContext();
-    std::shared_ptr<ORVCAccountingLineItem> target;
-    context->performBlockAndWait([&] { target = lineItemForId(*context, targetID); });
     m_lineItemIDsToSelect = QStringList{targetID};
-    m_attached.table()->selectLineItems(target ? LineItems{target} : LineItems(), false);
+    m_attached.table()->selectLineItems(Reads::lineItemsWithIDs(m_page->mainContext(), {targetID}), false);
 }

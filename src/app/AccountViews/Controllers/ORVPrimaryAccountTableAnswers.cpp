@@ -118,9 +118,9 @@ void ORVPrimaryAccountTableAnswers::requestDeletion(const QSet<QString>& lineIte
     });
 }
 
-bool ORVPrimaryAccountTableAnswers::commit(const std::shared_ptr<ORVCAccountingContext>& context)
+bool ORVPrimaryAccountTableAnswers::commit(const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName)
 {
-    const orv::Error error = commitContext(context);
+    const orv::Error error = commitContext(context, actionName);
     if (!error.isNull() && m_presentError)
         m_presentError(error);
     if (error.isNull() && m_page)

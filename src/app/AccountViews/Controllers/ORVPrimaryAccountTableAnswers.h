@@ -76,8 +76,12 @@ public:
     // The line item with the id in the context, looked up on its queue; nothing without a context.
     static std::shared_ptr<ORVCAccountingLineItem> lineItemWithID(const std::shared_ptr<ORVCAccountingContext>& context, const QString& id);
 
+    // Commits a context of `contextForEditing` as one undo step named `actionName` ("Edit
+    // Transaction" when none is given); a success marks the page for a refresh with its children,
+    // a failure's reason is shown on the page's window. Whether it was committed.
+    bool commit(const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName = {});
+
 private:
-    bool commit(const std::shared_ptr<ORVCAccountingContext>& context);
     // The context of `contextForEditing` committed on to the store; null on success, else the
     // reason in words.
     orv::Error commitContext(const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName = {}) const;

@@ -3,14 +3,14 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountTableAnswers.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/ORVAccountViewsActions.h"
-#include "AccountViews/Presenters/ORVAccountAmounts.h"
-#include "AccountViews/Presenters/ORVAccountExchangeRates.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountRegisterReads.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountScheduleFromRow.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountTransactionListReads.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
 
 #include "ImportExport/Public/ORVFileExportController.h"
 
 #include "Shell/Public/ORVAssistantSessionData.h"
-#include "Shell/Public/ORVAssistantSessionFactory.h"
 
 #include "MacOSSupport/Tables/ORVMLayoutTableDragging.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
@@ -18,34 +18,10 @@
 #include "SourceList/Public/ORVLayoutViewController.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Public/ORVLineItemDescriptor.h"
-#include "TransactionEntry/Public/ORVLineItemTableEdits.h"
 #include "TransactionEntry/Public/ORVLineItemTableModel.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
-#include "TransactionEntry/Public/ORVLineItemTabularRows.h"
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
-#include "Accounting/Core/Model/Search/ORVCAccountingTransactionSearchTerms.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
-#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
-#include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
-#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
-#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
-#include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
-#include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
-#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
-#include "Foundation/Diagnostics/ORVFLog.h"
-#include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Foundation/Process/ORVFProcess.h"
 #include "Foundation/Process/ORVFProcessStep.h"
 #include "Layout/Xml/ORVCLayoutXMLBuilder.h"
@@ -57,15 +33,16 @@
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
-#include "platform/Calendar.h"
-#include "platform/store/ManagedObjectContext.h"
-#include "platform/store/StoreConstants.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
 namespace {
+
+namespace ListReads = ORVPrimaryAccountTransactionListReads;
+namespace RegisterReads = ORVPrimaryAccountRegisterReads;
+namespace ScheduleFromRow = ORVPrimaryAccountScheduleFromRow;
 
 QString transactionListAspectText(const char* text)
 {
@@ -142,25 +119,6 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::registerLayoutElement
     ORVMAssets::registerColor(ORVPrimaryAccountOtherHeaderColorName, QColor(0x6a, 0x6a, 0x6a));
 }
 
-namespace ORVPrimaryAccountRegisterGrouping {
-
-orv::Date dateForImportBadging(orv::Date now)
-{
-    return now.addingTimeInterval(-86400);
-}
-
-bool isEmphasized(quint64 attributes, bool inStatement, bool cleared)
-{
-    const bool recentMatch = attributes
-        & (ORVCLineItemAttributeMatchType1SinceMark | ORVCLineItemAttributeMatchType2SinceMark | ORVCLineItemAttributeMatchType3SinceMark);
-    const bool isNew = (attributes & ORVCLineItemAttributeImported) && recentMatch;
-    if (!inStatement && !cleared)
-        return true;
-    return isNew;
-}
-
-} // namespace ORVPrimaryAccountRegisterGrouping
-
 // ---- The table's data source ----
 
 // The account's register: a filter of the register model, the account's rows (by pages while it
@@ -198,18 +156,14 @@ public:
     {
         if (section != 0 || !m_aspect || !m_aspect->m_pagedRows.isOpen())
             return nullptr;
-        std::shared_ptr<ORVCAccountingLineItem> lineItem;
-        m_aspect->m_accountingContext->performBlockAndWait([&] { lineItem = m_aspect->m_pagedRows.lineItemAt(place); });
-        return lineItem;
+        return ListReads::lineItemAt(m_aspect->m_accountingContext, m_aspect->m_pagedRows, place);
     }
     std::optional<qint64> lineItemTablePrimitiveRegisterPlaceOfLineItem(ORVLineItemTablePrimitive*, qint64 section,
                                                                         const std::shared_ptr<ORVCAccountingLineItem>& lineItem) override
     {
         if (section != 0 || !m_aspect || !m_aspect->m_pagedRows.isOpen())
             return std::nullopt;
-        std::optional<qint64> place;
-        m_aspect->m_accountingContext->performBlockAndWait([&] { place = m_aspect->m_pagedRows.placeOf(lineItem); });
-        return place;
+        return ListReads::placeOf(m_aspect->m_accountingContext, m_aspect->m_pagedRows, lineItem);
     }
     QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*, qint64 section) override
     {
@@ -250,12 +204,7 @@ public:
                 completion(false);
             return;
         }
-        QStringList ids;
-        context->performBlockAndWait([&] {
-            const auto account = context->primaryAccountForId(m_aspect->accountID());
-            for (const auto& lineItem : ORVLineItemTableEdits::insertLineItemsFromDescriptors(descriptors, account))
-                ids << lineItem->uniqueID();
-        });
+        const QStringList ids = ListReads::insertCopies(context, m_aspect->accountID(), descriptors);
         QPointer<ORVPrimaryAccountViewControllerTransactionListAspect> aspect = m_aspect;
         std::weak_ptr<ORVLineItemTablePrimitive> weakTable = m_aspect->m_table.table();
         // One undo step, named as the copies' way in (a drop pastes too).
@@ -304,14 +253,7 @@ private:
             auto descriptor = ORVLineItemDescriptor::lineItemDescriptorForPasteboardItem(item);
             if (!descriptor)
                 continue;
-            bool here = false;
-            if (context)
-                context->performBlockAndWait([&] {
-                    const auto existing = descriptor->resolveLineItemInContext(*context, false);
-                    const auto account = existing && !existing->isDeleted() ? existing->account() : nullptr;
-                    here = account && account->uniqueID() == m_aspect->accountID();
-                });
-            if (!here)
+            if (!ListReads::isDescribedInAccount(context, *descriptor, m_aspect->accountID()))
                 descriptors << descriptor;
         }
         return descriptors;
@@ -409,16 +351,7 @@ std::optional<QVariantMap> ORVPrimaryAccountViewControllerTransactionListAspect:
     QVariantMap properties;
     if (m_table.table()) {
         m_lineItemSortingState = m_table.table()->sortingState();
-        QStringList ids;
-        const auto& selection = m_table.table()->selectedLineItems();
-        const auto read = [&] {
-            for (const auto& lineItem : selection)
-                ids << lineItem->uniqueID();
-        };
-        if (m_accountingContext)
-            m_accountingContext->performBlockAndWait(read);
-        else
-            read();
+        const QStringList ids = RegisterReads::uniqueIDs(m_accountingContext, m_table.table()->selectedLineItems());
         properties.insert(ORVPrimaryAccountDisplayableItemSelectedLineItemsKey, ids);
     }
     if (m_lineItemSortingState)
@@ -467,14 +400,11 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::configurePrimitive(OR
             if (!self || !self->accountViewController() || !transfer)
                 return;
             ORVDisplayableItem item;
-            const auto read = [&] {
-                const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(transfer->account());
-                if (account)
+            ListReads::readTransferAccount(
+                self->m_accountingContext, transfer, [&](ORVCAccountingPrimaryAccount* account, const QString& transferID) {
                     item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
-                        account.get(), ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{transfer->uniqueID()}, std::nullopt, false);
-            };
-            if (self->m_accountingContext)
-                self->m_accountingContext->performBlockAndWait(read);
+                        account, ORVPrimaryAccountPresenterFactory::RegisterMode, QStringList{transferID}, std::nullopt, false);
+                });
             if (!item.isNull())
                 ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
                     ORVDisplayableItemRequests::chainFrom(self->accountViewController()), item);
@@ -541,28 +471,19 @@ bool ORVPrimaryAccountViewControllerTransactionListAspect::showsWholeAccount() c
     return !m_lineItemPredicate && search.isEmpty() && !m_showResolveGrouping;
 }
 
-std::optional<ORVCAccountingRegisterRows> ORVPrimaryAccountViewControllerTransactionListAspect::fetchWholeRegister(const ORVCAccountingAccountBase& account)
-{
-    ++m_wholeReadCount;
-    return orvcFetchRegisterRows(account, *m_accountingContext->managedObjectContext(), {});
-}
-
 bool ORVPrimaryAccountViewControllerTransactionListAspect::readWholeRegister()
 {
     if (!m_pagedRows.isOpen())
         return true;
-    std::optional<ORVCAccountingRegisterRows> rows;
-    m_accountingContext->performBlockAndWait([&] {
-        if (const auto account = m_pagedRows.account())
-            rows = fetchWholeRegister(*account);
-    });
+    auto rows = ListReads::readWholeRegister(m_accountingContext, m_pagedRows);
     if (!rows) {
         qCWarning(orvApplicationLog, "The register could not be read.");
         return false;
     }
+    ++m_wholeReadCount;
     m_pagedRows.close();
     m_lineItems = rows->lineItems;
-    m_heldRows = std::make_shared<const ORVCAccountingRegisterRows>(std::move(*rows));
+    m_heldRows = std::move(rows->held);
     return true;
 }
 
@@ -575,19 +496,9 @@ const ORVPrimaryAccountViewControllerTransactionListAspect::LineItems& ORVPrimar
 ORVPrimaryAccountViewControllerTransactionListAspect::LineItems
 ORVPrimaryAccountViewControllerTransactionListAspect::shownLineItemsWithIDs(const QStringList& ids) const
 {
-    LineItems found;
-    if (m_pagedRows.isOpen()) {
-        m_accountingContext->performBlockAndWait([&] {
-            for (const QString& id : ids)
-                if (const auto lineItem = lineItemForId(*m_accountingContext, id); lineItem && m_pagedRows.belongs(*lineItem))
-                    found << lineItem;
-        });
-        return found;
-    }
-    for (const auto& lineItem : m_lineItems)
-        if (lineItem && ids.contains(lineItem->uniqueID()))
-            found << lineItem;
-    return found;
+    if (m_pagedRows.isOpen())
+        return ListReads::pagedLineItemsWithIDs(m_accountingContext, m_pagedRows, ids);
+    return ListReads::lineItemsWithIDsAmong(m_accountingContext, m_lineItems, ids);
 }
 
 qint64 ORVPrimaryAccountViewControllerTransactionListAspect::shownLineItemCount() const
@@ -603,144 +514,41 @@ std::shared_ptr<ORVCAccountingLineItem> ORVPrimaryAccountViewControllerTransacti
         return m_emphasizedLineItems->last();
     if (!m_pagedRows.isOpen())
         return m_lineItems.isEmpty() ? nullptr : m_lineItems.last();
-    std::shared_ptr<ORVCAccountingLineItem> newest;
-    m_accountingContext->performBlockAndWait([&] { newest = m_pagedRows.lineItemAt(m_pagedRows.rows() - 1); });
-    return newest;
+    return ListReads::lineItemAt(m_accountingContext, m_pagedRows, m_pagedRows.rows() - 1);
 }
-
-void ORVPrimaryAccountViewControllerTransactionListAspect::lookUpRememberedLineItems(LineItems& toSelect, LineItems& toExpand) const
-{
-    const auto lookUp = [&](const QStringList& ids, LineItems& into) {
-        for (const QString& id : ids)
-            if (const auto lineItem = lineItemForId(*m_accountingContext, id))
-                into.append(lineItem);
-    };
-    if (m_lineItemIDsToSelect)
-        lookUp(*m_lineItemIDsToSelect, toSelect);
-    if (m_lineItemIDsToExpand)
-        lookUp(*m_lineItemIDsToExpand, toExpand);
-}
-
-namespace {
-
-using TransactionListAspectLineItems = ORVLineItemTableLineItems;
-
-// The rows whose transactions match the search text in the account.
-TransactionListAspectLineItems transactionListAspectSearched(const TransactionListAspectLineItems& shown, const QString& account,
-                                                             const QString& search)
-{
-    ORVCAccountingTransactionSearchSpecification specification;
-    specification.setAccountIDs({account});
-    specification.setText(search);
-    const auto predicate = specification.predicate();
-    if (!predicate)
-        return shown;
-    TransactionListAspectLineItems found;
-    for (const auto& lineItem : shown)
-        if (lineItem->transaction()
-            && predicate->evaluateWithObject(
-                orv::variantFromObject(std::static_pointer_cast<orv::KeyValueCoding>(lineItem->transaction()))))
-            found.append(lineItem);
-    return found;
-}
-
-// The rows the resolve grouping emphasizes (newly imported or unresolved), in order; the others go
-// to `other`.
-TransactionListAspectLineItems transactionListAspectEmphasized(const TransactionListAspectLineItems& shown, const orv::Date& now,
-                                                               TransactionListAspectLineItems* other)
-{
-    const orv::Date mark = ORVPrimaryAccountRegisterGrouping::dateForImportBadging(now);
-    TransactionListAspectLineItems newer;
-    for (const auto& lineItem : shown) {
-        // An uncleared row outside statements is emphasized whatever its imports say.
-        const bool inStatement = bool(lineItem->statement());
-        const bool cleared = lineItem->cleared();
-        const bool emphasize = (!inStatement && !cleared)
-            || ORVPrimaryAccountRegisterGrouping::isEmphasized(lineItem->attributesUsingMarkDate(mark), inStatement, cleared);
-        (emphasize ? newer : *other).append(lineItem);
-    }
-    return newer;
-}
-
-} // namespace
 
 void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
 {
     const bool makeVisible = m_makeSelectedLineItemsVisible;
     m_isReloading = true;
-    LineItems all;
-    LineItems shown;
-    std::optional<LineItems> emphasized;
-    LineItems toSelect;
-    LineItems toExpand;
-    bool clearFilters = false;
+    ListReads::Reloaded reloaded;
     if (!m_accountingContext)
         m_pagedRows.close();
     if (m_accountingContext) {
         ++m_reloadCount;
-        const QString account = accountID();
-        const QString search = accountViewController() ? accountViewController()->searchString() : QString();
-        const orv::Date now = ORVPrimaryAccountViewController::now();
-        const bool wholeAccount = showsWholeAccount();
-        m_accountingContext->performBlockAndWait([&] {
-            const auto primary = account.isEmpty() ? nullptr : m_accountingContext->primaryAccountForId(account);
-            orv::Error countFailure;
-            // Pages are read through the store: while the context holds unsaved changes every page
-            // read would lay them over its rows again, and one read of the whole register is cheaper.
-            const bool unsaved = m_accountingContext->managedObjectContext()->hasChanges();
-            if (primary && wholeAccount && !unsaved && m_pagedRows.open(m_accountingContext, primary, &countFailure)) {
-                m_heldRows.reset();
-                m_heldSources.clear();
-                m_emptySectionDescription = transactionListAspectEmptyText(m_pagedRows.rows() == 0);
-                lookUpRememberedLineItems(toSelect, toExpand);
-                return;
-            }
-            if (primary && wholeAccount && !unsaved)
-                qCWarning(orvApplicationLog, "The register could not be counted: %s", qPrintable(countFailure.localizedDescription()));
-            m_pagedRows.close();
-            // The register fetch: its rows hold their transactions and currencies while the
-            // register shows them, so no row faults its transaction back on its own.
-            std::optional<ORVCAccountingRegisterRows> rows;
-            if (primary)
-                rows = fetchWholeRegister(*primary);
-            if (rows) {
-                all = rows->lineItems;
-                m_heldRows = std::make_shared<const ORVCAccountingRegisterRows>(std::move(*rows));
-            } else {
-                m_heldRows.reset();
-            }
-            m_emptySectionDescription = transactionListAspectEmptyText(all.isEmpty());
-            shown = all;
-            if (primary && m_lineItemPredicate) {
-                LineItems kept;
-                for (const auto& lineItem : std::as_const(all))
-                    if (m_lineItemPredicate->matches(lineItem))
-                        kept.append(lineItem);
-                if (makeVisible && m_lineItemIDsToSelect && !m_lineItemIDsToSelect->isEmpty()) {
-                    const QSet<QString> wanted(m_lineItemIDsToSelect->begin(), m_lineItemIDsToSelect->end());
-                    const bool anyVisible = std::any_of(kept.begin(), kept.end(), [&](const auto& lineItem) { return wanted.contains(lineItem->uniqueID()); });
-                    clearFilters = !anyVisible;
-                }
-                if (!clearFilters)
-                    shown = kept;
-            }
-            if (!search.isEmpty())
-                shown = transactionListAspectSearched(shown, account, search);
-            if (m_showResolveGrouping) {
-                // The sources of every shown row in one read (the grouping asks each row for its
-                // imports), held with the rows.
-                m_heldSources = m_accountingContext->managedObjectContext()->prefetchRelationships(
-                    QList<orv::ManagedObjectRef>(shown.begin(), shown.end()), {QStringLiteral("pSources")});
-                LineItems other;
-                emphasized = transactionListAspectEmphasized(shown, now, &other);
-                shown = other;
-            }
-            lookUpRememberedLineItems(toSelect, toExpand);
-        });
+        ListReads::ReloadRequest request;
+        request.context = m_accountingContext;
+        request.accountID = accountID();
+        request.search = accountViewController() ? accountViewController()->searchString() : QString();
+        request.now = ORVPrimaryAccountViewController::now();
+        request.wholeAccount = showsWholeAccount();
+        request.filter = m_lineItemPredicate.get();
+        request.grouping = m_showResolveGrouping;
+        request.makeVisible = makeVisible;
+        request.idsToSelect = m_lineItemIDsToSelect;
+        request.idsToExpand = m_lineItemIDsToExpand;
+        reloaded = ListReads::reload(request, m_pagedRows);
+        m_wholeReadCount += reloaded.wholeReads;
+        // The register fetch's rows hold their transactions and currencies while the register shows
+        // them, so no row faults its transaction back on its own.
+        m_heldRows = reloaded.heldRows;
+        if (reloaded.heldSources)
+            m_heldSources = *reloaded.heldSources;
+        m_emptySectionDescription = transactionListAspectEmptyText(reloaded.accountEmpty);
     }
     if (makeVisible)
         m_makeSelectedLineItemsVisible = false;
-    if (clearFilters && accountViewController()) {
+    if (reloaded.clearFilters && accountViewController()) {
         // The remembered selection would be hidden: the page's filters go for the moment. The page
         // hands the register its new (empty) filter, which reloads with everything.
         m_isReloading = false;
@@ -748,9 +556,9 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::reloadLineItems()
         accountViewController()->clearTransactionFiltersTemporarily();
         return;
     }
-    m_lineItems = shown;
-    m_emphasizedLineItems = emphasized;
-    showReloadedLineItems(toSelect, toExpand, makeVisible);
+    m_lineItems = reloaded.shown;
+    m_emphasizedLineItems = reloaded.emphasized;
+    showReloadedLineItems(reloaded.toSelect, reloaded.toExpand, makeVisible);
     m_isReloading = false;
 }
 
@@ -794,27 +602,13 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::selectionDidChange()
     ORVPrimaryAccountViewController* page = accountViewController();
     if (!m_table.table() || !m_accountingContext || !page)
         return;
-    const LineItems selection = m_table.table()->selectedLineItems();
-    QString description;
-    QStringList ids;
-    bool accountFound = false;
-    const qint64 shownCount = shownLineItemCount();
-    m_accountingContext->performBlockAndWait([&] {
-        const auto account = m_accountingContext->primaryAccountForId(page->accountID());
-        if (!account)
-            return;
-        accountFound = true;
-        for (const auto& lineItem : selection)
-            ids << lineItem->uniqueID();
-        if (selection.isEmpty())
-            return;
-        description = orvSelectedLineItemsTotalText(selection, *account, shownCount);
-    });
-    if (!accountFound)
+    const auto read = RegisterReads::readSelection(m_accountingContext, page->accountID(), m_table.table()->selectedLineItems(),
+                                                   shownLineItemCount(), false);
+    if (!read)
         return;
-    page->setSelectedLineItemsTotalDescription(description);
+    page->setSelectedLineItemsTotalDescription(read->totalText);
     if (!m_isReloading)
-        m_lineItemIDsToSelect = ids;
+        m_lineItemIDsToSelect = read->ids;
     page->updateDisplayPreferences();
 }
 
@@ -844,11 +638,7 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::fileExportControllerW
 {
     const LineItems lineItems = m_table.table() ? m_table.table()->lineItemsForMenuCommands() : LineItems();
     // The rows are read where the register's line items live: the page's context.
-    const auto write = [&] { ORVLineItemTabularRows::writeLineItems(lineItems, true, writer); };
-    if (m_accountingContext)
-        m_accountingContext->performBlockAndWait(write);
-    else
-        write();
+    ListReads::writeRows(m_accountingContext, lineItems, writer);
 }
 
 // The selected rows go out through the save panel, a sheet of the page's window, named after the account.
@@ -870,101 +660,6 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::exportSelectedLineIte
 // ---- Make Scheduled Transaction ----
 
 namespace {
-
-// A schedule set made from a register row, for the schedule assistant: a new recurring
-// transaction in the row's transaction currency, effective from the first day of the current
-// month, reminding a week ahead, whose template copies the transaction (title, type, each line
-// item's transaction amount and account) and whose schedule starts on the transaction's date in
-// the row's account; left checked out and uncommitted in the context it was made in.
-struct TransactionListAspectMadeSchedule {
-    ORVCAccountingScheduleSetRef scheduleSet;
-    // 1 for money going out (a negative transaction amount), else 0.
-    int editingMode = 0;
-    QString transactionTypeID;
-};
-
-orv::Error transactionListAspectScheduleError(const char* text)
-{
-    return orv::Error(
-        orv::NSCocoaErrorDomain, orv::NSManagedObjectValidationError,
-        {{orv::NSLocalizedDescriptionKey, QCoreApplication::translate("ORVPrimaryAccountViewControllerTransactionListAspect", text)}});
-}
-
-orv::Date transactionListAspectStartOfMonth(orv::Date date, const orv::Calendar& calendar)
-{
-    orv::DateComponents month = calendar.components(orv::CalendarUnitYear | orv::CalendarUnitMonth, date);
-    month.day = 1;
-    return calendar.dateFromComponents(month).value_or(date);
-}
-
-// Exactly one line item, whose transaction's type needs no security.
-bool transactionListAspectCanMakeSchedule(const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems)
-{
-    if (lineItems.size() != 1 || !lineItems.first())
-        return false;
-    const auto transaction = lineItems.first()->transaction();
-    const auto type = transaction ? transaction->transactionType() : nullptr;
-    return !(type && type->securityRequired());
-}
-
-// The set for the line item of the id in `context` (a writable context of its own); nothing when
-// the line item is not there or a part of the set could not be made (what was made is discarded).
-std::optional<TransactionListAspectMadeSchedule>
-transactionListAspectMakeSchedule(ORVCAccountingContext& context, const QString& lineItemID, orv::Date now, orv::Error* error)
-{
-    const auto lineItem = lineItemID.isEmpty() ? nullptr : lineItemForId(context, lineItemID);
-    const auto transaction = lineItem && !lineItem->isDeleted() ? lineItem->transaction() : nullptr;
-    if (!transaction) {
-        orv::setError(error, transactionListAspectScheduleError("The transaction is no longer there."));
-        return std::nullopt;
-    }
-    const auto templates = templateContextExtension(context);
-    const auto currency = transaction->currency();
-    if (!templates || !currency) {
-        orv::setError(error, transactionListAspectScheduleError("A scheduled transaction cannot be made from this transaction."));
-        return std::nullopt;
-    }
-    ORVCAccountingScheduleVersions versions(*templates);
-    const auto set = versions.insertNewRecurringTransaction(currency->uniqueId(),
-                                                            transactionListAspectStartOfMonth(now, context.contextCalendar()), error);
-    if (!set)
-        return std::nullopt;
-    const auto fail = [&](const orv::Error& failure) -> std::optional<TransactionListAspectMadeSchedule> {
-        orv::setError(error, failure);
-        if (!versions.discardSchedules(set))
-            ORVFLog("Could not discard an unfinished schedule set");
-        return std::nullopt;
-    };
-    const auto& recurring = set->recurringTransaction();
-    const auto& transactionTemplate = set->transactionTemplate();
-    const auto schedules = set->orderedSchedules();
-    const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(lineItem->account());
-    orv::Error failure;
-    if (!recurring || !transactionTemplate || schedules.isEmpty())
-        return fail(transactionListAspectScheduleError("A scheduled transaction cannot be made from this transaction."));
-    if (!recurring->setRemindDaysInAdvance(7, &failure) || !transactionTemplate->setTitle(transaction->title(), &failure)
-        || !schedules.last()->setStartDate(transaction->date(), &failure) || !set->setAccount(account, &failure)
-        || !transactionTemplate->setTransactionType(transaction->transactionType(), &failure))
-        return fail(failure);
-    // Each line item's template takes its transaction amount (in the transaction's currency, as
-    // the template is) and its account.
-    bool filled = true;
-    transactionTemplate->beginEditing();
-    const auto siblings = lineItem->orderedSiblingLineItems();
-    for (qsizetype index = 0; index < siblings.size() && filled; ++index) {
-        const auto& sibling = siblings.at(index);
-        const auto existing = transactionTemplate->orderedLineItems();
-        const auto line = index == 0 && !existing.isEmpty() ? existing.last() : transactionTemplate->insertNewLineItemTemplate();
-        filled =
-            line && line->setTransactionAmount(sibling->transactionAmount(), &failure) && line->setAccount(sibling->account(), &failure);
-    }
-    transactionTemplate->endEditingAndRecalculateTransactionAmount(true);
-    if (!filled)
-        return fail(failure);
-    const auto type = transaction->transactionType();
-    const auto amount = lineItem->transactionAmount();
-    return TransactionListAspectMadeSchedule{set, amount && amount->isNegative() ? 1 : 0, type ? type->uniqueID() : QString()};
-}
 
 QString transactionListAspectScheduleText(const char* text)
 {
@@ -1003,10 +698,7 @@ bool ORVPrimaryAccountViewControllerTransactionListAspect::canMakeScheduledTrans
 {
     if (!m_table.table() || !m_accountingContext || !orvHasAssistantResourceNamed(ORVPrimaryAccountScheduleAssistantResource))
         return false;
-    const LineItems lineItems = m_table.table()->lineItemsForMenuCommands();
-    bool can = false;
-    m_accountingContext->performBlockAndWait([&] { can = transactionListAspectCanMakeSchedule(lineItems); });
-    return can;
+    return ScheduleFromRow::canMakeSchedule(m_accountingContext, m_table.table()->lineItemsForMenuCommands());
 }
 
 void ORVPrimaryAccountViewControllerTransactionListAspect::makeScheduledTransactionFromSelection()
@@ -1014,27 +706,19 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::makeScheduledTransact
     ORVPrimaryAccountViewController* page = accountViewController();
     if (!page || !canMakeScheduledTransactionFromSelection())
         return;
-    QString lineItemID;
-    m_accountingContext->performBlockAndWait([&] { lineItemID = m_table.table()->lineItemsForMenuCommands().last()->uniqueID(); });
+    const QString lineItemID = RegisterReads::uniqueID(m_accountingContext, m_table.table()->lineItemsForMenuCommands().last());
     const auto context = m_answers->contextForEditing();
     if (!context)
         return;
-    std::optional<TransactionListAspectMadeSchedule> made;
     orv::Error failure;
-    context->performBlockAndWait(
-        [&] { made = transactionListAspectMakeSchedule(*context, lineItemID, ORVPrimaryAccountViewController::now(), &failure); });
+    const auto made = ScheduleFromRow::makeSchedule(context, lineItemID, ORVPrimaryAccountViewController::now(), &failure);
     if (!made) {
         page->presentError(failure);
         return;
     }
-    // The application's factory (the shared one in the program), else one of the pages'
-    // environment: its makers keep no state of their own.
-    ORVMAssistantSessionPtr session;
-    if (auto* factory = dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory()))
-        session = factory->sessionForEditScheduleSet(made->scheduleSet, made->editingMode, false, made->transactionTypeID, nullptr);
-    else
-        session = ORVAssistantSessionFactory(ORVPrimaryAccountViewController::environment())
-                      .sessionForEditScheduleSet(made->scheduleSet, made->editingMode, false, made->transactionTypeID, nullptr);
+    const ORVMAssistantSessionPtr session = ScheduleFromRow::makeEditingSession(*made, ORVPrimaryAccountViewController::environment());
+    if (!session)
+        return;
     const QPointer<ORVPrimaryAccountViewController> guardedPage(page);
     // Leaving the first screen discards at once; later the user is asked over the assistant.
     session->setShouldCancelBlock([guardedPage](ORVMAssistantSession* closing, std::function<void(bool)> reply) {
@@ -1055,24 +739,14 @@ void ORVPrimaryAccountViewControllerTransactionListAspect::makeScheduledTransact
         ORVPrimaryAccountViewController::environment().sheetPresenter().presentAlert(
             window, alert, [reply = std::move(reply)](int returnCode) { reply(returnCode == NSAlertFirstButtonReturn); });
     });
-    const auto ended = [guardedPage, context, session](int endCode) {
+    // A finished assistant's schedule is committed through the document's door (a failure's reason
+    // is shown on the page's window); an unfinished one's is discarded.
+    const auto ended = [answers = m_answers, context, session](int endCode) {
         if (endCode == ORVMAssistantSessionEndCodeFinished) {
-            orv::Error commitFailure;
-            bool committed = false;
-            context->performBlockAndWait([&] { committed = context->commitChanges(&commitFailure); });
-            if (!committed && guardedPage)
-                guardedPage->presentError(commitFailure);
+            (void)answers->commit(context, transactionListAspectScheduleText("New Scheduled Transaction"));
             return;
         }
-        const auto held = session->data().value(ORVAssistantSessionDataKeys::scheduleSet).value<ORVCAccountingScheduleSetRef>();
-        if (!held)
-            return;
-        context->performBlockAndWait([&] {
-            if (const auto templates = templateContextExtension(*context);
-                !templates || !ORVCAccountingScheduleVersions(*templates).discardSchedules(held))
-                ORVFLog("Could not discard the schedule set of an unfinished scheduled transaction");
-        });
-        session->data().remove(ORVAssistantSessionDataKeys::scheduleSet);
+        ScheduleFromRow::discardUnfinished(context, *session);
     };
     if (const auto& runner = transactionListAspectScheduleRunner())
         runner(page, session, ended);

@@ -14,6 +14,7 @@
 // Transactions"), as the register's rows with their header row.
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerSection.h"
 #include "AccountViews/Presenters/ORVPagedAccountRegister.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountTransactionListReads.h"
 
 #include "ImportExport/Public/ORVFileExportSectionNames.h"
 #include "SourceList/Public/ORVFileExportControllerDelegate.h"
@@ -33,8 +34,6 @@
 #include <functional>
 #include <optional>
 
-class ORVCAccountingAccountBase;
-class ORVCAccountingRegisterRows;
 class ORVLineItemTablePrimitive;
 class ORVMAssistantSession;
 class ORVPrimaryAccountTableAnswers;
@@ -84,15 +83,6 @@ public:
 // The named colours of the two section headers.
 inline const QString ORVPrimaryAccountNewAndUnclearedHeaderColorName = QStringLiteral("new-and-uncleared-header-color");
 inline const QString ORVPrimaryAccountOtherHeaderColorName = QStringLiteral("other-header-color");
-
-namespace ORVPrimaryAccountRegisterGrouping {
-// The mark date of the import badges: one day before now.
-orv::Date dateForImportBadging(orv::Date now);
-// Whether the line item goes into "New and Uncleared" (its attributes at the mark date, whether it
-// is in a statement and whether it is cleared): uncleared outside statements always; otherwise
-// only when imported with a source of match type 1, 2 or 3 since the mark.
-bool isEmphasized(quint64 attributes, bool inStatement, bool cleared);
-} // namespace ORVPrimaryAccountRegisterGrouping
 
 class ORVPrimaryAccountViewControllerTransactionListAspect : public ORVPrimaryAccountViewControllerAspect,
                                                              public ORVFileExportControllerDelegate,
@@ -183,15 +173,11 @@ private:
     QString accountID() const;
     // Whether the register shows every row of the account as it is: no filter, search or grouping.
     bool showsWholeAccount() const;
-    // Every row of the account (rows, transactions and currencies held); counted.
-    std::optional<ORVCAccountingRegisterRows> fetchWholeRegister(const ORVCAccountingAccountBase& account);
     // Leaves the pages for every row of the account, held until the next reload.
     bool readWholeRegister();
     // The rows of the account with those ids among those shown.
     LineItems shownLineItemsWithIDs(const QStringList& ids) const;
     qint64 shownLineItemCount() const;
-    // The line items of the remembered selection and of the splits to expand, in the page's context.
-    void lookUpRememberedLineItems(LineItems& toSelect, LineItems& toExpand) const;
     // The row the register scrolls to on opening when nothing is selected: the newest shown.
     std::shared_ptr<ORVCAccountingLineItem> newestShownLineItem();
 

@@ -6,37 +6,26 @@
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 
 #include "Shell/Controllers/ORVDocumentPanels.h"
-#include "Shell/Controllers/ORVDocumentStatusViewController.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/ORVShellActions.h"
-#include "Shell/Public/ORVAccountingContextUIState.h"
-#include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Presenters/ORVDocumentWindowAssistantSessions.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
-#include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "Shell/Public/ORVAssistantSessionMakers.h"
 #include "Shell/Public/ORVDocumentAccess.h"
-#include "Shell/Public/ORVReportSetupSessionMaker.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
-#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
-#include "Accounting/Core/Model/Accounts/NSCalendar_ORVCAccountingFiscalBoundary.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
-#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
-#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
-#include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
 #include "Foundation/Process/ORVFProcess.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QDialog>
 #include <QFileInfo>
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
 namespace {
 
+namespace Sessions = ORVDocumentWindowAssistantSessions;
 using Request = ORVDocumentWindowController::AssistantRequest;
 
 // The assistants' resources.
@@ -50,115 +39,14 @@ const QString ORVDocumentWindowAssistantPayment = QStringLiteral("payment-add");
 const QString ORVDocumentWindowAssistantFileImport = QStringLiteral("file-import-assistant");
 const QString ORVDocumentWindowAssistantReminders = QStringLiteral("confirm-reminders");
 const QString ORVDocumentWindowAssistantExport = QStringLiteral("export-assistant");
-// The makers the commands call on the factory directly (they are not in its table).
-const QString ORVDocumentWindowAssistantRemindersMaker =
-    QStringLiteral("sessionForConfirmScheduledTransactionWithDocument:operationQueue:");
-const QString ORVDocumentWindowAssistantCostBasisMaker = QStringLiteral("sessionForSecurityCostBasisFixUpForAccountID:accountingContext:operationQueue:");
-const QString ORVDocumentWindowAssistantReportSetupMaker = QStringLiteral("sessionForReportSetUp:accountingContext:");
+const QString& ORVDocumentWindowAssistantRemindersMaker = Sessions::remindersMaker;
+const QString& ORVDocumentWindowAssistantCostBasisMaker = Sessions::costBasisMaker;
+const QString& ORVDocumentWindowAssistantReportSetupMaker = Sessions::reportSetupMaker;
 const QString& ORVDocumentWindowAssistantAccountSetupMaker = ORVAssistantSessionMakers::accountSetup;
-// A maker the factory does not have yet (the bill-payment assistants bring their payment records):
-// its command stays off.
-const QString ORVDocumentWindowAssistantPaymentMaker = QStringLiteral("sessionForPaymentWithDocument:account:");
+const QString& ORVDocumentWindowAssistantPaymentMaker = Sessions::paymentMaker;
 constexpr QSize ORVDocumentWindowAssistantRemindersSize(800, 600);
 // The new budget's assistant closes without asking while it shows this step.
 const QString ORVDocumentWindowAssistantBudgetIntroStep = QStringLiteral("intro");
-
-ORVAssistantSessionFactory* ORVDocumentWindowAssistantFactory()
-{
-    return dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory());
-}
-
-// The makers of the application's factory the commands ask, by name.
-using ORVDocumentWindowAssistantMaker =
-    std::function<ORVMAssistantSessionPtr(const ORVAssistantSessionFactory&, ORVDocument*, const Request&)>;
-const QHash<QString, ORVDocumentWindowAssistantMaker>& ORVDocumentWindowAssistantFactoryMakers()
-{
-    namespace Makers = ORVAssistantSessionMakers;
-    static const QHash<QString, ORVDocumentWindowAssistantMaker> makers = {
-        {Makers::documentStatus,
-         [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request&) {
-             return factory.sessionForDocumentStatus(document);
-         }},
-        {Makers::accountSetup,
-         [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {
-             QList<quint64> classes;
-             for (const QVariant& accountClass : request.arguments.value(QStringLiteral("allowedClasses")).toList())
-                 classes.append(accountClass.toULongLong());
-             return factory.sessionForAccountSetup(request.arguments.value(QStringLiteral("configuration")), classes, document,
-                                                   request.context);
-         }},
-        {Makers::accountConnectionStatus,
-         [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {
-             return factory.sessionForAccountConnectionStatus(request.arguments.value(QStringLiteral("primaryAccountID")).toString(),
-                                                              document, request.context);
-         }},
-        {ORVDocumentWindowAssistantCostBasisMaker,
-         [](const ORVAssistantSessionFactory& factory, ORVDocument*, const Request& request) {
-             return factory.sessionForSecurityCostBasisFixUp(request.arguments.value(QStringLiteral("accountID")).toString(),
-                                                             request.context, request.queue);
-         }},
-        {Makers::budgetConfiguration,
-         [](const ORVAssistantSessionFactory& factory, ORVDocument*, const Request& request) {
-             const QVariantMap& arguments = request.arguments;
-             return factory.sessionForBudgetConfiguration(
-                 arguments.value(QStringLiteral("budgetID")).toString(), arguments.value(QStringLiteral("exists")).toBool(),
-                 arguments.value(QStringLiteral("effectiveDate")).value<orv::Date>(), request.context, request.queue);
-         }},
-        {Makers::fileImport,
-         [](const ORVAssistantSessionFactory& factory, ORVDocument*, const Request& request) {
-             QList<QUrl> files;
-             for (const QVariant& file : request.arguments.value(QStringLiteral("files")).toList())
-                 files.append(file.toUrl());
-             return factory.sessionForFileImport(files, request.arguments.value(QStringLiteral("preferredAccountID")).toString(),
-                                                 request.context, request.queue);
-         }},
-        {ORVDocumentWindowAssistantRemindersMaker,
-         [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {
-             return factory.sessionForConfirmScheduledTransactions(document, request.queue);
-         }},
-        {Makers::identityDetails,
-         [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {
-             return factory.sessionForIdentityDetails(document ? document->authenticationController() : nullptr, request.queue);
-         }},
-        {Makers::bankServicesLoginTest,
-         [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {
-             return factory.sessionForBankServicesLoginTest(document, request.context, request.queue);
-         }},
-        {Makers::syncSetup,
-         [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {
-             return factory.sessionForSyncSetup(document, request.context, request.queue);
-         }},
-        {Makers::syncStatus,
-         [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {
-             return factory.sessionForSyncStatus(document, request.context, request.queue);
-         }},
-        {Makers::syncDocumentsInDocument,
-         [](const ORVAssistantSessionFactory& factory, ORVDocument* document, const Request& request) {
-             return factory.sessionForSyncDocuments(document, request.context, request.queue);
-         }},
-    };
-    return makers;
-}
-
-// The application's factory makes the session the request names.
-ORVMAssistantSessionPtr ORVDocumentWindowAssistantFromFactory(ORVDocument* document, const Request& request)
-{
-    // The export's session comes from the export module, through the environment.
-    if (request.maker == ORVAssistantSessionMakers::exportAssistant) {
-        const auto& maker = document ? document->environment().exportSessionMaker() : ORVApplicationEnvironment::ExportSessionMaker();
-        return maker ? maker(request.arguments.value(QStringLiteral("exportFormat")).toULongLong(),
-                             request.arguments.value(QStringLiteral("exportFileName")).toString(), request.context, request.queue)
-                     : nullptr;
-    }
-    // The report setup's session comes from the report editors, which lend their maker.
-    if (request.maker == ORVDocumentWindowAssistantReportSetupMaker) {
-        const auto& maker = orvReportSetupSessionMaker();
-        return maker && document ? maker(document, request.context) : nullptr;
-    }
-    const ORVAssistantSessionFactory* factory = ORVDocumentWindowAssistantFactory();
-    const auto maker = ORVDocumentWindowAssistantFactoryMakers().constFind(request.maker);
-    return factory && maker != ORVDocumentWindowAssistantFactoryMakers().constEnd() ? (*maker)(*factory, document, request) : nullptr;
-}
 
 } // namespace
 
@@ -173,16 +61,12 @@ bool ORVDocumentWindowController::canStartAssistant(const QString& maker, const 
         return false;
     if (m_assistantSessionMaker)
         return true;
-    if (maker == ORVAssistantSessionMakers::exportAssistant)
-        return m_document && m_document->environment().exportSessionMaker();
-    if (maker == ORVDocumentWindowAssistantReportSetupMaker)
-        return m_document && orvReportSetupSessionMaker();
-    return ORVDocumentWindowAssistantFactory() && factoryMakesSessionsFor(maker);
+    return Sessions::canMakeSession(m_document, maker);
 }
 
 bool ORVDocumentWindowController::factoryMakesSessionsFor(const QString& maker)
 {
-    return ORVDocumentWindowAssistantFactoryMakers().contains(maker);
+    return Sessions::factoryMakesSessionsFor(maker);
 }
 
 void ORVDocumentWindowController::addAssistantCommands()
@@ -198,7 +82,7 @@ void ORVDocumentWindowController::addAssistantCommands()
         };
     };
     addWindowAction(
-        ORVDocumentStatusViewActions::resolveDocumentErrors, [this](QObject*) { resolveDocumentErrors(); },
+        ORVShellActions::resolveDocumentErrors, [this](QObject*) { resolveDocumentErrors(); },
         available(Makers::documentStatus, ORVDocumentWindowAssistantDocumentStatus));
     addWindowAction(
         ORVShellActions::createNewAccount, [this](QObject*) { createNewAccount(); },
@@ -244,7 +128,7 @@ void ORVDocumentWindowController::addAssistantCommands()
 
 ORVMAssistantSessionPtr ORVDocumentWindowController::makeAssistantSession(const AssistantRequest& request)
 {
-    return m_assistantSessionMaker ? m_assistantSessionMaker(request) : ORVDocumentWindowAssistantFromFactory(m_document, request);
+    return m_assistantSessionMaker ? m_assistantSessionMaker(request) : Sessions::makeSession(m_document, request);
 }
 
 void ORVDocumentWindowController::presentAssistantSession(const ORVMAssistantSessionPtr& session, const AssistantRequest& request,
@@ -284,7 +168,7 @@ void ORVDocumentWindowController::createNewAccount()
     // The assistant works in a child of the work context and saves what it made into the work
     // context; the command commits the work context through the document's write bracket.
     const auto work = ORVDocumentAccess(m_document).makeWritingContext();
-    const auto child = work ? work->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue) : nullptr;
+    const auto child = Sessions::makeChildContext(work);
     if (!child)
         return;
     // No configuration and no limit on the account classes.
@@ -302,15 +186,8 @@ void ORVDocumentWindowController::createNewAccount()
             self->presentCommitError(error);
             return;
         }
-        const auto& makeItem = self->m_document->environment().displayableItemMakers().account;
-        const QString accountID = orvSessionCreatedAccounts(*session).value(0);
-        QVariant item;
-        work->performBlockAndWait([&] {
-            const auto account = accountID.isEmpty() ? nullptr : work->primaryAccountForId(accountID);
-            if (account && makeItem)
-                item = makeItem(*account);
-        });
         // The source list reveals the new account.
+        const QVariant item = Sessions::createdAccountItem(self->m_document, work, *session);
         if (item.isValid())
             self->showDisplayableItem(item, true);
     });
@@ -318,8 +195,7 @@ void ORVDocumentWindowController::createNewAccount()
 
 void ORVDocumentWindowController::connectExistingAccount(const QString& primaryAccountID)
 {
-    const auto engine = m_document ? m_document->accountingEngine() : nullptr;
-    if (!engine)
+    if (!Sessions::hasEngine(m_document))
         return;
     // The assistant works in a work context from the document's door, committed through its write
     // bracket once the assistant ran to its end.
@@ -342,11 +218,13 @@ void ORVDocumentWindowController::connectExistingAccount(const QString& primaryA
 
 void ORVDocumentWindowController::fixupCostBasis(const QString& accountID)
 {
-    const auto engine = m_document ? m_document->accountingEngine() : nullptr;
-    if (!engine)
+    if (!Sessions::hasEngine(m_document))
         return;
     const auto work = ORVDocumentAccess(m_document).makeWritingContext();
-    AssistantRequest request{ORVDocumentWindowAssistantCostBasisMaker, ORVDocumentWindowAssistantCostBasis, work, engine->makeNewInputQueue(),
+    AssistantRequest request{ORVDocumentWindowAssistantCostBasisMaker,
+                             ORVDocumentWindowAssistantCostBasis,
+                             work,
+                             Sessions::makeInputQueue(m_document),
                              {{QStringLiteral("accountID"), accountID}}};
     const QPointer<ORVDocumentWindowController> self(this);
     runAssistant(request, [self, work](int endCode) {
@@ -360,58 +238,42 @@ void ORVDocumentWindowController::fixupCostBasis(const QString& accountID)
 
 void ORVDocumentWindowController::createNewBudget()
 {
-    const auto engine = m_document ? m_document->accountingEngine() : nullptr;
-    const QString currencyID = m_document ? m_document->displayCurrencyID() : QString();
-    if (!engine || currencyID.isEmpty())
+    if (!Sessions::hasEngine(m_document) || m_document->displayCurrencyID().isEmpty())
         return;
     // The assistant works in a child of a work context from the document's door; its finish commits
     // both through the document's write bracket.
     const auto work = ORVDocumentAccess(m_document).makeWritingContext();
-    const auto child = work ? work->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue) : nullptr;
+    const auto child = Sessions::makeChildContext(work);
     if (!child)
         return;
     // "My Budget" in the display currency and the work context's fiscal year, in the child, from
     // the start of the current fiscal month.
-    ORVCAccountingFiscalBoundary boundary;
-    ORVFOptionalDate effectiveDate;
-    work->performBlockAndWait([&] {
-        boundary = ORVAccountingContextUIState::fiscalBoundary(*work);
-        effectiveDate = orvcDateByRoundingDateDownToCalendarUnit(work->contextCalendar(), m_document->environment().now(),
-                                                                 orv::CalendarUnitMonth, boundary);
-    });
-    ORVCAccountingBudgetRef budget;
-    QString budgetID;
-    child->performBlockAndWait([&] {
-        const auto budgets = budgetContextExtension(*child);
-        budget = budgets ? budgets->insertNewBudgetWithName(tr("My Budget"), currencyID, boundary) : nullptr;
-        budgetID = budget ? budget->uniqueID() : QString();
-    });
-    if (!budget || !effectiveDate)
+    const auto made = Sessions::insertNewBudget(m_document, work, child, tr("My Budget"));
+    if (!made)
         return;
     const AssistantRequest request{ORVAssistantSessionMakers::budgetConfiguration,
                                    ORVDocumentWindowAssistantBudget,
                                    child,
-                                   engine->makeNewInputQueue(),
-                                   {{QStringLiteral("budgetID"), budgetID},
+                                   Sessions::makeInputQueue(m_document),
+                                   {{QStringLiteral("budgetID"), made->budgetID},
                                     {QStringLiteral("exists"), false},
-                                    {QStringLiteral("effectiveDate"), QVariant::fromValue(*effectiveDate)}}};
+                                    {QStringLiteral("effectiveDate"), QVariant::fromValue(made->effectiveDate)}}};
     const ORVMAssistantSessionPtr session = makeAssistantSession(request);
     if (!session)
         return;
     // On its first step the assistant closes at once; later it asks whether the budget may go.
     const QPointer<ORVDocument> asking(m_document);
-    const ORVApplicationEnvironment environment = m_document->environment();
-    session->setShouldCancelBlock([asking, environment](ORVMAssistantSession* closing, std::function<void(bool)> reply) {
+    session->setShouldCancelBlock([asking](ORVMAssistantSession* closing, std::function<void(bool)> reply) {
         const ORVFProcess* process = closing ? closing->processIfBuilt() : nullptr;
         const ORVFProcessStepRef step = process ? process->currentStep() : nullptr;
         if (!step || step->identifier() == ORVDocumentWindowAssistantBudgetIntroStep) {
             reply(true);
             return;
         }
-        ORVAssistantSessionFactory::askBeforeClosingBudgetAssistant(closing, asking, environment, std::move(reply));
+        Sessions::askBeforeClosingBudgetAssistant(closing, asking, std::move(reply));
     });
     const QPointer<ORVDocumentWindowController> self(this);
-    presentAssistantSession(session, request, [self, work, child, budget](int endCode) {
+    presentAssistantSession(session, request, [self, child, budget = made->budget](int endCode) {
         // A cancelled assistant commits nothing: the inserted budget goes with the child context.
         if (endCode != 2 || !self)
             return;
@@ -420,15 +282,8 @@ void ORVDocumentWindowController::createNewBudget()
             self->presentCommitError(error);
             return;
         }
-        if (!self->m_document)
-            return;
-        const auto& makeItem = self->m_document->environment().displayableItemMakers().budget;
-        QVariant item;
-        child->performBlockAndWait([&] {
-            if (makeItem)
-                item = makeItem(*budget);
-        });
         // The source list reveals the new budget.
+        const QVariant item = Sessions::budgetItem(self->m_document, child, budget);
         if (item.isValid())
             self->showDisplayableItem(item, true);
     });
@@ -436,8 +291,7 @@ void ORVDocumentWindowController::createNewBudget()
 
 void ORVDocumentWindowController::createNewReport()
 {
-    const auto engine = m_document ? m_document->accountingEngine() : nullptr;
-    if (!engine || m_document->displayCurrencyID().isEmpty())
+    if (!Sessions::hasEngine(m_document) || m_document->displayCurrencyID().isEmpty())
         return;
     // The assistant works in a work context from the document's door; the report it built is
     // inserted there and committed through the document's write bracket.
@@ -447,23 +301,15 @@ void ORVDocumentWindowController::createNewReport()
     const AssistantRequest request{ORVDocumentWindowAssistantReportSetupMaker, ORVDocumentWindowAssistantReportSetup, work, nullptr, {}};
     const ORVMAssistantSessionPtr session = makeAssistantSession(request);
     const QPointer<ORVDocumentWindowController> self(this);
-    const std::shared_ptr<ORVCAccountingContext> main = engine->mainQueueContext();
+    const auto main = Sessions::mainContext(m_document);
     presentAssistantSession(session, request, [self, work, main, session](int endCode) {
         if (endCode != 2)
             return;
         // The definition the assistant built becomes a saved report, its name numbered when
         // another report has it.
-        const ORVCAccountingReportDefinitionRef definition = orvSessionCreatedReportDefinition(*session);
         orv::Error error;
-        QString reportID;
-        work->performBlockAndWait([&] {
-            const auto reports = reportContextExtension(*work);
-            const auto report = reports && definition ? reports->insertOrUpdateReportWithDefinition(definition, true, &error) : nullptr;
-            reportID = report ? report->uniqueID() : QString();
-        });
+        const QString reportID = Sessions::insertCreatedReport(work, *session, &error);
         if (reportID.isEmpty()) {
-            if (error.isNull())
-                error = orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError, tr("The report could not be added."));
             if (self)
                 self->presentCommitError(error);
             return;
@@ -478,14 +324,7 @@ void ORVDocumentWindowController::createNewReport()
         if (!self || !self->m_document || !main)
             return;
         // Shown as the document has it now.
-        const auto& makeItem = self->m_document->environment().displayableItemMakers().report;
-        QVariant item;
-        main->performBlockAndWait([&] {
-            const auto reports = reportContextExtension(*main);
-            const auto saved = reports ? reports->reportWithID(reportID) : nullptr;
-            if (saved && makeItem)
-                item = makeItem(saved->copyReportDefinition());
-        });
+        const QVariant item = Sessions::savedReportItem(self->m_document, main, reportID);
         if (item.isValid())
             self->showDisplayableItem(item, true);
     });
@@ -494,7 +333,7 @@ void ORVDocumentWindowController::createNewReport()
 void ORVDocumentWindowController::makeNewPayment()
 {
     // The maker makes the payment's context and queue; no paying account is chosen yet.
-    if (!m_document || !m_document->accountingEngine())
+    if (!Sessions::hasEngine(m_document))
         return;
     runAssistant({ORVDocumentWindowAssistantPaymentMaker,
                   ORVDocumentWindowAssistantPayment,
@@ -507,8 +346,7 @@ void ORVDocumentWindowController::makeNewPayment()
 void ORVDocumentWindowController::importFiles(const QList<QUrl>& files, const QString& preferredAccountID,
                                               std::function<void(int endCode)> completion)
 {
-    const auto engine = m_document ? m_document->accountingEngine() : nullptr;
-    if (!engine)
+    if (!Sessions::hasEngine(m_document))
         return;
     QVariantList fileList;
     for (const QUrl& file : files)
@@ -516,7 +354,7 @@ void ORVDocumentWindowController::importFiles(const QList<QUrl>& files, const QS
     AssistantRequest request{ORVAssistantSessionMakers::fileImport,
                              ORVDocumentWindowAssistantFileImport,
                              makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true),
-                             engine->makeNewInputQueue(),
+                             Sessions::makeInputQueue(m_document),
                              {{QStringLiteral("files"), fileList}, {QStringLiteral("preferredAccountID"), preferredAccountID}}};
     runAssistant(request, std::move(completion));
 }
@@ -528,23 +366,26 @@ void ORVDocumentWindowController::importFileAtURL(const QUrl& url)
 
 void ORVDocumentWindowController::exportWithFormat(quint64 exportFormat)
 {
-    const auto engine = m_document ? m_document->accountingEngine() : nullptr;
-    if (!engine)
+    if (!Sessions::hasEngine(m_document))
         return;
     // The export only reads: a context that cannot save, and a calculation queue for its work.
     const QString fileName = QFileInfo(m_document->fileURL().toLocalFile()).completeBaseName();
     AssistantRequest request{ORVAssistantSessionMakers::exportAssistant,
                              ORVDocumentWindowAssistantExport,
                              makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false),
-                             engine->makeNewCalculationQueue(),
+                             Sessions::makeCalculationQueue(m_document),
                              {{QStringLiteral("exportFormat"), exportFormat}, {QStringLiteral("exportFileName"), fileName}}};
     runAssistant(request, {});
 }
 
 void ORVDocumentWindowController::postScheduledTransaction()
 {
-    const auto engine = m_document ? m_document->accountingEngine() : nullptr;
-    if (!engine)
+    if (!Sessions::hasEngine(m_document))
         return;
-    runAssistant({ORVDocumentWindowAssistantRemindersMaker, ORVDocumentWindowAssistantReminders, nullptr, engine->makeNewCalculationQueue(), {}}, {});
+    runAssistant({ORVDocumentWindowAssistantRemindersMaker,
+                  ORVDocumentWindowAssistantReminders,
+                  nullptr,
+                  Sessions::makeCalculationQueue(m_document),
+                  {}},
+                 {});
 }

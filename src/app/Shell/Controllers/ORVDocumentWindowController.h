@@ -10,6 +10,7 @@
 // while the document is locked), finds a responder that prints and saves its share of the window's
 // UI state. The environment part lives in Controllers/ORVDocumentWindowEnvironment.cpp.
 #include "Shell/Controllers/ORVDelayedCall.h"
+#include "Shell/Presenters/ORVDocumentWindowAssistantSessions.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
 
 #include "MacOSSupport/Controllers/ORVMWindowController.h"
@@ -144,13 +145,7 @@ public:
     // ---- Assistant commands ----
     // What a command asks of the assistant session factory: the maker's name (the factory's table),
     // the assistant's resource, the context and queue made for it, and the maker's other arguments.
-    struct AssistantRequest {
-        QString maker;
-        QString resource;
-        std::shared_ptr<ORVCAccountingContext> context;
-        std::shared_ptr<ORVFOperationQueue> queue;
-        QVariantMap arguments;
-    };
+    using AssistantRequest = ORVDocumentWindowAssistantSessions::Request;
     using AssistantSessionMaker = std::function<std::shared_ptr<ORVMAssistantSession>(const AssistantRequest& request)>;
     // Presents the session as a sheet on the window; the completion hears the end code.
     using AssistantRunner = std::function<void(const std::shared_ptr<ORVMAssistantSession>& session, std::function<void(int endCode)> completion)>;

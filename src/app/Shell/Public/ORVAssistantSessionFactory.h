@@ -5,10 +5,10 @@
 //
 // The application makes its factory at start-up, before anything can ask, so it is the shared
 // factory of the Finance library that every library reaches. The makers that code outside the
-// application asks for by name are registered in the base's table under the names below, each with
-// the signature written beside it (the caller names ORVMAssistantSession as the session type and
-// passes exactly those argument types); the application's own code calls the typed makers on
-// `applicationFactory()` instead.
+// application asks for by name are registered in the base's table under the names of
+// ORVAssistantSessionMakers.h, each with the signature written beside it (the caller names
+// ORVMAssistantSession as the session type and passes exactly those argument types); the
+// application's own code calls the typed makers on `applicationFactory()` instead.
 //
 //   ORVSAssistantSessionFactory::sharedAssistantSessionFactory().makeSession<ORVMAssistantSession>(
 //       ORVAssistantSessionMakers::documentStatus, document);
@@ -16,6 +16,7 @@
 // Session makers run on the main thread. A null document gives no contexts and no queues.
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantSessionMakers.h"
 #include "Shell/Public/ORVDocumentSetup.h"
 
 #include "Finance/Assistants/ORVSAssistantSessionFactory.h"
@@ -32,47 +33,6 @@
 class ORVCAccountingBudgetItemEditor;
 class ORVCAccountingScheduleSet;
 class ORVFOperationQueue;
-
-// The names of the registered makers, in the order they are registered.
-namespace ORVAssistantSessionMakers {
-// (ORVDocument*, ORVDocumentConfigurationRef)
-inline const QString documentSetup = QStringLiteral("sessionForDocument:setupWithConfiguration:");
-// (ORVDocument*)
-inline const QString documentStatus = QStringLiteral("sessionForDocumentStatus:");
-// (QVariant configuration, QList<quint64> allowedClasses, ORVDocument*, ContextRef)
-inline const QString accountSetup = QStringLiteral("sessionForAccountSetupWithConfiguration:allowedClasses:inDocument:accountingContext:");
-// (QString primaryAccountID, ORVDocument*, ContextRef)
-inline const QString accountConnectionStatus =
-    QStringLiteral("sessionForAccountConnectionStatusWithPrimaryAccountID:inDocument:accountingContext:");
-// (QString accountID, bool moreComing, ORVDocument*, ContextRef)
-inline const QString collectAddress = QStringLiteral("sessionForCollectAddressForAccount:moreComing:inDocument:accountingContext:");
-// (QVariant loanConfiguration, ContextRef)
-inline const QString loanConfiguration = QStringLiteral("sessionForLoanConfiguration:accountingContext:");
-// (AuthenticationControllerRef, QueueRef)
-inline const QString identityDetails = QStringLiteral("sessionForIdentityDetailsWithAuthenticationController:operationQueue:");
-inline const QString identityLogin = QStringLiteral("sessionForIdentityLoginWithAuthenticationController:operationQueue:");
-// Called on the factory directly (not in the table): the development login test of the sites.
-inline const QString bankServicesLoginTest = QStringLiteral("sessionForBankServicesLoginTest:accountingContext:operationQueue:");
-// (ORVDocument*, ContextRef, QueueRef)
-inline const QString syncSetup = QStringLiteral("sessionForSyncSetup:accountingContext:operationQueue:");
-inline const QString syncStatus = QStringLiteral("sessionForSyncStatus:accountingContext:operationQueue:");
-inline const QString syncOptions = QStringLiteral("sessionForSyncOptions:accountingContext:operationQueue:");
-inline const QString syncDocumentsInDocument = QStringLiteral("sessionForSyncDocuments:accountingContext:operationQueue:");
-// (AuthenticationControllerRef)
-inline const QString syncDocuments = QStringLiteral("sessionForSyncDocuments:");
-// (QList<QUrl> files, QString preferredAccountID, ContextRef, QueueRef)
-inline const QString fileImport = QStringLiteral("sessionForFileImport:preferredAccountID:accountingContext:operationQueue:");
-// (quint64 exportFormat, QString exportFileName, ContextRef, QueueRef): lent by the export module
-// through the environment, not a maker of this factory.
-inline const QString exportAssistant = QStringLiteral("sessionForExportWithConfiguration:accountingContext:operationQueue:");
-// (ORVDocument*, ContextRef)
-inline const QString newBudget = QStringLiteral("sessionForBudgetSetupWithDocument:accountingContext:");
-// (QString budgetID, orv::Date effectiveDate, ORVDocument*, ContextRef)
-inline const QString existingBudget = QStringLiteral("sessionForBudgetSetupWithID:effectiveDate:inDocument:accountingContext:");
-// (QString budgetID, bool exists, orv::Date effectiveDate, ContextRef, QueueRef)
-inline const QString budgetConfiguration =
-    QStringLiteral("sessionForBudgetConfiguration:exists:effectiveDate:accountingContext:operationQueue:");
-} // namespace ORVAssistantSessionMakers
 
 // The session-data keys the makers write besides the shared ones.
 namespace ORVAssistantSessionDataKeys {
