@@ -1,8 +1,17 @@
 #include "Settings/ORVSettingsModule.h"
 
+#include "Settings/Controllers/ORVSettingsPresenterFactories.h"
 #include "Settings/Public/ORVCAccountingAccountBase_Display.h"
+#include "Settings/Views/ORVCategorySettingsPicturePrimitive.h"
+
+#include "Layout/Xml/ORVCLayoutXMLObjectBuilder.h"
 
 void ORVSettingsModule::registerModule(ORVApplicationEnvironment&)
 {
     registerBuiltInCategoryImages();
+    // The category and tag settings pages, with the picture element of the category rows.
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(ORVCategorySettingsPicturePrimitive::elementName,
+                                                     [] { return std::make_unique<ORVCategorySettingsPicturePrimitiveBuilder>(); });
+    ORVCategorySettingsPresenterFactory::registerPresenterFactory();
+    ORVTagSettingsPresenterFactory::registerPresenterFactory();
 }

@@ -1,0 +1,23 @@
+#pragma once
+// The action names of the settings pages (the buttons of their layouts, their bar items and the
+// standard commands they answer).
+#include "Shell/ORVShellActions.h"
+
+#include <QString>
+
+namespace ORVSettingsActions {
+// ---- Category settings ----
+inline const QString insertNewCategory = QStringLiteral("insertNewCategory:");
+inline const QString editSelectedCategory = QStringLiteral("editSelectedCategory:");
+inline const QString mergeSelectedCategories = QStringLiteral("mergeSelectedCategories:");
+inline const QString deleteSelectedCategories = QStringLiteral("deleteSelectedCategories:");
+
+// ---- Tag settings ----
+inline const QString insertNewTag = QStringLiteral("insertNewTag:");
+inline const QString editSelectedTag = QStringLiteral("editSelectedTag:");
+inline const QString deleteSelectedTags = QStringLiteral("deleteSelectedTags:");
+
+// ---- Standard commands ----
+inline const QString& deleteSelection = ORVShellActions::deleteSelection;
+inline const QString& findInSelection = ORVShellActions::findInSelection;
+} // namespace ORVSettingsActions

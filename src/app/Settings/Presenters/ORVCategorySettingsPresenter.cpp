@@ -1,0 +1,90 @@
+#include "Settings/Presenters/ORVCategorySettingsPresenter.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
+#include "platform/Error.h"
+
+void ORVCategorySettingsPresenter::setMainContext(const ContextRef& context)
+{
+    if (m_mainContext == context)
+        return;
+    m_mainContext = context;
+    m_rows.clear();
+}
+
+void ORVCategorySettingsPresenter::refresh(const QString& searchString)
+{
+    m_rows = m_mainContext ? ORVCategorySettingsRows::rowsForSearch(*m_mainContext, searchString) : QList<ORVCategorySettingsViewInfoRef>{};
+}
+
+qsizetype ORVCategorySettingsPresenter::rowOfCategory(const QString& categoryID) const
+{
+    for (qsizetype row = 0; row < m_rows.size(); ++row)
+        if (m_rows.at(row)->categoryID() == categoryID)
+            return row;
+    return -1;
+}
+
+QStringList ORVCategorySettingsPresenter::categoryIDsOfRows(const QList<qsizetype>& rows) const
+{
+    QStringList ids;
+    for (const qsizetype row : rows)
+        if (row >= 0 && row < m_rows.size() && m_rows.at(row)->category())
+            ids.append(m_rows.at(row)->categoryID());
+    return ids;
+}
+
+bool ORVCategorySettingsPresenter::commit(orv::Error* error)
+{
+    if (!m_mainContext)
+        return false;
+    if (m_mainContext->commitChanges(error))
+        return true;
+    m_mainContext->discardChanges();
+    return false;
+}
+
+std::shared_ptr<ORVCAccountingCategory> ORVCategorySettingsPresenter::categoryOfRow(qsizetype row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row)->category() : nullptr;
+}
+
+bool ORVCategorySettingsPresenter::canDropCategories(const QStringList& categoryIDs, qsizetype row) const
+{
+    if (!m_mainContext || (row >= 0 && !categoryOfRow(row)))
+        return false;
+    return ORVCategorySettingsRows::canMoveCategories(*m_mainContext, categoryIDs, categoryOfRow(row));
+}
+
+QStringList ORVCategorySettingsPresenter::dropCategories(const QStringList& categoryIDs, qsizetype row, orv::Error* error)
+{
+    if (!m_mainContext || (row >= 0 && !categoryOfRow(row)))
+        return {};
+    const auto moved = ORVCategorySettingsRows::moveCategories(*m_mainContext, categoryIDs, categoryOfRow(row), error);
+    if (moved.isEmpty()) {
+        m_mainContext->discardChanges();
+        return {};
+    }
+    if (!commit(error))
+        return {};
+    QStringList ids;
+    for (const auto& category : moved)
+        ids.append(category->uniqueId());
+    return ids;
+}
+
+ORVCategorySettingsPresenter::ContextRef ORVCategorySettingsPresenter::makeMergeContext(orv::Error* error)
+{
+    return m_mainContext ? m_mainContext->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, error) : nullptr;
+}
+
+bool ORVCategorySettingsPresenter::commitMergeContext(const ContextRef& child, orv::Error* error)
+{
+    if (!child || !m_mainContext)
+        return false;
+    if (!child->commitChanges(error)) {
+        child->discardChanges();
+        return false;
+    }
+    return commit(error);
+}

@@ -1,0 +1,142 @@
+#pragma once
+// A document window of the harness showing one settings page, reached by its window command, over
+// a small book: Food (with Dining and Dining:Coffee), Travel and Salary (income), the tags beta,
+// Alpha and alpha2. The document's confirmations are answered from a queue; the editors' sheets
+// are shown as real dialogs, their alerts recorded and answered.
+#include "app/Shell/DeletionTestSupport.h"
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestHarness.h"
+
+#include "Shell/Controllers/ORVDocumentMainWindowController.h"
+#include "Shell/ORVShellActions.h"
+#include "Shell/Public/ORVDocument.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <gtest/gtest.h>
+
+namespace settingspagetest {
+
+// The editors' presenter: sheets shown as the program shows them, alerts recorded and answered.
+class EditorPresenter : public ORVMSheetPresenter {
+public:
+    QStringList alerts;
+    void presentAlert(QWidget*, const ORVMAlert& alert, ORVMSheetCompletion completion) override
+    {
+        alerts << alert.messageText;
+        if (completion)
+            completion(NSAlertFirstButtonReturn);
+    }
+    void presentSheet(QWidget* window, QDialog* sheet, ORVMSheetCompletion completion) override
+    {
+        shown.presentSheet(window, sheet, std::move(completion));
+    }
+
+private:
+    ORVMWidgetSheetPresenter shown;
+};
+
+struct Book {
+    // Categories by full name with their notes, in the order they are made.
+    QList<std::pair<QString, QString>> categories{{QStringLiteral("Food"), QStringLiteral("groceries and eating out")},
+                                                  {QStringLiteral("Food:Dining"), QString()},
+                                                  {QStringLiteral("Food:Dining:Coffee"), QString()},
+                                                  {QStringLiteral("Travel"), QStringLiteral("trains and hotels")}};
+    QStringList incomeCategories{QStringLiteral("Salary")};
+    // Built-in pictures by full name (the others show their parent's or the generic picture).
+    QHash<QString, QString> imageIDs{{QStringLiteral("Food"), QStringLiteral("category-food")},
+                                     {QStringLiteral("Travel"), QStringLiteral("category-travel")},
+                                     {QStringLiteral("Salary"), QStringLiteral("category-salary")}};
+    QStringList tags{QStringLiteral("beta"), QStringLiteral("Alpha"), QStringLiteral("alpha2")};
+};
+
+template <class Page>
+struct Window {
+    std::shared_ptr<deletiontest::AlertAnsweringPresenter> presenter = std::make_shared<deletiontest::AlertAnsweringPresenter>();
+    std::shared_ptr<EditorPresenter> editorPresenter = std::make_shared<EditorPresenter>();
+    std::shared_ptr<ORVMSheetPresenter> previousShared;
+    apptest::AppHarness shell{presenter};
+    ORVDocument* document = nullptr;
+    Page* page = nullptr;
+
+    Window(const QString& showCommand, const Book& book = {})
+    {
+        previousShared = ORVMSheetPresenter::setShared(editorPresenter);
+        const QUrl url = shell.packageURL(QStringLiteral("Settings"));
+        if (!write(book, url))
+            return;
+        orv::Error error;
+        document = shell.controller().openDocumentWithoutAlerts(url, true, &error);
+        EXPECT_TRUE(document) << error.debugDescription().toStdString();
+        if (!document || !apptest::AppHarness::send(document, showCommand))
+            return;
+        QMainWindow* window = apptest::AppHarness::mainWindowController(document)->window();
+        window->resize(900, 560);
+        apptest::processEventsUntil([&] {
+            for (QWidget* view : window->findChildren<QWidget*>())
+                if (auto* found = dynamic_cast<Page*>(ORVMActionRouter::responderForWidget(view)))
+                    page = found;
+            return page && page->refreshCount() > 0 && !page->needsRefreshData();
+        });
+    }
+    ~Window() { ORVMSheetPresenter::setShared(previousShared); }
+
+    static bool write(const Book& book, const QUrl& url)
+    {
+        ORVDocument made;
+        orv::Error error;
+        if (!made.initWithType(ORVDocumentTypeName, &error)) {
+            ADD_FAILURE() << error.debugDescription().toStdString();
+            return false;
+        }
+        made.giveNewDocumentLocaleDisplayCurrency();
+        const auto context = made.accountingContext();
+        context->performBlockAndWait([&] {
+            for (const auto& [fullName, note] : book.categories) {
+                const auto category = context->insertNewCategoryWithFullName(fullName, nullptr, false, true, true, QString(), &error);
+                ASSERT_TRUE(category) << error.debugDescription().toStdString();
+                if (!note.isEmpty()) {
+                    ASSERT_TRUE(category->setNote(note, &error));
+                }
+            }
+            for (const QString& name : book.incomeCategories)
+                ASSERT_TRUE(context->insertNewCategoryWithFullName(name, nullptr, false, false, true, QString(), &error));
+            for (auto picture = book.imageIDs.cbegin(); picture != book.imageIDs.cend(); ++picture)
+                if (const auto category = ORVCAccountingCategory::categoryForFullName(picture.key(), *context->managedObjectContext())) {
+                    ASSERT_TRUE(category->setImageID(picture.value(), &error));
+                }
+            for (const QString& name : book.tags)
+                ASSERT_TRUE(insertNewTagWithName(*context, name, QString(), &error)) << error.debugDescription().toStdString();
+            ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+        });
+        const bool written = made.writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error);
+        EXPECT_TRUE(written) << error.debugDescription().toStdString();
+        made.close();
+        return written && !::testing::Test::HasFailure();
+    }
+
+    QMainWindow* window() const { return apptest::AppHarness::mainWindowController(document)->window(); }
+    // The pass the resized window asks for, as the event loop runs it.
+    void layOut()
+    {
+        for (int pass = 0; pass < 2; ++pass) {
+            page->layoutRootView()->setNeedsPrimitiveLayout();
+            page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
+            QCoreApplication::processEvents();
+        }
+    }
+    // Runs the refresh a change asked for.
+    bool settle()
+    {
+        return apptest::processEventsUntil([&] { return !page->needsRefreshData(); });
+    }
+};
+
+} // namespace settingspagetest
