@@ -25,9 +25,9 @@ void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
     ORVSettingsModule::registerModule(environment);
     ORVTransactionEntryModule::registerModule(environment);
     ORVReportEditorsModule::registerModule(environment);
-    ORVSpendingReportsModule::registerModule(environment);
     ORVInvestmentsModule::registerModule(environment);
     ORVReportsModule::registerModule(environment);
+    ORVSpendingReportsModule::registerModule(environment);
     ORVSchedulesModule::registerModule(environment);
     ORVAccountViewsModule::registerModule(environment);
     ORVOnlineBankingModule::registerModule(environment);

@@ -1,11 +1,11 @@
 #pragma once
-// The door of the spending reports: so far the category spending calculation and its two row
-// classes (SpendingReports/Public/), which the report frame's tax summary uses as well. Other
-// modules include this header and the headers of SpendingReports/Public/ only.
+// The door of the spending reports, the report pages built on the report frame (Reports) and on
+// its category spending calculation (Reports/Public/ORVCategorySpendingReportOperation). Other
+// modules include this header only.
 class ORVApplicationEnvironment;
 
 class ORVSpendingReportsModule {
 public:
-    // Nothing to register yet: the calculation is made by the pages that run it.
+    // Nothing to register yet: the pages register their makers here as they arrive.
     static void registerModule(ORVApplicationEnvironment& environment);
 };

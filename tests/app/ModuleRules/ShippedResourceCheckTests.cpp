@@ -91,7 +91,7 @@ QHash<QString, ShippedLayoutBinding> shippedLayoutBindings()
         {QStringLiteral("ORVTaxUSSummaryReport.layout"),
          report(QStringLiteral("ORVTaxUSSummaryReportViewController"),
                 {QStringLiteral("app/Reports/Presenters/ORVTaxUSSummaryReportRecords"),
-                 QStringLiteral("app/SpendingReports/Public/ORVCategorySpendingReportRows")})},
+                 QStringLiteral("app/Reports/Public/ORVCategorySpendingReportRows")})},
         {QStringLiteral("ORVTransactionReport.layout"), report(QStringLiteral("ORVTransactionReportViewController"))},
         {QStringLiteral("confirm-reminders-line-item-table.layout"),
          {{QStringLiteral("app/Schedules/Reminders/ORVConfirmRemindersStep")},

@@ -49,7 +49,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// A named namespace: in a unity batch the helpers of other files stay out of the way.
+namespace scheduleassistantstepstest {
 
 namespace Keys = ORVAssistantSessionDataKeys;
 using templatetest::dec;
@@ -360,4 +361,4 @@ TEST_F(ScheduleAssistantStepsTests, TheCategoryCellOfALineTakesTheCategoryItsTex
     }
 }
 
-} // namespace
+} // namespace scheduleassistantstepstest

@@ -4,7 +4,7 @@
 #include "Reports/Presenters/ORVTaxUSSummaryReportRuns.h"
 
 #include "Investments/Public/ORVInvestmentSecurityDetailOperation.h"
-#include "SpendingReports/Public/ORVCategorySpendingReportOperation.h"
+#include "Reports/Public/ORVCategorySpendingReportOperation.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"

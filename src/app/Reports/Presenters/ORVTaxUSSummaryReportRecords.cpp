@@ -1,6 +1,6 @@
 #include "Reports/Presenters/ORVTaxUSSummaryReportRecords.h"
 
-#include "SpendingReports/Public/ORVCategorySpendingReportRows.h"
+#include "Reports/Public/ORVCategorySpendingReportRows.h"
 
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 

@@ -14,8 +14,8 @@
 #include "Reports/Public/ORVReportRunCollector.h"
 
 #include "Investments/Public/ORVInvestmentSecurityDetailConsumer.h"
-#include "SpendingReports/Public/ORVCategorySpendingReportConsumer.h"
-#include "SpendingReports/Public/ORVCategorySpendingReportRows.h"
+#include "Reports/Public/ORVCategorySpendingReportConsumer.h"
+#include "Reports/Public/ORVCategorySpendingReportRows.h"
 
 #include "platform/Calendar.h"
 

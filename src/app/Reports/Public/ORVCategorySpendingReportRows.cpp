@@ -1,4 +1,4 @@
-#include "SpendingReports/Public/ORVCategorySpendingReportRows.h"
+#include "Reports/Public/ORVCategorySpendingReportRows.h"
 
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 

@@ -1,4 +1,4 @@
-#include "SpendingReports/Public/ORVCategorySpendingReportOperation.h"
+#include "Reports/Public/ORVCategorySpendingReportOperation.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"

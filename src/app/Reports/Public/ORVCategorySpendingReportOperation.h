@@ -13,7 +13,7 @@
 // comparison period, then the comparison period's bars and the report period's bars, then the
 // finish. Amounts carry the engine's signs (spending positive, income negative). Cancelled while
 // loading: no call at all; cancelled later: the finish says so.
-#include "SpendingReports/Public/ORVCategorySpendingReportConsumer.h"
+#include "Reports/Public/ORVCategorySpendingReportConsumer.h"
 
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"

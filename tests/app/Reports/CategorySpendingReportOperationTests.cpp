@@ -1,8 +1,8 @@
 // The category spending calculation over a small book: rows bottom-up with their own amounts and
 // children totals, tag rows only when asked, line items after each top-level category, the bars
 // of both periods, cancellation, and the two row classes' derived amounts.
-#include "SpendingReports/Public/ORVCategorySpendingReportOperation.h"
-#include "SpendingReports/Public/ORVCategorySpendingReportRows.h"
+#include "Reports/Public/ORVCategorySpendingReportOperation.h"
+#include "Reports/Public/ORVCategorySpendingReportRows.h"
 #include "app/Reports/ReportTestBook.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
