@@ -4,9 +4,11 @@
 #include "Reports/Presenters/ORVLineItemReportOperation.h"
 #include "app/Reports/ReportTestBook.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
+#include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -99,6 +101,32 @@ struct OperationBook {
         operation->setParentContext(book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
         operation->start();
         return operation->operationResult();
+    }
+
+    // A dollar transaction paid from the euro account at its own rate: 22 $ are 11 € (0.5).
+    void bookAbroad()
+    {
+        book.perform([&] {
+            auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
+                ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, book.moc()));
+            ASSERT_TRUE(transaction);
+            transaction->beginEditing();
+            ASSERT_TRUE(transaction->setCurrency(book.usd));
+            ASSERT_TRUE(transaction->setDate(day(3, 22)));
+            ASSERT_TRUE(transaction->setTitle(QStringLiteral("Abroad")));
+            ASSERT_TRUE(transaction->setTransactionType(book.withdrawal));
+            const auto euroLine = transaction->insertNewLineItem();
+            euroLine->setAccount(book.euros);
+            const auto category = transaction->insertNewLineItem();
+            category->setAccount(book.groceries);
+            ASSERT_TRUE(category->setTransactionAmount(dec("22")));
+            orv::Error error;
+            ASSERT_TRUE(euroLine->setTransactionAmount(dec("-22"), dec("0.5"), dec("-11"), &error))
+                << error.debugDescription().toStdString();
+            transaction->clearEditingHistory();
+            ASSERT_TRUE(transaction->endEditing());
+        });
+        ASSERT_TRUE(book.save());
     }
 
     // The titles of the reported line items, in the order reported.
@@ -248,28 +276,8 @@ TEST(LineItemReportOperationTests, TheEntireRangeHasNoDatesAndAMissingRateMakesA
 TEST(LineItemReportOperationTests, AnAmountOfAnotherCurrencyUsesItsOwnRateBeforeTheStoredOne)
 {
     OperationBook fixture;
-    auto& book = fixture.book;
-    // A dollar transaction paid from the euro account at its own rate: 22 $ are 11 € (0.5).
-    book.perform([&] {
-        auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(
-            ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTransaction::EntityName, book.moc()));
-        ASSERT_TRUE(transaction);
-        transaction->beginEditing();
-        ASSERT_TRUE(transaction->setCurrency(book.usd));
-        ASSERT_TRUE(transaction->setDate(day(3, 22)));
-        ASSERT_TRUE(transaction->setTitle(QStringLiteral("Abroad")));
-        ASSERT_TRUE(transaction->setTransactionType(book.withdrawal));
-        const auto euroLine = transaction->insertNewLineItem();
-        euroLine->setAccount(book.euros);
-        const auto category = transaction->insertNewLineItem();
-        category->setAccount(book.groceries);
-        ASSERT_TRUE(category->setTransactionAmount(dec("22")));
-        orv::Error error;
-        ASSERT_TRUE(euroLine->setTransactionAmount(dec("-22"), dec("0.5"), dec("-11"), &error)) << error.debugDescription().toStdString();
-        transaction->clearEditingHistory();
-        ASSERT_TRUE(transaction->endEditing());
-    });
-    ASSERT_TRUE(book.save());
+    const auto& book = fixture.book;
+    fixture.bookAbroad();
     const auto consumer = std::make_shared<RecordingConsumer>();
     ASSERT_EQ(fixture.run(std::make_shared<ORVLineItemReportOperation>(fixture.configuration({book.eurosID}), 0, book.usdID, consumer)),
               QVariant(true));
@@ -319,4 +327,147 @@ TEST(LineItemReportOperationTests, CancellationEndsWithFinishNoAndNoTotals)
     const auto orphan = std::make_shared<ORVLineItemReportOperation>(fixture.configuration({book.checkingID}), 0, book.usdID, gone);
     gone.reset();
     EXPECT_EQ(fixture.run(orphan), QVariant(true));
+}
+
+namespace {
+
+// Everything a run tells its consumer, as text: the calls, the reported line items and the totals.
+QString operationTestsRun(OperationBook& fixture, const RecordingConsumer& consumer)
+{
+    const auto total = [](const ORVReportAmount& amount) {
+        return amount.amount ? amount.amount->toString()
+                             : QStringLiteral("unavailable ") + amount.missingCurrencyPairs.join(QLatin1Char(','));
+    };
+    return operationTestsText(consumer.calls) + QStringLiteral(" / ") + operationTestsText(fixture.titles(consumer.ids))
+        + QStringLiteral(" / ") + total(consumer.withdrawals) + QStringLiteral(" / ") + total(consumer.deposits);
+}
+
+} // namespace
+
+// The report read from stored values tells its consumer what the report read from objects tells:
+// the same calls, line items in the same order and the same totals, over transfers between source
+// accounts and from an account that is no source (its sibling stands for it), categories and
+// uncategorised lines, a line at its own rate, pounds without a rate, payees, no currency at all.
+TEST(LineItemReportOperationTests, StoredValuesReportWhatObjectsReport)
+{
+    OperationBook fixture;
+    auto& book = fixture.book;
+    fixture.bookAbroad();
+    book.book(book.pounds, book.groceries, "-5", day(3, 24), QStringLiteral("Tea"));
+    book.book(book.checking, {book.groceries, book.salary, nullptr}, {"-12.5", "40", "-7.25"}, day(3, 25), QStringLiteral("Split"));
+    book.book(book.savings, {book.checking}, {"-70"}, day(3, 26), QStringLiteral("Back"), book.transfer);
+    ASSERT_TRUE(book.save());
+    using Configure = std::function<void(ORVCAccountingReportTransactionSpendingConfiguration&)>;
+    const auto destinations = [](const QSet<QString>& ids, bool income, bool expense) {
+        auto selection = std::make_shared<ORVCAccountingReportAccountConfiguration>();
+        selection->setIncludedAccountIDs(ids);
+        selection->setIncludeUncategorizedIncome(income);
+        selection->setIncludeUncategorizedExpense(expense);
+        return selection;
+    };
+    const struct {
+        const char* name;
+        QStringList sources;
+        QString currencyID;
+        Configure configure;
+    } cases[] = {
+        {"every money account", {book.checkingID, book.savingsID, book.eurosID, book.poundsID}, book.usdID, nullptr},
+        {"savings alone: the transfers' savings lines", {book.savingsID}, book.usdID, nullptr},
+        {"checking alone", {book.checkingID}, book.usdID, nullptr},
+        {"euros in euros", {book.eurosID, book.checkingID}, book.eurID, nullptr},
+        {"no currency", {book.checkingID, book.eurosID}, QString(), nullptr},
+        {"categories",
+         {book.checkingID},
+         book.usdID,
+         [&](auto& configuration) { configuration.setDestinationAccounts(destinations({book.groceriesID}, false, false)); }},
+        {"uncategorised expense",
+         {book.checkingID},
+         book.usdID,
+         [&](auto& configuration) { configuration.setDestinationAccounts(destinations({}, false, true)); }},
+        {"the entire range",
+         {book.checkingID, book.poundsID},
+         book.usdID,
+         [](auto& configuration) { configuration.setReportAcrossEntireDateRange(true); }},
+        {"payees",
+         {book.checkingID, book.eurosID},
+         book.usdID,
+         [](auto& configuration) {
+             configuration.setPayeeSpecifiers(QSet<ORVCAccountingPayeeSpecifier>{
+                 ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Split"), 0),
+                 ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Abroad"), 0)});
+         }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        QStringList runs;
+        for (const bool storedValues : {true, false}) {
+            auto configuration = fixture.configuration(test.sources);
+            if (test.configure)
+                test.configure(*configuration);
+            const auto consumer = std::make_shared<RecordingConsumer>();
+            const auto operation = std::make_shared<ORVLineItemReportOperation>(configuration, 0, test.currencyID, consumer);
+            operation->setReadsStoredValues(storedValues);
+            ASSERT_EQ(fixture.run(operation), QVariant(true));
+            EXPECT_EQ(operation->didReadStoredValues(), storedValues);
+            runs << operationTestsRun(fixture, *consumer);
+        }
+        EXPECT_EQ(runs.first().toStdString(), runs.last().toStdString());
+        EXPECT_FALSE(runs.first().contains(QStringLiteral(" /  / "))) << "every case reports line items";
+    }
+}
+
+// Where the context's parent holds unsaved changes the report reads objects, which see them (a
+// transaction deleted and one renamed, neither saved); once saved, stored values read the same.
+TEST(LineItemReportOperationTests, UnsavedChangesAreReadAsObjects)
+{
+    OperationBook fixture;
+    auto& book = fixture.book;
+    const auto editing = book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true);
+    editing->performBlockAndWait([&] {
+        orv::FetchRequest request(ORVCAccountingTransaction::EntityName);
+        for (const auto& object : editing->managedObjectContext()->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>())) {
+            const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object);
+            if (transaction && transaction->title() == QLatin1String("Market")) {
+                EXPECT_TRUE(deleteTransaction(*editing, transaction));
+            } else if (transaction && transaction->title() == QLatin1String("Pay")) {
+                EXPECT_TRUE(transaction->setTitle(QStringLiteral("Wages")));
+            }
+        }
+    });
+    const auto runOn = [&](const std::shared_ptr<ORVCAccountingContext>& parent, bool& readStoredValues) -> QString {
+        const auto consumer = std::make_shared<RecordingConsumer>();
+        auto configuration = fixture.configuration({book.checkingID});
+        configuration->setPayeeSpecifiers(
+            QSet<ORVCAccountingPayeeSpecifier>{ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Wages"), 0),
+                                               ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Market"), 0),
+                                               ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Move"), 0)});
+        const auto operation = std::make_shared<ORVLineItemReportOperation>(configuration, 0, book.usdID, consumer);
+        operation->setParentContext(parent);
+        operation->start();
+        EXPECT_EQ(operation->operationResult(), QVariant(true));
+        readStoredValues = operation->didReadStoredValues();
+        // Titles as the editing context has them.
+        QStringList titles;
+        editing->performBlockAndWait([&] {
+            for (const auto& id : consumer->ids)
+                if (const auto line = std::dynamic_pointer_cast<ORVCAccountingLineItem>(editing->managedObjectContext()->objectWithID(id)))
+                    titles << line->transaction()->title() + QStringLiteral("@") + line->account()->name();
+        });
+        return operationTestsText(titles) + QStringLiteral(" / ") + consumer->withdrawals.amount.value_or(dec("0")).toString()
+            + QStringLiteral(" / ") + consumer->deposits.amount.value_or(dec("0")).toString();
+    };
+    bool readStoredValues = true;
+    EXPECT_EQ(runOn(editing, readStoredValues), QStringLiteral("Move@Checking | Wages@Checking / -40 / 100"))
+        << "the deleted market left out, the pay found under its new name";
+    EXPECT_FALSE(readStoredValues);
+
+    bool saved = false;
+    editing->performBlockAndWait([&] {
+        orv::Error error;
+        saved = editing->managedObjectContext()->save(&error);
+    });
+    ASSERT_TRUE(saved);
+    const auto reader = book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
+    EXPECT_EQ(runOn(reader, readStoredValues), QStringLiteral("Move@Checking | Wages@Checking / -40 / 100"));
+    EXPECT_TRUE(readStoredValues);
 }

@@ -392,6 +392,36 @@ TEST(StoredValueFetch, LeavesToObjectsWhatTheStoreCannotDecide)
     EXPECT_EQ(childStatus(), StoredValueFetch::Status::NotAnswerable) << "the child's own unsaved change";
 }
 
+// A deleted row: while the deletion is unsaved the store still holds the row, so only objects
+// answer; once saved the stored values leave it out as the objects do, also under a limit.
+TEST(StoredValueFetch, DeletedRowsAreLeftToObjectsUntilSaved)
+{
+    ValueLedger ledger;
+    const auto& context = ledger.stack.context;
+    const QStringList keyPaths{QStringLiteral("pSequence"), QStringLiteral("pMemo")};
+    const FetchRequest bySequence = lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("pSequence"), true)});
+    const FetchRequest firstTwo = lineItemRequest({}, {}, {SortDescriptor(QStringLiteral("pSequence"), true)}, 2);
+    context->performAndWait([&] {
+        const auto objects = context->executeFetchRequest(bySequence);
+        ASSERT_TRUE(objects && !objects->isEmpty());
+        context->deleteObject(objects->first());
+    });
+    EXPECT_EQ(ledger.storedValues(bySequence, keyPaths).status, StoredValueFetch::Status::NotAnswerable) << "an unsaved deletion";
+    EXPECT_EQ(ledger.objectValues(bySequence, keyPaths).size(), 5);
+    context->performAndWait([&] {
+        Error error;
+        EXPECT_TRUE(context->save(&error)) << error.debugDescription().toStdString();
+    });
+    for (const FetchRequest& request : {bySequence, firstTwo}) {
+        const StoredValueFetch stored = ledger.storedValues(request, keyPaths);
+        ASSERT_EQ(stored.status, StoredValueFetch::Status::Answered);
+        const QList<QVariantList> expected = ledger.objectValues(request, keyPaths);
+        EXPECT_EQ(describe(rowsOf(stored.rows)), describe(expected));
+        EXPECT_EQ(stored.rows.size(), request.fetchLimit() > 0 ? 2 : 5);
+        EXPECT_NE(stored.rows.value(0, 0), QVariant(1)) << "the deleted first row is gone";
+    }
+}
+
 namespace {
 
 // The ledger with its statements traced, and one more account that has no line items.

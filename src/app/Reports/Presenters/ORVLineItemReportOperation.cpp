@@ -1,5 +1,6 @@
 #include "Reports/Presenters/ORVLineItemReportOperation.h"
 
+#include "Reports/Presenters/ORVLineItemReportStoredLines.h"
 #include "Reports/Presenters/ORVReportHeldObjects.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -151,7 +152,64 @@ QVariant ORVLineItemReportOperation::performOperationWithAccountingContext(const
     orv::FetchRequest request(ORVCAccountingTransaction::EntityName);
     request.setPredicate(transactionPredicateForStartDate(startDate, endDate, *context));
     request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pDate"), false)});
-    const auto transactions = context->managedObjectContext()->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>());
+    const auto rule = m_configuration->transactionPredicateConfiguration();
+    const std::optional<orv::Predicate> lineFilter = rule ? rule->lineItemPredicate() : std::nullopt;
+    m_didReadStoredValues = false;
+    // A rule on the line items is judged on their objects.
+    if (m_readsStoredValues && !lineFilter)
+        if (const std::optional<bool> reported = reportStoredLines(request, currency, *context))
+            return finish(*reported);
+    return finish(reportObjects(request, lineFilter, currency, *context));
+}
+
+std::optional<bool> ORVLineItemReportOperation::reportStoredLines(const orv::FetchRequest& request,
+                                                                  const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                                                                  ORVCAccountingContext& context)
+{
+    const ORVCAccountingPayeeSpecifierSet& payees = m_configuration->payeeSpecifiers();
+    ORVLineItemReportStoredRead read;
+    read.transactions = request;
+    read.sourceAccounts = lineItemReportSourceAccounts(m_configuration, context);
+    read.reportCurrency = currency;
+    read.readsTitles = bool(payees);
+    read.isCancelled = [this] { return isCancelled(); };
+    bool cancelled = false;
+    const auto lines = readLineItemReportStoredLines(*context.managedObjectContext(), read, &cancelled);
+    if (cancelled)
+        return false;
+    if (!lines)
+        return std::nullopt;
+    m_didReadStoredValues = true;
+    QList<ORVReportCurrencyConversion::LineAmount> withdrawals;
+    QList<ORVReportCurrencyConversion::LineAmount> deposits;
+    for (const ORVLineItemReportStoredLine& line : *lines) {
+        if (isCancelled())
+            return false;
+        if (payees && !payees->contains(ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(line.transactionTitle, 1))
+            && !payees->contains(ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(line.transactionTitle, 0)))
+            continue;
+        if (const auto heard = consumer())
+            heard->lineItemReportOperationProcessAccount(this, line.account ? line.account->fullName() : QString(),
+                                                         line.account ? line.account->uniqueID() : QString(), {line.lineItemID});
+        const int sign = line.amount.accountAmount.sign();
+        if (sign < 0)
+            withdrawals.append(line.amount);
+        else if (sign > 0)
+            deposits.append(line.amount);
+    }
+    if (isCancelled())
+        return false;
+    const ORVReportAmount totalWithdrawals = ORVReportCurrencyConversion::totalForLineAmounts(withdrawals, currency);
+    const ORVReportAmount totalDeposits = ORVReportCurrencyConversion::totalForLineAmounts(deposits, currency);
+    if (const auto heard = consumer())
+        heard->lineItemReportOperationProcessTotals(this, totalWithdrawals, totalDeposits);
+    return true;
+}
+
+bool ORVLineItemReportOperation::reportObjects(const orv::FetchRequest& request, const std::optional<orv::Predicate>& lineFilter,
+                                               const std::shared_ptr<ORVCAccountingCurrency>& currency, ORVCAccountingContext& context)
+{
+    const auto transactions = context.managedObjectContext()->executeFetchRequest(request).value_or(QList<orv::ManagedObjectRef>());
 
     // Every fetched transaction's line items, read in a few reads and held for the run: finding a
     // transaction's main line item reads all of them.
@@ -159,17 +217,15 @@ QVariant ORVLineItemReportOperation::performOperationWithAccountingContext(const
     constexpr qsizetype lineItemReportChunk = 1000;
     for (qsizetype first = 0; first < transactions.size(); first += lineItemReportChunk) {
         if (isCancelled())
-            return finish(false);
+            return false;
         QVariantList chunk;
         for (qsizetype index = first; index < std::min(transactions.size(), first + lineItemReportChunk); ++index)
             chunk.append(orv::variantFromObject(transactions.at(index)));
         orv::FetchRequest siblings(ORVCAccountingLineItem::EntityName);
         siblings.setPredicate(lineItemReportPredicate(QStringLiteral("pTransaction IN %@"), {QVariant(chunk)}));
-        heldLineItems += context->managedObjectContext()->executeFetchRequest(siblings).value_or(QList<orv::ManagedObjectRef>());
+        heldLineItems += context.managedObjectContext()->executeFetchRequest(siblings).value_or(QList<orv::ManagedObjectRef>());
     }
-    const auto rule = m_configuration->transactionPredicateConfiguration();
-    const std::optional<orv::Predicate> lineFilter = rule ? rule->lineItemPredicate() : std::nullopt;
-    const ORVCAccountingReportAccountList sources = lineItemReportSourceAccounts(m_configuration, *context);
+    const ORVCAccountingReportAccountList sources = lineItemReportSourceAccounts(m_configuration, context);
     // The payees of a payee report shown as a transaction report (none: every payee).
     const ORVCAccountingPayeeSpecifierSet& payees = m_configuration->payeeSpecifiers();
 
@@ -177,7 +233,7 @@ QVariant ORVLineItemReportOperation::performOperationWithAccountingContext(const
     ORVCAccountingLineItemList deposits;
     for (const auto& object : transactions) {
         if (isCancelled())
-            return finish(false);
+            return false;
         const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object);
         const auto lineItem = transaction ? transaction->bestLineItemForSourceAccounts(sources) : nullptr;
         if (!lineItem)
@@ -198,10 +254,10 @@ QVariant ORVLineItemReportOperation::performOperationWithAccountingContext(const
             deposits.append(lineItem);
     }
     if (isCancelled())
-        return finish(false);
+        return false;
     const ORVReportAmount totalWithdrawals = ORVReportCurrencyConversion::totalForLineItems(withdrawals, currency);
     const ORVReportAmount totalDeposits = ORVReportCurrencyConversion::totalForLineItems(deposits, currency);
     if (const auto heard = consumer())
         heard->lineItemReportOperationProcessTotals(this, totalWithdrawals, totalDeposits);
-    return finish(true);
+    return true;
 }

@@ -18,6 +18,10 @@
 #include <optional>
 
 class ORVCAccountingContext;
+class ORVCAccountingCurrency;
+namespace orv {
+class FetchRequest;
+}
 class ORVCAccountingReportTagConfiguration;
 
 class ORVLineItemReportOperation : public ORVCAccountingOperation {
@@ -39,15 +43,32 @@ public:
     static std::optional<orv::Predicate> tagPredicateForTagConfiguration(const std::shared_ptr<ORVCAccountingReportTagConfiguration>& tags,
                                                                          ORVCAccountingContext& context);
 
+    // Where the store alone decides what the report finds (no unsaved changes: see
+    // orv::fetchStoredValues) and no rule judges the line items, the report reads the stored
+    // values of its transactions and line items instead of making them as objects; the same
+    // lines, order and totals. Off: always objects (a test compares the two).
+    bool readsStoredValues() const { return m_readsStoredValues; }
+    void setReadsStoredValues(bool reads) { m_readsStoredValues = reads; }
+    // Whether the last run read stored values (false: objects).
+    bool didReadStoredValues() const { return m_didReadStoredValues; }
+
 protected:
     // Runs the report; answers whether it ran to its end. Never sets an error.
     QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error) override;
 
 private:
     std::shared_ptr<ORVLineItemReportOperationConsumer> consumer() const { return m_consumer.lock(); }
+    // Each reports the lines and totals and answers whether it ran to its end; the stored-value
+    // read answers nothing where objects must answer.
+    std::optional<bool> reportStoredLines(const orv::FetchRequest& request, const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                                          ORVCAccountingContext& context);
+    bool reportObjects(const orv::FetchRequest& request, const std::optional<orv::Predicate>& lineFilter,
+                       const std::shared_ptr<ORVCAccountingCurrency>& currency, ORVCAccountingContext& context);
 
     Configuration m_configuration;
     qint64 m_periodIndex = 0;
     QString m_currencyID;
     std::weak_ptr<ORVLineItemReportOperationConsumer> m_consumer;
+    bool m_readsStoredValues = true;
+    bool m_didReadStoredValues = false;
 };

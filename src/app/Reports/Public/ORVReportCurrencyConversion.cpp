@@ -5,6 +5,8 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingPlainAmounts.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 
 #include <QCoreApplication>
 
@@ -90,5 +92,48 @@ ORVReportAmount ORVReportCurrencyConversion::totalForLineItems(const ORVCAccount
         missingPairs->sort();
         total.missingCurrencyPairs = *missingPairs;
     }
+    return total;
+}
+
+ORVReportAmount ORVReportCurrencyConversion::totalForLineAmounts(const QList<LineAmount>& lines,
+                                                                 const std::shared_ptr<ORVCAccountingCurrency>& currency, qint32 sumType)
+{
+    ORVReportAmount total;
+    if (!currency) {
+        std::shared_ptr<ORVCAccountingCurrency> shared;
+        for (const LineAmount& line : lines) {
+            if (shared && line.accountCurrency && line.accountCurrency != shared)
+                return total;
+            if (line.accountCurrency)
+                shared = line.accountCurrency;
+        }
+    }
+    const auto missingPairs = std::make_shared<QStringList>();
+    const ORVCAccountingExchangeRateHandler handler = exchangeRateHandler(missingPairs);
+    orv::Decimal sum;
+    orv::Error failure;
+    for (const LineAmount& line : lines) {
+        orv::Decimal amount = line.accountAmount;
+        const bool kept = (sumType == ORVCAccountingSumAll && !amount.isZero())
+            || (sumType == ORVCAccountingSumDecreases && amount.sign() < 0) || (sumType == ORVCAccountingSumIncreases && amount.sign() > 0);
+        if (!kept)
+            continue;
+        if (currency && line.accountCurrency != currency) {
+            std::optional<orv::Decimal> factor =
+                line.lineItem ? line.lineItem->accountAmountExchangeRateForCurrency(currency) : std::nullopt;
+            if (!factor) {
+                const auto transaction = line.lineItem ? line.lineItem->transaction() : nullptr;
+                factor = handler(line.accountCurrency, currency, transaction ? transaction->date() : std::nullopt);
+            }
+            if (!factor) {
+                missingPairs->sort();
+                total.missingCurrencyPairs = *missingPairs;
+                return total; // never added unconverted
+            }
+            amount = orvcConvertedAmount(amount, *factor, currency);
+        }
+        sum = sum.adding(amount, nullptr, &failure);
+    }
+    total.amount = sum;
     return total;
 }

@@ -27,4 +27,18 @@ ORVCAccountingExchangeRateHandler exchangeRateHandler(const std::shared_ptr<QStr
 ORVReportAmount totalForLineItems(const ORVCAccountingLineItemList& lineItems, const std::shared_ptr<ORVCAccountingCurrency>& currency,
                                   qint32 sumType = ORVCAccountingSumAll);
 
+// A line item's account amount as a report read it from stored values, for totals formed without
+// the line item's object: its account currency and, only where the amount converts into another
+// currency, the line item itself (whose own rate, or its siblings', comes before the stored one).
+struct LineAmount {
+    orv::Decimal accountAmount;
+    std::shared_ptr<ORVCAccountingCurrency> accountCurrency;
+    std::shared_ptr<ORVCAccountingLineItem> lineItem;
+};
+
+// totalForLineItems of the line items these amounts are read from, by the same rule: the same
+// figure, the same missing pairs.
+ORVReportAmount totalForLineAmounts(const QList<LineAmount>& lines, const std::shared_ptr<ORVCAccountingCurrency>& currency,
+                                    qint32 sumType = ORVCAccountingSumAll);
+
 } // namespace ORVReportCurrencyConversion

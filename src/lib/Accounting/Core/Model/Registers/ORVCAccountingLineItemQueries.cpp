@@ -8,6 +8,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemAmountValidation.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingPlainAmounts.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "platform/KeyValueCoding.h"
@@ -326,7 +327,7 @@ std::optional<orv::Decimal> totalForLineItems(const ORVCAccountingLineItemList& 
             }
             if (!factor)
                 return std::nullopt; // never added unconverted
-            amount = orvcRoundedByCurrency(amount.multiplying(*factor, nullptr, &failure), orvcRoundingBehavior(currency).get());
+            amount = orvcConvertedAmount(amount, *factor, currency);
         }
         total = total.adding(amount, nullptr, &failure);
     }

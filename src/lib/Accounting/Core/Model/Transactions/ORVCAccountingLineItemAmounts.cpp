@@ -6,6 +6,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingAccountRegisterEvents.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingPlainAmounts.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingSecurityLineItemData.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
@@ -22,6 +23,22 @@ std::optional<orv::Decimal> lineItemAmountsPositiveQuotient(const orv::Decimal& 
 }
 
 } // namespace
+
+orv::Decimal orvcPlainAccountAmount(const std::optional<orv::Decimal>& transactionAmount, const std::optional<orv::Decimal>& exchangeRate,
+                                    const std::shared_ptr<ORVCAccountingCurrency>& accountCurrency)
+{
+    const orv::Decimal amount = transactionAmount.value_or(orv::Decimal());
+    const orv::Decimal rate = exchangeRate.value_or(orv::Decimal::one());
+    orv::Error failure;
+    return orvcRoundedByCurrency(amount.multiplying(rate, nullptr, &failure), orvcRoundingBehavior(accountCurrency).get());
+}
+
+orv::Decimal orvcConvertedAmount(const orv::Decimal& amount, const orv::Decimal& factor,
+                                 const std::shared_ptr<ORVCAccountingCurrency>& currency)
+{
+    orv::Error failure;
+    return orvcRoundedByCurrency(amount.multiplying(factor, nullptr, &failure), orvcRoundingBehavior(currency).get());
+}
 
 ORVCAccountingLineItemAmountState ORVCAccountingLineItem::amountState() const
 {
@@ -48,10 +65,7 @@ orv::Decimal ORVCAccountingLineItem::accountAmount() const
 {
     if (securityDataLocksLineItemAmounts())
         return securityData()->accountAmount();
-    const orv::Decimal amount = transactionAmount().value_or(orv::Decimal());
-    const orv::Decimal rate = exchangeRate().value_or(orv::Decimal::one());
-    orv::Error failure;
-    return orvcRoundedByCurrency(amount.multiplying(rate, nullptr, &failure), orvcRoundingBehavior(accountCurrency()).get());
+    return orvcPlainAccountAmount(transactionAmount(), exchangeRate(), accountCurrency());
 }
 
 orv::Decimal ORVCAccountingLineItem::accountValueAmount() const
