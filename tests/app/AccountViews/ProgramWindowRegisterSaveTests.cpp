@@ -1,8 +1,12 @@
 // The register's Save and a sheet's Save in the program window go through the document's write
 // bracket: a saved edit is one step of the document's undo manager, and a commit the store refuses
-// is shown to the user with the store's reason.
+// is shown to the user with the store's reason. The same holds for the scheduled transaction the
+// register makes from a row once its assistant finishes.
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
+#include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListSection.h"
 #include "AccountViews/Controllers/ORVStatementEditorWindowController.h"
+#include "AccountViews/ORVAccountViewsActions.h"
+#include "Schedules/ScheduleAssistant/ORVScheduleAssistantSteps.h"
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 #include "TransactionEntry/Controllers/ORVTransactionEditorPrimitive.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
@@ -23,6 +27,11 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 #include "platform/UndoManager.h"
@@ -119,6 +128,32 @@ struct ProgramWindowRegisterSave {
         });
         return title;
     }
+    // How many recurring transactions the store holds, read in a new context of the engine.
+    qsizetype storedRecurringTransactions()
+    {
+        qsizetype count = 0;
+        const auto context = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        context->performBlockAndWait([&] {
+            if (const auto templates = templateContextExtension(*context))
+                count = templates->orderedRecurringTransactions().size();
+        });
+        return count;
+    }
+};
+
+// The register's "make a scheduled transaction" with an assistant that finishes at once.
+struct ProgramWindowScheduleFinish {
+    ProgramWindowScheduleFinish()
+    {
+        orvRegisterScheduleAssistant();
+        ORVPrimaryAccountViewControllerTransactionListAspect::setScheduleAssistantRunner(
+            [this](ORVPrimaryAccountViewController*, const std::shared_ptr<ORVMAssistantSession>& session, std::function<void(int)> done) {
+                this->session = session;
+                done(ORVMAssistantSessionEndCodeFinished);
+            });
+    }
+    ~ProgramWindowScheduleFinish() { ORVPrimaryAccountViewControllerTransactionListAspect::setScheduleAssistantRunner({}); }
+    std::shared_ptr<ORVMAssistantSession> session;
 };
 
 } // namespace
@@ -176,4 +211,39 @@ TEST(ProgramWindowRegisterSave, ASheetsSaveTheStoreRefusesIsShownWithTheStoresRe
     const QString shown = fixture.shell.presenter->errors.join(QLatin1Char('\n'));
     EXPECT_TRUE(shown.contains(QStringLiteral("the disk is full"))) << "shown: " << shown.toStdString();
     EXPECT_FALSE(fixture.document->accountingEngine()->mainQueueContext()->hasChanges()) << "nothing half-written stays";
+}
+
+TEST(ProgramWindowRegisterSave, AScheduledTransactionMadeFromARowIsSavedThroughTheDocument)
+{
+    ProgramWindowRegisterSave fixture;
+    ASSERT_TRUE(fixture.openPage());
+    auto* aspect = dynamic_cast<ORVPrimaryAccountViewControllerTransactionListAspect*>(fixture.page->aspects().value(0));
+    ASSERT_TRUE(aspect);
+    const auto table = fixture.page->registerTable();
+    const auto firstRow = table->lineItemForRowAtIndexPath(ORVCLayoutRowIndexPath{0, 0});
+    ASSERT_TRUE(firstRow);
+    table->selectLineItems({firstRow}, false);
+    const auto undo = fixture.document->undoManager();
+    ASSERT_TRUE(undo);
+    undo->removeAllActions();
+    const qsizetype before = fixture.storedRecurringTransactions();
+    {
+        ProgramWindowScheduleFinish finish;
+        ASSERT_TRUE(ORVMActionRouter::sendAction(ORVAccountViewsActions::makeScheduledTransactionFromSelection, aspect));
+        ASSERT_TRUE(finish.session) << "the assistant ran";
+    }
+    EXPECT_TRUE(fixture.shell.presenter->errors.isEmpty()) << fixture.shell.presenter->errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(fixture.storedRecurringTransactions(), before + 1) << "the finished assistant's schedule reached the store";
+    EXPECT_TRUE(undo->canUndo()) << "as one step of the document's undo manager";
+
+    // A store that refuses the commit: the reason is shown and nothing is stored.
+    {
+        ProgramWindowScheduleFinish finish;
+        apptest::StoreRefusal refusal(*fixture.document, QStringLiteral("the disk is full"));
+        ASSERT_TRUE(refusal.planted());
+        ASSERT_TRUE(ORVMActionRouter::sendAction(ORVAccountViewsActions::makeScheduledTransactionFromSelection, aspect));
+    }
+    const QString shown = fixture.shell.presenter->errors.join(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.contains(QStringLiteral("the disk is full"))) << "shown: " << shown.toStdString();
+    EXPECT_EQ(fixture.storedRecurringTransactions(), before + 1);
 }

@@ -5,11 +5,11 @@
 #include "AccountViews/ORVAccountViewsActions.h"
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 #include "AccountViews/Presenters/ORVAccountPageSheets.h"
-#include "AccountViews/Presenters/ORVPrimaryAccountAssetOperation.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountAssetFindings.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountAssetPageReads.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
 
 #include "Reports/Public/ORVReportChartViews.h"
-#include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVDocument.h"
@@ -19,19 +19,12 @@
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
-#include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "platform/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -39,6 +32,8 @@
 #include <mutex>
 
 namespace {
+
+namespace PageReads = ORVPrimaryAccountAssetPageReads;
 
 QString assetPageText(const char* text)
 {
@@ -188,8 +183,7 @@ ORVPrimaryAccountAssetViewController::ORVPrimaryAccountAssetViewController(void*
 
 ORVPrimaryAccountAssetViewController::~ORVPrimaryAccountAssetViewController()
 {
-    if (m_currentOperation)
-        m_currentOperation->cancel();
+    PageReads::cancel(m_currentOperation);
     m_register.reset();
 }
 
@@ -228,13 +222,7 @@ void ORVPrimaryAccountAssetViewController::viewWillAppear()
         if (ORVCalculationEnvironment* environment = calculationEnvironment()) {
             m_mainContext = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false);
             if (m_mainContext) {
-                QString name;
-                const QString id = accountID();
-                m_mainContext->performBlockAndWait([&] {
-                    if (const auto account = m_mainContext->primaryAccountForId(id))
-                        name = account->fullName();
-                });
-                m_accountName = name;
+                m_accountName = PageReads::accountName(m_mainContext, accountID());
                 announce({QStringLiteral("accountName")});
             }
         }
@@ -374,7 +362,7 @@ void ORVPrimaryAccountAssetViewController::announce(const QStringList& keys)
 
 QString ORVPrimaryAccountAssetViewController::amountText(const std::optional<orv::Decimal>& amount) const
 {
-    return orvAccountAmountText(m_currency ? m_currency->formatter() : nullptr, amount);
+    return orvAccountAmountText(PageReads::formatter(m_currency), amount);
 }
 
 QVariant ORVPrimaryAccountAssetViewController::ownerValueForKey(const QString& key) const
@@ -440,17 +428,7 @@ ORVDisplayableItem ORVPrimaryAccountAssetViewController::displayableItem() const
     auto* self = const_cast<ORVPrimaryAccountAssetViewController*>(this);
     const std::optional<QStringList> selection = self->m_register->takeTableState();
     const std::optional<QVariantMap> sorting = m_register->lineItemSortingState();
-    ORVDocument* shown = self->document();
-    const auto engine = shown ? shown->accountingEngine() : nullptr;
-    auto context = engine ? engine->mainQueueContext() : nullptr;
-    if (!context)
-        context = m_mainContext;
-    ORVDisplayableItem item;
-    if (context)
-        context->performBlockAndWait([&] {
-            item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(
-                accountID(), ORVPrimaryAccountPresenterFactory::RememberedMode, selection, std::nullopt, false, context);
-        });
+    ORVDisplayableItem item = PageReads::rememberedItem(self->document(), m_mainContext, accountID(), selection);
     if (item.isNull())
         item = representedObject().value<ORVDisplayableItem>();
     if (item.isNull())
@@ -468,7 +446,7 @@ ORVDisplayableItem ORVPrimaryAccountAssetViewController::displayableItem() const
 
 bool ORVPrimaryAccountAssetViewController::accountBelongsOnPage(quint64 subType, quint64 accountClass) const
 {
-    return subType == ORVCAccountSubTypeOtherAsset && accountClass != ORVCAccountClassAsset && accountClass != ORVCAccountClassRealEstate;
+    return PageReads::belongsOnAssetPage(subType, accountClass);
 }
 
 void ORVPrimaryAccountAssetViewController::readAccountDetails(ORVCAccountingContext&, const QString&) {}
@@ -483,40 +461,34 @@ void ORVPrimaryAccountAssetViewController::refreshDataForView()
             return;
     }
     const QString id = accountID();
+    const PageReads::Account account = PageReads::readAccount(
+        m_mainContext, id, [this](quint64 subType, quint64 accountClass) { return accountBelongsOnPage(subType, accountClass); },
+        [this, &id](ORVCAccountingContext& context) { readAccountDetails(context, id); });
     ORVPrimaryAccountRoot root = ORVPrimaryAccountRoot::Main;
-    m_mainContext->performBlockAndWait([&] {
-        const auto account = id.isEmpty() ? nullptr : m_mainContext->primaryAccountForId(id);
-        if (!account || account->isDeleted()) {
-            root = ORVPrimaryAccountRoot::AccountMissing;
-            return;
-        }
-        if (!accountBelongsOnPage(account->accountSubType(), account->accountClass())) {
-            root = ORVPrimaryAccountRoot::AccountClassChanged;
-            return;
-        }
-        readAccountDetails(*m_mainContext, id);
-        m_accountName = account->fullName();
-        m_accountNote = account->note();
-        const auto currency = account->currency();
-        m_currency = currency ? currency->currencyInfo() : nullptr;
+    if (account.state == PageReads::AccountState::Missing)
+        root = ORVPrimaryAccountRoot::AccountMissing;
+    else if (account.state == PageReads::AccountState::WrongKind)
+        root = ORVPrimaryAccountRoot::AccountClassChanged;
+    if (root == ORVPrimaryAccountRoot::Main) {
+        m_accountName = account.name;
+        m_accountNote = account.note;
+        m_currency = account.currency;
         m_chart.hasContext = true;
-        m_chart.fiscalDay = qint64(ORVAccountingContextUIState::fiscalBoundary(*m_mainContext).day());
-        m_chart.calendar = m_mainContext->contextCalendar();
-        m_chart.formatter = m_currency ? m_currency->formatter() : nullptr;
-    });
+        m_chart.fiscalDay = account.fiscalDay;
+        m_chart.calendar = account.calendar;
+        m_chart.formatter = account.formatter;
+    }
     // Checked at every refresh: an account that is back, or whose class belongs here again, shows
     // the page again.
     setShownRoot(root);
     if (root != ORVPrimaryAccountRoot::Main) {
-        if (m_currentOperation)
-            m_currentOperation->cancel();
+        PageReads::cancel(m_currentOperation);
         updateSnapshotLines();
         emit pageRefreshed();
         return;
     }
     announce(valueKeys());
-    if (m_currentOperation)
-        m_currentOperation->cancel();
+    PageReads::cancel(m_currentOperation);
     startValueHistory(++m_runNumber);
     reloadLineItems();
     didRefreshData();
@@ -527,11 +499,10 @@ void ORVPrimaryAccountAssetViewController::refreshDataForView()
 void ORVPrimaryAccountAssetViewController::startValueHistory(quint64 run)
 {
     const auto consumer = std::make_shared<AssetPageRun>(QPointer<ORVPrimaryAccountAssetViewController>(this), run);
-    const auto operation = std::make_shared<ORVPrimaryAccountAssetOperation>(accountID(), consumer);
-    operation->setClock(&ORVPrimaryAccountAssetViewController::now);
+    const auto operation = PageReads::makeAssetValueHistory(accountID(), consumer, &ORVPrimaryAccountAssetViewController::now);
     m_currentConsumer = consumer;
     m_currentOperation = operation;
-    addCalculationOperation(operation);
+    addCalculationOperation(PageReads::asOperation(operation));
 }
 
 void ORVPrimaryAccountAssetViewController::takeFinalValues(quint64 run, const orv::Decimal& assetValue,
@@ -547,8 +518,7 @@ void ORVPrimaryAccountAssetViewController::takeFinalValues(quint64 run, const or
                                                 .arg(ORVFDateFormatter::localizedStringFromDate(
                                                     *balanceDate, orv::DateFormatter::Style::Short, orv::DateFormatter::Style::None))
                                           : assetPageText("Value");
-    const auto rounding = m_currency ? m_currency->behavior() : nullptr;
-    m_equityValue = liabilityValue ? std::optional<orv::Decimal>(assetValue.adding(*liabilityValue, rounding.get())) : std::nullopt;
+    m_equityValue = liabilityValue ? std::optional<orv::Decimal>(PageReads::sum(assetValue, *liabilityValue, m_currency)) : std::nullopt;
     finalValuesDidChange();
     announce(valueKeys());
     updateSnapshotLines();

@@ -3,23 +3,15 @@
 #include "AccountViews/ORVAccountViewsActions.h"
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 #include "AccountViews/Presenters/ORVAccountPageSheets.h"
-#include "AccountViews/Presenters/ORVPrimaryAccountAssetOperation.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountAssetFindings.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountAssetPageReads.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountRealEstatePageReads.h"
 
-#include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
-#include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVMainThread.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
-#include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
-#include "BankServices/Valuation/ORVCZillowServiceSession.h"
-#include "Finance/Authentication/ORVSAuthenticationController.h"
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
@@ -34,6 +26,9 @@
 
 namespace {
 
+namespace PageReads = ORVPrimaryAccountAssetPageReads;
+namespace RealEstateReads = ORVPrimaryAccountRealEstatePageReads;
+
 QString realEstatePageText(const char* text)
 {
     return QCoreApplication::translate("ORVPrimaryAccountRealEstateViewController", text);
@@ -41,8 +36,6 @@ QString realEstatePageText(const char* text)
 
 const QString realEstatePageLiabilitiesTableID = QStringLiteral("liabilities-table");
 const QString realEstatePageAddressAssistant = QStringLiteral("account-collect-address");
-// The valuation service's code of an address that matches no property.
-constexpr qint64 realEstatePageNoAddressMatch = 508;
 
 ORVPrimaryAccountRealEstateViewController::TokenFetcher& realEstatePageTokenFetcher()
 {
@@ -70,8 +63,7 @@ void realEstatePageRunAddressAssistant(ORVPrimaryAccountRealEstateViewController
         done(0);
         return;
     }
-    const ORVAssistantSessionFactory* factory = ORVAssistantSessionFactory::applicationFactory();
-    const auto session = factory ? factory->sessionForCollectAddress(accountID, false, page->document(), context) : nullptr;
+    const auto session = RealEstateReads::makeAddressSession(accountID, page->document(), context);
     if (!session) {
         done(0);
         return;
@@ -206,7 +198,7 @@ void ORVPrimaryAccountRealEstateViewController::registerRealEstateCommands()
         A::moreDetailsAction, [this](QObject*) { (void)moreDetailsAction(); },
         [this, onPage](const ORVMValidationItem&) {
             return onPage() && m_propertyEstimate
-                && ORVPrimaryAccountRealEstateEstimateTexts::isOpenableDetailsURL(m_propertyEstimate->propertyDetails());
+                && ORVPrimaryAccountRealEstateEstimateTexts::isOpenableDetailsURL(RealEstateReads::detailsURL(m_propertyEstimate));
         });
     addAction(
         A::configureZillow, [this](QObject*) { (void)configureZillow(); },
@@ -338,7 +330,8 @@ QVariant ORVPrimaryAccountRealEstateViewController::ownerValueForKey(const QStri
     if (key == QLatin1String("hasLiabilities"))
         return !m_liabilities.isEmpty();
     if (key == QLatin1String("canOpenDetails"))
-        return m_propertyEstimate && ORVPrimaryAccountRealEstateEstimateTexts::isOpenableDetailsURL(m_propertyEstimate->propertyDetails());
+        return m_propertyEstimate
+            && ORVPrimaryAccountRealEstateEstimateTexts::isOpenableDetailsURL(RealEstateReads::detailsURL(m_propertyEstimate));
     if (key == QLatin1String("liveValueRefreshInProgress"))
         return m_liveValueRefreshInProgress;
     return ORVPrimaryAccountAssetViewController::ownerValueForKey(key);
@@ -355,30 +348,30 @@ void ORVPrimaryAccountRealEstateViewController::announceEstimate()
 
 bool ORVPrimaryAccountRealEstateViewController::accountBelongsOnPage(quint64, quint64 accountClass) const
 {
-    return accountClass == ORVCAccountClassRealEstate;
+    return PageReads::belongsOnRealEstatePage(accountClass);
 }
 
 void ORVPrimaryAccountRealEstateViewController::readAccountDetails(ORVCAccountingContext& context, const QString& accountID)
 {
     // The address record is read anew at every refresh.
-    const auto imports = importContextExtension(context);
-    const auto record = imports ? imports->findRealEstateAddressForAccountID(accountID, false) : nullptr;
-    m_hasRealEstateAddress = bool(record);
-    if (record)
-        m_propertyAddress = {record->street(), record->city(), record->state(), record->postalCode()};
-    const auto account = context.primaryAccountForId(accountID);
-    const auto currency = account ? account->currency() : nullptr;
-    m_accountCurrencyID = currency ? currency->uniqueId() : QString();
+    takeAddressDetails(RealEstateReads::readAddressDetailsInQueue(context, accountID));
+}
+
+void ORVPrimaryAccountRealEstateViewController::takeAddressDetails(const ORVPrimaryAccountRealEstatePageReads::AddressDetails& details)
+{
+    m_hasRealEstateAddress = details.hasAddress;
+    if (details.hasAddress)
+        m_propertyAddress = details.address;
+    m_accountCurrencyID = details.currencyID;
 }
 
 void ORVPrimaryAccountRealEstateViewController::startValueHistory(quint64 run)
 {
     const auto consumer = std::make_shared<RealEstatePageRun>(QPointer<ORVPrimaryAccountRealEstateViewController>(this), run);
-    const auto operation = std::make_shared<ORVPrimaryAccountRealEstateOperation>(accountID(), consumer);
-    operation->setClock(&ORVPrimaryAccountAssetViewController::now);
+    const auto operation = RealEstateReads::makeRealEstateValueHistory(accountID(), consumer, &ORVPrimaryAccountAssetViewController::now);
     setOperationConsumer(consumer);
     setCurrentOperation(operation);
-    addCalculationOperation(operation);
+    addCalculationOperation(PageReads::asOperation(operation));
 }
 
 void ORVPrimaryAccountRealEstateViewController::didRefreshData()
@@ -436,17 +429,15 @@ void ORVPrimaryAccountRealEstateViewController::updateEstimateTexts()
         return;
     }
     namespace Texts = ORVPrimaryAccountRealEstateEstimateTexts;
-    ORVPrimaryAccountRealEstateEstimateValue value;
-    if (const auto context = mainContext())
-        context->performBlockAndWait([&] { value = Texts::value(*context, *m_propertyEstimate, m_accountCurrencyID); });
+    const ORVPrimaryAccountRealEstateEstimateValue value =
+        RealEstateReads::estimateValue(mainContext(), m_propertyEstimate, m_accountCurrencyID);
     m_convertedEstimate = value.converted;
     m_currentValueString = value.valueText;
     m_moreDetailsActionString = Texts::moreDetailsActionString(*m_propertyEstimate);
     m_zestimateLabelString = Texts::zestimateLabelString(*m_propertyEstimate);
     // The change only against a value in the account's currency.
     if (assetValue() && m_convertedEstimate) {
-        const auto rounding = currency() ? currency()->behavior() : nullptr;
-        m_estimatedValueChange = m_convertedEstimate->subtracting(*assetValue(), rounding.get());
+        m_estimatedValueChange = PageReads::difference(*m_convertedEstimate, *assetValue(), currency());
         m_valueChangeLabelString = Texts::valueChangeLabelString();
         m_valueChangeString = amountText(m_estimatedValueChange);
     } else {
@@ -478,15 +469,8 @@ void ORVPrimaryAccountRealEstateViewController::fetchToken(std::function<void(co
     }
     // The sign-in of the page's document, with the one service-account user it stores; a page
     // outside a document's window has none, and no user or a failed sign-in gives no token.
-    ORVDocument* shown = document();
-    const std::shared_ptr<ORVSAuthenticationController> signIn = shown ? shown->authenticationController() : nullptr;
-    if (!signIn) {
+    if (!RealEstateReads::fetchToken(document(), onMain))
         onMain(QString());
-        return;
-    }
-    signIn->fetchTokenWithDelegate(nullptr, [onMain = std::move(onMain)](ORVSAuthenticationTokenRef token, const orv::Error&) {
-        onMain(token ? token->tokenString() : QString());
-    });
 }
 
 void ORVPrimaryAccountRealEstateViewController::refreshZillowPriceForced(bool forced)
@@ -515,7 +499,7 @@ void ORVPrimaryAccountRealEstateViewController::refreshZillowPriceForced(bool fo
         return;
     m_requestInFlight = address;
     m_liveValueRefreshInProgress = true;
-    if (!m_propertyEstimate || !m_propertyEstimate->lastUpdateDate())
+    if (!RealEstateReads::lastUpdateDate(m_propertyEstimate))
         m_zestimateLabelString = ORVPrimaryAccountRealEstateEstimateTexts::loadingLabelString();
     announceEstimate();
     fetchToken([this, address, hasAddress, forced](const QString& token) {
@@ -551,33 +535,21 @@ void ORVPrimaryAccountRealEstateViewController::refreshZillowPriceForced(bool fo
 void ORVPrimaryAccountRealEstateViewController::startRequest(const ORVPrimaryAccountRealEstateAddressKey& address, const QString& token)
 {
     namespace Cache = ORVPrimaryAccountRealEstateEstimateCache;
-    const auto session = ORVCZillowServiceSession::sessionWithURL(orvBankServicesURLEndpoint(userDefaults()));
     QPointer<ORVPrimaryAccountRealEstateViewController> self(this);
-    // The answer comes on the session's queue; the cache and the page are told on the main thread.
-    const auto take = [self, address, session](const ORVCZillowPropertyEstimateRef& estimate, const orv::Error& error) {
-        orvDispatchToMainThread([self, address, session, estimate, error] {
-            const orv::Date now = ORVPrimaryAccountAssetViewController::now();
-            if (estimate && estimate->value()) {
-                Cache::storeEstimate(address, now, estimate);
-                Cache::forgetFailure(address);
-            } else {
-                const bool noMatch =
-                    estimate || (error.domain() == ORVCZillowServiceErrorDomain && error.code() == realEstatePageNoAddressMatch);
-                Cache::storeFailure(address, {now, noMatch ? 4 : 5, error});
-            }
-            session->invalidateSessionCancelingTasks(false);
-            if (self)
-                self->takeAnswer(address, estimate, error);
-        });
-    };
-    orv::Error refused;
-    const auto task = session->retrieveEstimateForPropertyAtAddress(address.propertyAddress(), token, take, &refused);
-    if (!task) {
-        // No request could be made (an endpoint that is no https address among them).
-        take(nullptr, refused);
-        return;
-    }
-    task->resume();
+    // The cache and the page are told on the main thread.
+    RealEstateReads::requestEstimate(userDefaults(), address, token,
+                                     [self, address](const ORVCZillowPropertyEstimateRef& estimate, const orv::Error& error) {
+                                         const orv::Date now = ORVPrimaryAccountAssetViewController::now();
+                                         if (RealEstateReads::hasValue(estimate)) {
+                                             Cache::storeEstimate(address, now, estimate);
+                                             Cache::forgetFailure(address);
+                                         } else {
+                                             const bool noMatch = estimate || RealEstateReads::isNoAddressMatch(error);
+                                             Cache::storeFailure(address, {now, noMatch ? 4 : 5, error});
+                                         }
+                                         if (self)
+                                             self->takeAnswer(address, estimate, error);
+                                     });
 }
 
 void ORVPrimaryAccountRealEstateViewController::takeAnswer(const ORVPrimaryAccountRealEstateAddressKey& address,
@@ -592,13 +564,13 @@ void ORVPrimaryAccountRealEstateViewController::takeAnswer(const ORVPrimaryAccou
         return;
     }
     m_connectionError = error;
-    if (estimate && estimate->value()) {
+    if (RealEstateReads::hasValue(estimate)) {
         m_connectionError = orv::Error();
         setConnectionStatus(6);
         if (estimate == m_propertyEstimate)
             updateEstimateTexts();
         setPropertyEstimate(estimate);
-    } else if (estimate || (error.domain() == ORVCZillowServiceErrorDomain && error.code() == realEstatePageNoAddressMatch)) {
+    } else if (estimate || RealEstateReads::isNoAddressMatch(error)) {
         setConnectionStatus(4);
         m_badAddressLabelString = address.badAddressText();
     } else {
@@ -611,7 +583,7 @@ void ORVPrimaryAccountRealEstateViewController::takeAnswer(const ORVPrimaryAccou
 
 bool ORVPrimaryAccountRealEstateViewController::moreDetailsAction()
 {
-    const QUrl url = m_propertyEstimate ? m_propertyEstimate->propertyDetails() : QUrl();
+    const QUrl url = RealEstateReads::detailsURL(m_propertyEstimate);
     if (!ORVPrimaryAccountRealEstateEstimateTexts::isOpenableDetailsURL(url))
         return false;
     if (const URLOpener& opener = realEstatePageURLOpener())
@@ -657,7 +629,7 @@ void ORVPrimaryAccountRealEstateViewController::takeAssistantEnd(int endCode, co
         return;
     }
     // The address as saved (the page's own context follows when the document's change reaches it).
-    context->performBlockAndWait([&] { readAccountDetails(*context, accountID()); });
+    takeAddressDetails(RealEstateReads::readAddressDetails(context, accountID()));
     if (m_connectionStatus == 2 || m_connectionStatus == 4)
         setConnectionStatus(3);
     announceEstimate();
@@ -669,21 +641,12 @@ bool ORVPrimaryAccountRealEstateViewController::recordZillowValueChange()
 {
     if (!canRecordValueChange() || !m_propertyEstimate)
         return false;
-    return beginAdjustSheet(m_convertedEstimate, m_propertyEstimate->lastUpdateDate().value_or(now()));
+    return beginAdjustSheet(m_convertedEstimate, RealEstateReads::lastUpdateDate(m_propertyEstimate).value_or(now()));
 }
 
 bool ORVPrimaryAccountRealEstateViewController::navigateToLiability(const QString& liabilityID)
 {
-    const auto context = mainContext();
-    if (!context || liabilityID.isEmpty())
-        return false;
-    ORVDisplayableItem item;
-    context->performBlockAndWait([&] {
-        const auto account = context->primaryAccountForId(liabilityID);
-        if (account && !account->isDeleted())
-            item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccount(
-                account.get(), ORVPrimaryAccountPresenterFactory::RememberedMode, std::nullopt, std::nullopt, false);
-    });
+    const ORVDisplayableItem item = RealEstateReads::liabilityItem(mainContext(), liabilityID);
     if (item.isNull())
         return false;
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), item);

@@ -21,6 +21,7 @@
 // nothing). Main thread only.
 #include "AccountViews/Controllers/ORVPrimaryAccountAssetViewController.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountRealEstateEstimate.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountRealEstatePageReads.h"
 
 #include <functional>
 
@@ -141,6 +142,8 @@ private:
     void takeAnswer(const ORVPrimaryAccountRealEstateAddressKey& address, const ORVCZillowPropertyEstimateRef& estimate,
                     const orv::Error& error);
     void takeAssistantEnd(int endCode, const std::shared_ptr<ORVCAccountingContext>& context);
+    // The address record and the account's currency as last read.
+    void takeAddressDetails(const ORVPrimaryAccountRealEstatePageReads::AddressDetails& details);
     ORVCLayoutTablePrimitive* liabilitiesTable() const;
 
     bool m_hasRealEstateAddress = false;

@@ -6,6 +6,8 @@
 #include "Shell/Public/ORVDocumentAccess.h"
 #include "Shell/Public/ORVViewController.h"
 
+#include "platform/store/ManagedObjectContext.h"
+
 #include <QCoreApplication>
 
 namespace {

@@ -8,6 +8,8 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListSection.h"
 #include "AccountViews/ORVAccountViewsActions.h"
 #include "AccountViews/Presenters/ORVAccountPageSheets.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountPageReads.h"
+#include "AccountViews/Presenters/ORVPrimaryAccountRegisterReads.h"
 
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
@@ -20,16 +22,6 @@
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
 
-#include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
-#include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
-#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
-#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
@@ -267,8 +259,7 @@ void ORVPrimaryAccountViewController::primitivesDidLoadForPrint(const std::optio
     m_printAspects.clear();
     if (!primitives || !m_mainContext)
         return;
-    bool accountExists = false;
-    m_mainContext->performBlockAndWait([&] { accountExists = ORVPrimaryAccountHeader::read(*m_mainContext, accountID()).accountFound; });
+    const bool accountExists = ORVPrimaryAccountPageReads::accountExists(m_mainContext, accountID());
     const qsizetype index = m_aspects.indexOf(currentAspect());
     if (!accountExists || index < 0)
         return;
@@ -496,18 +487,7 @@ void ORVPrimaryAccountViewController::loadDataForDisplayableItem(const ORVDispla
 ORVDisplayableItem ORVPrimaryAccountViewController::displayableItem() const
 {
     auto* self = const_cast<ORVPrimaryAccountViewController*>(this);
-    ORVDocument* shown = self->document();
-    const auto engine = shown ? shown->accountingEngine() : nullptr;
-    auto context = engine ? engine->mainQueueContext() : nullptr;
-    if (!context)
-        context = m_mainContext;
-    ORVDisplayableItem item;
-    if (context) {
-        context->performBlockAndWait([&] {
-            item = ORVPrimaryAccountPresenterFactory::makeDisplayableItemForPrimaryAccountID(accountID(), mode(), QStringList(), std::nullopt, false,
-                                                                                             context);
-        });
-    }
+    ORVDisplayableItem item = ORVPrimaryAccountPageReads::rememberedItem(self->document(), m_mainContext, accountID(), mode());
     if (item.isNull())
         return representedObject().value<ORVDisplayableItem>();
     QVariantMap properties = item.properties().value_or(QVariantMap());
@@ -554,18 +534,18 @@ ORVPrimaryAccountViewControllerAspect* ORVPrimaryAccountViewController::currentA
 
 ORVPrimaryAccountSummaryKind ORVPrimaryAccountViewController::summaryKindForAccountClass(quint64 accountClass)
 {
-    switch (ORVCAccountingAccountBaseClassTables::accountSubTypeForClass(ORVCAccountClass(accountClass))) {
-    case ORVCAccountSubTypeOtherAsset:
-    case ORVCAccountSubTypeCashAndBank:
-    case ORVCAccountSubTypeOtherLiability:
+    using Group = ORVPrimaryAccountPageReads::SubTypeGroup;
+    switch (ORVPrimaryAccountPageReads::subTypeGroupForClass(accountClass)) {
+    case Group::CashLike:
         return ORVPrimaryAccountSummaryKind::Bank;
-    case ORVCAccountSubTypeLoan:
+    case Group::Loan:
         return ORVPrimaryAccountSummaryKind::Loan;
-    case ORVCAccountSubTypeRevolvingDebt:
+    case Group::RevolvingDebt:
         return ORVPrimaryAccountSummaryKind::CreditCard;
-    default:
-        return ORVPrimaryAccountSummaryKind::Investment;
+    case Group::Other:
+        break;
     }
+    return ORVPrimaryAccountSummaryKind::Investment;
 }
 
 ORVPrimaryAccountViewControllerAspect* ORVPrimaryAccountViewController::summaryAspectForAccountClass(quint64 accountClass)
@@ -701,8 +681,7 @@ void ORVPrimaryAccountViewController::refreshDataForView()
         if (!m_mainContext)
             return;
     }
-    ORVPrimaryAccountHeaderState header;
-    m_mainContext->performBlockAndWait([&] { header = ORVPrimaryAccountHeader::read(*m_mainContext, accountID()); });
+    const ORVPrimaryAccountHeaderState header = ORVPrimaryAccountPageReads::readHeader(m_mainContext, accountID());
     const bool importChanged = header.importResult != m_header.importResult || header.connectedAccount != m_header.connectedAccount;
     const bool dateChanged = header.lastSuccessfulImportDate != m_header.lastSuccessfulImportDate
         || header.importSessionDate != m_header.importSessionDate;
@@ -815,10 +794,7 @@ void ORVPrimaryAccountViewController::refreshTransactionFilterMenu()
 
 std::shared_ptr<const ORVPrimaryAccountLineItemFilter> ORVPrimaryAccountViewController::lineItemFilterPredicate() const
 {
-    orv::Calendar calendar;
-    if (m_mainContext)
-        m_mainContext->performBlockAndWait([&] { calendar = m_mainContext->contextCalendar(); });
-    return ORVPrimaryAccountFilters::lineItemFilter(m_filters, now(), calendar);
+    return ORVPrimaryAccountFilters::lineItemFilter(m_filters, now(), ORVPrimaryAccountRegisterReads::calendar(m_mainContext));
 }
 
 void ORVPrimaryAccountViewController::transactionFilterChanged(qint64 tag, bool on)
@@ -1110,8 +1086,7 @@ bool ORVPrimaryAccountViewController::makeNewStatement()
     if (!context)
         return false;
     orv::Error error;
-    std::shared_ptr<ORVCAccountingStatement> statement;
-    context->performBlockAndWait([&] { statement = ORVAccountPageSheets::insertNewStatement(*context, accountID(), &error, now()); });
+    const auto statement = ORVPrimaryAccountPageReads::insertNewStatement(context, accountID(), now(), &error);
     if (!statement)
         return false; // a statement that cannot be inserted shows nothing
     beginStatementSheet(context, statement);
@@ -1122,22 +1097,13 @@ bool ORVPrimaryAccountViewController::editExistingStatement(const std::shared_pt
 {
     if (!statement || m_statementSheet || !isViewLoaded())
         return false;
-    QString statementID;
-    bool ours = false;
-    if (const auto context = accountingContext(*statement)) {
-        context->performBlockAndWait([&] {
-            const auto account = statement->account();
-            ours = account && account->uniqueId() == accountID();
-            statementID = statement->uniqueID();
-        });
-    }
-    if (!ours)
+    const QString statementID = ORVPrimaryAccountPageReads::statementIDInAccount(statement, accountID());
+    if (statementID.isEmpty())
         return false;
     const auto context = makeSheetContext();
     if (!context)
         return false;
-    std::shared_ptr<ORVCAccountingStatement> editable;
-    context->performBlockAndWait([&] { editable = statementForID(*context, statementID); });
+    const auto editable = ORVPrimaryAccountPageReads::statementWithID(context, statementID);
     if (!editable)
         return false;
     beginStatementSheet(context, editable);
@@ -1212,30 +1178,18 @@ std::shared_ptr<ORVCAccountingLineItem> ORVPrimaryAccountViewController::lineIte
 {
     if (!m_mainContext)
         return nullptr;
-    const QVariant represented = command.arguments<ORVMRepresentedObjectCommand>().representedObject;
-    if (represented.metaType() == QMetaType::fromType<orv::ManagedObjectID>()) {
-        std::shared_ptr<ORVCAccountingLineItem> lineItem;
-        m_mainContext->performBlockAndWait([&] {
-            lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(
-                m_mainContext->managedObjectContext()->objectWithID(represented.value<orv::ManagedObjectID>()));
-        });
-        return lineItem;
-    }
-    return std::dynamic_pointer_cast<ORVCAccountingLineItem>(orv::objectFromVariant(represented));
+    return ORVPrimaryAccountPageReads::lineItemOfRepresentedObject(m_mainContext,
+                                                                   command.arguments<ORVMRepresentedObjectCommand>().representedObject);
 }
 
 bool ORVPrimaryAccountViewController::reportOnCategoryForLineItem(const std::shared_ptr<ORVCAccountingLineItem>& lineItem, bool useAllSourceAccounts)
 {
     if (!lineItem || !m_mainContext)
         return false;
-    ORVCAccountingReportDefinitionRef definition;
-    m_mainContext->performBlockAndWait([&] {
-        definition = ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForSourceAccountLineItem(*lineItem, useAllSourceAccounts);
-    });
-    if (!definition)
+    const auto item = ORVPrimaryAccountPageReads::categoryReportItem(m_mainContext, lineItem, useAllSourceAccounts);
+    if (!item)
         return false;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this),
-                                                                 ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), *item);
     return true;
 }
 

@@ -48,7 +48,7 @@ void ORVStatementWrapper::setShowLineItems(bool show)
 QVariant ORVStatementWrapper::valueForKey(const QString& key) const
 {
     if (key == QLatin1String("statement"))
-        return orv::variantFromObject(m_statement);
+        return ORVPrimaryAccountStatementListReads::statementObject(m_statement);
     if (key == QLatin1String("showLineItems"))
         return m_showLineItems;
     if (key == QLatin1String("lineItemCountDescription"))

@@ -68,4 +68,9 @@ QString selectionTotalText(const std::shared_ptr<ORVCAccountingContext>& context
     return description;
 }
 
+QVariant statementObject(const std::shared_ptr<ORVCAccountingStatement>& statement)
+{
+    return statement ? orv::variantFromObject(statement) : QVariant();
+}
+
 } // namespace ORVPrimaryAccountStatementListReads

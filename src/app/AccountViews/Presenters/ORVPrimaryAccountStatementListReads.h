@@ -5,6 +5,7 @@
 // answers nothing without a context.
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -34,5 +35,8 @@ QList<std::shared_ptr<ORVCAccountingLineItem>> reconciledLineItems(const std::sh
 // "N selected: total" for the line items in the account's currency; empty without the account.
 QString selectionTotalText(const std::shared_ptr<ORVCAccountingContext>& context, const QString& accountID,
                            const QList<std::shared_ptr<ORVCAccountingLineItem>>& selection);
+
+// The statement as a key-value object for the layout's bindings (invalid without one).
+QVariant statementObject(const std::shared_ptr<ORVCAccountingStatement>& statement);
 
 } // namespace ORVPrimaryAccountStatementListReads
