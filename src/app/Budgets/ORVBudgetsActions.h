@@ -32,4 +32,16 @@ inline const QString checkForCashFlow = QStringLiteral("checkForCashFlow:");
 inline const QString setupIncome = QStringLiteral("setupIncome:");
 // The categories' button: writes the choice and goes on.
 inline const QString doneWithCategories = QStringLiteral("doneWithCategories:");
+// The income choices: scheduled income (salary, bonus, other regular income) or unscheduled income.
+inline const QString salaryPressed = QStringLiteral("salaryPressed:");
+inline const QString bonusPressed = QStringLiteral("bonusPressed:");
+inline const QString miscSheduledIncomePressed = QStringLiteral("miscSheduledIncomePressed:");
+inline const QString monthlyIncomePressed = QStringLiteral("monthlyIncomePressed:");
+// The expense choices: a bill or an unscheduled expense.
+inline const QString monthlyBillPressed = QStringLiteral("monthlyBillPressed:");
+inline const QString monthlyExpensePressed = QStringLiteral("monthlyExpensePressed:");
+// The envelope introduction's button.
+inline const QString setupEnvelopes = QStringLiteral("setupEnvelopes:");
+// The unscheduled detail's Done.
+inline const QString commitChanges = QStringLiteral("commitChanges:");
 } // namespace ORVBudgetsActions

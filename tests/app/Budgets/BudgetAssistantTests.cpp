@@ -776,6 +776,15 @@ TEST_F(BudgetAssistantWindowTests, FinishingStoresTheBudgetAndCancellingOnTheInt
     ticked.sort();
     EXPECT_EQ(ticked, (QStringList{QStringLiteral("Dining"), QStringLiteral("Groceries")}));
     ASSERT_TRUE(click(QStringLiteral("Continue")));
+    // Nothing expected yet on either side: each opens its choices, and Back shows its empty list.
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Add Income")));
+    assistant->attemptBack(nullptr);
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Your Income")));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Add a Bill or Expense")));
+    assistant->attemptBack(nullptr);
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Your Bills and Expenses")));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(shell.presenter->errors.isEmpty());
     EXPECT_EQ(storedBudgets(), QStringList{QStringLiteral("Home Budget")});

@@ -1,5 +1,6 @@
 #include "Budgets/Controllers/ORVBudgetBudgetedItemsStep.h"
 
+#include "Budgets/Presenters/ORVBudgetNewItems.h"
 #include "Budgets/Public/ORVBudgetAssistantTransitions.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
@@ -19,6 +20,7 @@ void ORVBudgetBudgetedItemsStep::willBuildScreenWithInfo(const ORVMAssistantScre
     m_view->setPrompt(m_isExpense ? tr("These are the bills and other expenses your budget expects each month. Add any that are missing.")
                                   : tr("This is the income your budget expects each month. Add any that is missing."));
     connect(m_view, &ORVBudgetBudgetedItemsView::addRequested, this, &ORVBudgetBudgetedItemsStep::addItem);
+    connect(m_view, &ORVBudgetBudgetedItemsView::editRequested, this, &ORVBudgetBudgetedItemsStep::editRow);
     connect(m_view, &ORVBudgetBudgetedItemsView::deleteRequested, this, [this] {
         if (m_view)
             processDelete(m_view->selectedRows());
@@ -40,6 +42,12 @@ void ORVBudgetBudgetedItemsStep::advanceIntoStepWithData(const QVariant& data)
     const auto owner = session();
     if (owner && owner->process() && !ORVBudgetBudgetedItems::sideHasItems(*owner, m_isExpense))
         owner->process()->advanceWithTransition(ORVBudgetAssistantTransitions::addItem);
+}
+
+void ORVBudgetBudgetedItemsStep::backIntoStepWithData(const QVariant& data)
+{
+    ORVMAssistantStep::backIntoStepWithData(data);
+    refreshTableData();
 }
 
 QStringList ORVBudgetBudgetedItemsStep::destinationIdsForTotal() const
@@ -95,4 +103,32 @@ void ORVBudgetBudgetedItemsStep::processDelete(const QList<int>& rows)
     if (!failure.isNull())
         if (auto* controller = windowController())
             controller->displayError(failure, nullptr);
+}
+
+void ORVBudgetBudgetedItemsStep::editRow(int row)
+{
+    const auto owner = session();
+    if (!owner || row < 0 || row >= m_rows.size() || m_rows.at(row).isSeparator())
+        return;
+    const ORVBudgetBudgetedItems::Row& chosen = m_rows.at(row);
+    const QPointer<ORVBudgetBudgetedItemsStep> self(this);
+    const auto report = [self](const orv::Error& failure) {
+        if (self)
+            if (auto* controller = self->windowController())
+                controller->displayError(failure, nullptr);
+    };
+    orv::Error error;
+    const auto detail = chosen.kind == ORVBudgetBudgetedItems::Row::Kind::ScheduledLine
+        ? ORVBudgetNewItems::editScheduledLineSession(*owner, chosen.line, m_isExpense, report, &error)
+        : ORVBudgetNewItems::editBudgetItemSession(*owner, chosen.item, m_isExpense, report, &error);
+    if (!detail) {
+        // Nothing pushed: the reason over the assistant.
+        report(error);
+        return;
+    }
+    (void)pushSession(detail, QVariant(), [self](ORVMAssistantSessionEndCode, const std::optional<QString>&, const QVariant&) {
+        if (self)
+            self->refreshTableData();
+        return true;
+    });
 }

@@ -19,6 +19,8 @@ public:
     void willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr& info) override;
     void didLoadScreen() override;
     void advanceIntoStepWithData(const QVariant& data) override;
+    // Coming back from the choices, after an item was added: the list shows it.
+    void backIntoStepWithData(const QVariant& data) override;
 
     bool isExpense() const { return m_isExpense; }
     const QList<ORVBudgetBudgetedItems::Row>& scheduledTemplates() const { return m_rows; }
@@ -32,6 +34,9 @@ public:
     void addItem();
     // Deletes the rows, ascending; the first failure is shown in words over the assistant.
     void processDelete(const QList<int>& rows);
+    // Opens the row's detail assistant on top (a scheduled line's schedules, a budget item's
+    // amount); the rows and the total are rebuilt when it ends, however it ends.
+    void editRow(int row);
     ORVBudgetBudgetedItemsView* itemsView() const { return m_view; }
 
 private:

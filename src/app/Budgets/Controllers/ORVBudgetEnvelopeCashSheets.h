@@ -16,6 +16,7 @@
 #include "platform/Decimal.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
 
 #include <functional>

@@ -3,6 +3,10 @@
 #include "Budgets/Controllers/ORVBudgetAssistantActions.h"
 #include "Budgets/Controllers/ORVBudgetAssistantSteps.h"
 #include "Budgets/Controllers/ORVBudgetBudgetedItemsStep.h"
+#include "Budgets/Controllers/ORVBudgetOptionSteps.h"
+#include "Budgets/Controllers/ORVBudgetUnscheduledDetailStep.h"
+
+#include "MacOSSupport/Assets/ORVMAssets.h"
 
 namespace {
 
@@ -14,6 +18,16 @@ void budgetAssistantRegisterStep()
         ORVMAssistantStep::registerStepClass(name, [](const QVariantMap& params) { return std::make_shared<Step>(params); });
 }
 
+// The pictures of the choice buttons: the module's own drawings.
+void budgetAssistantRegisterImages()
+{
+    for (const char* name : {"orv-budget-salary", "orv-budget-bonus", "orv-budget-under-the-table", "orv-budget-stack-o-coins",
+                             "orv-budget-water-electric", "orv-budget-grocery-cart", "orv-budget-envelopes"}) {
+        const QString image = QString::fromLatin1(name);
+        ORVMAssets::registerImage(image, QIcon(QStringLiteral(":/Tallora/Budgets/Images/%1.svg").arg(image)));
+    }
+}
+
 } // namespace
 
 void orvRegisterBudgetAssistant()
@@ -22,6 +36,11 @@ void orvRegisterBudgetAssistant()
     budgetAssistantRegisterStep<ORVBudgetSourceAccountSelectionStep>();
     budgetAssistantRegisterStep<ORVBudgetDestinationAccountSelectionStep>();
     budgetAssistantRegisterStep<ORVBudgetBudgetedItemsStep>();
+    budgetAssistantRegisterStep<ORVBudgetIncomeOptionsStep>();
+    budgetAssistantRegisterStep<ORVBudgetExpenseOptionsStep>();
+    budgetAssistantRegisterStep<ORVBudgetCashFlowIntroStep>();
+    budgetAssistantRegisterStep<ORVBudgetUnscheduledDetailStep>();
+    budgetAssistantRegisterImages();
     // A name another feature holds is refused and logged by the registration itself.
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the budget assistant"), ORVBudgetAssistantActions::actions());
 }

@@ -12,4 +12,8 @@ inline const QString intro = QStringLiteral("intro");
 inline const QString editCashFlow = QStringLiteral("edit-cash-flow");
 // A side of expected income or expenses adds an item: at once when it has nothing, or by Add.
 inline const QString addItem = QStringLiteral("add-item");
+// The envelope introduction goes on to the envelopes' starting cash.
+inline const QString envelopes = QStringLiteral("envelopes");
+// The unscheduled detail ends once its item is written.
+inline const QString done = QStringLiteral("done");
 } // namespace ORVBudgetAssistantTransitions

@@ -20,7 +20,8 @@ enum BudgetedItemsColumn {
 
 ORVBudgetBudgetedItemsView::ORVBudgetBudgetedItemsView(QWidget* parent)
     : QWidget(parent), m_prompt(new QLabel(this)), m_table(new QTableWidget(0, BudgetedItemsColumnCount, this)),
-      m_add(new QPushButton(tr("Add\u2026"), this)), m_delete(new QPushButton(tr("Delete"), this)), m_total(new QLabel(this))
+      m_add(new QPushButton(tr("Add\u2026"), this)), m_edit(new QPushButton(tr("Edit\u2026"), this)),
+      m_delete(new QPushButton(tr("Delete"), this)), m_total(new QLabel(this))
 {
     m_prompt->setWordWrap(true);
     m_table->setObjectName(QStringLiteral("budgetedItemsTable"));
@@ -36,6 +37,7 @@ ORVBudgetBudgetedItemsView::ORVBudgetBudgetedItemsView(QWidget* parent)
     m_table->horizontalHeader()->setSectionResizeMode(BudgetedItemsAmountColumn, QHeaderView::ResizeToContents);
     m_table->installEventFilter(this);
     m_add->setObjectName(QStringLiteral("budgetedItemsAdd"));
+    m_edit->setObjectName(QStringLiteral("budgetedItemsEdit"));
     m_delete->setObjectName(QStringLiteral("budgetedItemsDelete"));
     m_total->setObjectName(QStringLiteral("budgetedItemsTotal"));
     QFont totalFont = m_total->font();
@@ -44,6 +46,7 @@ ORVBudgetBudgetedItemsView::ORVBudgetBudgetedItemsView(QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_add);
+    buttons->addWidget(m_edit);
     buttons->addWidget(m_delete);
     buttons->addStretch(1);
     buttons->addWidget(m_total);
@@ -54,6 +57,14 @@ ORVBudgetBudgetedItemsView::ORVBudgetBudgetedItemsView(QWidget* parent)
     layout->addLayout(buttons);
     connect(m_add, &QPushButton::clicked, this, &ORVBudgetBudgetedItemsView::addRequested);
     connect(m_delete, &QPushButton::clicked, this, &ORVBudgetBudgetedItemsView::deleteRequested);
+    connect(m_edit, &QPushButton::clicked, this, [this] {
+        if (selectedRows().size() == 1)
+            emit editRequested(selectedRows().first());
+    });
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (selectedRows() == QList<int>{row})
+            emit editRequested(row);
+    });
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &ORVBudgetBudgetedItemsView::updateDeleteButton);
     updateDeleteButton();
 }
@@ -109,6 +120,7 @@ QList<int> ORVBudgetBudgetedItemsView::selectedRows() const
 void ORVBudgetBudgetedItemsView::updateDeleteButton()
 {
     m_delete->setEnabled(!selectedRows().isEmpty());
+    m_edit->setEnabled(selectedRows().size() == 1);
 }
 
 bool ORVBudgetBudgetedItemsView::eventFilter(QObject* watched, QEvent* event)
@@ -117,6 +129,10 @@ bool ORVBudgetBudgetedItemsView::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && !selectedRows().isEmpty()) {
             emit deleteRequested();
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && selectedRows().size() == 1) {
+            emit editRequested(selectedRows().first());
             return true;
         }
     }

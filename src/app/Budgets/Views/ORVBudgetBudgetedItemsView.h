@@ -1,8 +1,9 @@
 #pragma once
 // The budget assistant's list of one side's expected income or expenses: the table (headings of 17
 // points as group rows, items of 48 with their name, what they post in or how often, and their
-// amount), the Add and Delete buttons and the side's expected total. The step fills it and hears
-// the buttons through its signals; Delete or Backspace in the table deletes too.
+// amount), the Add, Edit and Delete buttons and the side's expected total. The step fills it and
+// hears the buttons through its signals; Delete or Backspace in the table deletes too, and a
+// double click or Return on one item edits it.
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -33,11 +34,13 @@ public:
     QTableWidget* table() const { return m_table; }
     QPushButton* addButton() const { return m_add; }
     QPushButton* deleteButton() const { return m_delete; }
+    QPushButton* editButton() const { return m_edit; }
     QLabel* totalLabel() const { return m_total; }
 
 signals:
     void addRequested();
     void deleteRequested();
+    void editRequested(int row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +51,7 @@ private:
     QLabel* m_prompt;
     QTableWidget* m_table;
     QPushButton* m_add;
+    QPushButton* m_edit;
     QPushButton* m_delete;
     QLabel* m_total;
 };

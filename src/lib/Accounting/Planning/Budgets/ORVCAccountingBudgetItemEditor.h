@@ -9,7 +9,7 @@
 class ORVCAccountingAccountBase;
 class ORVCAccountingContext;
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingBudgetItemEditor {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingBudgetItemEditor {
 public:
     ORVCAccountingBudgetItemEditor() = default;
     explicit ORVCAccountingBudgetItemEditor(std::shared_ptr<ORVCAccountingContext> context) : m_context(std::move(context)) {}
