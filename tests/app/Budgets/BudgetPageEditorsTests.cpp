@@ -12,6 +12,7 @@
 #include "Budgets/Controllers/ORVBudgetAccountItemEditorViewController.h"
 #include "Budgets/Controllers/ORVBudgetAccountItemEnvelopeEditorViewController.h"
 #include "Budgets/Controllers/ORVBudgetSummaryViewController.h"
+#include "Budgets/Presenters/ORVBudgetEnvelopeCashPresenter.h"
 #include "Budgets/Presenters/ORVBudgetItemEditing.h"
 #include "Budgets/Presenters/ORVBudgetSummaryResults.h"
 #include "Budgets/Views/ORVBudgetBarPrimitive.h"
@@ -22,6 +23,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItemEditor.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowTransaction.h"
@@ -32,6 +34,8 @@
 #include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -647,6 +651,89 @@ TEST_F(BudgetPageEditorsTests, FillEnvelopesStaysOffWithoutTheDistributionAssist
     EXPECT_EQ(page->canFillEnvelopes(), orvHasAssistantResourceNamed(QStringLiteral("orv-budget-distribute-cash-flow")));
     open(household);
     EXPECT_FALSE(page->canFillEnvelopes()) << "no envelopes";
+}
+
+} // namespace budgettest
+
+namespace budgettest {
+
+// The distribution assistant's resources as a fixture of one step, in a folder of their own.
+struct DistributionResources {
+    QTemporaryDir folder;
+    DistributionResources()
+    {
+        const QByteArray states = R"(<?xml version="1.0" encoding="UTF-8"?>
+<process rootstep="main">
+  <step id="main" firststep="distribute">
+    <step id="distribute"/>
+  </step>
+</process>
+)";
+        for (const auto& [extension, content] : {std::pair{".states", states}, std::pair{".screens", QByteArray()}}) {
+            QFile file(folder.filePath(QStringLiteral("orv-budget-distribute-cash-flow") + QLatin1String(extension)));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        orvSetAssistantResourceFolder(folder.path());
+    }
+    ~DistributionResources() { orvSetAssistantResourceFolder(QString()); }
+};
+
+TEST_F(BudgetPageEditorsTests, FillEnvelopesRunsTheDistributionInItsWindowAndKeepsWhatItFinished)
+{
+    const DistributionResources resources;
+    open(envelopes);
+    ASSERT_TRUE(page->canFillEnvelopes());
+    ORVMAssistantWindowController* shown = nullptr;
+    std::function<void(int)> end;
+    ORVBudgetSummaryViewController::setAssistantRunner([&](ORVMAssistantWindowController* assistant, std::function<void(int)> ended) {
+        shown = assistant;
+        end = std::move(ended);
+    });
+    page->fillEnvelopes();
+    ASSERT_TRUE(shown && end);
+    EXPECT_EQ(shown->window()->size(), QSize(600, 800));
+    const auto session = shown->rootSession();
+    EXPECT_EQ(session->data().value(QStringLiteral("budgetID")).toString(), envelopesID);
+    EXPECT_EQ(dayText(session->data().value(QStringLiteral("effectiveDate")).value<orv::Date>()), QStringLiteral("2026-03-01"));
+
+    // The distribution's work in the session's context: 30 from Groceries to Dining on the 16th.
+    QString groceriesID, diningID;
+    perform([&] {
+        groceriesID = groceries->uniqueID();
+        diningID = dining->uniqueID();
+    });
+    const auto fill = [&](const char* amount) {
+        const auto context = orvSessionAccountingContext(*shown->rootSession());
+        ASSERT_TRUE(context);
+        context->performBlockAndWait([&] {
+            const auto budget = ORVCAccountingBudget::budgetForId(envelopesID, *context->managedObjectContext());
+            ASSERT_TRUE(budget && budget->cashFlowBudget());
+            const auto cashFlow = budget->cashFlowBudget();
+            orv::Error error;
+            ASSERT_TRUE(orvMoveAmountBetweenEnvelopes(cashFlow, dec(amount), cashFlow->findOrCreateCashFlowCategory(groceriesID, true),
+                                                      cashFlow->findOrCreateCashFlowCategory(diningID, true), march(16), &error));
+        });
+    };
+    fill("30");
+    end(ORVMAssistantSessionEndCodeFinished);
+    EXPECT_TRUE(presenter->errors.isEmpty()) << presenter->errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(storedLinesOnSixteenth(), QStringLiteral("[Dining 30, Groceries -30]"));
+
+    shown = nullptr;
+    page->fillEnvelopes();
+    ASSERT_TRUE(shown && end);
+    fill("70");
+    end(0);
+    EXPECT_EQ(storedLinesOnSixteenth(), QStringLiteral("[Dining 30, Groceries -30]")) << "given up: nothing kept";
+
+    // A future period: the envelope gate, no assistant.
+    page->incrementReportPeriod();
+    ASSERT_TRUE(waitForResults());
+    shown = nullptr;
+    page->fillEnvelopes();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("Invalid Date Range")});
 }
 
 } // namespace budgettest
