@@ -14,11 +14,15 @@ inline const QString showPeriodMenu = QStringLiteral("showPeriodMenu:");
 inline const QString showDestinationBudgetDetails = QStringLiteral("showDestinationBudgetDetails:");
 // A line of an envelope's history opens its transaction in the account's register.
 inline const QString showLineItemAccountDetails = QStringLiteral("showLineItemAccountDetails:");
+// A category's budgeted amount opens its budget item editor; an envelope amount the envelope editor.
+inline const QString showBudgetItemEditor = QStringLiteral("showBudgetItemEditor:");
+inline const QString showBudgetItemEnvelopeEditor = QStringLiteral("showBudgetItemEnvelopeEditor:");
 // A bill opens the scheduled transactions.
 inline const QString showScheduledTransaction = QStringLiteral("showScheduledTransaction:");
 
 // ---- The page's bar ----
-// Export saves the rows; the others stay off until their handlers arrive with the budget's editors.
+// Export saves the rows; Edit Budget runs the budget assistant on the budget; the envelope ones move
+// and adjust cash and fill the envelopes from income.
 inline const QString exportData = QStringLiteral("exportData:");
 inline const QString editBudget = QStringLiteral("editBudget:");
 inline const QString moveEnvelopeCash = QStringLiteral("moveEnvelopeCash:");

@@ -10,6 +10,7 @@
 #include "Budgets/Controllers/ORVBudgetEnvelopeCashSheets.h"
 #include "Budgets/Presenters/ORVBudgetEnvelopeCashPresenter.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowTransaction.h"
@@ -146,9 +147,16 @@ protected:
         auto row = std::make_shared<ORVBudgetDestinationAccountSummary>();
         row->name = QString::fromLatin1(name);
         row->accountID = QStringLiteral("id-") + row->name;
+        row->currencyInfo = dollars();
         if (balance)
             row->envelopeAmount = dec(balance);
         return row;
+    }
+    static std::shared_ptr<ORVCAccountingCurrencyInfo> dollars()
+    {
+        static const auto made = std::make_shared<ORVCAccountingCurrencyInfo>(
+            QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"), QStringLiteral("usd"), QStringLiteral("en_US"));
+        return made;
     }
     static QString names(const ORVBudgetEnvelopeCashSheet::Rows& rows)
     {
@@ -180,23 +188,25 @@ TEST_F(BudgetEnvelopeCashSheetTests, TheMoveSheetNeverOffersOneEnvelopeOnBothSid
     sheet.sourceChooser()->setCurrentIndex(0);
     EXPECT_EQ(sheet.selectedSourceAccount(), rows.at(0));
     EXPECT_EQ(names(sheet.destinationAccountSummaries()), QStringLiteral("Dining, Gifts, Salary"));
-    EXPECT_EQ(entries(sheet.destinationChooser()), QStringLiteral("Dining, Gifts, Salary")) << "no balances without a currency";
+    EXPECT_EQ(entries(sheet.destinationChooser()), QStringLiteral("Dining $700.00, Gifts $800.00, Salary $500.00"));
     sheet.setSelectedDestinationAccount(rows.at(1));
     EXPECT_EQ(names(sheet.sourceAccountSummaries()), QStringLiteral("Groceries, Gifts, Salary"));
     EXPECT_EQ(names(sheet.destinationAccountSummaries()), QStringLiteral("Dining, Gifts, Salary"));
-    EXPECT_EQ(sheet.sourceChooser()->currentText(), QStringLiteral("Groceries")) << "the source stays chosen";
-    EXPECT_EQ(sheet.destinationChooser()->currentText(), QStringLiteral("Dining"));
+    EXPECT_EQ(sheet.sourceChooser()->currentText(), QStringLiteral("Groceries $50.00")) << "the source stays chosen";
+    EXPECT_EQ(sheet.destinationChooser()->currentText(), QStringLiteral("Dining $700.00"));
 
     struct Case {
         const char* amount;
         bool destination;
         const char* finalBalance;
+        const char* shown; // as the currency writes it
     };
-    const Case cases[] = {{"25", false, "25"}, {nullptr, true, "700"}, {"-30", true, "670"}};
+    const Case cases[] = {{"25", false, "25", "$25.00"}, {nullptr, true, "700", "$700.00"}, {"-30", true, "670", "$670.00"}};
     for (const Case& item : cases) {
         sheet.setSelectedDestinationAccount(item.destination ? rows.at(1) : nullptr);
         sheet.setAmount(item.amount ? std::optional(dec(item.amount)) : std::nullopt);
         EXPECT_EQ(text(sheet.finalEnvelopeBalance()), QString::fromLatin1(item.finalBalance)) << (item.amount ? item.amount : "none");
+        EXPECT_EQ(sheet.finalBalanceField()->text(), QString::fromLatin1(item.shown));
     }
 }
 
@@ -239,13 +249,14 @@ TEST_F(BudgetEnvelopeCashSheetTests, TheAdjustSheetChecksTheTypedAmountAndHandsB
         const char* alert; // empty: handed back
         const char* handed;
         const char* finalAmount;
+        const char* shownFinal;
     };
     const Case cases[] = {
-        {"25", -1, false, "Could Not Make Adjustment", "", "25"},
-        {"", 0, false, "Could Not Make Adjustment", "", "50"},
-        {"25", 0, false, "", "1 id-Groceries 25", "75"},
-        {"-80", 0, false, "", "1 id-Groceries -80", "-30"}, // takes more than the envelope holds
-        {"10", 3, true, "", "0 id-Salary 10", "510"},
+        {"25", -1, false, "Could Not Make Adjustment", "", "25", "$25.00"},
+        {"", 0, false, "Could Not Make Adjustment", "", "50", "$50.00"},
+        {"25", 0, false, "", "1 id-Groceries 25", "75", "$75.00"},
+        {"-80", 0, false, "", "1 id-Groceries -80", "-30", "-$30.00"}, // takes more than the envelope holds
+        {"10", 3, true, "", "0 id-Salary 10", "510", "$510.00"},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.typed);
@@ -268,6 +279,7 @@ TEST_F(BudgetEnvelopeCashSheetTests, TheAdjustSheetChecksTheTypedAmountAndHandsB
         EXPECT_EQ(presenter->alerts.join(QString()), QString::fromLatin1(item.alert));
         EXPECT_EQ(handed, QString::fromLatin1(item.handed));
         EXPECT_EQ(text(sheet->finalAmount()), QString::fromLatin1(item.finalAmount));
+        EXPECT_EQ(sheet->finalBalanceField()->text(), QString::fromLatin1(item.shownFinal));
         EXPECT_EQ(sheet->isVisible(), *item.alert != 0);
         if (item.chosen < 0) {
             const auto files = apptest::renderWidget(sheet, QStringLiteral("Budgets/adjust-cash-sheet-missing-category"));

@@ -5,6 +5,9 @@
 // dump are kept for review.
 #include "app/Support/AppTestProgramRun.h"
 
+#include "Budgets/ORVBudgetsActions.h"
+#include "Shell/Application/ORVApplication.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
@@ -96,4 +99,24 @@ TEST(BudgetProgramTests, ChoosingABudgetShowsItsPageForTheMonth)
     EXPECT_TRUE(text.contains(QStringLiteral("budgeted income: Salary"))) << text.toStdString();
     EXPECT_FALSE(QImage(run.prefix + QStringLiteral(".png")).isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Budgets"), QStringLiteral("program-budget")));
+}
+
+// The page's Edit Budget sent through the window's chain: the budget assistant opens over the page
+// on the existing budget's name, without the introduction.
+TEST(BudgetProgramTests, EditBudgetOpensTheAssistantOverThePage)
+{
+    QTemporaryDir folder;
+    orv::Error error;
+    const QUrl package = apptest::writeProgramPackage(folder.path(), QStringLiteral("Budget.tallora"), budgetProgramFill, &error);
+    ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, ORVBudgetsActions::editBudget.toUtf8());
+    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-edit-budget"),
+                                                                     {package.toLocalFile()}, QStringLiteral("Household"));
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_FALSE(run.standardError.contains(QStringLiteral("nobody took"))) << run.standardError.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("Budget Name"))) << run.text.toStdString();
+    EXPECT_FALSE(run.text.contains(QStringLiteral("Create a Budget"))) << run.text.toStdString();
+    EXPECT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Budgets"), QStringLiteral("program-edit-budget")));
 }

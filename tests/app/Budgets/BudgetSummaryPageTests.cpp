@@ -168,6 +168,13 @@ protected:
         EXPECT_FALSE(files.picture.isEmpty());
     }
 
+    // A sheet is a window of its own: the window's picture does not draw it.
+    void sheetPicture(QWidget* sheet, const char* name)
+    {
+        const auto files = apptest::renderWidget(sheet, QStringLiteral("Budgets/%1").arg(QLatin1String(name)));
+        EXPECT_FALSE(files.picture.isEmpty());
+    }
+
     std::shared_ptr<apptest::ScriptedPresenter> presenter = std::make_shared<apptest::ScriptedPresenter>();
     std::shared_ptr<ORVMSheetPresenter> previousPresenter;
     std::unique_ptr<reporttest::EngineWindow> window;
@@ -931,7 +938,7 @@ TEST_F(BudgetPageEnvelopeSheetTests, MoveAndAdjustCashWriteOnTheCashDate)
     move->setSelectedSourceAccount(envelopeRow(groceries));
     move->setSelectedDestinationAccount(envelopeRow(dining));
     move->amountField()->setText(QStringLiteral("50"));
-    picture("move-cash-sheet-on-the-page");
+    sheetPicture(move, "move-cash-sheet-on-the-page");
     move->okPressed();
     EXPECT_FALSE(page->moveEnvelopeCashWindowController());
     EXPECT_TRUE(presenter->errors.isEmpty()) << presenter->errors.join(QStringLiteral("; ")).toStdString();
@@ -944,7 +951,7 @@ TEST_F(BudgetPageEnvelopeSheetTests, MoveAndAdjustCashWriteOnTheCashDate)
     EXPECT_EQ(adjust->transactionDate(), std::optional<orv::Date>(march(16)));
     adjust->setSelectedAccount(envelopeRow(groceries));
     adjust->amountField()->setText(QStringLiteral("25"));
-    picture("adjust-cash-sheet-on-the-page");
+    sheetPicture(adjust, "adjust-cash-sheet-on-the-page");
     adjust->okPressed();
     EXPECT_FALSE(page->adjustEnvelopeCashWindowController());
     EXPECT_EQ(storedLinesOnSixteenth(), QStringLiteral("[Dining 50, Groceries -50] [Groceries 25]"));

@@ -52,7 +52,11 @@ ORVBudgetEnvelopeCashSheet::ORVBudgetEnvelopeCashSheet(QWidget* parent) : QDialo
     m_finalField->setAlignment(Qt::AlignRight);
     m_finalField->setReadOnly(true);
     m_finalField->setFocusPolicy(Qt::NoFocus);
-    connect(m_amountField, &QLineEdit::editingFinished, this, [this] { (void)endEditing(); });
+    // A finished edit shows the amount as the currency writes it.
+    connect(m_amountField, &QLineEdit::editingFinished, this, [this] {
+        if (endEditing())
+            m_amountField->setText(amountText(m_amount));
+    });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_cancelButton = new QPushButton(envelopeSheetText("Cancel"), this);
@@ -86,6 +90,17 @@ void ORVBudgetEnvelopeCashSheet::setFormatter(std::shared_ptr<ORVFNumberFormatte
 {
     m_formatter = std::move(formatter);
     setAmount(m_amount);
+}
+
+void ORVBudgetEnvelopeCashSheet::takeFormatterOfRows(const Rows& rows)
+{
+    if (m_formatter)
+        return;
+    for (const auto& row : rows)
+        if (auto formatter = row ? row->amountFormatter() : nullptr) {
+            setFormatter(std::move(formatter));
+            return;
+        }
 }
 
 QString ORVBudgetEnvelopeCashSheet::amountText(const std::optional<orv::Decimal>& amount) const
@@ -220,6 +235,7 @@ ORVBudgetMoveEnvelopeCashWindowController::ORVBudgetMoveEnvelopeCashWindowContro
 
 void ORVBudgetMoveEnvelopeCashWindowController::setSourceAccountSummaries(const Rows& rows)
 {
+    takeFormatterOfRows(rows);
     m_sources = rows;
     if (!m_allSet) {
         m_all = rows;
@@ -305,6 +321,7 @@ ORVBudgetAdjustEnvelopeCashWindowController::ORVBudgetAdjustEnvelopeCashWindowCo
 
 void ORVBudgetAdjustEnvelopeCashWindowController::setAccountSummaries(const Rows& rows)
 {
+    takeFormatterOfRows(rows);
     m_rows = rows;
     if (!m_rows.contains(m_selected))
         m_selected = nullptr;

@@ -38,6 +38,8 @@ public:
 
     const std::optional<orv::Decimal>& amount() const { return m_amount; }
     void setAmount(const std::optional<orv::Decimal>& amount);
+    // The currency's formatter for the amount and the final balance. Without one the sheet takes the
+    // formatter of the first envelope row that carries a currency.
     void setFormatter(std::shared_ptr<ORVFNumberFormatter> formatter);
 
     QLineEdit* amountField() const { return m_amountField; }
@@ -56,6 +58,7 @@ protected:
     void finishLayout();
     void showWindowModallyOn(QWidget* window);
     QString amountText(const std::optional<orv::Decimal>& amount) const;
+    void takeFormatterOfRows(const Rows& rows);
     // The amount field's text taken as the amount; false (with the reason shown when `report`)
     // when it is no amount, the amount then unchanged.
     bool endEditing(bool report = true);

@@ -396,6 +396,8 @@ void ORVBudgetSummaryViewController::updateEnvelopeBarItems()
     const bool envelopes = m_page.showEnvelopes();
     enableBarItem(moveEnvelopeCashBarItem(), envelopes);
     enableBarItem(adjustEnvelopeCashBarItem(), envelopes);
+    enableBarItem(fillEnvelopesBarItem(), canFillEnvelopes());
+    enableBarItem(editBudgetBarItem(), canEditBudget());
     for (ORVDisplayableItemBarItem* item : envelopeItems) {
         if (envelopes && !items.contains(item))
             items.append(item);
@@ -426,17 +428,30 @@ void ORVBudgetSummaryViewController::addActions()
             orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject)));
     });
     addAction(ORVBudgetsActions::showScheduledTransaction, [this](const ORVMCommand&) { (void)showScheduledTransaction(); });
-    // The envelope sheets only on a budget with envelopes.
+    addAction(ORVBudgetsActions::showBudgetItemEditor,
+              [this, rowOf](const ORVMCommand& command) { showBudgetItemEditor(rowOf(command), command.sourceWidget()); });
+    // The envelope editor only on a budget with envelopes, for a category row or a goal.
     const auto withEnvelopes = [this](const ORVMValidationItem&) { return m_page.showEnvelopes(); };
+    addAction(
+        ORVBudgetsActions::showBudgetItemEnvelopeEditor,
+        [this](const ORVMCommand& command) {
+            const auto sender = orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject);
+            if (const auto goal = std::dynamic_pointer_cast<ORVBudgetGoalSummary>(sender))
+                showBudgetItemEnvelopeEditor(goal, command.sourceWidget());
+            else
+                showBudgetItemEnvelopeEditor(std::dynamic_pointer_cast<ORVBudgetDestinationAccountSummary>(sender), command.sourceWidget());
+        },
+        withEnvelopes);
     addAction(
         ORVBudgetsActions::moveEnvelopeCash, [this](const ORVMCommand&) { moveEnvelopeCash(); }, withEnvelopes);
     addAction(
         ORVBudgetsActions::adjustEnvelopeCash, [this](const ORVMCommand&) { adjustEnvelopeCash(); }, withEnvelopes);
-    // Their handlers arrive with the budget assistant's editing and the distribution assistant.
-    const auto off = [](const ORVMValidationItem&) { return false; };
-    for (const QString& action : {ORVBudgetsActions::editBudget, ORVBudgetsActions::fillEnvelopes})
-        addAction(
-            action, [](const ORVMCommand&) {}, off);
+    addAction(
+        ORVBudgetsActions::editBudget, [this](const ORVMCommand&) { editBudget(); },
+        [this](const ORVMValidationItem&) { return canEditBudget(); });
+    addAction(
+        ORVBudgetsActions::fillEnvelopes, [this](const ORVMCommand&) { fillEnvelopes(); },
+        [this](const ORVMValidationItem&) { return canFillEnvelopes(); });
 }
 
 // ---- Navigation ----

@@ -12,6 +12,8 @@
 // late calls reach nothing. What is shown changes only when a run finishes. The rows' expansion
 // is kept per budget in the document (whole-budget view only). The controller touches no model
 // object: the page model (`ORVBudgetSummaryPage`) does that work. Main thread only.
+#include "Budgets/Controllers/ORVBudgetAccountItemEditorViewController.h"
+#include "Budgets/Presenters/ORVBudgetGoalSummary.h"
 #include "Budgets/Presenters/ORVBudgetSummaryPage.h"
 
 #include "ImportExport/Public/ORVFileExportSectionNames.h"
@@ -20,10 +22,15 @@
 #include "SourceList/Public/ORVFileExportControllerDelegate.h"
 #include "SourceList/Public/ORVLayoutViewController.h"
 
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+
 #include <QPointer>
 
 class ORVApplicationEnvironment;
+class ORVBudgetAccountItemEnvelopeEditorViewController;
 class ORVBudgetAdjustEnvelopeCashWindowController;
+class ORVBudgetPageAssistantRun;
+class ORVMPopoverViewController;
 class ORVBudgetComparisonLineGraphView;
 class ORVBudgetMoveEnvelopeCashWindowController;
 class ORVBudgetSummaryGraphDataSource;
@@ -37,7 +44,8 @@ class ORVBudgetSummaryViewController : public ORVLayoutViewController,
                                        public ORVDisplayableItemBarItemSource,
                                        public ORVBudgetSummaryPageListener,
                                        public ORVFileExportControllerDelegate,
-                                       public ORVFileExportSectionNames {
+                                       public ORVFileExportSectionNames,
+                                       public ORVBudgetAccountItemEditorViewControllerDelegate {
     Q_OBJECT
 public:
     explicit ORVBudgetSummaryViewController(QObject* parent = nullptr);
@@ -89,6 +97,8 @@ public:
     // What the budget item editor calls for a bill it lists: the scheduled transactions' settings
     // page with the schedule's transaction template selected (none selected for an unknown schedule).
     ORVDisplayableItem budgetAccountItemEditorDidSelectScheduledSelectorWithID(const QString& scheduleID);
+    void budgetAccountItemEditorViewControllerDidSelectScheduledSelectorWithID(ORVBudgetAccountItemEditorViewController* editor,
+                                                                               const QString& scheduleID) override;
 
     // ---- The period menu ----
     // The four titles in a popover beside the anchor; a choice sets the index.
@@ -139,6 +149,35 @@ public:
     // The adjust sheet over the same envelopes on the cash date; OK adds the amount to the chosen
     // envelope on that date. Only for the current or a past period.
     void adjustEnvelopeCash();
+    // ---- Editors ----
+    // A category row's budget in a popover beside the anchor (its left edge): how much and how
+    // often from the shown period on, its bills listed. A row without account beeps.
+    void showBudgetItemEditor(const ORVBudgetDestinationAccountSummaryRef& row, QWidget* anchor);
+    // Cash into the envelope of a category row or a goal, in a popover below the anchor, from
+    // another envelope on the cash date. Nothing for a future period (the "Invalid Date Range" alert).
+    void showBudgetItemEnvelopeEditor(const ORVBudgetDestinationAccountSummaryRef& row, QWidget* anchor);
+    void showBudgetItemEnvelopeEditor(const ORVBudgetGoalSummaryRef& goal, QWidget* anchor);
+    ORVBudgetAccountItemEditorViewController* budgetItemEditor() const;
+    ORVBudgetAccountItemEnvelopeEditorViewController* envelopeEditor() const;
+    ORVMPopoverViewController* editorPopover() const { return m_editorPopover; }
+
+    // ---- Assistants ----
+    // Whether the budget assistant can run on this budget (its resources and the document's display
+    // currency), and whether the cash distribution can (its resources, envelopes).
+    bool canEditBudget() const;
+    bool canFillEnvelopes() const;
+    // The budget assistant on this budget from the shown period's start, document-modal over the
+    // page's window; finishing commits its changes, a failure shown on the page's window.
+    void editBudget();
+    // The cash distribution over the envelopes (600 × 800), after the envelope gate.
+    void fillEnvelopes();
+    // The assistant shown now (null once it ended).
+    ORVMAssistantWindowController* assistantWindowController() const { return m_assistant; }
+    // How the page presents an assistant: document-modal on its window by default; tests set their
+    // own runner, which must call `ended` with the end code.
+    using AssistantRunner = std::function<void(ORVMAssistantWindowController* assistant, std::function<void(int)> ended)>;
+    static void setAssistantRunner(AssistantRunner runner);
+
     // The open sheets (null once they ended).
     ORVBudgetMoveEnvelopeCashWindowController* moveEnvelopeCashWindowController() const;
     ORVBudgetAdjustEnvelopeCashWindowController* adjustEnvelopeCashWindowController() const;
@@ -166,6 +205,9 @@ private:
     ORVDisplayableItem openForward(const ORVDisplayableItem& item);
     void stepPeriod(int direction);
     void updateEnvelopeBarItems();
+    void runAssistant(const std::shared_ptr<ORVBudgetPageAssistantRun>& run, const QSize& size);
+    void presentEditor(ORVViewController* editor, QWidget* anchor, Qt::Edge edge);
+    void showEnvelopeEditorFor(const QVariant& sender, QWidget* anchor);
     void enableBarItem(ORVDisplayableItemBarItem* item, bool enabled);
     QList<ORVBudgetDestinationAccountSummaryRef> envelopeSheetRows() const;
     void budgetPageValuesDidChange(const QStringList& keys) override;
@@ -180,6 +222,8 @@ private:
     std::shared_ptr<ORVBudgetSummaryGraphDataSource> m_graphSource;
     QPointer<ORVBudgetComparisonLineGraphView> m_lineGraphView;
     QPointer<ORVMPopover> m_periodPopover;
+    QPointer<ORVMPopoverViewController> m_editorPopover;
+    QPointer<ORVMAssistantWindowController> m_assistant;
     QPointer<ORVBudgetMoveEnvelopeCashWindowController> m_moveEnvelopeCashWindowController;
     QPointer<ORVBudgetAdjustEnvelopeCashWindowController> m_adjustEnvelopeCashWindowController;
     QPointer<ORVDisplayableItemBarItem> m_exportBarItem, m_editBarItem, m_moveCashBarItem, m_adjustCashBarItem, m_fillEnvelopesBarItem;

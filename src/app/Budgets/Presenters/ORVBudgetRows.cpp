@@ -265,6 +265,11 @@ bool ORVBudgetDestinationAccountSummary::unexpected() const
     return !hasAccount() || !expected || expected->isZero();
 }
 
+std::shared_ptr<ORVFNumberFormatter> ORVBudgetDestinationAccountSummary::amountFormatter() const
+{
+    return currencyInfo ? currencyInfo->formatter() : nullptr;
+}
+
 QString ORVBudgetDestinationAccountSummary::longTitle() const
 {
     const QString title = fullName.isNull() ? name : fullName;

@@ -31,6 +31,7 @@
 
 class ORVCAccountingCurrencyInfo;
 class ORVFDateFormatter;
+class ORVFNumberFormatter;
 
 // The row keys of the two uncategorized rows (a row whose account id is one of them has no account).
 inline const QString ORVBudgetUncategorizedExpenseKey = QStringLiteral("\u2022:_NIL_EXPENSE");
@@ -158,6 +159,8 @@ public:
     QList<ORVBudgetBillInfoRef> billInfos;
     QList<ORVBudgetBillInfoRef> childrenBillInfos;
     std::shared_ptr<ORVCAccountingCurrencyInfo> currencyInfo;
+    // The formatter of the row's currency; null without one.
+    std::shared_ptr<ORVFNumberFormatter> amountFormatter() const;
 
     // The one month formatter of every row ("MMM" in the locale's form), made on first use.
     static const ORVFDateFormatter& monthFormatter();

@@ -359,6 +359,11 @@ void ORVBudgetSummaryPage::takeResults(const ORVBudgetSummaryPublished& publishe
         m_listener->budgetPageResultsDidChange();
 }
 
+QList<std::shared_ptr<ORVBudgetGoalSummary>> ORVBudgetSummaryPage::goalSummaries() const
+{
+    return m_hasResults ? results().goalSummaries : QList<std::shared_ptr<ORVBudgetGoalSummary>>();
+}
+
 std::shared_ptr<ORVFNumberFormatter> ORVBudgetSummaryPage::amountFormatter() const
 {
     return m_currency ? m_currency->formatter() : nullptr;

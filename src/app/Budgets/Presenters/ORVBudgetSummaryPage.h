@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+class ORVBudgetGoalSummary;
 class ORVBudgetSummaryPublisher;
 class ORVBudgetSummaryRun;
 class ORVBudgetSummarySections;
@@ -122,6 +123,8 @@ public:
     const Rows& topLevel(Section section) const;
     bool showEnvelopes() const;
     bool hasGoals() const;
+    // The goals' rows of the last run (none before one).
+    QList<std::shared_ptr<ORVBudgetGoalSummary>> goalSummaries() const;
     QList<ORVBudgetCashFlowDetailsSummaryRef> history() const;
     const Amount& totalAvailableEnvelopeIncomeToDistribute() const { return m_totalAvailableEnvelopeIncomeToDistribute; }
     std::shared_ptr<ORVCAccountingCurrencyInfo> currency() const { return m_currency; }

@@ -1,0 +1,739 @@
+// Editing from the budget page of the budget book ("now" 16 March 2026, 12:00): the budget item
+// popover (how much and how often, twelve monthly amounts, the bills, the effective date, saving and
+// its failure in words), the envelope popover (the proposal for an overdrawn envelope, the default
+// source, the chooser, the move on the cash date and its failure), and the two assistants the page
+// runs on its budget; with pictures of each.
+#include "app/Budgets/BudgetTestBook.h"
+#include "app/Reports/ReportTestBook.h"
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestScriptedPresenter.h"
+
+#include "Budgets/Controllers/ORVBudgetAccountItemEditorViewController.h"
+#include "Budgets/Controllers/ORVBudgetAccountItemEnvelopeEditorViewController.h"
+#include "Budgets/Controllers/ORVBudgetSummaryViewController.h"
+#include "Budgets/Presenters/ORVBudgetEnvelopeCashPresenter.h"
+#include "Budgets/Presenters/ORVBudgetItemEditing.h"
+#include "Budgets/Presenters/ORVBudgetSummaryResults.h"
+#include "Budgets/Views/ORVBudgetBarPrimitive.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetItemEditor.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowBudget.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowTransaction.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/Popovers/ORVMPopover.h"
+#include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace budgettest {
+
+namespace {
+
+std::shared_ptr<ORVCAccountingCurrencyInfo> editorTestDollars()
+{
+    static const auto made = std::make_shared<ORVCAccountingCurrencyInfo>(
+        QStringLiteral("USD"), QStringLiteral("US Dollar"), QStringLiteral("$"), QStringLiteral("usd"), QStringLiteral("en_US"));
+    return made;
+}
+
+ORVBudgetDestinationAccountSummaryRef editorTestEnvelope(const char* name, const char* balance)
+{
+    auto row = std::make_shared<ORVBudgetDestinationAccountSummary>();
+    row->name = QString::fromLatin1(name);
+    row->accountID = QStringLiteral("id-") + row->name;
+    row->currencyInfo = editorTestDollars();
+    if (balance)
+        row->envelopeAmount = dec(balance);
+    return row;
+}
+
+QString editorTestEntries(QComboBox* chooser)
+{
+    QStringList made;
+    for (int index = 0; index < chooser->count(); ++index)
+        made << (chooser->itemText(index).isEmpty() ? QStringLiteral("--") : chooser->itemText(index));
+    return made.join(QStringLiteral(", "));
+}
+
+// Stands at the end of every chain and records where the page asked to go.
+class EditorNavigationRecorder : public ORVMResponder, public ORVDisplayableItemResponder {
+public:
+    EditorNavigationRecorder() : m_previous(ORVMActionRouter::applicationDelegate()) { ORVMActionRouter::setApplicationDelegate(this); }
+    ~EditorNavigationRecorder() override { ORVMActionRouter::setApplicationDelegate(m_previous); }
+    QList<ORVDisplayableItem> items;
+    std::optional<bool> navigateForwardToDisplayableItem(const ORVDisplayableItem& item) override
+    {
+        items.append(item);
+        return true;
+    }
+
+private:
+    ORVMResponder* m_previous;
+};
+
+} // namespace
+
+// ---- The envelope popover's choices, without a page ----
+
+TEST(BudgetEnvelopeEditingTests, TheDefaultSourceIsTheIncomeOrExpenseEnvelopeThatCoversTheAmount)
+{
+    const auto salary = editorTestEnvelope("Salary", "500");
+    const auto bonus = editorTestEnvelope("Bonus", "300");
+    const auto groceries = editorTestEnvelope("Groceries", "50");
+    const auto dining = editorTestEnvelope("Dining", "700");
+    const auto gifts = editorTestEnvelope("Gifts", "800");
+    const auto empty = editorTestEnvelope("Car", "0");
+    struct Case {
+        QList<ORVBudgetDestinationAccountSummaryRef> expense, income;
+        const char* amount; // null: none
+        ORVBudgetDestinationAccountSummaryRef expected;
+    };
+    const Case cases[] = {
+        {{groceries}, {salary, bonus}, "400", salary},
+        {{groceries}, {bonus, salary}, "250", salary}, // the most cash among those that cover it
+        {{groceries, dining, gifts}, {}, "600", gifts},
+        {{groceries, dining, gifts}, {}, "900", groceries}, // none covers it: the first with cash
+        {{groceries, dining, gifts}, {salary}, "600", gifts}, // the income envelope falls short
+        {{empty, dining}, {}, nullptr, dining}, // a missing amount counts as zero
+        {{empty}, {}, "10", nullptr},
+    };
+    for (const Case& item : cases) {
+        const ORVBudgetEnvelopeEditing editing(
+            ORVBudgetAccountItemEnvelopeEditorDestionationSummary::forRow(editorTestEnvelope("Rent", "0")), item.expense, item.income, {},
+            QStringLiteral("budget"), march(16));
+        const auto chosen = editing.bestDefaultSourceAccountSummaryForAmount(item.amount ? std::optional(dec(item.amount)) : std::nullopt);
+        EXPECT_EQ(chosen, item.expected) << (item.amount ? item.amount : "none") << " → " << (chosen ? chosen->name.toStdString() : "none");
+    }
+}
+
+TEST(BudgetEnvelopeEditingTests, AnOverdrawnEnvelopeGetsWhatBringsItBackToZeroProposed)
+{
+    struct Case {
+        const char* balance;
+        const char* proposed; // null: none
+        const char* finalWithout; // final amount without an adjustment
+    };
+    const Case cases[] = {{"-25", "25", "-25"}, {"40", nullptr, "40"}, {"0", nullptr, "0"}, {nullptr, nullptr, "0"}};
+    for (const Case& item : cases) {
+        const ORVBudgetEnvelopeEditing editing(
+            ORVBudgetAccountItemEnvelopeEditorDestionationSummary::forRow(editorTestEnvelope("Groceries", item.balance)), {}, {}, {},
+            QStringLiteral("budget"), march(16));
+        EXPECT_EQ(text(editing.proposedAdjustmentAmount()), item.proposed ? QString::fromLatin1(item.proposed) : QStringLiteral("none"));
+        EXPECT_EQ(text(editing.finalAmount(std::nullopt)), QString::fromLatin1(item.finalWithout));
+        EXPECT_EQ(text(editing.finalAmount(editing.proposedAdjustmentAmount())),
+                  item.proposed ? QStringLiteral("0") : QString::fromLatin1(item.finalWithout));
+    }
+}
+
+class BudgetEnvelopeEditorPopoverTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ORVMPopoverViewController::setAnimationDuration(0);
+        host.resize(640, 480);
+        host.show();
+    }
+    // The editor in a popover over the host, as the page shows it.
+    ORVBudgetAccountItemEnvelopeEditorViewController* show(const ORVBudgetEnvelopeEditing& editing)
+    {
+        auto* editor = new ORVBudgetAccountItemEnvelopeEditorViewController(editing, editorTestDollars()->formatter());
+        popover = new ORVMPopoverViewController(editor, &host);
+        popover->setContentViewInset(QMargins(12, 12, 12, 12));
+        EXPECT_TRUE(popover->presentRelativeToRect(QRect(300, 40, 60, 20), &host, Qt::BottomEdge));
+        return editor;
+    }
+    QWidget host;
+    QPointer<ORVMPopoverViewController> popover;
+};
+
+TEST_F(BudgetEnvelopeEditorPopoverTests, AnOverdrawnEnvelopeShowsTheProposalWithItsButtonsAtOnce)
+{
+    const auto groceries = editorTestEnvelope("Groceries", "-25");
+    const auto dining = editorTestEnvelope("Dining", "700");
+    const auto salary = editorTestEnvelope("Salary", "500");
+    auto* editor = show(ORVBudgetEnvelopeEditing(ORVBudgetAccountItemEnvelopeEditorDestionationSummary::forRow(groceries), {dining},
+                                                 {salary}, {}, QStringLiteral("budget"), march(16)));
+    EXPECT_EQ(text(editor->adjustmentAmount()), QStringLiteral("25"));
+    EXPECT_EQ(editor->adjustmentTextField()->text(), QStringLiteral("$25.00"));
+    EXPECT_EQ(editor->finalAmountTextField()->text(), QStringLiteral("$0.00"));
+    EXPECT_EQ(editor->currentTextField()->text(), QStringLiteral("-$25.00"));
+    EXPECT_EQ(editor->popupButton()->currentText(), QStringLiteral("Salary $500.00"));
+    EXPECT_TRUE(editor->immediatelyShowEditButtons());
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->showButtons());
+    // No goals: the expense envelopes first, one separator, the income envelopes.
+    EXPECT_EQ(editorTestEntries(editor->popupButton()), QStringLiteral("Dining $700.00, --, Salary $500.00"));
+    const auto files = apptest::renderWidget(popover->view()->window(), QStringLiteral("Budgets/envelope-editor-overdrawn"));
+    EXPECT_FALSE(files.picture.isEmpty());
+}
+
+TEST_F(BudgetEnvelopeEditorPopoverTests, AnEnvelopeWithCashShowsNoProposalAndItsButtonsWithTheFirstEdit)
+{
+    const auto groceries = editorTestEnvelope("Groceries", "40");
+    auto goal = std::make_shared<ORVBudgetGoalSummary>();
+    goal->name = QStringLiteral("Vacation");
+    goal->uniqueID = QStringLiteral("goal-vacation");
+    goal->envelopeAmount = dec("150");
+    auto* editor = show(ORVBudgetEnvelopeEditing(ORVBudgetAccountItemEnvelopeEditorDestionationSummary::forRow(groceries),
+                                                 {editorTestEnvelope("Dining", "700")}, {editorTestEnvelope("Salary", "500")}, {goal},
+                                                 QStringLiteral("budget"), march(16)));
+    EXPECT_FALSE(editor->adjustmentAmount());
+    EXPECT_EQ(editor->finalAmountTextField()->text(), QStringLiteral("$40.00"));
+    EXPECT_FALSE(editor->immediatelyShowEditButtons()) << "a source is chosen, but no amount was proposed";
+    ASSERT_TRUE(popover);
+    EXPECT_FALSE(popover->showButtons());
+    EXPECT_EQ(editorTestEntries(editor->popupButton()), QStringLiteral("Vacation $150.00, --, Dining $700.00, --, Salary $500.00"));
+    editor->adjustmentTextField()->setFocus();
+    QTest::keyClicks(editor->adjustmentTextField(), QStringLiteral("30"));
+    EXPECT_TRUE(popover->showButtons());
+    EXPECT_EQ(editor->finalAmountTextField()->text(), QStringLiteral("$70.00"));
+}
+
+// ---- The item popover's model, without a page ----
+
+class BudgetItemEditingTests : public Book {
+protected:
+    std::unique_ptr<ORVBudgetItemEditing> begin(const AccountRef& account, const orv::Date& start = march(1))
+    {
+        QString accountID;
+        perform([&] { accountID = account->uniqueID(); });
+        orv::Error error;
+        auto editing = ORVBudgetItemEditing::begin(nullptr, &engine, householdID, accountID, start, &error);
+        EXPECT_TRUE(editing) << error.debugDescription().toStdString();
+        return editing;
+    }
+    void SetUp() override
+    {
+        Book::SetUp();
+        engine.engine = document.accountingEngine();
+    }
+    // A writable context of the book's engine, as a page's environment makes them.
+    struct Environment : ORVCalculationEnvironment {
+        std::shared_ptr<ORVCAccountingEngine> engine;
+        void addCalculationOperation(const OperationPtr&, const ORVCalculationOwner&, Completion) override {}
+        void cancelAllCalculationOperationsForOwner(const ORVCalculationOwner&) override {}
+        void pauseCalculationQueueWithBlock(std::function<void()> block) override { block(); }
+        std::shared_ptr<ORVCAccountingContext> makeNewAccountingContext(orv::ConcurrencyType type, bool) override
+        {
+            return engine->makeNewContextWithConcurrencyType(type, true);
+        }
+    } engine;
+};
+
+TEST_F(BudgetItemEditingTests, TheFrequencyFollowsTheItemBothWays)
+{
+    perform([&] {
+        orv::Error error;
+        ASSERT_TRUE(household->setBudgetItemWithAccountID(dining->uniqueID(), dec("-300"), std::nullopt,
+                                                          ORVCAccountingBudgetIntervalQuarter, day(2026, 1, 1), std::nullopt, &error));
+    });
+    save();
+    auto groceriesItem = begin(groceries);
+    ASSERT_TRUE(groceriesItem);
+    EXPECT_EQ(groceriesItem->frequency(), int(ORVBudgetItemEditing::Monthly));
+    EXPECT_EQ(text(groceriesItem->amount()), QStringLiteral("400")) << "in the sign the user reads";
+    auto diningItem = begin(dining);
+    ASSERT_TRUE(diningItem);
+    EXPECT_EQ(diningItem->frequency(), int(ORVBudgetItemEditing::Quarterly));
+
+    struct Case {
+        int frequency;
+        bool changed;
+        unsigned interval;
+        bool irregular;
+    };
+    const Case cases[] = {
+        {ORVBudgetItemEditing::Monthly, true, ORVCAccountingBudgetIntervalMonth, false},
+        {ORVBudgetItemEditing::Monthly, false, ORVCAccountingBudgetIntervalMonth, false},
+        {ORVBudgetItemEditing::Weekly, true, ORVCAccountingBudgetIntervalWeek, false},
+        {ORVBudgetItemEditing::Yearly, true, ORVCAccountingBudgetIntervalYear, false},
+        {ORVBudgetItemEditing::Irregular, true, ORVCAccountingBudgetIntervalMonth, true},
+        {0, false, ORVCAccountingBudgetIntervalMonth, true}, // not a frequency of the pop-up
+        {ORVBudgetItemEditing::Quarterly, true, ORVCAccountingBudgetIntervalQuarter, false},
+    };
+    for (const Case& item : cases) {
+        EXPECT_EQ(diningItem->setFrequency(item.frequency), item.changed) << item.frequency;
+        EXPECT_EQ(diningItem->budgetItemEditor().repeatInterval(), item.interval) << item.frequency;
+        EXPECT_EQ(diningItem->budgetItemEditor().isIrregular(), item.irregular) << item.frequency;
+        EXPECT_EQ(diningItem->isIrregularMonthlyVisible(), item.irregular) << item.frequency;
+    }
+}
+
+TEST_F(BudgetItemEditingTests, TheMonthlyFieldsTakeTagsTenToTwentyOneOnly)
+{
+    auto editing = begin(groceries);
+    ASSERT_TRUE(editing);
+    ASSERT_TRUE(editing->setFrequency(ORVBudgetItemEditing::Irregular));
+    EXPECT_EQ(editing->irregularAmounts(), QList<orv::Decimal>(12, dec("400"))) << "twelve copies of the monthly amount";
+    EXPECT_EQ(editing->monthLabels().mid(0, 3), (QStringList{QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar")}));
+    EXPECT_EQ(editing->monthLabels().size(), 12);
+
+    EXPECT_TRUE(editing->setIrregularAmountForTag(12, std::nullopt)) << "March cleared";
+    EXPECT_TRUE(editing->setIrregularAmountForTag(21, dec("90")));
+    for (const int refused : {9, 22, 1, 99, -3})
+        EXPECT_FALSE(editing->setIrregularAmountForTag(refused, dec("5"))) << refused;
+    const QList<orv::Decimal> amounts = editing->irregularAmounts();
+    ASSERT_EQ(amounts.size(), 12);
+    EXPECT_EQ(text(amounts.at(2)), QStringLiteral("0"));
+    EXPECT_EQ(text(amounts.at(11)), QStringLiteral("90"));
+    EXPECT_EQ(text(amounts.at(0)), QStringLiteral("400"));
+
+    EXPECT_TRUE(editing->commit().isNull());
+    QString groceriesID;
+    perform([&] { groceriesID = groceries->uniqueID(); });
+    const auto reader = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    reader->performBlockAndWait([&] {
+        const auto budget = ORVCAccountingBudget::budgetForId(householdID, *reader->managedObjectContext());
+        ASSERT_TRUE(budget);
+        const auto item = budget->budgetItemWithAccount(groceriesID, march(1), false);
+        ASSERT_TRUE(item);
+        EXPECT_TRUE(item->isIrregular());
+        const auto stored = item->irregularAmounts();
+        ASSERT_TRUE(stored && stored->size() == 12);
+        EXPECT_EQ(text(stored->at(2)), QStringLiteral("0"));
+        EXPECT_EQ(text(stored->at(11)), QStringLiteral("-90")) << "stored in the expense sign";
+    });
+}
+
+TEST_F(BudgetItemEditingTests, TheEffectiveDateIsTheStartOfTheShownPeriod)
+{
+    auto editing = begin(groceries);
+    ASSERT_TRUE(editing);
+    EXPECT_EQ(editing->effectiveDateDescription(), QStringLiteral("Changes will be effective from 3/1/26 forward."));
+    EXPECT_EQ(editing->accountName(), QStringLiteral("Groceries"));
+    orv::Error error;
+    EXPECT_FALSE(ORVBudgetItemEditing::begin(nullptr, &engine, householdID, QStringLiteral("no-such-account"), march(1), &error));
+    EXPECT_FALSE(error.localizedDescription().isEmpty());
+}
+
+// ---- On the page ----
+
+class BudgetPageEditorsTests : public Book {
+protected:
+    void SetUp() override
+    {
+        Book::SetUp();
+        ORVBudgetBars::registerBarElements();
+        ORVMPopoverViewController::setAnimationDuration(0);
+        previousPresenter = ORVMSheetPresenter::setShared(presenter);
+    }
+    void TearDown() override
+    {
+        ORVBudgetSummaryViewController::setAssistantRunner({});
+        window.reset();
+        ORVMSheetPresenter::setShared(previousPresenter);
+        Book::TearDown();
+    }
+    ORVBudgetSummaryViewController* open(const ORVCAccountingBudgetRef& budget)
+    {
+        ORVDisplayableItem item;
+        perform([&] { item = ORVBudgetPresenterFactory::makeDisplayableItemForBudget(budget.get()); });
+        window.reset();
+        window = std::make_unique<reporttest::EngineWindow>(document.accountingEngine());
+        page = new ORVBudgetSummaryViewController;
+        page->setClock([] { return bookNow; });
+        page->loadDataForDisplayableItem(item);
+        window->setContentViewController(page);
+        window->window()->resize(860, 820);
+        window->window()->show();
+        EXPECT_TRUE(waitForResults());
+        return page;
+    }
+    bool waitForResults()
+    {
+        int published = 0;
+        const auto connection =
+            QObject::connect(page, &ORVBudgetSummaryViewController::resultsPublished, page, [&published] { ++published; });
+        const bool done =
+            apptest::processEventsUntil([&] { return published >= 1 && !page->refreshInProgress() && window->pendingOperations() == 0; });
+        QObject::disconnect(connection);
+        return done;
+    }
+    ORVBudgetDestinationAccountSummaryRef row(const char* name)
+    {
+        for (const auto& each : page->page().results().allRows)
+            if (each->name == QLatin1String(name))
+                return each;
+        ADD_FAILURE() << "no row " << name;
+        return std::make_shared<ORVBudgetDestinationAccountSummary>();
+    }
+    QWidget* anchor() { return page->view(); }
+    void picture(QWidget* shown, const char* name)
+    {
+        const auto files = apptest::renderWidget(shown, QStringLiteral("Budgets/%1").arg(QLatin1String(name)));
+        EXPECT_FALSE(files.picture.isEmpty());
+    }
+    // The stored budgeted amount of the account in March (display sign), from a fresh read.
+    QString storedMarchAmount(const AccountRef& account)
+    {
+        const auto reader = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        QString found = QStringLiteral("none");
+        QString accountID;
+        perform([&] { accountID = account->uniqueID(); });
+        reader->performBlockAndWait([&] {
+            const auto budget = ORVCAccountingBudget::budgetForId(householdID, *reader->managedObjectContext());
+            const auto item = budget ? budget->budgetItemWithAccount(accountID, march(1), false) : nullptr;
+            if (item && item->amount())
+                found = item->amount()->negated().toString();
+        });
+        return found;
+    }
+    // The lines of the envelope transactions of 16 March, from a fresh read.
+    QString storedLinesOnSixteenth()
+    {
+        const auto reader = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        QStringList found;
+        QString groceriesID, diningID;
+        perform([&] {
+            groceriesID = groceries->uniqueID();
+            diningID = dining->uniqueID();
+        });
+        reader->performBlockAndWait([&] {
+            const auto budget = ORVCAccountingBudget::budgetForId(envelopesID, *reader->managedObjectContext());
+            const auto cashFlow = budget ? budget->cashFlowBudget() : nullptr;
+            for (const auto& transaction :
+                 cashFlow ? cashFlow->orderedCashFlowTransactions() : QList<ORVCAccountingCashFlowTransactionRef>()) {
+                if (transaction->date() != march(16))
+                    continue;
+                QStringList lines;
+                for (const auto& line : transaction->orderedCashFlowLineItems()) {
+                    const auto envelope = line->cashFlowCategory();
+                    const QString id = envelope ? envelope->accountID() : QString();
+                    lines << (id == groceriesID    ? QStringLiteral("Groceries ")
+                                  : id == diningID ? QStringLiteral("Dining ")
+                                                   : QStringLiteral("? "))
+                            + text(line->amount());
+                }
+                lines.sort();
+                found << QStringLiteral("[%1]").arg(lines.join(QStringLiteral(", ")));
+            }
+        });
+        return found.join(QStringLiteral(" "));
+    }
+
+    std::shared_ptr<apptest::ScriptedPresenter> presenter = std::make_shared<apptest::ScriptedPresenter>();
+    std::shared_ptr<ORVMSheetPresenter> previousPresenter;
+    std::unique_ptr<reporttest::EngineWindow> window;
+    ORVBudgetSummaryViewController* page = nullptr;
+};
+
+TEST_F(BudgetPageEditorsTests, TheItemEditorChangesHowMuchAndHowOftenAndSavesIntoTheDocument)
+{
+    open(household);
+    page->showBudgetItemEditor(row("Groceries"), anchor());
+    auto* editor = page->budgetItemEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->frequency(), int(ORVBudgetItemEditing::Monthly));
+    EXPECT_EQ(editor->amountField()->text(), QStringLiteral("$400.00"));
+    EXPECT_TRUE(editor->previouslyBudgeted());
+    EXPECT_TRUE(editor->effectiveDateDescriptionView()->isVisible());
+    EXPECT_EQ(editor->effectiveDateDescriptionView()->text(), QStringLiteral("Changes will be effective from 3/1/26 forward."));
+    EXPECT_FALSE(editor->scheduledTransactionsView()->isVisible()) << "Groceries has no bills";
+    EXPECT_FALSE(page->editorPopover()->showButtons()) << "the buttons come with the first edit";
+
+    editor->amountField()->setFocus();
+    editor->amountField()->selectAll();
+    QTest::keyClicks(editor->amountField(), QStringLiteral("450"));
+    EXPECT_TRUE(page->editorPopover()->showButtons());
+    // Save while the field is still being typed in: the typed amount counts.
+    page->editorPopover()->selectRightButton();
+    EXPECT_FALSE(page->budgetItemEditor()) << "saved and closed";
+    EXPECT_TRUE(presenter->errors.isEmpty()) << presenter->errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(storedMarchAmount(groceries), QStringLiteral("450"));
+}
+
+TEST_F(BudgetPageEditorsTests, TheItemEditorShowsTwelveMonthsAndTheBillsAndCancelWritesNothing)
+{
+    open(household);
+    page->showBudgetItemEditor(row("Dining"), anchor());
+    auto* editor = page->budgetItemEditor();
+    ASSERT_TRUE(editor);
+    editor->setFrequency(ORVBudgetItemEditing::Irregular);
+    EXPECT_TRUE(editor->irregularFieldsView()->isVisible());
+    EXPECT_FALSE(editor->effectiveDateDescriptionView()->isVisible());
+    EXPECT_EQ(editor->irregularLabel(101)->text(), QStringLiteral("Jan"));
+    EXPECT_EQ(editor->irregularLabel(112)->text(), QStringLiteral("Dec"));
+    EXPECT_EQ(editor->irregularField(12)->text(), QStringLiteral("$100.00"));
+    EXPECT_FALSE(editor->irregularField(9));
+    EXPECT_FALSE(editor->irregularField(22));
+    EXPECT_TRUE(page->editorPopover()->showButtons());
+    editor->irregularField(12)->setText(QString());
+    editor->irregularAmountFieldChanged(editor->irregularField(12));
+    EXPECT_EQ(editor->irregularField(12)->text(), QStringLiteral("$0.00")) << "an emptied field shows zero";
+    picture(page->editorPopover()->view()->window(), "item-editor-twelve-months");
+    page->editorPopover()->selectLeftButton();
+    EXPECT_FALSE(page->budgetItemEditor());
+    EXPECT_EQ(storedMarchAmount(dining), QStringLiteral("100")) << "Cancel writes nothing";
+
+    // Electricity is budgeted only by its bill: listed, one click from its scheduled transaction.
+    EditorNavigationRecorder navigation;
+    page->showBudgetItemEditor(row("Electricity"), anchor());
+    editor = page->budgetItemEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->scheduledTransactionsView()->isVisible());
+    ASSERT_EQ(editor->billButtons().size(), 1);
+    picture(page->editorPopover()->view()->window(), "item-editor-with-bill");
+    editor->billButtons().front()->click();
+    ASSERT_EQ(navigation.items.size(), 1);
+    EXPECT_EQ(navigation.items.front().identifier(),
+              ORVTransactionTemplatePresenterFactory::makeDisplayableItemForTransactionTemplateSettingsWithSelectedIDs(std::nullopt)
+                  .identifier());
+    EXPECT_TRUE(navigation.items.front().properties().has_value() && !navigation.items.front().properties()->isEmpty())
+        << "the template is selected";
+}
+
+TEST_F(BudgetPageEditorsTests, AFailedSaveIsShownInTheItemEditorWhichKeepsItsEdits)
+{
+    open(household);
+    page->showBudgetItemEditor(row("Gifts"), anchor());
+    auto* editor = page->budgetItemEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->previouslyBudgeted());
+    EXPECT_FALSE(editor->effectiveDateDescriptionView()->isVisible()) << "nothing budgeted before June";
+    page->editorPopover()->selectLeftButton();
+
+    // A store that cannot be written: the error under the fields, the popover open with its edits.
+    window->refuseCommits = true;
+    page->showBudgetItemEditor(row("Groceries"), anchor());
+    editor = page->budgetItemEditor();
+    ASSERT_TRUE(editor);
+    editor->amountField()->setText(QStringLiteral("75"));
+    editor->markEdited();
+    page->editorPopover()->selectRightButton();
+    ASSERT_TRUE(page->budgetItemEditor()) << "the popover stays";
+    EXPECT_TRUE(editor->errorText().contains(QStringLiteral("could not be saved"))) << editor->errorText().toStdString();
+    EXPECT_EQ(editor->amountField()->text(), QStringLiteral("75"));
+    picture(page->editorPopover()->view()->window(), "item-editor-save-failed");
+    EXPECT_EQ(storedMarchAmount(groceries), QStringLiteral("400"));
+}
+
+TEST_F(BudgetPageEditorsTests, ARowWithoutAccountOpensNoItemEditor)
+{
+    open(household);
+    int beeps = 0;
+    QObject::connect(page, &ORVBudgetSummaryViewController::beeped, page, [&beeps] { ++beeps; });
+    auto uncategorized = std::make_shared<ORVBudgetDestinationAccountSummary>();
+    page->showBudgetItemEditor(uncategorized, anchor());
+    EXPECT_FALSE(page->budgetItemEditor());
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(BudgetPageEditorsTests, TheEnvelopeEditorMovesCashOnTheCashDate)
+{
+    open(envelopes);
+    page->showBudgetItemEnvelopeEditor(row("Dining"), anchor());
+    auto* editor = page->envelopeEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->editing().transactionDate(), march(16));
+    for (const auto& each : editor->editing().expenseSummaries() + editor->editing().incomeSummaries()) {
+        EXPECT_NE(each->name, QStringLiteral("Dining")) << "never its own counterpart";
+        EXPECT_TRUE(each->hasAccount()) << "no uncategorized row";
+    }
+    const int groceriesEntry = editor->popupButton()->findText(row("Groceries")->longTitle());
+    ASSERT_GE(groceriesEntry, 0);
+    editor->popupButton()->setCurrentIndex(groceriesEntry);
+    editor->setAdjustmentAmount(dec("30"));
+    editor->markEdited();
+    window->refuseCommits = true;
+    page->editorPopover()->selectRightButton();
+    ASSERT_TRUE(page->envelopeEditor()) << "a failed commit keeps the popover";
+    EXPECT_FALSE(editor->errorText().isEmpty());
+    EXPECT_EQ(storedLinesOnSixteenth(), QString());
+    window->refuseCommits = false;
+    page->editorPopover()->selectRightButton();
+    EXPECT_FALSE(page->envelopeEditor());
+    EXPECT_EQ(storedLinesOnSixteenth(), QStringLiteral("[Dining 30, Groceries -30]"));
+
+    // Cancel writes nothing.
+    page->showBudgetItemEnvelopeEditor(row("Dining"), anchor());
+    ASSERT_TRUE(page->envelopeEditor());
+    page->envelopeEditor()->setAdjustmentAmount(dec("5"));
+    page->editorPopover()->selectLeftButton();
+    EXPECT_EQ(storedLinesOnSixteenth(), QStringLiteral("[Dining 30, Groceries -30]"));
+}
+
+TEST_F(BudgetPageEditorsTests, AFuturePeriodOpensNoEnvelopeEditorAndSaysWhy)
+{
+    open(envelopes);
+    page->incrementReportPeriod();
+    ASSERT_TRUE(waitForResults());
+    page->showBudgetItemEnvelopeEditor(row("Dining"), anchor());
+    EXPECT_FALSE(page->envelopeEditor());
+    EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("Invalid Date Range")});
+    // The alert as a person sees it, over the page.
+    presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    page->showCannotAdjustEnvelopesDialog();
+    QMessageBox* shown = nullptr;
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        for (QMessageBox* box : window->window()->findChildren<QMessageBox*>())
+            if (box->isVisible() && box->text() == QStringLiteral("Invalid Date Range"))
+                shown = box;
+        return shown != nullptr;
+    }));
+    EXPECT_EQ(
+        shown->informativeText(),
+        QStringLiteral("We haven't perfected time travel yet. You cannot distribute cash or move money between envelopes in the future."));
+    picture(shown, "invalid-date-range");
+    shown->reject();
+}
+
+TEST_F(BudgetPageEditorsTests, EditBudgetRunsTheAssistantOnThisBudgetAndKeepsWhatItFinished)
+{
+    open(household);
+    ASSERT_TRUE(page->canEditBudget()) << "the assistant's resources and the display currency";
+    ORVMAssistantWindowController* shown = nullptr;
+    std::function<void(int)> end;
+    ORVBudgetSummaryViewController::setAssistantRunner([&](ORVMAssistantWindowController* assistant, std::function<void(int)> ended) {
+        shown = assistant;
+        end = std::move(ended);
+    });
+    page->editBudget();
+    ASSERT_TRUE(shown && end);
+    const auto session = shown->rootSession();
+    ASSERT_TRUE(session);
+    EXPECT_TRUE(session->data().value(QStringLiteral("editingExistingBudget")).toBool());
+    EXPECT_EQ(session->data().value(QStringLiteral("budgetID")).toString(), householdID);
+    EXPECT_EQ(dayText(session->data().value(QStringLiteral("effectiveDate")).value<orv::Date>()), QStringLiteral("2026-03-01"));
+
+    // The assistant's work: Dining to 120 in the session's context; finishing keeps it.
+    QString diningID;
+    perform([&] { diningID = dining->uniqueID(); });
+    const auto context = orvSessionAccountingContext(*session);
+    ASSERT_TRUE(context);
+    context->performBlockAndWait([&] {
+        const auto budget = ORVCAccountingBudget::budgetForId(householdID, *context->managedObjectContext());
+        ASSERT_TRUE(budget);
+        ORVCAccountingBudgetItemEditor editor(context);
+        editor.beginEditingItemForAccountBase(context->accountBaseForId(diningID), march(1), budget);
+        editor.setAmount(dec("120"));
+        ASSERT_TRUE(editor.commitEditing());
+    });
+    end(ORVMAssistantSessionEndCodeFinished);
+    EXPECT_TRUE(presenter->errors.isEmpty()) << presenter->errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(storedMarchAmount(dining), QStringLiteral("120"));
+
+    // Another run given up: nothing kept.
+    shown = nullptr;
+    page->editBudget();
+    ASSERT_TRUE(shown && end);
+    const auto second = orvSessionAccountingContext(*shown->rootSession());
+    second->performBlockAndWait([&] {
+        const auto budget = ORVCAccountingBudget::budgetForId(householdID, *second->managedObjectContext());
+        ORVCAccountingBudgetItemEditor editor(second);
+        editor.beginEditingItemForAccountBase(second->accountBaseForId(diningID), march(1), budget);
+        editor.setAmount(dec("999"));
+        ASSERT_TRUE(editor.commitEditing());
+    });
+    end(0);
+    EXPECT_EQ(storedMarchAmount(dining), QStringLiteral("120"));
+}
+
+TEST_F(BudgetPageEditorsTests, FillEnvelopesStaysOffWithoutTheDistributionAssistant)
+{
+    open(envelopes);
+    EXPECT_EQ(page->canFillEnvelopes(), orvHasAssistantResourceNamed(QStringLiteral("orv-budget-distribute-cash-flow")));
+    open(household);
+    EXPECT_FALSE(page->canFillEnvelopes()) << "no envelopes";
+}
+
+} // namespace budgettest
+
+namespace budgettest {
+
+// The distribution assistant's resources as a fixture of one step, in a folder of their own.
+struct DistributionResources {
+    QTemporaryDir folder;
+    DistributionResources()
+    {
+        const QByteArray states = R"(<?xml version="1.0" encoding="UTF-8"?>
+<process rootstep="main">
+  <step id="main" firststep="distribute">
+    <step id="distribute"/>
+  </step>
+</process>
+)";
+        for (const auto& [extension, content] : {std::pair{".states", states}, std::pair{".screens", QByteArray()}}) {
+            QFile file(folder.filePath(QStringLiteral("orv-budget-distribute-cash-flow") + QLatin1String(extension)));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        orvSetAssistantResourceFolder(folder.path());
+    }
+    ~DistributionResources() { orvSetAssistantResourceFolder(QString()); }
+};
+
+TEST_F(BudgetPageEditorsTests, FillEnvelopesRunsTheDistributionInItsWindowAndKeepsWhatItFinished)
+{
+    const DistributionResources resources;
+    open(envelopes);
+    ASSERT_TRUE(page->canFillEnvelopes());
+    ORVMAssistantWindowController* shown = nullptr;
+    std::function<void(int)> end;
+    ORVBudgetSummaryViewController::setAssistantRunner([&](ORVMAssistantWindowController* assistant, std::function<void(int)> ended) {
+        shown = assistant;
+        end = std::move(ended);
+    });
+    page->fillEnvelopes();
+    ASSERT_TRUE(shown && end);
+    EXPECT_EQ(shown->window()->size(), QSize(600, 800));
+    const auto session = shown->rootSession();
+    EXPECT_EQ(session->data().value(QStringLiteral("budgetID")).toString(), envelopesID);
+    EXPECT_EQ(dayText(session->data().value(QStringLiteral("effectiveDate")).value<orv::Date>()), QStringLiteral("2026-03-01"));
+
+    // The distribution's work in the session's context: 30 from Groceries to Dining on the 16th.
+    QString groceriesID, diningID;
+    perform([&] {
+        groceriesID = groceries->uniqueID();
+        diningID = dining->uniqueID();
+    });
+    const auto fill = [&](const char* amount) {
+        const auto context = orvSessionAccountingContext(*shown->rootSession());
+        ASSERT_TRUE(context);
+        context->performBlockAndWait([&] {
+            const auto budget = ORVCAccountingBudget::budgetForId(envelopesID, *context->managedObjectContext());
+            ASSERT_TRUE(budget && budget->cashFlowBudget());
+            const auto cashFlow = budget->cashFlowBudget();
+            orv::Error error;
+            ASSERT_TRUE(orvMoveAmountBetweenEnvelopes(cashFlow, dec(amount), cashFlow->findOrCreateCashFlowCategory(groceriesID, true),
+                                                      cashFlow->findOrCreateCashFlowCategory(diningID, true), march(16), &error));
+        });
+    };
+    fill("30");
+    end(ORVMAssistantSessionEndCodeFinished);
+    EXPECT_TRUE(presenter->errors.isEmpty()) << presenter->errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(storedLinesOnSixteenth(), QStringLiteral("[Dining 30, Groceries -30]"));
+
+    shown = nullptr;
+    page->fillEnvelopes();
+    ASSERT_TRUE(shown && end);
+    fill("70");
+    end(0);
+    EXPECT_EQ(storedLinesOnSixteenth(), QStringLiteral("[Dining 30, Groceries -30]")) << "given up: nothing kept";
+
+    // A future period: the envelope gate, no assistant.
+    page->incrementReportPeriod();
+    ASSERT_TRUE(waitForResults());
+    shown = nullptr;
+    page->fillEnvelopes();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("Invalid Date Range")});
+}
+
+} // namespace budgettest
