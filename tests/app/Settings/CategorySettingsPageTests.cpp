@@ -19,7 +19,9 @@
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
 #include <QComboBox>
+#include <QDragMoveEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
@@ -227,7 +229,11 @@ TEST(CategorySettingsPageTests, DeletingSelectsTheRowAtThePlaceOrTheNewLastRow)
         return apptest::processEventsUntil(
             [&] { return shown.page->orderedCategories().size() < before && !shown.page->needsRefreshData(); });
     };
+    shown.presenter->inspect = [](ORVConfirmationAlert* alert) {
+        apptest::renderWidget(alert, QStringLiteral("Settings/category-settings-delete-confirmation"));
+    };
     ASSERT_TRUE(deleteSelection({QStringLiteral("Travel")}));
+    shown.presenter->inspect = {};
     EXPECT_EQ(shown.selectedNames(), QStringList{QStringLiteral("Salary")}) << "the last row went: the new last row";
     ASSERT_FALSE(shown.presenter->asked.isEmpty());
     ASSERT_TRUE(deleteSelection({QStringLiteral("Food"), QStringLiteral("Dining"), QStringLiteral("Coffee"), QStringLiteral("Salary")}));
@@ -272,10 +278,14 @@ TEST(CategorySettingsPageTests, MergingKeepsTheTopmostSelectedCategoryAndACancel
     EXPECT_TRUE(parents.contains(QStringLiteral("Food")));
     sheet->nameField()->setText(QStringLiteral("Eating Out"));
     shown.presenter->responses = {NSAlertSecondButtonReturn}; // Cancel the merge's confirmation
+    shown.presenter->inspect = [](ORVConfirmationAlert* alert) {
+        apptest::renderWidget(alert, QStringLiteral("Settings/category-settings-merge-confirmation"));
+    };
     QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !shown.presenter->asked.isEmpty(); }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(shown.presenter->errors.isEmpty()) << "a declined confirmation shows nothing";
+    shown.presenter->inspect = {};
 
     // A later Add commits the main context: the cancelled rename is not in it.
     ASSERT_TRUE(shown.page->performAction(ORVSettingsActions::insertNewCategory));
@@ -322,6 +332,43 @@ TEST(CategorySettingsPageTests, AFailedCommitIsShownOnThePageAndLeavesNothingPen
     shown.settle();
     EXPECT_TRUE(shown.rows().contains(QStringLiteral("Travel")));
     EXPECT_FALSE(shown.rows().contains(QStringLiteral("Journeys")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CategorySettingsPageTests, ARowDraggedOntoAnotherShowsWhereItGoesAndMovesThere)
+{
+    CategorySettingsWindow shown;
+    ASSERT_TRUE(shown.page);
+    shown.layOut();
+    auto* table = dynamic_cast<ORVMLayoutTablePrimitive*>(shown.page->tablePrimitive().get());
+    ASSERT_TRUE(table && table->tableView());
+    EXPECT_TRUE(table->tableView()->acceptDrops());
+    // What a drag of the Travel row carries, as the table writes it.
+    const auto item = table->pasteboardItemForRowIndex(quint64(shown.rowOf(QStringLiteral("Travel"))));
+    ASSERT_TRUE(item.has_value());
+    std::unique_ptr<QMimeData> data(ORVMLayoutTablePasteboard::mimeDataForItems({*item}));
+    // The table's widget places rows where the table's frames say.
+    const ORVCLayoutRect coffee = table->frameForRowIndex(quint64(shown.rowOf(QStringLiteral("Coffee"))));
+    const QPoint onCoffee(int(coffee.x + 120), int(coffee.y + coffee.height / 2));
+
+    QDragEnterEvent enter(onCoffee, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table->tableView(), &enter);
+    QDragMoveEvent move(onCoffee, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table->tableView(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_TRUE(table->tableView()->isDropIndicatorShown());
+    EXPECT_FALSE(apptest::renderWidget(shown.window(), QStringLiteral("Settings/category-settings-drop-on-row")).picture.isEmpty());
+
+    QDropEvent drop(onCoffee, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table->tableView(), &drop);
+    ASSERT_TRUE(apptest::processEventsUntil(
+        [&] { return shown.rows().contains(QStringLiteral("      Travel")) && !shown.page->needsRefreshData(); }));
+    EXPECT_EQ(shown.category(QStringLiteral("Food:Dining:Coffee:Travel"))->uniqueId(),
+              QString::fromUtf8(item->value(ORVCategoryPasteboardType)));
+    EXPECT_EQ(shown.selectedNames(), QStringList{QStringLiteral("Travel")});
 }
 
 } // namespace

@@ -57,6 +57,41 @@ struct Book {
     QStringList tags{QStringLiteral("beta"), QStringLiteral("Alpha"), QStringLiteral("alpha2")};
 };
 
+// Writes the book as a document package at the URL; false with a test failure.
+inline bool writeBook(const Book& book, const QUrl& url)
+{
+    ORVDocument made;
+    orv::Error error;
+    if (!made.initWithType(ORVDocumentTypeName, &error)) {
+        ADD_FAILURE() << error.debugDescription().toStdString();
+        return false;
+    }
+    made.giveNewDocumentLocaleDisplayCurrency();
+    const auto context = made.accountingContext();
+    context->performBlockAndWait([&] {
+        for (const auto& [fullName, note] : book.categories) {
+            const auto category = context->insertNewCategoryWithFullName(fullName, nullptr, false, true, true, QString(), &error);
+            ASSERT_TRUE(category) << error.debugDescription().toStdString();
+            if (!note.isEmpty()) {
+                ASSERT_TRUE(category->setNote(note, &error));
+            }
+        }
+        for (const QString& name : book.incomeCategories)
+            ASSERT_TRUE(context->insertNewCategoryWithFullName(name, nullptr, false, false, true, QString(), &error));
+        for (auto picture = book.imageIDs.cbegin(); picture != book.imageIDs.cend(); ++picture)
+            if (const auto category = ORVCAccountingCategory::categoryForFullName(picture.key(), *context->managedObjectContext())) {
+                ASSERT_TRUE(category->setImageID(picture.value(), &error));
+            }
+        for (const QString& name : book.tags)
+            ASSERT_TRUE(insertNewTagWithName(*context, name, QString(), &error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    const bool written = made.writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error);
+    EXPECT_TRUE(written) << error.debugDescription().toStdString();
+    made.close();
+    return written && !::testing::Test::HasFailure();
+}
+
 template <class Page>
 struct Window {
     std::shared_ptr<deletiontest::AlertAnsweringPresenter> presenter = std::make_shared<deletiontest::AlertAnsweringPresenter>();
@@ -70,7 +105,7 @@ struct Window {
     {
         previousShared = ORVMSheetPresenter::setShared(editorPresenter);
         const QUrl url = shell.packageURL(QStringLiteral("Settings"));
-        if (!write(book, url))
+        if (!writeBook(book, url))
             return;
         orv::Error error;
         document = shell.controller().openDocumentWithoutAlerts(url, true, &error);
@@ -87,40 +122,6 @@ struct Window {
         });
     }
     ~Window() { ORVMSheetPresenter::setShared(previousShared); }
-
-    static bool write(const Book& book, const QUrl& url)
-    {
-        ORVDocument made;
-        orv::Error error;
-        if (!made.initWithType(ORVDocumentTypeName, &error)) {
-            ADD_FAILURE() << error.debugDescription().toStdString();
-            return false;
-        }
-        made.giveNewDocumentLocaleDisplayCurrency();
-        const auto context = made.accountingContext();
-        context->performBlockAndWait([&] {
-            for (const auto& [fullName, note] : book.categories) {
-                const auto category = context->insertNewCategoryWithFullName(fullName, nullptr, false, true, true, QString(), &error);
-                ASSERT_TRUE(category) << error.debugDescription().toStdString();
-                if (!note.isEmpty()) {
-                    ASSERT_TRUE(category->setNote(note, &error));
-                }
-            }
-            for (const QString& name : book.incomeCategories)
-                ASSERT_TRUE(context->insertNewCategoryWithFullName(name, nullptr, false, false, true, QString(), &error));
-            for (auto picture = book.imageIDs.cbegin(); picture != book.imageIDs.cend(); ++picture)
-                if (const auto category = ORVCAccountingCategory::categoryForFullName(picture.key(), *context->managedObjectContext())) {
-                    ASSERT_TRUE(category->setImageID(picture.value(), &error));
-                }
-            for (const QString& name : book.tags)
-                ASSERT_TRUE(insertNewTagWithName(*context, name, QString(), &error)) << error.debugDescription().toStdString();
-            ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
-        });
-        const bool written = made.writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error);
-        EXPECT_TRUE(written) << error.debugDescription().toStdString();
-        made.close();
-        return written && !::testing::Test::HasFailure();
-    }
 
     QMainWindow* window() const { return apptest::AppHarness::mainWindowController(document)->window(); }
     // The pass the resized window asks for, as the event loop runs it.

@@ -15,6 +15,7 @@
 #include "MacOSSupport/Controls/ORVMLayoutSearchFieldPrimitive.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -422,6 +423,10 @@ void ORVCategorySettingsViewController::refreshDataForView()
     m_presenter.refresh(m_searchString);
     replaceFirstColumnWidth();
     if (m_tablePrimitive) {
+        // The table's widget may have been made before the table had this page as its data source,
+        // and a widget takes drops only when its table named types then.
+        if (auto* table = dynamic_cast<ORVMLayoutTablePrimitive*>(m_tablePrimitive.get()); table && table->tableView())
+            table->tableView()->setAcceptDrops(true);
         // Selected row numbers may name other categories once the rows change; callers select again.
         m_tablePrimitive->reloadData();
         if (std::exchange(m_selectsInitialRow, false))

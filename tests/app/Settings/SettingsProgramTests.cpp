@@ -1,0 +1,72 @@
+// The built program on a package of the settings test book, headless with the review switch: the
+// View menu's Settings commands, sent as their menu items send them, show the category and tag
+// pages; Add on the category page opens the category sheet over the window. The pictures and
+// dumps are kept for review.
+#include "app/Settings/SettingsPageTestWindow.h"
+
+#include "Settings/ORVSettingsActions.h"
+#include "Shell/Application/ORVApplication.h"
+
+#include "app/Support/AppTestProgramRun.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+struct SettingsProgramRun {
+    QTemporaryDir folder;
+    QUrl package = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Settings.tallora")));
+
+    apptest::ProgramSnapshot run(const QStringList& commands, const QString& name)
+    {
+        if (!settingspagetest::writeBook({}, package))
+            return {};
+        qputenv(ORVWindowSnapshotCommandEnvironmentVariable, commands.join(QLatin1Char('\n')).toUtf8());
+        apptest::ProgramSnapshot shown = apptest::runProgramSnapshot(folder.path(), name, {package.toLocalFile()});
+        qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+        return shown;
+    }
+};
+
+TEST(SettingsProgramTests, TheSettingsCommandsShowTheCategoryAndTagPagesWithTheirRows)
+{
+    const struct {
+        QString command;
+        const char* name;
+        QStringList lines;
+    } cases[] = {
+        {ORVShellActions::showCategorySettingsDisplayableItem,
+         "program-category-settings",
+         {QStringLiteral("settings: Categories"), QStringLiteral("row: Food"), QStringLiteral("row:   Dining"),
+          QStringLiteral("row:     Coffee"), QStringLiteral("row: Salary"), QStringLiteral("row: Travel")}},
+        {ORVShellActions::showTagSettingsDisplayableItem,
+         "program-tag-settings",
+         {QStringLiteral("settings: Tags"), QStringLiteral("row: Alpha"), QStringLiteral("row: alpha2"), QStringLiteral("row: beta")}},
+    };
+    for (const auto& c : cases) {
+        SettingsProgramRun program;
+        const apptest::ProgramSnapshot shown = program.run({c.command}, QString::fromUtf8(c.name));
+        ASSERT_EQ(shown.exitCode, 0) << shown.standardError.toStdString();
+        EXPECT_FALSE(shown.standardError.contains(QStringLiteral("nobody took"))) << shown.standardError.toStdString();
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(shown.text.contains(line)) << line.toStdString() << " in " << shown.text.toStdString();
+        EXPECT_FALSE(shown.picture.isNull());
+        EXPECT_TRUE(apptest::keepProgramSnapshot(shown, QStringLiteral("app/Settings"), QString::fromUtf8(c.name)));
+    }
+}
+
+TEST(SettingsProgramTests, AddOnTheCategoryPageOpensTheCategorySheet)
+{
+    SettingsProgramRun program;
+    const apptest::ProgramSnapshot shown =
+        program.run({ORVShellActions::showCategorySettingsDisplayableItem, ORVSettingsActions::insertNewCategory},
+                    QStringLiteral("program-category-sheet"));
+    ASSERT_EQ(shown.exitCode, 0) << shown.standardError.toStdString();
+    EXPECT_FALSE(shown.standardError.contains(QStringLiteral("nobody took"))) << shown.standardError.toStdString();
+    for (const char* line : {"button: Add Category", "button: Choose Picture\u2026", "label: Parent:"})
+        EXPECT_TRUE(shown.text.contains(QString::fromUtf8(line))) << line << " in " << shown.text.toStdString();
+    EXPECT_FALSE(shown.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(shown, QStringLiteral("app/Settings"), QStringLiteral("program-category-sheet")));
+}
+
+} // namespace
