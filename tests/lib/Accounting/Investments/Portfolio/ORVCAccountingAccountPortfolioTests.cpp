@@ -297,15 +297,27 @@ TEST(AccountPortfolio, TradesReadFromStoredValuesAreTheTradesOfTheObjects)
     book.perform([&] {
         alpha = book.security("Alpha", "ALP", book.usd);
         const auto beta = book.security("Beta", "BET", book.usd);
-        book.book(book.brokerage, alpha, {Buy, 1, "10", "5", "-1"});
+        const auto first = Portfolio::dataOf(book.book(book.brokerage, alpha, {Buy, 1, "10", "5", "-1"}));
         const auto second = book.book(book.brokerage, alpha, {Buy, 2, "10", "6", "-1"});
         book.book(book.brokerage, alpha, {Buy, 2, "3", "6"});
         const auto chosen = Portfolio::dataOf(book.book(book.brokerage, alpha, {Sell, 3, "-5", "8", "-1"}));
         chosen->setCostBasisMethod(3);
         chosen->setSecurityOpeningLotsSecuirtyLineItmes({Portfolio::dataOf(second)}, {dec("-5")});
-        Portfolio::dataOf(book.book(book.brokerage, alpha, {Sell, 4, "-2", "9"}))->setCostBasisMethod(1);
+        const auto sale = Portfolio::dataOf(book.book(book.brokerage, alpha, {Sell, 4, "-2", "9"}));
+        sale->setCostBasisMethod(1);
         book.book(book.brokerage, alpha, {Split, 5, "13"});
-        book.book(book.brokerage, alpha, {Dividend, 6, nullptr, nullptr, nullptr, "20"});
+        const auto cash = Portfolio::dataOf(book.book(book.brokerage, alpha, {Dividend, 6, nullptr, nullptr, nullptr, "20"}));
+        // Stored fields the trades' types do not use (as a type changed afterwards, or a synced
+        // record, leaves them): the effective values leave them out.
+        const auto store = [](const ORVCAccountingSecurityLineItemRef& data, const char* key, const QVariant& value) {
+            data->setValueForKey(value, QString::fromLatin1(key));
+        };
+        store(first, "pIncome", QVariant::fromValue(dec("4")));
+        store(first, "pCostBasisMethod", 3);
+        store(first, "pDistributionType", qint64(ORVCAccountingSecurityLineItem::DistributionReinvest));
+        store(sale, "pDistributionType", qint64(ORVCAccountingSecurityLineItem::DistributionReinvest));
+        store(cash, "pShares", QVariant::fromValue(dec("2")));
+        store(cash, "pAmount", QVariant::fromValue(dec("-9")));
         book.book(book.brokerage, alpha, {Dividend, 7, "1", "10", nullptr, "10", ORVCAccountingSecurityLineItem::DistributionReinvest});
         book.book(book.brokerage, beta, {SellToOpen, 2, "-4", "30"});
         book.book(book.brokerage, beta, {LongTermGain, 8, nullptr, nullptr, nullptr, "7"});
