@@ -1,4 +1,5 @@
 #include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
+#include "Accounting/Investments/Portfolio/ORVCAccountingPortfolioTradeReads.h"
 
 #include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
@@ -9,41 +10,146 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityTradeFields.h"
 #include "platform/KeyValueCoding.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoredValueFetch.h"
+
+#include <QHash>
 
 #include <algorithm>
+#include <vector>
 
-ORVCAccountingAccountPortfolio::ORVCAccountingAccountPortfolio(Token, const AccountRef& account) : m_account(account)
-{
-}
+// ---- The reads of the account's trades ----
 
-ORVCAccountingAccountPortfolio::PortfolioRef ORVCAccountingAccountPortfolio::makeWithAccount(const AccountRef& account)
-{
-    return std::make_shared<ORVCAccountingAccountPortfolio>(Token{}, account);
-}
+namespace {
 
-bool ORVCAccountingAccountPortfolio::dateOccurrsBetweenStartDate(orv::Date date, const OptionalDate& start, const OptionalDate& end)
-{
-    return (!start || !(date < *start)) && (!end || date < *end);
-}
+// A trade with the line item's keys of the account's order.
+struct KeyedTrade {
+    ORVCAccountingPortfolioTrade trade;
+    qint64 intraDaySortIndex = 0;
+    std::optional<orv::Date> creationTime;
+};
 
-QList<ORVCAccountingPortfolioTrade> ORVCAccountingAccountPortfolio::orderedSecurityTradesForAccount(const ORVCAccountingAccountBase& account,
-                                                                                                  const SecurityRef& security)
+// The account's order: transaction date, intra-day index, creation time (none first).
+QList<ORVCAccountingPortfolioTrade> inAccountOrder(std::vector<KeyedTrade>& keyed)
 {
+    std::stable_sort(keyed.begin(), keyed.end(), [](const KeyedTrade& a, const KeyedTrade& b) {
+        if (a.trade.date != b.trade.date)
+            return a.trade.date < b.trade.date;
+        if (a.intraDaySortIndex != b.intraDaySortIndex)
+            return a.intraDaySortIndex < b.intraDaySortIndex;
+        return a.creationTime != b.creationTime && (!a.creationTime || (b.creationTime && *a.creationTime < *b.creationTime));
+    });
     QList<ORVCAccountingPortfolioTrade> trades;
+    trades.reserve(qsizetype(keyed.size()));
+    for (KeyedTrade& entry : keyed)
+        trades.append(std::move(entry.trade));
+    return trades;
+}
+
+// The predicate of the account's line items that carry the security (any security when null).
+orv::Predicate tradeLineItemsPredicate(const QVariant& account, const std::shared_ptr<ORVCAccountingSecurity>& security)
+{
+    if (security)
+        return *orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@ AND pSecurityLineItem.pSecurity == %@"),
+                                                    {account, orv::variantFromObject(security)});
+    return *orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@ AND pSecurityLineItem != nil"), {account});
+}
+
+// One line item of the stored read.
+struct StoredTradeLine {
+    orv::ManagedObjectID lineItem;
+    orv::ManagedObjectID transaction;
+    orv::ManagedObjectID transactionType;
+    orv::ManagedObjectID securityLineItem;
+    QString uniqueID;
+    qint64 intraDaySortIndex = 0;
+    std::optional<orv::Date> creationTime;
+    std::optional<orv::Date> date;
+};
+
+// One security line item of the stored read.
+struct StoredTradeData {
+    orv::ManagedObjectID security;
+    ORVCAccountingSecurityStoredFields fields;
+};
+
+orv::ManagedObjectID storedTradeID(const QVariant& value)
+{
+    return value.isValid() ? value.value<orv::ManagedObjectID>() : orv::ManagedObjectID();
+}
+
+ORVFAmount storedTradeAmount(const QVariant& value)
+{
+    return value.isValid() ? ORVFAmount(value.value<orv::Decimal>()) : std::nullopt;
+}
+
+std::optional<std::vector<StoredTradeLine>> readStoredTradeLines(orv::ManagedObjectContext& context, const orv::Predicate& predicate)
+{
+    std::vector<StoredTradeLine> lines;
+    orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
+    request.setPredicate(predicate);
+    const orv::StoredValueFetch fetched = orv::visitStoredValues(
+        context, request,
+        {orv::storedValueObjectIDKey, QStringLiteral("pTransaction"), QStringLiteral("pTransaction.pTransactionType"),
+         QStringLiteral("pSecurityLineItem"), QStringLiteral("pUniqueID"), QStringLiteral("pIntraDaySortIndex"),
+         QStringLiteral("pCreationTime"), QStringLiteral("pTransaction.pDate")},
+        [&](const orv::StoredValueRow& row) {
+            StoredTradeLine& line = lines.emplace_back();
+            line.lineItem = storedTradeID(row.value(0));
+            line.transaction = storedTradeID(row.value(1));
+            line.transactionType = storedTradeID(row.value(2));
+            line.securityLineItem = storedTradeID(row.value(3));
+            line.uniqueID = row.value(4).toString();
+            line.intraDaySortIndex = row.value(5).isValid() ? row.value(5).toLongLong() : 0;
+            if (const QVariant time = row.value(6); time.isValid())
+                line.creationTime = time.value<orv::Date>();
+            if (const QVariant date = row.value(7); date.isValid())
+                line.date = date.value<orv::Date>();
+        });
+    if (fetched.status != orv::StoredValueFetch::Status::Answered)
+        return std::nullopt;
+    return lines;
+}
+
+std::optional<QHash<orv::ManagedObjectID, StoredTradeData>> readStoredTradeData(orv::ManagedObjectContext& context, const QVariant& account)
+{
+    QHash<orv::ManagedObjectID, StoredTradeData> data;
+    orv::FetchRequest request(ORVCAccountingSecurityLineItem::EntityName);
+    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pLineItem.pAccount == %@"), {account}));
+    const orv::StoredValueFetch fetched = orv::visitStoredValues(
+        context, request,
+        {orv::storedValueObjectIDKey, QStringLiteral("pSecurity"), QStringLiteral("pShares"), QStringLiteral("pAmount"),
+         QStringLiteral("pIncome"), QStringLiteral("pDistributionType"), QStringLiteral("pCostBasisMethod")},
+        [&](const orv::StoredValueRow& row) {
+            StoredTradeData& item = data[storedTradeID(row.value(0))];
+            item.security = storedTradeID(row.value(1));
+            item.fields.shares = storedTradeAmount(row.value(2));
+            item.fields.amount = storedTradeAmount(row.value(3));
+            item.fields.income = storedTradeAmount(row.value(4));
+            item.fields.distributionType = row.value(5).isValid() ? row.value(5).toLongLong() : 0;
+            item.fields.costBasisMethod = row.value(6).isValid() ? row.value(6).toLongLong() : 0;
+        });
+    if (fetched.status != orv::StoredValueFetch::Status::Answered)
+        return std::nullopt;
+    return data;
+}
+
+} // namespace
+
+QList<ORVCAccountingPortfolioTrade> orvcSecurityTradesFromObjects(const ORVCAccountingAccountBase& account,
+                                                                  const std::shared_ptr<ORVCAccountingSecurity>& security)
+{
     const auto context = account.managedObjectContext();
     if (!context)
-        return trades;
+        return {};
     const QVariant accountValue = orv::variantFromObject(const_cast<ORVCAccountingAccountBase&>(account).shared_from_this());
     orv::FetchRequest request(ORVCAccountingLineItem::EntityName);
-    if (security)
-        request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@ AND pSecurityLineItem.pSecurity == %@"),
-                                                                 {accountValue, orv::variantFromObject(security)}));
-    else
-        request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@ AND pSecurityLineItem != nil"), {accountValue}));
+    request.setPredicate(tradeLineItemsPredicate(accountValue, security));
     // The account's order (transaction date, intra-day index, creation time) is applied to the
     // trades' plain values below: sorting the objects through the transaction relationship would
     // read every transaction on its own.
@@ -57,12 +163,7 @@ QList<ORVCAccountingPortfolioTrade> ORVCAccountingAccountPortfolio::orderedSecur
     };
     const QList<orv::ManagedObjectRef> heldObjects = held(QStringLiteral("SecurityLineItem"), QStringLiteral("pLineItem.pAccount == %@"), {accountValue})
         + held(QStringLiteral("TransactionType"), {}, {}) + held(QStringLiteral("Security"), {}, {});
-    struct Keyed {
-        ORVCAccountingPortfolioTrade trade;
-        qint64 intraDaySortIndex;
-        std::optional<orv::Date> creationTime;
-    };
-    std::vector<Keyed> keyed;
+    std::vector<KeyedTrade> keyed;
     // A failed fetch reads as no line items.
     const QList<orv::ManagedObjectRef> lineItems = orvcExecuteFetchRequest(*context, request).value_or(QList<orv::ManagedObjectRef>{});
     // Their transactions, read in batches of rows rather than one by one.
@@ -85,17 +186,95 @@ QList<ORVCAccountingPortfolioTrade> ORVCAccountingAccountPortfolio::orderedSecur
         if (auto trade = ORVCAccountingPortfolioTrade::fromLineItem(lineItem))
             keyed.push_back({std::move(*trade), lineItem->intraDaySortIndex(), lineItem->creationTime()});
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.trade.date != b.trade.date)
-            return a.trade.date < b.trade.date;
-        if (a.intraDaySortIndex != b.intraDaySortIndex)
-            return a.intraDaySortIndex < b.intraDaySortIndex;
-        return a.creationTime != b.creationTime && (!a.creationTime || (b.creationTime && *a.creationTime < *b.creationTime));
-    });
-    trades.reserve(qsizetype(keyed.size()));
-    for (Keyed& entry : keyed)
-        trades.append(std::move(entry.trade));
-    return trades;
+    return inAccountOrder(keyed);
+}
+
+std::optional<QList<ORVCAccountingPortfolioTrade>>
+orvcSecurityTradesFromStoredValues(const ORVCAccountingAccountBase& account, const std::shared_ptr<ORVCAccountingSecurity>& security)
+{
+    const auto context = account.managedObjectContext();
+    if (!context)
+        return std::nullopt;
+    const QVariant accountValue = orv::variantFromObject(const_cast<ORVCAccountingAccountBase&>(account).shared_from_this());
+    const auto lines = readStoredTradeLines(*context, tradeLineItemsPredicate(accountValue, security));
+    const auto data = lines ? readStoredTradeData(*context, accountValue) : std::nullopt;
+    if (!lines || !data)
+        return std::nullopt;
+    // The few transaction types and securities, as objects held while the trades are taken out.
+    QHash<orv::ManagedObjectID, qint64> baseTypes;
+    QHash<orv::ManagedObjectID, std::shared_ptr<ORVCAccountingSecurity>> securities;
+    for (const auto& object :
+         orvcExecuteFetchRequest(*context, orv::FetchRequest(QStringLiteral("TransactionType"))).value_or(QList<orv::ManagedObjectRef>{}))
+        if (const auto type = std::dynamic_pointer_cast<ORVCAccountingTransactionType>(object))
+            baseTypes.insert(type->objectID(), type->baseType());
+    for (const auto& object :
+         orvcExecuteFetchRequest(*context, orv::FetchRequest(ORVCAccountingSecurity::EntityName)).value_or(QList<orv::ManagedObjectRef>{}))
+        if (const auto found = std::dynamic_pointer_cast<ORVCAccountingSecurity>(object))
+            securities.insert(found->objectID(), found);
+
+    std::vector<KeyedTrade> keyed;
+    keyed.reserve(lines->size());
+    QList<orv::ManagedObjectID> madeFromValues;
+    QList<orv::ManagedObjectID> madeFromObjects;
+    for (const StoredTradeLine& line : *lines) {
+        if (line.transaction.isNull())
+            continue; // no trade without a transaction
+        const auto item = data->constFind(line.securityLineItem);
+        const qint64 baseType = baseTypes.value(line.transactionType, 0);
+        const ORVCAccountingSecurityEffectiveFields fields =
+            item == data->cend() ? ORVCAccountingSecurityEffectiveFields() : orvcSecurityEffectiveFields(baseType, item->fields);
+        // Chosen lots are read through the lot records' objects.
+        if (item == data->cend() || fields.costBasisMethod == 3) {
+            madeFromObjects.append(line.lineItem);
+            continue;
+        }
+        KeyedTrade& entry = keyed.emplace_back();
+        entry.intraDaySortIndex = line.intraDaySortIndex;
+        entry.creationTime = line.creationTime;
+        ORVCAccountingPortfolioTrade& trade = entry.trade;
+        trade.date = line.date.value_or(orv::Date());
+        trade.baseType = baseType;
+        trade.shares = fields.shares;
+        trade.amount = fields.amount;
+        trade.income = fields.income;
+        trade.distributionType = fields.distributionType;
+        trade.costBasisMethod = fields.costBasisMethod;
+        trade.lineItemKey = line.uniqueID;
+        trade.security = securities.value(item->security);
+        madeFromValues.append(line.lineItem);
+    }
+    // Every trade's line item as a fault, all tied to one batch: the engine only hands them on.
+    const QList<orv::ManagedObjectRef> faults = context->objectsWithIDs(madeFromValues);
+    for (size_t i = 0; i < keyed.size() && qsizetype(i) < faults.size(); ++i)
+        keyed[i].trade.lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(faults.at(qsizetype(i)));
+    for (const auto& object : context->objectsWithIDs(madeFromObjects)) {
+        const auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object);
+        if (auto trade = ORVCAccountingPortfolioTrade::fromLineItem(lineItem))
+            keyed.push_back({std::move(*trade), lineItem->intraDaySortIndex(), lineItem->creationTime()});
+    }
+    return inAccountOrder(keyed);
+}
+
+// ---- The portfolio ----
+
+ORVCAccountingAccountPortfolio::ORVCAccountingAccountPortfolio(Token, const AccountRef& account) : m_account(account) {}
+
+ORVCAccountingAccountPortfolio::PortfolioRef ORVCAccountingAccountPortfolio::makeWithAccount(const AccountRef& account)
+{
+    return std::make_shared<ORVCAccountingAccountPortfolio>(Token{}, account);
+}
+
+bool ORVCAccountingAccountPortfolio::dateOccurrsBetweenStartDate(orv::Date date, const OptionalDate& start, const OptionalDate& end)
+{
+    return (!start || !(date < *start)) && (!end || date < *end);
+}
+
+QList<ORVCAccountingPortfolioTrade>
+ORVCAccountingAccountPortfolio::orderedSecurityTradesForAccount(const ORVCAccountingAccountBase& account, const SecurityRef& security)
+{
+    if (auto stored = orvcSecurityTradesFromStoredValues(account, security))
+        return std::move(*stored);
+    return orvcSecurityTradesFromObjects(account, security);
 }
 
 std::shared_ptr<ORVCAccountingContext> ORVCAccountingAccountPortfolio::accountingContext() const

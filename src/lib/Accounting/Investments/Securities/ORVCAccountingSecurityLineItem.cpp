@@ -8,6 +8,7 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLot.h"
+#include "Accounting/Investments/Securities/ORVCAccountingSecurityTradeFields.h"
 #include "Accounting/Investments/Securities/ORVCInvestmentsLocalized.h"
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
@@ -221,9 +222,7 @@ void ORVCAccountingSecurityLineItem::updateOwningLineItem() const
 bool ORVCAccountingSecurityLineItem::canVaryShares() const
 {
     const qint64 type = transactionBaseType();
-    if (!Flags::securityIncomeTransactionType(type))
-        return true;
-    return distributionType() == DistributionReinvest;
+    return orvcSecuritySharesVaryForBaseType(type, distributionTypeForBaseType(type));
 }
 
 bool ORVCAccountingSecurityLineItem::canVaryAmount() const
@@ -266,15 +265,7 @@ ORVFAmount ORVCAccountingSecurityLineItem::amountValue() const
 
 ORVFAmount ORVCAccountingSecurityLineItem::amountValueForBaseType(qint64 type, qint64 distribution) const
 {
-    // As canVaryAmount() and amountMatchesIncome() decide, for the type and distribution given.
-    const bool income = Flags::securityIncomeTransactionType(type);
-    const bool varies = Flags::securityExchangeTransactionType(type) || Flags::movesSecurityPosition(type)
-        || (income && distribution == DistributionReinvest);
-    if (!varies)
-        return std::nullopt;
-    if (income && distribution == DistributionReinvest)
-        return orvfDecimalNumberByNegatingNumber(incomeForBaseType(type));
-    return decimalAt(AmountSlot);
+    return orvcSecurityAmountForBaseType(type, distribution, decimalAt(AmountSlot), decimalAt(IncomeSlot));
 }
 
 orv::Decimal ORVCAccountingSecurityLineItem::priceMultiplier() const
@@ -290,7 +281,7 @@ std::optional<orv::Decimal> ORVCAccountingSecurityLineItem::income() const
 
 ORVFAmount ORVCAccountingSecurityLineItem::incomeForBaseType(qint64 type) const
 {
-    return Flags::securityIncomeTransactionType(type) ? decimalAt(IncomeSlot) : std::nullopt;
+    return orvcSecurityIncomeForBaseType(type, decimalAt(IncomeSlot));
 }
 
 qint64 ORVCAccountingSecurityLineItem::distributionType() const
@@ -300,19 +291,64 @@ qint64 ORVCAccountingSecurityLineItem::distributionType() const
 
 qint64 ORVCAccountingSecurityLineItem::distributionTypeForBaseType(qint64 type) const
 {
-    const qint64 stored = integerAt(DistributionTypeSlot).value_or(0);
-    if (stored == DistributionReinvest)
-        return Flags::canReinvestSecurityValue(type) ? DistributionReinvest : DistributionCash;
-    if (stored == DistributionTransfer)
-        return Flags::canTransferSecurityValue(type) ? DistributionTransfer : DistributionCash;
-    if (stored != 0)
-        return stored;
-    return Flags::securityAdjustmentTransactionType(type) ? DistributionNone : DistributionCash;
+    return orvcSecurityDistributionTypeForBaseType(type, integerAt(DistributionTypeSlot).value_or(0));
 }
 
 qint64 ORVCAccountingSecurityLineItem::costBasisMethod() const
 {
-    return Flags::closesSecurityPosition(transactionBaseType()) ? integerAt(CostBasisMethodSlot).value_or(0) : 0;
+    return orvcSecurityCostBasisMethodForBaseType(transactionBaseType(), integerAt(CostBasisMethodSlot).value_or(0));
+}
+
+// ---- The rules over stored values ----
+
+qint64 orvcSecurityDistributionTypeForBaseType(qint64 type, qint64 stored)
+{
+    if (stored == Item::DistributionReinvest)
+        return Flags::canReinvestSecurityValue(type) ? Item::DistributionReinvest : Item::DistributionCash;
+    if (stored == Item::DistributionTransfer)
+        return Flags::canTransferSecurityValue(type) ? Item::DistributionTransfer : Item::DistributionCash;
+    if (stored != 0)
+        return stored;
+    return Flags::securityAdjustmentTransactionType(type) ? Item::DistributionNone : Item::DistributionCash;
+}
+
+bool orvcSecuritySharesVaryForBaseType(qint64 type, qint64 distribution)
+{
+    return !Flags::securityIncomeTransactionType(type) || distribution == Item::DistributionReinvest;
+}
+
+ORVFAmount orvcSecurityIncomeForBaseType(qint64 type, const ORVFAmount& storedIncome)
+{
+    return Flags::securityIncomeTransactionType(type) ? storedIncome : std::nullopt;
+}
+
+ORVFAmount orvcSecurityAmountForBaseType(qint64 type, qint64 distribution, const ORVFAmount& storedAmount, const ORVFAmount& storedIncome)
+{
+    // As canVaryAmount() and amountMatchesIncome() decide, for the type and distribution given.
+    const bool income = Flags::securityIncomeTransactionType(type);
+    const bool varies = Flags::securityExchangeTransactionType(type) || Flags::movesSecurityPosition(type)
+        || (income && distribution == Item::DistributionReinvest);
+    if (!varies)
+        return std::nullopt;
+    if (income && distribution == Item::DistributionReinvest)
+        return orvfDecimalNumberByNegatingNumber(orvcSecurityIncomeForBaseType(type, storedIncome));
+    return storedAmount;
+}
+
+qint64 orvcSecurityCostBasisMethodForBaseType(qint64 type, qint64 stored)
+{
+    return Flags::closesSecurityPosition(type) ? stored : 0;
+}
+
+ORVCAccountingSecurityEffectiveFields orvcSecurityEffectiveFields(qint64 type, const ORVCAccountingSecurityStoredFields& stored)
+{
+    ORVCAccountingSecurityEffectiveFields fields;
+    fields.distributionType = orvcSecurityDistributionTypeForBaseType(type, stored.distributionType);
+    fields.shares = orvcSecuritySharesVaryForBaseType(type, fields.distributionType) ? stored.shares : std::nullopt;
+    fields.amount = orvcSecurityAmountForBaseType(type, fields.distributionType, stored.amount, stored.income);
+    fields.income = orvcSecurityIncomeForBaseType(type, stored.income);
+    fields.costBasisMethod = orvcSecurityCostBasisMethodForBaseType(type, stored.costBasisMethod);
+    return fields;
 }
 
 orv::Decimal ORVCAccountingSecurityLineItem::defaultPriceMultipier() const

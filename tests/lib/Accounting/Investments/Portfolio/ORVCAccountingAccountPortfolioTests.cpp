@@ -4,6 +4,7 @@
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingContext_ORVCAccountingHeldSecurities.h"
+#include "Accounting/Investments/Portfolio/ORVCAccountingPortfolioTradeReads.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingSecurityPriceLookup.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 
@@ -11,7 +12,16 @@ using namespace investmenttest;
 
 namespace {
 
-enum : qint64 { Buy = 100, Sell = 101, SellToOpen = 104, Dividend = 301, Interest = 304 };
+enum : qint64 {
+    Buy = 100,
+    Sell = 101,
+    SellToOpen = 104,
+    Split = 250,
+    Dividend = 301,
+    LongTermGain = 303,
+    Interest = 304,
+    ReturnOfCapital = 310
+};
 
 // Registers the document's lookup as the application does: closing prices, latest on or before.
 void portfolioRegisterLookup(Portfolio& book, int* calls = nullptr)
@@ -250,5 +260,93 @@ TEST(AccountPortfolio, ASaleIsOfferedTheLotsItDrawsFromAndThoseOpenOnItsDay)
         // The closed first lot is not this sale's; the lot bought that day is offered.
         EXPECT_EQ(openers(item->lotsAllocatedToSale(secondSale, true)), (QList<ORVCAccountingLineItemRef>{second, third}));
         EXPECT_TRUE(item->lotsAllocatedToSale(nullptr, true).isEmpty());
+    });
+}
+
+namespace {
+
+// Every field of each trade, one line per trade.
+QStringList portfolioTradesText(const QList<ORVCAccountingPortfolioTrade>& trades)
+{
+    const auto amount = [](const ORVFAmount& value) { return value ? value->toString() : QStringLiteral("-"); };
+    QStringList lines;
+    for (const auto& trade : trades) {
+        QStringList lots;
+        for (const auto& lot : trade.openingLots)
+            lots.append(lot.shareCount.toString() + QStringLiteral("@") + lot.openingLineItemKey);
+        lines.append(QStringList{QString::number(trade.date.timeIntervalSinceReferenceDate()), QString::number(trade.baseType),
+                                 amount(trade.shares), amount(trade.amount), amount(trade.income), QString::number(trade.distributionType),
+                                 QString::number(trade.costBasisMethod), lots.join(QLatin1Char('+')), trade.lineItemKey,
+                                 trade.lineItem ? trade.lineItem->uniqueID() : QStringLiteral("no line item"),
+                                 trade.security ? trade.security->name() : QStringLiteral("no security")}
+                         .join(QLatin1Char(' ')));
+    }
+    return lines;
+}
+
+} // namespace
+
+// The trades read from stored values are the trades read from objects, field by field and in the
+// same order: buys and sales (one choosing its lots, one at average cost), a short sale, a split,
+// cash and reinvested dividends, a capital gain distribution, interest, a return of capital, two
+// trades on one day, for every security and for one. With unsaved changes only objects answer.
+TEST(AccountPortfolio, TradesReadFromStoredValuesAreTheTradesOfTheObjects)
+{
+    Portfolio book;
+    ORVCAccountingSecurityRef alpha;
+    book.perform([&] {
+        alpha = book.security("Alpha", "ALP", book.usd);
+        const auto beta = book.security("Beta", "BET", book.usd);
+        const auto first = Portfolio::dataOf(book.book(book.brokerage, alpha, {Buy, 1, "10", "5", "-1"}));
+        const auto second = book.book(book.brokerage, alpha, {Buy, 2, "10", "6", "-1"});
+        book.book(book.brokerage, alpha, {Buy, 2, "3", "6"});
+        const auto chosen = Portfolio::dataOf(book.book(book.brokerage, alpha, {Sell, 3, "-5", "8", "-1"}));
+        chosen->setCostBasisMethod(3);
+        chosen->setSecurityOpeningLotsSecuirtyLineItmes({Portfolio::dataOf(second)}, {dec("-5")});
+        const auto sale = Portfolio::dataOf(book.book(book.brokerage, alpha, {Sell, 4, "-2", "9"}));
+        sale->setCostBasisMethod(1);
+        book.book(book.brokerage, alpha, {Split, 5, "13"});
+        const auto cash = Portfolio::dataOf(book.book(book.brokerage, alpha, {Dividend, 6, nullptr, nullptr, nullptr, "20"}));
+        // Stored fields the trades' types do not use (as a type changed afterwards, or a synced
+        // record, leaves them): the effective values leave them out.
+        const auto store = [](const ORVCAccountingSecurityLineItemRef& data, const char* key, const QVariant& value) {
+            data->setValueForKey(value, QString::fromLatin1(key));
+        };
+        store(first, "pIncome", QVariant::fromValue(dec("4")));
+        store(first, "pCostBasisMethod", 3);
+        store(first, "pDistributionType", qint64(ORVCAccountingSecurityLineItem::DistributionReinvest));
+        store(sale, "pDistributionType", qint64(ORVCAccountingSecurityLineItem::DistributionReinvest));
+        store(cash, "pShares", QVariant::fromValue(dec("2")));
+        store(cash, "pAmount", QVariant::fromValue(dec("-9")));
+        book.book(book.brokerage, alpha, {Dividend, 7, "1", "10", nullptr, "10", ORVCAccountingSecurityLineItem::DistributionReinvest});
+        book.book(book.brokerage, beta, {SellToOpen, 2, "-4", "30"});
+        book.book(book.brokerage, beta, {LongTermGain, 8, nullptr, nullptr, nullptr, "7"});
+        book.book(book.brokerage, beta, {Interest, 9, nullptr, nullptr, nullptr, "5"});
+        book.book(book.brokerage, beta, {ReturnOfCapital, 10, nullptr, nullptr, nullptr, "3"});
+    });
+    const auto saved = [&] {
+        book.perform([&] {
+            orv::Error error;
+            EXPECT_TRUE(book.moc()->save(&error)) << error.debugDescription().toStdString();
+        });
+    };
+    saved();
+    for (const auto& security : {ORVCAccountingSecurityRef(), alpha}) {
+        SCOPED_TRACE(security ? "Alpha" : "every security");
+        book.perform([&] {
+            const auto stored = orvcSecurityTradesFromStoredValues(*book.brokerage, security);
+            ASSERT_TRUE(stored) << "nothing is unsaved";
+            const QStringList objects = portfolioTradesText(orvcSecurityTradesFromObjects(*book.brokerage, security));
+            EXPECT_EQ(portfolioTradesText(*stored).join(QLatin1Char('\n')).toStdString(), objects.join(QLatin1Char('\n')).toStdString());
+            EXPECT_EQ(objects.size(), security ? 8 : 12);
+            EXPECT_TRUE(objects.join(QString()).contains(QStringLiteral("-5@"))) << "the chosen lot is read";
+        });
+    }
+    book.perform([&] {
+        book.book(book.brokerage, alpha, {Buy, 11, "1", "1"});
+        EXPECT_FALSE(orvcSecurityTradesFromStoredValues(*book.brokerage, nullptr)) << "an unsaved trade";
+        const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(book.brokerage);
+        EXPECT_EQ(portfolioTradesText(ORVCAccountingAccountPortfolio::orderedSecurityTradesForAccount(*book.brokerage, nullptr)).size(),
+                  13);
     });
 }
