@@ -14,6 +14,8 @@
 
 #include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 
 class ORVBudgetAccountItemEditorViewController;

@@ -645,3 +645,5 @@ void ORVBudgetSummaryViewController::budgetPageValuesDidChange(const QStringList
         owner->didChangeValueForKey(key);
     }
 }
+
+ORVBudgetComparisonLineGraphView* ORVBudgetSummaryViewController::lineGraphView() const { return m_lineGraphView; }

@@ -109,7 +109,7 @@ public:
     ORVCLayoutTablePrimitive* historyTable() const { return m_historyTable.get(); }
 
     // ---- The comparison graph (screen) ----
-    ORVBudgetComparisonLineGraphView* lineGraphView() const { return m_lineGraphView; }
+    ORVBudgetComparisonLineGraphView* lineGraphView() const;
     const std::shared_ptr<ORVBudgetSummaryGraphDataSource>& graphDataSource() const { return m_graphSource; }
 
     // ---- Export ----

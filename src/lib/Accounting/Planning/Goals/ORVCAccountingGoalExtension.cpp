@@ -4,6 +4,7 @@
 
 #include "Accounting/Core/Contexts/NSManagedObjectContext_UniqueBankID.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Contexts/ORVCAccountingEntityKeys.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalAccountPortfolioValuation.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalErrors.h"
