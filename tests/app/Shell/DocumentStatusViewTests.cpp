@@ -14,6 +14,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "BankServices/Status/ORVCStatusBoard.h"
+#include "BankServices/Status/ORVCStatusMessage.h"
 #include "Foundation/Progress/ORVFProgressIndicator.h"
 #include "SyncServices/Service/ORVCSyncServiceError.h"
 

@@ -10,6 +10,7 @@
 #include "Shell/Public/ORVPageView.h"
 
 #include "BankServices/Status/ORVCStatusBoard.h"
+#include "BankServices/Status/ORVCStatusMessage.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 
 #include <QDialog>

@@ -5,11 +5,11 @@
 
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/ORVShellActions.h"
-#include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "Shell/Presenters/ORVDocumentWindowAssistantSessions.h"
+#include "Shell/Public/ORVAssistantSessionMakers.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
-#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QAction>
 #include <QMenu>
@@ -56,29 +56,32 @@ void ORVDocumentMainWindowController::updateSyncItem(QAction* item) const
 
 void ORVDocumentMainWindowController::editSyncSettings()
 {
-    const auto engine = orvDocument() ? orvDocument()->accountingEngine() : nullptr;
-    if (!engine)
+    namespace Sessions = ORVDocumentWindowAssistantSessions;
+    if (!Sessions::hasEngine(orvDocument()))
         return;
-    const auto work = engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, true);
+    // The setup works in a root context of the document's engine, committed on to the store when
+    // the assistant ran to its end.
+    const auto work = makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true);
     const QPointer<ORVDocumentMainWindowController> self(this);
-    runAssistant({ORVAssistantSessionMakers::syncSetup, ORVDocumentMainWindowSyncSetup, work, engine->makeNewInputQueue(), {}},
+    runAssistant({ORVAssistantSessionMakers::syncSetup, ORVDocumentMainWindowSyncSetup, work, Sessions::makeInputQueue(orvDocument()), {}},
                  [self, work](int endCode) {
                      if (endCode != 2 || !work)
                          return;
-                     orv::Error error;
-                     bool committed = false;
-                     work->performBlockAndWait([&] { committed = work->commitChanges(&error); });
-                     if (!committed && self)
+                     const orv::Error error = ORVDocumentAccess::commitOutsideDocument(work);
+                     if (!error.isNull() && self)
                          self->presentCommitError(error);
                  });
 }
 
 void ORVDocumentMainWindowController::showSyncDocuments()
 {
-    const auto engine = orvDocument() ? orvDocument()->accountingEngine() : nullptr;
-    if (!engine)
+    namespace Sessions = ORVDocumentWindowAssistantSessions;
+    if (!Sessions::hasEngine(orvDocument()))
         return;
-    runAssistant({ORVAssistantSessionMakers::syncDocumentsInDocument, ORVDocumentMainWindowSyncDocuments,
-                  engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, true), engine->makeNewInputQueue(), {}},
+    runAssistant({ORVAssistantSessionMakers::syncDocumentsInDocument,
+                  ORVDocumentMainWindowSyncDocuments,
+                  makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true),
+                  Sessions::makeInputQueue(orvDocument()),
+                  {}},
                  {});
 }

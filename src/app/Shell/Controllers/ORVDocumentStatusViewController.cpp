@@ -10,6 +10,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "BankServices/Status/ORVCStatusBoard.h"
+#include "BankServices/Status/ORVCStatusMessage.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Network/ORVFReachability.h"
 #include "Foundation/Progress/ORVFProgressIndicator.h"

@@ -13,7 +13,6 @@
 #include "Shell/Public/ORVDocumentStatus.h"
 #include "Shell/Public/ORVViewController.h"
 
-#include "BankServices/Status/ORVCStatusMessage.h"
 #include "platform/NotificationCenter.h"
 
 #include <QIcon>
@@ -23,6 +22,7 @@
 #include <memory>
 
 class ORVCStatusBoard;
+class ORVCStatusMessage;
 class ORVDocument;
 class ORVFReachability;
 class QLabel;
@@ -58,10 +58,10 @@ public:
 
     static bool isUserActionableStatusError(const ORVDocumentStatusError& statusError);
     ORVDocumentStatusErrorRef userActionableStatusError() const;
-    static ORVCStatusMessageList unreadImportantMessagesForStatusBoard(const ORVCStatusBoard* board);
+    static QList<std::shared_ptr<ORVCStatusMessage>> unreadImportantMessagesForStatusBoard(const ORVCStatusBoard* board);
 
     bool networkReachable() const { return m_networkReachable; }
-    const ORVCStatusMessageList& unreadImportantMessages() const { return m_unreadImportantMessages; }
+    const QList<std::shared_ptr<ORVCStatusMessage>>& unreadImportantMessages() const { return m_unreadImportantMessages; }
     const ORVDocumentStatusErrorList& documentStatusErrors() const { return m_documentStatusErrors; }
 
     // Chooses and fills the page.
@@ -98,7 +98,7 @@ protected:
 
 private:
     void addStatusActions();
-    void showMessagesPage(const ORVCStatusMessageRef& message);
+    void showMessagesPage(const std::shared_ptr<ORVCStatusMessage>& message);
     void updateProgressPage();
     QString informationText() const;
     std::shared_ptr<ORVFReachability> reachability() const;
@@ -106,7 +106,7 @@ private:
 
     QPointer<ORVDocument> m_document;
     bool m_networkReachable = false;
-    ORVCStatusMessageList m_unreadImportantMessages;
+    QList<std::shared_ptr<ORVCStatusMessage>> m_unreadImportantMessages;
     ORVDocumentStatusErrorList m_documentStatusErrors;
     std::shared_ptr<ORVFReachability> m_reachability;
     QList<std::pair<orv::NotificationCenter*, orv::NotificationCenter::Token>> m_observations;
