@@ -226,8 +226,7 @@ TEST(CategorySettingsPageTests, DeletingSelectsTheRowAtThePlaceOrTheNewLastRow)
         shown.presenter->responses = {NSAlertFirstButtonReturn};
         const qsizetype before = shown.page->orderedCategories().size();
         EXPECT_TRUE(shown.page->performAction(ORVSettingsActions::deleteSelection));
-        return apptest::processEventsUntil(
-            [&] { return shown.page->orderedCategories().size() < before && !shown.page->needsRefreshData(); });
+        return shown.until([&] { return shown.page->orderedCategories().size() < before; });
     };
     shown.presenter->inspect = [](ORVConfirmationAlert* alert) {
         apptest::renderWidget(alert, QStringLiteral("Settings/category-settings-delete-confirmation"));
@@ -253,7 +252,7 @@ TEST(CategorySettingsPageTests, AddingWhileTheSearchHidesTheNewCategoryCommitsIt
     apptest::renderWidget(sheet, QStringLiteral("Settings/category-settings-new-category"));
     QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(
-        apptest::processEventsUntil([&] { return shown.category(QStringLiteral("Books")) != nullptr && !shown.page->needsRefreshData(); }));
+        shown.until([&] { return shown.category(QStringLiteral("Books")) != nullptr; }));
     EXPECT_FALSE(shown.page->presenter().mainContext()->hasChanges()) << "committed";
     EXPECT_EQ(shown.rows(), QStringList{QStringLiteral("Travel")});
     EXPECT_TRUE(shown.page->selectedRows().isEmpty());
@@ -294,7 +293,7 @@ TEST(CategorySettingsPageTests, MergingKeepsTheTopmostSelectedCategoryAndACancel
     adding->nameField()->setText(QStringLiteral("Books"));
     QTest::mouseClick(adding->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(
-        apptest::processEventsUntil([&] { return shown.rows().contains(QStringLiteral("Books")) && !shown.page->needsRefreshData(); }));
+        shown.until([&] { return shown.rows().contains(QStringLiteral("Books")); }));
     EXPECT_TRUE(shown.category(QStringLiteral("Food:Dining")));
     EXPECT_FALSE(shown.category(QStringLiteral("Food:Eating Out")));
     EXPECT_EQ(shown.selectedNames(), QStringList{QStringLiteral("Books")});
@@ -307,8 +306,7 @@ TEST(CategorySettingsPageTests, MergingKeepsTheTopmostSelectedCategoryAndACancel
     sheet->nameField()->setText(QStringLiteral("Eating Out"));
     shown.presenter->responses = {NSAlertFirstButtonReturn};
     QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(apptest::processEventsUntil(
-        [&] { return shown.rows().contains(QStringLiteral("  Eating Out")) && !shown.page->needsRefreshData(); }));
+    ASSERT_TRUE(shown.until([&] { return shown.rows().contains(QStringLiteral("  Eating Out")); }));
     EXPECT_FALSE(shown.rows().contains(QStringLiteral("Travel")));
     EXPECT_EQ(shown.selectedNames(), QStringList{QStringLiteral("Eating Out")});
     EXPECT_FALSE(shown.page->presenter().mainContext()->hasChanges());
@@ -364,8 +362,7 @@ TEST(CategorySettingsPageTests, ARowDraggedOntoAnotherShowsWhereItGoesAndMovesTh
 
     QDropEvent drop(onCoffee, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(table->tableView(), &drop);
-    ASSERT_TRUE(apptest::processEventsUntil(
-        [&] { return shown.rows().contains(QStringLiteral("      Travel")) && !shown.page->needsRefreshData(); }));
+    ASSERT_TRUE(shown.until([&] { return shown.rows().contains(QStringLiteral("      Travel")); }));
     EXPECT_EQ(shown.category(QStringLiteral("Food:Dining:Coffee:Travel"))->uniqueId(),
               QString::fromUtf8(item->value(ORVCategoryPasteboardType)));
     EXPECT_EQ(shown.selectedNames(), QStringList{QStringLiteral("Travel")});

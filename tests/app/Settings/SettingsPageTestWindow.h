@@ -9,7 +9,9 @@
 
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/ORVShellActions.h"
+#include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVMainThread.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
@@ -20,7 +22,9 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace settingspagetest {
 
@@ -133,10 +137,25 @@ struct Window {
             QCoreApplication::processEvents();
         }
     }
-    // Runs the refresh a change asked for.
+    // Runs the refresh a change asked for, and what the page does once it is over (the selection
+    // after an edit comes after the operations the refresh queued).
     bool settle()
     {
-        return apptest::processEventsUntil([&] { return !page->needsRefreshData(); });
+        return until([] { return true; });
+    }
+    // Waits until the condition holds with no refresh pending, then for the refresh's follow-ups.
+    bool until(const std::function<bool()>& condition)
+    {
+        if (!apptest::processEventsUntil([&] { return condition() && !page->needsRefreshData(); }))
+            return false;
+        ORVCalculationEnvironment* environment = page->calculationEnvironment();
+        if (!environment)
+            return true;
+        // A follow-up is handed to the main thread from a pause of the queue; one more pause,
+        // handed over the same way, arrives after it.
+        const auto drained = std::make_shared<bool>(false);
+        environment->pauseCalculationQueueWithBlock([drained] { orvDispatchToMainThread([drained] { *drained = true; }); });
+        return apptest::processEventsUntil([drained] { return *drained; });
     }
 };
 

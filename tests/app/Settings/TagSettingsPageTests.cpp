@@ -58,7 +58,7 @@ struct TagSettingsWindow : settingspagetest::Window<ORVTagSettingsViewController
         shownEditor->nameField()->clear();
         QTest::keyClicks(shownEditor->nameField(), name);
         QTest::mouseClick(shownEditor->saveButton(), Qt::LeftButton);
-        return apptest::processEventsUntil([&] { return !sheetShown() && !page->needsRefreshData(); });
+        return until([&] { return !sheetShown(); });
     }
 };
 
@@ -102,7 +102,7 @@ TEST(TagSettingsPageTests, AddingAndRenamingCommitAndSelectTheTag)
     EXPECT_TRUE(adding->saveButton()->isEnabled());
     apptest::renderWidget(adding->window(), QStringLiteral("Settings/tag-settings-add-sheet"));
     QTest::mouseClick(adding->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(apptest::processEventsUntil([&] { return !shown.sheetShown() && !shown.page->needsRefreshData(); }));
+    ASSERT_TRUE(shown.until([&] { return !shown.sheetShown(); }));
     EXPECT_FALSE(shown.page->presenter().mainContext()->hasChanges()) << "committed";
     EXPECT_TRUE(shown.page->selectedRows().isEmpty());
     shown.search(QString());
@@ -154,7 +154,7 @@ TEST(TagSettingsPageTests, DeletingSelectsTheRowAtThePlaceAndTwoRowsOpenNoEditor
         shown.presenter->responses = {NSAlertFirstButtonReturn};
         const qsizetype before = shown.page->orderedTags().size();
         EXPECT_TRUE(shown.page->performAction(ORVSettingsActions::deleteSelection));
-        return apptest::processEventsUntil([&] { return shown.page->orderedTags().size() < before && !shown.page->needsRefreshData(); });
+        return shown.until([&] { return shown.page->orderedTags().size() < before; });
     };
     ASSERT_TRUE(deleteRows({1, 2}));
     EXPECT_EQ(shown.rows(), QStringList{QStringLiteral("Alpha")});
