@@ -11,13 +11,16 @@
 #include "Shell/Public/ORVDocumentController.h"
 
 #include "MacOSSupport/Controls/ORVMWindowState.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Support/ORVMWindowPlacement.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -143,4 +146,62 @@ TEST(WindowPlacement, ANewDocumentWindowAndASavedFrameFitTheLaptop)
         window, QStringLiteral("%1 %2 %3 %4").arg(saved.x()).arg(saved.y()).arg(saved.width()).arg(saved.height())));
     EXPECT_TRUE(laptop->availableGeometry().contains(window->frameGeometry())) << windowPlacementText(window->frameGeometry());
     EXPECT_GE(window->width(), window->minimumWidth());
+}
+
+TEST(WindowPlacement, SheetsHangFromTheTopOfTheirWindowWithinTheScreen)
+{
+    QScreen* laptop = windowPlacementLaptop();
+    ASSERT_TRUE(laptop);
+    const QRect available = laptop->availableGeometry();
+    const struct {
+        const char* what;
+        QRect parent;
+        QSize sheet;
+        bool hangs; // the screen leaves room for the sheet where it hangs
+    } cases[] = {
+        {"in the middle of the screen", QRect(available.topLeft() + QPoint(200, 150), QSize(700, 500)), QSize(360, 200), true},
+        {"at the bottom-right corner, the sheet larger", QRect(available.bottomRight() - QPoint(300, 160), QSize(280, 140)),
+         QSize(520, 420), false},
+        {"above the screen's top", QRect(available.topLeft() + QPoint(300, -40), QSize(600, 400)), QSize(360, 200), false},
+    };
+    ORVMWidgetSheetPresenter presenter;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget parent;
+        parent.setWindowTitle(QStringLiteral("Work"));
+        parent.setGeometry(c.parent);
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+        auto* sheet = new QDialog;
+        sheet->setWindowTitle(QStringLiteral("Sheet"));
+        sheet->setMinimumSize(c.sheet);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        presenter.presentSheet(&parent, sheet, {});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        const QRect placed = sheet->geometry().marginsAdded(orvmWindowFrameMargins(sheet));
+        EXPECT_TRUE(available.contains(placed)) << windowPlacementText(placed);
+        EXPECT_EQ(sheet->screen(), laptop);
+        EXPECT_GE(sheet->width(), c.sheet.width());
+        if (c.hangs) {
+            // Centred across the window, its frame at the top of the window's content.
+            EXPECT_LE(std::abs(placed.center().x() - parent.geometry().center().x()), 1) << windowPlacementText(placed);
+            EXPECT_EQ(placed.top(), parent.geometry().top()) << windowPlacementText(placed);
+        }
+        sheet->close();
+    }
+
+    // An alert hangs the same way once it has its size.
+    QWidget parent;
+    parent.setGeometry(QRect(available.topLeft() + QPoint(200, 150), QSize(700, 500)));
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    ORVMAlert alert;
+    alert.messageText = QStringLiteral("Delete the statement?");
+    presenter.presentAlert(&parent, alert, {});
+    auto* box = parent.findChild<QMessageBox*>();
+    ASSERT_TRUE(box);
+    const QRect placed = box->geometry().marginsAdded(orvmWindowFrameMargins(box));
+    EXPECT_LE(std::abs(placed.center().x() - parent.geometry().center().x()), 1) << windowPlacementText(placed);
+    EXPECT_EQ(placed.top(), parent.geometry().top()) << windowPlacementText(placed);
+    box->close();
 }

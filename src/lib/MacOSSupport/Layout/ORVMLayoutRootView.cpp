@@ -1,8 +1,12 @@
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 
+#include "MacOSSupport/Controls/ORVMLayoutMenuButtonPrimitive.h"
+#include "MacOSSupport/Controls/ORVMLayoutPopUpButtonPrimitive.h"
+#include "MacOSSupport/Controls/ORVMLayoutToggleButtonPrimitive.h"
 #include "MacOSSupport/Diagnostics/ORVMLogCategory.h"
 #include "MacOSSupport/Layout/ORVMLayoutAccessibility.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 
 #include "Layout/Primitives/ORVCLayoutContainer.h"
 #include "Layout/Containers/ORVCLayoutTransientPrimitiveContainer.h"
@@ -20,6 +24,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 // The engine's host with its hooks turned into widget work.
 class ORVMLayoutRootViewHost : public ORVCLayoutRootHost {
@@ -234,13 +239,19 @@ void ORVMLayoutRootView::updatePrimitiveLayoutIfNeeded()
     // Paginated, the view is as wide as its pages.
     if (m_paginate)
         setMinimumWidth(int(std::ceil(paginatedSize().width())));
-    // The view takes the focus itself only when no primitive of its tree wants it.
-    setFocusPolicy(treeWantsFirstResponder() ? Qt::NoFocus : Qt::StrongFocus);
+    // The view takes the focus itself only when Tab stops at none of its primitives.
+    setFocusPolicy(treeHasTabStop() ? Qt::NoFocus : Qt::StrongFocus);
     m_inLayout = false;
     positionPrimitiveViews(fixedUpVisibleRect());
 }
 
 namespace {
+
+// Set while a root view moves the focus itself (its loop, its first focus): that focus goes where
+// the view sends it, and the Tab filter below leaves it alone.
+bool ORVMLayoutRootViewMovingFocus = false;
+// The control Tab leaves while the view's loop looks for the next one.
+QWidget* ORVMLayoutRootViewLeaving = nullptr;
 
 // The outermost layout view holding the widget that does not hold the other one.
 ORVMLayoutRootView* ORVMLayoutRootViewEntered(QWidget* widget, const QWidget* from)
@@ -251,6 +262,13 @@ ORVMLayoutRootView* ORVMLayoutRootViewEntered(QWidget* widget, const QWidget* fr
             entered = view;
     return entered;
 }
+
+// Holds a native view (and its widget) until the event loop next turns; left undeleted when the
+// program ends first.
+class ORVMLayoutRootViewKeeper : public QObject {
+public:
+    ORVCLayoutNativeViewPtr view;
+};
 
 // A widget shown in a layout view sits right after its host in the window's focus chain (see
 // ORVMLayoutRootView::keepInFocusChainAfterHost), in no useful order, and a widget placed while its
@@ -265,7 +283,7 @@ public:
             m_left = static_cast<QWidget*>(watched);
             return false;
         }
-        if (event->type() != QEvent::FocusIn || !watched->isWidgetType() || m_redirecting)
+        if (event->type() != QEvent::FocusIn || !watched->isWidgetType() || m_redirecting || ORVMLayoutRootViewMovingFocus)
             return false;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
@@ -288,6 +306,17 @@ public:
                 || ((step->focusPolicy() & Qt::TabFocus) && step->isVisibleTo(step->window()) && step->isEnabled() && !step->focusProxy()))
                 break;
         }
+        // Moving the focus may scroll the view and take the widget Qt is focusing out of it (its
+        // view pruned, the widget deleted) while Qt still delivers this event: it stays until the
+        // event loop turns.
+        // (A deferred delete, not a queued call holding it: a call dropped undelivered at exit
+        // deleted the widget while the event queue was locked, and the program never ended.)
+        if (ORVCLayoutPrimitive* primitive = ORVMLayoutWidgetView::orvcLayoutPrimtive(widget); primitive && primitive->viewInfo())
+            if (ORVCLayoutNativeViewPtr kept = primitive->viewInfo()->nativeView()) {
+                auto* keeper = new ORVMLayoutRootViewKeeper;
+                keeper->view = std::move(kept);
+                keeper->deleteLater();
+            }
         m_redirecting = true;
         if (step == view || !step || step == from)
             view->selectPrimitiveAfter(forward, nullptr);
@@ -579,7 +608,72 @@ bool ORVMLayoutRootView::treeWantsFirstResponder() const
     return wants;
 }
 
+namespace {
+
+// The widget the primitive shows, or null while it shows none.
+QWidget* ORVMLayoutRootViewShownWidget(ORVCLayoutPrimitive* primitive)
+{
+    ORVCLayoutNativeView* view = primitive->viewInfo() ? primitive->viewInfo()->nativeView().get() : nullptr;
+    auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view);
+    return widgetView ? widgetView->widget() : nullptr;
+}
+
+// Buttons, check boxes, pop-ups and menu buttons never ask for the keyboard, but their widgets
+// take the focus by Tab here (Space presses them): the loop stops at them too, so that the
+// primitives' order and the widgets' agree. Off screen, an enabled control counts; shown, its
+// widget decides.
+bool ORVMLayoutRootViewIsKeyboardControl(ORVCLayoutPrimitive* primitive)
+{
+    bool enabled = false;
+    if (const auto* button = dynamic_cast<const ORVMLayoutToggleButtonPrimitive*>(primitive))
+        enabled = button->isEnabled();
+    else if (const auto* popUp = dynamic_cast<const ORVMLayoutPopUpButtonPrimitive*>(primitive))
+        enabled = popUp->isEnabled();
+    else if (dynamic_cast<const ORVMLayoutMenuButtonPrimitive*>(primitive))
+        enabled = true;
+    if (!enabled)
+        return false;
+    // A table that takes the keyboard keeps its rows' controls: its keys and clicks reach them.
+    for (ORVCLayoutPrimitiveContainerPtr step = primitive->container(); step;) {
+        auto* holder = dynamic_cast<ORVCLayoutPrimitive*>(step.get());
+        if (!holder)
+            break;
+        if (dynamic_cast<ORVMLayoutTablePrimitive*>(holder) && holder->wantsFirstResponder())
+            return false;
+        step = holder->container();
+    }
+    const QWidget* widget = ORVMLayoutRootViewShownWidget(primitive);
+    return !widget || (widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus));
+}
+
+} // namespace
+
+bool ORVMLayoutRootView::primitiveIsTabStop(ORVCLayoutPrimitive* primitive)
+{
+    return primitive && (primitive->wantsFirstResponder() || ORVMLayoutRootViewIsKeyboardControl(primitive));
+}
+
+bool ORVMLayoutRootView::treeHasTabStop() const
+{
+    const ORVCLayoutPrimitivePtr root = m_host->rootPrimitive();
+    if (!root)
+        return false;
+    bool has = false;
+    bool stop = false;
+    root->enumeratePrimitives(ORVCLayoutEnumerationIncludedPrimitivesOnly, {}, &stop,
+                              [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool* stopNow) {
+                                  if (primitiveIsTabStop(primitive))
+                                      has = *stopNow = true;
+                              });
+    return has;
+}
+
 bool ORVMLayoutRootView::selectPrimitiveAfter(bool forward, ORVCLayoutPrimitive* current)
+{
+    return selectPrimitiveAfter(forward, current, &ORVMLayoutRootView::primitiveIsTabStop);
+}
+
+bool ORVMLayoutRootView::selectPrimitiveAfter(bool forward, ORVCLayoutPrimitive* current, bool (*takesFocus)(ORVCLayoutPrimitive*))
 {
     const ORVCLayoutPrimitivePtr root = m_host->rootPrimitive();
     if (!root)
@@ -589,17 +683,23 @@ bool ORVMLayoutRootView::selectPrimitiveAfter(bool forward, ORVCLayoutPrimitive*
     bool stop = false;
     const quint64 options = ORVCLayoutEnumerationIncludedPrimitivesOnly | (forward ? 0 : ORVCLayoutEnumerationReverse);
     root->enumeratePrimitives(options, {}, &stop, [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool* stopNow) {
-        if (primitive->wantsFirstResponder() && found && !primitiveContainsPrimitive(primitive, current)) {
+        if (found && takesFocus(primitive) && !primitiveContainsPrimitive(primitive, current)) {
             ORVCLayoutRect area = primitive->fristResponderFrame();
             area.y -= 10;
             area.height += 20;
             primitive->scrollPrimitiveRectToVisible(area);
             setNeedsPrimitiveLayout();
             updatePrimitiveLayoutIfNeeded(); // gives the primitive its view if it just came into sight
-            ORVCLayoutNativeView* view = primitive->viewInfo() ? primitive->viewInfo()->nativeView().get() : nullptr;
-            auto* widgetView = dynamic_cast<ORVMLayoutWidgetView*>(view);
-            if (widgetView && widgetView->widget() && widgetView->widget()->focusPolicy() != Qt::NoFocus) {
-                widgetView->widget()->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            // A widget hidden itself (its primitive transparent) or disabled does not take the
+            // focus, and the one Tab leaves (met again through a widget handed on to the row
+            // scrolled in) is no move: the walk goes on. (A view not shown yet still gives the
+            // focus its window will have.)
+            QWidget* widget = ORVMLayoutRootViewShownWidget(primitive);
+            if (widget && widget->focusPolicy() != Qt::NoFocus && !widget->isHidden() && widget->isEnabled()
+                && widget != ORVMLayoutRootViewLeaving) {
+                const bool moving = std::exchange(ORVMLayoutRootViewMovingFocus, true);
+                widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                ORVMLayoutRootViewMovingFocus = moving;
                 taken = true;
                 *stopNow = true;
                 return;
@@ -615,7 +715,8 @@ bool ORVMLayoutRootView::selectInitialFirstResponder()
 {
     setNeedsPrimitiveLayout();
     updatePrimitiveLayoutIfNeeded();
-    if (selectPrimitiveAfter(true, nullptr))
+    // The first focus goes to what asks for the keyboard (a field, a table), not to a button.
+    if (selectPrimitiveAfter(true, nullptr, [](ORVCLayoutPrimitive* primitive) { return primitive->wantsFirstResponder(); }))
         return true;
     setFocus(Qt::OtherFocusReason);
     return true;
@@ -626,14 +727,19 @@ bool ORVMLayoutRootView::focusNextPrevChild(bool next)
     ORVCLayoutPrimitive* current = ORVMLayoutWidgetView::orvcLayoutPrimtive(QApplication::focusWidget());
     if (!current)
         current = m_host->firstResponderPrimitive();
-    if (current && selectPrimitiveAfter(next, current))
+    QWidget* const leaving = std::exchange(ORVMLayoutRootViewLeaving, QApplication::focusWidget());
+    const bool moved = current && selectPrimitiveAfter(next, current);
+    ORVMLayoutRootViewLeaving = leaving;
+    if (moved)
         return true;
     // Past the last (or before the first) primitive: the focus leaves the view when something
-    // outside takes it, else it wraps around inside.
+    // outside takes it, else it wraps around inside. An ancestor that takes the focus (the page's
+    // scroll area, whose keys scroll it) is a stop both ways, where the window's chain has it. A
+    // disabled control takes no focus (the focus stayed where it was, Tab after Tab).
     QWidget* outside = next ? nextInFocusChain() : previousInFocusChain();
-    while (outside && outside != this
-           && (isAncestorOf(outside) || outside->isAncestorOf(this) || !(outside->focusPolicy() & Qt::TabFocus)
-               || !outside->isVisibleTo(window())))
+    while (
+        outside && outside != this
+        && (isAncestorOf(outside) || !(outside->focusPolicy() & Qt::TabFocus) || !outside->isVisibleTo(window()) || !outside->isEnabled()))
         outside = next ? outside->nextInFocusChain() : outside->previousInFocusChain();
     if (outside && outside != this) {
         outside->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);

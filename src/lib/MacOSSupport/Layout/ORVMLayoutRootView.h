@@ -73,10 +73,15 @@ public:
     // The focus loop: gives the focus to the next (or previous) primitive after `current`, in tree
     // order; false when none takes it.
     bool selectPrimitiveAfter(bool forward, ORVCLayoutPrimitive* current);
+    // Where the loop stops: a primitive that wants the focus, or a control whose widget takes it by
+    // Tab (buttons, check boxes, pop-ups, menu buttons).
+    static bool primitiveIsTabStop(ORVCLayoutPrimitive* primitive);
     bool selectInitialFirstResponder();
     static bool primitiveContainsPrimitive(ORVCLayoutPrimitive* ancestor, ORVCLayoutPrimitive* primitive);
     // Whether any included primitive wants the focus (then the view itself does not take it).
     bool treeWantsFirstResponder() const;
+    // Whether Tab stops at any included primitive (then the view itself is no stop).
+    bool treeHasTabStop() const;
 
     // ---- Paginated layout (printing) ----
     // With pagination on, the tree is laid out page after page, each page the imageable page size
@@ -116,6 +121,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    bool selectPrimitiveAfter(bool forward, ORVCLayoutPrimitive* current, bool (*takesFocus)(ORVCLayoutPrimitive*));
     friend class ORVMLayoutRootViewHost;
     void layoutPrimitives();
     void positionPrimitiveViews(const QRect& visibleRect);

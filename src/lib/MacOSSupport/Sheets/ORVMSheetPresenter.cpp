@@ -80,6 +80,8 @@ void ORVMWidgetSheetPresenter::presentAlert(QWidget* window, const ORVMAlert& al
             completion(NSAlertFirstButtonReturn + int(index < 0 ? 0 : index));
     });
     box->open();
+    // A message box takes its size as it shows; then it hangs from its window's top.
+    orvmPlaceSheetOverParent(box, window);
 }
 
 void ORVMWidgetSheetPresenter::presentSheet(QWidget* window, QDialog* sheet, ORVMSheetCompletion completion)
@@ -93,5 +95,8 @@ void ORVMWidgetSheetPresenter::presentSheet(QWidget* window, QDialog* sheet, ORV
     }, Qt::SingleShotConnection);
     // Texts are set by now: the sheet takes the size they need, its title included.
     orvmFitWindowToContent(sheet);
+    // Placed before it shows (its title bar estimated), and again once the real one is known.
+    orvmPlaceSheetOverParent(sheet, window);
     sheet->open();
+    orvmPlaceSheetOverParent(sheet, window);
 }

@@ -141,6 +141,24 @@ void orvmPlaceWindowOnScreen(QWidget* window, const QWidget* parent)
         window->installEventFilter(new ORVMWindowPlacementOnShow(window));
 }
 
+void orvmPlaceSheetOverParent(QWidget* sheet, const QWidget* parent)
+{
+    if (!sheet)
+        return;
+    const QWidget* parentWindow = windowOfParent(sheet, parent);
+    if (!parentWindow || !parentWindow->isVisible()) {
+        orvmPlaceWindowOnScreen(sheet, parent);
+        return;
+    }
+    // The sheet's own title bar lies above its geometry: its frame's top meets the parent's content.
+    const QRect over = parentWindow->geometry();
+    const QMargins margins = orvmWindowFrameMargins(sheet);
+    QRect geometry(QPoint(0, 0), sheet->size());
+    geometry.moveTopLeft(
+        QPoint(over.center().x() - (geometry.width() + margins.left() + margins.right()) / 2 + margins.left(), over.top() + margins.top()));
+    sheet->setGeometry(orvmGeometryOnScreen(sheet, geometry, parentWindow));
+}
+
 int orvmTitleBarWidthForWindow(const QWidget* window)
 {
     if (!window || window->windowTitle().isEmpty())

@@ -24,7 +24,7 @@ QScreen* orvmScreenForWindow(const QWidget* window, const QWidget* parent = null
 // The window's decorations around its geometry: the platform's once the window has been shown,
 // before that an estimate of a title bar (the style's title-bar height) so that a first placement
 // leaves room for it.
-QMargins orvmWindowFrameMargins(const QWidget* window);
+ORV_MACOS_SUPPORT_TESTS_EXPORT QMargins orvmWindowFrameMargins(const QWidget* window);
 
 // The geometry (without decorations, as `QWidget::setGeometry` takes it) that puts the window's
 // frame for `geometry` within the available geometry of the window's screen.
@@ -34,6 +34,11 @@ ORV_MACOS_SUPPORT_EXPORT QRect orvmGeometryOnScreen(const QWidget* window, const
 // parent's window (over the screen's available area without one); then its frame is kept within
 // the available geometry.
 ORV_MACOS_SUPPORT_EXPORT void orvmPlaceWindowOnScreen(QWidget* window, const QWidget* parent = nullptr);
+
+// Places a sheet over its parent's window as a sheet hangs: centred across it, its top at the top
+// of the parent's content (just under the title bar), then kept within the available geometry of
+// the parent's screen. Without a parent it is centred on its screen.
+ORV_MACOS_SUPPORT_EXPORT void orvmPlaceSheetOverParent(QWidget* sheet, const QWidget* parent);
 
 // The width a window needs for its title bar to show the whole title: the title as window
 // managers show it (with the application's display name after a dash) in the bold application

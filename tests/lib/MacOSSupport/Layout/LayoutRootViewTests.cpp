@@ -1,3 +1,6 @@
+#include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+#include "MacOSSupport/Controls/ORVMLayoutPopUpButtonPrimitive.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Layout/ORVMLayoutWidgetView.h"
 #include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
@@ -5,7 +8,9 @@
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -209,12 +214,103 @@ TEST(LayoutRootView, TabMovesThroughThePrimitivesThenLeavesTheViewOrWraps)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(focused(), QStringLiteral("f2"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(focused(), withOutside ? QStringLiteral("after") : QStringLiteral("f0"));
-        if (!withOutside) {
+        if (withOutside) {
+            EXPECT_EQ(focused(), QStringLiteral("after"));
+        } else {
+            // Alone in its window, the round runs through the scroll area (its keys scroll) both ways.
+            EXPECT_EQ(QApplication::focusWidget(), area);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(focused(), QStringLiteral("f0"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-            EXPECT_EQ(focused(), QStringLiteral("f2")) << "backwards from the first wraps to the last";
+            EXPECT_EQ(QApplication::focusWidget(), area);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            EXPECT_EQ(focused(), QStringLiteral("f2")) << "backwards from the scroll area to the last";
         }
     }
+}
+
+namespace {
+
+// Takes "press:" and counts it.
+class LayoutRootViewTestsOwner : public orv::KeyValueCoding, public ORVMResponder {
+public:
+    LayoutRootViewTestsOwner()
+    {
+        addAction(QStringLiteral("press:"), [this](const ORVMCommand&) { ++presses; });
+    }
+    int presses = 0;
+};
+
+// What has the focus, by the text it shows.
+QString LayoutRootViewTestsFocused()
+{
+    QWidget* widget = QApplication::focusWidget();
+    if (auto* field = qobject_cast<QLineEdit*>(widget))
+        return field->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    if (qobject_cast<QComboBox*>(widget))
+        return QStringLiteral("popup");
+    return widget ? QString::fromLatin1(widget->metaObject()->className()) : QStringLiteral("(nothing)");
+}
+
+} // namespace
+
+TEST(LayoutRootView, TabStopsAtButtonsAndPopUpsAsAtFieldsButTheFirstFocusGoesToAField)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(QStringLiteral("before"));
+    ORVMLayoutRootView* view = nullptr;
+    QScrollArea* area = ORVMLayoutRootView::makeScrollArea(&view);
+    layout->addWidget(before);
+    layout->addWidget(area);
+    // A dimmed control after the view is passed over (the focus once stayed on "Last").
+    auto* dimmedAfter = new QPushButton(QStringLiteral("dimmed after"));
+    dimmedAfter->setEnabled(false);
+    layout->addWidget(dimmedAfter);
+
+    auto owner = std::make_shared<LayoutRootViewTestsOwner>();
+    auto pay = ORVMLayoutButtonPrimitive::buttonWithTitle(QStringLiteral("Pay"), QStringLiteral("press:"));
+    auto field = FieldBox::make(QStringLiteral("field"), QSizeF(100, 30), true);
+    auto dimmed = ORVMLayoutButtonPrimitive::buttonWithTitle(QStringLiteral("Dimmed"), QStringLiteral("press:"));
+    dimmed->setEnabled(false);
+    auto popUp = std::make_shared<ORVMLayoutPopUpButtonPrimitive>();
+    popUp->setItems(QVariantList{QStringLiteral("One"), QStringLiteral("Two")});
+    auto last = ORVMLayoutButtonPrimitive::buttonWithTitle(QStringLiteral("Last"), QStringLiteral("press:"));
+    auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
+    stack->setPrimitives({pay, field, dimmed, popUp, last});
+    view->setPrimitiveOwner(owner);
+    view->setRootPrimitive(stack);
+    window.resize(300, 400);
+    ASSERT_TRUE(MacOSSupportTest::showActive(&window));
+    view->updatePrimitiveLayoutIfNeeded();
+    EXPECT_EQ(view->focusPolicy(), Qt::NoFocus) << "Tab stops inside, so not at the view";
+
+    ASSERT_TRUE(view->selectInitialFirstResponder());
+    EXPECT_EQ(LayoutRootViewTestsFocused(), QStringLiteral("field")) << "a button is passed over for the first focus";
+
+    // The scroll area takes the focus too (its keys scroll the page), both ways round.
+    before->setFocus(Qt::TabFocusReason);
+    QStringList forward;
+    for (int press = 0; press < 6; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << LayoutRootViewTestsFocused();
+    }
+    EXPECT_EQ(forward, (QStringList{"QScrollArea", "Pay", "field", "popup", "Last", "before"})) << "the dimmed button is no stop";
+    QStringList backward;
+    for (int press = 0; press < 6; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward << LayoutRootViewTestsFocused();
+    }
+    EXPECT_EQ(backward, (QStringList{"Last", "popup", "field", "Pay", "QScrollArea", "before"}));
+
+    // Reached by Tab, Space presses the button.
+    area->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(LayoutRootViewTestsFocused(), QStringLiteral("Pay"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(owner->presses, 1);
 }
 
 TEST(LayoutRootView, ARootViewWithoutARootIgnoresRequests)
