@@ -1028,8 +1028,8 @@ protected:
             small = ORVCAccountingBudget::insertNewBudgetWithName(QStringLiteral("Small"), false, usd, ORVCAccountingFiscalBoundary(),
                                                                   QString(), moc(), &error);
             ASSERT_TRUE(small) << error.debugDescription().toStdString();
-            ASSERT_TRUE(small->setBudgetItemWithAccountID(groceries->uniqueID(), dec("-400"), std::nullopt, ORVCAccountingBudgetIntervalMonth,
-                                                          day(2026, 1, 1), std::nullopt, &error));
+            ASSERT_TRUE(small->setBudgetItemWithAccountID(groceries->uniqueID(), dec("-400"), std::nullopt,
+                                                          ORVCAccountingBudgetIntervalMonth, day(2026, 1, 1), std::nullopt, &error));
             ASSERT_TRUE(small->setBudgetItemWithAccountID(salary->uniqueID(), dec("3000"), std::nullopt, ORVCAccountingBudgetIntervalMonth,
                                                           day(2026, 1, 1), std::nullopt, &error));
         });
@@ -1067,26 +1067,29 @@ TEST_F(BudgetExportTests, SmallIsWrittenExactlyAsCommaAndTabSeparatedText)
     window->setContentViewController(page);
     window->window()->resize(860, 820);
     window->window()->show();
-    ASSERT_TRUE(apptest::processEventsUntil([&] { return published >= 1 && !page->refreshInProgress() && window->pendingOperations() == 0; }));
+    ASSERT_TRUE(
+        apptest::processEventsUntil([&] { return published >= 1 && !page->refreshInProgress() && window->pendingOperations() == 0; }));
 
-    EXPECT_EQ(exported(0), QStringLiteral("Name,Budgeted,Actual\n"
-                                          "BUDGETED EXPENSES\n"
-                                          "Groceries,$400.00,$215.50\n"
-                                          "Home,$80.00,$92.00\n"
-                                          "Home:Electricity,$80.00,$92.00\n"
-                                          "BUDGETED INCOME\n"
-                                          "Salary,\"$3,000.00\",\"$3,000.00\"\n"
-                                          "UNBUDGETED EXPENSES\n"
-                                          "UNBUDGETED INCOME"));
-    EXPECT_EQ(exported(1), QStringLiteral("Name\tBudgeted\tActual\n"
-                                          "BUDGETED EXPENSES\n"
-                                          "Groceries\t$400.00\t$215.50\n"
-                                          "Home\t$80.00\t$92.00\n"
-                                          "Home:Electricity\t$80.00\t$92.00\n"
-                                          "BUDGETED INCOME\n"
-                                          "Salary\t$3,000.00\t$3,000.00\n"
-                                          "UNBUDGETED EXPENSES\n"
-                                          "UNBUDGETED INCOME"));
+    EXPECT_EQ(exported(0),
+              QStringLiteral("Name,Budgeted,Actual\n"
+                             "BUDGETED EXPENSES\n"
+                             "Groceries,$400.00,$215.50\n"
+                             "Home,$80.00,$92.00\n"
+                             "Home:Electricity,$80.00,$92.00\n"
+                             "BUDGETED INCOME\n"
+                             "Salary,\"$3,000.00\",\"$3,000.00\"\n"
+                             "UNBUDGETED EXPENSES\n"
+                             "UNBUDGETED INCOME"));
+    EXPECT_EQ(exported(1),
+              QStringLiteral("Name\tBudgeted\tActual\n"
+                             "BUDGETED EXPENSES\n"
+                             "Groceries\t$400.00\t$215.50\n"
+                             "Home\t$80.00\t$92.00\n"
+                             "Home:Electricity\t$80.00\t$92.00\n"
+                             "BUDGETED INCOME\n"
+                             "Salary\t$3,000.00\t$3,000.00\n"
+                             "UNBUDGETED EXPENSES\n"
+                             "UNBUDGETED INCOME"));
 }
 
 } // namespace budgettest
