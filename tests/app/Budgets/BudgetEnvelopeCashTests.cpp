@@ -8,7 +8,10 @@
 #include "app/Support/AppTestScriptedPresenter.h"
 
 #include "Budgets/Controllers/ORVBudgetEnvelopeCashSheets.h"
+#include "Budgets/Presenters/ORVBudgetCashDistribution.h"
+#include "Budgets/Presenters/ORVBudgetDistributionTableModel.h"
 #include "Budgets/Presenters/ORVBudgetEnvelopeCashPresenter.h"
+#include "Budgets/Presenters/ORVBudgetEnvelopePresenter.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
@@ -18,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMimeData>
 #include <QTest>
 
 namespace budgettest {
@@ -287,6 +291,256 @@ TEST_F(BudgetEnvelopeCashSheetTests, TheAdjustSheetChecksTheTypedAmountAndHandsB
         }
         delete sheet;
     }
+}
+
+} // namespace budgettest
+
+// ---- Filling envelopes from income by priority ----
+
+namespace budgettest {
+
+namespace {
+
+ORVDistributeCashFlowInfoRef distributionInfo(const char* title, const char* budget, const char* envelope, bool expense = true,
+                                              qint64 priority = 0)
+{
+    auto info = std::make_shared<ORVDistributeCashFlowInfo>();
+    info->title = QString::fromLatin1(title);
+    info->identifier = QStringLiteral("id-") + info->title;
+    info->expenseAccount = expense;
+    if (budget)
+        info->expectedAmount = dec(budget).negated();
+    if (envelope)
+        info->envelopeAmount = dec(envelope);
+    info->actualAmount = orv::Decimal();
+    info->fillPriority = priority;
+    return info;
+}
+
+QString distributionAdjustments(const QList<ORVDistributeCashFlowInfoRef>& infos)
+{
+    QStringList made;
+    for (const auto& info : infos)
+        made << QStringLiteral("%1 %2").arg(info->title, text(info->adjustmentAmount));
+    return made.join(QStringLiteral(", "));
+}
+
+QString distributionRows(const ORVBudgetCashDistribution& distribution)
+{
+    QStringList made;
+    for (const auto& row : distribution.rows())
+        made << (std::holds_alternative<QString>(row) ? std::get<QString>(row) : std::get<ORVDistributeCashFlowInfoRef>(row)->title);
+    return made.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+TEST(BudgetCashDistributionTests, TheFillPassesServeShortfallsFirstThenEachBudgetInFull)
+{
+    struct Case {
+        const char* income;
+        const char* diningTyped; // null: nothing typed first
+        int fills;
+        const char* adjustments;
+        const char* remaining;
+    };
+    const Case cases[] = {
+        {"2000", nullptr, 1, "Dining 100, Groceries 400, Rent 1200", "300"},
+        {"2000", nullptr, 2, "Dining 100, Groceries 400, Rent 1200", "300"}, // a second fill changes nothing
+        {"1000", nullptr, 1, "Dining none, Groceries 300, Rent 700", "0"},
+        {"2000", "150", 1, "Dining 250, Groceries 400, Rent 1200", "150"}, // typed first, the complete pass offers the budget again
+        {"0", nullptr, 1, "Dining none, Groceries none, Rent none", "0"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.income);
+        auto distribution = ORVBudgetCashDistribution::assemble(
+            {distributionInfo("Salary", nullptr, item.income, false), distributionInfo("Rent", "1200", "0"),
+             distributionInfo("Dining", "100", "150"), distributionInfo("Groceries", "400", "100")},
+            {});
+        EXPECT_EQ(distributionRows(distribution), QStringLiteral("Dining, Groceries, Rent")) << "no priorities: by title";
+        if (item.diningTyped)
+            distribution.destinationsInTableOrder().front()->adjustmentAmount = dec(item.diningTyped);
+        QList<ORVDistributeCashFlowInfoRef> visited;
+        for (int fill = 0; fill < item.fills; ++fill)
+            visited = distribution.distributeCash();
+        EXPECT_EQ(distributionAdjustments(distribution.destinationsInTableOrder()), QString::fromLatin1(item.adjustments));
+        EXPECT_EQ(text(distribution.remainingCashAvailable()), QString::fromLatin1(item.remaining));
+        if (QByteArray(item.income) == "0") {
+            EXPECT_TRUE(visited.isEmpty()) << "no cash: no row visited, no coin";
+        }
+    }
+}
+
+TEST(BudgetCashDistributionTests, TheRowsPutGoalsFirstAndLeaveOutWhatHoldsNothing)
+{
+    auto home = distributionInfo("Home", nullptr, nullptr, true);
+    auto electricity = distributionInfo("Home:Electricity", "80", "0", false); // its own flag says income
+    electricity->parentIdentifier = home->identifier;
+    auto idle = distributionInfo("Car", "0", "0");
+    auto onlyCash = distributionInfo("Gifts", "0", "25");
+    auto vacation = distributionInfo("Vacation", "100", "150");
+    vacation->goal = true;
+    const auto distribution =
+        ORVBudgetCashDistribution::assemble({home, electricity, idle, onlyCash, distributionInfo("Rent", "1200", "0", true, 2),
+                                             distributionInfo("Salary", nullptr, "2000", false)},
+                                            {vacation});
+    // Home holds only missing amounts: it stays (none of them is a zero).
+    EXPECT_EQ(distributionRows(distribution), QStringLiteral("GOALS, Vacation, ENVELOPES, Rent, Gifts, Home, Home:Electricity"));
+    EXPECT_EQ(distribution.countOfGoals(), 1);
+    ASSERT_EQ(distribution.sources().size(), 1);
+    EXPECT_EQ(distribution.sources().front()->title, QStringLiteral("Salary"));
+    EXPECT_EQ(text(distribution.totalCashAvailable()), QStringLiteral("2000"));
+}
+
+TEST(BudgetCashDistributionTests, EnvelopesAreDraggedBetweenRowsButNeverAmongTheGoals)
+{
+    auto vacation = distributionInfo("Vacation", "100", "0");
+    vacation->goal = true;
+    const auto fresh = [&vacation] {
+        return ORVBudgetCashDistribution::assemble(
+            {distributionInfo("Dining", "100", "0"), distributionInfo("Groceries", "400", "0"), distributionInfo("Rent", "1200", "0")},
+            {vacation});
+    };
+    struct Case {
+        QList<qsizetype> dragged;
+        qsizetype row;
+        bool onRow;
+        const char* after; // null: refused
+    };
+    const Case cases[] = {
+        {{5}, 3, false, "GOALS, Vacation, ENVELOPES, Rent, Dining, Groceries"}, // directly below "ENVELOPES"
+        {{5}, 2, false, nullptr},
+        {{3}, 3, false, nullptr},
+        {{3}, 4, false, nullptr},
+        {{3}, 6, false, "GOALS, Vacation, ENVELOPES, Groceries, Rent, Dining"}, // one past the end: the end
+        {{3}, 5, true, nullptr}, // on a row
+        {{9}, 4, false, nullptr}, // no such row
+        {{1}, 4, false, nullptr}, // a goal
+        {{3, 1}, 5, false, nullptr}, // a goal among the envelopes
+    };
+    for (const Case& item : cases) {
+        auto distribution = fresh();
+        const bool taken = distribution.validateDrop(item.dragged, item.row, item.onRow).has_value() && !item.onRow
+            && distribution.acceptDrop(item.dragged, item.row);
+        EXPECT_EQ(taken, item.after != nullptr) << item.row;
+        if (item.after) {
+            EXPECT_EQ(distributionRows(distribution), QString::fromLatin1(item.after));
+        }
+    }
+    const auto distribution = fresh();
+    EXPECT_FALSE(distribution.canDragRow(0)) << "a heading";
+    EXPECT_FALSE(distribution.canDragRow(1)) << "a goal";
+    EXPECT_TRUE(distribution.canDragRow(3));
+}
+
+TEST(BudgetCashDistributionTests, DraggedEnvelopesLandTogetherInTheirOrder)
+{
+    auto distribution = ORVBudgetCashDistribution::assemble({distributionInfo("E1", "10", "0"), distributionInfo("E2", "10", "0"),
+                                                             distributionInfo("E3", "10", "0"), distributionInfo("E4", "10", "0"),
+                                                             distributionInfo("E5", "10", "0")},
+                                                            {});
+    ASSERT_TRUE(distribution.acceptDrop({0, 3}, 2));
+    EXPECT_EQ(distributionRows(distribution), QStringLiteral("E2, E1, E4, E3, E5"));
+}
+
+TEST_F(BudgetEnvelopeCashTests, TheDistributionIsWrittenAsOneTransferWithThePrioritiesAsShown)
+{
+    perform([&] {
+        const auto cashFlow = envelopes->cashFlowBudget();
+        ASSERT_TRUE(cashFlow);
+        const auto bonus = account(ORVCAccountClassIncomeCategory, "Bonus", nullptr);
+        const auto info = [](const AccountRef& account, const char* budget, const char* envelope, bool expense) {
+            auto made = distributionInfo("", budget, envelope, expense);
+            made->title = account->name();
+            made->identifier = account->uniqueID();
+            return made;
+        };
+        auto distribution = ORVBudgetCashDistribution::assemble({info(salary, nullptr, "1000", false), info(bonus, nullptr, "1000", false),
+                                                                 info(dining, "100", "150", true), info(groceries, "400", "100", true),
+                                                                 info(rent, "1200", "0", true)},
+                                                                {});
+        (void)distribution.distributeCash();
+        // Rent dragged to the top before writing: the priorities follow the table.
+        ASSERT_TRUE(distribution.acceptDrop({2}, 0));
+        orv::Error error;
+        ASSERT_TRUE(orvWriteCashDistribution(cashFlow, distribution.destinationsInTableOrder(), distribution.sources(),
+                                             distribution.totalCashDistributed(), march(16), &error))
+            << error.debugDescription().toStdString();
+        const auto priority = [&](const AccountRef& account) {
+            const auto envelope = cashFlow->findOrCreateCashFlowCategory(account->uniqueID(), false);
+            return envelope && envelope->fillPriority() ? *envelope->fillPriority() : -1;
+        };
+        EXPECT_EQ(priority(rent), 3);
+        EXPECT_EQ(priority(dining), 2);
+        EXPECT_EQ(priority(groceries), 1);
+        const auto transaction = cashFlow->cashFlowTransactionOnDate(march(16), false);
+        ASSERT_TRUE(transaction);
+        QStringList lines;
+        for (const auto& line : transaction->orderedCashFlowLineItems()) {
+            const auto envelope = line->cashFlowCategory();
+            const auto account = envelope ? context->accountBaseForId(envelope->accountID()) : nullptr;
+            lines << QStringLiteral("%1 %2").arg(account ? account->name() : QStringLiteral("?"), text(line->amount()));
+        }
+        lines.sort();
+        // Bonus comes first by title and is emptied before Salary is touched.
+        EXPECT_EQ(lines.join(QStringLiteral(", ")), QStringLiteral("Bonus -1000, Dining 100, Groceries 400, Rent 1200, Salary -700"));
+    });
+}
+
+} // namespace budgettest
+
+namespace budgettest {
+
+TEST(BudgetDistributionTableModelTests, OnlyThisTablesOwnDragOfEnvelopesIsDropped)
+{
+    auto vacation = distributionInfo("Vacation", "100", "0");
+    vacation->goal = true;
+    auto distribution = ORVBudgetCashDistribution::assemble(
+        {distributionInfo("Dining", "100", "0"), distributionInfo("Groceries", "400", "0"), distributionInfo("Rent", "1200", "0")},
+        {vacation});
+    auto other = distribution;
+    ORVBudgetDistributionTableModel model(&distribution);
+    ORVBudgetDistributionTableModel otherModel(&other);
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_TRUE(model.data(model.index(0, 0), ORVBudgetDistributionTableModel::HeadingRole).toBool());
+    EXPECT_FALSE(model.data(model.index(3, 0), ORVBudgetDistributionTableModel::HeadingRole).toBool());
+    EXPECT_FALSE(model.flags(model.index(1, 0)).testFlag(Qt::ItemIsDragEnabled)) << "a goal";
+    EXPECT_TRUE(model.flags(model.index(5, 0)).testFlag(Qt::ItemIsDragEnabled));
+
+    EXPECT_EQ(model.mimeData({model.index(1, 0)}), nullptr) << "a goal starts no drag";
+    EXPECT_EQ(model.mimeData({model.index(0, 0), model.index(2, 0)}), nullptr) << "headings start no drag";
+    const std::unique_ptr<QMimeData> rent(model.mimeData({model.index(5, 0)}));
+    ASSERT_TRUE(rent);
+    EXPECT_EQ(rent->formats(), QStringList{ORVDistributeCashFlowDraggedItemType});
+
+    // The same payload refused by another table, and payloads naming rows that cannot move.
+    EXPECT_FALSE(otherModel.canDropMimeData(rent.get(), Qt::MoveAction, 3, 0, {}));
+    const auto forged = [&rent](const char* rows) {
+        auto data = std::make_unique<QMimeData>();
+        QByteArray payload = rent->data(ORVDistributeCashFlowDraggedItemType);
+        payload.replace("[5]", rows);
+        data->setData(ORVDistributeCashFlowDraggedItemType, payload);
+        return data;
+    };
+    EXPECT_FALSE(model.canDropMimeData(forged("[9]").get(), Qt::MoveAction, 3, 0, {}));
+    EXPECT_FALSE(model.canDropMimeData(forged("[1]").get(), Qt::MoveAction, 3, 0, {}));
+    EXPECT_FALSE(model.canDropMimeData(forged("[\"x\"]").get(), Qt::MoveAction, 3, 0, {}));
+    EXPECT_FALSE(model.canDropMimeData(rent.get(), Qt::MoveAction, -1, -1, model.index(4, 0))) << "on a row";
+    EXPECT_FALSE(model.canDropMimeData(rent.get(), Qt::MoveAction, 2, 0, {})) << "above ENVELOPES";
+    EXPECT_FALSE(model.canDropMimeData(rent.get(), Qt::CopyAction, 3, 0, {}));
+
+    ASSERT_TRUE(model.dropMimeData(rent.get(), Qt::MoveAction, 3, 0, {}));
+    EXPECT_EQ(distributionRows(distribution), QStringLiteral("GOALS, Vacation, ENVELOPES, Rent, Dining, Groceries"));
+    EXPECT_EQ(distributionRows(other), QStringLiteral("GOALS, Vacation, ENVELOPES, Dining, Groceries, Rent"));
+
+    // A typed adjustment changes the totals.
+    int told = 0;
+    QObject::connect(&model, &ORVBudgetDistributionTableModel::adjustmentsChanged, &model, [&told] { ++told; });
+    EXPECT_TRUE(model.setData(model.index(4, ORVBudgetDistributionTableModel::AdjustmentColumn), QStringLiteral("30")));
+    EXPECT_FALSE(model.setData(model.index(4, ORVBudgetDistributionTableModel::TitleColumn), QStringLiteral("30")));
+    EXPECT_FALSE(model.setData(model.index(4, ORVBudgetDistributionTableModel::AdjustmentColumn), QStringLiteral("thirty")));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(text(distribution.totalCashDistributed()), QStringLiteral("30"));
 }
 
 } // namespace budgettest

@@ -28,6 +28,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowTransaction.h"
@@ -991,6 +992,105 @@ TEST_F(BudgetPageEnvelopeSheetTests, AFuturePeriodOpensNoSheet)
     EXPECT_FALSE(page->moveEnvelopeCashWindowController());
     EXPECT_FALSE(page->adjustEnvelopeCashWindowController());
     EXPECT_EQ(presenter->alerts, (QStringList{QStringLiteral("Invalid Date Range"), QStringLiteral("Invalid Date Range")}));
+}
+
+} // namespace budgettest
+
+namespace budgettest {
+
+// The export byte for byte on a book of its own: the budget "Small" without envelopes (Groceries 400
+// a month with 215.50 spent in March, Home with its child Electricity scheduled at 80 on the 15th and
+// 92 paid, Salary 3,000 received).
+class BudgetExportTests : public Book {
+protected:
+    // Only what "Small" needs: no other category has spending, so the unbudgeted sections stay empty.
+    void SetUp() override
+    {
+        orv::Error error;
+        ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error)) << error.debugDescription().toStdString();
+        context = document.accountingContext();
+        perform([&] {
+            usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
+                                                            QString(), moc(), &error);
+            ASSERT_TRUE(usd) << error.debugDescription().toStdString();
+            checking = account(ORVCAccountClassChecking, "Checking", usd);
+            salary = account(ORVCAccountClassIncomeCategory, "Salary", nullptr);
+            groceries = account(ORVCAccountClassExpenseCategory, "Groceries", nullptr);
+            home = account(ORVCAccountClassExpenseCategory, "Home", nullptr);
+            electricity = account(ORVCAccountClassExpenseCategory, "Electricity", nullptr, home);
+        });
+        save();
+        schedule(checking, electricity, "80", day(2026, 1, 15, 12), QStringLiteral("Electricity"));
+        perform([&] {
+            book(march(3, 12), "Corner Market", {{checking, "-120.00"}, {groceries, "120.00"}});
+            book(march(16, 12), "Electricity", {{checking, "-92.00"}, {electricity, "92.00"}});
+            book(march(17, 12), "Corner Market", {{checking, "-95.50"}, {groceries, "95.50"}});
+            book(march(25, 12), "Employer", {{checking, "3000"}, {salary, "-3000"}});
+            small = ORVCAccountingBudget::insertNewBudgetWithName(QStringLiteral("Small"), false, usd, ORVCAccountingFiscalBoundary(),
+                                                                  QString(), moc(), &error);
+            ASSERT_TRUE(small) << error.debugDescription().toStdString();
+            ASSERT_TRUE(small->setBudgetItemWithAccountID(groceries->uniqueID(), dec("-400"), std::nullopt,
+                                                          ORVCAccountingBudgetIntervalMonth, day(2026, 1, 1), std::nullopt, &error));
+            ASSERT_TRUE(small->setBudgetItemWithAccountID(salary->uniqueID(), dec("3000"), std::nullopt, ORVCAccountingBudgetIntervalMonth,
+                                                          day(2026, 1, 1), std::nullopt, &error));
+        });
+        save();
+        ORVBudgetBars::registerBarElements();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        perform([&] { small = nullptr; });
+        Book::TearDown();
+    }
+    QString exported(qint64 type)
+    {
+        ORVFTabularDataWriter writer(type);
+        page->fileExportControllerWriteSection(nullptr, QStringLiteral("budget"), type, writer);
+        return writer.string().value_or(QString());
+    }
+
+    ORVCAccountingBudgetRef small;
+    std::unique_ptr<reporttest::EngineWindow> window;
+    ORVBudgetSummaryViewController* page = nullptr;
+};
+
+TEST_F(BudgetExportTests, SmallIsWrittenExactlyAsCommaAndTabSeparatedText)
+{
+    ORVDisplayableItem item;
+    perform([&] { item = ORVBudgetPresenterFactory::makeDisplayableItemForBudget(small.get()); });
+    window = std::make_unique<reporttest::EngineWindow>(document.accountingEngine());
+    page = new ORVBudgetSummaryViewController;
+    page->setClock([] { return bookNow; });
+    page->loadDataForDisplayableItem(item);
+    int published = 0;
+    QObject::connect(page, &ORVBudgetSummaryViewController::resultsPublished, page, [&published] { ++published; });
+    window->setContentViewController(page);
+    window->window()->resize(860, 820);
+    window->window()->show();
+    ASSERT_TRUE(
+        apptest::processEventsUntil([&] { return published >= 1 && !page->refreshInProgress() && window->pendingOperations() == 0; }));
+
+    EXPECT_EQ(exported(0),
+              QStringLiteral("Name,Budgeted,Actual\n"
+                             "BUDGETED EXPENSES\n"
+                             "Groceries,$400.00,$215.50\n"
+                             "Home,$80.00,$92.00\n"
+                             "Home:Electricity,$80.00,$92.00\n"
+                             "BUDGETED INCOME\n"
+                             "Salary,\"$3,000.00\",\"$3,000.00\"\n"
+                             "UNBUDGETED EXPENSES\n"
+                             "UNBUDGETED INCOME"));
+    EXPECT_EQ(exported(1),
+              QStringLiteral("Name\tBudgeted\tActual\n"
+                             "BUDGETED EXPENSES\n"
+                             "Groceries\t$400.00\t$215.50\n"
+                             "Home\t$80.00\t$92.00\n"
+                             "Home:Electricity\t$80.00\t$92.00\n"
+                             "BUDGETED INCOME\n"
+                             "Salary\t$3,000.00\t$3,000.00\n"
+                             "UNBUDGETED EXPENSES\n"
+                             "UNBUDGETED INCOME"));
 }
 
 } // namespace budgettest
