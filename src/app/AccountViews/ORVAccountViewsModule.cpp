@@ -8,6 +8,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerTransactionListSection.h"
 
+#include "Settings/Public/ORVPrimaryAccountSettingsPage.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -25,8 +26,8 @@ const QString accountViewsRealEstateType = QStringLiteral("com.orvworks.tallora.
 
 // The account item handler with the account's pages: account and mortgage-or-heloc items open the
 // account page, asset items (automobiles, collectibles, artwork) the asset page and real-estate
-// items the real-estate page; the other types of the handler (groups, settings) keep the
-// handler's own pages. (The pages' shared interface name
+// items the real-estate page, the account settings item the settings' account list; the group
+// types keep the handler's own pages. (The pages' shared interface name
 // "ORVPrimaryAccountRealEstateView" is only a label here: the pages build their views from layouts.)
 class ORVAccountViewsPresenterFactory : public ORVPrimaryAccountPresenterFactory {
 public:
@@ -39,6 +40,8 @@ public:
             return new ORVPrimaryAccountAssetViewController;
         if (accountType)
             return new ORVPrimaryAccountRealEstateViewController;
+        if (ORVDisplayableItem::displayableItemTypeConformsToType(type, ORVAccountSettingsDisplayableItemType))
+            return orvMakePrimaryAccountSettingsViewController();
         return ORVPrimaryAccountPresenterFactory::makeContentViewControllerForDisplayableItemType(type);
     }
     // Account items are edited in the account editor popover, in the context the source list makes.

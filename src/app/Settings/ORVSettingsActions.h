@@ -17,6 +17,9 @@ inline const QString insertNewTag = QStringLiteral("insertNewTag:");
 inline const QString editSelectedTag = QStringLiteral("editSelectedTag:");
 inline const QString deleteSelectedTags = QStringLiteral("deleteSelectedTags:");
 
+// ---- Account settings: a row's hidden-state control ----
+inline const QString toggleHiddenFlag = QStringLiteral("toggleHiddenFlag:");
+
 // ---- Standard commands ----
 inline const QString& deleteSelection = ORVShellActions::deleteSelection;
 inline const QString& findInSelection = ORVShellActions::findInSelection;

@@ -21,6 +21,7 @@
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
 #include <QHash>
+
 #include <QMainWindow>
 #include <functional>
 #include <gtest/gtest.h>
@@ -105,11 +106,12 @@ struct Window {
     ORVDocument* document = nullptr;
     Page* page = nullptr;
 
-    Window(const QString& showCommand, const Book& book = {})
+    // The package is written by `write` (the book's writer when none is given).
+    Window(const QString& showCommand, const Book& book = {}, const std::function<bool(const QUrl&)>& write = {})
     {
         previousShared = ORVMSheetPresenter::setShared(editorPresenter);
         const QUrl url = shell.packageURL(QStringLiteral("Settings"));
-        if (!writeBook(book, url))
+        if (!(write ? write(url) : writeBook(book, url)))
             return;
         orv::Error error;
         document = shell.controller().openDocumentWithoutAlerts(url, true, &error);

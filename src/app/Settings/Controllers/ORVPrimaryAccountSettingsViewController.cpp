@@ -1,0 +1,273 @@
+#include "Settings/Controllers/ORVPrimaryAccountSettingsViewController.h"
+
+#include "Settings/ORVSettingsActions.h"
+#include "Settings/Presenters/ORVSettingsMainContext.h"
+
+#include "Shell/Public/ORVApplication.h"
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Foundation/Images/ORVFCGImageRefCreateTemplateImageWithColor.h"
+#include "MacOSSupport/Actions/ORVMCommand.h"
+#include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Controls/ORVMLayoutSearchFieldPrimitive.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPalette>
+#include <QWidget>
+
+namespace {
+
+// The sidebar's icon tint (the palette's text colour without it).
+inline const QString accountSettingsIconTintColorName = QStringLiteral("source-list-icon-tint-color");
+constexpr int accountSettingsIconSize = 36;
+
+} // namespace
+
+// The page's answers to its table, held by the page (the table holds them weakly).
+class ORVPrimaryAccountSettingsTableSource : public ORVCLayoutTablePrimitiveDataSource, public ORVCLayoutTablePrimitiveDelegate {
+public:
+    explicit ORVPrimaryAccountSettingsTableSource(ORVPrimaryAccountSettingsViewController* page) : m_page(page) {}
+
+    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64 section) override
+    {
+        return m_page && section == 0 ? m_page->orderedPrimaryAccounts().size() : 0;
+    }
+    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
+    {
+        if (!m_page || path.orvcLayoutRow() >= quint64(m_page->orderedPrimaryAccounts().size()))
+            return {};
+        return orv::variantFromObject(m_page->orderedPrimaryAccounts().at(qsizetype(path.orvcLayoutRow())));
+    }
+    // Rows are never selected; only the hidden-state control takes clicks.
+    std::optional<bool> selectionShouldChangeInTablePrimitive(ORVCLayoutTablePrimitive*) override { return false; }
+    std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive* primitive,
+                                                           const ORVCLayoutRowIndexPath&) override
+    {
+        return primitive && primitive->identifier() == ORVPrimaryAccountSettingsViewController::hiddenStateButtonIdentifier;
+    }
+
+private:
+    QPointer<ORVPrimaryAccountSettingsViewController> m_page;
+};
+
+ORVPrimaryAccountSettingsViewController::ORVPrimaryAccountSettingsViewController(QObject* parent)
+    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVPrimaryAccountSettingsTableSource>(this))
+{
+    m_presenter.setIconMaker([this](quint64 accountClass) { return tintedIcon(accountClass); });
+    registerActions();
+}
+
+ORVPrimaryAccountSettingsViewController::~ORVPrimaryAccountSettingsViewController() = default;
+
+ORVDisplayableItem ORVPrimaryAccountSettingsViewController::displayableItem() const
+{
+    return representedObject().value<ORVDisplayableItem>();
+}
+
+void ORVPrimaryAccountSettingsViewController::loadDataForDisplayableItem(const ORVDisplayableItem& item)
+{
+    ORVDisplayableItem shown = item;
+    shown.setProperties(std::nullopt);
+    setRepresentedObject(QVariant::fromValue(shown));
+    setNeedsRefreshDataForViewIncludeChildren(false, true);
+}
+
+std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountSettingsViewController::mainContext()
+{
+    if (!m_presenter.mainContext())
+        if (ORVDocument* owner = document())
+            m_presenter.setMainContext(orvSettingsMainContext(owner->accountingEngine()));
+    return m_presenter.mainContext();
+}
+
+QImage ORVPrimaryAccountSettingsViewController::tintedIcon(quint64 accountClass) const
+{
+    const qreal scale = qApp ? qApp->devicePixelRatio() : 1.0;
+    const QSize pixels(int(accountSettingsIconSize * scale), int(accountSettingsIconSize * scale));
+    QIcon icon = ORVPrimaryAccountPresenterFactory::iconOfKindForAccountClass(accountSettingsIconSize, accountClass);
+    if (icon.isNull())
+        // A class without an icon of its own shows the fallback picture.
+        icon = ORVMAssets::imageNamed(ORVDisplayableItemFallbackImageName);
+    const QImage shape = icon.pixmap(pixels).toImage();
+    if (shape.isNull())
+        return {};
+    const std::optional<QColor> tint = ORVMAssets::colorNamed(accountSettingsIconTintColorName);
+    QImage tinted = ORVFCGImageRefCreateTemplateImageWithColor(shape, tint.value_or(QApplication::palette().color(QPalette::Text)));
+    tinted.setDevicePixelRatio(scale);
+    return tinted;
+}
+
+void ORVPrimaryAccountSettingsViewController::setSearchString(const QString& text)
+{
+    if (text == m_searchString)
+        return;
+    m_searchString = text;
+    changed({QStringLiteral("searchString")});
+    setNeedsRefreshDataForViewIncludeChildren(true, false);
+}
+
+void ORVPrimaryAccountSettingsViewController::toggleHiddenFlag(const ORVMCommand& command)
+{
+    // The control's command carries its row's object; a control outside the rows carries none.
+    const auto shown = std::dynamic_pointer_cast<ORVPrimaryAccountSettingsViewInfo>(
+        orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject));
+    if (!shown)
+        return;
+    for (qsizetype row = 0; row < orderedPrimaryAccounts().size(); ++row)
+        if (*orderedPrimaryAccounts().at(row) == *shown) {
+            toggleHiddenFlagOfRow(row);
+            return;
+        }
+}
+
+void ORVPrimaryAccountSettingsViewController::toggleHiddenFlagOfRow(qsizetype row)
+{
+    orv::Error error;
+    if (!m_presenter.toggleHiddenFlag(row, &error) && !error.isNull()) {
+        presentError(ORVDocumentAccess::worded(error));
+        setNeedsRefreshDataForViewIncludeChildren(false, false);
+    }
+    // Otherwise the document's change notice after the commit refreshes the list.
+}
+
+void ORVPrimaryAccountSettingsViewController::findInSelection()
+{
+    const auto root = heldRootPrimitive();
+    auto* field = root ? dynamic_cast<ORVMLayoutSearchFieldPrimitive*>(root->primitiveWithIdentifier(QStringLiteral("search"))) : nullptr;
+    if (field)
+        (void)field->makeFirstResponder();
+}
+
+void ORVPrimaryAccountSettingsViewController::presentError(const orv::Error& error)
+{
+    if (error.isNull())
+        return;
+    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
+    alert.style = ORVMAlert::Style::Critical;
+    alert.informativeText = error.localizedRecoverySuggestion();
+    sheetPresenter().presentAlert(presentationWindow(), alert, {});
+}
+
+ORVMSheetPresenter& ORVPrimaryAccountSettingsViewController::sheetPresenter()
+{
+    ORVDocument* owner = document();
+    return owner ? owner->environment().sheetPresenter() : ORVMSheetPresenter::shared();
+}
+
+QWidget* ORVPrimaryAccountSettingsViewController::presentationWindow() const
+{
+    return isViewLoaded() ? const_cast<ORVPrimaryAccountSettingsViewController*>(this)->view()->window() : nullptr;
+}
+
+void ORVPrimaryAccountSettingsViewController::refreshDataForView()
+{
+    ORVLayoutViewController::refreshDataForView();
+    if (isViewLoaded() && !m_tablePrimitive) {
+        m_refreshWaitsForTable = true;
+        return;
+    }
+    ++m_refreshCount;
+    mainContext();
+    orv::Error error;
+    if (!m_presenter.refresh(m_searchString, &error))
+        presentError(ORVDocumentAccess::worded(error));
+    if (m_tablePrimitive)
+        m_tablePrimitive->reloadData();
+    updateSnapshotLines();
+    emit refreshed();
+}
+
+void ORVPrimaryAccountSettingsViewController::calculationEnvironmentWillBecomeInvalid()
+{
+    ORVLayoutViewController::calculationEnvironmentWillBecomeInvalid();
+    m_presenter.setMainContext(nullptr);
+}
+
+void ORVPrimaryAccountSettingsViewController::viewWillAppear()
+{
+    ORVLayoutViewController::viewWillAppear();
+    setNeedsRefreshDataForViewIncludeChildren(true, true);
+}
+
+void ORVPrimaryAccountSettingsViewController::viewDidDisappear()
+{
+    ORVLayoutViewController::viewDidDisappear();
+    cancelAllCalculationOperationsIncludeChildren(true);
+}
+
+void ORVPrimaryAccountSettingsViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* table = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive)) {
+        table->setDataSource(m_tableSource);
+        table->setDelegate(m_tableSource);
+        if (environment == 0) {
+            m_tablePrimitive = std::static_pointer_cast<ORVCLayoutTablePrimitive>(table->sharedPrimitive());
+            if (std::exchange(m_refreshWaitsForTable, false))
+                setNeedsRefreshDataForViewIncludeChildren(false, false);
+        }
+    }
+    ORVLayoutViewController::configurePrimitive(primitive, environment);
+}
+
+void ORVPrimaryAccountSettingsViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* table = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive)) {
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
+        if (environment == 0 && m_tablePrimitive.get() == table)
+            m_tablePrimitive = nullptr;
+    }
+    ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
+}
+
+QVariant ORVPrimaryAccountSettingsViewController::ownerValueForKey(const QString& key) const
+{
+    if (key == QLatin1String("searchString"))
+        return m_searchString;
+    return ORVLayoutViewController::ownerValueForKey(key);
+}
+
+bool ORVPrimaryAccountSettingsViewController::setOwnerValueForKey(const QVariant& value, const QString& key)
+{
+    if (key != QLatin1String("searchString"))
+        return false;
+    setSearchString(value.toString());
+    return true;
+}
+
+void ORVPrimaryAccountSettingsViewController::changed(const QStringList& keys)
+{
+    const orv::ObjectRef owner = primitiveOwnerForPrint();
+    if (!owner)
+        return;
+    for (const QString& key : keys) {
+        owner->willChangeValueForKey(key);
+        owner->didChangeValueForKey(key);
+    }
+}
+
+void ORVPrimaryAccountSettingsViewController::updateSnapshotLines()
+{
+    if (!isViewLoaded())
+        return;
+    QStringList lines{QStringLiteral("settings: Accounts")};
+    for (const auto& row : orderedPrimaryAccounts())
+        lines << QStringLiteral("row: %1 | %2 | %3")
+                     .arg(row->fullName(), row->valueForKey(QStringLiteral("balanceText")).toString(),
+                          row->active() ? QStringLiteral("shown") : QStringLiteral("hidden"));
+    view()->setProperty(ORVWindowSnapshotLinesProperty, lines);
+}
+
+void ORVPrimaryAccountSettingsViewController::registerActions()
+{
+    namespace A = ORVSettingsActions;
+    addAction(A::toggleHiddenFlag, [this](const ORVMCommand& command) { toggleHiddenFlag(command); });
+    addAction(
+        A::findInSelection, [this](QObject*) { findInSelection(); }, [](const ORVMValidationItem&) { return true; });
+}

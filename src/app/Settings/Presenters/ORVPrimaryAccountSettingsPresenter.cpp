@@ -1,0 +1,144 @@
+#include "Settings/Presenters/ORVPrimaryAccountSettingsPresenter.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
+#include "platform/Date.h"
+#include "platform/Error.h"
+#include "platform/format/NumberFormatter.h"
+#include "platform/predicate/Predicate.h"
+
+#include <QCollator>
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+// The text without its accents and in one case.
+QString accountSettingsFolded(const QString& text)
+{
+    QString folded;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            folded.append(c);
+    return folded.toCaseFolded();
+}
+
+} // namespace
+
+ORVPrimaryAccountSettingsViewInfo::ORVPrimaryAccountSettingsViewInfo(std::shared_ptr<ORVCAccountingPrimaryAccount> account, bool active,
+                                                                     QImage image, orv::Decimal balance, QString balanceText)
+    : m_account(std::move(account)), m_active(active), m_image(std::move(image)), m_balance(std::move(balance)),
+      m_balanceText(std::move(balanceText))
+{
+}
+
+QString ORVPrimaryAccountSettingsViewInfo::accountID() const
+{
+    return m_account ? m_account->uniqueId() : QString();
+}
+
+QString ORVPrimaryAccountSettingsViewInfo::name() const
+{
+    return m_account ? m_account->name() : QString();
+}
+
+QString ORVPrimaryAccountSettingsViewInfo::fullName() const
+{
+    return m_account ? m_account->fullName() : QString();
+}
+
+QVariant ORVPrimaryAccountSettingsViewInfo::valueForKey(const QString& key) const
+{
+    if (key == QLatin1String("account"))
+        return orv::variantFromObject(m_account);
+    if (key == QLatin1String("name"))
+        return name();
+    if (key == QLatin1String("fullName"))
+        return fullName();
+    if (key == QLatin1String("active"))
+        return m_active;
+    if (key == QLatin1String("image"))
+        return m_image;
+    if (key == QLatin1String("balance"))
+        return QVariant::fromValue(m_balance);
+    if (key == QLatin1String("balanceText"))
+        return m_balanceText;
+    return orv::KeyValueCoding::valueForKey(key);
+}
+
+bool ORVPrimaryAccountSettingsViewInfo::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
+{
+    if (key == QLatin1String("active"))
+        return true;
+    return orv::KeyValueCoding::setValueForKey(value, key, error);
+}
+
+void ORVPrimaryAccountSettingsPresenter::setMainContext(const ContextRef& context)
+{
+    if (m_mainContext == context)
+        return;
+    m_mainContext = context;
+    m_rows.clear();
+}
+
+bool ORVPrimaryAccountSettingsPresenter::refresh(const QString& searchString, orv::Error* error)
+{
+    m_rows.clear();
+    if (!m_mainContext)
+        return true;
+    QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> accounts = m_mainContext->orderedAllSourceAccounts();
+    // By full name ignoring case and accents: the names are compared folded (the collator of the
+    // running locale may set accented letters apart), names equal when folded keep their order.
+    QHash<const ORVCAccountingPrimaryAccount*, QString> folded;
+    for (const auto& account : accounts)
+        if (account)
+            folded.insert(account.get(), accountSettingsFolded(account->fullName()));
+    QCollator collator;
+    std::stable_sort(accounts.begin(), accounts.end(), [&](const auto& left, const auto& right) {
+        return collator.compare(folded.value(left.get()), folded.value(right.get())) < 0;
+    });
+    std::optional<orv::Predicate> filter;
+    if (!searchString.isEmpty())
+        // The text is an argument of the format, never part of it.
+        filter = orv::Predicate::predicateWithFormat(QStringLiteral("name contains[cd] %@"), {searchString});
+    QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> listed;
+    for (const auto& account : accounts) {
+        if (!account)
+            continue;
+        const auto probe = std::make_shared<ORVPrimaryAccountSettingsViewInfo>(account, true, QImage(), orv::Decimal(), QString());
+        if (!filter || filter->evaluateWithObject(orv::variantFromObject(probe)))
+            listed.append(account);
+    }
+    // Every listed account's balance in one read.
+    const QList<std::shared_ptr<ORVCAccountingAccountBase>> bases(listed.begin(), listed.end());
+    const std::optional<QList<orv::Decimal>> balances = balancesOfAccountsByDate(bases, orv::Date::distantFuture(), error);
+    if (!balances)
+        return false;
+    for (qsizetype index = 0; index < listed.size(); ++index) {
+        const auto& account = listed.at(index);
+        const orv::Decimal balance = index < balances->size() ? balances->at(index) : orv::Decimal();
+        const auto currency = account->currency();
+        const auto info = currency ? currency->currencyInfo() : nullptr;
+        const auto formatter = info ? info->formatter() : nullptr;
+        const QString text = formatter ? formatter->stringFromNumber(balance) : balance.toString();
+        const QImage icon = m_iconMaker ? m_iconMaker(quint64(account->accountClass())) : QImage();
+        m_rows.append(std::make_shared<ORVPrimaryAccountSettingsViewInfo>(account, !account->hidden(), icon, balance, text));
+    }
+    return true;
+}
+
+bool ORVPrimaryAccountSettingsPresenter::toggleHiddenFlag(qsizetype row, orv::Error* error)
+{
+    if (!m_mainContext || row < 0 || row >= m_rows.size() || !m_rows.at(row)->account())
+        return false;
+    const auto& account = m_rows.at(row)->account();
+    if (account->setHidden(!account->hidden(), error) && m_mainContext->commitChanges(error))
+        return true;
+    // Nothing half-made waits for a later commit: the list shows what is stored.
+    m_mainContext->discardChanges();
+    return false;
+}

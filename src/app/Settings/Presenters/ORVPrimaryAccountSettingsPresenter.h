@@ -1,0 +1,74 @@
+#pragma once
+// What the account settings page knows of the model: the document engine's main-queue context,
+// the rows (every primary account, hidden ones included, by full name ignoring case and accents,
+// narrowed by the account's own name), each with its icon and its balance (all balances in one
+// read at the distant future), and the hidden flag's toggle with its checked commit. Main thread.
+
+#include "platform/Decimal.h"
+#include "platform/KeyValueCoding.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class ORVCAccountingContext;
+class ORVCAccountingCurrency;
+class ORVCAccountingPrimaryAccount;
+namespace orv {
+class Error;
+}
+
+class ORVPrimaryAccountSettingsViewInfo : public orv::KeyValueCoding {
+public:
+    ORVPrimaryAccountSettingsViewInfo(std::shared_ptr<ORVCAccountingPrimaryAccount> account, bool active, QImage image,
+                                      orv::Decimal balance, QString balanceText);
+    QString className() const override { return QStringLiteral("ORVPrimaryAccountSettingsViewInfo"); }
+    const std::shared_ptr<ORVCAccountingPrimaryAccount>& account() const { return m_account; }
+    bool active() const { return m_active; }
+    const QImage& image() const { return m_image; }
+    const orv::Decimal& balance() const { return m_balance; }
+    QString accountID() const;
+    QString name() const;
+    QString fullName() const;
+    // "account", "name", "fullName", "active", "image", "balance" and
+    // "balanceText", as the layout binds them.
+    QVariant valueForKey(const QString& key) const override;
+    // The row's control writes "active" as it is clicked: taken and not kept, since the row
+    // follows the stored flag, which the page's action flips.
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+    bool operator==(const ORVPrimaryAccountSettingsViewInfo& other) const { return accountID() == other.accountID(); }
+
+private:
+    std::shared_ptr<ORVCAccountingPrimaryAccount> m_account;
+    bool m_active = true;
+    QImage m_image;
+    orv::Decimal m_balance;
+    QString m_balanceText;
+};
+using ORVPrimaryAccountSettingsViewInfoRef = std::shared_ptr<ORVPrimaryAccountSettingsViewInfo>;
+
+class ORVPrimaryAccountSettingsPresenter {
+public:
+    using ContextRef = std::shared_ptr<ORVCAccountingContext>;
+    // The picture of an account class (the page tints the class icon).
+    using IconMaker = std::function<QImage(quint64 accountClass)>;
+
+    const ContextRef& mainContext() const { return m_mainContext; }
+    void setMainContext(const ContextRef& context);
+    void setIconMaker(IconMaker maker) { m_iconMaker = std::move(maker); }
+
+    // False with the error when the balances cannot be read (the rows are then empty).
+    bool refresh(const QString& searchString, orv::Error* error = nullptr);
+    const QList<ORVPrimaryAccountSettingsViewInfoRef>& rows() const { return m_rows; }
+    // Flips the row's account's hidden flag and commits; on failure discards the context's pending
+    // changes and passes the error on.
+    bool toggleHiddenFlag(qsizetype row, orv::Error* error);
+
+private:
+    ContextRef m_mainContext;
+    IconMaker m_iconMaker;
+    QList<ORVPrimaryAccountSettingsViewInfoRef> m_rows;
+};
