@@ -402,6 +402,16 @@ TEST(CategorySpendingReportRowsTests, TagRowsColoursAndLayoutEquivalence)
     EXPECT_TRUE(tag->isEquivalentForLayoutTo(&sameSet));
     sameSet.tagIDs.insert(QStringLiteral("t2"));
     EXPECT_FALSE(tag->isEquivalentForLayoutTo(&sameSet));
+    // The layout asks the same through the objects its rows show.
+    const ORVCLayoutRepresentedObjectEquivalence& shownRow = *parent;
+    EXPECT_TRUE(shownRow.isEquivalentForLayoutToRepresentedObject(orv::variantFromObject(std::make_shared<Row>(QStringLiteral("a")))));
+    EXPECT_FALSE(shownRow.isEquivalentForLayoutToRepresentedObject(orv::variantFromObject(child)));
+    EXPECT_FALSE(shownRow.isEquivalentForLayoutToRepresentedObject(orv::variantFromObject(tag))) << "a tag row is no category row";
+    EXPECT_FALSE(shownRow.isEquivalentForLayoutToRepresentedObject(QVariant()));
+    auto sameTags = std::make_shared<ORVCategorySpendingReportTagSummary>();
+    sameTags->tagIDs = {QStringLiteral("t1")};
+    EXPECT_TRUE(tag->isEquivalentForLayoutToRepresentedObject(orv::variantFromObject(sameTags)));
+    EXPECT_FALSE(tag->isEquivalentForLayoutToRepresentedObject(orv::variantFromObject(parent)));
     EXPECT_EQ(parent->valueForKey(QStringLiteral("name")), QVariant(QString()));
     EXPECT_EQ(ORVCategorySpendingReportUncategorizedExpenseKey, QString::fromUtf8("\xe2\x80\xa2:_NIL_EXPENSE"));
 }
