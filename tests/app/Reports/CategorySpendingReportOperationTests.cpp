@@ -269,7 +269,8 @@ TEST(CategorySpendingReportOperationTests, AComparisonOffsetOfZeroRunsTheReportP
     const auto consumer = fixture.consumer();
     fixture.run(fixture.operation(consumer, true, true));
     EXPECT_EQ(consumer->calls.first(), "begin report 2026-01-01..2026-04-01 USD");
-    EXPECT_TRUE(consumer->calls.contains("begin comparison 2026-01-01..2026-04-01 USD")) << consumer->calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(consumer->calls.contains("begin comparison 2026-01-01..2026-04-01 USD"))
+        << consumer->calls.join(QLatin1Char('\n')).toStdString();
     QStringList rows = spendingCallsStartingWith(consumer->calls, QStringLiteral("row "));
     QStringList comparisonRows = spendingCallsStartingWith(consumer->calls, QStringLiteral("row* "));
     comparisonRows.replaceInStrings(QStringLiteral("row* "), QStringLiteral("row "));
@@ -278,7 +279,8 @@ TEST(CategorySpendingReportOperationTests, AComparisonOffsetOfZeroRunsTheReportP
     QStringList bars = spendingCallsStartingWith(consumer->calls, QStringLiteral("bar "));
     QStringList comparisonBars = spendingCallsStartingWith(consumer->calls, QStringLiteral("bar* "));
     comparisonBars.replaceInStrings(QStringLiteral("bar* "), QStringLiteral("bar "));
-    EXPECT_EQ(bars, (QStringList{"bar 2026-01 income -40 expense 0", "bar 2026-02 income 0 expense 0", "bar 2026-03 income -107 expense 65"}));
+    EXPECT_EQ(bars,
+              (QStringList{"bar 2026-01 income -40 expense 0", "bar 2026-02 income 0 expense 0", "bar 2026-03 income -107 expense 65"}));
     EXPECT_EQ(comparisonBars, bars);
     EXPECT_EQ(consumer->calls.last(), "finish YES");
 }
