@@ -170,8 +170,11 @@ struct SpendingBook {
 
     // Checking against Home, Utilities, Water and Salary and both uncategorised sides, over the
     // first quarter of 2026 compared with the one before.
+    // `comparedWithItself`: the same quarter as period 1 of a series starting a quarter earlier,
+    // compared with itself (an offset of 0 is only kept for a period other than 0).
     template <typename Operation = ORVCategorySpendingReportOperation>
-    std::shared_ptr<Operation> operation(const std::shared_ptr<SpendingRecordingConsumer>& consumer, bool withBars)
+    std::shared_ptr<Operation> operation(const std::shared_ptr<SpendingRecordingConsumer>& consumer, bool withBars,
+                                         bool comparedWithItself = false)
     {
         auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
         sources->setIncludedAccountIDs(QSet<QString>{book.checkingID});
@@ -180,10 +183,11 @@ struct SpendingBook {
         ORVCAccountingReportTaxConfiguration dates;
         auto quarters = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
         quarters->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 3));
-        quarters->setReferenceDate(spendingTestsDate(2026, 1));
+        quarters->setReferenceDate(comparedWithItself ? spendingTestsDate(2025, 10) : spendingTestsDate(2026, 1));
         dates.setReportDateRange(quarters);
         auto period = std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>();
-        period->setComparisonPeriodIndex(-1);
+        period->setPeriodIndex(comparedWithItself ? 1 : 0);
+        period->setComparisonPeriodIndex(comparedWithItself ? 0 : -1);
         dates.setDatePeriodIndexConfiguration(period);
         ORVCAccountingReportDateRangeConfigurationRef bars;
         if (withBars) {
@@ -257,6 +261,28 @@ TEST(CategorySpendingReportOperationTests, RowsArriveBottomUpWithOwnAmountsAndCh
     EXPECT_EQ(consumer->calls.last(), "finish YES");
     EXPECT_TRUE(spendingCallsStartingWith(consumer->calls, QStringLiteral("tag")).isEmpty()) << "tag rows only when asked";
     EXPECT_TRUE(spendingCallsStartingWith(consumer->calls, QStringLiteral("bar")).isEmpty()) << "no bars without a bar range";
+}
+
+TEST(CategorySpendingReportOperationTests, AComparisonOffsetOfZeroRunsTheReportPeriodTwice)
+{
+    SpendingBook fixture;
+    const auto consumer = fixture.consumer();
+    fixture.run(fixture.operation(consumer, true, true));
+    EXPECT_EQ(consumer->calls.first(), "begin report 2026-01-01..2026-04-01 USD");
+    EXPECT_TRUE(consumer->calls.contains("begin comparison 2026-01-01..2026-04-01 USD"))
+        << consumer->calls.join(QLatin1Char('\n')).toStdString();
+    QStringList rows = spendingCallsStartingWith(consumer->calls, QStringLiteral("row "));
+    QStringList comparisonRows = spendingCallsStartingWith(consumer->calls, QStringLiteral("row* "));
+    comparisonRows.replaceInStrings(QStringLiteral("row* "), QStringLiteral("row "));
+    EXPECT_EQ(rows.size(), 6);
+    EXPECT_EQ(comparisonRows, rows) << "the same amounts in both passes";
+    QStringList bars = spendingCallsStartingWith(consumer->calls, QStringLiteral("bar "));
+    QStringList comparisonBars = spendingCallsStartingWith(consumer->calls, QStringLiteral("bar* "));
+    comparisonBars.replaceInStrings(QStringLiteral("bar* "), QStringLiteral("bar "));
+    EXPECT_EQ(bars,
+              (QStringList{"bar 2026-01 income -40 expense 0", "bar 2026-02 income 0 expense 0", "bar 2026-03 income -107 expense 65"}));
+    EXPECT_EQ(comparisonBars, bars);
+    EXPECT_EQ(consumer->calls.last(), "finish YES");
 }
 
 TEST(CategorySpendingReportOperationTests, TagRowsFollowTheirCategoryWhenAsked)
@@ -402,6 +428,16 @@ TEST(CategorySpendingReportRowsTests, TagRowsColoursAndLayoutEquivalence)
     EXPECT_TRUE(tag->isEquivalentForLayoutTo(&sameSet));
     sameSet.tagIDs.insert(QStringLiteral("t2"));
     EXPECT_FALSE(tag->isEquivalentForLayoutTo(&sameSet));
+    // The layout asks the same through the objects its rows show.
+    const ORVCLayoutRepresentedObjectEquivalence& shownRow = *parent;
+    EXPECT_TRUE(shownRow.isEquivalentForLayoutToRepresentedObject(orv::variantFromObject(std::make_shared<Row>(QStringLiteral("a")))));
+    EXPECT_FALSE(shownRow.isEquivalentForLayoutToRepresentedObject(orv::variantFromObject(child)));
+    EXPECT_FALSE(shownRow.isEquivalentForLayoutToRepresentedObject(orv::variantFromObject(tag))) << "a tag row is no category row";
+    EXPECT_FALSE(shownRow.isEquivalentForLayoutToRepresentedObject(QVariant()));
+    auto sameTags = std::make_shared<ORVCategorySpendingReportTagSummary>();
+    sameTags->tagIDs = {QStringLiteral("t1")};
+    EXPECT_TRUE(tag->isEquivalentForLayoutToRepresentedObject(orv::variantFromObject(sameTags)));
+    EXPECT_FALSE(tag->isEquivalentForLayoutToRepresentedObject(orv::variantFromObject(parent)));
     EXPECT_EQ(parent->valueForKey(QStringLiteral("name")), QVariant(QString()));
     EXPECT_EQ(ORVCategorySpendingReportUncategorizedExpenseKey, QString::fromUtf8("\xe2\x80\xa2:_NIL_EXPENSE"));
 }

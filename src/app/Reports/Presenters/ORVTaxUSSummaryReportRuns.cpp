@@ -7,28 +7,6 @@
 
 // ---- Spending ----
 
-QString ORVTaxUSSummarySpendingRun::rowKey(const QString& accountID, bool expense)
-{
-    if (!accountID.isNull())
-        return accountID;
-    return expense ? ORVCategorySpendingReportUncategorizedExpenseKey : ORVCategorySpendingReportUncategorizedIncomeKey;
-}
-
-QList<ORVTaxUSCategoryRowRef> ORVTaxUSSummarySpendingRun::filterOutEmptyAccounts(const QList<ORVTaxUSCategoryRowRef>& rows)
-{
-    QList<ORVTaxUSCategoryRowRef> kept;
-    for (const auto& row : rows) {
-        if (!row)
-            continue;
-        const QList<ORVTaxUSCategoryRowRef> children = filterOutEmptyAccounts(row->children);
-        if (children.isEmpty() && row->amount && row->amount->isZero())
-            continue;
-        row->children = children;
-        kept.append(row);
-    }
-    return kept;
-}
-
 void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationDidBegin(ORVCategorySpendingReportOperation*, const orv::Date& startDate,
                                                                          const orv::Date& endDate, bool comparison,
                                                                          const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)
@@ -46,35 +24,7 @@ void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationProcessDestinati
                                                                                          const QString& parentAccountID, bool comparison)
 {
     collect([&](ORVTaxUSSpendingCollected& collected) {
-        const auto rowFor = [&collected](const QString& key, const QString& rowAccountID) {
-            auto& row = collected.rowsByKey[key];
-            if (!row) {
-                row = std::make_shared<ORVTaxUSCategoryRow>(rowAccountID);
-                collected.keys.append(key);
-            }
-            return row;
-        };
-        const QString key = rowKey(accountID, expense);
-        const ORVTaxUSCategoryRowRef row = rowFor(key, accountID);
-        // Both null, or equal strings, count as the same parent.
-        const bool sameParent = (parentAccountID.isNull() && row->parentAccountID.isNull()) || parentAccountID == row->parentAccountID;
-        if (!sameParent) {
-            if (!row->parentAccountID.isNull())
-                if (const auto oldParent = collected.rowsByKey.value(row->parentAccountID))
-                    oldParent->children.removeAll(row);
-            row->parentAccountID = parentAccountID;
-            if (!parentAccountID.isNull())
-                rowFor(parentAccountID, parentAccountID)->children.append(row);
-        }
-        if (comparison) {
-            row->comparisonAmount = amount.negated();
-            row->comparisonChildrenAmount = childrenTotal.negated();
-        } else {
-            row->amount = amount.negated();
-            row->childrenAmount = childrenTotal.negated();
-        }
-        row->expense = expense;
-        row->name = name.isNull() ? (expense ? QStringLiteral("Uncategorized Expense") : QStringLiteral("Uncategorized Income")) : name;
+        collected.addDestinationAccount(accountID, name, amount, childrenTotal, expense, parentAccountID, comparison);
     });
 }
 
@@ -86,20 +36,8 @@ void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationProcessTag(ORVCa
     if (comparison)
         return;
     collect([&](ORVTaxUSSpendingCollected& collected) {
-        const auto accountSummary = collected.rowsByKey.value(rowKey(destinationAccountID, expense));
-        ORVFSoftAssert(accountSummary != nullptr, "We should always have an account summary at this point");
-        if (!accountSummary)
-            return;
-        const auto& row = accountSummary;
-        for (const auto& existing : row->tagSummaries().value_or(QList<ORVCategorySpendingReportTagSummary::Ref>()))
-            if (existing && existing->tagIDs == tagIDs)
-                return;
-        auto tag = std::make_shared<ORVCategorySpendingReportTagSummary>();
-        tag->title = QStringLiteral("#%1").arg(tagName);
-        tag->amount = amount ? std::optional<orv::Decimal>(amount->negated()) : std::nullopt;
-        tag->tagIDs = tagIDs;
-        tag->lineItemIDs = lineItemIDs;
-        row->addTagSummary(tag);
+        const bool reported = collected.addTag(tagName, amount, tagIDs, lineItemIDs, destinationAccountID, expense);
+        ORVFSoftAssert(reported, "We should always have an account summary at this point");
     });
 }
 
@@ -108,11 +46,7 @@ void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationDidFinishProcess
     if (!finished)
         return;
     const ORVTaxUSSpendingCollected collected = take();
-    QList<ORVTaxUSCategoryRowRef> topLevel;
-    for (const auto& key : collected.keys)
-        if (const auto row = collected.rowsByKey.value(key); row && row->parentAccountID.isNull())
-            topLevel.append(row);
-    const QList<ORVTaxUSCategoryRowRef> kept = filterOutEmptyAccounts(topLevel);
+    const QList<ORVTaxUSCategoryRowRef> kept = ORVCategorySpendingReportTree::filterOutEmptyAccounts(collected.topLevelRows());
     publish([this, kept] {
         if (didFinish)
             didFinish(kept);

@@ -5,10 +5,8 @@
 // main thread only while it is the page's current run, so calls of a superseded run change
 // nothing. A run that ends cancelled publishes nothing.
 //
-// The spending run builds the category tree: a row per category (and per uncategorised side, under
-// its fixed key), a placeholder for a parent reported after its child, moves to a new parent,
-// amounts with their signs flipped (income positive, spending negative), one tag row per tag set.
-// At the end it keeps the top-level rows that are not empty. The security run collects each
+// The spending run builds the category tree (ORVCategorySpendingReportTree, shared with the
+// spending pages) and at the end keeps the top-level rows that are not empty. The security run collects each
 // security's sales (short- or long-term) and each account's income.
 #include "Reports/Presenters/ORVTaxUSSummaryReportRecords.h"
 #include "Reports/Public/ORVReportRunCollector.h"
@@ -16,6 +14,7 @@
 #include "Investments/Public/ORVInvestmentSecurityDetailConsumer.h"
 #include "Reports/Public/ORVCategorySpendingReportConsumer.h"
 #include "Reports/Public/ORVCategorySpendingReportRows.h"
+#include "Reports/Public/ORVCategorySpendingReportTree.h"
 
 #include "platform/Calendar.h"
 
@@ -29,11 +28,7 @@ using ORVTaxUSCategoryRowRef = ORVCategorySpendingReportDestinationAccountSummar
 
 // ---- Spending ----
 
-struct ORVTaxUSSpendingCollected {
-    QHash<QString, ORVTaxUSCategoryRowRef> rowsByKey;
-    // The keys in the order their rows were made.
-    QStringList keys;
-};
+using ORVTaxUSSpendingCollected = ORVCategorySpendingReportTree;
 
 class ORVTaxUSSummarySpendingRun : public ORVReportRunCollector<ORVTaxUSSpendingCollected>, public ORVCategorySpendingReportOperationConsumer {
 public:
@@ -44,13 +39,6 @@ public:
     // Set on the main thread before the run starts; called there only.
     BeginSink didBegin;
     FinishSink didFinish;
-
-    // The row key of a category: its account id, or the fixed key of its uncategorised side.
-    static QString rowKey(const QString& accountID, bool expense);
-    // Drops, recursively, the rows whose own amount is zero and whose children are all dropped;
-    // a row without an own amount (only a parent, or only compared) is kept. A kept row's children
-    // become its kept children.
-    static QList<ORVTaxUSCategoryRowRef> filterOutEmptyAccounts(const QList<ORVTaxUSCategoryRowRef>& rows);
 
     void categorySpendingReportOperationDidBegin(ORVCategorySpendingReportOperation* operation, const orv::Date& startDate, const orv::Date& endDate,
                                                  bool comparison, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override;

@@ -147,3 +147,14 @@ QVariant ORVCategorySpendingReportDestinationAccountSummary::valueForKey(const Q
         return m_tagSummaries ? QVariant(categorySpendingRowObjects(*m_tagSummaries)) : QVariant();
     return {};
 }
+
+bool ORVCategorySpendingReportTagSummary::isEquivalentForLayoutToRepresentedObject(const QVariant& other) const
+{
+    return isEquivalentForLayoutTo(std::dynamic_pointer_cast<ORVCategorySpendingReportTagSummary>(orv::objectFromVariant(other)).get());
+}
+
+bool ORVCategorySpendingReportDestinationAccountSummary::isEquivalentForLayoutToRepresentedObject(const QVariant& other) const
+{
+    return isEquivalentForLayoutTo(
+        std::dynamic_pointer_cast<ORVCategorySpendingReportDestinationAccountSummary>(orv::objectFromVariant(other)).get());
+}

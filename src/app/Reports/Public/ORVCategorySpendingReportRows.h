@@ -6,6 +6,7 @@
 // (indented by level), "disclosureText" (an arrow for a row with children), "amount",
 // "childrenAmount", "totalAmount", "displayAmount", "comparison…", "level", "showChildren",
 // "expense", "accountID", "tagSummaries", "children", "title").
+#include "Layout/Primitives/ORVCLayoutRepresentedObjectEquivalence.h"
 #include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"
 
@@ -25,7 +26,7 @@ inline const QString ORVCategorySpendingReportUncategorizedIncomeKey = QStringLi
 inline const QString ORVCategorySpendingReportUncategorizedExpenseKey = QStringLiteral("\u2022:_NIL_EXPENSE");
 
 // The row of one tag set under a category.
-class ORVCategorySpendingReportTagSummary : public orv::KeyValueCoding {
+class ORVCategorySpendingReportTagSummary : public orv::KeyValueCoding, public ORVCLayoutRepresentedObjectEquivalence {
 public:
     using Ref = std::shared_ptr<ORVCategorySpendingReportTagSummary>;
 
@@ -45,10 +46,12 @@ public:
 
     // Another tag row of the same tag set.
     bool isEquivalentForLayoutTo(const ORVCategorySpendingReportTagSummary* other) const { return other && other->tagIDs == tagIDs; }
+    // The same for the layout: a refresh keeps the table row of a tag set still shown.
+    bool isEquivalentForLayoutToRepresentedObject(const QVariant& other) const override;
 };
 
 // The row of one category (or of uncategorised income or expense, without account id).
-class ORVCategorySpendingReportDestinationAccountSummary : public orv::KeyValueCoding {
+class ORVCategorySpendingReportDestinationAccountSummary : public orv::KeyValueCoding, public ORVCLayoutRepresentedObjectEquivalence {
 public:
     using Ref = std::shared_ptr<ORVCategorySpendingReportDestinationAccountSummary>;
     using TagRef = ORVCategorySpendingReportTagSummary::Ref;
@@ -98,6 +101,9 @@ public:
     {
         return other && other->accountID == accountID;
     }
+    // The same for the layout: a refresh keeps the table row of a category still shown, so its
+    // expanded state and the scroll position stay.
+    bool isEquivalentForLayoutToRepresentedObject(const QVariant& other) const override;
 
 private:
     std::optional<QList<TagRef>> m_tagSummaries;
