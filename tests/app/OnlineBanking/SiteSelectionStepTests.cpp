@@ -3,9 +3,11 @@
 // the test's own (its folders in a temporary folder; no server is asked): the account-type
 // question, the site search with its keys and its create button, the ways to connect, and the web
 // address of an institution that is not listed.
+#include "OnlineBanking/Controllers/ORVAccountConnectionStatusStep.h"
 #include "OnlineBanking/Controllers/ORVAccountOFXLoginStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSourceSelectionStep.h"
+#include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Presenters/ORVAccountSelectionRowItem.h"
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
@@ -30,6 +32,8 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
@@ -60,6 +64,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -1028,6 +1033,98 @@ TEST_F(OFXConnectionActions, TheSignInIsLookedUpAgainAndTakingOfflineRemovesTheC
     EXPECT_EQ(runAction(QStringLiteral("performRemoveBankServicesInformationForSelectedAccount:"), QString()).toStdString(), "success");
     // The catalogue's server is not there: the site list goes on with the catalogue as it is.
     EXPECT_EQ(runAction(QStringLiteral("performRefreshBankCatalog:"), savings).toStdString(), "done");
+}
+
+// An account kept by hand connected over OFX with the shipped connection assistant: the site, the
+// connections chosen at once, the sign-in finding the bank's accounts, the one that is this
+// account picked, the download into it; its status then tells the connection, and taking it
+// offline removes the connection and the credentials the download kept.
+TEST_F(OFXConnectionActions, AnAccountKeptByHandIsConnectedDownloadedIntoAndTakenOffline)
+{
+    orvtest::FakeOfxServer bank(orvtest::sharedTestDataDir() + QStringLiteral("/ofx"));
+    orvtest::FakeCatalogueServer documents;
+    ASSERT_NO_FATAL_FAILURE(orvtest::serveFirstBank(bank, documents, defaults, orvtest::firstBankOFXSources));
+    QString accountID;
+    context->performBlockAndWait([&] {
+        orv::Error error;
+        const auto usd = context->currencyForCurrencyCode(QStringLiteral("USD"), true);
+        const auto account =
+            ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("House Checking"), false,
+                                                               usd, QString(), context->managedObjectContext(), &error);
+        ASSERT_TRUE(account);
+        accountID = account->uniqueId();
+        ASSERT_TRUE(context->commitChanges(&error));
+    });
+    // Saved, as the document's accounts are, so that the download's own context finds it.
+    root->performBlockAndWait([&] {
+        orv::Error error;
+        ASSERT_TRUE(root->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    const auto runConnection = [&] {
+        if (controller)
+            controller->window()->close();
+        result.reset();
+        ORVAssistantSessionFactory factory(environment);
+        session = factory.sessionForAccountConnectionStatus(accountID, &document, context);
+        ASSERT_TRUE(session);
+        controller = std::make_unique<ORVMAssistantWindowController>(session, clock);
+        controller->window()->resize(640, 460);
+        controller->runModal([this](int code) { result = code; });
+    };
+    ASSERT_NO_FATAL_FAILURE(runConnection());
+    // Not connected: the catalogue is brought up to date (its server is not there), then the search.
+    ORVAccountSiteSelectionStep* search = waitFor<ORVAccountSiteSelectionStep>();
+    ASSERT_TRUE(search);
+    ASSERT_TRUE(chooseSite(*search, QStringLiteral("first bank"), QStringLiteral("s1")));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ORVAccountProviderSelectionStep* provider = waitFor<ORVAccountProviderSelectionStep>();
+    ASSERT_TRUE(provider);
+    provider->choiceView()->ofxChoice().button->click();
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ORVAccountOFXLoginStep* login = waitFor<ORVAccountOFXLoginStep>();
+    ASSERT_TRUE(login) << presenter->alerts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(login->shouldVerifyCredentials()) << "an account without connection finds the bank's accounts";
+    login->loginView()->field(QStringLiteral("ofxUserId"))->setText(QStringLiteral("member"));
+    login->loginView()->field(QStringLiteral("ofxPassword"))->setText(QStringLiteral("secret"));
+    ASSERT_TRUE(click(QStringLiteral("Sign in")));
+
+    ORVAccountSpecAssociationStep* association = waitFor<ORVAccountSpecAssociationStep>();
+    ASSERT_TRUE(association) << presenter->alerts.join(QStringLiteral(" | ")).toStdString();
+    QTableWidget* table = association->associationView()->table();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->item(0, 0)->text().toStdString(), "Checking");
+    table->selectRow(0);
+    EXPECT_EQ(table->item(0, 0)->text().toStdString(), "Checking\nHouse Checking");
+    render(QStringLiteral("connection-association-picked"));
+    ASSERT_TRUE(click(QStringLiteral("Connect")));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, 2) << presenter->alerts.join(QStringLiteral(" | ")).toStdString();
+
+    // Downloaded into the account itself, which is now connected; no account was added.
+    EXPECT_EQ(ORVAccountSetupSessionData(*session).createdAccounts(), QStringList{accountID});
+    EXPECT_TRUE(connected(accountID));
+    EXPECT_GT(storedTitles(accountID).size(), 1) << "the statement's lines";
+    EXPECT_GE(
+        bank.postedCount(orvtest::FakeOfxServer::RequestKind::BankStatement, {"<ACCTID>" + QByteArray(orvtest::firstBankCheckingNumber)}),
+        1);
+    int accounts = 0;
+    context->performBlockAndWait([&] { accounts = int(context->orderedAllSourceAccounts().size()); });
+    EXPECT_EQ(accounts, 1);
+    const int storedCredentials = keychain.keychain->itemCount();
+    EXPECT_GT(storedCredentials, 0);
+
+    // Its status, then taken offline.
+    ASSERT_NO_FATAL_FAILURE(runConnection());
+    ORVAccountConnectionStatusStep* status = waitFor<ORVAccountConnectionStatusStep>();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->statusView()->connectionLabel()->text().toStdString(),
+              "This account is connected and using Open Financial Exchange (OFX) to download transaction data from First Bank.");
+    presenter->alertAnswers = {NSAlertFirstButtonReturn};
+    ASSERT_TRUE(click(QStringLiteral("Take Offline…")));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(connected(accountID));
+    EXPECT_LT(keychain.keychain->itemCount(), storedCredentials);
+    EXPECT_GT(storedTitles(accountID).size(), 1) << "the downloaded transactions stay";
 }
 
 // Back from a sign-in whose connections were chosen at once skips the connection step it never showed.
