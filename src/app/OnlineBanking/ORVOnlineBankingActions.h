@@ -26,6 +26,9 @@ inline const QString createAccountInfoFromBankServiceSelectedSite = QStringLiter
 inline const QString advanceBasedOnAccountInfoType = QStringLiteral("advanceBasedOnAccountInfoType:");
 inline const QString createAccountFromConfiguration = QStringLiteral("createAccountFromConfiguration:");
 inline const QString performImportSelectedOFXAccounts = QStringLiteral("performImportSelectedOFXAccounts:");
+inline const QString sessionShouldPromptForAccountSetup = QStringLiteral("sessionShouldPromptForAccountSetup:");
+inline const QString runPrepareForAccountSetup = QStringLiteral("runPrepareForAccountSetup:");
+inline const QString runProcessCreatedAccountsSession = QStringLiteral("runProcessCreatedAccountsSession:");
 
 // ---- The account-connection assistant's shared step actions (account-connection-assistant.states) ----
 inline const QString performTestSelectedPrimaryAccountHasDownloadEnabled =

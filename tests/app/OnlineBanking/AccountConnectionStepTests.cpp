@@ -25,6 +25,7 @@
 #include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
 #include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanConfigurationEditor.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
@@ -39,6 +40,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+Q_DECLARE_METATYPE(std::shared_ptr<ORVCAccountingLoanConfigurationEditor>)
 
 namespace {
 
@@ -402,6 +405,130 @@ TEST_F(AccountAssociation, LeavingWithNothingPickedSelectsNone)
     session->data().insert(ORVAccountSpecSelectionStep::selectedImportAccountSpecsKey, QVariant::fromValue(specs));
     step->willLeaveStep();
     EXPECT_FALSE(session->data().contains(ORVAccountSpecSelectionStep::selectedImportAccountSpecsKey));
+}
+
+// After the set-up: each new loan configured in a loan-details assistant of its own, in the order
+// the accounts were made; the parent goes on (or back) with the last one.
+class CreatedAccountsProcessing : public AccountConnectionSteps {
+protected:
+    void SetUp() override
+    {
+        AccountConnectionSteps::SetUp();
+        write(QStringLiteral("created-test.states"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<process rootstep="steps">
+  <step id="steps" firststep="before">
+    <step id="before">
+      <representedobject type="ORVAccountConnectionStatusStep"><property key="screen" string="before"/></representedobject>
+      <transition value="done" stepid="process"/>
+    </step>
+    <step id="process">
+      <representedobject type="ORVMAssistantActionStep">
+        <property key="action" string="runProcessCreatedAccountsSession:"/><property key="screen" string="working"/>
+      </representedobject>
+      <transition value="done" end="finished"/>
+    </step>
+  </step>
+</process>
+)");
+        write(QStringLiteral("created-test.screens"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout>
+  <screen id="before" title="Before"><navbutton response="done" defaultButton="YES">Go On</navbutton></screen>
+  <screen id="working" title="Working"/>
+</layout>
+)");
+        write(QStringLiteral("loan-details.states"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<process rootstep="loan">
+  <step id="loan" firststep="details">
+    <step id="details">
+      <representedobject type="ORVAccountConnectionStatusStep"><property key="screen" string="loan"/></representedobject>
+      <transition value="done" end="finished"/>
+    </step>
+  </step>
+</process>
+)");
+        write(QStringLiteral("loan-details.screens"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<layout><screen id="loan" title="Loan Details"><navbutton response="done" defaultButton="YES">Finish</navbutton></screen></layout>
+)");
+    }
+
+    QString addAccountOfClass(const QString& name, ORVCAccountClass accountClass)
+    {
+        const auto context = document.accountingContext();
+        QString accountID;
+        context->performBlockAndWait([&] {
+            orv::Error error;
+            const auto usd = context->currencyForCurrencyCode(QStringLiteral("USD"), true);
+            const auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, name, false, usd, QString(),
+                                                                                    context->managedObjectContext(), &error);
+            ASSERT_TRUE(account) << error.debugDescription().toStdString();
+            accountID = account->uniqueId();
+            ASSERT_TRUE(context->commitChanges(&error));
+        });
+        return accountID;
+    }
+
+    // Starts the parent on its first step with these accounts made, then goes on to the processing.
+    void startWith(const QStringList& created)
+    {
+        ASSERT_TRUE(start<ORVAccountConnectionStatusStep>(QStringLiteral("created-test"), QString(), [&](ORVMAssistantSession& started) {
+            started.data().insert(QStringLiteral("createdAccounts"), created);
+        }));
+        ASSERT_TRUE(button(QStringLiteral("Go On")));
+        button(QStringLiteral("Go On"))->click();
+    }
+
+    // The loan the shown loan-details assistant configures; empty when none is shown.
+    QString shownLoan() const
+    {
+        const QList<ORVMAssistantSessionPtr>& stack = controller->sessionStack();
+        if (stack.size() < 2)
+            return {};
+        const auto editor =
+            stack.last()->data().value(QStringLiteral("loanConfiguration")).value<std::shared_ptr<ORVCAccountingLoanConfigurationEditor>>();
+        return editor ? editor->primaryAccountID() : QString();
+    }
+};
+
+TEST_F(CreatedAccountsProcessing, EachLoanIsConfiguredInTurnThenTheParentGoesOn)
+{
+    const QString checking = addAccountOfClass(QStringLiteral("Checking"), ORVCAccountClassChecking);
+    const QString mortgage = addAccountOfClass(QStringLiteral("Mortgage"), ORVCAccountClassMortgage);
+    const QString autoLoan = addAccountOfClass(QStringLiteral("Car Loan"), ORVCAccountClassAutoLoan);
+    ASSERT_NO_FATAL_FAILURE(startWith({checking, mortgage, autoLoan}));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return shownLoan() == mortgage; })) << shownLoan().toStdString();
+    button(QStringLiteral("Finish"))->click();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return shownLoan() == autoLoan; })) << shownLoan().toStdString();
+    EXPECT_FALSE(result.has_value());
+    button(QStringLiteral("Finish"))->click();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return result.has_value(); })) << "the parent went on with the last one's \"done\"";
+    EXPECT_EQ(*result, 2);
+}
+
+TEST_F(CreatedAccountsProcessing, BackFromTheFirstLoanTakesTheParentBackAndNoOtherFollows)
+{
+    const QString mortgage = addAccountOfClass(QStringLiteral("Mortgage"), ORVCAccountClassMortgage);
+    const QString autoLoan = addAccountOfClass(QStringLiteral("Car Loan"), ORVCAccountClassAutoLoan);
+    ASSERT_NO_FATAL_FAILURE(startWith({mortgage, autoLoan}));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return shownLoan() == mortgage; }));
+    controller->attemptBack(nullptr);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return controller->sessionStack().size() == 1 && button(QStringLiteral("Go On")); }));
+    EXPECT_TRUE(shownLoan().isEmpty());
+    EXPECT_FALSE(result.has_value());
+}
+
+TEST_F(CreatedAccountsProcessing, WithoutALoanOrWithoutTheLoanResourcesItIsDoneAtOnce)
+{
+    const QString checking = addAccountOfClass(QStringLiteral("Checking"), ORVCAccountClassChecking);
+    ASSERT_NO_FATAL_FAILURE(startWith({checking}));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, 2);
+
+    QFile::remove(folder.filePath(QStringLiteral("loan-details.states")));
+    const QString mortgage = addAccountOfClass(QStringLiteral("Mortgage"), ORVCAccountClassMortgage);
+    ASSERT_NO_FATAL_FAILURE(startWith({mortgage}));
+    // Ended by itself: a loan-details assistant would have waited for its Finish.
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, 2);
 }
 
 } // namespace
