@@ -17,9 +17,26 @@ inline const QString openDABetaSupportPage = QStringLiteral("openDABetaSupportPa
 // Signing in at the institution's OFX server (or changing the password it asks to change).
 inline const QString performLogin = QStringLiteral("performLogin:");
 
+// ---- The account-connection assistant's steps (account-connection-assistant.screens) ----
+// Taking the account offline, after the user agrees.
+inline const QString removeOnlineAccess = QStringLiteral("removeOnlineAccess:");
+
 // ---- The account-setup assistant's shared step actions (account-setup-assistant.states) ----
 inline const QString createAccountInfoFromBankServiceSelectedSite = QStringLiteral("createAccountInfoFromBankServiceSelectedSite:");
 inline const QString advanceBasedOnAccountInfoType = QStringLiteral("advanceBasedOnAccountInfoType:");
 inline const QString createAccountFromConfiguration = QStringLiteral("createAccountFromConfiguration:");
 inline const QString performImportSelectedOFXAccounts = QStringLiteral("performImportSelectedOFXAccounts:");
+inline const QString sessionShouldPromptForAccountSetup = QStringLiteral("sessionShouldPromptForAccountSetup:");
+inline const QString runPrepareForAccountSetup = QStringLiteral("runPrepareForAccountSetup:");
+inline const QString runProcessCreatedAccountsSession = QStringLiteral("runProcessCreatedAccountsSession:");
+
+// ---- The account-connection assistant's shared step actions (account-connection-assistant.states) ----
+inline const QString performTestSelectedPrimaryAccountHasDownloadEnabled =
+    QStringLiteral("performTestSelectedPrimaryAccountHasDownloadEnabled:");
+inline const QString performRefreshSelectedPrimaryAccount = QStringLiteral("performRefreshSelectedPrimaryAccount:");
+inline const QString performRetrieveSiteLoginInformationForSelectedAccount =
+    QStringLiteral("performRetrieveSiteLoginInformationForSelectedAccount:");
+inline const QString performRemoveBankServicesInformationForSelectedAccount =
+    QStringLiteral("performRemoveBankServicesInformationForSelectedAccount:");
+inline const QString performRefreshBankCatalog = QStringLiteral("performRefreshBankCatalog:");
 } // namespace ORVOnlineBankingActions

@@ -1,10 +1,13 @@
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 
+#include "OnlineBanking/Controllers/ORVAccountConnectionActions.h"
+#include "OnlineBanking/Controllers/ORVAccountConnectionStatusStep.h"
 #include "OnlineBanking/Controllers/ORVAccountOFXLoginStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSetupActions.h"
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSourceSelectionStep.h"
+#include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
 #include "OnlineBanking/Public/ORVDebugImportAccountSelectionStep.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -55,6 +58,8 @@ void ORVOnlineBankingModule::registerModule(ORVApplicationEnvironment& environme
     // A name another feature holds is refused and logged by the registration itself.
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the account-setup assistant"),
                                                              ORVAccountSetupActions::actions());
+    (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the account-connection assistant"),
+                                                             ORVAccountConnectionActions::actions());
 }
 
 const ORVApplicationEnvironment& ORVOnlineBankingModule::environment()
@@ -106,6 +111,8 @@ void ORVOnlineBankingModule::registerStepClasses()
     onlineBankingRegisterStep<ORVAccountCreateSiteStep>();
     onlineBankingRegisterStep<ORVAccountSourceSelectionStep>();
     onlineBankingRegisterStep<ORVAccountOFXLoginStep>();
+    onlineBankingRegisterStep<ORVAccountConnectionStatusStep>();
+    onlineBankingRegisterStep<ORVAccountSpecAssociationStep>();
     // The debug assistant's steps, on keys of their own.
     onlineBankingRegisterStep<ORVDebugSiteSelectionStep>();
     onlineBankingRegisterStep<ORVDebugSpecSelectionStep>();

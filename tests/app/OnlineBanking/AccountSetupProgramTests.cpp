@@ -1,7 +1,8 @@
 // The built program on a package made here (a checking account and a house), headless with the
 // review switch: Add Account... sent as its toolbar item sends it pictures the assistant's first
 // screen (the account-type question) on the window, with a small catalogue in its caches; the house chosen and its page's address command sent pictures the address
-// screen. The pictures and dumps are kept for review.
+// screen; an account connected over OFX chosen and its page's connection command sent pictures
+// the connection's status. The pictures and dumps are kept for review.
 #include "AccountViews/ORVAccountViewsActions.h"
 #include "Shell/Application/ORVApplication.h"
 #include "Shell/ORVShellActions.h"
@@ -13,6 +14,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -112,6 +114,39 @@ TEST(AccountSetupProgramTests, TheHousesAddressCommandShowsTheAddressScreen)
     for (const char* line : {"Address for \u201cMain Street House\u201d", "Street:", "City:", "Country:", "OK"})
         EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/OnlineBanking"), QStringLiteral("program-house-address")));
+}
+
+TEST(AccountSetupProgramTests, TheConnectionCommandOfAConnectedAccountShowsItsStatus)
+{
+    QTemporaryDir folder;
+    const QString connected = QStringLiteral("First Bank Savings");
+    const QUrl package = apptest::writeProgramPackage(
+        folder.path(), QStringLiteral("Connected.tallora"), [&](ORVCAccountingContext& context, orv::Error* error) {
+            const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
+            const auto account = context.insertNewPrimaryAccountOfClass(1002, connected, usd, true, {}, error);
+            const auto imports = account ? importContextExtension(context) : nullptr;
+            return imports
+                && imports->insertNewOFXImportBankServiceInfoWithPrimaryAccountId(account->uniqueId(), 1, QStringLiteral("000123456789"),
+                                                                                  QStringLiteral("021000021"), 2, {}, {}, {},
+                                                                                  QStringLiteral("2001"), QString(), error);
+        });
+    ASSERT_FALSE(package.isEmpty());
+    const QByteArray previousCaches = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("caches")).toUtf8());
+    ASSERT_NO_FATAL_FAILURE(accountSetupProgramCatalogue(folder.filePath(QStringLiteral("caches"))));
+    const apptest::ProgramSnapshot run =
+        accountSetupProgramRun(folder.path(), QStringLiteral("tallora-connection-status"), package.toLocalFile(),
+                               ORVAccountViewsActions::performShowConnectionSettings, connected);
+    if (previousCaches.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", previousCaches);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    for (const char* unknown : {"nobody took", "Class not found", "has no action"})
+        EXPECT_FALSE(run.standardError.contains(QString::fromUtf8(unknown))) << run.standardError.toStdString();
+    for (const char* line : {"Online Connection", "Open Financial Exchange (OFX)", "from First Bank.", "Normal", "Check Connection"})
+        EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/OnlineBanking"), QStringLiteral("program-connection-status")));
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 // the test's own (its folders in a temporary folder; no server is asked): the account-type
 // question, the site search with its keys and its create button, the ways to connect, and the web
 // address of an institution that is not listed.
+#include "OnlineBanking/Controllers/ORVAccountConnectionStatusStep.h"
 #include "OnlineBanking/Controllers/ORVAccountOFXLoginStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSourceSelectionStep.h"
+#include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Presenters/ORVAccountSelectionRowItem.h"
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
@@ -30,6 +32,8 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
@@ -53,12 +57,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -848,6 +854,277 @@ TEST_F(OFXEndToEnd, TheBanksAccountsAreFoundTickedDownloadedAndTheirPaymentServi
 TEST_F(OFXEndToEnd, WithImportRulesOnTheDownloadedLinesAreFiledByTheRule)
 {
     connectAndCheck(true);
+}
+
+// Where an action of the connection assistant led: each transition lands on a step of its own.
+class ConnectionActionLanding : public ORVMAssistantStep {
+public:
+    explicit ConnectionActionLanding(const QVariantMap& params) : ORVMAssistantStep(params) {}
+    QString className() const override { return QStringLiteral("ConnectionActionLanding"); }
+};
+
+// The connection assistant's actions on an account the set-up connected over OFX a moment ago,
+// against the same local servers: checking the connection again, looking its sign-in up again,
+// taking it offline.
+class OFXConnectionActions : public OFXEndToEnd {
+protected:
+    void SetUp() override
+    {
+        OFXEndToEnd::SetUp();
+        if (!ORVMAssistantStep::hasStepClass(QStringLiteral("ConnectionActionLanding")))
+            ORVMAssistantStep::registerStepClass(QStringLiteral("ConnectionActionLanding"), [](const QVariantMap& params) {
+                return std::make_shared<ConnectionActionLanding>(params);
+            });
+    }
+    void TearDown() override
+    {
+        if (actionController)
+            actionController->window()->close();
+        actionController.reset();
+        actionSession.reset();
+        orvSetAssistantResourceFolder(ORVAssistantResourceDefaultFolder);
+        OFXEndToEnd::TearDown();
+    }
+
+    // Sets the two accounts up; the savings account's id.
+    QString connectSavings()
+    {
+        const QStringList created = connectBothAccounts(QString());
+        EXPECT_EQ(created.size(), 2);
+        // The set-up's window and session are done with.
+        if (controller)
+            controller->window()->close();
+        controller.reset();
+        session.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return created.value(0);
+    }
+
+    // Runs the action alone on the account, as the connection assistant's session carries it; the
+    // transition it sent, or empty when it sent none.
+    QString runAction(const QString& action, const QString& accountID)
+    {
+        QString states = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<process rootstep="run"><step id="run" firststep="act"><step id="act">
+<representedobject type="ORVMAssistantActionStep"><property key="action" string="%1"/><property key="screen" string="working"/></representedobject>
+)")
+                             .arg(action);
+        const QStringList transitions{QStringLiteral("verified"),
+                                      QStringLiteral("rejected-ofx-credentials"),
+                                      QStringLiteral("rejected-ofx"),
+                                      QStringLiteral("rejected-directaccess-credentials"),
+                                      QStringLiteral("rejected-directaccess"),
+                                      QStringLiteral("login-ofx"),
+                                      QStringLiteral("login-directaccess"),
+                                      QStringLiteral("error"),
+                                      QStringLiteral("success"),
+                                      QStringLiteral("done"),
+                                      QStringLiteral("yes"),
+                                      QStringLiteral("no")};
+        for (const QString& transition : transitions)
+            states += QStringLiteral("<transition value=\"%1\" stepid=\"%1\"/>\n").arg(transition);
+        states += QStringLiteral("</step>\n");
+        for (const QString& transition : transitions)
+            states += QStringLiteral("<step id=\"%1\"><representedobject type=\"ConnectionActionLanding\"><property key=\"screen\" "
+                                     "string=\"landed\"/></representedobject></step>\n")
+                          .arg(transition);
+        states += QStringLiteral("</step></process>\n");
+        writeResource(QStringLiteral("account-connection-assistant.states"), states.toUtf8());
+        writeResource(QStringLiteral("account-connection-assistant.screens"),
+                      "<layout><screen id=\"working\" title=\"Working\"/><screen id=\"landed\" title=\"Landed\"/></layout>");
+        orvSetAssistantResourceFolder(resources.path());
+        if (actionController)
+            actionController->window()->close();
+        ORVAssistantSessionFactory factory(environment);
+        actionSession = factory.sessionForAccountConnectionStatus(accountID, &document, context);
+        EXPECT_TRUE(actionSession);
+        if (!actionSession)
+            return {};
+        actionController = std::make_unique<ORVMAssistantWindowController>(actionSession, clock);
+        actionController->runModal([](int) {});
+        const auto landed = [&] {
+            const ORVMAssistantStep* step = actionController->currentAssistantStep();
+            return step && step->className() == QStringLiteral("ConnectionActionLanding");
+        };
+        (void)apptest::processEventsUntil(landed);
+        return landed() ? actionSession->process()->currentStep()->identifier() : QString();
+    }
+
+    void writeResource(const QString& name, const QByteArray& content)
+    {
+        QFile file(resources.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    bool connected(const QString& accountID)
+    {
+        bool found = false;
+        context->performBlockAndWait([&] {
+            found = bool(ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForPrimaryAccountID(
+                accountID, *context->managedObjectContext()));
+        });
+        return found;
+    }
+
+    QTemporaryDir resources;
+    ORVMAssistantSessionPtr actionSession;
+    std::unique_ptr<ORVMAssistantWindowController> actionController;
+};
+
+TEST_F(OFXConnectionActions, CheckingAgainVerifiesTheStoredCredentialsThenDownloadsIntoTheAccount)
+{
+    orvtest::FakeOfxServer bank(orvtest::sharedTestDataDir() + QStringLiteral("/ofx"));
+    orvtest::FakeCatalogueServer documents;
+    ASSERT_NO_FATAL_FAILURE(orvtest::serveFirstBank(bank, documents, defaults, orvtest::firstBankOFXSources));
+    ASSERT_NO_FATAL_FAILURE(start());
+    const QString savings = connectSavings();
+    ASSERT_FALSE(savings.isEmpty());
+    const auto downloads = std::make_shared<refreshtest::Factory>();
+    document.setRefreshOperationFactory(downloads);
+    using Kind = orvtest::FakeOfxServer::RequestKind;
+
+    EXPECT_EQ(runAction(QStringLiteral("performTestSelectedPrimaryAccountHasDownloadEnabled:"), savings).toStdString(), "yes");
+
+    // Accepted: one check at the bank, one download of the account through the document.
+    const int signOnsBefore = bank.postedCount(Kind::SignonOnly);
+    EXPECT_EQ(runAction(QStringLiteral("performRefreshSelectedPrimaryAccount:"), savings).toStdString(), "verified");
+    EXPECT_EQ(bank.postedCount(Kind::SignonOnly) - signOnsBefore, 1);
+    ASSERT_EQ(downloads->ofxRequests.size(), 1);
+    EXPECT_EQ(downloads->ofxRequests[0].primaryAccountIDs, QStringList{savings});
+
+    // The bank refuses anything else: no download, nothing shown.
+    bank.setAnswer(Kind::SignonOnly, orvtest::FakeOfxServer::signonAnswer(2000, "ERROR", "General error"));
+    EXPECT_EQ(runAction(QStringLiteral("performRefreshSelectedPrimaryAccount:"), savings).toStdString(), "rejected-ofx");
+    // The bank refuses the password.
+    bank.rejectPassword("secret");
+    EXPECT_EQ(runAction(QStringLiteral("performRefreshSelectedPrimaryAccount:"), savings).toStdString(), "rejected-ofx-credentials");
+    EXPECT_EQ(downloads->ofxRequests.size(), 1) << "no download after a refusal";
+    EXPECT_TRUE(presenter->errors.isEmpty()) << presenter->errors.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(OFXConnectionActions, TheSignInIsLookedUpAgainAndTakingOfflineRemovesTheConnectionAndItsCredentials)
+{
+    orvtest::FakeOfxServer bank(orvtest::sharedTestDataDir() + QStringLiteral("/ofx"));
+    orvtest::FakeCatalogueServer documents;
+    ASSERT_NO_FATAL_FAILURE(orvtest::serveFirstBank(bank, documents, defaults, orvtest::firstBankOFXSources));
+    ASSERT_NO_FATAL_FAILURE(start());
+    const QString savings = connectSavings();
+    ASSERT_FALSE(savings.isEmpty());
+    const int storedBefore = keychain.keychain->itemCount();
+
+    EXPECT_EQ(runAction(QStringLiteral("performRetrieveSiteLoginInformationForSelectedAccount:"), savings).toStdString(), "login-ofx");
+    QStringList sources;
+    for (const auto& source : orvSessionSelectedSources(*actionSession))
+        sources << source->sourceId();
+    EXPECT_EQ(sources, (QStringList{QStringLiteral("2001"), QStringLiteral("2002")})) << "the site's sources in its order";
+    EXPECT_EQ(orvSessionSiteDataName(*actionSession).toStdString(), "First Bank");
+
+    EXPECT_EQ(runAction(QStringLiteral("performRemoveBankServicesInformationForSelectedAccount:"), savings).toStdString(), "success");
+    EXPECT_FALSE(connected(savings));
+    EXPECT_LT(keychain.keychain->itemCount(), storedBefore) << "the account's credentials left the key store";
+    EXPECT_EQ(runAction(QStringLiteral("performTestSelectedPrimaryAccountHasDownloadEnabled:"), savings).toStdString(), "no");
+    // Not connected: nothing to check, nothing to look up.
+    const int asked = int(bank.postedRequests().size());
+    EXPECT_EQ(runAction(QStringLiteral("performRefreshSelectedPrimaryAccount:"), savings).toStdString(), "verified");
+    EXPECT_EQ(runAction(QStringLiteral("performRetrieveSiteLoginInformationForSelectedAccount:"), savings).toStdString(), "error");
+    EXPECT_EQ(bank.postedRequests().size(), asked);
+    // Without an account the removal has nothing to do.
+    EXPECT_EQ(runAction(QStringLiteral("performRemoveBankServicesInformationForSelectedAccount:"), QString()).toStdString(), "success");
+    // The catalogue's server is not there: the site list goes on with the catalogue as it is.
+    EXPECT_EQ(runAction(QStringLiteral("performRefreshBankCatalog:"), savings).toStdString(), "done");
+}
+
+// An account kept by hand connected over OFX with the shipped connection assistant: the site, the
+// connections chosen at once, the sign-in finding the bank's accounts, the one that is this
+// account picked, the download into it; its status then tells the connection, and taking it
+// offline removes the connection and the credentials the download kept.
+TEST_F(OFXConnectionActions, AnAccountKeptByHandIsConnectedDownloadedIntoAndTakenOffline)
+{
+    orvtest::FakeOfxServer bank(orvtest::sharedTestDataDir() + QStringLiteral("/ofx"));
+    orvtest::FakeCatalogueServer documents;
+    ASSERT_NO_FATAL_FAILURE(orvtest::serveFirstBank(bank, documents, defaults, orvtest::firstBankOFXSources));
+    QString accountID;
+    context->performBlockAndWait([&] {
+        orv::Error error;
+        const auto usd = context->currencyForCurrencyCode(QStringLiteral("USD"), true);
+        const auto account =
+            ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("House Checking"), false,
+                                                               usd, QString(), context->managedObjectContext(), &error);
+        ASSERT_TRUE(account);
+        accountID = account->uniqueId();
+        ASSERT_TRUE(context->commitChanges(&error));
+    });
+    // Saved, as the document's accounts are, so that the download's own context finds it.
+    root->performBlockAndWait([&] {
+        orv::Error error;
+        ASSERT_TRUE(root->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    const auto runConnection = [&] {
+        if (controller)
+            controller->window()->close();
+        result.reset();
+        ORVAssistantSessionFactory factory(environment);
+        session = factory.sessionForAccountConnectionStatus(accountID, &document, context);
+        ASSERT_TRUE(session);
+        controller = std::make_unique<ORVMAssistantWindowController>(session, clock);
+        controller->window()->resize(640, 460);
+        controller->runModal([this](int code) { result = code; });
+    };
+    ASSERT_NO_FATAL_FAILURE(runConnection());
+    // Not connected: the catalogue is brought up to date (its server is not there), then the search.
+    ORVAccountSiteSelectionStep* search = waitFor<ORVAccountSiteSelectionStep>();
+    ASSERT_TRUE(search);
+    ASSERT_TRUE(chooseSite(*search, QStringLiteral("first bank"), QStringLiteral("s1")));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ORVAccountProviderSelectionStep* provider = waitFor<ORVAccountProviderSelectionStep>();
+    ASSERT_TRUE(provider);
+    provider->choiceView()->ofxChoice().button->click();
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ORVAccountOFXLoginStep* login = waitFor<ORVAccountOFXLoginStep>();
+    ASSERT_TRUE(login) << presenter->alerts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(login->shouldVerifyCredentials()) << "an account without connection finds the bank's accounts";
+    login->loginView()->field(QStringLiteral("ofxUserId"))->setText(QStringLiteral("member"));
+    login->loginView()->field(QStringLiteral("ofxPassword"))->setText(QStringLiteral("secret"));
+    ASSERT_TRUE(click(QStringLiteral("Sign in")));
+
+    ORVAccountSpecAssociationStep* association = waitFor<ORVAccountSpecAssociationStep>();
+    ASSERT_TRUE(association) << presenter->alerts.join(QStringLiteral(" | ")).toStdString();
+    QTableWidget* table = association->associationView()->table();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->item(0, 0)->text().toStdString(), "Checking");
+    table->selectRow(0);
+    EXPECT_EQ(table->item(0, 0)->text().toStdString(), "Checking\nHouse Checking");
+    render(QStringLiteral("connection-association-picked"));
+    ASSERT_TRUE(click(QStringLiteral("Connect")));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, 2) << presenter->alerts.join(QStringLiteral(" | ")).toStdString();
+
+    // Downloaded into the account itself, which is now connected; no account was added.
+    EXPECT_EQ(ORVAccountSetupSessionData(*session).createdAccounts(), QStringList{accountID});
+    EXPECT_TRUE(connected(accountID));
+    EXPECT_GT(storedTitles(accountID).size(), 1) << "the statement's lines";
+    EXPECT_GE(
+        bank.postedCount(orvtest::FakeOfxServer::RequestKind::BankStatement, {"<ACCTID>" + QByteArray(orvtest::firstBankCheckingNumber)}),
+        1);
+    int accounts = 0;
+    context->performBlockAndWait([&] { accounts = int(context->orderedAllSourceAccounts().size()); });
+    EXPECT_EQ(accounts, 1);
+    const int storedCredentials = keychain.keychain->itemCount();
+    EXPECT_GT(storedCredentials, 0);
+
+    // Its status, then taken offline.
+    ASSERT_NO_FATAL_FAILURE(runConnection());
+    ORVAccountConnectionStatusStep* status = waitFor<ORVAccountConnectionStatusStep>();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->statusView()->connectionLabel()->text().toStdString(),
+              "This account is connected and using Open Financial Exchange (OFX) to download transaction data from First Bank.");
+    presenter->alertAnswers = {NSAlertFirstButtonReturn};
+    ASSERT_TRUE(click(QStringLiteral("Take Offline…")));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(connected(accountID));
+    EXPECT_LT(keychain.keychain->itemCount(), storedCredentials);
+    EXPECT_GT(storedTitles(accountID).size(), 1) << "the downloaded transactions stay";
 }
 
 // Back from a sign-in whose connections were chosen at once skips the connection step it never showed.

@@ -5,6 +5,7 @@
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Presenters/ORVAccountOFXImport.h"
 #include "OnlineBanking/Presenters/ORVAccountOFXSignIn.h"
+#include "OnlineBanking/Presenters/ORVCreatedAccountsProcessing.h"
 #include "OnlineBanking/Presenters/ORVManualAccountCreation.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QPointer>
 
 namespace {
 
@@ -36,6 +38,12 @@ ORVMAssistantActionStep::SharedStepActions ORVAccountSetupActions::actions()
          [](ORVMAssistantActionStep& step, const QVariant&) { createAccountFromConfiguration(step); }},
         {ORVOnlineBankingActions::performImportSelectedOFXAccounts,
          [](ORVMAssistantActionStep& step, const QVariant&) { performImportSelectedOFXAccounts(step); }},
+        {ORVOnlineBankingActions::sessionShouldPromptForAccountSetup,
+         [](ORVMAssistantActionStep& step, const QVariant&) { sessionShouldPromptForAccountSetup(step); }},
+        {ORVOnlineBankingActions::runPrepareForAccountSetup,
+         [](ORVMAssistantActionStep& step, const QVariant&) { runPrepareForAccountSetup(step); }},
+        {ORVOnlineBankingActions::runProcessCreatedAccountsSession,
+         [](ORVMAssistantActionStep& step, const QVariant&) { runProcessCreatedAccountsSession(step); }},
     };
 }
 
@@ -125,4 +133,49 @@ void ORVAccountSetupActions::performImportSelectedOFXAccounts(ORVMAssistantActio
                                                           accountSetupActionAdvance(*synced, ORVAccountSetupTransitions::success);
                                                   });
                         });
+}
+
+void ORVAccountSetupActions::sessionShouldPromptForAccountSetup(ORVMAssistantActionStep& step)
+{
+    if (const auto session = step.session())
+        accountSetupActionAdvance(*session,
+                                  ORVAccountSetupSessionData(*session).supportsBatchSetup() ? QStringLiteral("yes") : QStringLiteral("no"));
+}
+
+void ORVAccountSetupActions::runPrepareForAccountSetup(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    ORVAccountSetupSessionData data(*session);
+    data.setAccountConfiguration(nullptr);
+    data.setAllowedAccountClasses({});
+    accountSetupActionAdvance(*session, ORVAccountSetupTransitions::next);
+}
+
+void ORVAccountSetupActions::runProcessCreatedAccountsSession(ORVMAssistantActionStep& step)
+{
+    const auto session = step.session();
+    if (session && !processCreatedAccounts(step, ORVAccountSetupSessionData(*session).createdAccounts()))
+        accountSetupActionAdvance(*session, QStringLiteral("done"));
+}
+
+bool ORVAccountSetupActions::processCreatedAccounts(ORVMAssistantActionStep& step, const QStringList& accountIDs)
+{
+    const auto session = step.session();
+    const QString loan = session ? ORVCreatedAccountsProcessing::firstLoanAccount(*session, accountIDs) : QString();
+    const ORVMAssistantSessionPtr details = loan.isEmpty() ? nullptr : ORVCreatedAccountsProcessing::loanDetailsSession(*session, loan);
+    if (!details)
+        return false;
+    QStringList remaining = accountIDs;
+    remaining.removeAll(loan);
+    const QPointer<ORVMAssistantActionStep> self(&step);
+    return step.pushSession(details, QVariant(),
+                            [self, remaining](ORVMAssistantSessionEndCode endCode, const std::optional<QString>&, const QVariant&) {
+                                // Back or cancel: the parent goes back or cancels with it.
+                                if (endCode != ORVMAssistantSessionEndCodeFinished || !self)
+                                    return true;
+                                // The next loan's assistant follows; the parent waits for the last one.
+                                return !processCreatedAccounts(*self, remaining);
+                            });
 }

@@ -24,5 +24,16 @@ void createAccountFromConfiguration(ORVMAssistantActionStep& step);
 // when the payment sync fails). A failed import is shown on the assistant window and the process
 // goes back. The sign-in's credentials leave the session once the import has run.
 void performImportSelectedOFXAccounts(ORVMAssistantActionStep& step);
+// "yes" when the assistant runs inside a new document's set-up ("supportsBatchSetup"), else "no".
+void sessionShouldPromptForAccountSetup(ORVMAssistantActionStep& step);
+// A fresh account configuration and every class allowed for the next account; "next".
+void runPrepareForAccountSetup(ORVMAssistantActionStep& step);
+// The loans among "createdAccounts" configured one after another, each in a "loan-details"
+// assistant; then the parent goes on with the last one's way out (back or cancel from any of them
+// takes the parent back or cancels it). "done" at once without a loan, or while the loan-details
+// resources are missing.
+void runProcessCreatedAccountsSession(ORVMAssistantActionStep& step);
+// Pushes the loan-details assistant of the first loan among the ids; false when there is none.
+bool processCreatedAccounts(ORVMAssistantActionStep& step, const QStringList& accountIDs);
 
 } // namespace ORVAccountSetupActions

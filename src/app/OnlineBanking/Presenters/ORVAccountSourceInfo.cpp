@@ -218,6 +218,35 @@ std::shared_ptr<orv::Operation> ORVAccountSourceLookup::makeOperation(const QStr
     return operation;
 }
 
+std::shared_ptr<orv::Operation> ORVAccountSourceLookup::makeOperationForSource(const QString& sourceId, const QString& providerType)
+{
+    auto operation = ORVSBankServicesLoginInfoOperation::makeWithSourceId(sourceId, providerType);
+    SourceLookupSettings& settings = sourceLookupSettings();
+    const std::scoped_lock lock(settings.mutex);
+    if (settings.controller)
+        operation->setBankServicesController(settings.controller);
+    if (settings.defaults)
+        operation->setUserDefaults(settings.defaults);
+    return operation;
+}
+
+bool ORVAccountSourceLookup::finishForSource(const std::shared_ptr<orv::Operation>& operation, ORVMAssistantSession& session,
+                                             const QString& providerType)
+{
+    const auto lookup = std::dynamic_pointer_cast<ORVSBankServicesLoginInfoOperation>(operation);
+    const auto result = lookup ? lookup->resultingLoginInfo(nullptr) : nullptr;
+    if (!result)
+        return false;
+    ORVAccountSourceInfoList sources;
+    for (const auto& source : result->sourcesForProviderType(providerType))
+        if (source)
+            if (auto connection = result->connectionDataForSource(*source))
+                sources.append(std::make_shared<ORVAccountSourceInfo>(source, std::move(connection)));
+    orvSetSessionSelectedSources(session, sources);
+    session.data().insert(sourceInfoSiteDataKey, QVariant::fromValue(result->siteData()));
+    return true;
+}
+
 std::optional<ORVAccountSourceChoice> ORVAccountSourceLookup::finish(const std::shared_ptr<orv::Operation>& operation,
                                                                      ORVMAssistantSession& session, const QString& providerType,
                                                                      const QSet<quint64>& allowedClasses, bool showBeta, bool forceList,

@@ -90,6 +90,13 @@ ORVAccountSourceChoice orvMakeAccountSourceChoice(const ORVSBankServicesLoginInf
 class ORVAccountSourceLookup {
 public:
     static std::shared_ptr<orv::Operation> makeOperation(const QString& siteId, const QString& providerType);
+    // The lookup by one of the site's sources (an account's stored connection names its source).
+    static std::shared_ptr<orv::Operation> makeOperationForSource(const QString& sourceId, const QString& providerType);
+    // A finished lookup by source stored in the session: every source of the provider that has
+    // connection data, in the lookup's order, as "selectedSources", and the site data; false (and
+    // nothing stored) when the lookup failed.
+    static bool finishForSource(const std::shared_ptr<orv::Operation>& operation, ORVMAssistantSession& session,
+                                const QString& providerType);
     // The choice made from a finished lookup, or none with the error shown to the user: a failure
     // outside URL loading is described in words; a site with nothing usable says so. The site
     // data goes into the session on success.

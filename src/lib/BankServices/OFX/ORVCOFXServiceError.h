@@ -19,7 +19,7 @@ enum : qint64 {
     ORVCOFXStatusUnspecifiedError = -100,
 };
 
-class ORV_BANK_SERVICES_TESTS_EXPORT ORVCOFXServiceError {
+class ORV_BANK_SERVICES_EXPORT ORVCOFXServiceError {
 public:
     // The localised text of a status code the OFX standard defines; a generic text naming the
     // code for any other.

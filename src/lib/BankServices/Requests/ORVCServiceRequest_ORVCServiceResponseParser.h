@@ -15,7 +15,7 @@
 ORV_BANK_SERVICES_TESTS_EXPORT orv::Error errorFromBankServiceResponse(const QVariant& response);
 // The message of a status code: none for 0, a fixed text for 7, otherwise the unexpected-error
 // text with the description (or the code).
-QString errorDescriptionForBankServiceResponseCode(qint64 code, const QString& description);
+ORV_BANK_SERVICES_EXPORT QString errorDescriptionForBankServiceResponseCode(qint64 code, const QString& description);
 // The status code and description of a parsed answer.
 ORV_BANK_SERVICES_TESTS_EXPORT qint64 bankServiceResponseStatusCode(const QVariant& response);
 ORV_BANK_SERVICES_TESTS_EXPORT QString bankServiceResponseStatusDescription(const QVariant& response);

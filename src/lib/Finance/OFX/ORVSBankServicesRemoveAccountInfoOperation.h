@@ -18,7 +18,7 @@ class ORVCAccountingContext;
 class ORVFEncryptedStore;
 class ORVSBankServicesController;
 
-class ORV_FINANCE_TESTS_EXPORT ORVSBankServicesRemoveAccountInfoOperation : public ORVCAccountingOperation {
+class ORV_FINANCE_EXPORT ORVSBankServicesRemoveAccountInfoOperation : public ORVCAccountingOperation {
 public:
     ORVSBankServicesRemoveAccountInfoOperation(const QStringList& primaryAccountIDs, std::shared_ptr<ORVFEncryptedStore> credentialStore);
     ~ORVSBankServicesRemoveAccountInfoOperation() override;
