@@ -18,6 +18,7 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowTransaction.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -242,6 +243,32 @@ TEST_F(BudgetEnvelopeCashSheetTests, TheMoveSheetAsksForWhatIsMissingAndHandsBac
     EXPECT_EQ(handed.front(), std::make_tuple(1, QStringLiteral("id-Groceries"), QStringLiteral("id-Dining"), QStringLiteral("50")));
     EXPECT_FALSE(sheet->isVisible());
     delete sheet;
+}
+
+// A window closing with a sheet still open destroys it while its amount field has the focus.
+TEST_F(BudgetEnvelopeCashSheetTests, ASheetDestroyedWhileItsAmountIsBeingTypedEndsQuietly)
+{
+    for (const bool move : {true, false}) {
+        ORVBudgetEnvelopeCashSheet* sheet = nullptr;
+        int handled = 0;
+        if (move) {
+            auto* made = new ORVBudgetMoveEnvelopeCashWindowController(&host);
+            made->setSourceAccountSummaries(rows);
+            made->beginSheetModalForWindow(&host, [&](int, const QString&, const QString&, const std::optional<orv::Decimal>&) { ++handled; });
+            sheet = made;
+        } else {
+            auto* made = new ORVBudgetAdjustEnvelopeCashWindowController(&host);
+            made->setAccountSummaries(rows);
+            made->beginSheetModalForWindow(&host, [&](int, const QString&, const std::optional<orv::Decimal>&) { ++handled; });
+            sheet = made;
+        }
+        QApplication::setActiveWindow(sheet);
+        sheet->amountField()->setFocus();
+        QTest::keyClicks(sheet->amountField(), QStringLiteral("5"));
+        ASSERT_TRUE(sheet->isVisible());
+        delete sheet;
+        EXPECT_EQ(handled, 0) << "nothing is handed back from a sheet that was not answered";
+    }
 }
 
 TEST_F(BudgetEnvelopeCashSheetTests, TheAdjustSheetChecksTheTypedAmountAndHandsBackTheChoiceOnCancelToo)

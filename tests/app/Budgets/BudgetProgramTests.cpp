@@ -12,6 +12,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
@@ -19,6 +20,11 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowBudget.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowTransaction.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -77,6 +83,24 @@ bool budgetProgramFill(ORVCAccountingContext& context, orv::Error* error)
                                               ORVCAccountingBudgetIntervalMonth, from, std::nullopt, error);
 }
 
+// The same book with an envelope budget on "Household": Groceries' envelope funded on the 1st.
+bool budgetProgramFillWithEnvelopes(ORVCAccountingContext& context, orv::Error* error)
+{
+    if (!budgetProgramFill(context, error))
+        return false;
+    const auto budgets = budgetContextExtension(context);
+    const auto budget = budgets ? std::dynamic_pointer_cast<ORVCAccountingBudget>(budgets->orderedBudgets().value(0)) : nullptr;
+    const auto cashFlow = budget ? budget->findOrCreateCashFlowBudget(true) : nullptr;
+    const auto groceries = context.categoryForFullName(QStringLiteral("Groceries"));
+    const auto envelope = cashFlow && groceries ? cashFlow->findOrCreateCashFlowCategory(groceries->uniqueID(), true) : nullptr;
+    const auto transaction = envelope ? cashFlow->cashFlowTransactionOnDate(budgetProgramDay(1), true) : nullptr;
+    const auto line = transaction ? transaction->findCashFlowLineItemForCashFlowCategory(envelope, true) : nullptr;
+    if (!line)
+        return false;
+    line->setAmount(orv::Decimal::fromString(QStringLiteral("300")));
+    return true;
+}
+
 } // namespace
 
 TEST(BudgetProgramTests, ChoosingABudgetShowsItsPageForTheMonth)
@@ -119,4 +143,23 @@ TEST(BudgetProgramTests, EditBudgetOpensTheAssistantOverThePage)
     EXPECT_FALSE(run.text.contains(QStringLiteral("Create a Budget"))) << run.text.toStdString();
     EXPECT_FALSE(run.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Budgets"), QStringLiteral("program-edit-budget")));
+}
+
+// Move Cash sent to the page of a budget with envelopes: the sheet over the page, its amounts in dollars.
+TEST(BudgetProgramTests, MoveCashOpensItsSheetOverThePage)
+{
+    QTemporaryDir folder;
+    orv::Error error;
+    const QUrl package =
+        apptest::writeProgramPackage(folder.path(), QStringLiteral("Budget.tallora"), budgetProgramFillWithEnvelopes, &error);
+    ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, ORVBudgetsActions::moveEnvelopeCash.toUtf8());
+    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-move-cash"),
+                                                                     {package.toLocalFile()}, QStringLiteral("Household"));
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_FALSE(run.standardError.contains(QStringLiteral("nobody took"))) << run.standardError.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("Final balance:"))) << run.text.toStdString();
+    EXPECT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Budgets"), QStringLiteral("program-move-cash")));
 }

@@ -38,6 +38,10 @@ ORVBudgetAccountItemEditorViewController::ORVBudgetAccountItemEditorViewControll
 ORVBudgetAccountItemEditorViewController::~ORVBudgetAccountItemEditorViewController()
 {
     m_delegate = nullptr;
+    // The view goes after this controller's members: a field losing the focus then must not reach them.
+    if (isViewLoaded())
+        for (QLineEdit* field : view()->findChildren<QLineEdit*>())
+            field->disconnect(this);
 }
 
 QWidget* ORVBudgetAccountItemEditorViewController::loadView()

@@ -16,6 +16,14 @@ ORVBudgetAccountItemEnvelopeEditorViewController::ORVBudgetAccountItemEnvelopeEd
     setObjectName(QStringLiteral("ORVBudgetAccountItemEnvelopeEditorView"));
 }
 
+ORVBudgetAccountItemEnvelopeEditorViewController::~ORVBudgetAccountItemEnvelopeEditorViewController()
+{
+    // The view goes after this controller's members: a field losing the focus then must not reach them.
+    if (isViewLoaded())
+        for (QLineEdit* field : view()->findChildren<QLineEdit*>())
+            field->disconnect(this);
+}
+
 QString ORVBudgetAccountItemEnvelopeEditorViewController::amountText(const std::optional<orv::Decimal>& amount) const
 {
     if (!amount)

@@ -24,6 +24,7 @@ class ORVBudgetAccountItemEnvelopeEditorViewController : public ORVViewControlle
 public:
     ORVBudgetAccountItemEnvelopeEditorViewController(ORVBudgetEnvelopeEditing editing, std::shared_ptr<ORVFNumberFormatter> formatter,
                                                      QObject* parent = nullptr);
+    ~ORVBudgetAccountItemEnvelopeEditorViewController() override;
 
     const ORVBudgetEnvelopeEditing& editing() const { return m_editing; }
     const ORVBudgetAccountItemEnvelopeEditorDestionationSummary& destinationSummary() const { return m_editing.destinationSummary(); }

@@ -73,6 +73,14 @@ ORVBudgetEnvelopeCashSheet::ORVBudgetEnvelopeCashSheet(QWidget* parent) : QDialo
     setMinimumWidth(420);
 }
 
+ORVBudgetEnvelopeCashSheet::~ORVBudgetEnvelopeCashSheet()
+{
+    // Closing an open sheet moves the focus out of the amount field, whose end of editing would
+    // reach the final balance of a sheet already half destroyed.
+    if (m_amountField)
+        m_amountField->disconnect(this);
+}
+
 void ORVBudgetEnvelopeCashSheet::addFormRow(const QString& label, QWidget* field)
 {
     m_form->addRow(label, field);

@@ -36,6 +36,8 @@ class ORVBudgetEnvelopeCashSheet : public QDialog {
 public:
     using Rows = QList<ORVBudgetDestinationAccountSummaryRef>;
 
+    ~ORVBudgetEnvelopeCashSheet() override;
+
     const std::optional<orv::Decimal>& amount() const { return m_amount; }
     void setAmount(const std::optional<orv::Decimal>& amount);
     // The currency's formatter for the amount and the final balance. Without one the sheet takes the
