@@ -369,3 +369,23 @@ TEST(CategorySettingsPageTests, ARowDraggedOntoAnotherShowsWhereItGoesAndMovesTh
 }
 
 } // namespace
+
+namespace {
+
+TEST(CategorySettingsPageTests, TheSelectionFollowsItsCategoryWhenRowsMoveBelowIt)
+{
+    CategorySettingsWindow shown;
+    ASSERT_TRUE(shown.page);
+    shown.page->selectRows({shown.rowOf(QStringLiteral("Travel"))});
+    // A category made elsewhere sorts above it: the refresh that follows keeps Travel selected.
+    orv::Error error;
+    ASSERT_TRUE(shown.page->presenter().mainContext()->insertNewCategoryWithFullName(QStringLiteral("Allowance"), nullptr, false, false,
+                                                                                     true, QString(), &error));
+    ASSERT_TRUE(shown.page->presenter().commit(&error)) << error.debugDescription().toStdString();
+    shown.page->setNeedsRefreshDataForViewIncludeChildren(false, false);
+    ASSERT_TRUE(
+        apptest::processEventsUntil([&] { return shown.rows().contains(QStringLiteral("Allowance")) && !shown.page->needsRefreshData(); }));
+    EXPECT_EQ(shown.selectedNames(), QStringList{QStringLiteral("Travel")});
+}
+
+} // namespace

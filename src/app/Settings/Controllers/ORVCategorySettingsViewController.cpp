@@ -420,6 +420,8 @@ void ORVCategorySettingsViewController::refreshDataForView()
     }
     ++m_refreshCount;
     mainContext();
+    // The selection follows its categories through the new rows, not the old row numbers.
+    const QStringList selectedIDs = m_presenter.categoryIDsOfRows(selectedRows());
     m_presenter.refresh(m_searchString);
     replaceFirstColumnWidth();
     if (m_tablePrimitive) {
@@ -427,17 +429,11 @@ void ORVCategorySettingsViewController::refreshDataForView()
         // and a widget takes drops only when its table named types then.
         if (auto* table = dynamic_cast<ORVMLayoutTablePrimitive*>(m_tablePrimitive.get()); table && table->tableView())
             table->tableView()->setAcceptDrops(true);
-        // Selected row numbers may name other categories once the rows change; callers select again.
         m_tablePrimitive->reloadData();
         if (std::exchange(m_selectsInitialRow, false))
             selectRows(orderedCategories().isEmpty() ? QList<qsizetype>{} : QList<qsizetype>{0});
-        else {
-            QList<qsizetype> kept;
-            for (const qsizetype row : selectedRows())
-                if (row < orderedCategories().size())
-                    kept.append(row);
-            selectRows(kept);
-        }
+        else
+            selectCategories(selectedIDs);
     }
     updateSnapshotLines();
     emit refreshed();

@@ -8,6 +8,7 @@
 // and leaves nothing pending. Merge is the page's trailing bar item; Edit and Delete are buttons
 // of the layout, enabled like their bar items. Main thread only.
 #include "Settings/Presenters/ORVCategorySettingsPresenter.h"
+#include "Settings/Public/ORVCategoryEditorController.h"
 
 #include "SourceList/Public/ORVDisplayableItemBarItemSource.h"
 #include "SourceList/Public/ORVLayoutViewController.h"
@@ -18,7 +19,6 @@
 #include <memory>
 #include <optional>
 
-class ORVCategoryEditorController;
 class ORVCategorySettingsTableSource;
 class ORVCLayoutTablePrimitive;
 class ORVDisplayableItemBarItem;

@@ -276,6 +276,8 @@ void ORVTagSettingsViewController::refreshDataForView()
     }
     ++m_refreshCount;
     mainContext();
+    // The selection follows its tags through the new rows, not the old row numbers.
+    const QStringList selectedIDs = m_presenter.tagIDsOfRows(selectedRows());
     m_presenter.refresh(m_searchString);
     if (m_tablePrimitive) {
         m_tablePrimitive->reloadData();
@@ -283,8 +285,8 @@ void ORVTagSettingsViewController::refreshDataForView()
             selectRows(orderedTags().isEmpty() ? QList<qsizetype>{} : QList<qsizetype>{0});
         else {
             QList<qsizetype> kept;
-            for (const qsizetype row : selectedRows())
-                if (row < orderedTags().size())
+            for (const QString& tagID : selectedIDs)
+                if (const qsizetype row = m_presenter.rowOfTag(tagID); row >= 0)
                     kept.append(row);
             selectRows(kept);
         }

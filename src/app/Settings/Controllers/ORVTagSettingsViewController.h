@@ -6,6 +6,7 @@
 // a failed commit is shown on the page's window and leaves nothing pending. Edit and Delete are
 // buttons of the layout, enabled like their bar items; the page hands no bar items to its
 // container. Main thread only.
+#include "Settings/Controllers/ORVTagEditorWindowController.h"
 #include "Settings/Presenters/ORVTagSettingsPresenter.h"
 
 #include "SourceList/Public/ORVLayoutViewController.h"
@@ -18,7 +19,7 @@
 class ORVCLayoutTablePrimitive;
 class ORVDisplayableItemBarItem;
 class ORVMSheetPresenter;
-class ORVTagEditorWindowController;
+
 class ORVTagSettingsTableSource;
 
 inline const QString ORVTagSettingsEditBarButtonItemKey = QStringLiteral("ORVTagSettingsEditBarButtonItemKey");

@@ -39,13 +39,9 @@ quint64 categoryDepth(const ORVCAccountingCategory& category)
 } // namespace
 
 ORVCategorySettingsViewInfo::ORVCategorySettingsViewInfo(CategoryRef category, quint64 depth, QImage image)
-    : m_category(std::move(category)), m_depth(depth), m_image(std::move(image))
+    : m_category(std::move(category)), m_categoryID(m_category ? m_category->uniqueId() : QString()), m_depth(depth),
+      m_image(std::move(image))
 {
-}
-
-QString ORVCategorySettingsViewInfo::categoryID() const
-{
-    return m_category ? m_category->uniqueId() : QString();
 }
 
 QVariant ORVCategorySettingsViewInfo::valueForKey(const QString& key) const

@@ -33,7 +33,8 @@ public:
     quint64 depth() const { return m_depth; }
     const QImage& image() const { return m_image; }
     QSizeF indentationSize() const { return {double(m_depth) * indentationPerLevel, 0}; }
-    QString categoryID() const;
+    // Read when the row is made: it still names a category deleted since.
+    const QString& categoryID() const { return m_categoryID; }
 
     // "category", "name", "note", "image", "indentationSize" and "depth", as the layout binds them.
     QVariant valueForKey(const QString& key) const override;
@@ -42,6 +43,7 @@ public:
 
 private:
     CategoryRef m_category;
+    QString m_categoryID;
     quint64 m_depth = 0;
     QImage m_image;
 };

@@ -13,9 +13,9 @@ QString ORVTagSettingsRow::name() const
     return m_tag ? m_tag->name() : QString();
 }
 
-QString ORVTagSettingsRow::tagID() const
+ORVTagSettingsRow::ORVTagSettingsRow(std::shared_ptr<ORVCAccountingTag> tag)
+    : m_tag(std::move(tag)), m_tagID(m_tag ? m_tag->uniqueID() : QString())
 {
-    return m_tag ? m_tag->uniqueID() : QString();
 }
 
 QVariant ORVTagSettingsRow::valueForKey(const QString& key) const

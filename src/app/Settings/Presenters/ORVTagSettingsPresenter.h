@@ -21,15 +21,17 @@ class Error;
 // One row: the tag, with its "name" for the layout.
 class ORVTagSettingsRow : public orv::KeyValueCoding {
 public:
-    explicit ORVTagSettingsRow(std::shared_ptr<ORVCAccountingTag> tag) : m_tag(std::move(tag)) {}
+    explicit ORVTagSettingsRow(std::shared_ptr<ORVCAccountingTag> tag);
     QString className() const override { return QStringLiteral("ORVTagSettingsRow"); }
     const std::shared_ptr<ORVCAccountingTag>& tag() const { return m_tag; }
     QString name() const;
-    QString tagID() const;
+    // Read when the row is made: it still names a tag deleted since.
+    const QString& tagID() const { return m_tagID; }
     QVariant valueForKey(const QString& key) const override;
 
 private:
     std::shared_ptr<ORVCAccountingTag> m_tag;
+    QString m_tagID;
 };
 using ORVTagSettingsRowRef = std::shared_ptr<ORVTagSettingsRow>;
 
