@@ -114,4 +114,36 @@ TEST(CategorySpendingPieSlicesTests, TheRankColoursAreInTheChartColourTable)
             EXPECT_TRUE(ORVMAssets::colorNamed(Pie::colorName(expense, rank))) << Pie::colorName(expense, rank).toStdString();
 }
 
+TEST(CategorySpendingPieSlicesTests, TooltipsNameTheSliceItsAmountAndItsShare)
+{
+    const auto dollars = [](const orv::Decimal& amount) { return QStringLiteral("$%1").arg(amount.toString()); };
+    auto home = row(QStringLiteral("Home"), -10);
+    home->childrenAmount = orv::Decimal(-50);
+    auto food = row(QStringLiteral("Food"), 0);
+    food->childrenAmount = orv::Decimal(-100);
+    const QList<RowRef> rows = {home, food, row(QStringLiteral("Uncategorized Expense"), -25)};
+    const std::optional<orv::Decimal> total = orv::Decimal(-185);
+    EXPECT_EQ(Pie::toolTip(*food, 0, total, dollars), QStringLiteral("Food\n$-100\n54.1%"));
+    EXPECT_EQ(Pie::toolTip(*home, 0, total, dollars), QStringLiteral("Home\n$-60\n32.4%"));
+    EXPECT_EQ(Pie::toolTip(*rows.at(2), 0, total, dollars), QStringLiteral("Uncategorized Expense\n$-25\n13.5%"));
+    // Expanded, a category shows its own amount only; its slice keeps its full total.
+    home->showChildren = true;
+    EXPECT_EQ(Pie::toolTip(*home, 0, total, dollars), QStringLiteral("Home\n$-10\n5.4%"));
+    EXPECT_EQ(home->totalAmount(), std::optional<orv::Decimal>(orv::Decimal(-60)));
+
+    // The merged income slice counts the categories behind it.
+    QList<RowRef> income;
+    for (int amount = 100; amount <= 1000; amount += 100)
+        income << row(QStringLiteral("I%1").arg(amount), amount, false);
+    const QList<RowRef> ring = Pie::chooseSlices(income, false, rankColor);
+    ASSERT_TRUE(Pie::isMergedSlice(*ring.first()));
+    const qsizetype behind = Pie::rowsBehindMergedSlice(income, ring).size();
+    EXPECT_EQ(behind, 4);
+    EXPECT_EQ(Pie::toolTip(*ring.first(), behind, orv::Decimal(5500), dollars), QStringLiteral("4 Other Income Categories\n$1000\n18.2%"));
+
+    // Refunds cancelling the spending: no share to give.
+    EXPECT_EQ(Pie::toolTip(*food, 0, orv::Decimal(0), dollars), QStringLiteral("Food\n$-100"));
+    EXPECT_EQ(Pie::toolTip(*food, 0, std::nullopt, dollars), QStringLiteral("Food\n$-100"));
+}
+
 } // namespace spendingpietest

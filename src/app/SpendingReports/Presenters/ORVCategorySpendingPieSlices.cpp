@@ -1,5 +1,6 @@
 #include "SpendingReports/Presenters/ORVCategorySpendingPieSlices.h"
 
+#include "Foundation/Formatters/ORVFPercentNumberFormatter.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,27 @@ QList<RowRef> rowsBehindMergedSlice(const QList<RowRef>& topLevelRows, const QLi
         if (row && !items.contains(row))
             behind.append(row);
     return behind;
+}
+
+QString toolTip(const Row& item, qsizetype rowsBehindMergedSlice, const std::optional<orv::Decimal>& sideTotal,
+                const AmountText& amountText)
+{
+    const QString name = !isMergedSlice(item) ? item.name
+        : item.expense ? QCoreApplication::translate("text", "%1 Other Expense Categories").arg(rowsBehindMergedSlice)
+                       : QCoreApplication::translate("text", "%1 Other Income Categories").arg(rowsBehindMergedSlice);
+    const orv::Decimal shown = item.displayAmount().value_or(orv::Decimal());
+    QStringList lines = {name, amountText ? amountText(shown) : shown.toString()};
+    if (sideTotal && !sideTotal->isZero()) {
+        static const ORVFPercentNumberFormatter* const percent = [] {
+            auto* made = new ORVFPercentNumberFormatter;
+            // One fraction digit always, and only one: "54.1%".
+            made->setMinimumFractionDigits(1);
+            made->setMaximumFractionDigits(1);
+            return made;
+        }();
+        lines << percent->stringFromNumber(shown / *sideTotal);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace ORVCategorySpendingPieSlices

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace ORVCategorySpendingPieSlices {
 
@@ -37,5 +38,15 @@ bool isMergedSlice(const Row& row);
 // The categories behind the merged slice: the side's top-level rows that are not items of the
 // ring (the leftover candidates and the rows that were never candidates).
 QList<RowRef> rowsBehindMergedSlice(const QList<RowRef>& topLevelRows, const QList<RowRef>& items);
+
+// An amount as the report's currency writes it.
+using AmountText = std::function<QString(const orv::Decimal& amount)>;
+
+// The tooltip of a ring's item: its name ("3 Other Expense Categories" for the merged slice, with
+// the number of categories behind it), its shown amount, and its share of the side's total with
+// one fraction digit ("54.1%"). Without a side total (none, or zero when refunds cancel
+// the spending) the share cannot be had and the tooltip has the first two lines only.
+QString toolTip(const Row& item, qsizetype rowsBehindMergedSlice, const std::optional<orv::Decimal>& sideTotal,
+                const AmountText& amountText);
 
 } // namespace ORVCategorySpendingPieSlices
