@@ -148,6 +148,15 @@ void registerChartColors()
     const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
     for (const ORVChartSupportNamedColor& entry : ORVChartSupportColors)
         ORVMAssets::registerColor(QString::fromLatin1(entry.name), QColor::fromRgb(dark ? entry.dark : entry.light));
+    // The pie palettes ("piechart-income1-color" … "-10-", "piechart-expense1-color" … "-10-"):
+    // income and asset slices in greens and blues, expense and liability slices in reds and ambers.
+    // A colour a document or theme named already stays.
+    static const QRgb income[] = {0x4e9a3e, 0x5fa84b, 0x7dbb5f, 0x3f8f7a, 0x4a86c5, 0x6fa0d8, 0x8e6bbf, 0x2f7d6d, 0x9cc86f, 0x5c7fa8};
+    static const QRgb expense[] = {0xc0504d, 0xd9534f, 0xe8765f, 0xe08a3c, 0xf0a54d, 0xb5475f, 0xd4687f, 0x9a3b2e, 0xe6b04c, 0xa0522d};
+    for (int index = 0; index < 10; ++index) {
+        ORVMAssets::registerColorUnlessNamed(QStringLiteral("piechart-income%1-color").arg(index + 1), QColor::fromRgb(income[index]));
+        ORVMAssets::registerColorUnlessNamed(QStringLiteral("piechart-expense%1-color").arg(index + 1), QColor::fromRgb(expense[index]));
+    }
 }
 
 QColor namedColor(const QString& name, const QColor& fallback)

@@ -283,15 +283,8 @@ ORVAccountValueReportViewController::~ORVAccountValueReportViewController()
 
 void ORVAccountValueReportViewController::registerColors()
 {
-    // Asset slices in greens and blues, liability slices in reds and ambers.
-    static const QRgb income[] = {0x4e9a3e, 0x5fa84b, 0x7dbb5f, 0x3f8f7a, 0x4a86c5, 0x6fa0d8, 0x8e6bbf, 0x2f7d6d, 0x9cc86f, 0x5c7fa8};
-    static const QRgb expense[] = {0xc0504d, 0xd9534f, 0xe8765f, 0xe08a3c, 0xf0a54d, 0xb5475f, 0xd4687f, 0x9a3b2e, 0xe6b04c, 0xa0522d};
-    for (int index = 0; index < 10; ++index) {
-        for (const bool asset : {true, false}) {
-            const QString name = ORVAccountValueReportCollection::paletteColorName(asset, index);
-            ORVMAssets::registerColorUnlessNamed(name, QColor::fromRgb(asset ? income[index] : expense[index]));
-        }
-    }
+    // The pie palettes are the chart colour table's; registering it again keeps any colour named.
+    orvchart::registerChartColors();
 }
 
 // ---- Layout ----
