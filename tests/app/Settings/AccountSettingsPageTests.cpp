@@ -122,12 +122,10 @@ TEST(AccountSettingsPageTests, TheRowsControlHidesAndShowsAndNothingIsSelected)
     AccountSettingsWindow shown;
     ASSERT_TRUE(shown.page);
     ASSERT_TRUE(shown.page->performAction(ORVSettingsActions::toggleHiddenFlag, shown.commandOfRow(apptest::SampleBook::creditCard)));
-    ASSERT_TRUE(apptest::processEventsUntil(
-        [&] { return shown.row(apptest::SampleBook::creditCard)->active() && !shown.page->needsRefreshData(); }));
+    ASSERT_TRUE(shown.until([&] { return shown.row(apptest::SampleBook::creditCard)->active(); }));
     EXPECT_FALSE(shown.page->presenter().mainContext()->hasChanges()) << "committed";
     ASSERT_TRUE(shown.page->performAction(ORVSettingsActions::toggleHiddenFlag, shown.commandOfRow(apptest::SampleBook::checking)));
-    ASSERT_TRUE(apptest::processEventsUntil(
-        [&] { return !shown.row(apptest::SampleBook::checking)->active() && !shown.page->needsRefreshData(); }));
+    ASSERT_TRUE(shown.until([&] { return !shown.row(apptest::SampleBook::checking)->active(); }));
 
     // A click on the checking row's control, as a person clicks it, shows the account again.
     shown.layOut();
@@ -143,7 +141,7 @@ TEST(AccountSettingsPageTests, TheRowsControlHidesAndShowsAndNothingIsSelected)
     EXPECT_FALSE(control->isChecked());
     QTest::mouseClick(control, Qt::LeftButton);
     ASSERT_TRUE(
-        apptest::processEventsUntil([&] { return shown.row(apptest::SampleBook::checking)->active() && !shown.page->needsRefreshData(); }));
+        shown.until([&] { return shown.row(apptest::SampleBook::checking)->active(); }));
     EXPECT_FALSE(shown.page->presenter().mainContext()->hasChanges());
 
     // A click on a row beside its control selects nothing.

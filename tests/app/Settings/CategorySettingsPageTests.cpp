@@ -384,7 +384,7 @@ TEST(CategorySettingsPageTests, TheSelectionFollowsItsCategoryWhenRowsMoveBelowI
     ASSERT_TRUE(shown.page->presenter().commit(&error)) << error.debugDescription().toStdString();
     shown.page->setNeedsRefreshDataForViewIncludeChildren(false, false);
     ASSERT_TRUE(
-        apptest::processEventsUntil([&] { return shown.rows().contains(QStringLiteral("Allowance")) && !shown.page->needsRefreshData(); }));
+        shown.until([&] { return shown.rows().contains(QStringLiteral("Allowance")); }));
     EXPECT_EQ(shown.selectedNames(), QStringList{QStringLiteral("Travel")});
 }
 
