@@ -35,9 +35,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -302,6 +305,18 @@ TEST_F(AccountConnectionSteps, TakingOfflineAsksFirstAndOnlyTheFirstButtonSendsR
     EXPECT_EQ(presenter->lastAlert.style, ORVMAlert::Style::Warning);
     EXPECT_FALSE(result.has_value()) << "cancelled: the step stays";
     EXPECT_TRUE(current<ORVAccountConnectionStatusStep>());
+
+    // As a person sees it, over the assistant; Escape is Cancel.
+    presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    button(QStringLiteral("Take Offline…"))->click();
+    QPointer<QMessageBox> box;
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return (box = controller->window()->findChild<QMessageBox*>()) && box->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    apptest::renderWidget(box, QStringLiteral("OnlineBanking/connection-take-offline"));
+    QTest::keyClick(box, Qt::Key_Escape);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return box.isNull() || !box->isVisible(); }));
+    presenter->showWith.reset();
+    EXPECT_FALSE(result.has_value());
 
     presenter->alertAnswers = {NSAlertFirstButtonReturn};
     button(QStringLiteral("Take Offline…"))->click();
