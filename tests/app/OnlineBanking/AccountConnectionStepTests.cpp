@@ -5,11 +5,14 @@
 #include "OnlineBanking/Controllers/ORVAccountConnectionStatusStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
+#include "OnlineBanking/Presenters/ORVAccountConnection.h"
 #include "OnlineBanking/Presenters/ORVAccountSpecAssociationRowItem.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 #include "OnlineBanking/Public/ORVImportAccountSessionLists.h"
 #include "OnlineBanking/Views/ORVAccountConnectionImages.h"
+#include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVDirectAccessLoginCoordinator.h"
 #include "Shell/Public/ORVDocument.h"
 
 #include "app/OnlineBanking/SiteSearchCatalogue.h"
@@ -27,6 +30,7 @@
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanConfigurationEditor.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
+#include "Finance/DirectAccess/ORVSDirectAccessRefreshOperation.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "platform/NotificationCenter.h"
@@ -35,9 +39,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -303,6 +310,18 @@ TEST_F(AccountConnectionSteps, TakingOfflineAsksFirstAndOnlyTheFirstButtonSendsR
     EXPECT_FALSE(result.has_value()) << "cancelled: the step stays";
     EXPECT_TRUE(current<ORVAccountConnectionStatusStep>());
 
+    // As a person sees it, over the assistant; Escape is Cancel.
+    presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    button(QStringLiteral("Take Offline…"))->click();
+    QPointer<QMessageBox> box;
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return (box = controller->window()->findChild<QMessageBox*>()) && box->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    apptest::renderWidget(box, QStringLiteral("OnlineBanking/connection-take-offline"));
+    QTest::keyClick(box, Qt::Key_Escape);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return box.isNull() || !box->isVisible(); }));
+    presenter->showWith.reset();
+    EXPECT_FALSE(result.has_value());
+
     presenter->alertAnswers = {NSAlertFirstButtonReturn};
     button(QStringLiteral("Take Offline…"))->click();
     ASSERT_TRUE(apptest::processEventsUntil([this] { return result.has_value(); })) << "\"remove\" ends the test's process";
@@ -405,6 +424,96 @@ TEST_F(AccountAssociation, LeavingWithNothingPickedSelectsNone)
     session->data().insert(ORVAccountSpecSelectionStep::selectedImportAccountSpecsKey, QVariant::fromValue(specs));
     step->willLeaveStep();
     EXPECT_FALSE(session->data().contains(ORVAccountSpecSelectionStep::selectedImportAccountSpecsKey));
+}
+
+// Records the questions of a direct-access refresh that reach it and declines the sign-ins.
+class ConnectionTestCoordinator : public ORVDirectAccessLoginCoordinator {
+public:
+    QStringList asked;
+    QString madeWithSession;
+    void setSupportsPromptForIdentity(bool) override {}
+    void setSupportsSkip(bool) override {}
+    void requestAuthenticationToken(TokenHandler handler) override
+    {
+        asked << QStringLiteral("token");
+        handler(std::make_shared<ORVCAuthenticationToken>(QStringLiteral("t"), std::nullopt), orv::Error());
+    }
+    void requestLoginCredentials(const QList<std::shared_ptr<ORVCContentService>>&, const std::shared_ptr<ORVCBankServicesSiteData>&,
+                                 const orv::Error&, LoginFormHandler handler) override
+    {
+        asked << QStringLiteral("login");
+        handler(nullptr);
+    }
+    void requestMfaResponse(const std::shared_ptr<ORVCContentService>&, const std::shared_ptr<ORVCBankServicesSiteData>&,
+                            const std::shared_ptr<ORVCMfaRefreshInfo>&, MfaResponseHandler handler) override
+    {
+        asked << QStringLiteral("mfa");
+        handler(nullptr);
+    }
+};
+
+// Checking a direct-access connection again refreshes its item at the service the defaults name,
+// forced, and its questions go to the login coordinator the environment makes.
+TEST(AccountConnectionDirectAccess, TheRefreshOfTheItemAsksTheEnvironmentsCoordinator)
+{
+    const auto presenter = std::make_shared<apptest::ScriptedPresenter>();
+    const auto coordinator = std::make_shared<ConnectionTestCoordinator>();
+    ORVApplicationEnvironment environment = apptest::testEnvironment(presenter);
+    environment.setDirectAccessLoginCoordinatorMaker(
+        [coordinator](const std::shared_ptr<ORVSAuthenticationController>&, QWidget*, const QString& sessionName) {
+            coordinator->madeWithSession = sessionName;
+            return coordinator;
+        });
+    apptest::RegisteredModules modules{environment};
+    ORVDocument document;
+    orv::Error error;
+    ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error));
+    const auto context = document.accountingContext();
+    QString connectedID, plainID;
+    context->performBlockAndWait([&] {
+        const auto usd = context->currencyForCurrencyCode(QStringLiteral("USD"), true);
+        for (const auto& [id, name] : {std::pair{&connectedID, "Connected"}, std::pair{&plainID, "Kept By Hand"}}) {
+            const auto account =
+                ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QString::fromLatin1(name), false, usd,
+                                                                   QString(), context->managedObjectContext(), &error);
+            ASSERT_TRUE(account) << error.debugDescription().toStdString();
+            *id = account->uniqueId();
+        }
+        ASSERT_TRUE(importContextExtension(*context)->insertNewImportBankServiceInfoWithPrimaryAccountID(connectedID, 7, 70, 5, QString()));
+        ASSERT_TRUE(context->commitChanges(&error));
+    });
+    QTemporaryDir folder;
+    orv::NotificationCenter center;
+    orv::UserDefaults defaults(folder.filePath(QStringLiteral("settings.defaults")), &center);
+    defaults.setObject(QStringLiteral("https://127.0.0.1:9/services"), ORVBankServicesURLEndpointDefault);
+    defaults.setObject(QStringLiteral("7"), ORVBankServicesCompatibilityVersionDefault);
+    const ORVMAssistantSessionPtr session = ORVMAssistantSession::create(QUrl(), QUrl());
+    ASSERT_TRUE(session);
+    orvSetSessionAccountingContext(*session, context);
+
+    session->data().insert(QStringLiteral("selectedPrimaryAccountID"), plainID);
+    EXPECT_FALSE(ORVAccountConnection::makeDirectAccessRefresh(*session, defaults, nullptr).operation) << "not connected";
+    EXPECT_TRUE(coordinator->madeWithSession.isEmpty());
+
+    session->data().insert(QStringLiteral("selectedPrimaryAccountID"), connectedID);
+    const ORVAccountConnection::DirectAccessRefresh made = ORVAccountConnection::makeDirectAccessRefresh(*session, defaults, nullptr);
+    const auto refresh = std::dynamic_pointer_cast<ORVSDirectAccessRefreshOperation>(made.operation);
+    ASSERT_TRUE(refresh);
+    EXPECT_EQ(refresh->itemIDs(), QSet<qint64>{70});
+    EXPECT_EQ(refresh->url(), QUrl(QStringLiteral("https://127.0.0.1:9/services")));
+    EXPECT_EQ(refresh->version(), QStringLiteral("7"));
+    EXPECT_TRUE(refresh->forceRefresh());
+    EXPECT_EQ(coordinator->madeWithSession.toStdString(), "orv-directaccess-login");
+    const auto asker = refresh->refreshDelegate();
+    ASSERT_TRUE(asker) << "held by the one who runs it";
+    std::shared_ptr<ORVCAuthenticationToken> token;
+    asker->directAccessOperationRequestsAuthenticationToken(*refresh, [&token](auto given, const orv::Error&) { token = given; });
+    asker->directAccessOperationRequestsLoginCredentials(*refresh, {}, nullptr, orv::Error(), [](auto) {});
+    asker->directAccessOperationRequestsResponse(*refresh, nullptr, nullptr, nullptr, [](auto) {});
+    ASSERT_TRUE(token);
+    EXPECT_EQ(token->tokenString().toStdString(), "t");
+    EXPECT_EQ(coordinator->asked, (QStringList{QStringLiteral("token"), QStringLiteral("login"), QStringLiteral("mfa")}));
+    document.close();
 }
 
 // After the set-up: each new loan configured in a loan-details assistant of its own, in the order

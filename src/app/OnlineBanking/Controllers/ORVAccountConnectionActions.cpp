@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
+#include <QWidget>
 
 namespace {
 
@@ -78,31 +79,35 @@ void connectionActionRefreshOFX(ORVMAssistantActionStep& step, const std::shared
     });
 }
 
-void connectionActionRefreshDirectAccess(ORVMAssistantActionStep& step, const std::shared_ptr<orv::Operation>& refresh)
+void connectionActionRefreshDirectAccess(ORVMAssistantActionStep& step, const ORVAccountConnection::DirectAccessRefresh& refresh)
 {
     connectionActionShowProgress(step, connectionActionText("Verifying credentials..."));
-    step.startOperation(refresh, [](ORVMAssistantStep* owner, const std::shared_ptr<orv::Operation>& operation, bool finished) {
-        owner->progressItem()->removeFromIndicator();
-        const auto session = owner->session();
-        if (!finished || !session)
-            return;
-        orv::Error shown;
-        switch (ORVAccountConnection::directAccessOutcome(operation, &shown)) {
-        case ORVAccountConnection::CheckOutcome::Verified:
-            connectionActionDownloadAndAdvance(*owner);
-            return;
-        case ORVAccountConnection::CheckOutcome::RejectedCredentials:
-            connectionActionAdvance(*session, Transitions::rejectedDirectAccessCredentials);
-            return;
-        case ORVAccountConnection::CheckOutcome::Rejected:
-            // The failure is told and the assistant goes on all the same.
-            if (!shown.isNull())
-                if (ORVMAssistantWindowController* controller = owner->windowController())
-                    controller->displayError(shown, {});
-            connectionActionAdvance(*session, Transitions::rejectedDirectAccess);
-            return;
-        }
-    });
+    // The questions' answerer lives until the completion begins.
+    auto asker = std::make_shared<std::shared_ptr<void>>(refresh.asker);
+    step.startOperation(refresh.operation,
+                        [asker](ORVMAssistantStep* owner, const std::shared_ptr<orv::Operation>& operation, bool finished) {
+                            asker->reset();
+                            owner->progressItem()->removeFromIndicator();
+                            const auto session = owner->session();
+                            if (!finished || !session)
+                                return;
+                            orv::Error shown;
+                            switch (ORVAccountConnection::directAccessOutcome(operation, &shown)) {
+                            case ORVAccountConnection::CheckOutcome::Verified:
+                                connectionActionDownloadAndAdvance(*owner);
+                                return;
+                            case ORVAccountConnection::CheckOutcome::RejectedCredentials:
+                                connectionActionAdvance(*session, Transitions::rejectedDirectAccessCredentials);
+                                return;
+                            case ORVAccountConnection::CheckOutcome::Rejected:
+                                // The failure is told and the assistant goes on all the same.
+                                if (!shown.isNull())
+                                    if (ORVMAssistantWindowController* controller = owner->windowController())
+                                        controller->displayError(shown, {});
+                                connectionActionAdvance(*session, Transitions::rejectedDirectAccess);
+                                return;
+                            }
+                        });
 }
 
 } // namespace
@@ -138,8 +143,12 @@ void ORVAccountConnectionActions::performRefreshSelectedPrimaryAccount(ORVMAssis
         connectionActionRefreshOFX(step, check);
         return;
     }
+    ORVMAssistantWindowController* controller = step.windowController();
+    // The bank's sign-in screens open over the window the assistant is attached to.
+    QWidget* window = controller && controller->window() ? controller->window()->parentWidget() : nullptr;
     if (const auto refresh =
-            ORVAccountConnection::makeDirectAccessRefresh(*session, ORVOnlineBankingModule::environment().userDefaults())) {
+            ORVAccountConnection::makeDirectAccessRefresh(*session, ORVOnlineBankingModule::environment().userDefaults(), window);
+        refresh.operation) {
         connectionActionRefreshDirectAccess(step, refresh);
         return;
     }

@@ -15,7 +15,8 @@ ORVMAssistantActionStep::SharedStepActions actions();
 void performTestSelectedPrimaryAccountHasDownloadEnabled(ORVMAssistantActionStep& step);
 // OFX: the stored credentials checked, then the account downloaded through the document:
 // "verified", or "rejected-ofx-credentials" (15500) / "rejected-ofx". Direct access: the item
-// refreshed at the service: "verified" after the download, "rejected-directaccess-credentials",
+// refreshed at the service, its questions asked through the environment's login coordinator:
+// "verified" after the download, "rejected-directaccess-credentials",
 // or "rejected-directaccess" with a failure outside the bank service shown. Not connected (or no
 // account): "verified" at once.
 void performRefreshSelectedPrimaryAccount(ORVMAssistantActionStep& step);

@@ -4,7 +4,9 @@
 #include "OnlineBanking/Presenters/ORVAccountSourceInfo.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVDirectAccessLoginCoordinator.h"
 #include "Shell/Public/ORVDocument.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -45,6 +47,43 @@ std::shared_ptr<ORVFEncryptedStore> connectionCredentialStore(const ORVMAssistan
     const auto controller = orvSessionAuthenticationController(session);
     return controller ? controller->credentialStore() : nullptr;
 }
+
+// Passes a refresh's questions to the login coordinator; without one every question is declined.
+class ConnectionRefreshAsker : public ORVSDirectAccessRefreshOperationDelegate {
+public:
+    explicit ConnectionRefreshAsker(std::shared_ptr<ORVDirectAccessLoginCoordinator> coordinator) : m_coordinator(std::move(coordinator)) {}
+
+    void directAccessOperationRequestsAuthenticationToken(ORVSDirectAccessOperation&, ORVSAuthenticationTokenHandler handler) override
+    {
+        if (m_coordinator)
+            m_coordinator->requestAuthenticationToken(std::move(handler));
+        else
+            handler(nullptr, orv::Error());
+    }
+    bool answersLoginCredentialsRequests() const override { return m_coordinator != nullptr; }
+    void directAccessOperationRequestsLoginCredentials(ORVSDirectAccessOperation&, const QList<ORVCContentServiceRef>& services,
+                                                       const ORVCBankServicesSiteDataRef& site, const orv::Error& previousError,
+                                                       ORVSLoginFormHandler handler) override
+    {
+        if (m_coordinator)
+            m_coordinator->requestLoginCredentials(services, site, previousError, std::move(handler));
+        else
+            handler(nullptr);
+    }
+    bool answersMfaResponseRequests() const override { return m_coordinator != nullptr; }
+    void directAccessOperationRequestsResponse(ORVSDirectAccessOperation&, const ORVCContentServiceRef& service,
+                                               const ORVCBankServicesSiteDataRef& site, const std::shared_ptr<ORVCMfaRefreshInfo>& info,
+                                               ORVSMfaResponseHandler handler) override
+    {
+        if (m_coordinator)
+            m_coordinator->requestMfaResponse(service, site, info, std::move(handler));
+        else
+            handler(nullptr);
+    }
+
+private:
+    const std::shared_ptr<ORVDirectAccessLoginCoordinator> m_coordinator;
+};
 
 } // namespace
 
@@ -153,15 +192,18 @@ CheckOutcome checkOutcome(const std::shared_ptr<orv::Operation>& check)
     return orvcIsOFXSignonInvalidError(error) ? CheckOutcome::RejectedCredentials : CheckOutcome::Rejected;
 }
 
-std::shared_ptr<orv::Operation> makeDirectAccessRefresh(const ORVMAssistantSession& session, const orv::UserDefaults& defaults)
+DirectAccessRefresh makeDirectAccessRefresh(const ORVMAssistantSession& session, const orv::UserDefaults& defaults, QWidget* window)
 {
     const std::optional<Status> status = readStatus(session);
     if (!status || status->connectionType != directAccessConnection || !status->bankServiceItemId)
-        return nullptr;
+        return {};
     auto refresh = std::make_shared<ORVSDirectAccessRefreshOperation>(
         QSet<qint64>{*status->bankServiceItemId}, orvBankServicesURLEndpoint(defaults), orvBankServicesCompatibilityVersion(defaults));
     refresh->setForceRefresh(true);
-    return refresh;
+    auto asker = std::make_shared<ConnectionRefreshAsker>(ORVOnlineBankingModule::environment().makeDirectAccessLoginCoordinator(
+        orvSessionAuthenticationController(session), window, ORVDirectAccessLoginSessionName));
+    refresh->setDelegate(asker);
+    return {refresh, asker};
 }
 
 CheckOutcome directAccessOutcome(const std::shared_ptr<orv::Operation>& refresh, orv::Error* shown)

@@ -13,6 +13,7 @@
 #include <optional>
 
 class ORVMAssistantSession;
+class QWidget;
 namespace orv {
 class Operation;
 class UserDefaults;
@@ -69,8 +70,16 @@ enum class CheckOutcome {
 CheckOutcome checkOutcome(const std::shared_ptr<orv::Operation>& check);
 
 // The forced refresh of the selected account's direct-access item at the service the defaults
-// name; none when the account is not connected by direct access. It asks nobody for a sign-in.
-std::shared_ptr<orv::Operation> makeDirectAccessRefresh(const ORVMAssistantSession& session, const orv::UserDefaults& defaults);
+// name (no operation when the account is not connected by direct access), and what answers its
+// questions (the service-account token, a new sign-in, multi-factor answers): the login
+// coordinator the environment makes over the session's authentication controller, opening over
+// `window`. The operation holds that answerer weakly: whoever runs it keeps `asker` until the
+// operation's completion begins.
+struct DirectAccessRefresh {
+    std::shared_ptr<orv::Operation> operation;
+    std::shared_ptr<void> asker;
+};
+DirectAccessRefresh makeDirectAccessRefresh(const ORVMAssistantSession& session, const orv::UserDefaults& defaults, QWidget* window);
 // A finished refresh: the last item refreshed with status 0 is verified; a status other than 0,
 // or no item with an error of the bank service, refuses the credentials; anything else is a
 // failure, whose error (none when there is none) `shown` receives to be shown.
