@@ -1,9 +1,11 @@
 // The development commands that save one report of each kind: the kind's type and date range rule
-// (the spending report on the fiscal year), names made unique, nothing without a display currency,
-// and the window's actions behind them.
-#include "Shell/Presenters/ORVReportCreationCommands.h"
+// (the spending report on the fiscal year), names made unique, each save one undo step of the
+// document, nothing without a display currency or when the store refuses (the reason in words, in
+// the window too), and the window's actions behind them.
+#include "Shell/Presenters/ORVReportCreationDefinitions.h"
 
 #include "app/Support/AppTestHarness.h"
+#include "app/Support/AppTestStoreRefusal.h"
 
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
@@ -20,6 +22,7 @@
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
 #include <QMainWindow>
@@ -38,6 +41,12 @@ struct ReportCreationDocument {
     {
         orv::Error error;
         EXPECT_TRUE(document.initWithType(ORVDocumentTypeName, &error)) << error.localizedDescription().toStdString();
+        // Dollars as the display currency, stored: the commands make reports in it.
+        const auto main = context();
+        main->performBlockAndWait([&] {
+            ORVAccountingContextUIState::setDisplayCurrency(*main, main->currencyForCurrencyCode(QStringLiteral("USD"), true));
+            EXPECT_TRUE(main->commitChanges(&error)) << error.localizedDescription().toStdString();
+        });
     }
     ~ReportCreationDocument() { document.close(); }
     std::shared_ptr<ORVCAccountingContext> context() { return document.accountingContext(); }
@@ -50,6 +59,15 @@ struct ReportCreationDocument {
         });
         names.sort();
         return names;
+    }
+    QStringList reportTypes()
+    {
+        QStringList types;
+        context()->performBlockAndWait([&] {
+            for (const auto& report : reportContextExtension(*context())->orderedReports())
+                types << report->copyReportDefinition()->reportType();
+        });
+        return types;
     }
 };
 
@@ -82,22 +100,20 @@ TEST(ReportCreationCommandsTests, EachCommandSavesOneReportOfItsKindAndASecondRu
     ASSERT_EQ(ORVReportCreationCommands::commands().size(), types.size());
     for (const auto& command : ORVReportCreationCommands::commands()) {
         ReportCreationDocument open;
-        const auto context = open.context();
-        std::shared_ptr<ORVCAccountingReport> first;
-        std::shared_ptr<ORVCAccountingReport> second;
-        QString firstType;
-        context->performBlockAndWait([&] {
-            first = ORVReportCreationCommands::saveReport(command.kind, *context, QStringLiteral("USD"));
-            second = ORVReportCreationCommands::saveReport(command.kind, *context, QStringLiteral("USD"));
-            const auto definition = first ? first->copyReportDefinition() : nullptr;
-            firstType = definition ? definition->reportType() : QString();
-        });
-        ASSERT_TRUE(first && second) << command.actionName.toStdString();
-        EXPECT_EQ(firstType, types.value(command.kind)) << command.actionName.toStdString();
+        const auto undo = open.document.undoManager();
+        ASSERT_TRUE(undo);
+        undo->removeAllActions();
+        const orv::Error first = ORVReportCreationCommands::saveReport(command.kind, &open.document);
+        ASSERT_TRUE(first.isNull()) << command.actionName.toStdString() << ": " << first.localizedDescription().toStdString();
+        EXPECT_TRUE(undo->canUndo()) << "one undo step: " << command.actionName.toStdString();
+        EXPECT_EQ(undo->undoActionName(), command.title);
+        const orv::Error second = ORVReportCreationCommands::saveReport(command.kind, &open.document);
+        ASSERT_TRUE(second.isNull()) << command.actionName.toStdString() << ": " << second.localizedDescription().toStdString();
+        EXPECT_EQ(open.reportTypes(), QStringList(2, types.value(command.kind))) << command.actionName.toStdString();
         const QStringList names = open.reportNames();
         ASSERT_EQ(names.size(), 2) << command.actionName.toStdString();
         EXPECT_NE(names.at(0), names.at(1)) << "the second name is made unique";
-        EXPECT_FALSE(context->hasChanges()) << "committed: " << command.actionName.toStdString();
+        EXPECT_FALSE(open.context()->hasChanges()) << "committed: " << command.actionName.toStdString();
     }
 }
 
@@ -126,12 +142,17 @@ TEST(ReportCreationCommandsTests, TheDocumentsFiscalYearIsRead)
 {
     ReportCreationDocument open;
     const auto context = open.context();
-    std::optional<ORVFDateRecurrenceRule> rule;
+    orv::Error stored;
     context->performBlockAndWait([&] {
         ORVAccountingContextUIState::setFiscalBoundary(*context, ORVCAccountingFiscalBoundary(4, 1));
-        const auto report =
-            ORVReportCreationCommands::saveReport(ReportCreationCommandsTestsKind::Spending, *context, QStringLiteral("USD"));
-        rule = reportCreationRule(report ? report->copyReportDefinition() : nullptr);
+        EXPECT_TRUE(context->commitChanges(&stored)) << stored.localizedDescription().toStdString();
+    });
+    const orv::Error error = ORVReportCreationCommands::saveReport(ReportCreationCommandsTestsKind::Spending, &open.document);
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    std::optional<ORVFDateRecurrenceRule> rule;
+    context->performBlockAndWait([&] {
+        const auto reports = reportContextExtension(*context)->orderedReports();
+        rule = reportCreationRule(reports.isEmpty() ? nullptr : reports.first()->copyReportDefinition());
     });
     ASSERT_TRUE(rule);
     EXPECT_EQ(rule->monthsOfTheYear(), reportCreationNumbers(4));
@@ -174,14 +195,45 @@ TEST(ReportCreationCommandsTests, WithoutADisplayCurrencyNothingIsSaved)
     ReportCreationDocument open;
     const auto context = open.context();
     std::shared_ptr<ORVCAccountingReport> report;
+    orv::Error error;
     bool changes = true;
     context->performBlockAndWait([&] {
-        report = ORVReportCreationCommands::saveReport(ReportCreationCommandsTestsKind::NetWorth, *context, QString());
+        report = ORVReportCreationCommands::insertReport(ReportCreationCommandsTestsKind::NetWorth, *context, QString(), &error);
         changes = context->hasChanges();
     });
     EXPECT_FALSE(report);
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("no display currency"))) << error.localizedDescription().toStdString();
     EXPECT_FALSE(changes);
     EXPECT_TRUE(open.reportNames().isEmpty());
+}
+
+TEST(ReportCreationCommandsTests, AClosedDocumentOrARefusingStoreAnswersTheReasonAndKeepsNothing)
+{
+    const orv::Error closed = ORVReportCreationCommands::saveReport(ReportCreationCommandsTestsKind::NetWorth, nullptr);
+    EXPECT_FALSE(closed.isNull());
+    EXPECT_FALSE(closed.localizedDescription().isEmpty());
+
+    apptest::AppHarness shell;
+    orv::Error error;
+    ORVDocument* document = shell.controller().openUntitledDocumentAndDisplay(true, &error);
+    ASSERT_TRUE(document) << error.localizedDescription().toStdString();
+    const auto context = document->accountingContext();
+    orv::Error refused;
+    {
+        apptest::StoreRefusal refusal(*document, QStringLiteral("the disk is full"));
+        ASSERT_TRUE(refusal.planted());
+        refused = ORVReportCreationCommands::saveReport(ReportCreationCommandsTestsKind::NetWorth, document);
+    }
+    EXPECT_TRUE(refused.localizedDescription().contains(QStringLiteral("the disk is full")))
+        << refused.localizedDescription().toStdString();
+    bool changes = true;
+    qsizetype reports = -1;
+    context->performBlockAndWait([&] {
+        changes = context->hasChanges();
+        reports = reportContextExtension(*context)->orderedReports().size();
+    });
+    EXPECT_FALSE(changes) << "nothing half-written stays";
+    EXPECT_EQ(reports, 0);
 }
 
 TEST(ReportCreationCommandsTests, TheDebugMenuOfADevelopmentWindowSavesAReport)
@@ -214,6 +266,16 @@ TEST(ReportCreationCommandsTests, TheDebugMenuOfADevelopmentWindowSavesAReport)
             types << report->copyReportDefinition()->reportType();
     });
     EXPECT_EQ(types, QStringList{ORVCAccountingAccountValueReportType}) << "committed where the document's own context sees it";
+    EXPECT_TRUE(shell.presenter->errors.isEmpty()) << shell.presenter->errors.join(QLatin1Char('\n')).toStdString();
+
+    // A store that refuses: the window shows the store's reason.
+    {
+        apptest::StoreRefusal refusal(*document, QStringLiteral("the disk is full"));
+        ASSERT_TRUE(refusal.planted());
+        ASSERT_TRUE(ORVMActionRouter::sendAction(ORVShellActions::createDebugNetWorthReport, window));
+    }
+    const QString shown = shell.presenter->errors.join(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.contains(QStringLiteral("the disk is full"))) << "shown: " << shown.toStdString();
 }
 
 } // namespace

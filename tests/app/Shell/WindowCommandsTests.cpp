@@ -10,7 +10,7 @@
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Controllers/ORVDocumentStatusViewController.h"
 #include "Shell/ORVShellActions.h"
-#include "Shell/Presenters/ORVReportCreationCommands.h"
+#include "Shell/Presenters/ORVReportCreationDefinitions.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
@@ -531,11 +531,7 @@ TEST(WindowCommandsTests, ANewReportIsSavedUnderAFreeNameAndShown)
         WindowCommandsTestsWindow shown;
         ASSERT_TRUE(shown.document);
         // A report of that name is there already.
-        const auto main = shown.document->accountingEngine()->mainQueueContext();
-        main->performBlockAndWait([&] {
-            ASSERT_TRUE(ORVReportCreationCommands::saveReport(ORVReportCreationCommands::Kind::Transaction, *main,
-                                                              shown.document->displayCurrencyID()));
-        });
+        ASSERT_TRUE(ORVReportCreationCommands::saveReport(ORVReportCreationCommands::Kind::Transaction, shown.document).isNull());
         const QStringList before = shown.reportNames();
         ASSERT_EQ(before.size(), 1);
         const QString shownBefore = shown.shownIdentifier();

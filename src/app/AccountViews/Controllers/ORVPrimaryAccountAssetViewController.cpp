@@ -598,10 +598,12 @@ void ORVPrimaryAccountAssetViewController::presentError(const orv::Error& error)
     sheetPresenter().presentAlert(presentationWindow(), alert, {});
 }
 
-std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountAssetViewController::makeWritableContext()
+std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountAssetViewController::makeSheetContext()
 {
-    ORVCalculationEnvironment* environment = calculationEnvironment();
-    return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    return ORVAccountPageSheets::makeSheetContext(document(), [this]() -> std::shared_ptr<ORVCAccountingContext> {
+        ORVCalculationEnvironment* environment = calculationEnvironment();
+        return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    });
 }
 
 bool ORVPrimaryAccountAssetViewController::adjustAccountBalance()
@@ -613,16 +615,17 @@ bool ORVPrimaryAccountAssetViewController::beginAdjustSheet(const std::optional<
 {
     if (m_adjustBalanceWindowController || !isViewLoaded() || m_shownRoot != ORVPrimaryAccountRoot::Main)
         return false;
-    const auto context = makeWritableContext();
+    const auto context = makeSheetContext();
     if (!context)
         return false;
     auto* sheet = new ORVPrimaryAccountAdjustRealEstateBalanceWindowController(accountID(), value, onDate, context, presentationWindow());
     m_adjustBalanceWindowController = sheet;
     QPointer<ORVPrimaryAccountAssetViewController> self(this);
-    sheet->beginSheetModalForWindow(presentationWindow(), [self, sheet, context](int code) {
+    QPointer<ORVDocument> document(this->document());
+    sheet->beginSheetModalForWindow(presentationWindow(), [self, document, sheet, context](int code) {
         if (code == 1) {
-            orv::Error failure;
-            if (!ORVAccountPageSheets::commitWritableContext(context, &failure)) {
+            if (const orv::Error failure = ORVAccountPageSheets::commitSheetContext(document, context, tr("Adjust Balance"));
+                !failure.isNull()) {
                 if (self)
                     self->presentError(failure);
             } else if (self) {

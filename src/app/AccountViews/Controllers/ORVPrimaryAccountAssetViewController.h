@@ -110,7 +110,8 @@ public:
     // ---- Commands ----
     // The register starts a new transaction of the account; false while an edit is open.
     bool insertNewTransaction();
-    // The real-estate adjust sheet on the page's window for the value on a day; committed on 1.
+    // The real-estate adjust sheet on the page's window for the value on a day; committed on 1
+    // (through the document's write bracket: one undo step).
     bool adjustAccountBalance();
     ORVPrimaryAccountAdjustRealEstateBalanceWindowController* adjustBalanceWindowController() const
     {
@@ -118,8 +119,9 @@ public:
     }
     QWidget* presentationWindow() const;
     void presentError(const orv::Error& error);
-    // A writable main-queue context of the window's engine for a sheet or an edit.
-    std::shared_ptr<ORVCAccountingContext> makeWritableContext();
+    // A sheet's or assistant's context: from the document's door in a document's window, else a
+    // writable main-queue context of the window's engine.
+    std::shared_ptr<ORVCAccountingContext> makeSheetContext();
 
     // ---- What a value history run hands the page (main thread; other runs' are dropped) ----
     // The final values of the current run.

@@ -597,7 +597,7 @@ bool ORVPrimaryAccountRealEstateViewController::configureZillow()
 {
     if (m_assistantRunning || !hasAddressAssistant() || shownRoot() != ORVPrimaryAccountRoot::Main)
         return false;
-    const auto context = makeWritableContext();
+    const auto context = makeSheetContext();
     if (!context)
         return false;
     m_assistantRunning = true;
@@ -623,8 +623,8 @@ void ORVPrimaryAccountRealEstateViewController::takeAssistantEnd(int endCode, co
         ORVAccountPageSheets::discardWritableContext(context);
         return;
     }
-    orv::Error failure;
-    if (!ORVAccountPageSheets::commitWritableContext(context, &failure)) {
+    if (const orv::Error failure = ORVAccountPageSheets::commitSheetContext(document(), context, tr("Change Property Address"));
+        !failure.isNull()) {
         presentError(failure);
         return;
     }

@@ -1064,17 +1064,14 @@ std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountViewController::makeWrit
 std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountViewController::makeSheetContext()
 {
     // Through the document's door in a document's window: the sheet's Save is one undo step.
-    const ORVDocumentAccess access(document());
-    return access.canWrite() ? access.makeWritingContext() : makeWritableContext();
+    return ORVAccountPageSheets::makeSheetContext(document(), [this] { return makeWritableContext(); });
 }
 
 bool ORVPrimaryAccountViewController::commitSheetContext(const QPointer<ORVPrimaryAccountViewController>& page,
-                                                         const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error)
+                                                         const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName,
+                                                         orv::Error* error)
 {
-    const ORVDocumentAccess access(page ? page->document() : nullptr);
-    if (!access.canWrite())
-        return ORVAccountPageSheets::commitWritableContext(context, error);
-    const orv::Error failure = access.commit(context);
+    const orv::Error failure = ORVAccountPageSheets::commitSheetContext(page ? page->document() : nullptr, context, actionName);
     return failure.isNull() || orv::setError(error, failure);
 }
 
@@ -1120,7 +1117,7 @@ void ORVPrimaryAccountViewController::beginStatementSheet(const std::shared_ptr<
     const bool opened = sheet->beginSheetModalForWindow(presentationWindow(), statement, [self, sheet, context](int code) {
         if (code == ORVStatementEditorSaveCode) {
             orv::Error failure;
-            if (commitSheetContext(self, context, &failure))
+            if (commitSheetContext(self, context, tr("Edit Statement"), &failure))
                 ORVAccountPageSheets::removeDeletedAttachments(*context, sheet->session()->deletedAttachments());
             else if (self)
                 self->presentError(failure);
@@ -1151,7 +1148,7 @@ bool ORVPrimaryAccountViewController::adjustAccountBalance()
     sheet->beginSheetModalForWindow(presentationWindow(), [self, sheet, context](int code) {
         if (code == 1) {
             orv::Error failure;
-            if (!commitSheetContext(self, context, &failure) && self)
+            if (!commitSheetContext(self, context, tr("Adjust Balance"), &failure) && self)
                 self->presentError(failure);
         } else {
             ORVAccountPageSheets::discardWritableContext(context);

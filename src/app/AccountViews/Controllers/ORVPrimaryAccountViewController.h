@@ -182,10 +182,12 @@ public:
     // A writable main-queue context of the window's engine for a sheet or an edit.
     std::shared_ptr<ORVCAccountingContext> makeWritableContext();
     // A sheet's context: from the document's door in a document's window (committed through its
-    // write bracket by `commitSheetContext`), else a writable context of the environment.
+    // write bracket by `commitSheetContext`, one undo step named `actionName`), else a writable
+    // context of the environment.
     std::shared_ptr<ORVCAccountingContext> makeSheetContext();
     [[nodiscard]] static bool commitSheetContext(const QPointer<ORVPrimaryAccountViewController>& page,
-                                                 const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error);
+                                                 const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName,
+                                                 orv::Error* error);
 
     // ---- Bar ----
     QList<ORVDisplayableItemBarItem*> trailingBarItems() const override;

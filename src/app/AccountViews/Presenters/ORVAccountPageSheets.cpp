@@ -1,8 +1,9 @@
 #include "AccountViews/Presenters/ORVAccountPageSheets.h"
 
+#include "Shell/Public/ORVDocumentAccess.h"
+
 #include "Accounting/Core/Attachments/ORVCAccountingDataStore_ORVCAccountingTransactionFileAttachment.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingStatement.h"
@@ -10,21 +11,11 @@
 
 #include <QObject>
 
-namespace ORVAccountPageSheets {
+namespace {
 
-std::shared_ptr<ORVCAccountingContext> makeWritableContext(const std::shared_ptr<ORVCAccountingContext>& pageContext, orv::Error* error)
-{
-    if (!pageContext)
-        return nullptr;
-    if (const auto engine = pageContext->accountingEngine())
-        return engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, true, error);
-    auto child = pageContext->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, error);
-    if (child)
-        pageContext->attachChildContext(child);
-    return child;
-}
-
-bool commitWritableContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error)
+// Outside a document's window: the context, and its parent when it is a child of the page's
+// context, on to the store.
+bool commitOutsideDocument(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error)
 {
     if (!context || !context->commitChanges(error))
         return false;
@@ -34,6 +25,32 @@ bool commitWritableContext(const std::shared_ptr<ORVCAccountingContext>& context
     const bool saved = parent->commitChanges(error);
     parent->detachChildContext(context);
     return saved;
+}
+
+} // namespace
+
+namespace ORVAccountPageSheets {
+
+std::shared_ptr<ORVCAccountingContext> makeSheetContext(ORVDocument* document,
+                                                        const std::function<std::shared_ptr<ORVCAccountingContext>()>& outsideDocument)
+{
+    const ORVDocumentAccess access(document);
+    if (access.canWrite())
+        return access.makeWritingContext();
+    return outsideDocument ? outsideDocument() : nullptr;
+}
+
+orv::Error commitSheetContext(ORVDocument* document, const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName)
+{
+    const ORVDocumentAccess access(document);
+    if (access.canWrite())
+        return access.commit(context, actionName);
+    if (!context)
+        return ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
+    orv::Error error;
+    if (commitOutsideDocument(context, &error))
+        return {};
+    return ORVDocumentAccess::worded(error.isNull() ? orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError) : error);
 }
 
 void discardWritableContext(const std::shared_ptr<ORVCAccountingContext>& context)

@@ -5,9 +5,8 @@
 #include "Shell/Controllers/ORVDocumentPasscodeViewController.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/ORVShellActions.h"
+#include "Shell/Presenters/ORVDocumentStatusBoardSummary.h"
 #include "Shell/Presenters/ORVReportCreationCommands.h"
-
-#include "BankServices/Status/ORVCStatusBoard.h"
 
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Support/ORVMWindowPlacement.h"
@@ -38,17 +37,14 @@ ORVDocumentMainWindowController::~ORVDocumentMainWindowController()
     // The window's widgets hand the focus on while they go; the toolbar is no longer there to follow it.
     disconnect(m_focusConnection);
     m_toolbar = nullptr;
-    if (isWindowLoaded() && orvDocument())
-        if (const auto board = orvDocument()->statusBoard())
-            board->stopObservingMessages();
+    if (isWindowLoaded())
+        ORVDocumentStatusBoardSummary::stopFollowingMessages(orvDocument());
 }
 
 void ORVDocumentMainWindowController::windowDidLoad()
 {
     ORVDocumentWindowController::windowDidLoad();
-    if (orvDocument())
-        if (const auto board = orvDocument()->statusBoard())
-            board->startObservingMessages();
+    ORVDocumentStatusBoardSummary::startFollowingMessages(orvDocument());
     // Small enough for a laptop's half screen, large enough that the list and menus stay usable.
     window()->setMinimumSize(ORVDocumentMainWindowMinimumSize);
     // Room for the sidebar beside a page at its natural width, within the screen.

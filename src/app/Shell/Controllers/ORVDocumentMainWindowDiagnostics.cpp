@@ -4,21 +4,11 @@
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 
 #include "Shell/Document/ORVDocument.h"
-#include "Shell/Document/ORVDocumentRefreshOperations.h"
 #include "Shell/ORVShellActions.h"
-#include "Shell/Public/ORVApplicationDefaults.h"
-#include "Shell/Public/ORVApplicationLogCategory.h"
-#include "Shell/Public/ORVAssistantSessionFactory.h"
-#include "Shell/Public/ORVDirectAccessLoginCoordinator.h"
+#include "Shell/Presenters/ORVDocumentDiagnostics.h"
+#include "Shell/Public/ORVAssistantSessionMakers.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
-#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
-#include "BankServices/Valuation/ORVCZillowPropertyAddress.h"
-#include "BankServices/Valuation/ORVCZillowServiceSession.h"
-#include "Finance/Authentication/ORVSAuthenticationController.h"
-#include "Foundation/Network/ORVFURLSessionTask.h"
-#include "platform/Operation.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -51,104 +41,35 @@ void ORVDocumentMainWindowController::addDiagnosticCommands()
 
 void ORVDocumentMainWindowController::showIdentityAuthenticationAssistant()
 {
-    ORVDocument* document = orvDocument();
-    const auto engine = document ? document->accountingEngine() : nullptr;
-    if (!engine)
+    const auto queue = ORVDocumentDiagnostics::makeCalculationQueue(orvDocument());
+    if (!queue)
         return;
-    runAssistant({ORVAssistantSessionMakers::identityDetails,
-                  ORVDocumentMainWindowDiagnosticsIdentityResource,
-                  nullptr,
-                  engine->makeNewCalculationQueue(),
-                  {}},
-                 {});
+    runAssistant({ORVAssistantSessionMakers::identityDetails, ORVDocumentMainWindowDiagnosticsIdentityResource, nullptr, queue, {}}, {});
 }
 
 void ORVDocumentMainWindowController::downloadHomeValueEstimate()
 {
-    ORVDocument* document = orvDocument();
-    const auto controller = document ? document->authenticationController() : nullptr;
-    if (!controller)
-        return;
-    const QUrl serviceURL = orvBankServicesURLEndpoint(document->environment().userDefaults());
-    controller->fetchTokenWithDelegate(nullptr, [serviceURL](ORVSAuthenticationTokenRef token, const orv::Error&) {
-        // Without a token nothing is asked.
-        if (!token)
-            return;
-        const auto session = ORVCZillowServiceSession::sessionWithURL(serviceURL);
-        ORVCZillowPropertyAddress address;
-        address.setStreet(QStringLiteral("12345 Broadway"));
-        address.setCity(QStringLiteral("Topeka"));
-        address.setState(QStringLiteral("KS"));
-        address.setPostalCode(QStringLiteral("11111"));
-        orv::Error error;
-        const auto task = session->retrieveEstimateForPropertyAtAddress(
-            address, token->tokenString(),
-            [session](const ORVCZillowPropertyEstimateRef& estimate, const orv::Error& failure) {
-                if (estimate)
-                    qCInfo(orvApplicationLog, "Estimate: %s %s (%s)",
-                           qPrintable(estimate->value() ? estimate->value()->toString() : QStringLiteral("none")),
-                           qPrintable(estimate->currency()), qPrintable(estimate->zpid()));
-                else
-                    qCInfo(orvApplicationLog, "Error: %s", qPrintable(failure.debugDescription()));
-                session->invalidateSessionCancelingTasks(false);
-            },
-            &error);
-        if (task)
-            task->resume();
-        else
-            qCInfo(orvApplicationLog, "Error: %s", qPrintable(error.debugDescription()));
-    });
+    ORVDocumentDiagnostics::downloadHomeValueEstimate(orvDocument());
 }
 
 void ORVDocumentMainWindowController::refreshAllDirectAccessItemsOnServer()
 {
     ORVDocument* document = orvDocument();
-    const auto queue = calculationQueue();
-    if (!document || !queue)
+    if (!document || !calculationQueue())
         return;
-    const ORVApplicationEnvironment& environment = document->environment();
-    // No item ids: every item the user has at the service.
-    ORVDirectAccessRefreshRequest request;
-    request.serviceURL = orvBankServicesURLEndpoint(environment.userDefaults());
-    request.version = orvBankServicesCompatibilityVersion(environment.userDefaults());
-    request.forceRefresh = environment.keyboardModifiers() & Qt::AltModifier;
-    const auto work = document->refreshOperationFactory().makeDirectAccessRefresh(request);
-    if (!work) {
-        qCInfo(orvApplicationLog, "The direct-access server refresh is not available");
-        return;
-    }
-    const auto coordinator =
-        environment.makeDirectAccessLoginCoordinator(document->authenticationController(), window(), ORVDirectAccessLoginSessionName);
-    if (coordinator) {
-        coordinator->setSupportsPromptForIdentity(true);
-        coordinator->setSupportsSkip(true);
-    }
-    work->setLoginCoordinator(coordinator);
-    qCInfo(orvApplicationLog, "Start refreshing items on direct access server");
-    queue->addOperation(work->operation(), QString(), [work](const auto&, bool finished) {
-        if (finished) {
-            orv::Error error;
-            const auto items = work->resultingContentServiceItems(&error);
-            if (items)
-                qCInfo(orvApplicationLog, "%lld items refreshed", static_cast<long long>(items->size()));
-            else
-                qCInfo(orvApplicationLog, "%s", qPrintable(error.debugDescription()));
-        }
-        qCInfo(orvApplicationLog, "Stop refreshing items on direct access server");
-        work->setLoginCoordinator(nullptr);
-    });
+    const bool force = document->environment().keyboardModifiers() & Qt::AltModifier;
+    (void)ORVDocumentDiagnostics::refreshAllDirectAccessItemsOnServer(document, *this, window(), force);
 }
 
 void ORVDocumentMainWindowController::showBankServicesLoginAssistant()
 {
-    ORVDocument* document = orvDocument();
-    const auto engine = document ? document->accountingEngine() : nullptr;
-    if (!engine)
+    const auto queue = ORVDocumentDiagnostics::makeInputQueue(orvDocument());
+    if (!queue)
         return;
     runAssistant({ORVAssistantSessionMakers::bankServicesLoginTest,
                   ORVDocumentMainWindowDiagnosticsLoginTestResource,
                   makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true),
-                  engine->makeNewInputQueue(),
+                  queue,
                   {}},
                  {});
 }

@@ -3,12 +3,10 @@
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/ORVShellActions.h"
+#include "Shell/Presenters/ORVDocumentStatusFixes.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
-#include "Shell/Public/ORVAssistantSessionFactory.h"
 
-#include "BankServices/ContentService/ORVCBankServiceResponseParser.h"
-#include "Finance/Assistants/ORVSAssistantSessionFactory.h"
 #include "Foundation/Process/ORVFProcess.h"
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
@@ -240,11 +238,7 @@ ORVMAssistantSessionPtr ORVDocumentStatusOverviewStep::signInSession() const
     const ORVMAssistantSessionPtr session = this->session();
     if (!session)
         return nullptr;
-    const ORVMAssistantSessionPtr signIn = ORVSAssistantSessionFactory::sharedAssistantSessionFactory().makeSession<ORVMAssistantSession>(
-        ORVAssistantSessionMakers::identityLogin, orvSessionAuthenticationController(*session), session->operationQueue());
-    if (signIn && signIn->process())
-        signIn->process()->jumpToStep(QStringLiteral("login"));
-    return signIn;
+    return ORVDocumentStatusFixes::makeSignInSession(*session);
 }
 
 bool ORVDocumentStatusOverviewStep::resolveStatusError(const ORVDocumentStatusErrorRef& statusError)
@@ -257,7 +251,7 @@ bool ORVDocumentStatusOverviewStep::resolveStatusError(const ORVDocumentStatusEr
     case ORVDocumentStatusDomain::serviceAccountSignIn:
         return pushFixSession(signInSession(), statusError->statusDomain());
     case ORVDocumentStatusDomain::directAccess:
-        if (error.domain() != ORVCBankServiceErrorDomain)
+        if (!ORVDocumentStatusFixes::isBankServiceError(error))
             return false;
         if (error.code() == ORVDocumentStatusOverviewNewerVersionCode) {
             // The version check answers in its own alerts; nothing is cleared.
@@ -269,10 +263,7 @@ bool ORVDocumentStatusOverviewStep::resolveStatusError(const ORVDocumentStatusEr
             return pushFixSession(signInSession(), statusError->statusDomain());
         return false;
     case ORVDocumentStatusDomain::cloudSync:
-        return pushFixSession(
-            ORVSAssistantSessionFactory::sharedAssistantSessionFactory().makeSession<ORVMAssistantSession>(
-                ORVAssistantSessionMakers::syncStatus, document(), orvSessionAccountingContext(*session), session->operationQueue()),
-            statusError->statusDomain());
+        return pushFixSession(ORVDocumentStatusFixes::makeSyncStatusSession(document(), *session), statusError->statusDomain());
     default:
         return false;
     }

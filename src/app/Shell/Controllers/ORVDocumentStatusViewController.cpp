@@ -3,14 +3,11 @@
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Controllers/ORVDesktopPrograms.h"
 #include "Shell/Document/ORVDocument.h"
-#include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Presenters/ORVDocumentStatusBoardSummary.h"
 #include "Shell/Public/ORVMainThread.h"
 #include "Shell/Views/ORVDocumentStatusInfoLayout.h"
 #include "Shell/Views/ORVToolbarImages.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "BankServices/Status/ORVCStatusBoard.h"
-#include "BankServices/Status/ORVCStatusMessage.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Network/ORVFReachability.h"
 #include "Foundation/Progress/ORVFProgressIndicator.h"
@@ -79,7 +76,7 @@ QLabel* ORVDocumentStatusViewLabel(QWidget* parent)
 } // namespace
 
 ORVDocumentStatusViewController::ORVDocumentStatusViewController(ORVDocument* document, QObject* parent)
-    : ORVViewController(parent), m_document(document)
+    : ORVViewController(parent), m_document(document), m_board(std::make_unique<ORVDocumentStatusBoardSummary>(document))
 {
     addStatusActions();
 }
@@ -93,13 +90,12 @@ ORVDocumentStatusViewController::~ORVDocumentStatusViewController()
 void ORVDocumentStatusViewController::addStatusActions()
 {
     using namespace ORVDocumentStatusViewActions;
-    addAction(showStatusBoardWindow, [this](QObject*) { emit statusBoardWindowRequested(); },
-              [this](const ORVMValidationItem&) { return m_document && m_document->statusBoard(); });
+    addAction(
+        showStatusBoardWindow, [this](QObject*) { emit statusBoardWindowRequested(); },
+        [this](const ORVMValidationItem&) { return m_board->hasBoard(); });
     addAction(dismissStatusBoardMessage, [this](QObject*) {
-        if (m_unreadImportantMessages.isEmpty() || !m_document || !m_document->statusBoard())
-            return;
         // The board's change notice then refreshes the view.
-        m_document->statusBoard()->markMessagesAsRead({m_unreadImportantMessages.first()});
+        (void)m_board->markFirstUnreadMessageRead();
     });
     addAction(launchNetworkAssistant, [](QObject*) { ORVDesktopPrograms::launchFirstInstalled(ORVDesktopPrograms::networkSettings()); });
     // The document-status assistant is presented by the window, which knows the assistants; it
@@ -203,15 +199,9 @@ ORVDocumentStatusErrorRef ORVDocumentStatusViewController::userActionableStatusE
     return nullptr;
 }
 
-ORVCStatusMessageList ORVDocumentStatusViewController::unreadImportantMessagesForStatusBoard(const ORVCStatusBoard* board)
+qsizetype ORVDocumentStatusViewController::unreadImportantMessageCount() const
 {
-    ORVCStatusMessageList unread;
-    if (!board)
-        return unread;
-    for (const ORVCStatusMessageRef& message : board->importantMessages())
-        if (message && !message->hasBeenRead())
-            unread.append(message);
-    return unread;
+    return m_board->unreadMessageCount();
 }
 
 void ORVDocumentStatusViewController::updateStatusView()
@@ -228,8 +218,8 @@ void ORVDocumentStatusViewController::updateStatusView()
         showStatusViewMessage(tr("Tallora is not connected to the Internet"), warning, ORVDocumentStatusViewActions::launchNetworkAssistant);
         return;
     }
-    if (!m_unreadImportantMessages.isEmpty()) {
-        showMessagesPage(m_unreadImportantMessages.first());
+    if (const auto unread = m_board->firstUnreadMessage()) {
+        showMessagesPage(*unread);
         return;
     }
     if (const ORVDocumentStatusErrorRef statusError = userActionableStatusError()) {
@@ -241,8 +231,7 @@ void ORVDocumentStatusViewController::updateStatusView()
         showStatusViewMessage(m_document->refreshNote(), QIcon(), QString());
         return;
     }
-    const auto board = m_document ? m_document->statusBoard() : nullptr;
-    const qsizetype important = board ? board->importantMessages().size() : 0;
+    const qsizetype important = m_board->importantMessageCount();
     if (important > 0)
         showStatusViewMessage(informationText(), informationImageWithCount(important, m_infoPage->palette(), m_infoPage->font()),
                               ORVDocumentStatusViewActions::showStatusBoardWindow);
@@ -250,16 +239,12 @@ void ORVDocumentStatusViewController::updateStatusView()
         showStatusViewMessage(informationText(), QIcon(), QString());
 }
 
-void ORVDocumentStatusViewController::showMessagesPage(const ORVCStatusMessageRef& message)
+void ORVDocumentStatusViewController::showMessagesPage(const ORVDocumentStatusBoardMessage& message)
 {
-    m_messageLabel->setText(message->title());
-    m_messageLabel->setToolTip(message->title());
-    m_readButton->setVisible(true);
-    m_dismissButton->setVisible(false);
-    if (message->optional())
-        m_dismissButton->setVisible(true);
-    if (message->contentURL().isEmpty())
-        m_readButton->setVisible(false);
+    m_messageLabel->setText(message.title);
+    m_messageLabel->setToolTip(message.title);
+    m_readButton->setVisible(message.hasPage);
+    m_dismissButton->setVisible(message.optional);
     m_statusView->setCurrentWidget(m_messagesPage);
 }
 
@@ -281,14 +266,8 @@ QString ORVDocumentStatusViewController::informationText() const
 {
     if (!m_document)
         return tr("Welcome to Tallora");
-    const auto board = m_document->statusBoard();
-    if (board && (board->relevantServiceKinds() & ORVDocumentStatusViewRefreshingServiceKinds)) {
-        std::optional<orv::Date> updated;
-        if (const auto context = m_document->accountingContext())
-            context->performBlockAndWait([&] { updated = ORVAccountingContextUIState::lastSuccessfulAccountRefreshDate(*context); });
-        if (updated)
-            return tr("Last update: %1").arg(formattedStatusDate(*updated));
-    }
+    if (const auto updated = m_board->lastAccountRefreshDate(ORVDocumentStatusViewRefreshingServiceKinds))
+        return tr("Last update: %1").arg(formattedStatusDate(*updated));
     if (const std::optional<orv::Date> opened = m_document->lastDocumentOpenDate())
         return tr("Last opened: %1").arg(formattedStatusDate(*opened));
     return tr("Welcome to Tallora");
@@ -391,11 +370,8 @@ void ORVDocumentStatusViewController::viewWillAppear()
     }
     const auto status = m_document->documentStatus();
     m_documentStatusErrors = status->orderedStatusErrors();
-    const auto board = m_document->statusBoard();
-    m_unreadImportantMessages = unreadImportantMessagesForStatusBoard(board.get());
-    if (board)
-        m_observations.append({&center, center.addObserver(ORVCStatusBoardImportantMessagesDidChangeNotification, board.get(),
-                                                           [this](const orv::Notification&) { statusBoardImportantMessagesDidChange(); })});
+    m_board->reload();
+    m_board->observeImportantMessages([this] { statusBoardImportantMessagesDidChange(); });
     orv::NotificationCenter& documentCenter = m_document->environment().notificationCenter();
     m_observations.append({&documentCenter, documentCenter.addObserver(ORVDocumentStatusDidChangeNotification, status.get(),
                                                                       [this](const orv::Notification&) { documentStatusDidChange(); })});
@@ -414,7 +390,7 @@ void ORVDocumentStatusViewController::viewWillAppear()
 void ORVDocumentStatusViewController::viewWillDisappear()
 {
     stopObserving();
-    m_unreadImportantMessages.clear();
+    m_board->clear();
     m_documentStatusErrors.clear();
     ORVViewController::viewWillDisappear();
 }
@@ -424,6 +400,7 @@ void ORVDocumentStatusViewController::stopObserving()
     for (const auto& [center, token] : std::as_const(m_observations))
         center->removeObserver(token);
     m_observations.clear();
+    m_board->stopObserving();
     for (const QMetaObject::Connection& connection : std::as_const(m_connections))
         disconnect(connection);
     m_connections.clear();
@@ -445,7 +422,7 @@ void ORVDocumentStatusViewController::connectivityDidChange(bool reachable)
 
 void ORVDocumentStatusViewController::statusBoardImportantMessagesDidChange()
 {
-    m_unreadImportantMessages = unreadImportantMessagesForStatusBoard(m_document ? m_document->statusBoard().get() : nullptr);
+    m_board->reload();
     updateStatusView();
 }
 

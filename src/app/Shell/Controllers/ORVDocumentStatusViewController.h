@@ -21,9 +21,9 @@
 
 #include <memory>
 
-class ORVCStatusBoard;
-class ORVCStatusMessage;
 class ORVDocument;
+class ORVDocumentStatusBoardSummary;
+struct ORVDocumentStatusBoardMessage;
 class ORVFReachability;
 class QLabel;
 class QProgressBar;
@@ -58,10 +58,10 @@ public:
 
     static bool isUserActionableStatusError(const ORVDocumentStatusError& statusError);
     ORVDocumentStatusErrorRef userActionableStatusError() const;
-    static QList<std::shared_ptr<ORVCStatusMessage>> unreadImportantMessagesForStatusBoard(const ORVCStatusBoard* board);
 
     bool networkReachable() const { return m_networkReachable; }
-    const QList<std::shared_ptr<ORVCStatusMessage>>& unreadImportantMessages() const { return m_unreadImportantMessages; }
+    // The status board's unread important messages as the view last read them.
+    qsizetype unreadImportantMessageCount() const;
     const ORVDocumentStatusErrorList& documentStatusErrors() const { return m_documentStatusErrors; }
 
     // Chooses and fills the page.
@@ -98,7 +98,7 @@ protected:
 
 private:
     void addStatusActions();
-    void showMessagesPage(const std::shared_ptr<ORVCStatusMessage>& message);
+    void showMessagesPage(const ORVDocumentStatusBoardMessage& message);
     void updateProgressPage();
     QString informationText() const;
     std::shared_ptr<ORVFReachability> reachability() const;
@@ -106,7 +106,7 @@ private:
 
     QPointer<ORVDocument> m_document;
     bool m_networkReachable = false;
-    QList<std::shared_ptr<ORVCStatusMessage>> m_unreadImportantMessages;
+    std::unique_ptr<ORVDocumentStatusBoardSummary> m_board;
     ORVDocumentStatusErrorList m_documentStatusErrors;
     std::shared_ptr<ORVFReachability> m_reachability;
     QList<std::pair<orv::NotificationCenter*, orv::NotificationCenter::Token>> m_observations;

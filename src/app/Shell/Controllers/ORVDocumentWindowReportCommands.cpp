@@ -5,20 +5,16 @@
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/Presenters/ORVReportCreationCommands.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
-
 void ORVDocumentWindowController::addReportCreationCommands()
 {
     for (const ORVReportCreationCommands::Command& command : ORVReportCreationCommands::commands()) {
         const ORVReportCreationCommands::Kind kind = command.kind;
-        addWindowAction(command.actionName, [this, kind](QObject*) {
-            const auto engine = m_document ? m_document->accountingEngine() : nullptr;
-            const auto context = engine ? engine->mainQueueContext() : nullptr;
-            if (!context)
-                return;
-            const QString displayCurrencyID = m_document->displayCurrencyID();
-            context->performBlockAndWait([&] { (void)ORVReportCreationCommands::saveReport(kind, *context, displayCurrencyID); });
-        }, [this](const ORVMValidationItem&) { return m_document && !m_document->isReadOnly(); });
+        addWindowAction(
+            command.actionName,
+            [this, kind](QObject*) {
+                if (const orv::Error error = ORVReportCreationCommands::saveReport(kind, m_document); !error.isNull())
+                    presentCommitError(error);
+            },
+            [this](const ORVMValidationItem&) { return m_document && !m_document->isReadOnly(); });
     }
 }

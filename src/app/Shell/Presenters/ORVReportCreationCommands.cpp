@@ -1,7 +1,9 @@
-#include "Shell/Presenters/ORVReportCreationCommands.h"
+#include "Shell/Presenters/ORVReportCreationDefinitions.h"
 
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
@@ -12,6 +14,10 @@
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "platform/CalendarUnit.h"
+
+#include <QObject>
+
+#include <algorithm>
 
 namespace {
 
@@ -162,19 +168,34 @@ ORVCAccountingReportDefinitionRef makeDefinition(Kind kind, const ORVCAccounting
     return nullptr;
 }
 
-std::shared_ptr<ORVCAccountingReport> saveReport(Kind kind, ORVCAccountingContext& context, const QString& displayCurrencyID)
+std::shared_ptr<ORVCAccountingReport> insertReport(Kind kind, ORVCAccountingContext& context, const QString& displayCurrencyID,
+                                                   orv::Error* error)
 {
-    if (displayCurrencyID.isEmpty())
+    if (displayCurrencyID.isEmpty()) {
+        orv::setError(error,
+                      orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
+                                       QObject::tr("The report could not be made: the document has no display currency.")));
         return nullptr;
+    }
     const auto definition = makeDefinition(kind, ORVAccountingContextUIState::fiscalBoundary(context));
     const auto reports = definition ? reportContextExtension(context) : nullptr;
-    if (!reports)
+    if (!reports) {
+        orv::setError(error,
+                      orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
+                                       QObject::tr("The report could not be made in this document.")));
         return nullptr;
-    orv::Error error;
-    const auto report = reports->insertOrUpdateReportWithDefinition(definition, true, &error);
-    if (!report || !context.commitChangesAndWait(&error))
-        return nullptr;
-    return report;
+    }
+    return reports->insertOrUpdateReportWithDefinition(definition, true, error);
+}
+
+orv::Error saveReport(Kind kind, ORVDocument* document)
+{
+    const QString displayCurrencyID = document ? document->displayCurrencyID() : QString();
+    const auto command = std::find_if(commands().begin(), commands().end(), [kind](const Command& each) { return each.kind == kind; });
+    const QString undoName = command != commands().end() ? command->title : QString();
+    return ORVDocumentAccess(document).write(
+        [&](ORVCAccountingContext& context, orv::Error* error) { return insertReport(kind, context, displayCurrencyID, error) != nullptr; },
+        undoName);
 }
 
 } // namespace ORVReportCreationCommands

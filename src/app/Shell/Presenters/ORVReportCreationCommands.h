@@ -2,18 +2,15 @@
 // The development commands that save one ready-made report of each kind into a document, one click
 // each: a fresh configuration of the kind with the current year as its date range (the fiscal year
 // for the spending report), turned into a definition by the kind's builder, inserted with its name
-// made unique and committed. Main thread, on the engine's main-queue context.
-#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
-#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
-#include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
+// made unique and saved through the document's write bracket (one undo step named as the command),
+// the reason in words when it cannot be. Main thread. What each kind's definition is:
+// ORVReportCreationDefinitions.h.
+#include "platform/Error.h"
 
 #include <QList>
 #include <QString>
 
-#include <memory>
-
-class ORVCAccountingContext;
-class ORVCAccountingReport;
+class ORVDocument;
 
 namespace ORVReportCreationCommands {
 
@@ -39,16 +36,8 @@ struct Command {
 // The ten commands in menu order.
 const QList<Command>& commands();
 
-// Yearly from 1 January (absolute).
-ORVFDateRecurrenceRule calendarYearRule();
-// Yearly from the fiscal boundary (not absolute).
-ORVFDateRecurrenceRule fiscalYearRule(const ORVCAccountingFiscalBoundary& boundary);
-
-// The kind's definition, its date range recurring as the kind asks.
-ORVCAccountingReportDefinitionRef makeDefinition(Kind kind, const ORVCAccountingFiscalBoundary& fiscalBoundary);
-
-// Saves the kind's report in the context and commits it; null (nothing saved) when the document has
-// no display currency, or when the insertion or the commit failed (then nothing stays staged).
-std::shared_ptr<ORVCAccountingReport> saveReport(Kind kind, ORVCAccountingContext& context, const QString& displayCurrencyID);
+// Saves the kind's report into the document through its write bracket; null on success, else the
+// reason in words (nothing saved, nothing left staged).
+[[nodiscard]] orv::Error saveReport(Kind kind, ORVDocument* document);
 
 } // namespace ORVReportCreationCommands
