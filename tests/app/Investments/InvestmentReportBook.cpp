@@ -2,6 +2,8 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
@@ -24,6 +26,9 @@ InvestmentReportBook::InvestmentReportBook()
     auto& b = book;
     b.perform([&] {
         brokerage = investmentAccount("Brokerage", b.usd);
+        const auto organization = ORVCAccountingOrganization::insertNewOrganization(QStringLiteral("Example Securities"), std::nullopt, b.moc());
+        const auto primary = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(brokerage);
+        EXPECT_TRUE(organization && primary && primary->setOrganization(organization));
         retirement = investmentAccount("Retirement", b.usd);
         euroBrokerage = investmentAccount("Euro Brokerage", b.eur);
         acme = security("Acme", "ACME", b.usd, ORVCAccountingSecurity::StockType, ORVCAccountingSecurity::GrowthRisk);

@@ -1,7 +1,7 @@
 #pragma once
 // The book of the investment reports' tests, in dollars, every trade and price at noon UTC; the
 // report period is 2026 (period 0 of a yearly series from 1 January 2026):
-// - "Brokerage": a deposit of 1,000 on 1 May 2024; ACME ("Acme", stock, growth) bought 10 @ 10 on
+// - "Brokerage" (organisation "Example Securities"): a deposit of 1,000 on 1 May 2024; ACME ("Acme", stock, growth) bought 10 @ 10 on
 //   1 June 2024 and 10 @ 20 on 10 January 2026, sold 10 @ 25 on 1 March 2026 and 5 @ 30 on 1 June
 //   2026, a dividend of 12 on 1 April 2026.
 // - "Retirement": a deposit of 100 on 15 June 2026; ACME bought 2 @ 30 on 1 July 2026.

@@ -41,6 +41,7 @@ public:
     QHash<QString, QString> names;
     QHash<QString, Figures> figures;
     QHash<QString, QString> prices;
+    QHash<QString, QString> organizations;
     QStringList calls;
 
     QString where(const QString& securityID, const QString& accountID) const
@@ -57,9 +58,10 @@ public:
     {
         prices.insert(symbol, figuresAmount(currentPrice) + QLatin1Char(' ') + figuresAmount(change));
     }
-    void securityDetailOperationBeginAccount(Operation*, const QString&, const QString&, const QString&, const QString&,
+    void securityDetailOperationBeginAccount(Operation*, const QString& name, const QString& organization, const QString&, const QString&,
                                              const orv::Date&) override
     {
+        organizations.insert(name, organization);
     }
     void securityDetailOperationBeginHolding(Operation*, const QString&, const QString&, const QString&, qint64, qint64,
                                              const QString&) override
@@ -163,6 +165,8 @@ TEST(SecurityDetailFigures, PricesReturnsAndRatesOfTheBook)
     const auto recorder = figures.run();
     EXPECT_EQ(recorder->prices.value(QStringLiteral("ACME")), QStringLiteral("40 2"));
     EXPECT_EQ(recorder->prices.value(QStringLiteral("BRIO")), QStringLiteral("12 -"));
+    EXPECT_EQ(recorder->organizations.value(QStringLiteral("Brokerage")), QStringLiteral("Example Securities"));
+    EXPECT_EQ(recorder->organizations.value(QStringLiteral("Retirement")), QString());
     struct Expected {
         const char* key;
         double roi;
