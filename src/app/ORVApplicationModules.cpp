@@ -25,8 +25,8 @@ void ORVRegisterApplicationModules(ORVApplicationEnvironment& environment)
     ORVSettingsModule::registerModule(environment);
     ORVTransactionEntryModule::registerModule(environment);
     ORVReportEditorsModule::registerModule(environment);
-    ORVInvestmentsModule::registerModule(environment);
     ORVReportsModule::registerModule(environment);
+    ORVInvestmentsModule::registerModule(environment);
     ORVSpendingReportsModule::registerModule(environment);
     ORVSchedulesModule::registerModule(environment);
     ORVAccountViewsModule::registerModule(environment);

@@ -1,8 +1,8 @@
 #pragma once
-// The door of the investments module: the security detail calculation (Investments/Public/),
-// which the report frame's tax summary runs, and the security editor controller that completes the
-// transaction editor's security field. Other modules include this header and the headers of
-// Investments/Public/ only.
+// The door of the investments module: the security editor controller that completes the
+// transaction editor's security field, and the investment report pages. The security detail
+// calculation they run lives beside the report frame (Reports/Public/). Other modules include
+// this header only.
 class ORVApplicationEnvironment;
 
 class ORVInvestmentsModule {

@@ -3,8 +3,8 @@
 #include "Reports/Presenters/ORVReportPageReads.h"
 #include "Reports/Presenters/ORVTaxUSSummaryReportRuns.h"
 
-#include "Investments/Public/ORVInvestmentSecurityDetailOperation.h"
 #include "Reports/Public/ORVCategorySpendingReportOperation.h"
+#include "Reports/Public/ORVInvestmentSecurityDetailOperation.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"

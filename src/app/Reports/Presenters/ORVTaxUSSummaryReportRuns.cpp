@@ -1,7 +1,7 @@
 #include "Reports/Presenters/ORVTaxUSSummaryReportRuns.h"
 
-#include "Investments/Public/ORVInvestmentSecurityDetailOperation.h"
 #include "Reports/Public/ORVCategorySpendingReportOperation.h"
+#include "Reports/Public/ORVInvestmentSecurityDetailOperation.h"
 
 #include "Foundation/Diagnostics/ORVFDebuggingUtilities.h"
 

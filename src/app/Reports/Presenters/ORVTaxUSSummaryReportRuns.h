@@ -11,10 +11,10 @@
 #include "Reports/Presenters/ORVTaxUSSummaryReportRecords.h"
 #include "Reports/Public/ORVReportRunCollector.h"
 
-#include "Investments/Public/ORVInvestmentSecurityDetailConsumer.h"
 #include "Reports/Public/ORVCategorySpendingReportConsumer.h"
 #include "Reports/Public/ORVCategorySpendingReportRows.h"
 #include "Reports/Public/ORVCategorySpendingReportTree.h"
+#include "Reports/Public/ORVInvestmentSecurityDetailConsumer.h"
 
 #include "platform/Calendar.h"
 

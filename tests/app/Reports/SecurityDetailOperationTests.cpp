@@ -1,8 +1,8 @@
 // The security detail calculation over the tax book: lots bought before and within the period,
 // sales with their short- and long-term gains, income, the beginning position and end values of
 // each holding, the holding-period rule, the whole-history mode and cancellation.
-#include "Investments/Public/ORVInvestmentSecurityDetailOperation.h"
-#include "app/Investments/TaxTestBook.h"
+#include "Reports/Public/ORVInvestmentSecurityDetailOperation.h"
+#include "app/Reports/TaxTestBook.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"

@@ -1,4 +1,4 @@
-#include "app/Investments/TaxTestBook.h"
+#include "app/Reports/TaxTestBook.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"

@@ -13,8 +13,8 @@
 // returns of capital, the income, the value held at the end), in the account's own currency; its
 // return on investment and internal rate of return go with its end value. The same figures across
 // accounts per security, and per security type, risk type and account, go to consumers that take
-// them. The operation keeps no result.
-#include "Investments/Public/ORVInvestmentSecurityDetailConsumer.h"
+// them; across accounts and per type and risk the flows are in the report currency. The operation keeps no result.
+#include "Reports/Public/ORVInvestmentSecurityDetailConsumer.h"
 
 #include "Accounting/Core/Engine/ORVCAccountingOperation.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"

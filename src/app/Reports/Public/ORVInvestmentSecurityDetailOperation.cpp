@@ -1,4 +1,4 @@
-#include "Investments/Public/ORVInvestmentSecurityDetailOperation.h"
+#include "Reports/Public/ORVInvestmentSecurityDetailOperation.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
@@ -15,6 +15,7 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
+#include "Accounting/Reports/Values/ORVCAccountingSecurityPriceItem_IntradayChange.h"
 #include "Foundation/Amortization/ORVFAmortizationCalculator.h"
 #include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
 
@@ -75,6 +76,17 @@ public:
         const auto behavior = m_reportCurrency ? m_reportCurrency->behavior() : nullptr;
         return amount->multiplying(m_rate, behavior.get());
     }
+    // The flows in the report currency, so that holdings of accounts in other currencies can
+    // join one series.
+    ORVInvestmentCashFlows operator()(const ORVInvestmentCashFlows& flows) const
+    {
+        ORVInvestmentCashFlows converted = flows;
+        for (auto& flow : converted) {
+            flow.investedAmount = (*this)(flow.investedAmount);
+            flow.returnAmount = (*this)(flow.returnAmount);
+        }
+        return converted;
+    }
 
 private:
     std::shared_ptr<ORVCAccountingCurrency> m_reportCurrency;
@@ -108,6 +120,15 @@ ORVInvestmentSecurityDetailIRRCalcItem securityDetailInvested(const orv::Date& d
 ORVInvestmentSecurityDetailIRRCalcItem securityDetailReturned(const orv::Date& date, const SecurityDetailAmount& amount)
 {
     return {date, std::nullopt, amount};
+}
+
+// The account's holding of the security, if any. The portfolio loads every holding at its first
+// orderedSecurityItems; asked by security alone, an unloaded portfolio would take itself as loaded.
+QList<ORVCAccountingPortfolioSecurityItemRef> securityDetailHoldingsOf(ORVCAccountingAccountPortfolio* portfolio,
+                                                                       const ORVCAccountingSecurityRef& security)
+{
+    const auto item = portfolio ? portfolio->securityItemForSecurity(security, false) : nullptr;
+    return item ? QList<ORVCAccountingPortfolioSecurityItemRef>{item} : QList<ORVCAccountingPortfolioSecurityItemRef>();
 }
 
 } // namespace
@@ -251,7 +272,7 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
             SecurityDetailAmount closePrice;
             SecurityDetailAmount previousClose;
             bool matchesDate = false;
-            const SecurityDetailAmount change = history->dailyChangeForDate(periodEnd, &closePrice, &previousClose, &matchesDate);
+            const SecurityDetailAmount change = orvcSecurityPriceDailyChange(*history, &previousClose, &closePrice, periodEnd, &matchesDate);
             currentPrice = closePrice;
             if (matchesDate)
                 priceChange = change;
@@ -283,11 +304,14 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                 heard->securityDetailOperationBeginAccount(this, account->name(), securityDetailOrganizationName(*account), accountID, securityID,
                                                            periodEnd);
             auto& portfolio = portfolios[accountID];
-            if (!portfolio)
+            if (!portfolio) {
                 portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
+                if (portfolio)
+                    portfolio->orderedSecurityItems();
+            }
             SecurityDetailAmount realizedShort = orv::Decimal();
             SecurityDetailAmount realizedLong = orv::Decimal();
-            for (const auto& item : portfolio ? portfolio->orderedSecurityItems() : QList<ORVCAccountingPortfolioSecurityItemRef>()) {
+            for (const auto& item : securityDetailHoldingsOf(portfolio.get(), security)) {
                 if (!item || item->security() != security)
                     continue;
                 if (isCancelled())
@@ -407,7 +431,7 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                 const orv::Decimal roi = roiForInvestmentSecurityDetailIRRCalcItems(holdingFlows);
                 const SecurityDetailAmount irr =
                     boundedIRR(irrForInvestmentSecurityDetailIRRCalcItems(holdingFlows, holdingFlows.first().date, calendar, true));
-                securityFlows += holdingFlows;
+                securityFlows += convert(holdingFlows);
                 accountGroup.irrs += holdingFlows;
                 if (beginningShares && heard)
                     heard->securityDetailOperationProcessBeginningMarketPosition(this, securityID, accountID, *periodStart, convert(beginningCost),
