@@ -49,6 +49,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -774,6 +775,79 @@ TEST_F(BudgetUnscheduledDetailTests, DoneAsksForACategoryAndWhenTheCategoryIsOfT
     }
 }
 
+TEST_F(BudgetUnscheduledDetailTests, TheSideQuestionsAreSheetsOverTheAssistant)
+{
+    presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    struct Case {
+        const char* name;
+        bool expenseSession;
+        AccountRef account;
+        const char* question;
+        const char* proceed;
+    };
+    const Case cases[] = {
+        {"income category in an expense session", true, salary, "Income Category Chosen", "Budget as income"},
+        {"expense category in an income session", false, car, "Expense Category Chosen", "Budget as expense"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        ORVBudgetUnscheduledDetailStep* shown = open(each.expenseSession);
+        ASSERT_TRUE(shown);
+        choose(each.account);
+        shown->commitChanges();
+        QMessageBox* question = nullptr;
+        ASSERT_TRUE(apptest::processEventsUntil([&] {
+            for (QMessageBox* box : assistant->window()->findChildren<QMessageBox*>())
+                if (box->isVisible() && box->text() == QString::fromLatin1(each.question))
+                    question = box;
+            return question != nullptr;
+        }));
+        QStringList buttons;
+        for (QAbstractButton* button : question->buttons())
+            buttons << button->text();
+        EXPECT_TRUE(buttons.contains(QString::fromLatin1(each.proceed))) << buttons.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(buttons.contains(QStringLiteral("Cancel")));
+        apptest::renderWidget(question,
+                              QStringLiteral("Budgets/budget-unscheduled-detail-")
+                                  + (each.expenseSession ? QStringLiteral("income-chosen") : QStringLiteral("expense-chosen")));
+        for (QAbstractButton* button : question->buttons())
+            if (button->text() == QStringLiteral("Cancel")) {
+                button->click();
+                break;
+            }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(step(), shown) << "Cancel keeps the step";
+        delete assistant.data();
+    }
+    presenter->showWith.reset();
+}
+
+TEST_F(BudgetItemChoicesTests, ASavingsItemOfMinusFiftyIsListedOnBothSides)
+{
+    // Savings is planned for, not a source, of a budget of Checking.
+    const ORVCAccountingBudgetRef checkingOnly = budgetWithSources("Checking Only", {checking});
+    perform([&] {
+        orv::Error error;
+        EXPECT_TRUE(checkingOnly->setBudgetItemWithAccountID(savings->uniqueID(), dec("-50"), std::nullopt,
+                                                             ORVCAccountingBudgetIntervalMonth, march(1), std::nullopt, &error))
+            << error.debugDescription().toStdString();
+    });
+    const ORVMAssistantSessionPtr made = session(idOf(checkingOnly));
+    for (const bool isExpense : {true, false}) {
+        SCOPED_TRACE(isExpense ? "expenses" : "income");
+        const auto rows = ORVBudgetBudgetedItems::rows(*made, isExpense);
+        const QString other = isExpense ? QStringLiteral("Other Expenses") : QStringLiteral("Other Income");
+        const auto heading =
+            std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.isSeparator() && row.title == other; });
+        const auto savingsRow =
+            std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.title == QStringLiteral("Savings"); });
+        ASSERT_NE(heading, rows.end());
+        ASSERT_NE(savingsRow, rows.end());
+        EXPECT_GT(savingsRow - rows.begin(), heading - rows.begin()) << "among the side's unscheduled items";
+        EXPECT_EQ(savingsRow->amountText, QStringLiteral("-$50.00"));
+    }
+}
+
 // ---- The envelope cash ----
 
 class BudgetEnvelopeCashStepTests : public Book {
@@ -875,13 +949,20 @@ protected:
 
 TEST_F(BudgetEnvelopeCashStepTests, ANewEnvelopeBudgetListsItsEnvelopesWithTheAccountsCashAndWritesTheStartingCash)
 {
+    // Coffee: spent in March with nothing expected, so no row, but its envelope starts even.
+    perform([&] {
+        const AccountRef coffee = account(ORVCAccountClassExpenseCategory, "Coffee", nullptr);
+        book(march(4, 12), "Cafe", {{visa, "-12.00"}, {coffee, "12.00"}});
+    });
     ORVBudgetCashFlowExpensesStep* shown = load(householdID);
     EXPECT_FALSE(shown->editingExistingCashFlow());
+    ASSERT_EQ(shown->cashFlowInfosToFixUp().size(), 1);
+    EXPECT_EQ(shown->cashFlowInfosToFixUp().first().title, QStringLiteral("Coffee"));
     EXPECT_EQ(text(shown->cashSummary().allCash), QStringLiteral("3500"));
-    EXPECT_EQ(text(shown->cashSummary().allDebt), QStringLiteral("-300"));
-    EXPECT_EQ(text(shown->cashSummary().totalCashAvailable), QStringLiteral("3200"));
+    EXPECT_EQ(text(shown->cashSummary().allDebt), QStringLiteral("-312")) << "Visa with the coffee";
+    EXPECT_EQ(text(shown->cashSummary().totalCashAvailable), QStringLiteral("3188"));
     EXPECT_EQ(shown->cashFlowView()->allCashField()->text(), QStringLiteral("$3,500.00"));
-    EXPECT_EQ(shown->cashFlowView()->totalCashAvailableField()->text(), QStringLiteral("$3,200.00"));
+    EXPECT_EQ(shown->cashFlowView()->totalCashAvailableField()->text(), QStringLiteral("$3,188.00"));
     EXPECT_EQ(joined(described(shown->cashFlowLineItems())),
               joined({QStringLiteral("[Goals]"), QStringLiteral("Vacation | 100 | none | 0"), QStringLiteral("[Expenses]"),
                       QStringLiteral("Dining | 100 | 45 | 0"), QStringLiteral("Groceries | 400 | 215.5 | 0"),
@@ -898,7 +979,8 @@ TEST_F(BudgetEnvelopeCashStepTests, ANewEnvelopeBudgetListsItsEnvelopesWithTheAc
     EXPECT_EQ(shown->amountToDistribute().toString(), QStringLiteral("100"));
     shown->doneWithEnvelopes();
     EXPECT_EQ(transactionsOf(household),
-              QStringList{QStringLiteral("2026-03-01: Dining 45, Electricity 92, Groceries 315.5, Rent 1200, Salary -3000, Vacation 0")});
+              QStringList{QStringLiteral(
+                  "2026-03-01: Coffee 12, Dining 45, Electricity 92, Groceries 315.5, Rent 1200, Salary -3000, Vacation 0")});
 }
 
 TEST_F(BudgetEnvelopeCashStepTests, EditingShowsTheCashAsOfNowAndWritesOnlyTheChangedEnvelopes)

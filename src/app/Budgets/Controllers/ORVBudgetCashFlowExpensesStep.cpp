@@ -63,8 +63,8 @@ void ORVBudgetCashFlowExpensesStep::didLoadScreen()
     const bool editing = m_setup.editingExistingCashFlow;
     m_view->setInfoText(editing ? cashFlowStepText("Edit the Cash In Envelope column to make any necessary adjustments.")
                                 : cashFlowStepText("Add starting cash to your envelopes."));
-    m_view->setAmountColumnTitle(cashFlowStepText("Cash In Envelope as of %1")
-                                     .arg(QLocale().toString(m_setup.now.toQDateTime().toLocalTime().date(), QLocale::ShortFormat)));
+    const QString nowText = QLocale().toString(m_setup.now.toQDateTime().toLocalTime().date(), QLocale::ShortFormat);
+    m_view->setAmountColumnTitle(cashFlowStepText("Cash In Envelope as of %1").arg(nowText), nowText);
     m_view->setDeleteChoiceShown(editing);
     m_summary =
         editing ? Envelopes::CashSummary{orv::Decimal(), orv::Decimal(), orv::Decimal(), {}} : Envelopes::cashSummary(*owner, m_setup);

@@ -74,9 +74,15 @@ void ORVBudgetCashFlowExpensesView::setInfoText(const QString& text)
     m_info->setText(text);
 }
 
-void ORVBudgetCashFlowExpensesView::setAmountColumnTitle(const QString& title)
+void ORVBudgetCashFlowExpensesView::setAmountColumnTitle(const QString& title, const QString& dateText)
 {
-    m_table->horizontalHeaderItem(CashFlowAmountColumn)->setText(title);
+    // The date goes on a line of its own, so the column stays narrow enough for the envelopes' texts.
+    QString shown = title;
+    const qsizetype at = dateText.isEmpty() ? -1 : title.lastIndexOf(dateText);
+    if (at > 0 && title.at(at - 1) == QLatin1Char(' '))
+        shown[at - 1] = QLatin1Char('\n');
+    m_table->horizontalHeaderItem(CashFlowAmountColumn)->setText(shown);
+    m_table->horizontalHeaderItem(CashFlowAmountColumn)->setToolTip(title);
 }
 
 void ORVBudgetCashFlowExpensesView::setSummary(bool shown, const QString& cash, const QString& debt, const QString& total,

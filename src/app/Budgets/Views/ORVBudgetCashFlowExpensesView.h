@@ -28,7 +28,8 @@ public:
     explicit ORVBudgetCashFlowExpensesView(QWidget* parent = nullptr);
 
     void setInfoText(const QString& text);
-    void setAmountColumnTitle(const QString& title);
+    // The title ends with the date it names.
+    void setAmountColumnTitle(const QString& title, const QString& dateText);
     // Shown only for a new envelope budget.
     void setSummary(bool shown, const QString& cash, const QString& debt, const QString& total, const QString& note);
     void setRows(const QList<Row>& rows);
