@@ -1000,11 +1000,16 @@ TEST_F(BudgetEnvelopeCashStepTests, EditingShowsTheCashAsOfNowAndWritesOnlyTheCh
     shown->setEnvelopeAmount(groceriesRow, *balance + dec("40"));
     load(envelopesID);
     EXPECT_EQ(text(shown->cashFlowLineItems().at(rowOf(QStringLiteral("Groceries"))).envelopeAmount), text(*balance + dec("40")));
+    // An envelope that held nothing starts even with what was spent, plus what is typed.
+    const int electricityRow = rowOf(QStringLiteral("Home:Electricity"));
+    ASSERT_GE(electricityRow, 0);
+    ASSERT_EQ(text(shown->cashFlowLineItems().at(electricityRow).originalEnvelopeAmount), QStringLiteral("0"));
+    shown->setEnvelopeAmount(electricityRow, dec("30"));
     shown->doneWithEnvelopes();
     QStringList after = transactionsOf(envelopes);
     for (const QString& kept : before)
         after.removeOne(kept);
-    EXPECT_EQ(after, QStringList{QStringLiteral("2026-03-16: Groceries 40")});
+    EXPECT_EQ(after, QStringList{QStringLiteral("2026-03-16: Electricity 122, Groceries 40")}) << "untouched envelopes are not written";
 }
 
 TEST_F(BudgetEnvelopeCashStepTests, TheRemovalChoiceDeletesTheEnvelopeBudgetAndWritesNothingElse)
