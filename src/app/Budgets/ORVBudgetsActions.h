@@ -46,6 +46,8 @@ inline const QString monthlyBillPressed = QStringLiteral("monthlyBillPressed:");
 inline const QString monthlyExpensePressed = QStringLiteral("monthlyExpensePressed:");
 // The envelope introduction's button.
 inline const QString setupEnvelopes = QStringLiteral("setupEnvelopes:");
+// The envelope cash step's Done.
+inline const QString doneWithEnvelopes = QStringLiteral("doneWithEnvelopes:");
 // The unscheduled detail's Done.
 inline const QString commitChanges = QStringLiteral("commitChanges:");
 } // namespace ORVBudgetsActions

@@ -14,4 +14,5 @@ void ORVBudgetsModule::registerModule(ORVApplicationEnvironment& environment)
     ORVBudgetSummaryViewController::setEnvironment(environment);
     ORVBudgetsPresenterFactory::registerPresenterFactory();
     orvRegisterBudgetAssistant();
+    orvSetBudgetAssistantClock([environment] { return environment.now(); });
 }

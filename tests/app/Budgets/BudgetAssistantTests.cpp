@@ -785,6 +785,10 @@ TEST_F(BudgetAssistantWindowTests, FinishingStoresTheBudgetAndCancellingOnTheInt
     assistant->attemptBack(nullptr);
     ASSERT_TRUE(waitForTitle(QStringLiteral("Your Bills and Expenses")));
     ASSERT_TRUE(click(QStringLiteral("Continue")));
+    // Envelopes are offered; Done keeps the budget without them.
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Envelopes")));
+    render(QStringLiteral("envelopes-intro"));
+    ASSERT_TRUE(click(QStringLiteral("Done")));
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(shell.presenter->errors.isEmpty());
     EXPECT_EQ(storedBudgets(), QStringList{QStringLiteral("Home Budget")});

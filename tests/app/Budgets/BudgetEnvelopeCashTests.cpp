@@ -11,7 +11,7 @@
 #include "Budgets/Presenters/ORVBudgetCashDistribution.h"
 #include "Budgets/Presenters/ORVBudgetDistributionTableModel.h"
 #include "Budgets/Presenters/ORVBudgetEnvelopeCashPresenter.h"
-#include "Budgets/Presenters/ORVBudgetEnvelopePresenter.h"
+#include "Budgets/Presenters/ORVBudgetCashDistributionWrites.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"

@@ -5,6 +5,9 @@
 // effective date. Done checks that something is chosen, asks when the category belongs to the
 // other side, writes the item and ends the assistant with "done".
 #include "Budgets/Views/ORVBudgetUnscheduledDetailView.h"
+
+#include <QLineEdit>
+
 #include "Settings/Public/ORVCategoryEditorController.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"

@@ -3,6 +3,7 @@
 #include "Budgets/Controllers/ORVBudgetAssistantActions.h"
 #include "Budgets/Controllers/ORVBudgetAssistantSteps.h"
 #include "Budgets/Controllers/ORVBudgetBudgetedItemsStep.h"
+#include "Budgets/Controllers/ORVBudgetCashFlowExpensesStep.h"
 #include "Budgets/Controllers/ORVBudgetOptionSteps.h"
 #include "Budgets/Controllers/ORVBudgetUnscheduledDetailStep.h"
 
@@ -40,7 +41,13 @@ void orvRegisterBudgetAssistant()
     budgetAssistantRegisterStep<ORVBudgetExpenseOptionsStep>();
     budgetAssistantRegisterStep<ORVBudgetCashFlowIntroStep>();
     budgetAssistantRegisterStep<ORVBudgetUnscheduledDetailStep>();
+    budgetAssistantRegisterStep<ORVBudgetCashFlowExpensesStep>();
     budgetAssistantRegisterImages();
     // A name another feature holds is refused and logged by the registration itself.
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the budget assistant"), ORVBudgetAssistantActions::actions());
+}
+
+void orvSetBudgetAssistantClock(std::function<orv::Date()> clock)
+{
+    ORVBudgetCashFlowExpensesStep::setClock(std::move(clock));
 }

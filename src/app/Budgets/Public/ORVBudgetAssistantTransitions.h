@@ -14,6 +14,8 @@ inline const QString editCashFlow = QStringLiteral("edit-cash-flow");
 inline const QString addItem = QStringLiteral("add-item");
 // The envelope introduction goes on to the envelopes' starting cash.
 inline const QString envelopes = QStringLiteral("envelopes");
-// The unscheduled detail ends once its item is written.
+// The envelope cash step ends the assistant once the cash is written.
+inline const QString save = QStringLiteral("save");
+// The unscheduled detail ends once its item is written; the envelope introduction's Done ends too.
 inline const QString done = QStringLiteral("done");
 } // namespace ORVBudgetAssistantTransitions

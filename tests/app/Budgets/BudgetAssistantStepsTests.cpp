@@ -1,7 +1,12 @@
-// The budget assistant's income and expense choices: what each button prepares (a schedule set or
-// a budget item editor in a child context of the assistant's context), what finishing or leaving
-// the detail assistant leaves in the assistant's context, the account a new bill or income posts
-// in, and the choice screens in the assistant's window with the way back to the lists; with
+// The budget assistant's steps after the categories. The income and expense choices: what each
+// button prepares (a schedule set or a budget item editor in a child context of the assistant's
+// context), what finishing or leaving the detail assistant leaves in the assistant's context, the
+// account a new bill or income posts in, editing a listed row, and the choice screens in the
+// assistant's window with the way back to the lists. The unscheduled item's detail: frequency,
+// twelve monthly amounts, last period's figure and Done's questions. The envelope cash: the rows of
+// goals, expense and income envelopes, the cash summary of a new envelope budget's accounts (and
+// its unavailability without an exchange rate), writing the typed cash for a new and an existing
+// envelope budget, the removal of the envelopes, and typed amounts kept across a reload. With
 // pictures.
 #include "app/Budgets/BudgetTestBook.h"
 #include "app/Support/AppTestEvents.h"
@@ -9,6 +14,7 @@
 #include "app/Support/AppTestScriptedPresenter.h"
 
 #include "Budgets/Controllers/ORVBudgetBudgetedItemsStep.h"
+#include "Budgets/Controllers/ORVBudgetCashFlowExpensesStep.h"
 #include "Budgets/Controllers/ORVBudgetOptionSteps.h"
 #include "Budgets/Controllers/ORVBudgetUnscheduledDetailStep.h"
 #include "Budgets/Presenters/ORVBudgetBudgetedItems.h"
@@ -26,6 +32,9 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItemEditor.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingCashFlowTransaction.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
@@ -36,9 +45,11 @@
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -762,6 +773,267 @@ TEST_F(BudgetUnscheduledDetailTests, DoneAsksForACategoryAndWhenTheCategoryIsOfT
         if (window)
             delete window.data();
     }
+}
+
+TEST_F(BudgetUnscheduledDetailTests, TheSideQuestionsAreSheetsOverTheAssistant)
+{
+    presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    struct Case {
+        const char* name;
+        bool expenseSession;
+        AccountRef account;
+        const char* question;
+        const char* proceed;
+    };
+    const Case cases[] = {
+        {"income category in an expense session", true, salary, "Income Category Chosen", "Budget as income"},
+        {"expense category in an income session", false, car, "Expense Category Chosen", "Budget as expense"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        ORVBudgetUnscheduledDetailStep* shown = open(each.expenseSession);
+        ASSERT_TRUE(shown);
+        choose(each.account);
+        shown->commitChanges();
+        QMessageBox* question = nullptr;
+        ASSERT_TRUE(apptest::processEventsUntil([&] {
+            for (QMessageBox* box : assistant->window()->findChildren<QMessageBox*>())
+                if (box->isVisible() && box->text() == QString::fromLatin1(each.question))
+                    question = box;
+            return question != nullptr;
+        }));
+        QStringList buttons;
+        for (QAbstractButton* button : question->buttons())
+            buttons << button->text();
+        EXPECT_TRUE(buttons.contains(QString::fromLatin1(each.proceed))) << buttons.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(buttons.contains(QStringLiteral("Cancel")));
+        apptest::renderWidget(question,
+                              QStringLiteral("Budgets/budget-unscheduled-detail-")
+                                  + (each.expenseSession ? QStringLiteral("income-chosen") : QStringLiteral("expense-chosen")));
+        for (QAbstractButton* button : question->buttons())
+            if (button->text() == QStringLiteral("Cancel")) {
+                button->click();
+                break;
+            }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(step(), shown) << "Cancel keeps the step";
+        delete assistant.data();
+    }
+    presenter->showWith.reset();
+}
+
+TEST_F(BudgetItemChoicesTests, ASavingsItemOfMinusFiftyIsListedOnBothSides)
+{
+    // Savings is planned for, not a source, of a budget of Checking.
+    const ORVCAccountingBudgetRef checkingOnly = budgetWithSources("Checking Only", {checking});
+    perform([&] {
+        orv::Error error;
+        EXPECT_TRUE(checkingOnly->setBudgetItemWithAccountID(savings->uniqueID(), dec("-50"), std::nullopt,
+                                                             ORVCAccountingBudgetIntervalMonth, march(1), std::nullopt, &error))
+            << error.debugDescription().toStdString();
+    });
+    const ORVMAssistantSessionPtr made = session(idOf(checkingOnly));
+    for (const bool isExpense : {true, false}) {
+        SCOPED_TRACE(isExpense ? "expenses" : "income");
+        const auto rows = ORVBudgetBudgetedItems::rows(*made, isExpense);
+        const QString other = isExpense ? QStringLiteral("Other Expenses") : QStringLiteral("Other Income");
+        const auto heading =
+            std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.isSeparator() && row.title == other; });
+        const auto savingsRow =
+            std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.title == QStringLiteral("Savings"); });
+        ASSERT_NE(heading, rows.end());
+        ASSERT_NE(savingsRow, rows.end());
+        EXPECT_GT(savingsRow - rows.begin(), heading - rows.begin()) << "among the side's unscheduled items";
+        EXPECT_EQ(savingsRow->amountText, QStringLiteral("-$50.00"));
+    }
+}
+
+// ---- The envelope cash ----
+
+class BudgetEnvelopeCashStepTests : public Book {
+protected:
+    void SetUp() override
+    {
+        Book::SetUp();
+        orvRegisterBudgetAssistant();
+        orvSetBudgetAssistantClock([] { return bookNow; });
+        queue = std::make_shared<ORVCAccountingOperationQueue>(context);
+        // Opening balances: Checking 2,500, Savings 1,000 and Visa -300 on 16 March.
+        perform([&] {
+            book(day(2026, 1, 2, 12), "Opening", {{checking, "3822"}, {nullptr, "-3822"}});
+            book(day(2026, 1, 2, 12), "Opening", {{savings, "1000"}, {nullptr, "-1000"}});
+            book(day(2026, 1, 2, 12), "Opening", {{visa, "-135"}, {nullptr, "135"}});
+        });
+        save();
+    }
+    void TearDown() override
+    {
+        step.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        orvSetBudgetAssistantClock({});
+        queue.reset();
+        Book::TearDown();
+    }
+    // The step over the budget in a session of the assistant, its rows built.
+    ORVBudgetCashFlowExpensesStep* load(const QString& budgetID)
+    {
+        if (!made) {
+            made = orvSessionWithResourceNamed(QStringLiteral("orv-budget-setup"));
+            orvSetSessionAccountingContext(*made, context);
+            made->setOperationQueue(queue);
+            Data::setBudgetID(*made, budgetID);
+            Data::setEditingExistingBudget(*made, true);
+            Data::setEffectiveDate(*made, march(1));
+        }
+        if (!step) {
+            step = std::make_shared<ORVBudgetCashFlowExpensesStep>(QVariantMap());
+            step->setSession(made);
+        }
+        step->willBuildScreenWithInfo(nullptr);
+        step->didLoadScreen();
+        EXPECT_TRUE(apptest::processEventsUntil([&] { return !step->isLoading(); }));
+        if (auto* view = step->cashFlowView()) {
+            view->resize(620, 520);
+            view->show();
+        }
+        return step.get();
+    }
+    // "title | expected | spent | cash" of each row, "[heading]" for a heading.
+    static QStringList described(const QList<ORVCashFlowInfo>& rows)
+    {
+        QStringList lines;
+        for (const ORVCashFlowInfo& row : rows)
+            lines << (row.separatorRow ? QStringLiteral("[%1]").arg(row.title)
+                                       : QStringLiteral("%1 | %2 | %3 | %4")
+                                             .arg(row.title, text(row.expectedAmount), text(row.spentAmount), text(row.envelopeAmount)));
+        return lines;
+    }
+    static std::string joined(const QStringList& lines) { return lines.join(QLatin1Char('\n')).toStdString(); }
+    int rowOf(const QString& title) const
+    {
+        const auto& rows = step->cashFlowLineItems();
+        for (int index = 0; index < rows.size(); ++index)
+            if (rows.at(index).title == title)
+                return index;
+        return -1;
+    }
+    // The envelope transactions of the budget, "day: envelope amount, ..." sorted by envelope.
+    QStringList transactionsOf(const ORVCAccountingBudgetRef& budget)
+    {
+        QStringList found;
+        perform([&] {
+            const auto cashFlow = budget->findOrCreateCashFlowBudget(false);
+            if (!cashFlow)
+                return;
+            for (const auto& transaction : cashFlow->orderedCashFlowTransactions()) {
+                QStringList lines;
+                for (const auto& line : transaction->orderedCashFlowLineItems()) {
+                    const auto envelope = line->cashFlowCategory();
+                    const QString id = envelope ? envelope->entityID() : QString();
+                    const auto account = context->accountBaseForId(id);
+                    const QString name =
+                        account ? account->name() : (vacation && id == vacation->uniqueID() ? QStringLiteral("Vacation") : id);
+                    lines << QStringLiteral("%1 %2").arg(name, text(line->amount()));
+                }
+                lines.sort();
+                found << dayText(transaction->date()) + QStringLiteral(": ") + lines.join(QStringLiteral(", "));
+            }
+        });
+        return found;
+    }
+
+    std::shared_ptr<ORVCAccountingOperationQueue> queue;
+    ORVMAssistantSessionPtr made;
+    std::shared_ptr<ORVBudgetCashFlowExpensesStep> step;
+};
+
+TEST_F(BudgetEnvelopeCashStepTests, ANewEnvelopeBudgetListsItsEnvelopesWithTheAccountsCashAndWritesTheStartingCash)
+{
+    // Coffee: spent in March with nothing expected, so no row, but its envelope starts even.
+    perform([&] {
+        const AccountRef coffee = account(ORVCAccountClassExpenseCategory, "Coffee", nullptr);
+        book(march(4, 12), "Cafe", {{visa, "-12.00"}, {coffee, "12.00"}});
+    });
+    ORVBudgetCashFlowExpensesStep* shown = load(householdID);
+    EXPECT_FALSE(shown->editingExistingCashFlow());
+    ASSERT_EQ(shown->cashFlowInfosToFixUp().size(), 1);
+    EXPECT_EQ(shown->cashFlowInfosToFixUp().first().title, QStringLiteral("Coffee"));
+    EXPECT_EQ(text(shown->cashSummary().allCash), QStringLiteral("3500"));
+    EXPECT_EQ(text(shown->cashSummary().allDebt), QStringLiteral("-312")) << "Visa with the coffee";
+    EXPECT_EQ(text(shown->cashSummary().totalCashAvailable), QStringLiteral("3188"));
+    EXPECT_EQ(shown->cashFlowView()->allCashField()->text(), QStringLiteral("$3,500.00"));
+    EXPECT_EQ(shown->cashFlowView()->totalCashAvailableField()->text(), QStringLiteral("$3,188.00"));
+    EXPECT_EQ(joined(described(shown->cashFlowLineItems())),
+              joined({QStringLiteral("[Goals]"), QStringLiteral("Vacation | 100 | none | 0"), QStringLiteral("[Expenses]"),
+                      QStringLiteral("Dining | 100 | 45 | 0"), QStringLiteral("Groceries | 400 | 215.5 | 0"),
+                      QStringLiteral("Home:Electricity | 80 | 92 | 0"), QStringLiteral("Rent | 1200 | 1200 | 0"),
+                      QStringLiteral("[Income]"), QStringLiteral("Salary | 3000 | -3000 | 0")}));
+    EXPECT_EQ(shown->cashFlowView()->table()->rowHeight(0), ORVBudgetCashFlowExpensesView::headingRowHeight);
+    EXPECT_EQ(shown->cashFlowView()->table()->rowHeight(1), ORVBudgetCashFlowExpensesView::rowHeight);
+    apptest::renderWidget(shown->cashFlowView(), QStringLiteral("Budgets/budget-assistant-envelope-cash-new"));
+    // Looking makes no envelope budget.
+    perform([&] { EXPECT_FALSE(household->findOrCreateCashFlowBudget(false)); });
+
+    // Groceries typed 100: its envelope starts with that plus what was spent.
+    shown->setEnvelopeAmount(rowOf(QStringLiteral("Groceries")), dec("100"));
+    EXPECT_EQ(shown->amountToDistribute().toString(), QStringLiteral("100"));
+    shown->doneWithEnvelopes();
+    EXPECT_EQ(transactionsOf(household),
+              QStringList{QStringLiteral(
+                  "2026-03-01: Coffee 12, Dining 45, Electricity 92, Groceries 315.5, Rent 1200, Salary -3000, Vacation 0")});
+}
+
+TEST_F(BudgetEnvelopeCashStepTests, EditingShowsTheCashAsOfNowAndWritesOnlyTheChangedEnvelopes)
+{
+    const QStringList before = transactionsOf(envelopes);
+    ORVBudgetCashFlowExpensesStep* shown = load(envelopesID);
+    EXPECT_TRUE(shown->editingExistingCashFlow());
+    EXPECT_TRUE(shown->cashFlowView()->summaryGroup()->isHidden());
+    EXPECT_FALSE(shown->cashFlowView()->deleteChoice()->isHidden());
+    const int groceriesRow = rowOf(QStringLiteral("Groceries"));
+    ASSERT_GE(groceriesRow, 0);
+    const auto balance = shown->cashFlowLineItems().at(groceriesRow).envelopeAmount;
+    ASSERT_TRUE(balance);
+    apptest::renderWidget(shown->cashFlowView(), QStringLiteral("Budgets/budget-assistant-envelope-cash-editing"));
+
+    // Typed amounts come back after a reload.
+    shown->setEnvelopeAmount(groceriesRow, *balance + dec("40"));
+    load(envelopesID);
+    EXPECT_EQ(text(shown->cashFlowLineItems().at(rowOf(QStringLiteral("Groceries"))).envelopeAmount), text(*balance + dec("40")));
+    // An envelope that held nothing starts even with what was spent, plus what is typed.
+    const int electricityRow = rowOf(QStringLiteral("Home:Electricity"));
+    ASSERT_GE(electricityRow, 0);
+    ASSERT_EQ(text(shown->cashFlowLineItems().at(electricityRow).originalEnvelopeAmount), QStringLiteral("0"));
+    shown->setEnvelopeAmount(electricityRow, dec("30"));
+    shown->doneWithEnvelopes();
+    QStringList after = transactionsOf(envelopes);
+    for (const QString& kept : before)
+        after.removeOne(kept);
+    EXPECT_EQ(after, QStringList{QStringLiteral("2026-03-16: Electricity 122, Groceries 40")}) << "untouched envelopes are not written";
+}
+
+TEST_F(BudgetEnvelopeCashStepTests, TheRemovalChoiceDeletesTheEnvelopeBudgetAndWritesNothingElse)
+{
+    ORVBudgetCashFlowExpensesStep* shown = load(envelopesID);
+    shown->setEnvelopeAmount(rowOf(QStringLiteral("Groceries")), dec("999"));
+    shown->cashFlowView()->deleteChoice()->setChecked(true);
+    EXPECT_TRUE(shown->deleteCashFlow());
+    shown->doneWithEnvelopes();
+    perform([&] { EXPECT_FALSE(envelopes->findOrCreateCashFlowBudget(false)); });
+}
+
+TEST_F(BudgetEnvelopeCashStepTests, AnAccountWithoutAStoredRateMakesTheSummaryUnavailable)
+{
+    perform([&] {
+        const AccountRef euros = account(ORVCAccountClassChecking, "Girokonto", eur);
+        book(day(2026, 2, 1, 12), "Opening", {{euros, "500"}, {nullptr, "-500"}}, eur);
+        QSet<QString> sources{checking->uniqueID(), euros->uniqueID()};
+        household->setIncludedSourceAccountIDs(sources);
+    });
+    ORVBudgetCashFlowExpensesStep* shown = load(householdID);
+    EXPECT_FALSE(shown->cashSummary().totalCashAvailable);
+    EXPECT_EQ(shown->cashFlowView()->allCashField()->text(), QStringLiteral("Unavailable"));
+    EXPECT_EQ(shown->cashFlowView()->summaryNote()->text(), QStringLiteral("No exchange rate from EUR to USD"));
 }
 
 } // namespace budgettest
