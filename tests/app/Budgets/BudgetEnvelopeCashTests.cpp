@@ -4,6 +4,8 @@
 // the day, else in a transaction of its own. The two cash sheets: their choices, final balances,
 // refusals in words and what they hand back.
 #include "app/Budgets/BudgetTestBook.h"
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestKeyboard.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
@@ -241,6 +243,27 @@ TEST_F(BudgetEnvelopeCashSheetTests, TheMoveSheetAsksForWhatIsMissingAndHandsBac
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed.front(), std::make_tuple(1, QStringLiteral("id-Groceries"), QStringLiteral("id-Dining"), QStringLiteral("50")));
     EXPECT_FALSE(sheet->isVisible());
+    delete sheet;
+}
+
+TEST_F(BudgetEnvelopeCashSheetTests, TabGoesRoundEveryControlOfTheMoveSheetAndEscapeCancelsIt)
+{
+    auto* sheet = new ORVBudgetMoveEnvelopeCashWindowController(&host);
+    sheet->setSourceAccountSummaries(rows);
+    std::vector<int> codes;
+    sheet->beginSheetModalForWindow(
+        &host, [&](int code, const QString&, const QString&, const std::optional<orv::Decimal>&) { codes.push_back(code); });
+    ASSERT_TRUE(sheet->isVisible());
+    sheet->activateWindow();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return sheet->isAncestorOf(QApplication::focusWidget()); }))
+        << "the sheet takes the keyboard when it opens";
+    {
+        SCOPED_TRACE("the move sheet");
+        apptest::expectTabRoundsWithin(sheet);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(codes, std::vector<int>{0}) << "Escape cancels";
     delete sheet;
 }
 
