@@ -4,14 +4,16 @@
 // the day, else in a transaction of its own. The two cash sheets: their choices, final balances,
 // refusals in words and what they hand back.
 #include "app/Budgets/BudgetTestBook.h"
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestKeyboard.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
 #include "Budgets/Controllers/ORVBudgetEnvelopeCashSheets.h"
 #include "Budgets/Presenters/ORVBudgetCashDistribution.h"
+#include "Budgets/Presenters/ORVBudgetCashDistributionWrites.h"
 #include "Budgets/Presenters/ORVBudgetDistributionTableModel.h"
 #include "Budgets/Presenters/ORVBudgetEnvelopeCashPresenter.h"
-#include "Budgets/Presenters/ORVBudgetCashDistributionWrites.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowEnvelope.h"
@@ -269,6 +271,26 @@ TEST_F(BudgetEnvelopeCashSheetTests, ASheetDestroyedWhileItsAmountIsBeingTypedEn
         delete sheet;
         EXPECT_EQ(handled, 0) << "nothing is handed back from a sheet that was not answered";
     }
+
+TEST_F(BudgetEnvelopeCashSheetTests, TabGoesRoundEveryControlOfTheMoveSheetAndEscapeCancelsIt)
+{
+    auto* sheet = new ORVBudgetMoveEnvelopeCashWindowController(&host);
+    sheet->setSourceAccountSummaries(rows);
+    std::vector<int> codes;
+    sheet->beginSheetModalForWindow(
+        &host, [&](int code, const QString&, const QString&, const std::optional<orv::Decimal>&) { codes.push_back(code); });
+    ASSERT_TRUE(sheet->isVisible());
+    sheet->activateWindow();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return sheet->isAncestorOf(QApplication::focusWidget()); }))
+        << "the sheet takes the keyboard when it opens";
+    {
+        SCOPED_TRACE("the move sheet");
+        apptest::expectTabRoundsWithin(sheet);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(codes, std::vector<int>{0}) << "Escape cancels";
+    delete sheet;
 }
 
 TEST_F(BudgetEnvelopeCashSheetTests, TheAdjustSheetChecksTheTypedAmountAndHandsBackTheChoiceOnCancelToo)

@@ -6,6 +6,7 @@
 #include "app/Budgets/BudgetTestBook.h"
 #include "app/Reports/ReportTestBook.h"
 #include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestKeyboard.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
@@ -522,6 +523,29 @@ TEST_F(BudgetPageEditorsTests, AFailedSaveIsShownInTheItemEditorWhichKeepsItsEdi
     EXPECT_EQ(editor->amountField()->text(), QStringLiteral("75"));
     picture(page->editorPopover()->view()->window(), "item-editor-save-failed");
     EXPECT_EQ(storedMarchAmount(groceries), QStringLiteral("400"));
+}
+
+TEST_F(BudgetPageEditorsTests, TabGoesRoundEveryControlOfTheItemPopoverAndEscapeCancelsIt)
+{
+    open(household);
+    page->showBudgetItemEditor(row("Groceries"), anchor());
+    auto* editor = page->budgetItemEditor();
+    ASSERT_TRUE(editor);
+    // Edited, so that its Cancel and Save buttons are among the controls.
+    editor->markEdited();
+    ASSERT_TRUE(page->editorPopover()->showButtons());
+    QWidget* frame = page->editorPopover()->popover() ? page->editorPopover()->popover()->popoverWidget() : nullptr;
+    ASSERT_TRUE(frame);
+    window->window()->activateWindow();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return frame->isAncestorOf(QApplication::focusWidget()); }))
+        << "the popover takes the keyboard when it opens";
+    {
+        SCOPED_TRACE("the budget item popover");
+        apptest::expectTabRoundsWithin(frame);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return !page->budgetItemEditor(); })) << "Escape closes the popover";
+    EXPECT_EQ(storedMarchAmount(groceries), QStringLiteral("400")) << "and saves nothing";
 }
 
 TEST_F(BudgetPageEditorsTests, ARowWithoutAccountOpensNoItemEditor)

@@ -174,8 +174,9 @@ TEST(AccountValueReportPageTests, TheFourTablesTheirTotalsAndThePieOfTheQuarter)
     EXPECT_EQ(pie->numberOfItems(page->pieChartView(), true), 4);
     EXPECT_EQ(pie->numberOfItems(page->pieChartView(), false), 2);
 
+    // The page scrolls: pictured in a window the 1440 × 900 screen has room for.
     for (const int width : {900, 620}) {
-        report.window->window()->resize(width, 1300);
+        report.window->window()->resize(width, 860);
         const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("Reports/net-worth-%1").arg(width));
         EXPECT_FALSE(picture.picture.isEmpty());
     }
@@ -201,7 +202,7 @@ TEST(AccountValueReportPageTests, WithAComparisonPeriodEveryTableShowsBothValues
     EXPECT_EQ(bars->numberOfBarsPerBarGroup(page->barChartView()), 2);
     EXPECT_NEAR(bars->colorForBarGroup(page->barChartView(), 0, 0, 2).alphaF(), 0.5, 0.01) << "the comparison bar at half opacity";
     EXPECT_EQ(bars->colorForBarGroup(page->barChartView(), 0, 1, 2).alphaF(), 1.0);
-    report.window->window()->resize(900, 1300);
+    report.window->window()->resize(900, 860);
     EXPECT_FALSE(apptest::renderWidget(report.window->window(), QStringLiteral("Reports/net-worth-comparison")).picture.isEmpty());
 }
 

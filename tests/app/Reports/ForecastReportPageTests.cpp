@@ -87,7 +87,7 @@ struct ForecastWindow {
         window = std::make_unique<reporttest::EngineWindow>(book.document.accountingEngine());
         page->setReportCalendar(calendar);
         window->setContentViewController(page);
-        window->window()->resize(820, 900);
+        window->window()->resize(820, 860);
         QObject::connect(page, &ORVForecastReportViewController::forecastPublished, page, [this] { ++published; });
         QObject::connect(page, &ORVForecastReportViewController::navigationRequested, page,
                          [this](const ORVDisplayableItem& item) { navigations.append(item); });

@@ -6,6 +6,8 @@
 #include "Settings/Controllers/ORVTaxCodesWindowController.h"
 #include "Settings/Presenters/ORVCategoryEditorModel.h"
 #include "Settings/Public/ORVCategoryEditorController.h"
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestKeyboard.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
@@ -136,6 +138,29 @@ TEST(CategoryEditorSheet, ABlankSheetProposesATopLevelExpenseThatIsNotTaxable)
     EXPECT_TRUE(answer.category->taxable());
     EXPECT_EQ(answer.category->taxCode(), QStringLiteral("MISC"));
     EXPECT_TRUE(fixture.book.context->managedObjectContext()->hasChanges()) << "the sheet never commits";
+}
+
+TEST(CategoryEditorSheet, TabGoesRoundEveryControlOfTheSheetAndEscapeCancelsIt)
+{
+    SheetBook fixture;
+    ORVCategoryEditorController controller;
+    Answer answer;
+    controller.presentEditorForCategoryWithName(QString(), fixture.book.context, &fixture.window, answer.completion());
+    ORVCategoryEditorSheet* sheet = controller.categoryEditorWindow();
+    ASSERT_NE(sheet, nullptr);
+    // Taxable, so that the tax code's field and button are among the controls.
+    sheet->taxableBox()->click();
+    sheet->activateWindow();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return sheet->isAncestorOf(QApplication::focusWidget()); }))
+        << "the sheet takes the keyboard when it opens";
+    {
+        SCOPED_TRACE("the category sheet");
+        apptest::expectTabRoundsWithin(sheet);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return answer.calls == 1; })) << "Escape answers the sheet";
+    EXPECT_EQ(answer.category, nullptr) << "cancelled, nothing made";
+    EXPECT_FALSE(answer.flag);
 }
 
 TEST(CategoryEditorSheet, AFullNameWhoseFirstLevelExistsCreatesTheRestBelowIt)

@@ -40,6 +40,10 @@ void ORVAccountSpecSelectionView::setExplanation(const QString& text)
 {
     m_explanation->setText(text);
     m_explanation->setVisible(!text.isEmpty());
+    // A wrapped label's minimum height is that of a wider line than the view may be given: it
+    // keeps the height its lines take at the narrowest the table allows, so the table below is
+    // never pushed past the view's bottom edge.
+    m_explanation->setMinimumHeight(text.isEmpty() ? 0 : m_explanation->heightForWidth(m_table->minimumWidth()));
 }
 
 QString ORVAccountSpecSelectionView::explanation() const

@@ -52,6 +52,8 @@ QWidget* ORVReportItemsPickerViewController::loadView()
     m_list->setMinimumSize(std::max(160, widest), rowHeight * int(std::min<qsizetype>(12, std::max<qsizetype>(1, m_itemTitles.size()))) + 6);
     layout->addWidget(m_list);
     QObject::connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { selectionDidChange(); });
+    // The popover shows the view at its size: the rows and the heading, not a default window's.
+    view->resize(view->minimumSizeHint());
     return view;
 }
 

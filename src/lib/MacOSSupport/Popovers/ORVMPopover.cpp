@@ -3,6 +3,7 @@
 #include "MacOSSupport/Controllers/ORVMViewController.h"
 #include "MacOSSupport/Popovers/ORVMWindow.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -45,7 +46,44 @@ protected:
         QFrame::keyPressEvent(event);
     }
 
+    // A popover stands apart from the window it floats over, as a window of its own would: Tab
+    // and Shift-Tab go round its own controls and never on into the page beneath.
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget* start = QApplication::focusWidget();
+        if (!start || !isAncestorOf(start))
+            return QFrame::focusNextPrevChild(next);
+        for (QWidget* candidate = next ? start->nextInFocusChain() : start->previousInFocusChain(); candidate && candidate != start;
+             candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain()) {
+            if (isAncestorOf(candidate) && takesTabFocus(candidate)) {
+                candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+        return true;
+    }
+
+public:
+    // Opened, the popover's keys go to its first control, as a window's go to its first key view,
+    // unless its content took the focus itself.
+    void focusFirstControl()
+    {
+        if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused) && takesTabFocus(focused))
+            return;
+        for (QWidget* candidate = nextInFocusChain(); candidate && candidate != this; candidate = candidate->nextInFocusChain()) {
+            if (isAncestorOf(candidate) && takesTabFocus(candidate)) {
+                candidate->setFocus(Qt::PopupFocusReason);
+                return;
+            }
+        }
+    }
+
 private:
+    bool takesTabFocus(const QWidget* widget) const
+    {
+        return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(this) && !widget->focusProxy();
+    }
+
     QPointer<ORVMPopover> m_popover;
 };
 
@@ -104,6 +142,7 @@ int ORVMPopoverClamped(int origin, int length, int limit, int margin)
     const int high = std::max(low, limit - length - low);
     return std::clamp(origin, low, high);
 }
+
 } // namespace
 
 ORVMPopoverDelegate::~ORVMPopoverDelegate() = default;
@@ -208,11 +247,12 @@ void ORVMPopover::showRelativeToRect(const QRect& rect, QWidget* view, Qt::Edge 
     placeFrame();
     m_frame->show();
     m_frame->raise();
-    m_arrow->show();
+    // Placing the frame showed the arrow where it has a place.
     m_arrow->raise();
     watchWindow(window);
     if (!wasShown) {
         content->setFocus(Qt::PopupFocusReason);
+        static_cast<ORVMPopoverFrame*>(m_frame.data())->focusFirstControl();
         if (m_delegate)
             m_delegate->popoverDidShow(this);
     }
@@ -224,10 +264,10 @@ void ORVMPopover::placeFrame()
         return;
     QWidget* window = m_frame->parentWidget();
     const QSize content = m_contentSize.isValid() ? m_contentSize : QSize(0, 0);
-    const QSize outer(content.width() + 2 * ORVMPopoverBorder, content.height() + 2 * ORVMPopoverBorder);
     QRect anchor = m_positioningRect;
     if (m_positioningView && window)
         anchor = QRect(m_positioningView->mapTo(window, m_positioningRect.topLeft()), m_positioningRect.size());
+    const QSize outer(content.width() + 2 * ORVMPopoverBorder, content.height() + 2 * ORVMPopoverBorder);
     QPoint origin;
     switch (m_preferredEdge) {
     case Qt::TopEdge:
@@ -282,6 +322,9 @@ void ORVMPopover::placeArrow(const QRect& anchor, const QRect& frame)
         arrow->setGeometry(frame.right() + 1 - ORVMPopoverBorder, along - half, ORVMPopoverArrowLength, ORVMPopoverArrowWidth);
         break;
     }
+    // A frame pushed over its anchor by a small window has nothing to point at from there.
+    const QWidget* window = arrow->parentWidget();
+    arrow->setVisible(m_shown && (!window || window->rect().contains(arrow->geometry())) && !frame.intersects(anchor));
 }
 
 void ORVMPopover::watchWindow(QWidget* window)
