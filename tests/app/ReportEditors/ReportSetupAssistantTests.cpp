@@ -975,4 +975,58 @@ TEST(ReportSetupProgramTests, TheAddReportCommandShowsTheTypeScreenOverTheWindow
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/ReportEditors"), QStringLiteral("program-new-report")));
 }
 
+// The built program walked through the Add Report assistant as a keyboard user walks it: the type
+// list given the focus in the sheet, Transactions chosen with the arrows, then Return (Continue) on
+// each question until the one pictured. A package with a checking account, two categories (one
+// under the other) and a tag.
+TEST(ReportSetupProgramTests, TheKeyboardWalksATransactionReportToItsCategoriesTagsAndTransactionOptions)
+{
+    QTemporaryDir folder;
+    orv::Error error;
+    const QUrl package = apptest::writeProgramPackage(
+        folder.path(), QStringLiteral("Report Walk.tallora"),
+        [](ORVCAccountingContext& context, orv::Error* failure) {
+            const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
+            if (!context.insertNewPrimaryAccountOfClass(1001, QStringLiteral("Checking"), usd, true, {}, failure))
+                return false;
+            const auto food = context.insertNewCategoryWithName(QStringLiteral("Food"), true, nullptr, false, QString(), failure);
+            return food && context.insertNewCategoryWithName(QStringLiteral("Groceries"), true, food, false, QString(), failure)
+                && insertNewTagWithName(context, QStringLiteral("Travel"), QString(), failure);
+        },
+        &error);
+    ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
+    const int transactionsRow = 7;
+    struct Stop {
+        const char* name;
+        int continues;
+        QStringList shown;
+    };
+    // The screens after the type: dates, accounts, categories, uncategorized, tags, then the
+    // transaction options; each Return leaves one.
+    const Stop stops[] = {
+        {"program-new-report-categories", 3, {QStringLiteral("Choose the Categories"), QStringLiteral("row: Food")}},
+        {"program-new-report-tags", 5, {QStringLiteral("Choose the Tags"), QStringLiteral("None selected")}},
+        {"program-new-report-transaction-options", 6, {QStringLiteral("Choose the Transactions"), QStringLiteral("Reconcile status:")}},
+    };
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.name);
+        QStringList commands{ORVShellActions::createNewReport, QStringLiteral("focus:QListView"), QStringLiteral("key:Home")};
+        for (int row = 0; row < transactionsRow; ++row)
+            commands.append(QStringLiteral("key:Down"));
+        for (int step = 0; step < stop.continues; ++step)
+            commands.append(QStringLiteral("key:Return"));
+        qputenv(ORVWindowSnapshotCommandEnvironmentVariable, commands.join(QLatin1Char('\n')).toUtf8());
+        const apptest::ProgramSnapshot run =
+            apptest::runProgramSnapshot(folder.path(), QString::fromLatin1(stop.name), {package.toLocalFile()});
+        qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+        ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+        for (const char* refused : {"nobody took", "takes the focus", "could not be pressed"})
+            EXPECT_FALSE(run.standardError.contains(QString::fromLatin1(refused))) << run.standardError.toStdString();
+        for (const QString& text : stop.shown)
+            EXPECT_TRUE(run.text.contains(text)) << text.toStdString() << " in " << run.text.toStdString();
+        EXPECT_FALSE(run.picture.isNull());
+        EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/ReportEditors"), QString::fromLatin1(stop.name)));
+    }
+}
+
 } // namespace reportsetuptest

@@ -34,8 +34,6 @@
 
 namespace {
 
-using reporttest::dec;
-
 const QString calendarTestsZone = QStringLiteral("America/New_York");
 
 orv::Date calendarTestsDay(int year, int month, int day, int hour = 0)
@@ -59,7 +57,7 @@ std::shared_ptr<ORVCAccountingCurrencyInfo> calendarTestsDollars()
 
 std::optional<orv::Decimal> calendarTestsAmount(const char* text)
 {
-    return text ? std::optional<orv::Decimal>(dec(text)) : std::nullopt;
+    return text ? std::optional<orv::Decimal>(reporttest::dec(text)) : std::nullopt;
 }
 
 // ---- Summaries ----
@@ -103,7 +101,7 @@ TEST(CalendarSummaryTests, DerivedValuesAreAnnouncedWithWhatTheyDependOn)
     EXPECT_FALSE(summary->canTakeAction());
     EXPECT_TRUE(observer.heard.contains(QStringLiteral("canTakeAction")));
     observer.heard.clear();
-    summary->setNegativeAmount(dec("-5"));
+    summary->setNegativeAmount(reporttest::dec("-5"));
     EXPECT_EQ(observer.heard, QStringList{QStringLiteral("amountDescription")});
     summary->removeObserver(&observer, QStringLiteral("canTakeAction"));
     summary->removeObserver(&observer, QStringLiteral("amountDescription"));
@@ -191,10 +189,10 @@ ORVCalendarViewTransactionSummaryRef calendarTestsSummary(const QString& title, 
     summary->date = date;
     summary->identifier = title;
     summary->setCurrencyInfo(calendarTestsDollars());
-    if (dec(amount).sign() < 0)
-        summary->setNegativeAmount(dec(amount));
+    if (reporttest::dec(amount).sign() < 0)
+        summary->setNegativeAmount(reporttest::dec(amount));
     else
-        summary->setPositiveAmount(dec(amount));
+        summary->setPositiveAmount(reporttest::dec(amount));
     return summary;
 }
 
@@ -242,7 +240,7 @@ TEST(CalendarViewTests, RowsAreSplitBetweenRemindersAndTheOthers)
         view->setTransactionSummariesByDate(summaries);
         if (c.investment) {
             auto change = std::make_shared<ORVCalendarViewInvestmentValueSummary>();
-            change->amountChange = dec("250");
+            change->amountChange = reporttest::dec("250");
             view->setInvestmentSummariesByDate({{day, change}});
         }
         (void)view->grab();
@@ -259,8 +257,8 @@ TEST(CalendarViewTests, InvestmentRowsAreDrawnUpToAWeekAhead)
 {
     const auto view = calendarTestsView(2026, 6);
     auto change = std::make_shared<ORVCalendarViewInvestmentValueSummary>();
-    change->amountChange = dec("250");
-    change->fractionalAmountChange = dec("0.05");
+    change->amountChange = reporttest::dec("250");
+    change->fractionalAmountChange = reporttest::dec("0.05");
     const orv::Date near = calendarTestsDay(2026, 6, 20);
     const orv::Date far = calendarTestsDay(2026, 6, 27);
     view->setInvestmentSummariesByDate({{near, change}, {far, change}});
@@ -296,7 +294,7 @@ TEST(CalendarViewTests, TooltipsClicksAndHoverFollowTheDrawnRows)
     auto summaries = calendarTestsDayOf(day, 1, 4);
     summaries[day][0]->title = QStringLiteral("<b>x</b>");
     summaries[day].last()->title = QStringLiteral("Rent");
-    summaries[day].last()->setNegativeAmount(dec("-1200"));
+    summaries[day].last()->setNegativeAmount(reporttest::dec("-1200"));
     view->setTransactionSummariesByDate(summaries);
     CalendarTestsDelegate delegate;
     view->setDelegate(&delegate);
@@ -344,7 +342,7 @@ TEST(CalendarViewTests, ADayWithBothOverflowRowsShowsWhatFitsAndCountsTheRest)
     const orv::Date day = calendarTestsDay(2026, 6, 12);
     const auto summaries = calendarTestsDayOf(day, 5, 5);
     view->setTransactionSummariesByDate(summaries);
-    ORVCalendarSupplementalAmountsByDate totals{{day, ORVCalendarTotal{dec("-250"), {}}}};
+    ORVCalendarSupplementalAmountsByDate totals{{day, ORVCalendarTotal{reporttest::dec("-250"), {}}}};
     view->setSupplementalAmountsByDate(totals);
     // 123-point cells hold 4 rows: one of each kind and the two overflow rows.
     ASSERT_EQ(view->numberOfTransactionSummariesPerDay(), 4);
@@ -363,7 +361,7 @@ TEST(CalendarRunTests, SecurityTransactionsAreTitledWithTheirShares)
     ORVCalendarViewSummarySecurityTransaction trade;
     trade.securityName = QStringLiteral("ACME");
     trade.transactionTypeName = QStringLiteral("BUY");
-    trade.numberOfShares = dec("10");
+    trade.numberOfShares = reporttest::dec("10");
     trade.lineItemIdentifier = QStringLiteral("L1");
     trade.forDate = calendarTestsDay(2026, 6, 2);
     run->processSecurityTransaction(nullptr, trade);

@@ -7,14 +7,19 @@
 #include "support/TestPaths.h"
 
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 // A document named on the command line that cannot be opened is no snapshot: the program exits
@@ -202,4 +207,47 @@ TEST(ProgramSmokeTests, TheAccountPageOpensANewRowFromItsCommand)
     EXPECT_TRUE(run.text.contains(QStringLiteral("button: Save"))) << "the editor is open: " << run.text.toStdString();
     EXPECT_FALSE(run.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QString(), QStringLiteral("tallora-new-transaction")));
+}
+
+// The focus command goes where the user works: into the sheet open over the window when it has a
+// widget of the class (the window's own is behind the sheet and takes no keys), else the window's.
+TEST(ProgramSmokeTests, TheFocusCommandPrefersTheOpenSheetOverTheWindow)
+{
+    QMainWindow window;
+    auto* content = new QWidget;
+    auto* windowLayout = new QVBoxLayout(content);
+    auto* behind = new QLineEdit;
+    auto* notes = new QPlainTextEdit;
+    windowLayout->addWidget(behind);
+    windowLayout->addWidget(notes);
+    window.setCentralWidget(content);
+    window.show();
+    const QByteArray lineEdit("QLineEdit");
+    EXPECT_EQ(ORVApplication::snapshotFocusTarget(&window, lineEdit), behind) << "no sheet: the window's";
+
+    auto* sheet = new QDialog(&window, Qt::Sheet);
+    sheet->setWindowModality(Qt::WindowModal);
+    auto* sheetLayout = new QVBoxLayout(sheet);
+    auto* hiddenInSheet = new QLineEdit;
+    auto* inSheet = new QLineEdit;
+    sheetLayout->addWidget(hiddenInSheet);
+    sheetLayout->addWidget(inSheet);
+    hiddenInSheet->hide();
+    sheet->open();
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_EQ(ORVApplication::snapshotFocusTarget(&window, lineEdit), inSheet) << "the sheet's first visible one";
+    EXPECT_EQ(ORVApplication::snapshotFocusTarget(&window, "QPlainTextEdit"), notes) << "none in the sheet: the window's";
+    EXPECT_EQ(ORVApplication::snapshotFocusTarget(&window, "QTreeView"), nullptr);
+
+    // A sheet over the sheet is the one worked in.
+    auto* inner = new QDialog(sheet, Qt::Sheet);
+    inner->setWindowModality(Qt::WindowModal);
+    auto* inInner = new QLineEdit(inner);
+    inner->open();
+    EXPECT_EQ(ORVApplication::snapshotFocusTarget(&window, lineEdit), inInner);
+    inner->reject();
+    EXPECT_EQ(ORVApplication::snapshotFocusTarget(&window, lineEdit), inSheet);
+
+    sheet->reject();
+    EXPECT_EQ(ORVApplication::snapshotFocusTarget(&window, lineEdit), behind) << "the sheet closed: the window's again";
 }

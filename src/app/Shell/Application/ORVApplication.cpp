@@ -192,6 +192,42 @@ void ORVApplication::snapshotFirstWindowWhenShown(const QString& pathPrefix)
     });
 }
 
+namespace {
+
+// The first visible widget of the class under `scope` that takes the focus, or null.
+QWidget* ORVApplicationFirstFocusableOfClass(QWidget* scope, const QByteArray& className)
+{
+    for (QWidget* view : scope->findChildren<QWidget*>())
+        if (view->inherits(className.constData()) && view->isVisible() && view->focusPolicy() != Qt::NoFocus)
+            return view;
+    return nullptr;
+}
+
+// The sheet or dialog the user works in over the window: the modal one Qt has on top, else the
+// last opened of the window's visible modal dialogs; null when none is open.
+QWidget* ORVApplicationTopSheet(QWidget* window)
+{
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible() && modal != window)
+        return modal;
+    QWidget* top = nullptr;
+    for (QDialog* dialog : window->findChildren<QDialog*>())
+        if (dialog->isVisible() && dialog->isWindow() && dialog->windowModality() != Qt::NonModal)
+            top = dialog;
+    return top;
+}
+
+} // namespace
+
+QWidget* ORVApplication::snapshotFocusTarget(QWidget* window, const QByteArray& className)
+{
+    if (!window || className.isEmpty())
+        return nullptr;
+    if (QWidget* sheet = ORVApplicationTopSheet(window))
+        if (QWidget* target = ORVApplicationFirstFocusableOfClass(sheet, className))
+            return target;
+    return ORVApplicationFirstFocusableOfClass(window, className);
+}
+
 void ORVApplication::runSnapshotCommand(const QPointer<ORVDocumentWindowController>& windowController, const QString& command,
                                         const QString& pathPrefix, std::function<void()> done)
 {
@@ -214,19 +250,14 @@ void ORVApplication::runSnapshotCommand(const QPointer<ORVDocumentWindowControll
         return;
     }
     // "focus:<class>" moves the keyboard focus as Tab does to the first visible widget of that
-    // class in the window (a table taking it selects its first row).
+    // class in the open sheet, else in the window (a table taking it selects its first row).
     const QString focusPrefix = QStringLiteral("focus:");
     if (command.startsWith(focusPrefix)) {
         const QByteArray className = command.mid(focusPrefix.size()).trimmed().toLatin1();
-        QWidget* target = nullptr;
-        for (QWidget* view : window->findChildren<QWidget*>())
-            if (view->inherits(className.constData()) && view->isVisible() && view->focusPolicy() != Qt::NoFocus) {
-                target = view;
-                break;
-            }
-        if (target) {
-            // The window takes the keyboard first, as a window the user works in has it.
-            window->activateWindow();
+        if (QWidget* target = snapshotFocusTarget(window, className)) {
+            // The target's window (the sheet or the document window) takes the keyboard first, as a
+            // window the user works in has it.
+            target->window()->activateWindow();
             target->setFocus(Qt::TabFocusReason);
             if (QApplication::focusWidget() != target) {
                 QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
@@ -238,11 +269,15 @@ void ORVApplication::runSnapshotCommand(const QPointer<ORVDocumentWindowControll
         return;
     }
     // "key:<key>" presses and releases that key (as QKeySequence writes it: "Home", "Down") in the
-    // widget that has the focus.
+    // widget that has the focus in the open sheet, else in the window (the sheet or window itself
+    // when nothing in it has the focus).
     const QString keyPrefix = QStringLiteral("key:");
     if (command.startsWith(keyPrefix)) {
         const QKeySequence sequence = QKeySequence::fromString(command.mid(keyPrefix.size()).trimmed());
+        QWidget* scope = ORVApplicationTopSheet(window) ? ORVApplicationTopSheet(window) : window;
         QWidget* focus = QApplication::focusWidget();
+        if (!focus || (focus != scope && !scope->isAncestorOf(focus)))
+            focus = scope->focusWidget() ? scope->focusWidget() : scope;
         if (sequence.isEmpty() || !focus) {
             std::fprintf(stderr, "Tallora: the key \"%s\" could not be pressed\n", qPrintable(command));
         } else {

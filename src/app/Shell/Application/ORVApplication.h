@@ -81,6 +81,10 @@ public:
     // Runs the snapshot command (see ORVWindowSnapshotCommandEnvironmentVariable) and then `done`.
     static void runSnapshotCommand(const QPointer<ORVDocumentWindowController>& windowController, const QString& command,
                                    const QString& pathPrefix, std::function<void()> done);
+    // The widget "focus:<class>" gives the focus to: the first visible one of that class taking the
+    // focus in the sheet or dialog open over the window (the one the user works in), else in the
+    // window; null when there is none.
+    static QWidget* snapshotFocusTarget(QWidget* window, const QByteArray& className);
     // The rows of a tree view that show, one a line (for the window's text dump).
     static QStringList treeTextDump(QTreeView* tree);
     // Calls `then` once the window's content has faded in, has no work under way and the window's
