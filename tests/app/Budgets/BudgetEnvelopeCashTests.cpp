@@ -271,6 +271,7 @@ TEST_F(BudgetEnvelopeCashSheetTests, ASheetDestroyedWhileItsAmountIsBeingTypedEn
         delete sheet;
         EXPECT_EQ(handled, 0) << "nothing is handed back from a sheet that was not answered";
     }
+}
 
 TEST_F(BudgetEnvelopeCashSheetTests, TabGoesRoundEveryControlOfTheMoveSheetAndEscapeCancelsIt)
 {
