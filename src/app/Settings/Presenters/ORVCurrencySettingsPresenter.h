@@ -1,0 +1,80 @@
+#pragma once
+// What the currency settings page knows of the model: one row per currency of the main-queue
+// context (by name), each with a line per other currency giving the stored rate from the row's
+// currency to it, or none when the pair has no stored rate (shown "No rate", never a stand-in of 1);
+// the display currency's position; the row height and the popup's names. Main thread.
+
+#include "platform/Decimal.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class ORVCAccountingContext;
+class ORVCAccountingCurrency;
+
+struct ORVExchangeRateInfo {
+    QString fromCurrencyCode;
+    QString toCurrencyCode;
+    // None for a pair without a stored rate.
+    std::optional<orv::Decimal> exchangeRate;
+    qsizetype orderIndex = 0;
+};
+
+class ORVCurrencySettingsViewInfo {
+public:
+    ORVCurrencySettingsViewInfo(std::shared_ptr<ORVCAccountingCurrency> currency, QList<ORVExchangeRateInfo> exchangeRates,
+                                bool isDisplayCurrency);
+    const std::shared_ptr<ORVCAccountingCurrency>& currency() const { return m_currency; }
+    const QList<ORVExchangeRateInfo>& exchangeRates() const { return m_exchangeRates; }
+    bool isDisplayCurrency() const { return m_isDisplayCurrency; }
+    QString currencyID() const;
+    // Two rows are the same row when they show the same currency.
+    bool operator==(const ORVCurrencySettingsViewInfo& other) const { return currencyID() == other.currencyID(); }
+
+private:
+    std::shared_ptr<ORVCAccountingCurrency> m_currency;
+    QList<ORVExchangeRateInfo> m_exchangeRates;
+    bool m_isDisplayCurrency = false;
+};
+using ORVCurrencySettingsViewInfoRef = std::shared_ptr<ORVCurrencySettingsViewInfo>;
+
+class ORVCurrencySettingsPresenter {
+public:
+    using ContextRef = std::shared_ptr<ORVCAccountingContext>;
+
+    static constexpr double baseRowHeight = 47;
+    static constexpr double exchangeRateLineHeight = 15;
+
+    const ContextRef& mainContext() const { return m_mainContext; }
+    void setMainContext(const ContextRef& context);
+
+    // Rebuilds the rows from the context's currencies; the row whose currency has the display
+    // currency's id is flagged and its position kept (0 when none has it).
+    void refresh(const QString& displayCurrencyID);
+    const QList<ORVCurrencySettingsViewInfoRef>& rows() const { return m_rows; }
+    qsizetype selectedDefaultCurrencyIndex() const { return m_selectedDefaultCurrencyIndex; }
+
+    // 47 plus 15 for each rate line of the first row; 47 without rows.
+    double rowHeight() const;
+    bool supportsExchangeRates() const { return m_rows.size() > 1; }
+    // Each row's currency as "<name> <symbol>", in row order.
+    QStringList orderedCurrencyNames() const;
+    // Edit works on one selected row; Delete on a selection that leaves at least one currency, since
+    // the document keeps one.
+    static bool editEnabled(qsizetype selectedRows) { return selectedRows == 1; }
+    bool deleteEnabled(qsizetype selectedRows) const { return selectedRows > 0 && selectedRows < m_rows.size(); }
+    // After a deletion whose first row was at the position: the row now there, or the last row; none
+    // when no row is left.
+    std::optional<qsizetype> rowToSelectAfterDeletingFrom(qsizetype firstDeletedRow) const;
+    // A rate with at least four significant digits ("0.9000", "1.111111"); "No rate" without one.
+    static QString exchangeRateText(const std::optional<orv::Decimal>& rate);
+
+private:
+    ContextRef m_mainContext;
+    QList<ORVCurrencySettingsViewInfoRef> m_rows;
+    qsizetype m_selectedDefaultCurrencyIndex = 0;
+};
