@@ -48,4 +48,9 @@ inline const QString monthlyExpensePressed = QStringLiteral("monthlyExpensePress
 inline const QString setupEnvelopes = QStringLiteral("setupEnvelopes:");
 // The unscheduled detail's Done.
 inline const QString commitChanges = QStringLiteral("commitChanges:");
+
+// ---- Filling the envelopes ----
+// Pours the income envelopes' cash into the goals and envelopes; Done writes the distribution.
+inline const QString distributeCash = QStringLiteral("distributeCash:");
+inline const QString processCashFlows = QStringLiteral("processCashFlows:");
 } // namespace ORVBudgetsActions
