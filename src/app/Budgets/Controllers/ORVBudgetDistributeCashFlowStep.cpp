@@ -1,20 +1,10 @@
 #include "Budgets/Controllers/ORVBudgetDistributeCashFlowStep.h"
 
 #include "Budgets/ORVBudgetsActions.h"
-#include "Budgets/Presenters/ORVBudgetDistributionRun.h"
+#include "Budgets/Presenters/ORVBudgetDistributionSession.h"
 #include "Budgets/Presenters/ORVBudgetDistributionTableModel.h"
-#include "Budgets/Presenters/ORVBudgetEnvelopePresenter.h"
-#include "Budgets/Public/ORVBudgetAssistantSessionData.h"
 #include "Budgets/Public/ORVBudgetAssistantTransitions.h"
-#include "Budgets/Public/ORVBudgetedCategoriesOperation.h"
-#include "Shell/Public/ORVAssistantSessionData.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
-#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
-#include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
-#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
-#include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Foundation/Progress/ORVFProgressItem.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
@@ -31,19 +21,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace Data = ORVBudgetAssistantSessionData;
+namespace Session = ORVBudgetDistributionSession;
 
 namespace {
 
 QString distributionText(const char* text)
 {
     return QCoreApplication::translate("ORVBudgetDistributeCashFlowStep", text);
-}
-
-ORVCAccountingBudgetRef distributionBudget(ORVCAccountingContext& context, const QString& budgetID)
-{
-    const auto budgets = budgetContextExtension(context);
-    return budgets && !budgetID.isEmpty() ? std::dynamic_pointer_cast<ORVCAccountingBudget>(budgets->budgetForId(budgetID)) : nullptr;
 }
 
 QTableView* makeDistributionTable(QWidget* parent)
@@ -75,8 +59,7 @@ ORVBudgetDistributeCashFlowStep::ORVBudgetDistributeCashFlowStep(const QVariantM
 
 ORVBudgetDistributeCashFlowStep::~ORVBudgetDistributeCashFlowStep()
 {
-    if (m_run)
-        m_run->retire();
+    Session::retire(m_run);
 }
 
 QTableView* ORVBudgetDistributeCashFlowStep::tableView() const
@@ -99,19 +82,13 @@ std::shared_ptr<ORVCAccountingCashFlowBudget> ORVBudgetDistributeCashFlowStep::c
     if (m_cashFlowBudgetLooked)
         return m_cashFlowBudget;
     const auto owner = session();
-    const auto context = owner ? orvSessionAccountingContext(*owner) : nullptr;
-    if (!context)
+    if (!owner)
         return nullptr;
     m_cashFlowBudgetLooked = true;
-    const QString budgetID = Data::budgetID(*owner);
-    context->performBlockAndWait([&] {
-        if (const auto budget = distributionBudget(*context, budgetID)) {
-            m_cashFlowBudget = budget->findOrCreateCashFlowBudget(false);
-            if (const auto currency = budget->currency())
-                if (const auto info = currency->currencyInfo())
-                    m_formatter = info->formatter();
-        }
-    });
+    const Session::Budget found = Session::budget(*owner);
+    m_cashFlowBudget = found.cashFlowBudget;
+    m_formatter = found.formatter;
+    m_currencyID = found.currencyID;
     return m_cashFlowBudget;
 }
 
@@ -163,27 +140,16 @@ void ORVBudgetDistributeCashFlowStep::didLoadScreen()
     cashFlowBudget();
     if (m_model)
         m_model->setFormatter(m_formatter);
-    const auto context = orvSessionAccountingContext(*owner);
-    const auto effective = Data::effectiveDate(*owner);
-    if (!context || !effective)
-        return;
-    QString currencyID;
-    const QString budgetID = Data::budgetID(*owner);
-    context->performBlockAndWait([&] {
-        if (const auto budget = distributionBudget(*context, budgetID))
-            currencyID = budget->currencyID();
-    });
-    const orv::Date end = orvfDateByAddingInterval(context->contextCalendar(), 1, orv::CalendarUnitMonth, *effective).value_or(*effective);
-    if (m_run)
-        m_run->retire();
-    m_run = std::make_shared<ORVBudgetDistributionRun>();
+    Session::retire(m_run);
     const QPointer<ORVBudgetDistributeCashFlowStep> self(this);
-    m_run->setFinished([self](const QList<ORVDistributeCashFlowInfoRef>& categories, const QList<ORVDistributeCashFlowInfoRef>& goals) {
-        if (self)
-            self->takeFigures(categories, goals);
-    });
-    const auto operation = std::make_shared<ORVBudgetedCategoriesOperation>(budgetID, QString(), *effective, end, currencyID, m_run);
-    operation->setCashFlowConsumer(m_run);
+    m_run =
+        Session::makeRun([self](const QList<ORVDistributeCashFlowInfoRef>& categories, const QList<ORVDistributeCashFlowInfoRef>& goals) {
+            if (self)
+                self->takeFigures(categories, goals);
+        });
+    const auto operation = Session::operation(*owner, {m_cashFlowBudget, m_formatter, m_currencyID}, m_run);
+    if (!operation)
+        return;
     if (const ORVFProgressItemRef item = progressItem()) {
         item->setMessage(distributionText("Counting Envelopes…"));
         item->setIndeterminate(true);
@@ -205,10 +171,9 @@ void ORVBudgetDistributeCashFlowStep::takeFigures(const QList<ORVDistributeCashF
                                                   const QList<ORVDistributeCashFlowInfoRef>& goals)
 {
     const auto owner = session();
-    const auto context = owner ? orvSessionAccountingContext(*owner) : nullptr;
     const auto envelopes = cashFlowBudget();
-    if (context)
-        context->performBlockAndWait([&] { orvReadDistributionFillPriorities(envelopes, categories); });
+    if (owner)
+        Session::readFillPriorities(*owner, {envelopes, m_formatter, m_currencyID}, categories);
     m_distribution = ORVBudgetCashDistribution::assemble(categories, goals);
     m_calculating = false;
     if (m_model)
@@ -291,19 +256,11 @@ void ORVBudgetDistributeCashFlowStep::processCashFlows()
 void ORVBudgetDistributeCashFlowStep::finishProcessing()
 {
     const auto owner = session();
-    const auto context = owner ? orvSessionAccountingContext(*owner) : nullptr;
-    if (!owner || !context)
+    if (!owner)
         return;
     const auto envelopes = cashFlowBudget();
-    bool written = false;
     orv::Error error;
-    context->performBlockAndWait([&] {
-        const orv::Date day =
-            orvfDateByRoundingDateDownToCalendarUnit(context->contextCalendar(), now(), orv::CalendarUnitDay).value_or(now());
-        written = orvWriteCashDistribution(envelopes, m_distribution.destinationsInTableOrder(), m_distribution.sources(),
-                                           m_distribution.totalCashDistributed(), day, &error);
-    });
-    if (!written) {
+    if (!Session::write(*owner, {envelopes, m_formatter, m_currencyID}, m_distribution, now(), &error)) {
         if (auto* controller = windowController())
             controller->displayError(error, nullptr);
         return;

@@ -62,6 +62,7 @@ private:
     bool m_cashFlowBudgetLooked = false;
     bool m_calculating = false;
     std::shared_ptr<ORVFNumberFormatter> m_formatter;
+    QString m_currencyID;
     std::function<orv::Date()> m_clock;
     QPointer<QWidget> m_view;
     QPointer<QTableView> m_table;
