@@ -50,4 +50,9 @@ inline const QString setupEnvelopes = QStringLiteral("setupEnvelopes:");
 inline const QString doneWithEnvelopes = QStringLiteral("doneWithEnvelopes:");
 // The unscheduled detail's Done.
 inline const QString commitChanges = QStringLiteral("commitChanges:");
+
+// ---- Filling the envelopes ----
+// Pours the income envelopes' cash into the goals and envelopes; Done writes the distribution.
+inline const QString distributeCash = QStringLiteral("distributeCash:");
+inline const QString processCashFlows = QStringLiteral("processCashFlows:");
 } // namespace ORVBudgetsActions

@@ -163,3 +163,24 @@ TEST(BudgetProgramTests, MoveCashOpensItsSheetOverThePage)
     EXPECT_FALSE(run.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Budgets"), QStringLiteral("program-move-cash")));
 }
+
+// Fill Envelopes sent to the page of a budget with envelopes: the distribution over the page once
+// its calculation has counted the envelopes, the salary as the cash to pour.
+TEST(BudgetProgramTests, FillEnvelopesOpensTheDistributionOverThePage)
+{
+    QTemporaryDir folder;
+    orv::Error error;
+    const QUrl package =
+        apptest::writeProgramPackage(folder.path(), QStringLiteral("Budget.tallora"), budgetProgramFillWithEnvelopes, &error);
+    ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, ORVBudgetsActions::fillEnvelopes.toUtf8());
+    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-fill-envelopes"),
+                                                                     {package.toLocalFile()}, QStringLiteral("Household"));
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_FALSE(run.standardError.contains(QStringLiteral("nobody took"))) << run.standardError.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("in income from 1 category"))) << run.text.toStdString();
+    EXPECT_TRUE(run.text.contains(QStringLiteral("Groceries"))) << run.text.toStdString();
+    EXPECT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/Budgets"), QStringLiteral("program-fill-envelopes")));
+}

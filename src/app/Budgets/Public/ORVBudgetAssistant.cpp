@@ -4,10 +4,14 @@
 #include "Budgets/Controllers/ORVBudgetAssistantSteps.h"
 #include "Budgets/Controllers/ORVBudgetBudgetedItemsStep.h"
 #include "Budgets/Controllers/ORVBudgetCashFlowExpensesStep.h"
+#include "Budgets/Controllers/ORVBudgetDistributeCashFlowStep.h"
 #include "Budgets/Controllers/ORVBudgetOptionSteps.h"
 #include "Budgets/Controllers/ORVBudgetUnscheduledDetailStep.h"
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
+
+// The category field controller's inline accessor needs the whole line edit.
+#include <QLineEdit>
 
 namespace {
 
@@ -42,6 +46,7 @@ void orvRegisterBudgetAssistant()
     budgetAssistantRegisterStep<ORVBudgetCashFlowIntroStep>();
     budgetAssistantRegisterStep<ORVBudgetUnscheduledDetailStep>();
     budgetAssistantRegisterStep<ORVBudgetCashFlowExpensesStep>();
+    budgetAssistantRegisterStep<ORVBudgetDistributeCashFlowStep>();
     budgetAssistantRegisterImages();
     // A name another feature holds is refused and logged by the registration itself.
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the budget assistant"), ORVBudgetAssistantActions::actions());

@@ -1,0 +1,270 @@
+#include "Budgets/Controllers/ORVBudgetDistributeCashFlowStep.h"
+
+#include "Budgets/ORVBudgetsActions.h"
+#include "Budgets/Presenters/ORVBudgetDistributionSession.h"
+#include "Budgets/Presenters/ORVBudgetDistributionTableModel.h"
+#include "Budgets/Public/ORVBudgetAssistantTransitions.h"
+
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "Foundation/Progress/ORVFProgressItem.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "platform/format/DateFormatter.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace Session = ORVBudgetDistributionSession;
+
+namespace {
+
+QString distributionText(const char* text)
+{
+    return QCoreApplication::translate("ORVBudgetDistributeCashFlowStep", text);
+}
+
+QTableView* makeDistributionTable(QWidget* parent)
+{
+    auto* table = new QTableView(parent);
+    table->setObjectName(QStringLiteral("distributionTable"));
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Envelopes are dragged within this table only, to change the order they are served.
+    table->setDragEnabled(true);
+    table->setAcceptDrops(true);
+    table->setDropIndicatorShown(true);
+    table->setDragDropMode(QAbstractItemView::InternalMove);
+    table->setDefaultDropAction(Qt::MoveAction);
+    table->setDragDropOverwriteMode(false);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(24);
+    table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    return table;
+}
+
+} // namespace
+
+ORVBudgetDistributeCashFlowStep::ORVBudgetDistributeCashFlowStep(const QVariantMap& params) : ORVMAssistantStep(params)
+{
+    addAction(ORVBudgetsActions::distributeCash, [this](QObject*) { distributeCash(); });
+    addAction(ORVBudgetsActions::processCashFlows, [this](QObject*) { processCashFlows(); });
+}
+
+ORVBudgetDistributeCashFlowStep::~ORVBudgetDistributeCashFlowStep()
+{
+    Session::retire(m_run);
+}
+
+QTableView* ORVBudgetDistributeCashFlowStep::tableView() const
+{
+    return m_table;
+}
+
+ORVBudgetDistributionTableModel* ORVBudgetDistributeCashFlowStep::tableModel() const
+{
+    return m_model;
+}
+
+orv::Date ORVBudgetDistributeCashFlowStep::now() const
+{
+    return m_clock ? m_clock() : orv::Date::now();
+}
+
+std::shared_ptr<ORVCAccountingCashFlowBudget> ORVBudgetDistributeCashFlowStep::cashFlowBudget()
+{
+    if (m_cashFlowBudgetLooked)
+        return m_cashFlowBudget;
+    const auto owner = session();
+    if (!owner)
+        return nullptr;
+    m_cashFlowBudgetLooked = true;
+    const Session::Budget found = Session::budget(*owner);
+    m_cashFlowBudget = found.cashFlowBudget;
+    m_formatter = found.formatter;
+    m_currencyID = found.currencyID;
+    return m_cashFlowBudget;
+}
+
+void ORVBudgetDistributeCashFlowStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr&)
+{
+    m_view = new QWidget;
+    auto* layout = new QVBoxLayout(m_view);
+    m_infoLabel = new QLabel(m_view);
+    m_dateLabel = new QLabel(m_view);
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(m_infoLabel, 1);
+    heading->addWidget(m_dateLabel);
+    layout->addLayout(heading);
+    auto* totals = new QHBoxLayout;
+    m_availableLabel = new QLabel(m_view);
+    m_availableLabel->setObjectName(QStringLiteral("availableCashField"));
+    m_distributedLabel = new QLabel(m_view);
+    m_distributedLabel->setObjectName(QStringLiteral("distributedCashField"));
+    m_fillButton = new QPushButton(distributionText("Fill Envelopes"), m_view);
+    m_fillButton->setObjectName(QStringLiteral("distributeCashButton"));
+    totals->addWidget(m_availableLabel);
+    totals->addSpacing(24);
+    totals->addWidget(m_distributedLabel);
+    totals->addStretch(1);
+    totals->addWidget(m_fillButton);
+    layout->addLayout(totals);
+    m_table = makeDistributionTable(m_view);
+    m_model = new ORVBudgetDistributionTableModel(&m_distribution, m_view);
+    m_table->setModel(m_model);
+    // The title takes the width the amounts leave.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(ORVBudgetDistributionTableModel::TitleColumn, QHeaderView::Stretch);
+    layout->addWidget(m_table, 1);
+    auto* hint =
+        new QLabel(distributionText("Drag envelopes into the order they should be filled; type an amount to add it by hand."), m_view);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    connect(m_fillButton, &QPushButton::clicked, this, &ORVBudgetDistributeCashFlowStep::distributeCash);
+    connect(m_model, &ORVBudgetDistributionTableModel::adjustmentsChanged, this, &ORVBudgetDistributeCashFlowStep::showTotals);
+    setMainView(m_view);
+}
+
+void ORVBudgetDistributeCashFlowStep::didLoadScreen()
+{
+    ORVMAssistantStep::didLoadScreen();
+    const auto owner = session();
+    if (!owner)
+        return;
+    cashFlowBudget();
+    if (m_model)
+        m_model->setFormatter(m_formatter);
+    Session::retire(m_run);
+    const QPointer<ORVBudgetDistributeCashFlowStep> self(this);
+    m_run =
+        Session::makeRun([self](const QList<ORVDistributeCashFlowInfoRef>& categories, const QList<ORVDistributeCashFlowInfoRef>& goals) {
+            if (self)
+                self->takeFigures(categories, goals);
+        });
+    const auto operation = Session::operation(*owner, {m_cashFlowBudget, m_formatter, m_currencyID}, m_run);
+    if (!operation)
+        return;
+    if (const ORVFProgressItemRef item = progressItem()) {
+        item->setMessage(distributionText("Counting Envelopes…"));
+        item->setIndeterminate(true);
+        displayProgressItem(item);
+    }
+    m_calculating = true;
+    showTotals();
+    startOperation(operation, [](ORVMAssistantStep* step, const std::shared_ptr<orv::Operation>&, bool) {
+        auto* owner = qobject_cast<ORVBudgetDistributeCashFlowStep*>(step);
+        if (!owner)
+            return;
+        if (const ORVFProgressItemRef item = owner->progressItem())
+            item->removeFromIndicator();
+        owner->m_calculating = false;
+    });
+}
+
+void ORVBudgetDistributeCashFlowStep::takeFigures(const QList<ORVDistributeCashFlowInfoRef>& categories,
+                                                  const QList<ORVDistributeCashFlowInfoRef>& goals)
+{
+    const auto owner = session();
+    const auto envelopes = cashFlowBudget();
+    if (owner)
+        Session::readFillPriorities(*owner, {envelopes, m_formatter, m_currencyID}, categories);
+    m_distribution = ORVBudgetCashDistribution::assemble(categories, goals);
+    m_calculating = false;
+    if (m_model)
+        m_model->reload();
+    if (m_table)
+        m_table->clearSpans();
+    if (m_table)
+        for (int row = 0; row < m_distribution.rows().size(); ++row)
+            m_table->setSpan(row, 0, 1, ORVBudgetCashDistribution::infoAt(m_distribution.rows(), row) ? 1 : m_model->columnCount());
+    showTotals();
+}
+
+QString ORVBudgetDistributeCashFlowStep::totalCashInfoString() const
+{
+    const orv::Decimal total = m_distribution.totalCashAvailable();
+    const QString amount = m_formatter ? m_formatter->stringFromNumber(total) : total.toString();
+    const qsizetype count = m_distribution.sources().size();
+    return distributionText("%1 in income from %2 %3")
+        .arg(amount)
+        .arg(count)
+        .arg(count == 1 ? distributionText("category") : distributionText("categories"));
+}
+
+QString ORVBudgetDistributeCashFlowStep::effectiveDateDescription() const
+{
+    orv::DateFormatter formatter;
+    formatter.setDateStyle(orv::DateFormatter::Style::Short);
+    formatter.setTimeStyle(orv::DateFormatter::Style::None);
+    return distributionText("Effective %1").arg(formatter.stringFromDate(now()));
+}
+
+void ORVBudgetDistributeCashFlowStep::showTotals()
+{
+    const auto text = [this](const orv::Decimal& amount) {
+        return m_formatter ? m_formatter->stringFromNumber(amount) : amount.toString();
+    };
+    if (m_infoLabel)
+        m_infoLabel->setText(m_calculating ? distributionText("Counting Envelopes…") : totalCashInfoString());
+    if (m_dateLabel)
+        m_dateLabel->setText(effectiveDateDescription());
+    if (m_availableLabel)
+        m_availableLabel->setText(distributionText("Available: %1").arg(text(m_distribution.remainingCashAvailable())));
+    if (m_distributedLabel)
+        m_distributedLabel->setText(distributionText("Distributed: %1").arg(text(m_distribution.totalCashDistributed())));
+    if (m_fillButton)
+        m_fillButton->setEnabled(!m_calculating);
+}
+
+void ORVBudgetDistributeCashFlowStep::distributeCash()
+{
+    m_distribution.distributeCash();
+    if (m_model)
+        m_model->reload();
+    showTotals();
+}
+
+void ORVBudgetDistributeCashFlowStep::processCashFlows()
+{
+    // Ends the typing in the table first, so what is shown is what is written.
+    if (m_table && m_table->isPersistentEditorOpen(m_table->currentIndex()))
+        m_table->closePersistentEditor(m_table->currentIndex());
+    if (m_table)
+        m_table->setFocus();
+    if (m_distribution.remainingCashAvailable().sign() >= 0) {
+        finishProcessing();
+        return;
+    }
+    ORVMAssistantWindowController* controller = windowController();
+    QWidget* window = controller ? static_cast<QWidget*>(controller->window()) : nullptr;
+    ORVMAlert alert = ORVMAlert::make(distributionText("Envelopes Over Filled"), {distributionText("OK"), distributionText("I'll Fix It")});
+    alert.informativeText = distributionText("You have distributed more cash to your envelopes than are available in your income cash "
+                                             "piles. Are you sure you want to continue?");
+    const QPointer<ORVBudgetDistributeCashFlowStep> self(this);
+    ORVMSheetPresenter::shared().presentAlert(window, alert, [self](int returnCode) {
+        if (self && returnCode == NSAlertFirstButtonReturn)
+            self->finishProcessing();
+    });
+}
+
+void ORVBudgetDistributeCashFlowStep::finishProcessing()
+{
+    const auto owner = session();
+    if (!owner)
+        return;
+    const auto envelopes = cashFlowBudget();
+    orv::Error error;
+    if (!Session::write(*owner, {envelopes, m_formatter, m_currencyID}, m_distribution, now(), &error)) {
+        if (auto* controller = windowController())
+            controller->displayError(error, nullptr);
+        return;
+    }
+    if (owner->process())
+        owner->process()->advanceWithTransition(ORVBudgetAssistantTransitions::next);
+}

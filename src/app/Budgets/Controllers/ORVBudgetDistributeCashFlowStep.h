@@ -1,0 +1,75 @@
+#pragma once
+// The one step of the envelope distribution assistant: the month's calculation from the effective
+// date with envelope balances, the income envelopes' cash as what can be poured, the goals and
+// expense envelopes as where it goes (typed per row, or poured by Fill in two passes in the order
+// the table shows, which the user changes by dragging envelopes), and Done, which asks when more
+// was poured than there is, writes the fill priorities and one cash-flow transaction dated today,
+// and goes on with "next".
+#include "Budgets/Presenters/ORVBudgetCashDistribution.h"
+
+#include "MacOSSupport/Assistants/ORVMAssistantStep.h"
+#include "platform/Date.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class ORVBudgetDistributionRun;
+class ORVBudgetDistributionTableModel;
+class ORVCAccountingCashFlowBudget;
+class ORVFNumberFormatter;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+class ORVBudgetDistributeCashFlowStep : public ORVMAssistantStep {
+    Q_OBJECT
+public:
+    explicit ORVBudgetDistributeCashFlowStep(const QVariantMap& params);
+    ~ORVBudgetDistributeCashFlowStep() override;
+    QString className() const override { return QStringLiteral("ORVBudgetDistributeCashFlowStep"); }
+
+    void willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr& info) override;
+    void didLoadScreen() override;
+
+    // The moment the step takes as now (tests set one).
+    void setClock(std::function<orv::Date()> clock) { m_clock = std::move(clock); }
+
+    ORVBudgetCashDistribution& distribution() { return m_distribution; }
+    bool isCalculating() const { return m_calculating; }
+    QString totalCashInfoString() const;
+    QString effectiveDateDescription() const;
+    QTableView* tableView() const;
+    ORVBudgetDistributionTableModel* tableModel() const;
+
+    // ---- What the screen sends ----
+    // Fill: the shortfall pass, then the complete pass.
+    void distributeCash();
+    // Done: asks when over-filled ("OK" goes on, "I'll Fix It" stays), then writes and goes on.
+    void processCashFlows();
+    void finishProcessing();
+
+private:
+    void takeFigures(const QList<ORVDistributeCashFlowInfoRef>& categories, const QList<ORVDistributeCashFlowInfoRef>& goals);
+    void showTotals();
+    std::shared_ptr<ORVCAccountingCashFlowBudget> cashFlowBudget();
+    orv::Date now() const;
+
+    ORVBudgetCashDistribution m_distribution;
+    std::shared_ptr<ORVBudgetDistributionRun> m_run;
+    std::shared_ptr<ORVCAccountingCashFlowBudget> m_cashFlowBudget;
+    bool m_cashFlowBudgetLooked = false;
+    bool m_calculating = false;
+    std::shared_ptr<ORVFNumberFormatter> m_formatter;
+    QString m_currencyID;
+    std::function<orv::Date()> m_clock;
+    QPointer<QWidget> m_view;
+    QPointer<QTableView> m_table;
+    QPointer<ORVBudgetDistributionTableModel> m_model;
+    QPointer<QLabel> m_infoLabel;
+    QPointer<QLabel> m_dateLabel;
+    QPointer<QLabel> m_availableLabel;
+    QPointer<QLabel> m_distributedLabel;
+    QPointer<QPushButton> m_fillButton;
+};
