@@ -193,7 +193,7 @@ TEST(CategorySettingsPageTests, DropsAreCheckedByPlaceAndByName)
 
     // Below the last row: Coffee becomes top-level and is selected alone.
     ASSERT_TRUE(shown.page->performDrop(coffee, count, ORVMLayoutTableDropAbove));
-    ASSERT_TRUE(apptest::processEventsUntil([&] { return shown.rows().contains(QStringLiteral("Coffee")); }));
+    ASSERT_TRUE(shown.until([&] { return shown.rows().contains(QStringLiteral("Coffee")); }));
     EXPECT_EQ(shown.selectedNames(), QStringList{QStringLiteral("Coffee")});
     EXPECT_FALSE(shown.category(QStringLiteral("Coffee"))->parentCategory());
 

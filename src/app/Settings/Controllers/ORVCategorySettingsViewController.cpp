@@ -103,7 +103,7 @@ private:
 };
 
 ORVCategorySettingsViewController::ORVCategorySettingsViewController(QObject* parent)
-    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVCategorySettingsTableSource>(this))
+    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVCategorySettingsTableSource>(this)), m_table(m_tableSource, m_tableSource)
 {
     registerActions();
 }
@@ -162,23 +162,23 @@ std::shared_ptr<ORVCAccountingContext> ORVCategorySettingsViewController::mainCo
 QList<qsizetype> ORVCategorySettingsViewController::selectedRows() const
 {
     QList<qsizetype> rows;
-    if (m_tablePrimitive)
-        for (const quint64 row : m_tablePrimitive->selectedRowIndexes())
+    if (m_table.primitive())
+        for (const quint64 row : m_table.primitive()->selectedRowIndexes())
             rows.append(qsizetype(row));
     return rows;
 }
 
 void ORVCategorySettingsViewController::selectRows(const QList<qsizetype>& rows)
 {
-    if (!m_tablePrimitive)
+    if (!m_table.primitive())
         return;
     ORVCLayoutIndexSet indexes;
     for (const qsizetype row : rows)
         if (row >= 0 && row < orderedCategories().size())
             indexes.insert(quint64(row));
-    m_tablePrimitive->setSelectedRowIndexes(indexes);
+    m_table.primitive()->setSelectedRowIndexes(indexes);
     if (!indexes.empty())
-        m_tablePrimitive->scrollRowIndexToVisible(*indexes.begin());
+        m_table.primitive()->scrollRowIndexToVisible(*indexes.begin());
     selectionDidChange();
 }
 
@@ -414,22 +414,20 @@ void ORVCategorySettingsViewController::refreshDataForView()
 {
     ORVLayoutViewController::refreshDataForView();
     // A shown page reads its rows once its layout has attached the table.
-    if (isViewLoaded() && !m_tablePrimitive) {
-        m_refreshWaitsForTable = true;
+    if (m_table.refreshWaitsForTable(isViewLoaded()))
         return;
-    }
     ++m_refreshCount;
     mainContext();
     // The selection follows its categories through the new rows, not the old row numbers.
     const QStringList selectedIDs = m_presenter.categoryIDsOfRows(selectedRows());
     m_presenter.refresh(m_searchString);
     replaceFirstColumnWidth();
-    if (m_tablePrimitive) {
+    if (m_table.primitive()) {
         // The table's widget may have been made before the table had this page as its data source,
         // and a widget takes drops only when its table named types then.
-        if (auto* table = dynamic_cast<ORVMLayoutTablePrimitive*>(m_tablePrimitive.get()); table && table->tableView())
+        if (auto* table = dynamic_cast<ORVMLayoutTablePrimitive*>(m_table.primitive().get()); table && table->tableView())
             table->tableView()->setAcceptDrops(true);
-        m_tablePrimitive->reloadData();
+        m_table.primitive()->reloadData();
         if (std::exchange(m_selectsInitialRow, false))
             selectRows(orderedCategories().isEmpty() ? QList<qsizetype>{} : QList<qsizetype>{0});
         else
@@ -441,9 +439,9 @@ void ORVCategorySettingsViewController::refreshDataForView()
 
 void ORVCategorySettingsViewController::replaceFirstColumnWidth()
 {
-    if (!m_tablePrimitive)
+    if (!m_table.primitive())
         return;
-    ORVCLayoutPrimitivePtr first = m_tablePrimitive->templatePrimitive();
+    ORVCLayoutPrimitivePtr first = m_table.primitive()->templatePrimitive();
     auto row = std::dynamic_pointer_cast<ORVCLayoutRowPrimitive>(first);
     if (!row)
         if (auto container = std::dynamic_pointer_cast<ORVCLayoutContainerPrimitive>(first);
@@ -479,26 +477,14 @@ void ORVCategorySettingsViewController::viewDidDisappear()
 
 void ORVCategorySettingsViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
-    if (auto* table = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive)) {
-        table->setDataSource(m_tableSource);
-        table->setDelegate(m_tableSource);
-        if (environment == 0) {
-            m_tablePrimitive = std::static_pointer_cast<ORVCLayoutTablePrimitive>(table->sharedPrimitive());
-            if (std::exchange(m_refreshWaitsForTable, false))
-                setNeedsRefreshDataForViewIncludeChildren(false, false);
-        }
-    }
+    if (m_table.configure(primitive, environment))
+        setNeedsRefreshDataForViewIncludeChildren(false, false);
     ORVLayoutViewController::configurePrimitive(primitive, environment);
 }
 
 void ORVCategorySettingsViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
-    if (auto* table = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive)) {
-        table->setDataSource(nullptr);
-        table->setDelegate(nullptr);
-        if (environment == 0 && m_tablePrimitive.get() == table)
-            m_tablePrimitive = nullptr;
-    }
+    m_table.deconfigure(primitive, environment);
     ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
 }
 
@@ -523,13 +509,7 @@ bool ORVCategorySettingsViewController::setOwnerValueForKey(const QVariant& valu
 
 void ORVCategorySettingsViewController::changed(const QStringList& keys)
 {
-    const orv::ObjectRef owner = primitiveOwnerForPrint();
-    if (!owner)
-        return;
-    for (const QString& key : keys) {
-        owner->willChangeValueForKey(key);
-        owner->didChangeValueForKey(key);
-    }
+    orvSettingsPageKeysChanged(primitiveOwnerForPrint(), keys);
 }
 
 void ORVCategorySettingsViewController::updateSnapshotLines()

@@ -11,6 +11,7 @@
 #include "Settings/Public/ORVCategoryEditorController.h"
 
 #include "SourceList/Public/ORVDisplayableItemBarItemSource.h"
+#include "Settings/Controllers/ORVSettingsPageTable.h"
 #include "SourceList/Public/ORVLayoutViewController.h"
 
 #include <QHash>
@@ -53,7 +54,7 @@ public:
     ORVCategorySettingsPresenter& presenter() { return m_presenter; }
     const QList<ORVCategorySettingsViewInfoRef>& orderedCategories() const { return m_presenter.rows(); }
     // The list's table on screen, while the layout is configured.
-    const std::shared_ptr<ORVCLayoutTablePrimitive>& tablePrimitive() const { return m_tablePrimitive; }
+    const std::shared_ptr<ORVCLayoutTablePrimitive>& tablePrimitive() const { return m_table.primitive(); }
     // The selected rows, in row order.
     QList<qsizetype> selectedRows() const;
     void selectRows(const QList<qsizetype>& rows);
@@ -117,11 +118,10 @@ private:
 
     ORVCategorySettingsPresenter m_presenter;
     std::shared_ptr<ORVCategorySettingsTableSource> m_tableSource;
-    std::shared_ptr<ORVCLayoutTablePrimitive> m_tablePrimitive;
+    ORVSettingsPageTable m_table;
     mutable QHash<QString, ORVDisplayableItemBarItem*> m_barButtonItems;
     QPointer<ORVCategoryEditorController> m_editor;
     QString m_searchString;
     bool m_selectsInitialRow = false;
-    bool m_refreshWaitsForTable = false;
     qint64 m_refreshCount = 0;
 };

@@ -57,7 +57,7 @@ private:
 };
 
 ORVPrimaryAccountSettingsViewController::ORVPrimaryAccountSettingsViewController(QObject* parent)
-    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVPrimaryAccountSettingsTableSource>(this))
+    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVPrimaryAccountSettingsTableSource>(this)), m_table(m_tableSource, m_tableSource)
 {
     m_presenter.setIconMaker([this](quint64 accountClass) { return tintedIcon(accountClass); });
     registerActions();
@@ -168,17 +168,15 @@ QWidget* ORVPrimaryAccountSettingsViewController::presentationWindow() const
 void ORVPrimaryAccountSettingsViewController::refreshDataForView()
 {
     ORVLayoutViewController::refreshDataForView();
-    if (isViewLoaded() && !m_tablePrimitive) {
-        m_refreshWaitsForTable = true;
+    if (m_table.refreshWaitsForTable(isViewLoaded()))
         return;
-    }
     ++m_refreshCount;
     mainContext();
     orv::Error error;
     if (!m_presenter.refresh(m_searchString, &error))
         presentError(ORVDocumentAccess::worded(error));
-    if (m_tablePrimitive)
-        m_tablePrimitive->reloadData();
+    if (m_table.primitive())
+        m_table.primitive()->reloadData();
     updateSnapshotLines();
     emit refreshed();
 }
@@ -203,26 +201,14 @@ void ORVPrimaryAccountSettingsViewController::viewDidDisappear()
 
 void ORVPrimaryAccountSettingsViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
-    if (auto* table = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive)) {
-        table->setDataSource(m_tableSource);
-        table->setDelegate(m_tableSource);
-        if (environment == 0) {
-            m_tablePrimitive = std::static_pointer_cast<ORVCLayoutTablePrimitive>(table->sharedPrimitive());
-            if (std::exchange(m_refreshWaitsForTable, false))
-                setNeedsRefreshDataForViewIncludeChildren(false, false);
-        }
-    }
+    if (m_table.configure(primitive, environment))
+        setNeedsRefreshDataForViewIncludeChildren(false, false);
     ORVLayoutViewController::configurePrimitive(primitive, environment);
 }
 
 void ORVPrimaryAccountSettingsViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
-    if (auto* table = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive)) {
-        table->setDataSource(nullptr);
-        table->setDelegate(nullptr);
-        if (environment == 0 && m_tablePrimitive.get() == table)
-            m_tablePrimitive = nullptr;
-    }
+    m_table.deconfigure(primitive, environment);
     ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
 }
 
@@ -243,13 +229,7 @@ bool ORVPrimaryAccountSettingsViewController::setOwnerValueForKey(const QVariant
 
 void ORVPrimaryAccountSettingsViewController::changed(const QStringList& keys)
 {
-    const orv::ObjectRef owner = primitiveOwnerForPrint();
-    if (!owner)
-        return;
-    for (const QString& key : keys) {
-        owner->willChangeValueForKey(key);
-        owner->didChangeValueForKey(key);
-    }
+    orvSettingsPageKeysChanged(primitiveOwnerForPrint(), keys);
 }
 
 void ORVPrimaryAccountSettingsViewController::updateSnapshotLines()

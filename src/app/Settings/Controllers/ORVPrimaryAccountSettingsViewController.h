@@ -7,6 +7,7 @@
 // nothing pending. Main thread only.
 #include "Settings/Presenters/ORVPrimaryAccountSettingsPresenter.h"
 
+#include "Settings/Controllers/ORVSettingsPageTable.h"
 #include "SourceList/Public/ORVLayoutViewController.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ public:
 
     ORVPrimaryAccountSettingsPresenter& presenter() { return m_presenter; }
     const QList<ORVPrimaryAccountSettingsViewInfoRef>& orderedPrimaryAccounts() const { return m_presenter.rows(); }
-    const std::shared_ptr<ORVCLayoutTablePrimitive>& tablePrimitive() const { return m_tablePrimitive; }
+    const std::shared_ptr<ORVCLayoutTablePrimitive>& tablePrimitive() const { return m_table.primitive(); }
     const QString& searchString() const { return m_searchString; }
     void setSearchString(const QString& text);
     qint64 refreshCount() const { return m_refreshCount; }
@@ -69,8 +70,7 @@ private:
 
     ORVPrimaryAccountSettingsPresenter m_presenter;
     std::shared_ptr<ORVPrimaryAccountSettingsTableSource> m_tableSource;
-    std::shared_ptr<ORVCLayoutTablePrimitive> m_tablePrimitive;
+    ORVSettingsPageTable m_table;
     QString m_searchString;
-    bool m_refreshWaitsForTable = false;
     qint64 m_refreshCount = 0;
 };

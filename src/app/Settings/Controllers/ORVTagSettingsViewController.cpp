@@ -70,7 +70,7 @@ private:
 };
 
 ORVTagSettingsViewController::ORVTagSettingsViewController(QObject* parent)
-    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVTagSettingsTableSource>(this))
+    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVTagSettingsTableSource>(this)), m_table(m_tableSource, m_tableSource)
 {
     registerActions();
 }
@@ -117,23 +117,23 @@ std::shared_ptr<ORVCAccountingContext> ORVTagSettingsViewController::mainContext
 QList<qsizetype> ORVTagSettingsViewController::selectedRows() const
 {
     QList<qsizetype> rows;
-    if (m_tablePrimitive)
-        for (const quint64 row : m_tablePrimitive->selectedRowIndexes())
+    if (m_table.primitive())
+        for (const quint64 row : m_table.primitive()->selectedRowIndexes())
             rows.append(qsizetype(row));
     return rows;
 }
 
 void ORVTagSettingsViewController::selectRows(const QList<qsizetype>& rows)
 {
-    if (!m_tablePrimitive)
+    if (!m_table.primitive())
         return;
     ORVCLayoutIndexSet indexes;
     for (const qsizetype row : rows)
         if (row >= 0 && row < orderedTags().size())
             indexes.insert(quint64(row));
-    m_tablePrimitive->setSelectedRowIndexes(indexes);
+    m_table.primitive()->setSelectedRowIndexes(indexes);
     if (!indexes.empty())
-        m_tablePrimitive->scrollRowIndexToVisible(*indexes.begin());
+        m_table.primitive()->scrollRowIndexToVisible(*indexes.begin());
     selectionDidChange();
 }
 
@@ -270,17 +270,15 @@ void ORVTagSettingsViewController::refreshDataForView()
 {
     ORVLayoutViewController::refreshDataForView();
     // A shown page reads its rows once its layout has attached the table.
-    if (isViewLoaded() && !m_tablePrimitive) {
-        m_refreshWaitsForTable = true;
+    if (m_table.refreshWaitsForTable(isViewLoaded()))
         return;
-    }
     ++m_refreshCount;
     mainContext();
     // The selection follows its tags through the new rows, not the old row numbers.
     const QStringList selectedIDs = m_presenter.tagIDsOfRows(selectedRows());
     m_presenter.refresh(m_searchString);
-    if (m_tablePrimitive) {
-        m_tablePrimitive->reloadData();
+    if (m_table.primitive()) {
+        m_table.primitive()->reloadData();
         if (std::exchange(m_selectsInitialRow, false))
             selectRows(orderedTags().isEmpty() ? QList<qsizetype>{} : QList<qsizetype>{0});
         else {
@@ -317,26 +315,14 @@ void ORVTagSettingsViewController::viewDidDisappear()
 
 void ORVTagSettingsViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
-    if (auto* table = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive)) {
-        table->setDataSource(m_tableSource);
-        table->setDelegate(m_tableSource);
-        if (environment == 0) {
-            m_tablePrimitive = std::static_pointer_cast<ORVCLayoutTablePrimitive>(table->sharedPrimitive());
-            if (std::exchange(m_refreshWaitsForTable, false))
-                setNeedsRefreshDataForViewIncludeChildren(false, false);
-        }
-    }
+    if (m_table.configure(primitive, environment))
+        setNeedsRefreshDataForViewIncludeChildren(false, false);
     ORVLayoutViewController::configurePrimitive(primitive, environment);
 }
 
 void ORVTagSettingsViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
-    if (auto* table = dynamic_cast<ORVCLayoutTablePrimitive*>(primitive)) {
-        table->setDataSource(nullptr);
-        table->setDelegate(nullptr);
-        if (environment == 0 && m_tablePrimitive.get() == table)
-            m_tablePrimitive = nullptr;
-    }
+    m_table.deconfigure(primitive, environment);
     ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
 }
 
@@ -361,13 +347,7 @@ bool ORVTagSettingsViewController::setOwnerValueForKey(const QVariant& value, co
 
 void ORVTagSettingsViewController::changed(const QStringList& keys)
 {
-    const orv::ObjectRef owner = primitiveOwnerForPrint();
-    if (!owner)
-        return;
-    for (const QString& key : keys) {
-        owner->willChangeValueForKey(key);
-        owner->didChangeValueForKey(key);
-    }
+    orvSettingsPageKeysChanged(primitiveOwnerForPrint(), keys);
 }
 
 void ORVTagSettingsViewController::updateSnapshotLines()

@@ -9,6 +9,7 @@
 #include "Settings/Controllers/ORVTagEditorWindowController.h"
 #include "Settings/Presenters/ORVTagSettingsPresenter.h"
 
+#include "Settings/Controllers/ORVSettingsPageTable.h"
 #include "SourceList/Public/ORVLayoutViewController.h"
 
 #include <QHash>
@@ -42,7 +43,7 @@ public:
 
     ORVTagSettingsPresenter& presenter() { return m_presenter; }
     const QList<ORVTagSettingsRowRef>& orderedTags() const { return m_presenter.rows(); }
-    const std::shared_ptr<ORVCLayoutTablePrimitive>& tablePrimitive() const { return m_tablePrimitive; }
+    const std::shared_ptr<ORVCLayoutTablePrimitive>& tablePrimitive() const { return m_table.primitive(); }
     QList<qsizetype> selectedRows() const;
     void selectRows(const QList<qsizetype>& rows);
     const QString& searchString() const { return m_searchString; }
@@ -86,11 +87,10 @@ private:
 
     ORVTagSettingsPresenter m_presenter;
     std::shared_ptr<ORVTagSettingsTableSource> m_tableSource;
-    std::shared_ptr<ORVCLayoutTablePrimitive> m_tablePrimitive;
+    ORVSettingsPageTable m_table;
     mutable QHash<QString, ORVDisplayableItemBarItem*> m_barButtonItems;
     QPointer<ORVTagEditorWindowController> m_editor;
     QString m_searchString;
     bool m_selectsInitialRow = false;
-    bool m_refreshWaitsForTable = false;
     qint64 m_refreshCount = 0;
 };
