@@ -256,7 +256,8 @@ TEST_F(BudgetEnvelopeCashSheetTests, ASheetDestroyedWhileItsAmountIsBeingTypedEn
         if (move) {
             auto* made = new ORVBudgetMoveEnvelopeCashWindowController(&host);
             made->setSourceAccountSummaries(rows);
-            made->beginSheetModalForWindow(&host, [&](int, const QString&, const QString&, const std::optional<orv::Decimal>&) { ++handled; });
+            made->beginSheetModalForWindow(&host,
+                                           [&](int, const QString&, const QString&, const std::optional<orv::Decimal>&) { ++handled; });
             sheet = made;
         } else {
             auto* made = new ORVBudgetAdjustEnvelopeCashWindowController(&host);

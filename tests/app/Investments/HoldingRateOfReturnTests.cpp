@@ -47,16 +47,16 @@ TEST(HoldingRateOfReturn, MeasuresTheRangeTheCallerAsksFor)
         ASSERT_TRUE(item);
         for (const auto& test : cases) {
             const ORVFAmount startPrice = test.startPrice ? ORVFAmount(reporttest::dec(test.startPrice)) : std::nullopt;
-            EXPECT_NEAR(holdingRateOf(orvcHoldingInternalRateOfReturn(*item, test.start, startPrice, test.end, std::nullopt)), test.expected,
-                        test.tolerance)
+            EXPECT_NEAR(holdingRateOf(orvcHoldingInternalRateOfReturn(*item, test.start, startPrice, test.end, std::nullopt)),
+                        test.expected, test.tolerance)
                 << test.name;
         }
         // With one date only nothing is filtered: every lot, sale and income enters, the lot of
         // 2024 at its cost, so the rate is the one over the whole history up to now.
         const ORVFAmount whole = orvcHoldingInternalRateOfReturn(*item, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
         EXPECT_TRUE(whole);
-        EXPECT_NEAR(holdingRateOf(orvcHoldingInternalRateOfReturn(*item, start, reporttest::dec("15"), std::nullopt, std::nullopt)), holdingRateOf(whole),
-                    1e-6);
+        EXPECT_NEAR(holdingRateOf(orvcHoldingInternalRateOfReturn(*item, start, reporttest::dec("15"), std::nullopt, std::nullopt)),
+                    holdingRateOf(whole), 1e-6);
         // The end date alone values the holding on that day, but filters nothing either: the
         // whole history up to 1 January 2027 (the 2024 lot at its cost of 100).
         const ORVFAmount upToEnd = orvcHoldingInternalRateOfReturn(*item, std::nullopt, std::nullopt, end, std::nullopt);
@@ -100,7 +100,8 @@ TEST(HoldingDailyChange, AnswersThePriceHistorysChangeOfTheDayBefore)
     InvestmentReportBook book;
     const DailyChangeCase cases[] = {
         {"the day after the last price", investmenttest::noon(2027, 1, 1).addingTimeInterval(-12 * 3600.0), "2", "40", "38", true},
-        {"a day without a price", investmenttest::noon(2026, 7, 1).addingTimeInterval(-12 * 3600.0), std::nullopt, "15", std::nullopt, false},
+        {"a day without a price", investmenttest::noon(2026, 7, 1).addingTimeInterval(-12 * 3600.0), std::nullopt, "15", std::nullopt,
+         false},
     };
     const auto text = [](const ORVFAmount& amount) { return amount ? amount->toString().toStdString() : std::string("none"); };
     const auto expected = [](const std::optional<const char*>& value) {

@@ -26,7 +26,8 @@ InvestmentReportBook::InvestmentReportBook()
     auto& b = book;
     b.perform([&] {
         brokerage = investmentAccount("Brokerage", b.usd);
-        const auto organization = ORVCAccountingOrganization::insertNewOrganization(QStringLiteral("Example Securities"), std::nullopt, b.moc());
+        const auto organization =
+            ORVCAccountingOrganization::insertNewOrganization(QStringLiteral("Example Securities"), std::nullopt, b.moc());
         const auto primary = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(brokerage);
         EXPECT_TRUE(organization && primary && primary->setOrganization(organization));
         retirement = investmentAccount("Retirement", b.usd);

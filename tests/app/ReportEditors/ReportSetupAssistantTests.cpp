@@ -1,11 +1,11 @@
 // The Add Report assistant: the working data a new session starts with, the questions each kind of
 // report asks, the definitions the answers make, and the whole assistant through the window's
 // Add Report command on its real sheet, answered as a user would; with pictures.
+#include "app/ReportEditors/ReportDateRangeTestSupport.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestProgramRun.h"
 #include "app/Support/AppTestRender.h"
-#include "app/ReportEditors/ReportDateRangeTestSupport.h"
 
 #include "ReportEditors/Controllers/ORVReportSetupFilterSteps.h"
 #include "ReportEditors/Controllers/ORVReportSetupQuestionSteps.h"
@@ -100,10 +100,11 @@ TEST(ReportSetupSessionDataTests, ANewSessionHoldsTheDefaultAnswers)
           QStringLiteral("ORVReportUncategorizedStep"), QStringLiteral("ORVReportTagStep"),
           QStringLiteral("ORVReportTransactionOptionsStep"), QStringLiteral("ORVReportNameCurrencyStep")})
         EXPECT_TRUE(ORVMAssistantStep::hasStepClass(step)) << step.toStdString();
-    for (const QString& action : {ORVReportEditorsActions::performCreateReport, ORVReportEditorsActions::performCheckSupportForDestinationAccounts,
-                                  ORVReportEditorsActions::performCheckSupportForTransactionOptions,
-                                  ORVReportEditorsActions::performShowDateRangeComparison})
-        EXPECT_EQ(ORVMAssistantActionStep::sharedStepActionFeature(action), QStringLiteral("the report setup assistant")) << action.toStdString();
+    for (const QString& action :
+         {ORVReportEditorsActions::performCreateReport, ORVReportEditorsActions::performCheckSupportForDestinationAccounts,
+          ORVReportEditorsActions::performCheckSupportForTransactionOptions, ORVReportEditorsActions::performShowDateRangeComparison})
+        EXPECT_EQ(ORVMAssistantActionStep::sharedStepActionFeature(action), QStringLiteral("the report setup assistant"))
+            << action.toStdString();
 }
 
 TEST(ReportSetupActionsTests, EachKindOfReportAsksItsQuestions)
@@ -208,10 +209,8 @@ TEST(ReportSetupCreateTests, NoKindMakesNothingAndAMissingOrBlankTitleIsUntitled
         QString name;
     };
     const Case cases[] = {
-        {QStringLiteral("My Report"), QStringLiteral("My Report")},
-        {QString(), QStringLiteral("Untitled")},
-        {QStringLiteral(""), QStringLiteral("Untitled")},
-        {QStringLiteral("   "), QStringLiteral("Untitled")},
+        {QStringLiteral("My Report"), QStringLiteral("My Report")}, {QString(), QStringLiteral("Untitled")},
+        {QStringLiteral(""), QStringLiteral("Untitled")},           {QStringLiteral("   "), QStringLiteral("Untitled")},
         {QStringLiteral(" Rent "), QStringLiteral(" Rent ")},
     };
     for (const Case& item : cases) {
@@ -226,9 +225,9 @@ TEST(ReportSetupCreateTests, NoKindMakesNothingAndAMissingOrBlankTitleIsUntitled
 TEST(ReportSetupTypeRowsTests, TheElevenKindsComeInOrderWithTheirTextsAndIcons)
 {
     const QList<ORVAvailableReportType> rows = Setup::availableReportTypes();
-    const QStringList titles{QStringLiteral("Income & Expense"), QStringLiteral("Interval"), QStringLiteral("Net Worth"),
-                             QStringLiteral("Tag Spending"), QStringLiteral("Payee"), QStringLiteral("Loan & Debt"),
-                             QStringLiteral("Category"), QStringLiteral("Transactions"), QStringLiteral("US Tax"),
+    const QStringList titles{QStringLiteral("Income & Expense"),   QStringLiteral("Interval"),     QStringLiteral("Net Worth"),
+                             QStringLiteral("Tag Spending"),       QStringLiteral("Payee"),        QStringLiteral("Loan & Debt"),
+                             QStringLiteral("Category"),           QStringLiteral("Transactions"), QStringLiteral("US Tax"),
                              QStringLiteral("Investment Summary"), QStringLiteral("Forecast")};
     ASSERT_EQ(rows.size(), titles.size());
     for (int index = 0; index < rows.size(); ++index) {
@@ -249,7 +248,8 @@ TEST(ReportSetupTypeRowsTests, TheElevenKindsComeInOrderWithTheirTextsAndIcons)
               QStringLiteral("Show a break down of income and expenses across discrete time intervals, like months, quarters or years."));
     EXPECT_EQ(Setup::proposedReportTitle(rows.at(0)), QStringLiteral("Income & Expense Report"));
     EXPECT_EQ(Setup::chosenReportType(ORVCAccountingPayeeSpendingReportType, true), ORVCAccountingPayeeByCategoryReportType);
-    EXPECT_EQ(Setup::chosenReportType(ORVCAccountingCategorizedTransactionReportType, true), ORVCAccountingCategorizedTransactionReportType);
+    EXPECT_EQ(Setup::chosenReportType(ORVCAccountingCategorizedTransactionReportType, true),
+              ORVCAccountingCategorizedTransactionReportType);
 }
 
 // The real assistant on a new document's window, through the window's Add Report command.
@@ -396,10 +396,7 @@ protected:
     }
     // Through the type screen with the row at `row` and on to the name screen, every question
     // answered as it stands.
-    bool chooseKind(int row)
-    {
-        return chooseKindOnly(row) && continueToName();
-    }
+    bool chooseKind(int row) { return chooseKindOnly(row) && continueToName(); }
     // On from the current question to the name screen with Continue, the answers as they stand.
     bool continueToName()
     {
@@ -448,7 +445,8 @@ protected:
         work->performBlockAndWait([&] {
             orv::Error failure;
             const auto usd = work->currencyForCurrencyCode(QStringLiteral("USD"), true);
-            ASSERT_TRUE(work->insertNewPrimaryAccountOfClass(1001, name, usd, true, {}, &failure)) << failure.debugDescription().toStdString();
+            ASSERT_TRUE(work->insertNewPrimaryAccountOfClass(1001, name, usd, true, {}, &failure))
+                << failure.debugDescription().toStdString();
         });
         ASSERT_TRUE(door.commit(work).isNull());
     }
@@ -782,8 +780,8 @@ TEST_F(ReportSetupWindowTests, AnIncomeAndExpenseReportOverFebruaryComparedOnChe
 
     const auto made = savedConfiguration(QStringLiteral("Income & Expense Report"));
     ASSERT_TRUE(made);
-    EXPECT_EQ(daterangetest::describe(made->reportDateRange()->reportDatesForStartIndex(made->datePeriodIndexConfiguration()->periodIndex(), 1,
-                                                                                         daterangetest::pinnedCalendar())),
+    EXPECT_EQ(daterangetest::describe(made->reportDateRange()->reportDatesForStartIndex(made->datePeriodIndexConfiguration()->periodIndex(),
+                                                                                        1, daterangetest::pinnedCalendar())),
               daterangetest::describe({daterangetest::day(2026, 2, 1), daterangetest::day(2026, 3, 1)}));
     const auto spending = std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(made);
     ASSERT_TRUE(spending && spending->barDateRange() && spending->barDateRange()->recurrenceRule());
@@ -919,7 +917,8 @@ TEST_F(ReportSetupWindowTests, CustomDatesAreShownCheckedAndWrittenAndSomeKindsS
     // An end before the start is refused in words and the field shows the kept date again.
     dates->endDateField()->setDate(QDate(2025, 6, 1));
     emit dates->endDateField()->editingFinished();
-    EXPECT_TRUE(dates->shownError().startsWith(QStringLiteral("The end date must be after the start date."))) << dates->shownError().toStdString();
+    EXPECT_TRUE(dates->shownError().startsWith(QStringLiteral("The end date must be after the start date.")))
+        << dates->shownError().toStdString();
     EXPECT_EQ(dates->endDateField()->date(), QDate(2026, 12, 31));
     render(QStringLiteral("period-custom-error"));
     orv::Error error;
@@ -937,7 +936,8 @@ TEST_F(ReportSetupWindowTests, CustomDatesAreShownCheckedAndWrittenAndSomeKindsS
     ASSERT_TRUE(dates->setStartDate(daterangetest::day(2026, 3, 1)));
     render(QStringLiteral("period-custom"));
     ASSERT_TRUE(click(QStringLiteral("Continue")));
-    ASSERT_TRUE(apptest::processEventsUntil([&] { return title() == QStringLiteral("Choose the Accounts"); })) << "no comparison for this kind";
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return title() == QStringLiteral("Choose the Accounts"); }))
+        << "no comparison for this kind";
     const auto working = data();
     ASSERT_TRUE(working);
     EXPECT_EQ(working->reportDateRange->recurrenceRule()->interval(), 31);
@@ -966,7 +966,8 @@ TEST(ReportSetupProgramTests, TheAddReportCommandShowsTheTypeScreenOverTheWindow
         &error);
     ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
     qputenv(ORVWindowSnapshotCommandEnvironmentVariable, ORVShellActions::createNewReport.toUtf8());
-    const apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-new-report"), {package.toLocalFile()});
+    const apptest::ProgramSnapshot run =
+        apptest::runProgramSnapshot(folder.path(), QStringLiteral("tallora-new-report"), {package.toLocalFile()});
     qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     EXPECT_FALSE(run.standardError.contains(QStringLiteral("nobody took"))) << run.standardError.toStdString();

@@ -42,7 +42,8 @@ public:
     {
         calls << QStringLiteral("begin %1 %2..%3 %4")
                      .arg(comparison ? QStringLiteral("comparison") : QStringLiteral("report"),
-                          startDate.toQDateTime().toUTC().date().toString(Qt::ISODate), endDate.toQDateTime().toUTC().date().toString(Qt::ISODate),
+                          startDate.toQDateTime().toUTC().date().toString(Qt::ISODate),
+                          endDate.toQDateTime().toUTC().date().toString(Qt::ISODate),
                           currencyInfo ? currencyInfo->code() : QStringLiteral("none"));
     }
     void categorySpendingReportOperationProcessIncomeExpense(ORVCategorySpendingReportOperation*, const orv::Decimal& income,
@@ -50,17 +51,18 @@ public:
                                                              bool comparison) override
     {
         calls << QStringLiteral("bar%1 %2 income %3 expense %4")
-                     .arg(comparison ? QStringLiteral("*") : QString(), fromDate.toQDateTime().toUTC().date().toString(QStringLiteral("yyyy-MM")),
-                          income.toString(), expense.toString());
+                     .arg(comparison ? QStringLiteral("*") : QString(),
+                          fromDate.toQDateTime().toUTC().date().toString(QStringLiteral("yyyy-MM")), income.toString(), expense.toString());
     }
     void categorySpendingReportOperationProcessDestinationAccount(ORVCategorySpendingReportOperation* operation, const QString& accountID,
-                                                                  const QString& name, const orv::Decimal& amount, const orv::Decimal& childrenTotal,
-                                                                  bool expense, const QString& parentAccountID, bool comparison) override
+                                                                  const QString& name, const orv::Decimal& amount,
+                                                                  const orv::Decimal& childrenTotal, bool expense,
+                                                                  const QString& parentAccountID, bool comparison) override
     {
         calls << QStringLiteral("row%1 %2 %3 own %4 children %5 %6 parent %7")
-                     .arg(comparison ? QStringLiteral("*") : QString(), nameOf(accountID), name.isNull() ? QStringLiteral("(no name)") : name,
-                          amount.toString(), childrenTotal.toString(), expense ? QStringLiteral("expense") : QStringLiteral("income"),
-                          nameOf(parentAccountID));
+                     .arg(comparison ? QStringLiteral("*") : QString(), nameOf(accountID),
+                          name.isNull() ? QStringLiteral("(no name)") : name, amount.toString(), childrenTotal.toString(),
+                          expense ? QStringLiteral("expense") : QStringLiteral("income"), nameOf(parentAccountID));
         if (cancelAtFirstRow)
             operation->cancel();
     }
@@ -81,8 +83,9 @@ public:
     }
     bool categorySpendingReportOperationTakesLineItems() const override { return takesLineItems; }
     void categorySpendingReportOperationProcessLineItem(ORVCategorySpendingReportOperation*, const orv::ManagedObjectID& lineItemID,
-                                                        const QString& accountName, const QString&, const orv::ManagedObjectID& mainLineItemID,
-                                                        const QString& mainLineItemAccountName, const QString&, bool comparison) override
+                                                        const QString& accountName, const QString&,
+                                                        const orv::ManagedObjectID& mainLineItemID, const QString& mainLineItemAccountName,
+                                                        const QString&, bool comparison) override
     {
         if (comparison)
             return;
@@ -106,12 +109,12 @@ struct SpendingBook {
         auto& b = book;
         b.perform([&] {
             orv::Error error;
-            home = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassExpenseCategory, nullptr, QStringLiteral("Home"), false,
-                                                                      nullptr, QString(), b.moc(), &error);
-            utilities = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassExpenseCategory, home, QStringLiteral("Utilities"),
-                                                                           false, nullptr, QString(), b.moc(), &error);
-            water = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassExpenseCategory, utilities, QStringLiteral("Water"), false,
-                                                                       nullptr, QString(), b.moc(), &error);
+            home = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassExpenseCategory, nullptr, QStringLiteral("Home"),
+                                                                      false, nullptr, QString(), b.moc(), &error);
+            utilities = ORVCAccountingAccountBase::insertNewAccountOfClass(
+                ORVCAccountClassExpenseCategory, home, QStringLiteral("Utilities"), false, nullptr, QString(), b.moc(), &error);
+            water = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassExpenseCategory, utilities, QStringLiteral("Water"),
+                                                                       false, nullptr, QString(), b.moc(), &error);
             work = std::dynamic_pointer_cast<ORVCAccountingTag>(
                 ORVCAccountingManagedObject::insertNewObjectForEntityForName(ORVCAccountingTag::EntityName, b.moc()));
             EXPECT_TRUE(home && utilities && water && work && work->setName(QStringLiteral("Work"), &error));
@@ -143,7 +146,8 @@ struct SpendingBook {
         EXPECT_TRUE(b.save());
         // Identifiers are the stored ones only after the save.
         b.perform([&] {
-            for (const auto& [own, name] : {std::pair{waterLine, "Water"}, std::pair{utilitiesLine, "Utilities"}, std::pair{homeLine, "Home"}}) {
+            for (const auto& [own, name] :
+                 {std::pair{waterLine, "Water"}, std::pair{utilitiesLine, "Utilities"}, std::pair{homeLine, "Home"}}) {
                 lineItemNames.insert(own->objectID(), QStringLiteral("%1/checking").arg(QLatin1String(name)));
                 for (const auto& line : own->transaction()->lineItems())
                     if (line != own)
@@ -163,7 +167,8 @@ struct SpendingBook {
     std::shared_ptr<SpendingRecordingConsumer> consumer() const
     {
         auto recording = std::make_shared<SpendingRecordingConsumer>();
-        recording->names = {{homeID, "Home"}, {utilitiesID, "Utilities"}, {waterID, "Water"}, {book.salaryID, "Salary"}, {book.checkingID, "Checking"}};
+        recording->names = {
+            {homeID, "Home"}, {utilitiesID, "Utilities"}, {waterID, "Water"}, {book.salaryID, "Salary"}, {book.checkingID, "Checking"}};
         recording->lineItemNames = lineItemNames;
         return recording;
     }
@@ -200,7 +205,8 @@ struct SpendingBook {
 
     QVariant run(const std::shared_ptr<ORVCategorySpendingReportOperation>& operation)
     {
-        operation->setParentContext(book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
+        operation->setParentContext(
+            book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false));
         operation->start();
         return operation->operationResult();
     }
@@ -248,7 +254,8 @@ TEST(CategorySpendingReportOperationTests, RowsArriveBottomUpWithOwnAmountsAndCh
     const qsizetype waterAt = rows.indexOf(tree.at(0));
     ASSERT_GE(waterAt, 0) << rows.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows.mid(waterAt, 3), tree);
-    EXPECT_TRUE(rows.contains("row Salary Salary own -140 children 0 income parent -")) << "a category without children has a zero total (January and March pay)";
+    EXPECT_TRUE(rows.contains("row Salary Salary own -140 children 0 income parent -"))
+        << "a category without children has a zero total (January and March pay)";
     EXPECT_TRUE(rows.contains("row - (no name) own 5 children 0 expense parent -")) << "uncategorised spending: no id, no name";
     EXPECT_TRUE(rows.contains("row - (no name) own -7 children 0 income parent -"));
     EXPECT_EQ(rows.size(), 6);
@@ -313,9 +320,10 @@ TEST(CategorySpendingReportOperationTests, LineItemsFollowEachTopLevelCategoryPa
     const QStringList& calls = consumer->calls;
     const qsizetype home = calls.indexOf("row Home Home own 10 children 50 expense parent -");
     ASSERT_GE(home, 0);
-    EXPECT_EQ(calls.mid(home + 1, 3), (QStringList{"line Home in Home main Home/checking in Checking",
-                                                    "line Utilities in Utilities main Utilities/checking in Checking",
-                                                    "line Water in Water main Water/checking in Checking"}));
+    EXPECT_EQ(
+        calls.mid(home + 1, 3),
+        (QStringList{"line Home in Home main Home/checking in Checking", "line Utilities in Utilities main Utilities/checking in Checking",
+                     "line Water in Water main Water/checking in Checking"}));
 }
 
 TEST(CategorySpendingReportOperationTests, BarsOfTheComparisonPeriodComeBeforeThoseOfTheReportPeriod)

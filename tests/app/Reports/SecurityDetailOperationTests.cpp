@@ -53,8 +53,8 @@ public:
                      .arg(startDate ? securityDetailTestsDay(*startDate) : QStringLiteral("-"), securityDetailTestsDay(endDate),
                           currencyInfo ? currencyInfo->code() : QStringLiteral("-"));
     }
-    void securityDetailOperationBeginSecurity(Operation*, const QString&, const QString& symbol, const QString&, const Amount&, const Amount&,
-                                              const orv::Date& priceDate) override
+    void securityDetailOperationBeginSecurity(Operation*, const QString&, const QString& symbol, const QString&, const Amount&,
+                                              const Amount&, const orv::Date& priceDate) override
     {
         calls << QStringLiteral("security %1 priced %2").arg(symbol, securityDetailTestsDay(priceDate));
     }
@@ -69,9 +69,9 @@ public:
         calls << QStringLiteral("holding %1").arg(where(securityID, accountID));
     }
     void securityDetailOperationProcessOpenLot(Operation*, const QString& securityID, const QString& accountID, const QString&,
-                                               const orv::Date& purchaseDate, const orv::Date& adjustedPurchaseDate, const Amount& purchasedShares,
-                                               const Amount& adjustedShares, const Amount& sharePrice, const Amount& invested,
-                                               bool outsideDateRange) override
+                                               const orv::Date& purchaseDate, const orv::Date& adjustedPurchaseDate,
+                                               const Amount& purchasedShares, const Amount& adjustedShares, const Amount& sharePrice,
+                                               const Amount& invested, bool outsideDateRange) override
     {
         calls << QStringLiteral("lot %1 bought %2 as of %3 shares %4/%5 price %6 invested %7%8")
                      .arg(where(securityID, accountID), securityDetailTestsDay(purchaseDate), securityDetailTestsDay(adjustedPurchaseDate),
@@ -80,8 +80,9 @@ public:
                           outsideDateRange ? QStringLiteral(" outside") : QString());
     }
     void securityDetailOperationProcessSale(Operation* operation, const QString& securityID, const QString& accountID, const QString&,
-                                            const orv::Date& saleDate, const Amount& soldShares, const Amount& sharePrice, const Amount& costBasis,
-                                            const Amount& proceeds, const Amount& shortGain, const Amount& longGain) override
+                                            const orv::Date& saleDate, const Amount& soldShares, const Amount& sharePrice,
+                                            const Amount& costBasis, const Amount& proceeds, const Amount& shortGain,
+                                            const Amount& longGain) override
     {
         calls << QStringLiteral("sale %1 on %2 shares %3 price %4 cost %5 proceeds %6 short %7 long %8")
                      .arg(where(securityID, accountID), securityDetailTestsDay(saleDate), securityDetailTestsAmount(soldShares),
@@ -90,12 +91,13 @@ public:
         if (cancelAtFirstSale)
             operation->cancel();
     }
-    void securityDetailOperationProcessSplit(Operation*, const QString&, const QString&, const QString&, const orv::Date&, const Amount&) override
+    void securityDetailOperationProcessSplit(Operation*, const QString&, const QString&, const QString&, const orv::Date&,
+                                             const Amount&) override
     {
         calls << QStringLiteral("split");
     }
-    void securityDetailOperationProcessReturnOfCapital(Operation*, const QString&, const QString&, const QString&, const orv::Date&, const Amount&,
-                                                       const Amount&) override
+    void securityDetailOperationProcessReturnOfCapital(Operation*, const QString&, const QString&, const QString&, const orv::Date&,
+                                                       const Amount&, const Amount&) override
     {
         calls << QStringLiteral("return of capital");
     }
@@ -112,8 +114,9 @@ public:
         calls << QStringLiteral("income %1 on %2 amount %3")
                      .arg(where(securityID, accountID), securityDetailTestsDay(incomeDate), securityDetailTestsAmount(incomeAmount));
     }
-    void securityDetailOperationProcessBeginningMarketPosition(Operation*, const QString& securityID, const QString& accountID, const orv::Date& date,
-                                                               const Amount& invested, const Amount& shares, const Amount&) override
+    void securityDetailOperationProcessBeginningMarketPosition(Operation*, const QString& securityID, const QString& accountID,
+                                                               const orv::Date& date, const Amount& invested, const Amount& shares,
+                                                               const Amount&) override
     {
         calls << QStringLiteral("beginning %1 on %2 invested %3 shares %4")
                      .arg(where(securityID, accountID), securityDetailTestsDay(date), securityDetailTestsAmount(invested),
@@ -131,9 +134,10 @@ public:
     }
     bool securityDetailOperationTakesPerformanceMetrics() const override { return takesPerformance; }
     void securityDetailOperationProcessAcrossAccountsPerformanceMetrics(Operation*, const QString& securityID, const Amount& roi,
-                                                                       const Amount& irr) override
+                                                                        const Amount& irr) override
     {
-        calls << QStringLiteral("across %1 roi %2 irr %3").arg(names.value(securityID), securityDetailTestsAmount(roi), irr ? QStringLiteral("set") : QStringLiteral("-"));
+        calls << QStringLiteral("across %1 roi %2 irr %3")
+                     .arg(names.value(securityID), securityDetailTestsAmount(roi), irr ? QStringLiteral("set") : QStringLiteral("-"));
     }
     void securityDetailOperationProcessPerformanceMetricsForSecurityType(Operation*, qint64 type, const Amount& roi, const Amount&) override
     {
@@ -143,7 +147,8 @@ public:
     {
         calls << QStringLiteral("risk %1 roi %2").arg(risk).arg(securityDetailTestsAmount(roi));
     }
-    void securityDetailOperationProcessPerformanceMetricsForAccount(Operation*, const QString& accountID, const Amount& roi, const Amount&) override
+    void securityDetailOperationProcessPerformanceMetricsForAccount(Operation*, const QString& accountID, const Amount& roi,
+                                                                    const Amount&) override
     {
         calls << QStringLiteral("group %1 roi %2").arg(names.value(accountID), securityDetailTestsAmount(roi));
     }
@@ -160,19 +165,22 @@ struct SecurityDetailFixture {
     std::shared_ptr<SecurityDetailRecorder> recorder() const
     {
         auto recording = std::make_shared<SecurityDetailRecorder>();
-        recording->names = {{tax.acmeID, "ACME"},           {tax.boltID, "BOLT"},
-                            {tax.cobaltID, "COBALT"},       {tax.brokerageID, "Brokerage"},
-                            {tax.retirementID, "Retirement"}, {tax.book.checkingID, "Checking"}};
+        recording->names = {{tax.acmeID, "ACME"},
+                            {tax.boltID, "BOLT"},
+                            {tax.cobaltID, "COBALT"},
+                            {tax.brokerageID, "Brokerage"},
+                            {tax.retirementID, "Retirement"},
+                            {tax.book.checkingID, "Checking"}};
         return recording;
     }
-    std::shared_ptr<ORVInvestmentSecurityDetailOperation> operation(const QStringList& accountIDs, const std::shared_ptr<SecurityDetailRecorder>& consumer,
-                                                                     bool wholeHistory = false) const
+    std::shared_ptr<ORVInvestmentSecurityDetailOperation>
+    operation(const QStringList& accountIDs, const std::shared_ptr<SecurityDetailRecorder>& consumer, bool wholeHistory = false) const
     {
         const auto configuration = tax.configuration();
         auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
         sources->setIncludedAccountIDs(QSet<QString>(accountIDs.begin(), accountIDs.end()));
-        return std::make_shared<ORVInvestmentSecurityDetailOperation>(sources, nullptr, wholeHistory ? nullptr : configuration.get(), tax.book.usdID,
-                                                                      consumer);
+        return std::make_shared<ORVInvestmentSecurityDetailOperation>(sources, nullptr, wholeHistory ? nullptr : configuration.get(),
+                                                                      tax.book.usdID, consumer);
     }
     QVariant run(const std::shared_ptr<ORVInvestmentSecurityDetailOperation>& operation) const
     {
@@ -198,20 +206,21 @@ TEST(SecurityDetailOperationTests, LotsSalesAndIncomeOfABrokerageYearWorkedOutBy
     EXPECT_EQ(recorder->callsStartingWith("holding "), QStringList{"holding ACME@Brokerage"});
     const qsizetype first = calls.indexOf("holding ACME@Brokerage");
     ASSERT_GE(first, 0);
-    EXPECT_EQ(calls.mid(first + 1, 9), (QStringList{
-                                           // Bought before the year: as of its start, at what it cost.
-                                           "lot ACME@Brokerage bought 2024-06-01 as of 2026-01-01 shares 10/10 price - invested -100 outside",
-                                           "sale ACME@Brokerage on 2026-03-01 shares -10 price 25 cost 100 proceeds 250 short 0 long 150",
-                                           "end lot ACME@Brokerage on 2026-12-31 shares 0 cost 0",
-                                           "lot ACME@Brokerage bought 2026-01-10 as of 2026-01-10 shares 10/10 price 20 invested -200",
-                                           "sale ACME@Brokerage on 2026-06-01 shares -5 price 30 cost 100 proceeds 150 short 50 long 0",
-                                           "end lot ACME@Brokerage on 2026-12-31 shares 5 cost -100",
-                                           "income ACME@Brokerage on 2026-04-01 amount 12",
-                                           "beginning ACME@Brokerage on 2026-01-01 invested -100 shares 10",
-                                           // Put in 200 (the older lot has no start price), back 250 + 150 + 12 and
-                                           // nothing held at a price: (412 - 200) / 200.
-                                           "end ACME@Brokerage cost -100 realized short 50 long 150 roi 1.06 irr",
-                                       }));
+    EXPECT_EQ(calls.mid(first + 1, 9),
+              (QStringList{
+                  // Bought before the year: as of its start, at what it cost.
+                  "lot ACME@Brokerage bought 2024-06-01 as of 2026-01-01 shares 10/10 price - invested -100 outside",
+                  "sale ACME@Brokerage on 2026-03-01 shares -10 price 25 cost 100 proceeds 250 short 0 long 150",
+                  "end lot ACME@Brokerage on 2026-12-31 shares 0 cost 0",
+                  "lot ACME@Brokerage bought 2026-01-10 as of 2026-01-10 shares 10/10 price 20 invested -200",
+                  "sale ACME@Brokerage on 2026-06-01 shares -5 price 30 cost 100 proceeds 150 short 50 long 0",
+                  "end lot ACME@Brokerage on 2026-12-31 shares 5 cost -100",
+                  "income ACME@Brokerage on 2026-04-01 amount 12",
+                  "beginning ACME@Brokerage on 2026-01-01 invested -100 shares 10",
+                  // Put in 200 (the older lot has no start price), back 250 + 150 + 12 and
+                  // nothing held at a price: (412 - 200) / 200.
+                  "end ACME@Brokerage cost -100 realized short 50 long 150 roi 1.06 irr",
+              }));
     EXPECT_TRUE(recorder->callsStartingWith("end account").isEmpty());
 }
 
@@ -221,9 +230,10 @@ TEST(SecurityDetailOperationTests, BreakEvenSalesOfTheRetirementAccountHaveZeroG
     const auto recorder = fixture.recorder();
     fixture.run(fixture.operation({fixture.tax.retirementID}, recorder));
     EXPECT_EQ(recorder->callsStartingWith("sale ").size(), 2);
-    EXPECT_TRUE(recorder->callsStartingWith("sale ").contains("sale BOLT@Retirement on 2026-02-01 shares -4 price 50 cost 200 proceeds 200 short 0 long 0"));
-    EXPECT_TRUE(
-        recorder->callsStartingWith("sale ").contains("sale COBALT@Retirement on 2026-05-01 shares -2 price 100 cost 200 proceeds 200 short 0 long 0"));
+    EXPECT_TRUE(recorder->callsStartingWith("sale ").contains(
+        "sale BOLT@Retirement on 2026-02-01 shares -4 price 50 cost 200 proceeds 200 short 0 long 0"));
+    EXPECT_TRUE(recorder->callsStartingWith("sale ").contains(
+        "sale COBALT@Retirement on 2026-05-01 shares -2 price 100 cost 200 proceeds 200 short 0 long 0"));
     EXPECT_EQ(recorder->callsStartingWith("income "), QStringList{"income BOLT@Retirement on 2026-07-01 amount 8"});
 }
 
@@ -279,7 +289,8 @@ TEST(SecurityDetailOperationTests, ReturnOnInvestmentAndRateOfReturnOfASeries)
     const orv::Date start = noon(2025, 1, 1);
     const orv::Date later = start.addingTimeInterval(365 * 86400.0);
     using Item = ORVInvestmentSecurityDetailIRRCalcItem;
-    const ORVInvestmentCashFlows tenPercent = {Item{start, reporttest::dec("-1000"), std::nullopt}, Item{later, std::nullopt, reporttest::dec("1100")}};
+    const ORVInvestmentCashFlows tenPercent = {Item{start, reporttest::dec("-1000"), std::nullopt},
+                                               Item{later, std::nullopt, reporttest::dec("1100")}};
     EXPECT_EQ(ORVInvestmentSecurityDetailOperation::roiForInvestmentSecurityDetailIRRCalcItems(tenPercent), reporttest::dec("0.1"));
     const auto irr = ORVInvestmentSecurityDetailOperation::irrForInvestmentSecurityDetailIRRCalcItems(tenPercent, start, calendar, true);
     ASSERT_TRUE(irr);
@@ -287,15 +298,20 @@ TEST(SecurityDetailOperationTests, ReturnOnInvestmentAndRateOfReturnOfASeries)
 
     const ORVInvestmentCashFlows zeros = {Item{start, reporttest::dec("0"), std::nullopt}, Item{later, std::nullopt, reporttest::dec("0")}};
     EXPECT_EQ(ORVInvestmentSecurityDetailOperation::roiForInvestmentSecurityDetailIRRCalcItems(zeros), reporttest::dec("0"));
-    EXPECT_EQ(ORVInvestmentSecurityDetailOperation::irrForInvestmentSecurityDetailIRRCalcItems(zeros, start, calendar, true), reporttest::dec("0"));
-    EXPECT_EQ(ORVInvestmentSecurityDetailOperation::irrForInvestmentSecurityDetailIRRCalcItems({}, start, calendar, true), reporttest::dec("0"));
+    EXPECT_EQ(ORVInvestmentSecurityDetailOperation::irrForInvestmentSecurityDetailIRRCalcItems(zeros, start, calendar, true),
+              reporttest::dec("0"));
+    EXPECT_EQ(ORVInvestmentSecurityDetailOperation::irrForInvestmentSecurityDetailIRRCalcItems({}, start, calendar, true),
+              reporttest::dec("0"));
     EXPECT_EQ(ORVInvestmentSecurityDetailOperation::roiForInvestmentSecurityDetailIRRCalcItems({}), reporttest::dec("0"))
         << "nothing invested: no division by zero";
 
     const struct {
         const char* irr;
         std::optional<orv::Decimal> bounded;
-    } bounds[] = {{"12", reporttest::dec("0")}, {"10", reporttest::dec("10")}, {"-10", reporttest::dec("-10")}, {"-10.5", reporttest::dec("0")},
+    } bounds[] = {{"12", reporttest::dec("0")},
+                  {"10", reporttest::dec("10")},
+                  {"-10", reporttest::dec("-10")},
+                  {"-10.5", reporttest::dec("0")},
                   {"0.25", reporttest::dec("0.25")}};
     for (const auto& test : bounds) {
         SCOPED_TRACE(test.irr);

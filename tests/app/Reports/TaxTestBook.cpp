@@ -97,8 +97,8 @@ ORVCAccountingAccountBaseRef TaxBook::account(ORVCAccountClass accountClass, con
                                               const ORVCAccountingCurrencyRef& currency)
 {
     orv::Error error;
-    auto made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, parent, QString::fromUtf8(name), false, currency, QString(),
-                                                                   book.moc(), &error);
+    auto made = ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, parent, QString::fromUtf8(name), false, currency,
+                                                                   QString(), book.moc(), &error);
     EXPECT_TRUE(made) << name << ": " << error.debugDescription().toStdString();
     return made;
 }
@@ -113,7 +113,7 @@ ORVCAccountingSecurityRef TaxBook::security(const char* name, const char* symbol
 }
 
 QString TaxBook::trade(const ORVCAccountingAccountBaseRef& account, const ORVCAccountingSecurityRef& security, qint64 baseType,
-                                         const orv::Date& date, const char* shares, const char* price, const char* income)
+                       const orv::Date& date, const char* shares, const char* price, const char* income)
 {
     QString lineItemID;
     book.perform([&] {
@@ -165,7 +165,8 @@ std::shared_ptr<ORVCAccountingReportTaxConfiguration> TaxBook::configuration() c
 
 ORVCAccountingReportDefinitionRef TaxBook::definition() const
 {
-    return std::make_shared<ORVCAccountingReportDefinition>(QStringLiteral("Taxes 2026"), ORVCAccountingTaxUSSummaryReportType, configuration());
+    return std::make_shared<ORVCAccountingReportDefinition>(QStringLiteral("Taxes 2026"), ORVCAccountingTaxUSSummaryReportType,
+                                                            configuration());
 }
 
 } // namespace taxtest

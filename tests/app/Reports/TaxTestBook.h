@@ -33,7 +33,7 @@ public:
     ORVCAccountingReportDefinitionRef definition() const;
     // One security transaction in the account; the unique id of its line item.
     QString trade(const ORVCAccountingAccountBaseRef& account, const ORVCAccountingSecurityRef& security, qint64 baseType,
-                                    const orv::Date& date, const char* shares, const char* price, const char* income = nullptr);
+                  const orv::Date& date, const char* shares, const char* price, const char* income = nullptr);
 
     reporttest::Book book;
     ORVCAccountingAccountBaseRef brokerage, retirement, home, utilities, water;

@@ -140,8 +140,7 @@ TEST(AccountSettingsPageTests, TheRowsControlHidesAndShowsAndNothingIsSelected)
     ASSERT_TRUE(control);
     EXPECT_FALSE(control->isChecked());
     QTest::mouseClick(control, Qt::LeftButton);
-    ASSERT_TRUE(
-        shown.until([&] { return shown.row(apptest::SampleBook::checking)->active(); }));
+    ASSERT_TRUE(shown.until([&] { return shown.row(apptest::SampleBook::checking)->active(); }));
     EXPECT_FALSE(shown.page->presenter().mainContext()->hasChanges());
 
     // A click on a row beside its control selects nothing.

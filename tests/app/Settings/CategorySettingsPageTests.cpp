@@ -251,8 +251,7 @@ TEST(CategorySettingsPageTests, AddingWhileTheSearchHidesTheNewCategoryCommitsIt
     sheet->nameField()->setText(QStringLiteral("Books"));
     apptest::renderWidget(sheet, QStringLiteral("Settings/category-settings-new-category"));
     QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(
-        shown.until([&] { return shown.category(QStringLiteral("Books")) != nullptr; }));
+    ASSERT_TRUE(shown.until([&] { return shown.category(QStringLiteral("Books")) != nullptr; }));
     EXPECT_FALSE(shown.page->presenter().mainContext()->hasChanges()) << "committed";
     EXPECT_EQ(shown.rows(), QStringList{QStringLiteral("Travel")});
     EXPECT_TRUE(shown.page->selectedRows().isEmpty());
@@ -292,8 +291,7 @@ TEST(CategorySettingsPageTests, MergingKeepsTheTopmostSelectedCategoryAndACancel
     ASSERT_TRUE(adding);
     adding->nameField()->setText(QStringLiteral("Books"));
     QTest::mouseClick(adding->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(
-        shown.until([&] { return shown.rows().contains(QStringLiteral("Books")); }));
+    ASSERT_TRUE(shown.until([&] { return shown.rows().contains(QStringLiteral("Books")); }));
     EXPECT_TRUE(shown.category(QStringLiteral("Food:Dining")));
     EXPECT_FALSE(shown.category(QStringLiteral("Food:Eating Out")));
     EXPECT_EQ(shown.selectedNames(), QStringList{QStringLiteral("Books")});
@@ -383,8 +381,7 @@ TEST(CategorySettingsPageTests, TheSelectionFollowsItsCategoryWhenRowsMoveBelowI
                                                                                      true, QString(), &error));
     ASSERT_TRUE(shown.page->presenter().commit(&error)) << error.debugDescription().toStdString();
     shown.page->setNeedsRefreshDataForViewIncludeChildren(false, false);
-    ASSERT_TRUE(
-        shown.until([&] { return shown.rows().contains(QStringLiteral("Allowance")); }));
+    ASSERT_TRUE(shown.until([&] { return shown.rows().contains(QStringLiteral("Allowance")); }));
     EXPECT_EQ(shown.selectedNames(), QStringList{QStringLiteral("Travel")});
 }
 

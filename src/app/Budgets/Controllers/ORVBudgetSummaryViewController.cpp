@@ -646,4 +646,7 @@ void ORVBudgetSummaryViewController::budgetPageValuesDidChange(const QStringList
     }
 }
 
-ORVBudgetComparisonLineGraphView* ORVBudgetSummaryViewController::lineGraphView() const { return m_lineGraphView; }
+ORVBudgetComparisonLineGraphView* ORVBudgetSummaryViewController::lineGraphView() const
+{
+    return m_lineGraphView;
+}

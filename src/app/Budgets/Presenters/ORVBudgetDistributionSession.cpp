@@ -1,7 +1,7 @@
 #include "Budgets/Presenters/ORVBudgetDistributionSession.h"
 
-#include "Budgets/Presenters/ORVBudgetDistributionRun.h"
 #include "Budgets/Presenters/ORVBudgetCashDistributionWrites.h"
+#include "Budgets/Presenters/ORVBudgetDistributionRun.h"
 #include "Budgets/Public/ORVBudgetAssistantSessionData.h"
 #include "Budgets/Public/ORVBudgetedCategoriesOperation.h"
 #include "Shell/Public/ORVAssistantSessionData.h"

@@ -12,7 +12,7 @@
 class ORVAccountSpecAssociationRowItem : public ORVAccountSelectionRowItem {
     Q_OBJECT
 public:
-    // Selectable exactly when the spec is still to be paired (transient).
+    // Selectable exactly when the bank's account is still to be paired (transient).
     explicit ORVAccountSpecAssociationRowItem(ORVCAccountingImportAccountSpecRef spec, QObject* parent = nullptr);
 
     const QString& subTitle() const { return m_subTitle; }

@@ -1,9 +1,9 @@
 #pragma once
 // The report-setup assistant's steps with screens of their own: the kind of report, and its name
 // and currency. Each reads and writes the session's working data; the presenter decides.
-#include "ReportEditors/Presenters/ORVReportSetupPresenter.h"
 #include "ReportEditors/Controllers/ORVReportNameCurrencyView.h"
 #include "ReportEditors/Controllers/ORVReportTypeView.h"
+#include "ReportEditors/Presenters/ORVReportSetupPresenter.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 

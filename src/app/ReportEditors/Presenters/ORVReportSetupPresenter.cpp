@@ -42,7 +42,8 @@ ORVReportConfigurationSessionData::ORVReportConfigurationSessionData()
 
 ORVReportConfigurationSessionDataRef orvSessionReportConfigurationSessionData(const ORVMAssistantSession& session)
 {
-    const QVariant value = const_cast<ORVMAssistantSession&>(session).data().value(ORVReportSetupSessionKeys::reportConfigurationSessionData);
+    const QVariant value =
+        const_cast<ORVMAssistantSession&>(session).data().value(ORVReportSetupSessionKeys::reportConfigurationSessionData);
     return value.canConvert<ORVReportConfigurationSessionDataRef>() ? value.value<ORVReportConfigurationSessionDataRef>() : nullptr;
 }
 
@@ -72,7 +73,8 @@ ORVAvailableReportType reportSetupRow(const QString& type, const char* title, co
     row.reportTitle = reportSetupText(title);
     row.reportDescription = reportSetupText(description);
     row.featuresList = reportSetupText(features);
-    row.reportIcon = ORVReportPresenterFactory::iconOfKindForReportDefinition(ORVReportSetupPresenter::reportTypeIconKind, row.reportDefinition);
+    row.reportIcon =
+        ORVReportPresenterFactory::iconOfKindForReportDefinition(ORVReportSetupPresenter::reportTypeIconKind, row.reportDefinition);
     return row;
 }
 
@@ -300,7 +302,8 @@ QString ORVReportSetupPresenter::transactionOptionsTransition(const QString& rep
                                                              : ORVReportSetupTransitions::notSupported;
 }
 
-std::shared_ptr<ORVCAccountingReportDefinition> ORVReportSetupPresenter::createReportDefinition(const ORVReportConfigurationSessionData& data)
+std::shared_ptr<ORVCAccountingReportDefinition>
+ORVReportSetupPresenter::createReportDefinition(const ORVReportConfigurationSessionData& data)
 {
     const QString currencyID = data.currencyInfo ? data.currencyInfo->currencyId() : QString();
     const Definition definition = reportSetupDefinitionOfType(data, currencyID);

@@ -35,7 +35,8 @@ void orvRegisterReportSetupAssistant()
     reportSetupRegisterStep<ORVReportTransactionOptionsStep>();
     reportSetupRegisterStep<ORVReportNameCurrencyStep>();
     // A name another feature holds is refused and logged by the registration itself.
-    (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the report setup assistant"), ORVReportSetupActions::actions());
+    (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the report setup assistant"),
+                                                             ORVReportSetupActions::actions());
 }
 
 std::shared_ptr<ORVMAssistantSession> orvSessionForReportSetUp(ORVDocument* document, const std::shared_ptr<ORVCAccountingContext>& context)

@@ -12,4 +12,5 @@ void orvRegisterReportSetupAssistant();
 
 // A session of the "report-setup" resources with the document and the writable context set and
 // new working data.
-std::shared_ptr<ORVMAssistantSession> orvSessionForReportSetUp(ORVDocument* document, const std::shared_ptr<ORVCAccountingContext>& context);
+std::shared_ptr<ORVMAssistantSession> orvSessionForReportSetUp(ORVDocument* document,
+                                                               const std::shared_ptr<ORVCAccountingContext>& context);

@@ -24,7 +24,8 @@ std::shared_ptr<ORVCAccountingCurrency> categorySpendingCurrency(ORVCAccountingC
     return active.isEmpty() ? nullptr : active.last();
 }
 
-orv::Decimal categorySpendingAdd(const orv::Decimal& total, const orv::Decimal& amount, const std::shared_ptr<ORVCAccountingCurrency>& currency)
+orv::Decimal categorySpendingAdd(const orv::Decimal& total, const orv::Decimal& amount,
+                                 const std::shared_ptr<ORVCAccountingCurrency>& currency)
 {
     const auto behavior = currency ? currency->behavior() : nullptr;
     return total.adding(amount, behavior.get());
@@ -39,22 +40,20 @@ QString categorySpendingNodeAccountID(const ORVCAccountingBudgetReportDestinatio
 
 ORVCategorySpendingReportOperationConsumer::~ORVCategorySpendingReportOperationConsumer() = default;
 
-ORVCategorySpendingReportOperation::ORVCategorySpendingReportOperation(const AccountConfiguration& sourceAccountConfiguration,
-                                                                       const AccountConfiguration& destinationAccountConfiguration,
-                                                                       const TagConfiguration& tagConfiguration,
-                                                                       const ORVCAccountingReportDatePeriodConfigurationProtocol* dateConfiguration,
-                                                                       const ORVCAccountingReportDateRangeConfigurationRef& barDateConfiguration,
-                                                                       QString currencyID,
-                                                                       std::weak_ptr<ORVCategorySpendingReportOperationConsumer> consumer)
-    : ORVCAccountingOperation(QStringLiteral("ORVCategorySpendingReportOperation"))
-    , m_sourceAccountConfiguration(orvcCopyReportConfiguration(sourceAccountConfiguration))
-    , m_destinationAccountConfiguration(orvcCopyReportConfiguration(destinationAccountConfiguration))
-    , m_tagConfiguration(orvcCopyReportConfiguration(tagConfiguration))
-    , m_reportDateRangeConfiguration(dateConfiguration ? orvcCopyReportConfiguration(dateConfiguration->reportDateRange()) : nullptr)
-    , m_barDateRangeConfiguration(orvcCopyReportConfiguration(barDateConfiguration))
-    , m_datePeriodConfiguration(dateConfiguration ? orvcCopyReportConfiguration(dateConfiguration->datePeriodIndexConfiguration()) : nullptr)
-    , m_currencyID(std::move(currencyID))
-    , m_consumer(std::move(consumer))
+ORVCategorySpendingReportOperation::ORVCategorySpendingReportOperation(
+    const AccountConfiguration& sourceAccountConfiguration, const AccountConfiguration& destinationAccountConfiguration,
+    const TagConfiguration& tagConfiguration, const ORVCAccountingReportDatePeriodConfigurationProtocol* dateConfiguration,
+    const ORVCAccountingReportDateRangeConfigurationRef& barDateConfiguration, QString currencyID,
+    std::weak_ptr<ORVCategorySpendingReportOperationConsumer> consumer)
+    : ORVCAccountingOperation(QStringLiteral("ORVCategorySpendingReportOperation")),
+      m_sourceAccountConfiguration(orvcCopyReportConfiguration(sourceAccountConfiguration)),
+      m_destinationAccountConfiguration(orvcCopyReportConfiguration(destinationAccountConfiguration)),
+      m_tagConfiguration(orvcCopyReportConfiguration(tagConfiguration)),
+      m_reportDateRangeConfiguration(dateConfiguration ? orvcCopyReportConfiguration(dateConfiguration->reportDateRange()) : nullptr),
+      m_barDateRangeConfiguration(orvcCopyReportConfiguration(barDateConfiguration)),
+      m_datePeriodConfiguration(dateConfiguration ? orvcCopyReportConfiguration(dateConfiguration->datePeriodIndexConfiguration())
+                                                  : nullptr),
+      m_currencyID(std::move(currencyID)), m_consumer(std::move(consumer))
 {
 }
 
@@ -72,30 +71,33 @@ QString ORVCategorySpendingReportOperation::nameForTagSummary(const ORVCAccounti
     return name;
 }
 
-QVariant ORVCategorySpendingReportOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error*)
+QVariant ORVCategorySpendingReportOperation::performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context,
+                                                                                   orv::Error*)
 {
     if (!context)
         return QVariant(true);
     const auto currency = categorySpendingCurrency(*context, m_currencyID);
-    const ORVCAccountingReportAccountList sources =
-        m_sourceAccountConfiguration ? m_sourceAccountConfiguration->workingSourceAccountsForAccountingContext(*context, categorySpendingAccountsType)
-                                     : ORVCAccountingReportAccountList();
-    ORVCAccountingReportAccountList destinations =
-        m_destinationAccountConfiguration
-            ? m_destinationAccountConfiguration->workingDestinationAccountsForSourceAccounts(sources, categorySpendingAccountsType, *context)
-            : ORVCAccountingReportAccountList();
+    const ORVCAccountingReportAccountList sources = m_sourceAccountConfiguration
+        ? m_sourceAccountConfiguration->workingSourceAccountsForAccountingContext(*context, categorySpendingAccountsType)
+        : ORVCAccountingReportAccountList();
+    ORVCAccountingReportAccountList destinations = m_destinationAccountConfiguration
+        ? m_destinationAccountConfiguration->workingDestinationAccountsForSourceAccounts(sources, categorySpendingAccountsType, *context)
+        : ORVCAccountingReportAccountList();
     // An account is never both a source and a destination.
     destinations.removeIf([&sources](const auto& account) { return sources.contains(account); });
     const QList<ORVCAccountingTagRef> tags =
         m_tagConfiguration ? m_tagConfiguration->workingTagsForAccountingContext(*context) : QList<ORVCAccountingTagRef>();
-    const bool includeUncategorizedIncome = m_destinationAccountConfiguration && m_destinationAccountConfiguration->includeUncategorizedIncome();
-    const bool includeUncategorizedExpense = m_destinationAccountConfiguration && m_destinationAccountConfiguration->includeUncategorizedExpense();
+    const bool includeUncategorizedIncome =
+        m_destinationAccountConfiguration && m_destinationAccountConfiguration->includeUncategorizedIncome();
+    const bool includeUncategorizedExpense =
+        m_destinationAccountConfiguration && m_destinationAccountConfiguration->includeUncategorizedExpense();
 
     const orv::Calendar calendar = context->contextCalendar();
     const qint64 periodIndex = m_datePeriodConfiguration ? m_datePeriodConfiguration->periodIndex() : 0;
     const qint64 comparisonIndex = m_datePeriodConfiguration ? m_datePeriodConfiguration->comparisonPeriodIndex() : 0;
-    const QList<orv::Date> reportDates =
-        m_reportDateRangeConfiguration ? m_reportDateRangeConfiguration->reportDatesForStartIndex(periodIndex, 1, calendar) : QList<orv::Date>();
+    const QList<orv::Date> reportDates = m_reportDateRangeConfiguration
+        ? m_reportDateRangeConfiguration->reportDatesForStartIndex(periodIndex, 1, calendar)
+        : QList<orv::Date>();
     if (reportDates.isEmpty()) {
         // A configuration without a period has nothing to report.
         if (const auto heard = consumer())
@@ -104,7 +106,8 @@ QVariant ORVCategorySpendingReportOperation::performOperationWithAccountingConte
     }
     const Period report{reportDates.first(), reportDates.last(), false};
     const auto barDates = [&](const orv::Date& start, const orv::Date& end) {
-        return m_barDateRangeConfiguration ? m_barDateRangeConfiguration->reportDatesForStartDate(start, end, calendar, true) : QList<orv::Date>();
+        return m_barDateRangeConfiguration ? m_barDateRangeConfiguration->reportDatesForStartDate(start, end, calendar, true)
+                                           : QList<orv::Date>();
     };
     const QList<orv::Date> reportBarDates = barDates(report.start, report.end);
     const QList<orv::Date> comparisonDates =
@@ -112,7 +115,8 @@ QVariant ORVCategorySpendingReportOperation::performOperationWithAccountingConte
     const QList<orv::Date> comparisonBarDates =
         comparisonDates.isEmpty() ? QList<orv::Date>() : barDates(comparisonDates.first(), comparisonDates.last());
 
-    ORVCAccountingBudgetReport engine(context, nullptr, sources, destinations, tags, includeUncategorizedIncome, includeUncategorizedExpense);
+    ORVCAccountingBudgetReport engine(context, nullptr, sources, destinations, tags, includeUncategorizedIncome,
+                                      includeUncategorizedExpense);
     // One load serves both periods, whichever comes first.
     const orv::Date loadStart = comparisonDates.isEmpty() ? report.start : std::min(comparisonDates.first(), report.start);
     const orv::Date loadEnd = comparisonDates.isEmpty() ? report.end : std::max(comparisonDates.last(), report.end);
@@ -141,7 +145,8 @@ QVariant ORVCategorySpendingReportOperation::performOperationWithAccountingConte
     return cancelled ? QVariant(true) : QVariant();
 }
 
-void ORVCategorySpendingReportOperation::processSpendingReport(const ORVCAccountingBudgetReport& report, const Period& period, const Currency& currency)
+void ORVCategorySpendingReportOperation::processSpendingReport(const ORVCAccountingBudgetReport& report, const Period& period,
+                                                               const Currency& currency)
 {
     const auto heard = consumer();
     const bool takesLineItems = heard && heard->categorySpendingReportOperationTakesLineItems();
@@ -156,7 +161,7 @@ void ORVCategorySpendingReportOperation::processSpendingReport(const ORVCAccount
 }
 
 std::optional<orv::Decimal> ORVCategorySpendingReportOperation::reportChildrenOfDestinationAccount(const Node& node, const Period& period,
-                                                                                                  const Currency& currency)
+                                                                                                   const Currency& currency)
 {
     std::optional<orv::Decimal> total;
     for (const auto& child : node->childReportDestinationAccounts()) {
@@ -170,7 +175,8 @@ std::optional<orv::Decimal> ORVCategorySpendingReportOperation::reportChildrenOf
     return total;
 }
 
-void ORVCategorySpendingReportOperation::reportNode(const Node& node, const orv::Decimal& childrenTotal, const Period& period, const Currency& currency)
+void ORVCategorySpendingReportOperation::reportNode(const Node& node, const orv::Decimal& childrenTotal, const Period& period,
+                                                    const Currency& currency)
 {
     const orv::Decimal amount = node->totalActualAmountFromStartDate(period.start, period.end, currency).value_or(orv::Decimal());
     const bool expense = node->shouldReportAsExpenseFromStartDate(period.start, period.end, currency);
@@ -179,8 +185,9 @@ void ORVCategorySpendingReportOperation::reportNode(const Node& node, const orv:
     const QString parentID = parent ? categorySpendingNodeAccountID(*parent) : QString();
     const auto heard = consumer();
     if (heard)
-        heard->categorySpendingReportOperationProcessDestinationAccount(this, accountID, node->account() ? node->account()->name() : QString(),
-                                                                        amount, childrenTotal, expense, parentID, period.comparison);
+        heard->categorySpendingReportOperationProcessDestinationAccount(this, accountID,
+                                                                        node->account() ? node->account()->name() : QString(), amount,
+                                                                        childrenTotal, expense, parentID, period.comparison);
     if (!m_summarizeTagData || !heard)
         return;
     for (const auto& summary : node->tagSummariesFromStartDate(period.start, period.end, true, currency)) {
@@ -194,14 +201,14 @@ void ORVCategorySpendingReportOperation::reportNode(const Node& node, const orv:
         for (const auto& lineItem : summary->lineItems())
             if (lineItem)
                 lineItemIDs.insert(lineItem->uniqueID());
-        heard->categorySpendingReportOperationProcessTag(this, nameForTagSummary(*summary), summary->total(), tagIDs, lineItemIDs, accountID,
-                                                         expense, period.comparison);
+        heard->categorySpendingReportOperationProcessTag(this, nameForTagSummary(*summary), summary->total(), tagIDs, lineItemIDs,
+                                                         accountID, expense, period.comparison);
     }
 }
 
-void ORVCategorySpendingReportOperation::reportOnLineItemsOfDestinationAccount(const Node& node, const Period& period,
-                                                                               const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sources,
-                                                                               const std::shared_ptr<ORVCategorySpendingReportOperationConsumer>& heard)
+void ORVCategorySpendingReportOperation::reportOnLineItemsOfDestinationAccount(
+    const Node& node, const Period& period, const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sources,
+    const std::shared_ptr<ORVCategorySpendingReportOperationConsumer>& heard)
 {
     const QString accountID = categorySpendingNodeAccountID(*node);
     const QString accountName = node->account() ? node->account()->name() : QString();
@@ -224,7 +231,8 @@ void ORVCategorySpendingReportOperation::reportOnLineItemsOfDestinationAccount(c
             reportOnLineItemsOfDestinationAccount(child, period, sources, heard);
 }
 
-void ORVCategorySpendingReportOperation::processIncomeExpenseAmountsForDates(const QList<orv::Date>& dates, const ORVCAccountingBudgetReport& report,
+void ORVCategorySpendingReportOperation::processIncomeExpenseAmountsForDates(const QList<orv::Date>& dates,
+                                                                             const ORVCAccountingBudgetReport& report,
                                                                              const Currency& currency, bool comparison)
 {
     for (qsizetype index = 0; index < dates.size(); ++index) {

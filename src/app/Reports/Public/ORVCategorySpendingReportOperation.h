@@ -44,7 +44,8 @@ public:
     // running calculation); takes the report date range and the period index configuration of the
     // date configuration. The consumer is held weakly.
     ORVCategorySpendingReportOperation(const AccountConfiguration& sourceAccountConfiguration,
-                                       const AccountConfiguration& destinationAccountConfiguration, const TagConfiguration& tagConfiguration,
+                                       const AccountConfiguration& destinationAccountConfiguration,
+                                       const TagConfiguration& tagConfiguration,
                                        const ORVCAccountingReportDatePeriodConfigurationProtocol* dateConfiguration,
                                        const ORVCAccountingReportDateRangeConfigurationRef& barDateConfiguration, QString currencyID,
                                        std::weak_ptr<ORVCategorySpendingReportOperationConsumer> consumer);
@@ -82,10 +83,11 @@ private:
     void processSpendingReport(const ORVCAccountingBudgetReport& report, const Period& period, const Currency& currency);
     std::optional<orv::Decimal> reportChildrenOfDestinationAccount(const Node& node, const Period& period, const Currency& currency);
     void reportNode(const Node& node, const orv::Decimal& childrenTotal, const Period& period, const Currency& currency);
-    void reportOnLineItemsOfDestinationAccount(const Node& node, const Period& period, const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sources,
+    void reportOnLineItemsOfDestinationAccount(const Node& node, const Period& period,
+                                               const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sources,
                                                const std::shared_ptr<ORVCategorySpendingReportOperationConsumer>& heard);
-    void processIncomeExpenseAmountsForDates(const QList<orv::Date>& dates, const ORVCAccountingBudgetReport& report, const Currency& currency,
-                                             bool comparison);
+    void processIncomeExpenseAmountsForDates(const QList<orv::Date>& dates, const ORVCAccountingBudgetReport& report,
+                                             const Currency& currency, bool comparison);
 
     AccountConfiguration m_sourceAccountConfiguration;
     AccountConfiguration m_destinationAccountConfiguration;

@@ -7,7 +7,8 @@ QVariant orvCategorySpendingReportAmountValue(const std::optional<orv::Decimal>&
     return amount ? QVariant::fromValue(*amount) : QVariant();
 }
 
-QString orvCategorySpendingReportAmountText(const std::optional<orv::Decimal>& amount, const std::shared_ptr<ORVFNumberFormatter>& formatter)
+QString orvCategorySpendingReportAmountText(const std::optional<orv::Decimal>& amount,
+                                            const std::shared_ptr<ORVFNumberFormatter>& formatter)
 {
     if (!amount)
         return {};

@@ -65,7 +65,7 @@ public:
 
     bool showChildren = false;
     QString parentAccountID; // null at the top
-    QString accountID;       // null for an uncategorised row
+    QString accountID; // null for an uncategorised row
     bool expense = false;
     QString name;
     std::optional<orv::Decimal> amount;
@@ -112,4 +112,5 @@ private:
 // The value of an optional amount for key-value access: invalid for none.
 QVariant orvCategorySpendingReportAmountValue(const std::optional<orv::Decimal>& amount);
 // The text of an optional amount through the formatter (its plain text without one); null for none.
-QString orvCategorySpendingReportAmountText(const std::optional<orv::Decimal>& amount, const std::shared_ptr<ORVFNumberFormatter>& formatter);
+QString orvCategorySpendingReportAmountText(const std::optional<orv::Decimal>& amount,
+                                            const std::shared_ptr<ORVFNumberFormatter>& formatter);

@@ -158,12 +158,13 @@ ORVInvestmentAmount ORVInvestmentSecurityDetailOperation::irrForInvestmentSecuri
     dataset.reserve(items.size());
     for (qsizetype index = 0; index < items.size(); ++index)
         dataset.append(index);
-    const ORVInvestmentAmount irr = ORVFAmortizationCalculator::internalRateOfReturnForDataset(
-        dataset, {}, [&](const QVariant& element, qsizetype, bool*) {
+    const ORVInvestmentAmount irr =
+        ORVFAmortizationCalculator::internalRateOfReturnForDataset(dataset, {}, [&](const QVariant& element, qsizetype, bool*) {
             const auto& item = items.at(element.toLongLong());
             const orv::Decimal amount = item.investedAmount.value_or(orv::Decimal()).adding(item.returnAmount.value_or(orv::Decimal()));
             anyAmount = anyAmount || !amount.isZero();
-            return ORVFCashFlowPoint{ORVFAmortizationCalculator::annualIntervalFromDate(referenceDate, item.date, &calendar), amount.toDouble()};
+            return ORVFCashFlowPoint{ORVFAmortizationCalculator::annualIntervalFromDate(referenceDate, item.date, &calendar),
+                                     amount.toDouble()};
         });
     if (zeroWithoutAmounts && !anyAmount)
         return orv::Decimal();
@@ -180,22 +181,21 @@ ORVInvestmentAmount ORVInvestmentSecurityDetailOperation::boundedIRR(const ORVIn
     return irr;
 }
 
-ORVInvestmentSecurityDetailOperation::ORVInvestmentSecurityDetailOperation(const AccountConfiguration& sourceAccounts,
-                                                                           const SecurityConfiguration& securityConfiguration,
-                                                                           const ORVCAccountingReportDatePeriodConfigurationProtocol* dateConfiguration,
-                                                                           QString currencyID,
-                                                                           std::weak_ptr<ORVInvestmentSecurityDetailOperationConsumer> consumer)
-    : ORVCAccountingOperation(QStringLiteral("ORVInvestmentSecurityDetailOperation"))
-    , m_sourceAccounts(orvcCopyReportConfiguration(sourceAccounts))
-    , m_securityConfiguration(orvcCopyReportConfiguration(securityConfiguration))
-    , m_reportDateRange(dateConfiguration ? orvcCopyReportConfiguration(dateConfiguration->reportDateRange()) : nullptr)
-    , m_datePeriodIndex(dateConfiguration ? orvcCopyReportConfiguration(dateConfiguration->datePeriodIndexConfiguration()) : nullptr)
-    , m_currencyID(std::move(currencyID))
-    , m_consumer(std::move(consumer))
+ORVInvestmentSecurityDetailOperation::ORVInvestmentSecurityDetailOperation(
+    const AccountConfiguration& sourceAccounts, const SecurityConfiguration& securityConfiguration,
+    const ORVCAccountingReportDatePeriodConfigurationProtocol* dateConfiguration, QString currencyID,
+    std::weak_ptr<ORVInvestmentSecurityDetailOperationConsumer> consumer)
+    : ORVCAccountingOperation(QStringLiteral("ORVInvestmentSecurityDetailOperation")),
+      m_sourceAccounts(orvcCopyReportConfiguration(sourceAccounts)),
+      m_securityConfiguration(orvcCopyReportConfiguration(securityConfiguration)),
+      m_reportDateRange(dateConfiguration ? orvcCopyReportConfiguration(dateConfiguration->reportDateRange()) : nullptr),
+      m_datePeriodIndex(dateConfiguration ? orvcCopyReportConfiguration(dateConfiguration->datePeriodIndexConfiguration()) : nullptr),
+      m_currencyID(std::move(currencyID)), m_consumer(std::move(consumer))
 {
 }
 
-bool ORVInvestmentSecurityDetailOperation::isLongTermHolding(const orv::Date& purchaseDate, const orv::Date& saleDate, const orv::Calendar& calendar)
+bool ORVInvestmentSecurityDetailOperation::isLongTermHolding(const orv::Date& purchaseDate, const orv::Date& saleDate,
+                                                             const orv::Calendar& calendar)
 {
     return ORVCAccountingHoldingPeriodWindow::around(saleDate, securityDetailOneYearBack(), std::nullopt, &calendar).contains(purchaseDate);
 }
@@ -213,18 +213,18 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
     if (!context)
         return finish();
     const orv::Calendar calendar = context->contextCalendar();
-    const ORVCAccountingReportAccountList accounts =
-        m_sourceAccounts ? m_sourceAccounts->workingSourceAccountsForAccountingContext(*context, securityDetailAccountsType)
-                         : ORVCAccountingReportAccountList();
+    const ORVCAccountingReportAccountList accounts = m_sourceAccounts
+        ? m_sourceAccounts->workingSourceAccountsForAccountingContext(*context, securityDetailAccountsType)
+        : ORVCAccountingReportAccountList();
     const QList<ORVCAccountingSecurityRef> securities =
         m_securityConfiguration ? m_securityConfiguration->workingSecuritiesForAccountingContext(*context) : orderedAllSecurities(*context);
 
     // The period: start and end (excluded), or across the whole history up to the start of tomorrow.
     std::optional<orv::Date> periodStart;
     orv::Date periodEnd;
-    const QList<orv::Date> dates =
-        m_reportDateRange ? m_reportDateRange->reportDatesForStartIndex(m_datePeriodIndex ? m_datePeriodIndex->periodIndex() : 0, 1, calendar)
-                          : QList<orv::Date>();
+    const QList<orv::Date> dates = m_reportDateRange
+        ? m_reportDateRange->reportDatesForStartIndex(m_datePeriodIndex ? m_datePeriodIndex->periodIndex() : 0, 1, calendar)
+        : QList<orv::Date>();
     const bool wholeHistory = dates.isEmpty();
     if (wholeHistory) {
         const orv::Date today = calendar.startOfDay(calendar.now());
@@ -272,7 +272,8 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
             SecurityDetailAmount closePrice;
             SecurityDetailAmount previousClose;
             bool matchesDate = false;
-            const SecurityDetailAmount change = orvcSecurityPriceDailyChange(*history, &previousClose, &closePrice, periodEnd, &matchesDate);
+            const SecurityDetailAmount change =
+                orvcSecurityPriceDailyChange(*history, &previousClose, &closePrice, periodEnd, &matchesDate);
             currentPrice = closePrice;
             if (matchesDate)
                 priceChange = change;
@@ -282,7 +283,8 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
         orv::Date securityOpenDate = orv::Date::now();
         ORVInvestmentCashFlows securityFlows;
         if (heard)
-            heard->securityDetailOperationBeginSecurity(this, security->name(), security->symbol(), securityID, currentPrice, priceChange, priceDate);
+            heard->securityDetailOperationBeginSecurity(this, security->name(), security->symbol(), securityID, currentPrice, priceChange,
+                                                        priceDate);
 
         for (const auto& account : accounts) {
             if (!account || !account->supportsSecurityLineItems())
@@ -301,8 +303,8 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
             };
             const SecurityDetailConversion convert(*context, *account, reportCurrency);
             if (heard)
-                heard->securityDetailOperationBeginAccount(this, account->name(), securityDetailOrganizationName(*account), accountID, securityID,
-                                                           periodEnd);
+                heard->securityDetailOperationBeginAccount(this, account->name(), securityDetailOrganizationName(*account), accountID,
+                                                           securityID, periodEnd);
             auto& portfolio = portfolios[accountID];
             if (!portfolio) {
                 portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(account);
@@ -317,8 +319,8 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                 if (isCancelled())
                     break;
                 if (heard)
-                    heard->securityDetailOperationBeginHolding(this, security->name(), security->symbol(), securityID, security->securityType(),
-                                                               security->securityRiskType(), accountID);
+                    heard->securityDetailOperationBeginHolding(this, security->name(), security->symbol(), securityID,
+                                                               security->securityType(), security->securityRiskType(), accountID);
                 SecurityDetailAmount beginningShares;
                 SecurityDetailAmount beginningCost;
                 ORVInvestmentCashFlows holdingFlows;
@@ -337,8 +339,8 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                         adjustedShares = lot->adjustedPurchasedSharesOnDate(periodEnd, false);
                         invested = lot->costBasisOnDate(purchaseDate, true);
                         const auto opening = lot->lineItem()
-                                                 ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lot->lineItem()->securityLineItem())
-                                                 : nullptr;
+                            ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(lot->lineItem()->securityLineItem())
+                            : nullptr;
                         sharePrice = opening ? opening->pricePerShare() : std::nullopt;
                         holdingFlows.append(securityDetailInvested(purchaseDate, invested));
                         movePositionDatesBackTo(purchaseDate);
@@ -358,8 +360,9 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                         movePositionDatesBackTo(adjustedPurchaseDate);
                     }
                     if (heard)
-                        heard->securityDetailOperationProcessOpenLot(this, securityID, accountID, lot->lineItemKey(), purchaseDate, adjustedPurchaseDate,
-                                                                     purchasedShares, adjustedShares, sharePrice, convert(invested), !lotInPeriod);
+                        heard->securityDetailOperationProcessOpenLot(this, securityID, accountID, lot->lineItemKey(), purchaseDate,
+                                                                     adjustedPurchaseDate, purchasedShares, adjustedShares, sharePrice,
+                                                                     convert(invested), !lotInPeriod);
                     for (const auto& lotItem : lot->sales()) {
                         const auto sale = std::dynamic_pointer_cast<ORVCAccountingPortfolioSecurityLotSale>(lotItem);
                         if (isCancelled())
@@ -373,21 +376,23 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                         holdingFlows.append(securityDetailReturned(sale->saleDate(), sale->netProceeds()));
                         realizedShort = securityDetailAdd(realizedShort, shortGain);
                         realizedLong = securityDetailAdd(realizedLong, longGain);
-                        const auto saleSecurityLine =
-                            sale->lineItem() ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(sale->lineItem()->securityLineItem()) : nullptr;
+                        const auto saleSecurityLine = sale->lineItem()
+                            ? std::dynamic_pointer_cast<ORVCAccountingSecurityLineItem>(sale->lineItem()->securityLineItem())
+                            : nullptr;
                         if (heard)
-                            heard->securityDetailOperationProcessSale(this, securityID, accountID, securityDetailLineItemID(sale->lineItem()),
-                                                                      sale->saleDate(), sale->numberOfSoldShares(),
-                                                                      saleSecurityLine ? saleSecurityLine->pricePerShare() : std::nullopt,
-                                                                      convert(sale->costBasis()), convert(sale->grossProceeds()), shortGain, longGain);
+                            heard->securityDetailOperationProcessSale(
+                                this, securityID, accountID, securityDetailLineItemID(sale->lineItem()), sale->saleDate(),
+                                sale->numberOfSoldShares(), saleSecurityLine ? saleSecurityLine->pricePerShare() : std::nullopt,
+                                convert(sale->costBasis()), convert(sale->grossProceeds()), shortGain, longGain);
                     }
                     for (const auto& lotItem : lot->splits()) {
                         const auto split = std::dynamic_pointer_cast<ORVCAccountingPortfolioSecurityLotSplit>(lotItem);
                         if (isCancelled())
                             break;
                         if (split && inPeriod(split->splitDate()) && heard)
-                            heard->securityDetailOperationProcessSplit(this, securityID, accountID, securityDetailLineItemID(split->lineItem()),
-                                                                       split->splitDate(), split->shareAdjustment());
+                            heard->securityDetailOperationProcessSplit(this, securityID, accountID,
+                                                                       securityDetailLineItemID(split->lineItem()), split->splitDate(),
+                                                                       split->shareAdjustment());
                     }
                     for (const auto& lotItem : lot->returnOfCapitalItems()) {
                         const auto returned = std::dynamic_pointer_cast<ORVCAccountingPortfolioSecurityLotReturnOfCapital>(lotItem);
@@ -396,10 +401,9 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                         if (returned && inPeriod(returned->returnOfCapitalDate()))
                             holdingFlows.append(securityDetailReturned(returned->returnOfCapitalDate(), returned->capitalReturned()));
                         if (returned && inPeriod(returned->returnOfCapitalDate()) && heard)
-                            heard->securityDetailOperationProcessReturnOfCapital(this, securityID, accountID,
-                                                                                 securityDetailLineItemID(returned->lineItem()),
-                                                                                 returned->returnOfCapitalDate(), std::nullopt,
-                                                                                 convert(returned->capitalReturned()));
+                            heard->securityDetailOperationProcessReturnOfCapital(
+                                this, securityID, accountID, securityDetailLineItemID(returned->lineItem()),
+                                returned->returnOfCapitalDate(), std::nullopt, convert(returned->capitalReturned()));
                     }
                     if (isCancelled())
                         break;
@@ -419,12 +423,14 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                         continue;
                     holdingFlows.append(securityDetailReturned(income->incomeDate(), income->incomeAmount()));
                     if (heard)
-                        heard->securityDetailOperationProcessIncome(this, securityID, accountID, securityDetailLineItemID(income->lineItem()),
-                                                                    income->incomeDate(), convert(income->incomeAmount()), income->incomeType(),
-                                                                    income->distributionType());
+                        heard->securityDetailOperationProcessIncome(
+                            this, securityID, accountID, securityDetailLineItemID(income->lineItem()), income->incomeDate(),
+                            convert(income->incomeAmount()), income->incomeType(), income->distributionType());
                 }
-                const SecurityDetailAmount unrealizedShort = item->unrealizedCapitalGainsOnDate(periodEnd, currentPrice, none, oneYearBack, &calendar);
-                const SecurityDetailAmount unrealizedLong = item->unrealizedCapitalGainsOnDate(periodEnd, currentPrice, oneYearBack, none, &calendar);
+                const SecurityDetailAmount unrealizedShort =
+                    item->unrealizedCapitalGainsOnDate(periodEnd, currentPrice, none, oneYearBack, &calendar);
+                const SecurityDetailAmount unrealizedLong =
+                    item->unrealizedCapitalGainsOnDate(periodEnd, currentPrice, oneYearBack, none, &calendar);
                 const orv::Decimal costBasis = item->costBasisOnDate(periodEnd, false);
                 const orv::Decimal holdingValue = item->holdingValueForDate(periodEnd);
                 holdingFlows.append(securityDetailReturned(priceDate, holdingValue));
@@ -434,21 +440,23 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                 securityFlows += convert(holdingFlows);
                 accountGroup.irrs += holdingFlows;
                 if (beginningShares && heard)
-                    heard->securityDetailOperationProcessBeginningMarketPosition(this, securityID, accountID, *periodStart, convert(beginningCost),
-                                                                                 beginningShares, convert(item->holdingValueForDate(*periodStart)));
+                    heard->securityDetailOperationProcessBeginningMarketPosition(this, securityID, accountID, *periodStart,
+                                                                                 convert(beginningCost), beginningShares,
+                                                                                 convert(item->holdingValueForDate(*periodStart)));
                 if (heard)
-                    heard->securityDetailOperationProcessEndMarketValue(this, securityID, accountID, priceDate, convert(holdingValue), convert(costBasis),
-                                                                        realizedShort, realizedLong, convert(unrealizedShort), convert(unrealizedLong),
-                                                                        roi, irr);
+                    heard->securityDetailOperationProcessEndMarketValue(this, securityID, accountID, priceDate, convert(holdingValue),
+                                                                        convert(costBasis), realizedShort, realizedLong,
+                                                                        convert(unrealizedShort), convert(unrealizedLong), roi, irr);
             }
         }
         // The security across its accounts, and its type's and risk's series.
         typeGroup.irrs += securityFlows;
         riskGroup.irrs += securityFlows;
         if (takesPerformance) {
-            const SecurityDetailAmount irr = boundedIRR(irrForInvestmentSecurityDetailIRRCalcItems(securityFlows, securityOpenDate, calendar, true));
-            heard->securityDetailOperationProcessAcrossAccountsPerformanceMetrics(this, securityID, roiForInvestmentSecurityDetailIRRCalcItems(securityFlows),
-                                                                                irr);
+            const SecurityDetailAmount irr =
+                boundedIRR(irrForInvestmentSecurityDetailIRRCalcItems(securityFlows, securityOpenDate, calendar, true));
+            heard->securityDetailOperationProcessAcrossAccountsPerformanceMetrics(
+                this, securityID, roiForInvestmentSecurityDetailIRRCalcItems(securityFlows), irr);
         }
     }
     // The groups: types, then risks, then accounts; each loop stops once the operation is cancelled.

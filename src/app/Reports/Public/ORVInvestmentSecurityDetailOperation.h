@@ -57,8 +57,9 @@ public:
     // The annual rate at which the items' values discounted from the reference date add up to
     // zero (time in whole days over 365.2625); none when the calculator finds none. With
     // `zeroWithoutAmounts`, a series without a non-zero amount answers zero.
-    static ORVInvestmentAmount irrForInvestmentSecurityDetailIRRCalcItems(const ORVInvestmentCashFlows& items, const orv::Date& referenceDate,
-                                                                         const orv::Calendar& calendar, bool zeroWithoutAmounts);
+    static ORVInvestmentAmount irrForInvestmentSecurityDetailIRRCalcItems(const ORVInvestmentCashFlows& items,
+                                                                          const orv::Date& referenceDate, const orv::Calendar& calendar,
+                                                                          bool zeroWithoutAmounts);
     // A rate above maxIRR or below minIRR becomes zero; the bounds themselves pass.
     static ORVInvestmentAmount boundedIRR(const ORVInvestmentAmount& irr);
 

@@ -103,7 +103,8 @@ private:
 };
 
 ORVCategorySettingsViewController::ORVCategorySettingsViewController(QObject* parent)
-    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVCategorySettingsTableSource>(this)), m_table(m_tableSource, m_tableSource)
+    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVCategorySettingsTableSource>(this)),
+      m_table(m_tableSource, m_tableSource)
 {
     registerActions();
 }

@@ -10,8 +10,8 @@
 #include "Settings/Presenters/ORVCategorySettingsPresenter.h"
 #include "Settings/Public/ORVCategoryEditorController.h"
 
-#include "SourceList/Public/ORVDisplayableItemBarItemSource.h"
 #include "Settings/Controllers/ORVSettingsPageTable.h"
+#include "SourceList/Public/ORVDisplayableItemBarItemSource.h"
 #include "SourceList/Public/ORVLayoutViewController.h"
 
 #include <QHash>

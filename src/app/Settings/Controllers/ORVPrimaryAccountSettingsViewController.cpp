@@ -57,7 +57,8 @@ private:
 };
 
 ORVPrimaryAccountSettingsViewController::ORVPrimaryAccountSettingsViewController(QObject* parent)
-    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVPrimaryAccountSettingsTableSource>(this)), m_table(m_tableSource, m_tableSource)
+    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVPrimaryAccountSettingsTableSource>(this)),
+      m_table(m_tableSource, m_tableSource)
 {
     m_presenter.setIconMaker([this](quint64 accountClass) { return tintedIcon(accountClass); });
     registerActions();

@@ -70,7 +70,8 @@ private:
 };
 
 ORVTagSettingsViewController::ORVTagSettingsViewController(QObject* parent)
-    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVTagSettingsTableSource>(this)), m_table(m_tableSource, m_tableSource)
+    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVTagSettingsTableSource>(this)),
+      m_table(m_tableSource, m_tableSource)
 {
     registerActions();
 }

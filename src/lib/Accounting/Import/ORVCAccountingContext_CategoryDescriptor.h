@@ -37,8 +37,8 @@ findCategoryMatchesForDescriptor(ORVCAccountingContext& context, const QString& 
 QList<std::shared_ptr<ORVCAccountingCategory>> findCategoriesForDescriptor(ORVCAccountingContext& context, const QString& descriptor,
                                                                            bool matchAllSynonyms, qint32 restriction);
 // The best category for the descriptor itself (synonyms only when it finds nothing), or null.
-ORV_ACCOUNTING_EXPORT std::shared_ptr<ORVCAccountingCategory>
-findCategoryForDescriptor(ORVCAccountingContext& context, const QString& descriptor, qint32 restriction);
+ORV_ACCOUNTING_EXPORT std::shared_ptr<ORVCAccountingCategory> findCategoryForDescriptor(ORVCAccountingContext& context,
+                                                                                        const QString& descriptor, qint32 restriction);
 // The category a path of descriptors names: the first descriptor's candidates (restricted), each
 // later one moving a candidate it finds to the front, or replacing it by a descendant it finds;
 // candidates it does not relate to are dropped with matchAll (and, without, while others remain).

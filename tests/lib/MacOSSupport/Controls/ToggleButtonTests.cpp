@@ -100,7 +100,8 @@ TEST(ToggleButtonBase, ACachedSizeIsTheSizeAWidgetOfThatLookHints)
         ToggleButtonTestsLook(Kind::CheckBox, QStringLiteral("Hide"), ToggleButtonTestsFont(13)),
         ToggleButtonTestsLook(Kind::RadioButton, QStringLiteral("Every fortnight"), ToggleButtonTestsFont(24)),
         ToggleButtonTestsLook(Kind::RadioButton, QStringLiteral("Weekly"), ToggleButtonTestsFont(11)),
-        ToggleButtonTestsLook(Kind::PushButton, QStringLiteral("Pay now"), ToggleButtonTestsFont(28), false, false, ToggleButtonTestsIcon(), true),
+        ToggleButtonTestsLook(Kind::PushButton, QStringLiteral("Pay now"), ToggleButtonTestsFont(28), false, false, ToggleButtonTestsIcon(),
+                              true),
         ToggleButtonTestsLook(Kind::PushButton, QStringLiteral("Pay now"), ToggleButtonTestsFont(12), true, false),
         ToggleButtonTestsLook(Kind::PushButton, QStringLiteral("→"), ToggleButtonTestsFont(12), true, false, ToggleButtonTestsIcon()),
         ToggleButtonTestsLook(Kind::PushButton, QStringLiteral("Details"), ToggleButtonTestsFont(12), false, true),
@@ -123,7 +124,8 @@ TEST(ToggleButtonBase, ACachedSizeIsTheSizeAWidgetOfThatLookHints)
 TEST(ToggleButtonBase, ABorderlessButtonIsAsTallAsItsTextNotItsBezel)
 {
     const QFont font = ToggleButtonTestsFont(12);
-    const QSizeF bordered = ORVMLayoutToggleButtonPrimitive::sizeHintForLook(ToggleButtonTestsLook(Kind::PushButton, QStringLiteral("→"), font));
+    const QSizeF bordered =
+        ORVMLayoutToggleButtonPrimitive::sizeHintForLook(ToggleButtonTestsLook(Kind::PushButton, QStringLiteral("→"), font));
     const QSizeF borderless =
         ORVMLayoutToggleButtonPrimitive::sizeHintForLook(ToggleButtonTestsLook(Kind::PushButton, QStringLiteral("→"), font, true));
     EXPECT_LE(borderless.height(), std::ceil(QFontMetricsF(font).height()) + 2);
