@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace {
 
 QString optionStepsText(const char* text)
@@ -55,13 +57,28 @@ void ORVBudgetItemOptionsStep::showFailure(const orv::Error& error)
 
 void ORVBudgetItemOptionsStep::pushScheduledItem(bool bill, const QString& descriptor)
 {
+    const auto kind = bill ? ORVBudgetNewItems::ScheduledKind::Bill : ORVBudgetNewItems::ScheduledKind::Income;
+    pushDetailSession([kind, descriptor](ORVMAssistantSession& owner, ORVBudgetNewItems::FailureReport report, orv::Error* error) {
+        return ORVBudgetNewItems::scheduledItemSession(owner, kind, descriptor, std::move(report), error);
+    });
+}
+
+void ORVBudgetItemOptionsStep::pushUnscheduledItem(bool expense)
+{
+    pushDetailSession([expense](ORVMAssistantSession& owner, ORVBudgetNewItems::FailureReport report, orv::Error* error) {
+        return ORVBudgetNewItems::unscheduledItemSession(owner, expense, std::move(report), error);
+    });
+}
+
+void ORVBudgetItemOptionsStep::pushDetailSession(const DetailSessionMaker& make)
+{
     const auto owner = session();
     if (!owner)
         return;
     const QPointer<ORVBudgetItemOptionsStep> self(this);
     orv::Error error;
-    const auto detail = ORVBudgetNewItems::scheduledItemSession(
-        *owner, bill ? ORVBudgetNewItems::ScheduledKind::Bill : ORVBudgetNewItems::ScheduledKind::Income, descriptor,
+    const auto detail = make(
+        *owner,
         [self](const orv::Error& failure) {
             if (self)
                 self->showFailure(failure);
@@ -69,27 +86,6 @@ void ORVBudgetItemOptionsStep::pushScheduledItem(bool bill, const QString& descr
         &error);
     if (!detail) {
         // Nothing to edit: the reason over the assistant, and nothing pushed.
-        showFailure(error);
-        return;
-    }
-    pushSessionWithCustomCompletion(detail);
-}
-
-void ORVBudgetItemOptionsStep::pushUnscheduledItem(bool expense)
-{
-    const auto owner = session();
-    if (!owner)
-        return;
-    const QPointer<ORVBudgetItemOptionsStep> self(this);
-    orv::Error error;
-    const auto detail = ORVBudgetNewItems::unscheduledItemSession(
-        *owner, expense,
-        [self](const orv::Error& failure) {
-            if (self)
-                self->showFailure(failure);
-        },
-        &error);
-    if (!detail) {
         showFailure(error);
         return;
     }

@@ -9,7 +9,12 @@
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 
+#include "platform/Error.h"
+
 #include <QPointer>
+
+#include <functional>
+#include <memory>
 
 class ORVAssistantActionButtonView;
 
@@ -35,6 +40,10 @@ protected:
     void pushUnscheduledItem(bool expense);
     // Pushes the detail session; when it finishes the assistant goes back one step instead of
     // resuming this one.
+    // Makes the detail assistant's session (its failures reported over this assistant) and pushes it.
+    using DetailSessionMaker = std::function<std::shared_ptr<ORVMAssistantSession>(
+        ORVMAssistantSession& owner, std::function<void(const orv::Error&)> report, orv::Error* error)>;
+    void pushDetailSession(const DetailSessionMaker& make);
     void pushSessionWithCustomCompletion(const std::shared_ptr<ORVMAssistantSession>& detail);
     void showFailure(const orv::Error& error);
 
