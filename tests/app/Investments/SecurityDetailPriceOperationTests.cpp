@@ -118,11 +118,13 @@ TEST_F(SecurityDetailPriceOperationTest, AFailedRequestOrNoSymbolsCallNothingAnd
 
 TEST_F(SecurityDetailPriceOperationTest, CancellingEndsTheWaitAtOnceAndTheLateAnswerReachesNothing)
 {
-    QSemaphore arrived;
-    QSemaphore release;
-    service.setObserver([&](const orvtest::FakeRequest&) {
-        arrived.release();
-        release.acquire();
+    // Shared with the observer: the service's thread may still be leaving acquire() when the
+    // test body ends.
+    const auto arrived = std::make_shared<QSemaphore>();
+    const auto release = std::make_shared<QSemaphore>();
+    service.setObserver([arrived, release](const orvtest::FakeRequest&) {
+        arrived->release();
+        release->acquire();
     });
     const auto operation = operationFor({QStringLiteral("ACME")});
     QVariant result;
@@ -131,12 +133,12 @@ TEST_F(SecurityDetailPriceOperationTest, CancellingEndsTheWaitAtOnceAndTheLateAn
         result = run(operation);
         finished.release();
     });
-    const bool requested = arrived.tryAcquire(1, orvtest::kEventWaitMs);
+    const bool requested = arrived->tryAcquire(1, orvtest::kEventWaitMs);
     operation->cancel();
     // The operation ends while the service still holds its answer back (well before the
     // request's own time-out).
     const bool endedAtOnce = finished.tryAcquire(1, orvtest::kEventWaitMs);
-    release.release();
+    release->release();
     running.join();
     EXPECT_TRUE(requested);
     EXPECT_TRUE(endedAtOnce);

@@ -85,11 +85,16 @@ void ORVFURLSessionTask::resume()
         endWithResult({}, std::nullopt, cancellationError(request.url), self);
         return;
     }
+    bool canceledWhileStarting = false;
     {
         QMutexLocker locker(&m_mutex);
         if (m_state == Running || m_state == Canceling)
             m_connection = connection;
+        canceledWhileStarting = m_state == Canceling;
     }
+    // A cancel that came before the connection was known had nothing to end: end it now.
+    if (canceledWhileStarting)
+        m_session->cancelExchange(connection);
     orv::NotificationCenter::defaultCenter().post(orv::Notification(
         ORVFURLSessionDidResumeTaskNotification, m_session.get(),
         {{ORVFURLSessionNotificationUserInfoTaskKey, QVariant::fromValue(self)}}));
