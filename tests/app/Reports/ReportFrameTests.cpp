@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using apptest::processEventsUntil;
 using reporttest::Book;
 using reporttest::EngineWindow;
@@ -284,14 +286,18 @@ TEST(ReportFrameTests, LeavingThePageCancelsItsOperationsAndAnUnfinishedLoadChan
     frame.window.queue->setMaxConcurrentOperationCount(1);
     struct Held : orv::Operation {
         QSemaphore gate;
+        std::atomic<bool> running = false;
         void main() override
         {
+            running = true;
             while (!isCancelled() && !gate.tryAcquire(1, 5)) {}
         }
     };
     const auto held = std::make_shared<Held>();
     bool heldEnded = false;
     frame.page->addCalculationOperation(held, [&](ORVViewController*, const ORVViewController::OperationPtr&, bool) { heldEnded = true; });
+    // The load must queue behind a running operation, not beside a waiting one it could overtake.
+    ASSERT_TRUE(processEventsUntil([&] { return held->running.load(); }));
     bool continued = false;
     frame.page->loadReportRootConfigurationContinuation([&](const ORVCAccountingReportDefinitionRef&) { continued = true; });
     const auto shownBefore = frame.page->reportDefinition();
