@@ -21,4 +21,10 @@ inline const QString showTagReportDetails = QStringLiteral("showTagReportDetails
 inline const QString showMonthIncomeDetails = QStringLiteral("showMonthIncomeDetails:");
 inline const QString showMonthSpendingDetails = QStringLiteral("showMonthSpendingDetails:");
 inline const QString showIncomeAndSpendingDetails = QStringLiteral("showIncomeAndSpendingDetails:");
+
+// ---- The goals page ----
+// A goal's row (its represented object) is edited or deleted; a new goal is made.
+inline const QString editGoal = QStringLiteral("editGoal:");
+inline const QString deleteGoal = QStringLiteral("deleteGoal:");
+inline const QString makeNewDebugGoal = QStringLiteral("makeNewDebugGoal:");
 } // namespace ORVDashboardsActions

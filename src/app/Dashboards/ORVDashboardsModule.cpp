@@ -1,9 +1,11 @@
 #include "Dashboards/ORVDashboardsModule.h"
 
 #include "Dashboards/Controllers/ORVDashboardPresenterFactories.h"
+#include "Dashboards/Views/ORVGoalOverviewGraphPrimitive.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
+#include "Layout/Xml/ORVCLayoutXMLObjectBuilder.h"
 #include "MacOSSupport/Assets/ORVMAssets.h"
 
 #include <QPainter>
@@ -68,5 +70,7 @@ void ORVDashboardsModule::registerModule(ORVApplicationEnvironment& environment)
     ORVMAssets::registerImage(ORVDashboardPictures::scheduledExpense, dashboardsScheduledPicture(DashboardsPictureKind::Expense));
     ORVMAssets::registerImage(ORVDashboardPictures::scheduledIncome, dashboardsScheduledPicture(DashboardsPictureKind::Income));
     ORVMAssets::registerImage(ORVDashboardPictures::scheduledTransfer, dashboardsScheduledPicture(DashboardsPictureKind::Transfer));
+    ORVCLayoutXMLObjectBuilder::addBuilderForElement(ORVGoalOverviewGraphPrimitive::elementName,
+                                                     [] { return std::make_unique<ORVLayoutXMLGoalOverviewGraphBuilder>(); });
     ORVDashboardPresenterFactories::registerPresenterFactories(environment);
 }

@@ -1,5 +1,6 @@
 #include "Dashboards/Controllers/ORVDashboardPresenterFactories.h"
 
+#include "Dashboards/Controllers/ORVGoalSummaryViewController.h"
 #include "Dashboards/Controllers/ORVOverviewSummaryViewController.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -12,6 +13,11 @@ ORVViewController* ORVDashboardSummaryPresenterFactory::makeContentViewControlle
 QString ORVDashboardSummaryPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem&, const ORVAccountingContextRef&)
 {
     return QStringLiteral("Summary");
+}
+
+ORVViewController* ORVDashboardGoalPresenterFactory::makeContentViewControllerForDisplayableItemType(const QString&)
+{
+    return new ORVGoalSummaryViewController;
 }
 
 QString ORVDashboardAdvisorPresenterFactory::displayNameForDisplayableItem(const ORVDisplayableItem&, const ORVAccountingContextRef&)
@@ -29,6 +35,7 @@ void ORVDashboardPresenterFactories::registerPresenterFactories(ORVApplicationEn
     ORVOverviewSummaryViewController::setEnvironment(environment);
     auto& registry = ORVDisplayableItemPresenterFactory::sharedFactory();
     registry.registerFactoryHandler(std::make_shared<ORVDashboardSummaryPresenterFactory>(), ORVOverviewSummaryDisplayableItemType);
+    registry.registerFactoryHandler(std::make_shared<ORVDashboardGoalPresenterFactory>(), ORVGoalSummaryDisplayableItemType);
     registry.registerFactoryHandler(std::make_shared<ORVDashboardAdvisorPresenterFactory>(), ORVAdvisorDisplayableItemType);
     registry.registerFactoryHandler(std::make_shared<ORVDashboardWatchListPresenterFactory>(), ORVWatchListSummaryDisplayableItemType);
 }

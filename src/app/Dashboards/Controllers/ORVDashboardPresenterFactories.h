@@ -1,8 +1,9 @@
 #pragma once
-// The handlers of the dashboards' items: the overview (its page), the advisor and the watch list
+// The handlers of the dashboards' items: the overview and the goals (their pages), the advisor and the watch list
 // (the placeholder page until their own pages arrive). Types, items, names and icons are the source
 // list's classes', which every module uses; the names are shown as they stand.
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
+#include "SourceList/Public/ORVSourceListPresenterFactories.h"
 
 class ORVApplicationEnvironment;
 
@@ -20,6 +21,12 @@ public:
     QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
 };
 
+// The goals item's handler: the goals page.
+class ORVDashboardGoalPresenterFactory : public ORVGoalPresenterFactory {
+public:
+    ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
+};
+
 class ORVDashboardAdvisorPresenterFactory : public ORVAdvisorPresenterFactory {
 public:
     QString displayNameForDisplayableItem(const ORVDisplayableItem& item, const ORVAccountingContextRef& context) override;
@@ -31,7 +38,7 @@ public:
 };
 
 namespace ORVDashboardPresenterFactories {
-// Registers the three handlers for their types (a later registration replaces an earlier one); the
+// Registers the four handlers for their types (a later registration replaces an earlier one); the
 // overview pages read "now" from the environment's clock.
 void registerPresenterFactories(ORVApplicationEnvironment& environment);
 } // namespace ORVDashboardPresenterFactories

@@ -1,0 +1,192 @@
+#include "Dashboards/Controllers/ORVGoalSummaryViewController.h"
+
+#include "Dashboards/ORVDashboardsActions.h"
+#include "Dashboards/Presenters/ORVGoalSummaryWrites.h"
+#include "Dashboards/Views/ORVGoalOverviewGraphPrimitive.h"
+
+#include "Shell/Public/ORVApplication.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVCalculationEnvironment.h"
+#include "SourceList/Public/ORVSourceListPresenterFactories.h"
+
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+// The graph's questions, answered from the page's values (held by the page, so a graph never
+// outlives what it reads).
+class ORVGoalSummaryGraphAnswers : public ORVGoalOverviewGraphViewDataSource {
+public:
+    explicit ORVGoalSummaryGraphAnswers(ORVGoalSummaryValues& values) : m_values(values) {}
+    qint64 numberOfGoals(ORVGoalOverviewGraphView*) override { return m_values.numberOfGoals(); }
+    qint64 numberOfColumns(ORVGoalOverviewGraphView*) override { return m_values.numberOfColumns(); }
+    double valueForGoal(ORVGoalOverviewGraphView*, qint64 goal, qint64 column) override { return m_values.valueForGoal(goal, column); }
+
+private:
+    ORVGoalSummaryValues& m_values;
+};
+
+namespace {
+
+QVariant goalSummaryRepresentedObject(QObject* sender)
+{
+    const auto* button = dynamic_cast<ORVMLayoutButtonWidget*>(sender);
+    return button && button->button ? button->button->representedObject() : QVariant();
+}
+
+} // namespace
+
+ORVGoalSummaryViewController::ORVGoalSummaryViewController(QObject* parent)
+    : ORVLayoutViewController(parent), m_graphAnswers(std::make_shared<ORVGoalSummaryGraphAnswers>(m_values))
+{
+    addActions();
+}
+
+ORVGoalSummaryViewController::~ORVGoalSummaryViewController()
+{
+    // The graphs keep no source that reads a page that is gone.
+    for (ORVGoalOverviewGraphPrimitive* graph : std::as_const(m_graphPrimitives))
+        graph->setDataSource(nullptr);
+}
+
+ORVDisplayableItem ORVGoalSummaryViewController::displayableItem() const
+{
+    return ORVGoalPresenterFactory::makeDisplayableItemForGoalSummary();
+}
+
+bool ORVGoalSummaryViewController::shouldAllowInsert() const
+{
+    return canCreateGoals() && orvHasAssistantResourceNamed(QStringLiteral("goal-setup"));
+}
+
+QVariant ORVGoalSummaryViewController::ownerValueForKey(const QString& key) const
+{
+    if (key == QLatin1String("goals"))
+        return goals();
+    if (key == QLatin1String("hasGoals"))
+        return !goals().isEmpty();
+    if (key == QLatin1String("canCreateGoals"))
+        return canCreateGoals();
+    if (key == QLatin1String("shouldAllowInsert") || key == QLatin1String("canEditGoals"))
+        return shouldAllowInsert();
+    return ORVLayoutViewController::ownerValueForKey(key);
+}
+
+void ORVGoalSummaryViewController::viewWillAppear()
+{
+    ORVLayoutViewController::viewWillAppear();
+    setNeedsRefreshDataForViewIncludeChildren(true, true);
+}
+
+void ORVGoalSummaryViewController::viewDidDisappear()
+{
+    ORVLayoutViewController::viewDidDisappear();
+    cancelAllCalculationOperationsIncludeChildren(true);
+}
+
+void ORVGoalSummaryViewController::refreshDataForView()
+{
+    ORVLayoutViewController::refreshDataForView();
+    ORVCalculationEnvironment* environment = calculationEnvironment();
+    m_values.refresh(environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false) : nullptr);
+    changed({QStringLiteral("goals"), QStringLiteral("hasGoals"), QStringLiteral("canCreateGoals"), QStringLiteral("shouldAllowInsert"),
+             QStringLiteral("canEditGoals")});
+    refreshGraphs();
+    emit goalsRefreshed();
+}
+
+void ORVGoalSummaryViewController::refreshGraphs()
+{
+    for (ORVGoalOverviewGraphPrimitive* graph : std::as_const(m_graphPrimitives))
+        graph->reloadData();
+}
+
+void ORVGoalSummaryViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    auto* graph = dynamic_cast<ORVGoalOverviewGraphPrimitive*>(primitive);
+    if (!graph || primitive->identifier() != QLatin1String("overview-graph")) {
+        ORVLayoutViewController::configurePrimitive(primitive, environment);
+        return;
+    }
+    graph->setDataSource(m_graphAnswers);
+    m_graphPrimitives.insert(graph);
+}
+
+void ORVGoalSummaryViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    auto* graph = dynamic_cast<ORVGoalOverviewGraphPrimitive*>(primitive);
+    if (!graph || primitive->identifier() != QLatin1String("overview-graph")) {
+        ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
+        return;
+    }
+    graph->setDataSource(nullptr);
+    m_graphPrimitives.remove(graph);
+}
+
+void ORVGoalSummaryViewController::deleteGoal(const QVariant& goal)
+{
+    const QVariantMap row = goal.toMap();
+    const QString uniqueID = row.value(QStringLiteral("uniqueID")).toString();
+    if (uniqueID.isEmpty())
+        return;
+    ORVMAlert alert = ORVMAlert::make(ORVGoalSummaryWrites::deleteQuestion(row.value(QStringLiteral("name")).toString()),
+                                      ORVGoalSummaryWrites::deleteButtons());
+    alert.style = ORVMAlert::Style::Warning;
+    alert.informativeText = ORVGoalSummaryWrites::deleteInformativeText();
+    const QPointer<ORVGoalSummaryViewController> self(this);
+    ORVMSheetPresenter::shared().presentAlert(isViewLoaded() ? view()->window() : nullptr, alert, [self, uniqueID](int response) {
+        if (!self || response != NSAlertFirstButtonReturn)
+            return;
+        const orv::Error failure = ORVGoalSummaryWrites::deleteGoal(self->document(), self->calculationEnvironment(), uniqueID);
+        if (failure)
+            self->presentError(failure);
+        else
+            self->setNeedsRefreshDataForViewIncludeChildren(true, true);
+    });
+}
+
+void ORVGoalSummaryViewController::presentError(const orv::Error& error)
+{
+    if (error.isNull())
+        return;
+    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
+    alert.style = ORVMAlert::Style::Critical;
+    alert.informativeText = error.localizedRecoverySuggestion();
+    ORVMSheetPresenter::shared().presentAlert(isViewLoaded() ? view()->window() : nullptr, alert, {});
+}
+
+void ORVGoalSummaryViewController::addActions()
+{
+    addAction(ORVDashboardsActions::deleteGoal, [this](QObject* sender) { deleteGoal(goalSummaryRepresentedObject(sender)); });
+    // The goal setup assistant starts these; until it ships they stay off.
+    const auto withAssistant = [this](const ORVMValidationItem&) { return shouldAllowInsert(); };
+    addAction(
+        ORVDashboardsActions::editGoal, [](QObject*) {}, withAssistant);
+    addAction(
+        ORVDashboardsActions::makeNewDebugGoal, [](QObject*) {}, withAssistant);
+}
+
+void ORVGoalSummaryViewController::changed(const QStringList& keys)
+{
+    updateSnapshotLines();
+    const orv::ObjectRef owner = primitiveOwnerForPrint();
+    if (!owner)
+        return;
+    for (const QString& key : keys) {
+        owner->willChangeValueForKey(key);
+        owner->didChangeValueForKey(key);
+    }
+}
+
+void ORVGoalSummaryViewController::updateSnapshotLines()
+{
+    if (!isViewLoaded())
+        return;
+    QStringList lines{QStringLiteral("goals: %1").arg(goals().size())};
+    for (const QVariant& goal : goals())
+        lines << QStringLiteral("goal: %1").arg(goal.toMap().value(QStringLiteral("name")).toString());
+    view()->setProperty(ORVWindowSnapshotLinesProperty, lines);
+}

@@ -1,0 +1,302 @@
+// The goals page in a window on a report book: the goals by rank and name, the stacked graph's
+// span and values read lazily after each refresh, deleting after the question (Cancel keeps the
+// goal; a refusing store and a goal deleted meanwhile are shown in words), New Goal and Edit off
+// while the goal assistant is missing, the graph element's sizes, and pictures of both states.
+#include "Dashboards/Controllers/ORVGoalSummaryViewController.h"
+#include "Dashboards/ORVDashboardsModule.h"
+#include "Dashboards/Presenters/ORVGoalSummaryWrites.h"
+#include "Dashboards/Views/ORVGoalOverviewGraphPrimitive.h"
+#include "Reports/ORVReportsModule.h"
+#include "app/Reports/ReportTestBook.h"
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestScriptedPresenter.h"
+
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
+#include "SourceList/Public/ORVSourceListPresenterFactories.h"
+
+#include "Accounting/Planning/Goals/ORVCAccountingGoal.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
+#include "Foundation/Amortization/ORVFAmortizationPlan.h"
+#include "Foundation/Amortization/ORVFAmortizationPlanSegment.h"
+#include "Layout/Primitives/ORVCLayoutPrimitiveContainer.h"
+#include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
+
+#include <QMainWindow>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using reporttest::monthStart;
+
+// The goals page of a report book in a window on its engine.
+struct GoalsWindow {
+    reporttest::Book book;
+    std::unique_ptr<reporttest::EngineWindow> window;
+    ORVGoalSummaryViewController* page = new ORVGoalSummaryViewController;
+    int refreshes = 0;
+
+    GoalsWindow()
+    {
+        ORVApplicationEnvironment environment;
+        ORVDashboardsModule::registerModule(environment);
+        ORVReportsModule::registerModule(environment); // the graph's named colours
+        window = std::make_unique<reporttest::EngineWindow>(book.document.accountingEngine());
+        window->setContentViewController(page);
+        window->window()->resize(760, 620);
+        QObject::connect(page, &ORVGoalSummaryViewController::goalsRefreshed, page, [this] { ++refreshes; });
+    }
+    ~GoalsWindow() { window.reset(); }
+
+    bool show()
+    {
+        window->window()->show();
+        return apptest::processEventsUntil([&] { return refreshes > 0; });
+    }
+    bool refreshed(int after)
+    {
+        return apptest::processEventsUntil([&] { return refreshes > after; });
+    }
+
+    // A goal saving `monthly` a month into savings from `start` to `end` (none: open).
+    QString goal(const char* name, const orv::Date& start, const std::optional<orv::Date>& end, const char* monthly)
+    {
+        QString id;
+        book.perform([&] {
+            ORVFAmortizationPlanSegment segment;
+            segment.setCurrentPrincipal(ORVFAmount(orv::Decimal::fromString(QStringLiteral("0"))));
+            segment.setContribution(ORVFAmount(orv::Decimal::fromString(QString::fromLatin1(monthly))));
+            segment.setContributionFrequncy(ORVFDateRecurrencePeriod(orv::CalendarUnitMonth, 1));
+            orv::Error error;
+            const auto made =
+                goalContextExtension(*book.context)
+                    ->insertNewGoalWithName(QString::fromLatin1(name), false, ORVFAmortizationPlan::initWithStartDate(start, segment, end),
+                                            {book.savings}, {}, QString(), &error);
+            EXPECT_TRUE(made) << error.debugDescription().toStdString();
+            id = made ? made->uniqueID() : QString();
+        });
+        EXPECT_TRUE(book.save());
+        return id;
+    }
+    QStringList names() const
+    {
+        QStringList names;
+        for (const QVariant& goal : page->goals())
+            names << goal.toMap().value(QStringLiteral("name")).toString();
+        return names;
+    }
+    QStringList storedNames()
+    {
+        QStringList names;
+        const auto context = window->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, false);
+        context->performBlockAndWait([&] {
+            for (const auto& goal : goalContextExtension(*context)->orderedAllGoals())
+                names << goal->name();
+        });
+        return names;
+    }
+    // The page's buttons of the identifier, top to bottom.
+    QList<ORVMLayoutButtonWidget*> buttons(const QString& identifier) const
+    {
+        QList<ORVMLayoutButtonWidget*> found;
+        for (auto* widget : page->view()->findChildren<ORVMLayoutButtonWidget*>())
+            if (widget->button && widget->button->identifier() == identifier && widget->isVisible())
+                found.append(widget);
+        std::sort(found.begin(), found.end(),
+                  [](QWidget* a, QWidget* b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
+        return found;
+    }
+    ORVGoalOverviewGraphPrimitive* graph() const
+    {
+        const auto root = page->heldRootPrimitive();
+        return root ? dynamic_cast<ORVGoalOverviewGraphPrimitive*>(root->primitiveWithIdentifier(QStringLiteral("overview-graph")))
+                    : nullptr;
+    }
+};
+
+// Answers the page's alerts while it lives.
+struct Answers {
+    std::shared_ptr<apptest::ScriptedPresenter> presenter = std::make_shared<apptest::ScriptedPresenter>();
+    std::shared_ptr<ORVMSheetPresenter> previous;
+    Answers() { previous = ORVMSheetPresenter::setShared(presenter); }
+    ~Answers() { ORVMSheetPresenter::setShared(previous); }
+};
+
+TEST(GoalSummaryPageTests, WithoutGoalsThePageMayMakeGoalsAndTheGraphIsEmpty)
+{
+    GoalsWindow goals;
+    EXPECT_FALSE(goals.page->canCreateGoals()) << "not before the first refresh";
+    ASSERT_TRUE(goals.show());
+    EXPECT_TRUE(goals.page->goals().isEmpty());
+    EXPECT_TRUE(goals.page->canCreateGoals());
+    auto& values = goals.page->values();
+    EXPECT_EQ(values.numberOfGoals(), 0);
+    EXPECT_EQ(values.numberOfColumns(), 0);
+    EXPECT_FALSE(values.startDate());
+    EXPECT_FALSE(values.endDate());
+    ASSERT_TRUE(goals.graph());
+    EXPECT_EQ(goals.graph()->maxSize(), QSizeF(4000, 220)) << "the page's own max-size";
+    EXPECT_EQ(goals.graph()->minSize(), QSizeF(200, 120));
+    ASSERT_TRUE(goals.graph()->graphView());
+    EXPECT_TRUE(goals.graph()->dataSource()) << "the page answers the graph";
+    EXPECT_TRUE(goals.page->graphPrimitives().contains(goals.graph()));
+    apptest::renderWidget(goals.window->window(), QStringLiteral("Dashboards/goals-empty"));
+}
+
+TEST(GoalSummaryPageTests, GoalsAreListedAndStackedMonthByMonthOverTheSpanOfAll)
+{
+    GoalsWindow goals;
+    goals.goal("Vacation", monthStart(1), monthStart(7), "100");
+    goals.goal("Car", monthStart(4), monthStart(10), "200");
+    ASSERT_TRUE(goals.show());
+    EXPECT_EQ(goals.names(), (QStringList{QStringLiteral("Car"), QStringLiteral("Vacation")})) << "of one rank: by name";
+    auto& values = goals.page->values();
+    ASSERT_EQ(values.numberOfGoals(), 2);
+    ASSERT_TRUE(values.startDate());
+    EXPECT_EQ(*values.startDate(), monthStart(1)) << "the earliest start";
+    const QList<orv::Date> dates = values.plottedDates();
+    ASSERT_GE(dates.size(), 10);
+    EXPECT_EQ(values.numberOfColumns(), dates.size());
+    EXPECT_EQ(dates.at(1), monthStart(2)) << "one month apart";
+    ASSERT_TRUE(values.endDate());
+    EXPECT_GE(*values.endDate(), monthStart(10)) << "at least the latest end";
+    EXPECT_GE(dates.last(), *values.endDate()) << "up to the first date on or after the span's end";
+    EXPECT_LT(dates.at(dates.size() - 2), *values.endDate());
+    // The car's plan gives nothing before April: 0 there, while the vacation's balance still grows.
+    EXPECT_EQ(values.valueForGoal(0, 1), 0);
+    EXPECT_GT(values.valueForGoal(1, 5), values.valueForGoal(1, 1));
+    EXPECT_GT(values.valueForGoal(0, 8), 0);
+    EXPECT_EQ(values.valueForGoal(2, 0), 0) << "outside the rows";
+    EXPECT_EQ(values.valueForGoal(0, dates.size()), 0) << "outside the columns";
+    apptest::renderWidget(goals.window->window(), QStringLiteral("Dashboards/goals-two"));
+
+    // A refresh takes a new goal and the graph reads its values again.
+    const int before = goals.refreshes;
+    goals.goal("Boat", monthStart(2), monthStart(12), "50");
+    goals.page->setNeedsRefreshDataForViewIncludeChildren(true, true);
+    ASSERT_TRUE(goals.refreshed(before));
+    EXPECT_EQ(goals.names().size(), 3);
+    EXPECT_EQ(values.numberOfGoals(), 3);
+    EXPECT_GE(*values.endDate(), monthStart(12));
+}
+
+TEST(GoalSummaryPageTests, DeletingAsksFirstAndCancelKeepsTheGoal)
+{
+    GoalsWindow goals;
+    Answers answers;
+    goals.goal("Vacation", monthStart(1), monthStart(7), "100");
+    goals.goal("Car", monthStart(4), monthStart(10), "200");
+    ASSERT_TRUE(goals.show());
+    ASSERT_EQ(goals.buttons(QStringLiteral("delete-goal")).size(), 2);
+
+    answers.presenter->alertAnswers = {NSAlertSecondButtonReturn};
+    goals.buttons(QStringLiteral("delete-goal")).at(0)->click();
+    ASSERT_EQ(answers.presenter->alerts.size(), 1);
+    EXPECT_EQ(answers.presenter->alerts.first(), QStringLiteral("Are you sure you want to delete the goal \u201CCar\u201D?"));
+    EXPECT_EQ(goals.storedNames().size(), 2) << "Cancel deletes nothing";
+
+    const int before = goals.refreshes;
+    answers.presenter->alertAnswers = {NSAlertFirstButtonReturn};
+    goals.buttons(QStringLiteral("delete-goal")).at(0)->click();
+    EXPECT_EQ(goals.storedNames(), QStringList{QStringLiteral("Vacation")});
+    ASSERT_TRUE(goals.refreshed(before));
+    EXPECT_EQ(goals.names(), QStringList{QStringLiteral("Vacation")});
+    EXPECT_EQ(goals.page->values().numberOfGoals(), 1);
+    EXPECT_TRUE(answers.presenter->errors.isEmpty());
+}
+
+TEST(GoalSummaryPageTests, AFailedDeleteIsShownInWordsAndTheGoalStays)
+{
+    GoalsWindow goals;
+    Answers answers;
+    const QString vacation = goals.goal("Vacation", monthStart(1), monthStart(7), "100");
+    ASSERT_TRUE(goals.show());
+
+    goals.window->refuseCommits = true;
+    answers.presenter->alertAnswers = {NSAlertFirstButtonReturn};
+    goals.buttons(QStringLiteral("delete-goal")).first()->click();
+    ASSERT_EQ(answers.presenter->errors.size(), 1);
+    EXPECT_FALSE(answers.presenter->errors.first().trimmed().isEmpty());
+    EXPECT_EQ(goals.storedNames(), QStringList{QStringLiteral("Vacation")});
+
+    // Deleted elsewhere since the page last looked: said so, nothing else changes.
+    goals.window->refuseCommits = false;
+    goals.book.perform([&] {
+        const auto extension = goalContextExtension(*goals.book.context);
+        EXPECT_TRUE(extension->deleteGoal(extension->goalForID(vacation)));
+    });
+    ASSERT_TRUE(goals.book.save());
+    answers.presenter->alertAnswers = {NSAlertFirstButtonReturn};
+    goals.buttons(QStringLiteral("delete-goal")).first()->click();
+    ASSERT_EQ(answers.presenter->errors.size(), 2);
+    EXPECT_TRUE(answers.presenter->errors.last().startsWith(QStringLiteral("The goal no longer exists.")));
+}
+
+TEST(GoalSummaryPageTests, NewGoalAndEditWaitForTheGoalAssistant)
+{
+    GoalsWindow goals;
+    goals.goal("Vacation", monthStart(1), monthStart(7), "100");
+    ASSERT_TRUE(goals.show());
+    // The goal setup assistant does not ship yet: its buttons are off rather than doing nothing.
+    EXPECT_FALSE(goals.page->shouldAllowInsert());
+    ASSERT_EQ(goals.buttons(QStringLiteral("new-goal")).size(), 1);
+    EXPECT_FALSE(goals.buttons(QStringLiteral("new-goal")).first()->isEnabled());
+    ASSERT_EQ(goals.buttons(QStringLiteral("edit-goal")).size(), 1);
+    EXPECT_FALSE(goals.buttons(QStringLiteral("edit-goal")).first()->isEnabled());
+    EXPECT_TRUE(goals.buttons(QStringLiteral("delete-goal")).first()->isEnabled());
+}
+
+TEST(GoalSummaryPageTests, TheGoalsItemMakesThisPage)
+{
+    ORVApplicationEnvironment environment;
+    ORVDashboardsModule::registerModule(environment);
+    std::unique_ptr<ORVViewController> made(
+        ORVDisplayableItemPresenterFactory::sharedFactory().makeContentViewControllerForDisplayableItemType(
+            ORVGoalSummaryDisplayableItemType));
+    auto* page = dynamic_cast<ORVGoalSummaryViewController*>(made.get());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->displayableItem(), ORVGoalPresenterFactory::makeDisplayableItemForGoalSummary());
+}
+
+TEST(GoalSummaryPageTests, TheGraphElementMeasuresByItsMaximumAndDropsItsGraphWithItsSource)
+{
+    struct Case {
+        const char* text;
+        std::optional<QSizeF> size;
+    };
+    for (const Case& c : {Case{"300:0", QSizeF(300, 0)}, Case{" 12.5 : 40 ", QSizeF(12.5, 40)}, Case{"300", std::nullopt},
+                          Case{"1:2:3", std::nullopt}, Case{"a:b", std::nullopt}, Case{"", std::nullopt}})
+        EXPECT_EQ(ORVLayoutXMLGoalOverviewGraphBuilder::sizeFromAttribute(QString::fromLatin1(c.text)), c.size) << c.text;
+
+    ORVGoalOverviewGraphPrimitive graph;
+    graph.setMaxSize(QSizeF(300, 0));
+    ORVCLayoutSizeMetrics metrics;
+    graph.calculateContentSizeMetrics(metrics, QSizeF(2000, 2000));
+    EXPECT_EQ(metrics.size, QSizeF(300, 1000)) << "a height of 0 has no maximum of its own";
+    EXPECT_EQ(metrics.bottomBaseline, 1000);
+    EXPECT_EQ(metrics.weightedHorizontalCenter, 150);
+    graph.calculateContentSizeMetrics(metrics, QSizeF(120, 80));
+    EXPECT_EQ(metrics.size, QSizeF(120, 80)) << "never more than offered";
+
+    struct Source : ORVGoalOverviewGraphViewDataSource {
+        qint64 numberOfGoals(ORVGoalOverviewGraphView*) override { return 0; }
+        qint64 numberOfColumns(ORVGoalOverviewGraphView*) override { return 0; }
+        double valueForGoal(ORVGoalOverviewGraphView*, qint64, qint64) override { return 0; }
+    };
+    const auto source = std::make_shared<Source>();
+    EXPECT_FALSE(graph.graphView());
+    graph.setDataSource(source);
+    ORVGoalOverviewGraphView* first = graph.graphView();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(graph.dataSource(), source);
+    graph.setDataSource(nullptr);
+    EXPECT_FALSE(graph.graphView());
+    EXPECT_FALSE(graph.dataSource());
+    graph.setDataSource(source);
+    EXPECT_TRUE(graph.graphView());
+}
+
+} // namespace
