@@ -42,7 +42,7 @@ TEST(SummarySettingsTests, StoredSettingsThatCannotBeReadAreNeverOverwritten)
         EXPECT_FALSE(error.isNull());
 
         ORVPrimaryAccountSummaryPeriods periods;
-        EXPECT_FALSE(periods.saveForAccount(*b.context, b.checkingID, &error));
+        EXPECT_FALSE(periods.stageForAccount(*b.context, b.checkingID, &error));
         EXPECT_EQ(b.context->fetchStoreAttributes().value(ORVPersistedReportSettingsDataKey).toByteArray(), QByteArray("not an archive"));
     });
 }
@@ -64,7 +64,7 @@ TEST(SummarySettingsTests, PeriodsAreRestoredWithOneMonthDefaultsAndSavedPerAcco
         periods.setRuleForChoice(ORVPrimaryAccountSummaryPeriods::Period::Tags, 1);
         periods.excludedSpendingAccountIDs = {b.groceriesID};
         orv::Error error;
-        ASSERT_TRUE(periods.saveForAccount(*b.context, b.checkingID, &error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(periods.stageForAccount(*b.context, b.checkingID, &error)) << error.debugDescription().toStdString();
 
         ORVPrimaryAccountSummaryPeriods restored;
         restored.restoreFromReportSettings(*ORVAccountingContextUIState::persistedReportSettings(*b.context), b.checkingID);
@@ -78,7 +78,7 @@ TEST(SummarySettingsTests, PeriodsAreRestoredWithOneMonthDefaultsAndSavedPerAcco
 
         // A cleared choice stores no period: the account falls back to one month.
         restored.setRuleForChoice(ORVPrimaryAccountSummaryPeriods::Period::Reminders, -1);
-        ASSERT_TRUE(restored.saveForAccount(*b.context, b.checkingID, &error));
+        ASSERT_TRUE(restored.stageForAccount(*b.context, b.checkingID, &error));
         const auto stored =
             ORVAccountingContextUIState::persistedReportSettings(*b.context)->accountSettingsForAccountID(b.checkingID, false);
         ASSERT_TRUE(stored);

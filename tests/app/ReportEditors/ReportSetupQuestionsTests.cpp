@@ -6,6 +6,7 @@
 #include "ReportEditors/Presenters/ORVReportSetupAccounts.h"
 #include "ReportEditors/Presenters/ORVReportSetupDates.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "platform/CalendarUnit.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-using daterangetest::day;
 using daterangetest::describe;
 using daterangetest::pinnedCalendar;
 namespace Dates = ORVReportSetupDates;
@@ -37,15 +37,19 @@ TEST(ReportSetupDatesTests, EachChoiceWritesItsPeriodAndBars)
         qint64 bars;
     } cases[] = {
         // The plain seven days end with today, as the same choice in the editor does.
-        {1, {}, {}, day(2026, 3, 12), day(2026, 3, 19), orv::CalendarUnitDay},
-        {4, {}, {}, day(2026, 2, 1), day(2026, 3, 1), orv::CalendarUnitDay},
-        {11, {}, {}, day(2026, 1, 1), day(2026, 4, 1), orv::CalendarUnitMonth},
-        {15, {}, {}, day(2026, 1, 1), day(2027, 1, 1), orv::CalendarUnitMonth},
-        {13, {}, {}, day(2025, 1, 1), day(2026, 1, 1), orv::CalendarUnitMonth},
-        {17, day(2026, 3, 1), day(2026, 3, 31), day(2026, 3, 1), day(2026, 4, 1), orv::CalendarUnitDay},
-        {17, day(2026, 1, 1), day(2026, 3, 15), day(2026, 1, 1), day(2026, 3, 16), orv::CalendarUnitMonth},
-        {17, day(2020, 1, 1), day(2021, 12, 31), day(2020, 1, 1), day(2022, 1, 1), orv::CalendarUnitMonth},
-        {17, day(2020, 1, 1), day(2022, 1, 1), day(2020, 1, 1), day(2022, 1, 2), orv::CalendarUnitYear},
+        {1, {}, {}, daterangetest::day(2026, 3, 12), daterangetest::day(2026, 3, 19), orv::CalendarUnitDay},
+        {4, {}, {}, daterangetest::day(2026, 2, 1), daterangetest::day(2026, 3, 1), orv::CalendarUnitDay},
+        {11, {}, {}, daterangetest::day(2026, 1, 1), daterangetest::day(2026, 4, 1), orv::CalendarUnitMonth},
+        {15, {}, {}, daterangetest::day(2026, 1, 1), daterangetest::day(2027, 1, 1), orv::CalendarUnitMonth},
+        {13, {}, {}, daterangetest::day(2025, 1, 1), daterangetest::day(2026, 1, 1), orv::CalendarUnitMonth},
+        {17, daterangetest::day(2026, 3, 1), daterangetest::day(2026, 3, 31), daterangetest::day(2026, 3, 1),
+         daterangetest::day(2026, 4, 1), orv::CalendarUnitDay},
+        {17, daterangetest::day(2026, 1, 1), daterangetest::day(2026, 3, 15), daterangetest::day(2026, 1, 1),
+         daterangetest::day(2026, 3, 16), orv::CalendarUnitMonth},
+        {17, daterangetest::day(2020, 1, 1), daterangetest::day(2021, 12, 31), daterangetest::day(2020, 1, 1),
+         daterangetest::day(2022, 1, 1), orv::CalendarUnitMonth},
+        {17, daterangetest::day(2020, 1, 1), daterangetest::day(2022, 1, 1), daterangetest::day(2020, 1, 1), daterangetest::day(2022, 1, 2),
+         orv::CalendarUnitYear},
     };
     for (const auto& expected : cases) {
         SCOPED_TRACE(testing::Message() << "type " << expected.type << " ending " << describe({expected.periodEnd}).toStdString());
@@ -63,34 +67,36 @@ TEST(ReportSetupDatesTests, CustomDatesAreADailyRuleClosedTheDayAfterTheEnd)
 {
     ORVReportConfigurationSessionData data;
     ASSERT_FALSE(Dates::writeDateType(1, {}, {}, data, pinnedCalendar(), january));
-    ASSERT_FALSE(Dates::writeDateType(17, day(2026, 3, 1), day(2026, 3, 31), data, pinnedCalendar(), january));
+    ASSERT_FALSE(
+        Dates::writeDateType(17, daterangetest::day(2026, 3, 1), daterangetest::day(2026, 3, 31), data, pinnedCalendar(), january));
     const ORVFDateRecurrenceRule rule = *data.reportDateRange->recurrenceRule();
     EXPECT_EQ(rule.frequency(), orv::CalendarUnitDay);
     EXPECT_EQ(rule.interval(), 31);
-    EXPECT_EQ(data.reportDateRange->referenceDate(), std::optional<orv::Date>(day(2026, 4, 1)));
+    EXPECT_EQ(data.reportDateRange->referenceDate(), std::optional<orv::Date>(daterangetest::day(2026, 4, 1)));
     EXPECT_FALSE(data.reportDateRange->roundReferenceDateToNextDay()) << "the seven days chosen before must not shift these";
     EXPECT_EQ(data.datePeriodIndexConfiguration->periodIndex(), -1);
     EXPECT_TRUE(data.reportDateRange->useFixedStartEndDates());
     // A named period chosen afterwards is no longer fixed.
-    ASSERT_FALSE(Dates::writeDateType(15, day(2026, 3, 1), day(2026, 3, 31), data, pinnedCalendar(), january));
+    ASSERT_FALSE(
+        Dates::writeDateType(15, daterangetest::day(2026, 3, 1), daterangetest::day(2026, 3, 31), data, pinnedCalendar(), january));
     EXPECT_FALSE(data.reportDateRange->useFixedStartEndDates());
-    EXPECT_EQ(describe(periodOf(data)), describe({day(2026, 1, 1), day(2027, 1, 1)}));
+    EXPECT_EQ(describe(periodOf(data)), describe({daterangetest::day(2026, 1, 1), daterangetest::day(2027, 1, 1)}));
 }
 
 TEST(ReportSetupDatesTests, CustomDatesOutOfOrderOrMissingAreRefusedInWords)
 {
-    EXPECT_FALSE(Dates::validateStartDate(day(2026, 3, 1), day(2026, 3, 2)));
-    EXPECT_FALSE(Dates::validateStartDate(std::nullopt, day(2026, 3, 2)));
-    EXPECT_FALSE(Dates::validateEndDate(day(2026, 3, 2), std::nullopt));
-    for (const orv::Date start : {day(2026, 3, 2), day(2026, 3, 5)}) {
-        const auto refused = Dates::validateStartDate(start, day(2026, 3, 2));
+    EXPECT_FALSE(Dates::validateStartDate(daterangetest::day(2026, 3, 1), daterangetest::day(2026, 3, 2)));
+    EXPECT_FALSE(Dates::validateStartDate(std::nullopt, daterangetest::day(2026, 3, 2)));
+    EXPECT_FALSE(Dates::validateEndDate(daterangetest::day(2026, 3, 2), std::nullopt));
+    for (const orv::Date start : {daterangetest::day(2026, 3, 2), daterangetest::day(2026, 3, 5)}) {
+        const auto refused = Dates::validateStartDate(start, daterangetest::day(2026, 3, 2));
         ASSERT_TRUE(refused);
         EXPECT_TRUE(refused->is(QStringLiteral("ORVReportDateRangeErrorDomain"), 10));
         EXPECT_EQ(refused->localizedDescription(), QStringLiteral("The start date must be before the end date."));
         EXPECT_EQ(refused->localizedRecoverySuggestion(),
                   QStringLiteral("Please choose an earlier date. I mean really, how can I report on that?"));
     }
-    const auto endRefused = Dates::validateEndDate(day(2026, 3, 2), day(2026, 3, 2));
+    const auto endRefused = Dates::validateEndDate(daterangetest::day(2026, 3, 2), daterangetest::day(2026, 3, 2));
     ASSERT_TRUE(endRefused);
     EXPECT_TRUE(endRefused->is(QStringLiteral("ORVReportDateRangeErrorDomain"), 11));
     EXPECT_EQ(endRefused->localizedDescription(), QStringLiteral("The end date must be after the start date."));
@@ -99,7 +105,7 @@ TEST(ReportSetupDatesTests, CustomDatesOutOfOrderOrMissingAreRefusedInWords)
 
     ORVReportConfigurationSessionData data;
     const auto before = *data.reportDateRange->recurrenceRule();
-    const auto missing = Dates::writeDateType(17, day(2026, 3, 1), std::nullopt, data, pinnedCalendar(), january);
+    const auto missing = Dates::writeDateType(17, daterangetest::day(2026, 3, 1), std::nullopt, data, pinnedCalendar(), january);
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->is(QStringLiteral("ORVReportDateRangeErrorDomain"), 12));
     EXPECT_EQ(missing->localizedDescription(), QStringLiteral("Choose a start and an end date."));
@@ -110,7 +116,7 @@ TEST(ReportSetupDatesTests, CustomDatesOutOfOrderOrMissingAreRefusedInWords)
 TEST(ReportSetupDatesTests, TheFirstCustomDatesAndPeriodsByKind)
 {
     const Dates::CustomDates year = Dates::currentCalendarYear(pinnedCalendar());
-    EXPECT_EQ(describe({year.start, year.end}), describe({day(2026, 1, 1), day(2026, 12, 31)}));
+    EXPECT_EQ(describe({year.start, year.end}), describe({daterangetest::day(2026, 1, 1), daterangetest::day(2026, 12, 31)}));
     EXPECT_EQ(Dates::defaultDateTypeForReportType(ORVCAccountingForecastReportType), 16);
     EXPECT_EQ(Dates::defaultDateTypeForReportType(ORVCAccountingTaxUSSummaryReportType), 13);
     EXPECT_EQ(Dates::defaultDateTypeForReportType(ORVCAccountingCategorySpendingReportType), 15);

@@ -143,3 +143,47 @@ TEST(DocumentWriteBracketTests, EveryRefusalIsInWords)
     EXPECT_TRUE(closed.localizedDescription().contains(QStringLiteral("read-only or no longer open")))
         << closed.localizedDescription().toStdString();
 }
+
+// A page's settings are store attributes: staged in the child, they reach the store with the
+// commit but are no step of the undo history, so the step before keeps its name (as written,
+// the bracket named it after the settings' write). A store that cannot write them answers the
+// file system's reason, and nothing stays staged for a later commit.
+TEST(DocumentWriteBracketTests, ASettingsWriteReachesTheStoreAndLeavesTheUndoHistoryAlone)
+{
+    WriteBracket fixture;
+    const ORVDocumentAccess access = fixture.access();
+    const auto undo = fixture.document.undoManager();
+    ASSERT_TRUE(undo);
+    ASSERT_TRUE(
+        access.write(writeBracketTestsRename(QStringLiteral("Checking"), QStringLiteral("Everyday")), QStringLiteral("Rename Account"))
+            .isNull());
+    const QString key = QStringLiteral("WriteBracketTestsSetting");
+    const auto stage = [&](const QString& value) {
+        return [key, value](ORVCAccountingContext& context, orv::Error*) {
+            context.addStoreAttributes({{key, value}});
+            return true;
+        };
+    };
+    const auto stored = [&] {
+        const auto context = fixture.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+        QVariant value;
+        context->performBlockAndWait([&] { value = context->fetchStoreAttributes().value(key); });
+        return value;
+    };
+
+    const orv::Error written = access.write(stage(QStringLiteral("first")), QStringLiteral("Change Settings"));
+    ASSERT_TRUE(written.isNull()) << written.localizedDescription().toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("first"));
+    EXPECT_TRUE(fixture.document.accountingEngine()->mainQueueContext()->storeAttributes().isEmpty()) << "written on to the store";
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Rename Account")) << "the settings' write named no step";
+
+    {
+        AttributesRefusal refusal(fixture.document);
+        ASSERT_TRUE(refusal.planted());
+        const orv::Error refused = access.write(stage(QStringLiteral("second")), QStringLiteral("Change Settings"));
+        ASSERT_FALSE(refused.isNull());
+        EXPECT_TRUE(refused.localizedDescription().contains(refusal.fileName())) << refused.localizedDescription().toStdString();
+        EXPECT_TRUE(fixture.document.accountingEngine()->mainQueueContext()->storeAttributes().isEmpty()) << "nothing stays staged";
+    }
+    EXPECT_EQ(stored(), QStringLiteral("first"));
+}

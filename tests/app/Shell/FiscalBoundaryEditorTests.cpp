@@ -2,6 +2,7 @@
 // the boundary counts them (28 days in February, also in a leap year), Done writing at once, Cancel
 // writing nothing, a failing write keeping the sheet, and a picture of the sheet.
 #include "WindowFrameTestSupport.h"
+#include "app/Support/AppTestStoreRefusal.h"
 
 #include "Shell/Controllers/ORVDocumentFiscalBoundaryEditorViewController.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
@@ -9,6 +10,7 @@
 #include "Shell/Public/ORVAccountingContextUIState.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -57,14 +59,14 @@ TEST(FiscalBoundaryEditorTests, DaysFollowTheMonthAsTheBoundaryCountsThem)
     struct Case {
         const char* name;
         int year;
-        ORVCAccountingFiscalBoundary start;
+        ORVFiscalYearStart start;
         QList<Step> steps;
     };
     const Case cases[] = {
-        {"31 January, then February", 2026, ORVCAccountingFiscalBoundary(1, 31), {{2, 0, 28, 28}}},
-        {"31 January, then February in a leap year", 2028, ORVCAccountingFiscalBoundary(1, 31), {{2, 0, 28, 28}}},
-        {"30 April, then June, then February", 2026, ORVCAccountingFiscalBoundary(4, 30), {{6, 0, 30, 30}, {2, 0, 28, 28}}},
-        {"a day chosen, then a longer month", 2026, ORVCAccountingFiscalBoundary(3, 1), {{0, 17, 31, 17}, {12, 0, 31, 17}}},
+        {"31 January, then February", 2026, ORVFiscalYearStart::make(1, 31), {{2, 0, 28, 28}}},
+        {"31 January, then February in a leap year", 2028, ORVFiscalYearStart::make(1, 31), {{2, 0, 28, 28}}},
+        {"30 April, then June, then February", 2026, ORVFiscalYearStart::make(4, 30), {{6, 0, 30, 30}, {2, 0, 28, 28}}},
+        {"a day chosen, then a longer month", 2026, ORVFiscalYearStart::make(3, 1), {{0, 17, 31, 17}, {12, 0, 31, 17}}},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
@@ -73,11 +75,11 @@ TEST(FiscalBoundaryEditorTests, DaysFollowTheMonthAsTheBoundaryCountsThem)
         editor.view();
         EXPECT_EQ(editor.monthsPopup()->count(), 12);
         EXPECT_EQ(editor.monthsPopup()->itemText(0), QStringLiteral("January"));
-        EXPECT_EQ(editor.monthsPopup()->currentIndex(), static_cast<int>(item.start.month()) - 1);
+        EXPECT_EQ(editor.monthsPopup()->currentIndex(), static_cast<int>(item.start.month) - 1);
         for (const Step& step : item.steps) {
             if (step.month) {
                 editor.monthPopUpChanged(step.month - 1);
-                EXPECT_EQ(editor.fiscalBoundary().month(), static_cast<unsigned>(step.month));
+                EXPECT_EQ(editor.fiscalYearStart().month, static_cast<unsigned>(step.month));
             } else {
                 editor.daysPopup()->setCurrentIndex(step.day - 1);
                 editor.daysPopUpChanged(step.day - 1);
@@ -85,7 +87,7 @@ TEST(FiscalBoundaryEditorTests, DaysFollowTheMonthAsTheBoundaryCountsThem)
             EXPECT_EQ(editor.daysPopup()->count(), step.offered);
             EXPECT_EQ(editor.daysPopup()->itemText(step.offered - 1), QString::number(step.offered));
             EXPECT_EQ(editor.daysPopup()->currentIndex(), step.selectedDay - 1);
-            EXPECT_EQ(editor.fiscalBoundary().day(), static_cast<unsigned>(step.selectedDay));
+            EXPECT_EQ(editor.fiscalYearStart().day, static_cast<unsigned>(step.selectedDay));
         }
     }
 }
@@ -148,7 +150,7 @@ TEST(FiscalBoundaryEditorTests, AFailingWriteIsShownAndTheSheetStays)
     QDialog* sheet = FiscalBoundaryEditorTestsSheet(window->window());
     ASSERT_TRUE(sheet);
     auto* editor = sheet->findChild<ORVDocumentFiscalBoundaryEditorViewController*>();
-    editor->setCommitter([](const ORVCAccountingFiscalBoundary&, orv::Error* failure) {
+    editor->setCommitter([](const ORVFiscalYearStart&, orv::Error* failure) {
         *failure = orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("The disk is read-only."));
         return false;
     });
@@ -160,6 +162,38 @@ TEST(FiscalBoundaryEditorTests, AFailingWriteIsShownAndTheSheetStays)
     EXPECT_TRUE(window->window()->findChild<QDialog*>(QStringLiteral("ORVDocumentFiscalBoundaryEditorSheet"))) << "the sheet stays";
     EXPECT_EQ(FiscalBoundaryEditorTestsStored(document), ORVCAccountingFiscalBoundary(1, 1));
     editor->cancel();
+}
+
+// Done writes through the document's write bracket: a store that cannot write the document's
+// attributes names its reason under the sheet's message, the sheet stays, nothing waits staged for
+// a later commit, and the next Done writes.
+TEST(FiscalBoundaryEditorTests, AWriteTheStoreRefusesIsShownWithItsReason)
+{
+    AppHarness shell;
+    orv::Error error;
+    ORVDocument* document = shell.controller().openUntitledDocumentAndDisplay(true, &error);
+    ASSERT_TRUE(document);
+    auto* window = AppHarness::mainWindowController(document);
+    ASSERT_TRUE(AppHarness::send(document, ORVShellActions::editFiscalBoundary));
+    QDialog* sheet = FiscalBoundaryEditorTestsSheet(window->window());
+    ASSERT_TRUE(sheet);
+    auto* editor = sheet->findChild<ORVDocumentFiscalBoundaryEditorViewController*>();
+    ASSERT_TRUE(editor);
+    editor->monthPopUpChanged(3);
+    {
+        AttributesRefusal refusal(*document);
+        ASSERT_TRUE(refusal.planted());
+        editor->done();
+        ASSERT_FALSE(shell.presenter->errors.isEmpty());
+        const QString shown = shell.presenter->errors.last();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("The fiscal year could not be changed. ")) && shown.contains(refusal.fileName()))
+            << shown.toStdString();
+    }
+    EXPECT_TRUE(window->window()->findChild<QDialog*>(QStringLiteral("ORVDocumentFiscalBoundaryEditorSheet"))) << "the sheet stays";
+    EXPECT_TRUE(document->accountingEngine()->mainQueueContext()->storeAttributes().isEmpty()) << "nothing waits staged";
+    EXPECT_EQ(FiscalBoundaryEditorTestsStored(document), ORVCAccountingFiscalBoundary(1, 1));
+    editor->done();
+    EXPECT_EQ(FiscalBoundaryEditorTestsStored(document), ORVCAccountingFiscalBoundary(4, 1));
 }
 
 TEST(FiscalBoundaryEditorTests, TheCommandIsOffWhileTheDocumentIsLocked)

@@ -2,10 +2,15 @@
 
 #include "Shell/Public/ORVDocument.h"
 
+#include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/sqlite/SQLiteConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace apptest {
 
@@ -68,6 +73,50 @@ StoreRefusal::~StoreRefusal()
     for (const QString& name : std::as_const(m_triggers))
         (void)connection.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name), &error);
     (void)connection.commit(&error);
+}
+
+AttributesRefusal::AttributesRefusal(ORVDocument& document)
+{
+    const auto engine = document.accountingEngine();
+    const auto store = engine ? engine->dataStore() : nullptr;
+    if (!store)
+        return;
+    // The working copy once it is on disk (where the store writes), else the document.
+    const QUrl working = store->workingDocumentURL();
+    const QUrl package = !working.isEmpty() && QFileInfo::exists(working.toLocalFile()) ? working : store->documentURL();
+    m_path = ORVCAccountingDataStore::dataStoreAttributesURLForPackageAtURL(package).toLocalFile();
+    if (m_path.isEmpty())
+        return;
+    QFile file(m_path);
+    m_hadFile = file.exists();
+    if (m_hadFile) {
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        m_contents = file.readAll();
+        file.close();
+        if (!file.remove())
+            return;
+    }
+    // A folder that is not empty: no rename or removal replaces it.
+    m_planted = QDir().mkpath(m_path) && QFile(QDir(m_path).filePath(QStringLiteral("held"))).open(QIODevice::WriteOnly);
+}
+
+AttributesRefusal::~AttributesRefusal()
+{
+    if (m_path.isEmpty())
+        return;
+    if (QFileInfo(m_path).isDir())
+        QDir(m_path).removeRecursively();
+    if (!m_hadFile)
+        return;
+    QFile file(m_path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(m_contents);
+}
+
+QString AttributesRefusal::fileName() const
+{
+    return QFileInfo(m_path).fileName();
 }
 
 } // namespace apptest

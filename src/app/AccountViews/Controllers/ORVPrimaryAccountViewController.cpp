@@ -994,17 +994,8 @@ void ORVPrimaryAccountViewController::registerCommands()
                                          ORVMCommand::carrying(A::ConnectExistingAccountCommand{accountID()}), view()->parentWidget());
         },
         chainTakes(A::connectExistingAccount));
-    addAction(A::configureCheckPrinting, [this](QObject*) {
-        const auto context = m_checkPrintingController || !isViewLoaded() ? nullptr : makeWritableContext();
-        if (!context)
-            return;
-        m_checkPrintingController = ORVCheckPrintingController::makeForCommand();
-        QPointer<ORVPrimaryAccountViewController> self(this);
-        m_checkPrintingController->configureCheckPrintingForWindow(presentationWindow(), context, accountID(), [self](int) {
-            if (self)
-                self->m_checkPrintingController = nullptr;
-        });
-    }, always);
+    addAction(
+        A::configureCheckPrinting, [this](QObject*) { this->configureCheckPrinting(); }, always);
     // Their collaborators (document refresh, loan setup, connection status) have not landed: off
     // until they do.
     const auto notYet = [](const ORVMValidationItem&) { return false; };
@@ -1019,6 +1010,26 @@ void ORVPrimaryAccountViewController::registerCommands()
             (void)this->reportOnCategoryForLineItem(this->lineItemOfCommand(command), allSources);
         },
         hasAccount);
+}
+
+bool ORVPrimaryAccountViewController::configureCheckPrinting()
+{
+    const auto context = m_checkPrintingController || !isViewLoaded() ? nullptr : makeSheetContext();
+    if (!context)
+        return false;
+    m_checkPrintingController = ORVCheckPrintingController::makeForCommand();
+    QPointer<ORVPrimaryAccountViewController> self(this);
+    // The sheet's OK saves through the document's write bracket; a refusal stays on the sheet,
+    // which shows the reason, so the user may try again or cancel.
+    m_checkPrintingController->setCommitHook(
+        [self, context](orv::Error* error) { return commitSheetContext(self, context, tr("Check Printing Setup"), error); });
+    m_checkPrintingController->configureCheckPrintingForWindow(presentationWindow(), context, accountID(), [self, context](int response) {
+        if (response != 1)
+            ORVAccountPageSheets::discardWritableContext(context);
+        if (self)
+            self->m_checkPrintingController = nullptr;
+    });
+    return true;
 }
 
 bool ORVPrimaryAccountViewController::insertNewTransaction(const QString& transactionTypeID)

@@ -164,6 +164,9 @@ public:
     bool makeNewStatement();
     bool editExistingStatement(const std::shared_ptr<ORVCAccountingStatement>& statement);
     bool adjustAccountBalance();
+    // Opens the check setup sheet for the page's account; its OK saves the setup through the
+    // document's write bracket. False while a setup runs or when no context can be made.
+    bool configureCheckPrinting();
     bool showWebsite();
     // Navigates forward to the category spending report of the line item's transaction: its
     // categories from this account, or from every source account. False when the line item (or
@@ -179,8 +182,6 @@ public:
     ORVCheckPrintingController* checkPrintingController() const { return m_checkPrintingController; }
     QWidget* presentationWindow() const;
     void presentError(const orv::Error& error);
-    // A writable main-queue context of the window's engine for a sheet or an edit.
-    std::shared_ptr<ORVCAccountingContext> makeWritableContext();
     // A sheet's context: from the document's door in a document's window (committed through its
     // write bracket by `commitSheetContext`, one undo step named `actionName`), else a writable
     // context of the environment.
@@ -211,6 +212,8 @@ protected:
     ORVMResponder* forwardingResponder() const override { return currentAspect(); }
 
 private:
+    // Outside a document's window: a writable main-queue context of the window's engine.
+    std::shared_ptr<ORVCAccountingContext> makeWritableContext();
     void registerCommands();
     void registerNewTransactionCommands();
     void announce(const QStringList& keys);

@@ -3,6 +3,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "AccountViews/Controllers/ORVSpendingSummaryConfigurationViewController.h"
 #include "AccountViews/ORVAccountViewsActions.h"
+#include "AccountViews/Presenters/ORVAccountPageSheets.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryReads.h"
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryReports.h"
 
@@ -446,13 +447,19 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::saveSettingsAndRefresh()
     auto* page = accountViewController();
     if (!page)
         return;
-    const QString accountID = page->accountID();
-    const auto context = page->makeWritableContext();
+    // Through the document's write bracket; the refresh that follows shows what is stored, also
+    // after a refusal.
+    const auto context = page->makeSheetContext();
     orv::Error error;
-    if (!context || !m_periods.saveForAccount(*context, accountID, &error)) {
+    if (!context || !m_periods.stageForAccount(*context, page->accountID(), &error)) {
+        ORVAccountPageSheets::discardWritableContext(context);
         if (error.isNull())
             error = orv::Error::make(orv::NSCocoaErrorDomain, 4, QCoreApplication::translate("ORVPrimaryAccountSummary",
                                                                                             "The summary's settings could not be saved."));
+        page->presentError(error);
+    } else if (!ORVPrimaryAccountViewController::commitSheetContext(
+                   page, context, QCoreApplication::translate("ORVPrimaryAccountSummary", "Change Summary Settings"), &error)) {
+        ORVAccountPageSheets::discardWritableContext(context);
         page->presentError(error);
     }
     page->setNeedsRefreshDataForViewIncludeChildren(false, true);

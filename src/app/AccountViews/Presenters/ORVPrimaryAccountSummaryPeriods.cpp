@@ -67,18 +67,18 @@ void ORVPrimaryAccountSummaryPeriods::storeInReportSettings(ORVPersistedReportSe
     stored->setExcludedSpendingDestinationAccountIDs(excluded);
 }
 
-bool ORVPrimaryAccountSummaryPeriods::saveForAccount(ORVCAccountingContext& writableContext, const QString& accountID, orv::Error* error) const
+bool ORVPrimaryAccountSummaryPeriods::stageForAccount(ORVCAccountingContext& writableContext, const QString& accountID,
+                                                      orv::Error* error) const
 {
-    bool saved = false;
+    bool staged = false;
     writableContext.performBlockAndWait([&] {
         const auto settings = ORVAccountingContextUIState::persistedReportSettingsForWriting(writableContext, error);
         if (!settings)
             return;
         storeInReportSettings(*settings, accountID);
-        saved = ORVAccountingContextUIState::setPersistedReportSettings(writableContext, *settings, error)
-            && writableContext.commitStoreAttributes(error);
+        staged = ORVAccountingContextUIState::setPersistedReportSettings(writableContext, *settings, error);
     });
-    return saved;
+    return staged;
 }
 
 QString ORVPrimaryAccountSummaryPeriods::intervalDescription(const ORVFDateRecurrenceRule& rule)

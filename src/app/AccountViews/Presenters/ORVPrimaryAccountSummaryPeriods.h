@@ -37,10 +37,11 @@ struct ORVPrimaryAccountSummaryPeriods {
     void restoreFromReportSettings(ORVPersistedReportSettings& settings, const QString& accountID);
     // Copies the periods and left-out categories into the account's entry of the settings.
     void storeInReportSettings(ORVPersistedReportSettings& settings, const QString& accountID) const;
-    // Writes the account's entry through the writable context: reads the document's settings,
-    // stores these values, stages the settings and commits the store attributes. False (and the
-    // error) when the settings cannot be read, archived or committed.
-    bool saveForAccount(ORVCAccountingContext& writableContext, const QString& accountID, orv::Error* error) const;
+    // Stages the account's entry in a writable context: reads the document's settings, stores
+    // these values and stages the settings; the caller commits the context (through the
+    // document's write bracket). False (and the error) when the settings cannot be read or
+    // archived.
+    bool stageForAccount(ORVCAccountingContext& writableContext, const QString& accountID, orv::Error* error) const;
 
     // "one week", "two weeks", "one month", "one quarter", "one year" (localised); empty for any
     // other frequency.

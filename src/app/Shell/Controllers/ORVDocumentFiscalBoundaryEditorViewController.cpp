@@ -2,10 +2,7 @@
 
 #include "Shell/Controllers/ORVDocumentPanels.h"
 #include "Shell/Document/ORVDocument.h"
-#include "Shell/Public/ORVAccountingContextUIState.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "MacOSSupport/Support/ORVMWindowPlacement.h"
 #include "platform/format/DateFormatter.h"
@@ -20,10 +17,11 @@
 
 #include <algorithm>
 
-ORVDocumentFiscalBoundaryEditorViewController::ORVDocumentFiscalBoundaryEditorViewController(const ORVCAccountingFiscalBoundary& fiscalBoundary,
+ORVDocumentFiscalBoundaryEditorViewController::ORVDocumentFiscalBoundaryEditorViewController(const ORVFiscalYearStart& start,
                                                                                              const orv::Calendar& calendar,
-                                                                                             std::optional<orv::Date> today, QObject* parent)
-    : ORVViewController(parent), m_fiscalBoundary(fiscalBoundary), m_calendar(calendar), m_today(today.value_or(orv::Date::now()))
+                                                                                             std::optional<orv::Date> today,
+                                                                                             QObject* parent)
+    : ORVViewController(parent), m_start(start), m_calendar(calendar), m_today(today.value_or(orv::Date::now()))
 {
 }
 
@@ -64,7 +62,7 @@ void ORVDocumentFiscalBoundaryEditorViewController::viewDidLoad()
     const QSignalBlocker blockMonths(m_monthsPopup);
     m_monthsPopup->clear();
     m_monthsPopup->addItems(names.monthSymbols());
-    selectMonth(static_cast<int>(m_fiscalBoundary.month()));
+    selectMonth(static_cast<int>(m_start.month));
     connect(m_monthsPopup, &QComboBox::activated, this, &ORVDocumentFiscalBoundaryEditorViewController::monthPopUpChanged);
     connect(m_daysPopup, &QComboBox::activated, this, &ORVDocumentFiscalBoundaryEditorViewController::daysPopUpChanged);
 }
@@ -76,7 +74,7 @@ void ORVDocumentFiscalBoundaryEditorViewController::monthPopUpChanged(int index)
 
 void ORVDocumentFiscalBoundaryEditorViewController::daysPopUpChanged(int index)
 {
-    m_fiscalBoundary = m_fiscalBoundary.withDay(static_cast<unsigned>(index + 1));
+    m_start = m_start.withDay(static_cast<unsigned>(index + 1));
 }
 
 std::optional<orv::Date> ORVDocumentFiscalBoundaryEditorViewController::dateFromMonthDay(int month, int day) const
@@ -96,43 +94,29 @@ void ORVDocumentFiscalBoundaryEditorViewController::selectMonth(int month)
     const QSignalBlocker blockMonths(m_monthsPopup);
     const QSignalBlocker blockDays(m_daysPopup);
     m_monthsPopup->setCurrentIndex(month - 1);
-    m_fiscalBoundary = m_fiscalBoundary.withMonth(static_cast<unsigned>(month));
-    int count = static_cast<int>(ORVCAccountingFiscalBoundary::daysInMonth(static_cast<unsigned>(month)));
+    m_start = m_start.withMonth(static_cast<unsigned>(month));
+    int count = static_cast<int>(ORVFiscalYearStart::daysInMonth(static_cast<unsigned>(month)));
     if (const std::optional<orv::Date> first = dateFromMonthDay(month, 1))
         if (const auto range = m_calendar.rangeOfUnit(orv::CalendarUnitDay, orv::CalendarUnitMonth, *first))
             count = std::min(count, static_cast<int>(range->length)); // never past what the boundary counts
     m_daysPopup->clear();
     for (int day = 1; day <= count; ++day)
         m_daysPopup->addItem(QString::number(day));
-    if (static_cast<int>(m_fiscalBoundary.day()) > count)
-        m_fiscalBoundary = m_fiscalBoundary.withDay(static_cast<unsigned>(count));
-    m_daysPopup->setCurrentIndex(static_cast<int>(m_fiscalBoundary.day()) - 1);
+    if (static_cast<int>(m_start.day) > count)
+        m_start = m_start.withDay(static_cast<unsigned>(count));
+    m_daysPopup->setCurrentIndex(static_cast<int>(m_start.day) - 1);
 }
 
-bool ORVDocumentFiscalBoundaryEditorViewController::commitToDocument(const ORVCAccountingFiscalBoundary& boundary, orv::Error* error)
+bool ORVDocumentFiscalBoundaryEditorViewController::commitToDocument(const ORVFiscalYearStart& start, orv::Error* error)
 {
-    ORVDocument* owner = document();
-    const auto engine = owner ? owner->accountingEngine() : nullptr;
-    if (!engine) {
-        if (error)
-            *error = orv::Error::make(orv::NSCocoaErrorDomain, 4, tr("The document is not open."));
-        return false;
-    }
-    const auto context = engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, true, error);
-    if (!context)
-        return false;
-    bool committed = false;
-    context->performBlockAndWait([&] {
-        ORVAccountingContextUIState::setFiscalBoundary(*context, boundary);
-        committed = context->commitStoreAttributes(error);
-    });
-    return committed;
+    const orv::Error failure = ORVDocumentFiscalYear::write(document(), start);
+    return failure.isNull() || orv::setError(error, failure);
 }
 
 void ORVDocumentFiscalBoundaryEditorViewController::done()
 {
     orv::Error error;
-    const bool committed = m_committer ? m_committer(m_fiscalBoundary, &error) : commitToDocument(m_fiscalBoundary, &error);
+    const bool committed = m_committer ? m_committer(m_start, &error) : commitToDocument(m_start, &error);
     if (!committed) {
         // The sheet stays so that the user can cancel.
         ORVDocument* owner = document();

@@ -5,9 +5,9 @@
 //
 // February offers 28 days, also in a leap year: the boundary counts 28 days in February and would
 // turn a 29th into the first of March.
+#include "Shell/Presenters/ORVDocumentFiscalYear.h"
 #include "Shell/Public/ORVViewController.h"
 
-#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
 #include "platform/Calendar.h"
 #include "platform/Date.h"
 #include "platform/Error.h"
@@ -23,10 +23,10 @@ class ORVDocumentFiscalBoundaryEditorViewController : public ORVViewController {
     Q_OBJECT
 public:
     // `today` fixes the year whose month lengths the days follow (now when none).
-    ORVDocumentFiscalBoundaryEditorViewController(const ORVCAccountingFiscalBoundary& fiscalBoundary, const orv::Calendar& calendar,
+    ORVDocumentFiscalBoundaryEditorViewController(const ORVFiscalYearStart& start, const orv::Calendar& calendar,
                                                   std::optional<orv::Date> today = std::nullopt, QObject* parent = nullptr);
 
-    const ORVCAccountingFiscalBoundary& fiscalBoundary() const { return m_fiscalBoundary; }
+    const ORVFiscalYearStart& fiscalYearStart() const { return m_start; }
     const orv::Calendar& calendar() const { return m_calendar; }
     QComboBox* monthsPopup() const { return m_monthsPopup; }
     QComboBox* daysPopup() const { return m_daysPopup; }
@@ -38,9 +38,8 @@ public:
     // The date of the month and day in the calendar's current year.
     std::optional<orv::Date> dateFromMonthDay(int month, int day) const;
 
-    // Writes the boundary (stages it in a new writable main-queue context of the document's
-    // engine and commits the attributes); tests may replace it.
-    using Committer = std::function<bool(const ORVCAccountingFiscalBoundary& boundary, orv::Error* error)>;
+    // Writes the start (through the document's write bracket); tests may replace it.
+    using Committer = std::function<bool(const ORVFiscalYearStart& start, orv::Error* error)>;
     void setCommitter(Committer committer) { m_committer = std::move(committer); }
 
     // Shown as a window-modal sheet over the presenting controller's window; `ended` hears whether
@@ -55,10 +54,10 @@ protected:
     void viewDidLoad() override;
 
 private:
-    bool commitToDocument(const ORVCAccountingFiscalBoundary& boundary, orv::Error* error);
+    bool commitToDocument(const ORVFiscalYearStart& start, orv::Error* error);
     void dismiss(bool saved);
 
-    ORVCAccountingFiscalBoundary m_fiscalBoundary;
+    ORVFiscalYearStart m_start;
     const orv::Calendar m_calendar;
     const orv::Date m_today;
     QPointer<QComboBox> m_monthsPopup;

@@ -7,13 +7,10 @@
 #include "Shell/Controllers/ORVDocumentPasscodeEditorViewController.h"
 #include "Shell/Document/ORVDocument.h"
 #include "Shell/ORVShellActions.h"
-#include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Presenters/ORVDocumentFiscalYear.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVViewController.h"
 #include "Shell/Views/ORVBadgedButtonView.h"
-
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -53,15 +50,10 @@ void ORVDocumentWindowController::addDocumentWindowCommands()
         });
     addWindowAction(ORVShellActions::editFiscalBoundary, [this](QObject*) {
         ORVViewController* presenting = currentContentViewController();
-        const auto engine = m_document ? m_document->accountingEngine() : nullptr;
-        if (!presenting || !engine)
+        const auto shown = presenting ? ORVDocumentFiscalYear::read(m_document) : std::nullopt;
+        if (!shown)
             return;
-        const auto context = engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
-        if (!context)
-            return;
-        std::optional<ORVCAccountingFiscalBoundary> boundary;
-        context->performBlockAndWait([&] { boundary = ORVAccountingContextUIState::fiscalBoundary(*context); });
-        auto* editor = new ORVDocumentFiscalBoundaryEditorViewController(*boundary, context->contextCalendar(), m_document->environment().now());
+        auto* editor = new ORVDocumentFiscalBoundaryEditorViewController(shown->start, shown->calendar, m_document->environment().now());
         editor->beginSheet(presenting);
     });
 }

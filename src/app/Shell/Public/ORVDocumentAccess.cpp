@@ -12,6 +12,21 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+// Whether the level holds changes of the model's objects. Staged store attributes are document
+// attributes outside the undo history: a write of them alone adds no undo step, so naming one
+// would rename the step before it.
+bool holdsObjectChanges(const ORVCAccountingContext& level)
+{
+    const auto& objects = level.managedObjectContext();
+    bool changes = false;
+    objects->performAndWait([&] { changes = objects->hasChanges(); });
+    return changes;
+}
+
+} // namespace
+
 ORVDocumentAccess::ORVDocumentAccess(ORVDocument* document) : m_document(document) {}
 
 ORVDocument* ORVDocumentAccess::document() const
@@ -121,7 +136,7 @@ orv::Error ORVDocumentAccess::commit(const std::shared_ptr<ORVCAccountingContext
     if (!inDocument)
         return orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
                                 QObject::tr("Your changes could not be saved: they were not made in this document."));
-    const bool changed = std::any_of(levels.begin(), levels.end(), [](const auto& level) { return level->hasChanges(); });
+    const bool changed = std::any_of(levels.begin(), levels.end(), [](const auto& level) { return holdsObjectChanges(*level); });
     orv::Error error;
     for (const auto& level : levels) {
         if (!level->commitChanges(&error))

@@ -11,7 +11,9 @@
 // nothing half-written: the writable context drops the changes, and with them its undo history (as
 // a failed undo does). Work that the user edits for a while first (a register's editor, a sheet, a
 // popover, an assistant) takes its own context from `makeWritingContext` and hands it to `commit`
-// when done: the same bracket. Every error it answers has a description in words.
+// when done: the same bracket. Every error it answers has a description in words. Store attributes
+// staged in the child (a page's settings) are written with the commit but are no part of the undo
+// history: a write of them alone adds no undo step and leaves the name of the step before it.
 //
 // Changes of the document, whoever made them, arrive as the document's documentDidChange signal
 // (ORVDocumentDidChangeNotification); `observeChanges` connects a presenter to it.
