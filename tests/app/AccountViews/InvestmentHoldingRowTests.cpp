@@ -101,7 +101,7 @@ TEST(InvestmentHoldingRowTests, EachHoldingIsARowWhoseButtonOpensItsSecurityDeta
     ASSERT_TRUE(b.save());
     ORVApplicationEnvironment environment;
     ORVReportsModule::registerModule(environment);
-    fixture.window->window()->resize(900, 1200);
+    fixture.window->window()->resize(900, 860); // the whole summary in view, the screen holds it
     ASSERT_TRUE(fixture.show(fixture.itemFor(brokerage)));
     fixture.page->showSummaryAspect();
     auto* aspect = dynamic_cast<ORVPrimaryAccountViewControllerInvestmentSummaryAspect*>(fixture.page->currentAspect());

@@ -4,6 +4,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummarySection.h"
 #include "AccountViews/Controllers/ORVSpendingSummaryConfigurationViewController.h"
 #include "app/AccountViews/AccountPageTestWindow.h"
+#include "app/Support/AppTestLayoutScrolling.h"
 
 #include "Reports/ORVReportsModule.h"
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
@@ -33,7 +34,7 @@ struct SettingsPage {
         ORVApplicationEnvironment environment;
         ORVReportsModule::registerModule(environment);
         ORVPrimaryAccountViewControllerCashSummaryAspect::registerColors();
-        fixture.window->window()->resize(900, 1000); // the whole summary in view
+        fixture.window->window()->resize(900, 860); // the screen holds it; the page scrolls
         if (!fixture.show(fixture.itemFor(b.checking)))
             return false;
         fixture.page->showSummaryAspect();
@@ -63,6 +64,14 @@ struct SettingsPage {
         return settings;
     }
     QString text(const QString& key) const { return aspect->accountData()->valueForKey(key).toString(); }
+    // The summary's button, scrolled into view: a row has its controls while it is on screen.
+    QWidget* button(const char* identifier) const
+    {
+        const QString name = QString::fromLatin1(identifier);
+        if (const auto summary = aspect->aspectPrimitive())
+            apptest::scrollPrimitiveIntoView(summary->primitiveWithIdentifier(name));
+        return aspect->buttonWidget(name);
+    }
     void picture(const QString& name)
     {
         QCoreApplication::processEvents();
@@ -78,7 +87,7 @@ TEST(SummarySettingsAspectTests, APeriodChosenInThePickerIsStoredForTheAccountAn
     EXPECT_EQ(page.text(QStringLiteral("remindersPeriod")), QStringLiteral("one month"));
     EXPECT_FALSE(page.stored()) << "restoring writes nothing";
 
-    QWidget* tagsButton = page.aspect->buttonWidget(QStringLiteral("tags-configure"));
+    QWidget* tagsButton = page.button("tags-configure");
     ASSERT_TRUE(tagsButton && tagsButton->isVisible());
     page.aspect->configureTagSpending(tagsButton);
     QPointer<ORVMPopover> first = page.aspect->tagsConfigurationPopover();
@@ -103,7 +112,7 @@ TEST(SummarySettingsAspectTests, APeriodChosenInThePickerIsStoredForTheAccountAn
     EXPECT_EQ(page.text(QStringLiteral("tagsPeriod")), QStringLiteral("two weeks"));
 
     // The reminders picker: "Year" reaches the stored settings; the tags period stays.
-    QWidget* remindersButton = page.aspect->buttonWidget(QStringLiteral("reminders-configure"));
+    QWidget* remindersButton = page.button("reminders-configure");
     ASSERT_TRUE(remindersButton);
     page.aspect->configureUpcomingReminders(remindersButton);
     ASSERT_TRUE(page.aspect->remindersPopover());
@@ -123,7 +132,7 @@ TEST(SummarySettingsAspectTests, TheSpendingPopoverLeavesCategoriesOutAndIsStore
     ASSERT_EQ(page.aspect->answers().numberOfBars(ORVPrimaryAccountSpendingChart::Categories), 1);
 
     // Closed unchanged: the settings are still written and the page recomputes.
-    QWidget* spendingButton = page.aspect->buttonWidget(QStringLiteral("spending-configure"));
+    QWidget* spendingButton = page.button("spending-configure");
     ASSERT_TRUE(spendingButton);
     page.aspect->configureSpending(spendingButton);
     ASSERT_TRUE(page.aspect->spendingConfigurationController());
@@ -163,7 +172,7 @@ TEST(SummarySettingsAspectTests, AFailedSaveIsShownAndWhatIsStoredStays)
         b.context->addStoreAttributes({{ORVPersistedReportSettingsDataKey, QByteArray("written by something else")}});
         ASSERT_TRUE(b.context->commitStoreAttributes());
     });
-    page.aspect->configureTagSpending(page.aspect->buttonWidget(QStringLiteral("tags-configure")));
+    page.aspect->configureTagSpending(page.button("tags-configure"));
     ASSERT_TRUE(page.aspect->tagsConfigurationPopover());
     const int runs = page.aspect->finishedRuns();
     page.aspect->periodPicker(page.aspect->tagsConfigurationPopover())->listWidget()->setCurrentRow(4);

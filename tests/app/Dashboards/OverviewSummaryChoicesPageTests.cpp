@@ -3,6 +3,7 @@
 // refusing store shown in words, the links and bar clicks (the items they navigate to), the
 // "Configure" popover with the report editors' account panes and with fake ones, and the pictures of the charts, pickers and popover.
 #include "app/Dashboards/OverviewSummaryTestWindow.h"
+#include "app/Support/AppTestLayoutScrolling.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
@@ -160,6 +161,8 @@ struct ChoicesWindow : OverviewWindow {
         const auto root = page->rootPrimitive();
         auto* primitive =
             root ? dynamic_cast<ORVMLayoutButtonPrimitive*>(root->primitiveWithIdentifier(QString::fromLatin1(identifier))) : nullptr;
+        // Its row has its controls while it is on screen.
+        apptest::scrollPrimitiveIntoView(primitive);
         return primitive ? primitive->buttonWidget() : nullptr;
     }
     // The stored overview settings, read as a refresh reads them.

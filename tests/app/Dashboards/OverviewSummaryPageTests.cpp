@@ -6,6 +6,7 @@
 #include "app/Dashboards/OverviewSummaryTestWindow.h"
 #include "app/Reports/ReportTestBook.h"
 #include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestLayoutScrolling.h"
 #include "app/Support/AppTestRender.h"
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
@@ -284,6 +285,10 @@ TEST(OverviewSummaryPageTests, PicturesOfTheOverview)
     EXPECT_EQ(overview.page->ownerValueForKey(QStringLiteral("thirtyDaySavingsRateText")).toString(), QStringLiteral("92.5%"));
     const auto files = apptest::renderWidget(overview.window->window(), QStringLiteral("Dashboards/overview"));
     EXPECT_FALSE(files.picture.isEmpty());
+    // The rest of the page, scrolled to its end in the window the screen holds.
+    apptest::scrollPageTo(overview.page->layoutRootView(), 1);
+    EXPECT_FALSE(apptest::renderWidget(overview.window->window(), QStringLiteral("Dashboards/overview-scrolled")).picture.isEmpty());
+    apptest::scrollPageTo(overview.page->layoutRootView(), 0);
 
     // Pounds without a rate: no cash total, and the reason under the net worth.
     b.book(b.pounds, b.salary, "50", overviewPageLocal(2026, 2, 10, 12), QStringLiteral("Pounds"));

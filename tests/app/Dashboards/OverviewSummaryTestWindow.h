@@ -41,7 +41,7 @@ struct OverviewWindow {
         page->setClock([] { return overviewPageNow; });
         window = std::make_unique<reporttest::EngineWindow>(book.document.accountingEngine());
         window->setContentViewController(page);
-        window->window()->resize(820, 1180);
+        window->window()->resize(820, 880); // the screen holds it; the page scrolls
         QObject::connect(page, &ORVOverviewSummaryViewController::resultsPublished, page,
                          [this](const QString& section) { published.append(section); });
     }

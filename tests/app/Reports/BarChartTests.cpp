@@ -210,6 +210,53 @@ TEST_F(BarChartTests, GroupWidthsAreClampedAndTheOldestGroupsDropped)
     }
 }
 
+TEST_F(BarChartTests, SpreadGroupsShareTheWidthEquallyAndGroupsThatFillItStayAsTheyWere)
+{
+    const auto source = BarChartTestsWorkedSource();
+    source->breaks = QSet<qint64>{1, 2};
+    view.setDataSource(source);
+    view.setSpreadsBarGroups(true);
+    const ORVBarChartGeometry geometry = view.computeGeometry();
+    // Three groups of 100 in the 370 wide area: a third each, the group in its middle.
+    const double share = 370.0 / 3;
+    EXPECT_EQ(geometry.groupWidth, 100);
+    ASSERT_EQ(geometry.groupLeftEdges.size(), 3);
+    for (int group = 0; group < 3; ++group) {
+        const double middle = geometry.area.left() + (group + 0.5) * share;
+        EXPECT_NEAR(geometry.groupLeftEdges[group] + geometry.groupWidth / 2, middle, 1) << group;
+        ASSERT_TRUE(geometry.barRects[group]) << group;
+        for (const QRectF& section : geometry.barRects[group]->first()) {
+            if (!section.isEmpty()) {
+                EXPECT_NEAR(section.center().x(), middle, 1) << group;
+            }
+        }
+    }
+    EXPECT_GE(geometry.groupLeftEdges.first(), geometry.area.left());
+    // The separators stand between the shares, the labels under their groups.
+    ASSERT_EQ(geometry.separatorPositions.size(), 2);
+    EXPECT_NEAR(geometry.separatorPositions[0], geometry.area.left() + share, 0.01);
+    EXPECT_NEAR(geometry.separatorPositions[1], geometry.area.left() + 2 * share, 0.01);
+    const QList<QRectF> labels = view.xAxisLabelRects(geometry);
+    ASSERT_EQ(labels.size(), 3);
+    for (int group = 0; group < 3; ++group)
+        EXPECT_NEAR(labels[group].center().x(), geometry.groupLeftEdges[group] + 50, 0.01) << group;
+    // A click finds the group where it is drawn.
+    BarChartTestsPaint(view);
+    EXPECT_EQ(view.barGroupIndexForPoint(QPointF(geometry.area.left() + share / 2, 100)), (ORVBarChartViewBarSelection{0, 0, 0}));
+
+    // Groups that fill the width, or more than fit, are drawn as without spreading.
+    for (const int count : {5, 50}) {
+        auto many = std::make_shared<BarChartTestsSource>();
+        for (int group = 0; group < count; ++group)
+            many->values.append(QList<QList<double>>{{double(group + 1)}});
+        view.setDataSource(many);
+        view.setSpreadsBarGroups(false);
+        const QList<double> alongside = view.computeGeometry().groupLeftEdges;
+        view.setSpreadsBarGroups(true);
+        EXPECT_EQ(view.computeGeometry().groupLeftEdges, alongside) << count;
+    }
+}
+
 TEST_F(BarChartTests, TheLabelOfAGroupOnlyPartlyInViewIsLeftOut)
 {
     // 20 groups at the limited width: 12 drawn, the leftmost starting left of the area.

@@ -8,6 +8,7 @@
 #include "app/Reports/ReportTestEditor.h"
 #include "app/Reports/TaxTestBook.h"
 #include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestLayoutScrolling.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
@@ -152,20 +153,15 @@ struct TaxReportWindow {
         QObject::connect(page, &ORVTaxUSSummaryReportViewController::categoriesPublished, page, [this] { ++categoryPublishes; });
         QObject::connect(page, &ORVTaxUSSummaryReportViewController::securitiesPublished, page, [this] { ++securityPublishes; });
     }
-    ~TaxReportWindow()
+    ~TaxReportWindow() { window.reset(); }
+    // As tall a window as the screen holds, the page at its top with the category tables' controls.
+    bool showTallPage()
     {
-        // Back to a size the screen holds: a window left taller than the screen upsets the
-        // placement of later tests' popovers.
-        window->window()->resize(900, 700);
-        QCoreApplication::processEvents();
-        window.reset();
+        window->window()->resize(900, 860);
+        return processEventsUntil([&] { return buttons(QStringLiteral("Category")).size() == 2; });
     }
-    // The whole page at once, so that every row has its controls.
-    bool showWholePage()
-    {
-        window->window()->resize(900, 1400);
-        return processEventsUntil([&] { return buttons(QStringLiteral("Register")).size() == 4; });
-    }
+    // The page scrolled to its top (0) or its end (1); the rows in view have their controls.
+    void scrollTo(double fraction) const { apptest::scrollPageTo(page->layoutRootView(), fraction); }
 
     // Shows the definition and waits for both sides of both calculations.
     bool show(const ORVCAccountingReportDefinitionRef& definition)
@@ -541,11 +537,17 @@ TEST(TaxUSSummaryReportTests, PictureOfBothSidesWithExpandedRowsTagsAndGains)
 {
     TaxReportWindow report;
     ASSERT_TRUE(report.show(report.tax.definition()));
-    ASSERT_TRUE(report.showWholePage());
+    ASSERT_TRUE(report.showTallPage());
     report.page->toggleSubAccountsOfRow(report.topLevel(true, QStringLiteral("Home")), true);
     QCoreApplication::processEvents();
     const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("Reports/tax-summary-report"));
     EXPECT_FALSE(picture.picture.isEmpty());
+    // The gains and the income further down, the page scrolled to its end.
+    report.scrollTo(1);
+    ASSERT_TRUE(processEventsUntil([&] { return report.buttons(report.money("12")).size() == 1; }));
+    EXPECT_EQ(report.buttons(QStringLiteral("Register")).size(), 4);
+    EXPECT_FALSE(apptest::renderWidget(report.window->window(), QStringLiteral("Reports/tax-summary-report-scrolled")).picture.isEmpty());
+    report.scrollTo(0);
     QFile dumpFile(picture.dump);
     ASSERT_TRUE(dumpFile.open(QIODevice::ReadOnly));
     const QString dump = QString::fromUtf8(dumpFile.readAll());
@@ -561,19 +563,21 @@ TEST(TaxUSSummaryReportTests, TheLayoutsControlsSendTheirActionsWithTheirRows)
     TaxReportWindow report;
     ASSERT_TRUE(report.show(report.tax.definition()));
     auto* page = report.page;
-    ASSERT_TRUE(report.showWholePage());
+    ASSERT_TRUE(report.showTallPage());
     TaxReportNavigationRecorder recorder;
     // An amount opens its category's details; a sale's button its register; income its summary.
     const auto uncategorisedIncome = report.buttons(report.money("19"));
     ASSERT_EQ(uncategorisedIncome.size(), 1);
     uncategorisedIncome.first()->click();
-    const auto registers = report.buttons(QStringLiteral("Register"));
-    ASSERT_EQ(registers.size(), 4);
-    registers.first()->click();
+    // The sales and the income lie further down the page.
+    report.scrollTo(1);
+    ASSERT_TRUE(processEventsUntil([&] { return report.buttons(QStringLiteral("Register")).size() == 4; }));
+    report.buttons(QStringLiteral("Register")).first()->click();
     // The income table is laid out when its own run has published, which may come after the sales.
     ASSERT_TRUE(processEventsUntil([&] { return report.buttons(report.money("12")).size() == 1; }));
     const auto income = report.buttons(report.money("12"));
     income.first()->click();
+    report.scrollTo(0);
     ASSERT_EQ(recorder.items.size(), 3);
     const auto details = ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(recorder.items.at(0));
     const auto spending = std::dynamic_pointer_cast<ORVCAccountingReportCategorySpendingConfiguration>(details ? details->configuration() : nullptr);

@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -386,6 +388,40 @@ TEST(TransactionAttachmentImageView, ThePopoverFollowsTheKeyboardFocus)
     EXPECT_TRUE(scene.privateFiles().isEmpty());
     ASSERT_TRUE(apptest::processEventsUntil([&] { return scene.well->image().isNull(); }));
     EXPECT_TRUE(scene.well->popoverButton(ORVTransactionAttachmentImageView::RemoveTag)->isHidden());
+}
+
+TEST(TransactionAttachmentImageView, ThePopoverWrapsItsButtonsWhereTheWindowIsTooNarrowForOneRow)
+{
+    // A camera makes the fifth button: more than the 420-wide window holds in one row.
+    ORVTransactionAttachmentImageView::setCaptureStarter([](QWidget*, ORVTransactionAttachmentImageView::CaptureCompletion) {});
+    const auto noCamera = qScopeGuard([] { ORVTransactionAttachmentImageView::setCaptureStarter({}); });
+    AttachmentWellTestsScene scene;
+    scene.well->setFocus();
+    scene.pasteImage(Qt::darkCyan);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !scene.well->image().isNull(); }));
+    const auto rowsOfButtons = [&] {
+        QSet<int> rows;
+        for (const auto tag : {ORVTransactionAttachmentImageView::ChooseTag, ORVTransactionAttachmentImageView::CameraTag,
+                               ORVTransactionAttachmentImageView::PreviewTag, ORVTransactionAttachmentImageView::ExportTag,
+                               ORVTransactionAttachmentImageView::RemoveTag}) {
+            QPushButton* button = scene.well->popoverButton(tag);
+            EXPECT_TRUE(button->isVisibleTo(&scene.window)) << tag;
+            const QRect inWindow(button->mapTo(&scene.window, QPoint()), button->size());
+            EXPECT_TRUE(scene.window.rect().contains(inWindow)) << tag << " lies outside the window";
+            EXPECT_GE(button->width(), button->sizeHint().width()) << tag << " is narrower than its title";
+            rows.insert(inWindow.y());
+        }
+        return rows.size();
+    };
+    scene.well->updatePopover();
+    EXPECT_EQ(rowsOfButtons(), 2);
+    EXPECT_FALSE(apptest::renderWidget(&scene.window, QStringLiteral("TransactionEntry/attachment-well-camera")).picture.isEmpty());
+
+    // A window with room for them all has them in one row.
+    scene.window.resize(700, 260);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return scene.window.width() == 700; }));
+    scene.well->updatePopover();
+    EXPECT_EQ(rowsOfButtons(), 1);
 }
 
 TEST(TransactionAttachmentImageView, PreviewShowsPicturesAndOtherFilesInAWindowOfItsOwn)

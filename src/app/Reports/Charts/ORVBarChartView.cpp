@@ -91,6 +91,12 @@ void ORVBarChartView::setLimitDynamicBarWidthResizing(bool flag)
     update();
 }
 
+void ORVBarChartView::setSpreadsBarGroups(bool flag)
+{
+    m_spreadsBarGroups = flag;
+    update();
+}
+
 void ORVBarChartView::setDrawYAxis(bool flag)
 {
     m_drawYAxis = flag;
@@ -197,12 +203,18 @@ ORVBarChartGeometry ORVBarChartView::computeGeometry()
     if (geometry.drawsBackgroundGraph)
         geometry.backgroundColor = source->backgroundGraphColor(this);
 
+    // Each group's share of the width: its own width and the gap, right-aligned; spread, an equal
+    // part of the area with the group in its middle.
+    const bool spread = m_spreadsBarGroups && groups > 0 && visible == groups && double(groups) * (w + gap) < area.width();
+    const double step = spread ? area.width() / double(groups) : w + gap;
+    const double inset = spread ? (step - w) / 2 : 0;
+
     geometry.barRects = QList<std::optional<QList<QList<QRectF>>>>(groups);
     std::optional<double> previousBackground;
     QList<QList<QRectF>> outlinesRightToLeft;
     for (qint64 k = 0; k < visible; ++k) {
         const qint64 group = groups - 1 - k;
-        const double left = area.right() - double(k + 1) * (w + gap);
+        const double left = area.right() - double(k + 1) * step + inset;
         geometry.groupLeftEdges.prepend(left);
         QList<QList<QRectF>> groupRects;
         QList<QRectF> groupOutlines;
@@ -300,7 +312,7 @@ ORVBarChartGeometry ORVBarChartView::computeGeometry()
                 continue;
             const double u = double(groups - index);
             geometry.separatorIndexes.append(index);
-            geometry.separatorPositions.append(area.right() - u * w - u * gap - halfGap);
+            geometry.separatorPositions.append(spread ? area.right() - u * step : area.right() - u * w - u * gap - halfGap);
         }
     }
     return geometry;

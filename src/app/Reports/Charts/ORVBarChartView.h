@@ -110,6 +110,11 @@ public:
 
     bool limitDynamicBarWidthResizing() const { return m_limitDynamicBarWidthResizing; }
     void setLimitDynamicBarWidthResizing(bool flag);
+    // Off: the groups stand right-aligned side by side. On: when every group is drawn and they
+    // leave room to spare, each group stands in the middle of an equal share of the area's width,
+    // so that a few periods use the whole chart instead of its right end.
+    bool spreadsBarGroups() const { return m_spreadsBarGroups; }
+    void setSpreadsBarGroups(bool flag);
     bool drawYAxis() const { return m_drawYAxis; }
     void setDrawYAxis(bool flag);
     // 1 selects the compact vertical margin of 14 points; any other value the standard 30.
@@ -164,6 +169,7 @@ private:
     std::weak_ptr<ORVBarChartViewDataSource> m_dataSource;
     std::weak_ptr<ORVBarChartViewDelegate> m_delegate;
     bool m_limitDynamicBarWidthResizing = false;
+    bool m_spreadsBarGroups = false;
     bool m_drawYAxis = true;
     int m_xAxisLabelsPosition = 0;
     double m_xAxisLineWidth = 2.0;

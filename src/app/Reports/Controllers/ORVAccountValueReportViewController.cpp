@@ -302,6 +302,7 @@ void ORVAccountValueReportViewController::addChartViews(const std::optional<Prim
         chart->setDataSource(m_chartSource);
         chart->setDelegate(m_chartSource);
         chart->setBarInterspaceWidth(accountValueBarInterspaceWidth);
+        chart->setSpreadsBarGroups(true); // a quarter's three months use the whole width
         chart->setRespondsToMouseEvents(keep);
         bars->setView(chart);
         if (keep)

@@ -12,15 +12,19 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 const char* const ORVTransactionAttachmentImageViewTagProperty = "orvTag";
 constexpr int ORVTransactionAttachmentImageViewInset = 10;
+// What the popover keeps clear of the window's sides, its border included.
+constexpr int ORVTransactionAttachmentImageViewPopoverClearance = 9;
 
 ORVTransactionAttachmentImageView::CaptureStarter& ORVTransactionAttachmentImageViewCaptureStarter()
 {
@@ -315,7 +319,7 @@ void ORVTransactionAttachmentImageView::makePopover()
     content->setObjectName(QStringLiteral("ORVTransactionAttachmentImageViewHUD"));
     content->setPalette(ORVTransactionAttachmentImageViewDarkPalette(content->palette()));
     content->setAutoFillBackground(true);
-    auto* layout = new QHBoxLayout(content);
+    auto* layout = new QGridLayout(content);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(4);
     const struct {
@@ -336,7 +340,6 @@ void ORVTransactionAttachmentImageView::makePopover()
         button->setAutoFillBackground(false);
         button->setFocusPolicy(Qt::ClickFocus);
         connect(button, &QPushButton::clicked, this, one.command);
-        layout->addWidget(button);
         m_buttons.append(button);
     }
     m_popoverContent = new ORVMViewController(this);
@@ -361,8 +364,40 @@ void ORVTransactionAttachmentImageView::updatePopover()
             button->setHidden(!ORVTransactionAttachmentImageViewCaptureStarter());
     }
     QWidget* content = m_popoverContent->view();
+    arrangePopoverButtons(content);
     content->adjustSize();
     m_popover->setContentSize(content->sizeHint());
+}
+
+void ORVTransactionAttachmentImageView::arrangePopoverButtons(QWidget* content)
+{
+    auto* grid = static_cast<QGridLayout*>(content->layout());
+    QList<QPushButton*> shown;
+    for (QPushButton* button : std::as_const(m_buttons)) {
+        grid->removeWidget(button);
+        if (!button->isHidden())
+            shown.append(button);
+    }
+    // One row when the window has room for it; else as many columns as fit, so that a narrow
+    // window still shows every button whole.
+    const QMargins margins = grid->contentsMargins();
+    const auto rowWidth = [&](qsizetype columns) {
+        int width = margins.left() + margins.right() + int(columns - 1) * grid->horizontalSpacing();
+        for (qsizetype column = 0; column < columns; ++column) {
+            int widest = 0;
+            for (qsizetype at = column; at < shown.size(); at += columns)
+                widest = std::max(widest, shown.at(at)->sizeHint().width());
+            width += widest;
+        }
+        return width;
+    };
+    const int room = window()->width() - 2 * ORVTransactionAttachmentImageViewPopoverClearance;
+    qsizetype columns = std::max<qsizetype>(1, shown.size());
+    while (columns > 1 && rowWidth(columns) > room)
+        --columns;
+    for (qsizetype at = 0; at < shown.size(); ++at)
+        grid->addWidget(shown.at(at), int(at / columns), int(at % columns));
+    grid->invalidate();
 }
 
 void ORVTransactionAttachmentImageView::showPopover()

@@ -94,6 +94,8 @@ private:
     bool focusIsInWell(QWidget* widget) const;
     bool focusIsInPopover(QWidget* widget) const;
     void makePopover();
+    // Lays the shown buttons out in the popover's content, in rows as the window's width needs.
+    void arrangePopoverButtons(QWidget* content);
     void showPopover();
     // The files now shown replaced `previous`: the well's temporary files among those go.
     void filesReplaced(const QList<QUrl>& previous, bool previousWereTemp);

@@ -143,6 +143,66 @@ int ORVMPopoverClamped(int origin, int length, int limit, int margin)
     return std::clamp(origin, low, high);
 }
 
+// Where the frame's top-left corner goes for the frame beside the anchor on `edge`.
+QPoint ORVMPopoverOriginBeside(Qt::Edge edge, const QRect& anchor, const QSize& outer)
+{
+    switch (edge) {
+    case Qt::TopEdge:
+        return {anchor.center().x() - outer.width() / 2, anchor.top() - ORVMPopoverGap - outer.height()};
+    case Qt::LeftEdge:
+        return {anchor.left() - ORVMPopoverGap - outer.width(), anchor.center().y() - outer.height() / 2};
+    case Qt::RightEdge:
+        return {anchor.right() + 1 + ORVMPopoverGap, anchor.center().y() - outer.height() / 2};
+    case Qt::BottomEdge:
+        break;
+    }
+    return {anchor.center().x() - outer.width() / 2, anchor.bottom() + 1 + ORVMPopoverGap};
+}
+
+Qt::Edge ORVMPopoverOppositeEdge(Qt::Edge edge)
+{
+    switch (edge) {
+    case Qt::TopEdge:
+        return Qt::BottomEdge;
+    case Qt::LeftEdge:
+        return Qt::RightEdge;
+    case Qt::RightEdge:
+        return Qt::LeftEdge;
+    case Qt::BottomEdge:
+        break;
+    }
+    return Qt::TopEdge;
+}
+
+// Whether the frame fits between the anchor and the window's edge on `edge`.
+bool ORVMPopoverHasRoom(Qt::Edge edge, const QRect& anchor, const QSize& outer, const QSize& window)
+{
+    switch (edge) {
+    case Qt::TopEdge:
+        return anchor.top() - ORVMPopoverGap - outer.height() >= 0;
+    case Qt::LeftEdge:
+        return anchor.left() - ORVMPopoverGap - outer.width() >= 0;
+    case Qt::RightEdge:
+        return anchor.right() + 1 + ORVMPopoverGap + outer.width() <= window.width();
+    case Qt::BottomEdge:
+        break;
+    }
+    return anchor.bottom() + 1 + ORVMPopoverGap + outer.height() <= window.height();
+}
+
+// The preferred edge when the frame fits there; else the opposite one when it fits there; else,
+// beside the anchor, the edges across (below first) before giving up and covering the anchor on
+// the preferred edge: a popover pushed over its anchor hides what it belongs to.
+Qt::Edge ORVMPopoverEdgeWithRoom(Qt::Edge preferred, const QRect& anchor, const QSize& outer, const QSize& window)
+{
+    const bool upright = preferred == Qt::TopEdge || preferred == Qt::BottomEdge;
+    const Qt::Edge across = upright ? Qt::RightEdge : Qt::BottomEdge;
+    for (const Qt::Edge edge : {preferred, ORVMPopoverOppositeEdge(preferred), across, ORVMPopoverOppositeEdge(across)})
+        if (ORVMPopoverHasRoom(edge, anchor, outer, window))
+            return edge;
+    return preferred;
+}
+
 } // namespace
 
 ORVMPopoverDelegate::~ORVMPopoverDelegate() = default;
@@ -268,21 +328,8 @@ void ORVMPopover::placeFrame()
     if (m_positioningView && window)
         anchor = QRect(m_positioningView->mapTo(window, m_positioningRect.topLeft()), m_positioningRect.size());
     const QSize outer(content.width() + 2 * ORVMPopoverBorder, content.height() + 2 * ORVMPopoverBorder);
-    QPoint origin;
-    switch (m_preferredEdge) {
-    case Qt::TopEdge:
-        origin = QPoint(anchor.center().x() - outer.width() / 2, anchor.top() - ORVMPopoverGap - outer.height());
-        break;
-    case Qt::LeftEdge:
-        origin = QPoint(anchor.left() - ORVMPopoverGap - outer.width(), anchor.center().y() - outer.height() / 2);
-        break;
-    case Qt::RightEdge:
-        origin = QPoint(anchor.right() + 1 + ORVMPopoverGap, anchor.center().y() - outer.height() / 2);
-        break;
-    case Qt::BottomEdge:
-        origin = QPoint(anchor.center().x() - outer.width() / 2, anchor.bottom() + 1 + ORVMPopoverGap);
-        break;
-    }
+    m_shownEdge = window ? ORVMPopoverEdgeWithRoom(m_preferredEdge, anchor, outer, window->size()) : m_preferredEdge;
+    QPoint origin = ORVMPopoverOriginBeside(m_shownEdge, anchor, outer);
     if (window) {
         // An overlay cannot leave its window: keep it inside, clear of the edges where there is
         // room, the top-left corner first.
@@ -301,14 +348,14 @@ void ORVMPopover::placeArrow(const QRect& anchor, const QRect& frame)
     auto* arrow = static_cast<ORVMPopoverArrow*>(m_arrow.data());
     if (!arrow)
         return;
-    arrow->setEdge(m_preferredEdge);
+    arrow->setEdge(m_shownEdge);
     // Across the frame's edge facing the anchor, as near the anchor's middle as the corners allow.
     const int inset = ORVMPopoverArrowWidth / 2 + 4;
-    const bool upright = m_preferredEdge == Qt::TopEdge || m_preferredEdge == Qt::BottomEdge;
+    const bool upright = m_shownEdge == Qt::TopEdge || m_shownEdge == Qt::BottomEdge;
     const int along = upright ? std::clamp(anchor.center().x(), frame.left() + inset, std::max(frame.left() + inset, frame.right() - inset))
                               : std::clamp(anchor.center().y(), frame.top() + inset, std::max(frame.top() + inset, frame.bottom() - inset));
     const int half = ORVMPopoverArrowWidth / 2;
-    switch (m_preferredEdge) {
+    switch (m_shownEdge) {
     case Qt::BottomEdge:
         arrow->setGeometry(along - half, frame.top() - ORVMPopoverArrowLength + ORVMPopoverBorder, ORVMPopoverArrowWidth, ORVMPopoverArrowLength);
         break;

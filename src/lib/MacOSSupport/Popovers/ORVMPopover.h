@@ -64,9 +64,12 @@ public:
     QSize contentSize() const;
     void setContentSize(const QSize& size);
 
-    // Shows the popover beside `rect` (in `view`'s coordinates) on the preferred edge, moved
-    // inside the window when it would stick out. Showing a shown popover moves it.
+    // Shows the popover beside `rect` (in `view`'s coordinates) on the preferred edge, on the
+    // opposite one when the window has room there only (then on the edges across), moved inside
+    // the window when it would stick out. Showing a shown popover moves it.
     void showRelativeToRect(const QRect& rect, QWidget* view, Qt::Edge preferredEdge);
+    // The edge of the anchor the popover was last placed at.
+    Qt::Edge shownEdge() const { return m_shownEdge; }
     bool isShown() const { return m_frame != nullptr && m_shown; }
     // Closes when the delegate lets it (`orvmPopoverCanClose`); `sender` is informative.
     void performClose(QObject* sender = nullptr);
@@ -101,6 +104,7 @@ private:
     QPointer<QWidget> m_positioningView;
     QRect m_positioningRect;
     Qt::Edge m_preferredEdge = Qt::BottomEdge;
+    Qt::Edge m_shownEdge = Qt::BottomEdge;
     QPointer<ORVMViewController> m_contentViewController;
     ORVMPopoverDelegate* m_delegate = nullptr;
     QSize m_contentSize;

@@ -210,6 +210,51 @@ TEST(Popover, EscapeAsksThePopoverToClose)
     EXPECT_FALSE(popover.isShown());
 }
 
+TEST(Popover, APopoverWithoutRoomOnItsPreferredEdgeOpensOnAnEdgeWithRoomAndLeavesItsAnchorInSight)
+{
+    // The window is 480 × 380, the frame 202 × 92 with its border.
+    struct Case {
+        const char* where;
+        QRect anchor;
+        Qt::Edge preferred;
+        Qt::Edge shown;
+    } const cases[] = {
+        {"room on the preferred edge", {20, 20, 100, 30}, Qt::RightEdge, Qt::RightEdge},
+        {"a button at the right edge", {360, 20, 100, 30}, Qt::RightEdge, Qt::LeftEdge},
+        {"a button at the left edge", {10, 120, 100, 30}, Qt::LeftEdge, Qt::RightEdge},
+        {"a button at the bottom", {20, 320, 100, 30}, Qt::BottomEdge, Qt::TopEdge},
+        {"a button at the top", {20, 20, 100, 30}, Qt::TopEdge, Qt::BottomEdge},
+        {"a wide button at the bottom", {10, 320, 460, 30}, Qt::RightEdge, Qt::TopEdge},
+    };
+    PopoverTestsWindow fixture;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        fixture.target->setGeometry(c.anchor);
+        PopoverTestsEditor editor;
+        ORVMPopover popover;
+        popover.setContentViewController(&editor);
+        popover.setContentSize(QSize(200, 90));
+        popover.showRelativeToRect(fixture.target->rect(), fixture.target, c.preferred);
+        EXPECT_EQ(popover.shownEdge(), c.shown);
+        const QRect frame = popover.popoverWidget()->geometry();
+        const QRect anchor(fixture.target->mapTo(&fixture.window, QPoint()), fixture.target->size());
+        EXPECT_FALSE(frame.intersects(anchor)) << "the popover covers its button";
+        EXPECT_TRUE(fixture.window.rect().contains(frame));
+        EXPECT_TRUE(popover.popoverArrowWidget()->isVisible()) << "the arrow points at the button";
+        popover.close();
+    }
+    // Where no edge has room the popover keeps its preferred edge and stays inside the window.
+    fixture.target->setGeometry(140, 140, 200, 100);
+    PopoverTestsEditor editor;
+    ORVMPopover popover;
+    popover.setContentViewController(&editor);
+    popover.setContentSize(QSize(300, 200));
+    popover.showRelativeToRect(fixture.target->rect(), fixture.target, Qt::RightEdge);
+    EXPECT_EQ(popover.shownEdge(), Qt::RightEdge);
+    EXPECT_TRUE(fixture.window.rect().contains(popover.popoverWidget()->geometry()));
+    EXPECT_FALSE(popover.popoverArrowWidget()->isVisible()) << "nothing to point at from over the button";
+}
+
 TEST(PopoverViewController, TheButtonBarGrowsOnceAndShrinksOnce)
 {
     PopoverTestsWindow fixture;
