@@ -9,6 +9,12 @@
 // - ImportCSVRows: 20,000 rows imported into the benchmark document's largest account (20,000 line
 //   items), committed into the run's parent context. Baseline: the same transactions with their
 //   sources inserted directly with balances held, committed the same way.
+// - SavedCSVInserts: that baseline's work, committed and saved into the document's file (a copy of
+//   the benchmark document per run, made untimed). Baseline: hand-written SQLite writing the same
+//   rows into the same tables and indexes of another copy: the rows the model's save inserted,
+//   changed and deleted (found once, untimed, by comparing a saved copy with the document) written
+//   with one prepared statement per table and kind, in one transaction, with the store's journal
+//   settings.
 //
 // Every timed run works in fresh contexts and is discarded afterwards.
 
@@ -28,8 +34,16 @@
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesExtension.h"
 #include "BankServices/QIF/ORVCQIFParser.h"
 #include "BankServices/Tabular/ORVCTabularDataDocument.h"
+#include "SQLiteBackup.h"
+#include "platform/predicate/PredicateSqlFunctions.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+#include <sqlite3.h>
 
 #include <chrono>
+#include <map>
 
 namespace {
 
@@ -308,27 +322,35 @@ CSVDocument& csvDocument()
     return document;
 }
 
+// The CSV rows inserted directly into the largest account with their sources, balances held,
+// then committed into the context's parent. Call on the context's queue.
+void insertCSVRowsDirectly(ORVCAccountingContext& context, const ORVCTabularDataDocument& rows)
+{
+    const auto account = context.primaryAccountForName(orvbench::AccountingBenchDocument::largestAccountName());
+    requireSuccess(bool(account), "the largest account");
+    const auto deposit = transactionTypeForBaseType(context, 1);
+    account->beginEditingLineItems();
+    orv::Error error;
+    for (const auto& row : rows.tabularDataTransactions()) {
+        const auto lineItem = insertNewTransactionOfType(*account, deposit, row.date(), row.amount(), &error);
+        requireSuccess(bool(lineItem), "insert", error);
+        (void)lineItem->transaction()->setTitle(row.payee());
+        (void)lineItem->transaction()->setNote(row.memo());
+        lineItem->insertNewSourceForType(kORVCAccountingLineItemSourceTabular, row.sourceId(), *row.date(), row.amount(),
+                                         row.payee() + QStringLiteral(" - ") + row.memo(), 1, true);
+    }
+    account->endEditingLineItems();
+    requireSuccess(context.commitChanges(&error), "commit", error);
+}
+
 void ImportCSVRows_baseline(benchmark::State& state)
 {
     CSVDocument& document = csvDocument();
     for (auto _ : state) {
         const auto context = document.newContext();
         context->performBlockAndWait([&] {
-            const auto account = context->primaryAccountForName(orvbench::AccountingBenchDocument::largestAccountName());
-            const auto deposit = transactionTypeForBaseType(*context, 1);
             const auto start = std::chrono::steady_clock::now();
-            account->beginEditingLineItems();
-            orv::Error error;
-            for (const auto& row : document.rows->tabularDataTransactions()) {
-                const auto lineItem = insertNewTransactionOfType(*account, deposit, row.date(), row.amount(), &error);
-                requireSuccess(bool(lineItem), "insert", error);
-                (void)lineItem->transaction()->setTitle(row.payee());
-                (void)lineItem->transaction()->setNote(row.memo());
-                lineItem->insertNewSourceForType(kORVCAccountingLineItemSourceTabular, row.sourceId(), *row.date(), row.amount(),
-                                                 row.payee() + QStringLiteral(" - ") + row.memo(), 1, true);
-            }
-            account->endEditingLineItems();
-            requireSuccess(context->commitChanges(&error), "commit", error);
+            insertCSVRowsDirectly(*context, *document.rows);
             state.SetIterationTime(importFilesSecondsSince(start));
         });
     }
@@ -353,6 +375,323 @@ void ImportCSVRows(benchmark::State& state)
     }
 }
 
+// ---- The direct inserts saved, against hand-written SQLite ----
+
+// A copy of the benchmark document's package (its database through SQLite's backup, so a
+// connection open on the original does not matter), replacing an older copy of that name.
+QUrl copyOfBenchPackage(const QString& name)
+{
+    const auto& document = orvbench::accountingBenchDocument();
+    const QString source = document.document().toLocalFile();
+    const QString target = document.scratch(name);
+    QDir(target).removeRecursively();
+    const QString database = QFileInfo(document.database()).canonicalFilePath();
+    QDirIterator files(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo file(files.next());
+        const QString relative = QDir(source).relativeFilePath(file.filePath());
+        const QString copy = target + QLatin1Char('/') + relative;
+        requireSuccess(QDir().mkpath(QFileInfo(copy).path()), "copy folder");
+        if (file.canonicalFilePath() == database)
+            orvbench::backupDatabase(file.filePath(), copy);
+        else if (!file.fileName().endsWith(QLatin1String("-wal")) && !file.fileName().endsWith(QLatin1String("-shm")))
+            requireSuccess(QFile::copy(file.filePath(), copy), "copy file");
+    }
+    return QUrl::fromLocalFile(target);
+}
+
+// The document's store opened on a package, read-write in place, with a root context.
+struct SavedCSVDocument {
+    std::shared_ptr<ORVCAccountingDataStore> store;
+    std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
+    std::shared_ptr<ORVCAccountingContext> root;
+
+    explicit SavedCSVDocument(const QUrl& package)
+    {
+        store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
+        orv::Error error;
+        requireSuccess(store->configureWithURL(package, QUrl(), {}, &error), "configure", error);
+        if (store->configuration() != 1)
+            requireSuccess(store->unlockWithPasscode(std::nullopt, &error), "unlock", error);
+        coordinator = orv::PersistentStoreCoordinator::create(store->managedObjectModel());
+        requireSuccess(store->openPersistentStore(coordinator, &error), "open", error);
+        auto managedObjectContext = orv::ManagedObjectContext::create(orv::ConcurrencyType::PrivateQueue);
+        managedObjectContext->setPersistentStoreCoordinator(coordinator);
+        root = ORVCAccountingContext::create(store, managedObjectContext);
+    }
+    ~SavedCSVDocument()
+    {
+        root.reset();
+        store->discardConfiguration();
+    }
+
+    // The rows inserted in a child, committed into the root, and the root saved into the file.
+    void insertAndSave(const ORVCTabularDataDocument& rows) const
+    {
+        const auto child = root->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue);
+        requireSuccess(bool(child), "child context");
+        child->performBlockAndWait([&] { insertCSVRowsDirectly(*child, rows); });
+        orv::Error error;
+        requireSuccess(root->commitChanges(&error), "save", error);
+    }
+};
+
+void SavedCSVInserts(benchmark::State& state)
+{
+    const CSVDocument& rows = csvDocument();
+    for (auto _ : state) {
+        const SavedCSVDocument document(copyOfBenchPackage(QStringLiteral("saved-inserts.tallora")));
+        const auto start = std::chrono::steady_clock::now();
+        document.insertAndSave(*rows.rows);
+        state.SetIterationTime(importFilesSecondsSince(start));
+    }
+}
+
+// One table's writes of the model's save, each row found by the table's key (its primary key
+// columns, or the row id where it has none): the rows it inserted and changed (their key values,
+// then every column) and the keys of the rows it deleted.
+struct TableWrites {
+    QString table;
+    QStringList keys; // "rowid" or the primary key's columns
+    QStringList columns; // every column
+    std::vector<std::vector<QVariant>> inserted;
+    std::vector<std::vector<QVariant>> changed;
+    std::vector<std::vector<QVariant>> deleted;
+    bool keyedByRowID() const { return keys == QStringList{QStringLiteral("rowid")}; }
+    size_t rows() const { return inserted.size() + changed.size() + deleted.size(); }
+};
+
+QVariant sqliteColumnValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column))));
+    case SQLITE_BLOB:
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)), sqlite3_column_bytes(statement, column)));
+    default:
+        return QVariant();
+    }
+}
+
+void bindSQLiteValue(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(statement, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(statement, index, value.toDouble());
+        break;
+    case QMetaType::QString:
+        orvbench::accountingbenchdocument::bindText(statement, index, value.toString());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        sqlite3_bind_null(statement, index);
+    }
+}
+
+std::vector<std::vector<QVariant>> sqliteRows(sqlite3* db, const QString& sql)
+{
+    std::vector<std::vector<QVariant>> rows;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+        requireSuccess(false, qPrintable(QStringLiteral("prepare %1: %2").arg(sql, QString::fromUtf8(sqlite3_errmsg(db)))));
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        std::vector<QVariant>& row = rows.emplace_back();
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+            row.push_back(sqliteColumnValue(statement, column));
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+QString quotedSQLNames(const QStringList& names, const QString& prefix, const QString& separator)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted.append(name == QLatin1String("rowid") ? prefix + name : QStringLiteral("%1\"%2\"").arg(prefix, name));
+    return quoted.join(separator);
+}
+
+// The table's writes: the saved copy ("main") against the document it was copied from ("original").
+TableWrites tableWrites(sqlite3* db, const QString& table)
+{
+    TableWrites writes;
+    writes.table = table;
+    const QString quoted = QStringLiteral("\"%1\"").arg(table);
+    std::map<qint64, QString> primaryKey; // by its place in the key
+    for (const auto& column : sqliteRows(db, QStringLiteral("PRAGMA main.table_info(%1)").arg(quoted))) {
+        // cid, name, type, notnull, default, pk
+        writes.columns.append(column.at(1).toString());
+        if (column.at(5).toLongLong() > 0)
+            primaryKey[column.at(5).toLongLong()] = column.at(1).toString();
+    }
+    for (const auto& [place, name] : primaryKey)
+        writes.keys.append(name);
+    if (writes.keys.isEmpty())
+        writes.keys = QStringList{QStringLiteral("rowid")};
+    QStringList sameKey;
+    for (const QString& key : writes.keys)
+        sameKey.append(quotedSQLNames({key}, QStringLiteral("m."), {}) + QStringLiteral(" IS ")
+                       + quotedSQLNames({key}, QStringLiteral("o."), {}));
+    QStringList sameValues;
+    for (const QString& column : std::as_const(writes.columns))
+        sameValues.append(QStringLiteral("m.\"%1\" IS o.\"%1\"").arg(column));
+    const QString selected = quotedSQLNames(writes.keys, QStringLiteral("m."), QStringLiteral(", ")) + QStringLiteral(", ")
+        + quotedSQLNames(writes.columns, QStringLiteral("m."), QStringLiteral(", "));
+    const QString joined = sameKey.join(QStringLiteral(" AND "));
+    writes.inserted = sqliteRows(
+        db,
+        QStringLiteral("SELECT %1 FROM main.%2 m WHERE NOT EXISTS (SELECT 1 FROM original.%2 o WHERE %3)").arg(selected, quoted, joined));
+    writes.changed = sqliteRows(db,
+                                QStringLiteral("SELECT %1 FROM main.%2 m JOIN original.%2 o ON %3 WHERE NOT (%4)")
+                                    .arg(selected, quoted, joined, sameValues.join(QStringLiteral(" AND "))));
+    // The original's rows gone from the copy: "m" names the original here, "o" the copy.
+    writes.deleted = sqliteRows(db,
+                                QStringLiteral("SELECT %1 FROM original.%2 m WHERE NOT EXISTS (SELECT 1 FROM main.%2 o WHERE %3)")
+                                    .arg(quotedSQLNames(writes.keys, QStringLiteral("m."), QStringLiteral(", ")), quoted, joined));
+    return writes;
+}
+
+// What the model's save wrote: a copy saved by the model compared table by table with the
+// document it was copied from. Found once, untimed.
+const std::vector<TableWrites>& writesOfTheModelsSave()
+{
+    static const std::vector<TableWrites> found = [] {
+        const QUrl package = copyOfBenchPackage(QStringLiteral("saved-compared.tallora"));
+        {
+            const SavedCSVDocument document(package);
+            document.insertAndSave(*csvDocument().rows);
+        }
+        sqlite3* db = nullptr;
+        requireSuccess(
+            sqlite3_open(QFile::encodeName(ORVCAccountingDataStore::databaseURLForPackageAtURL(package).toLocalFile()).constData(), &db)
+                == SQLITE_OK,
+            "open the saved copy");
+        orv::Error registration;
+        requireSuccess(orv::registerPredicateSqlFunctions(db, &registration), "the store's functions", registration);
+        const QString original = orvbench::accountingBenchDocument().database();
+        requireSuccess(sqlite3_exec(db, QStringLiteral("ATTACH DATABASE '%1' AS original").arg(original).toUtf8().constData(), nullptr,
+                                    nullptr, nullptr)
+                           == SQLITE_OK,
+                       "attach the document");
+        std::vector<TableWrites> writes;
+        for (const auto& name :
+             sqliteRows(db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")))
+            if (TableWrites table = tableWrites(db, name.at(0).toString()); table.rows() > 0)
+                writes.push_back(std::move(table));
+        sqlite3_close(db);
+        return writes;
+    }();
+    return found;
+}
+
+// The same writes by hand: statements prepared once per table and kind, one transaction, the
+// journal settings the store uses for a writable document.
+void writeByHand(sqlite3* db, const std::vector<TableWrites>& writes)
+{
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size = -262144", nullptr, nullptr, nullptr);
+    requireSuccess(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK, "begin");
+    const auto prepare = [db](const QString& sql) {
+        sqlite3_stmt* statement = nullptr;
+        requireSuccess(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK, "prepare a write");
+        return statement;
+    };
+    // Binds the row's values from `first` on, then (for an update) its key values, and steps.
+    const auto step = [](sqlite3_stmt* statement, const std::vector<QVariant>& row, size_t first, size_t keysAfter) {
+        int index = 0;
+        for (size_t value = first; value < row.size(); ++value)
+            bindSQLiteValue(statement, ++index, row[value]);
+        for (size_t key = 0; key < keysAfter; ++key)
+            bindSQLiteValue(statement, ++index, row[key]);
+        if (sqlite3_step(statement) != SQLITE_DONE)
+            requireSuccess(false,
+                           qPrintable(QStringLiteral("write a row: %1: %2")
+                                          .arg(QString::fromUtf8(sqlite3_sql(statement)).left(120),
+                                               QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement))))));
+        sqlite3_reset(statement);
+    };
+    for (const TableWrites& table : writes) {
+        const QString quoted = QStringLiteral("\"%1\"").arg(table.table);
+        const size_t keys = size_t(table.keys.size());
+        QStringList assignments;
+        for (const QString& column : table.columns)
+            assignments.append(QStringLiteral("\"%1\" = ?").arg(column));
+        QStringList keyTests;
+        for (const QString& key : table.keys)
+            keyTests.append(quotedSQLNames({key}, {}, {}) + QStringLiteral(" = ?"));
+        if (!table.inserted.empty()) {
+            // Keyed by the row id: it is written with the columns; otherwise the key is among them.
+            const QStringList names = table.keyedByRowID() ? QStringList{QStringLiteral("rowid")} + table.columns : table.columns;
+            sqlite3_stmt* insert = prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                               .arg(quoted, quotedSQLNames(names, {}, QStringLiteral(", ")),
+                                                    QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+            for (const auto& row : table.inserted)
+                step(insert, row, table.keyedByRowID() ? 0 : keys, 0);
+            sqlite3_finalize(insert);
+        }
+        if (!table.changed.empty()) {
+            sqlite3_stmt* update =
+                prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(quoted, assignments.join(QStringLiteral(", ")), keyTests.join(QStringLiteral(" AND "))));
+            for (const auto& row : table.changed)
+                step(update, row, keys, keys);
+            sqlite3_finalize(update);
+        }
+        if (!table.deleted.empty()) {
+            sqlite3_stmt* remove = prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted, keyTests.join(QStringLiteral(" AND "))));
+            for (const auto& row : table.deleted)
+                step(remove, row, 0, 0);
+            sqlite3_finalize(remove);
+        }
+    }
+    requireSuccess(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit");
+}
+
+void SavedCSVInserts_baseline(benchmark::State& state)
+{
+    const std::vector<TableWrites>& writes = writesOfTheModelsSave();
+    size_t rows = 0;
+    for (const TableWrites& table : writes)
+        rows += table.rows();
+    for (auto _ : state) {
+        const QUrl package = copyOfBenchPackage(QStringLiteral("saved-by-hand.tallora"));
+        sqlite3* db = nullptr;
+        requireSuccess(
+            sqlite3_open(QFile::encodeName(ORVCAccountingDataStore::databaseURLForPackageAtURL(package).toLocalFile()).constData(), &db)
+                == SQLITE_OK,
+            "open the copy");
+        // The store's collations, which its indexes use.
+        orv::Error registration;
+        requireSuccess(orv::registerPredicateSqlFunctions(db, &registration), "the store's functions", registration);
+        const auto start = std::chrono::steady_clock::now();
+        writeByHand(db, writes);
+        state.SetIterationTime(importFilesSecondsSince(start));
+        sqlite3_close(db);
+    }
+    state.counters["rows"] = double(rows);
+    QStringList tables;
+    for (const TableWrites& table : writes)
+        tables.append(QStringLiteral("%1 +%2 ~%3 -%4")
+                          .arg(table.table)
+                          .arg(table.inserted.size())
+                          .arg(table.changed.size())
+                          .arg(table.deleted.size()));
+    orvbench::notePath("SavedCSVInserts", "", "rows written by the model's save: " + tables.join(QStringLiteral(", ")).toStdString());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -361,13 +700,16 @@ int main(int argc, char** argv)
     csvDocument(); // the documents are made before anything is timed
     orvbench::describePath("ImportQIFFile", "50,000 QIF transactions in 10 new accounts vs. direct inserts with sources", 3);
     orvbench::describePath("ImportCSVRows", "20,000 CSV rows into a 20,000-line account vs. direct inserts with sources", 3);
+    orvbench::describePath("SavedCSVInserts", "the direct inserts of those rows, committed and saved, vs. hand-written SQLite", 5);
     benchmark::RegisterBenchmark("ReadQIFFile", ReadQIFFile)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
     struct Registration {
         const char* name;
         void (*function)(benchmark::State&);
     };
-    for (const Registration& entry : {Registration{"ImportQIFFile_baseline", ImportQIFFile_baseline}, Registration{"ImportQIFFile", ImportQIFFile},
-                                      Registration{"ImportCSVRows_baseline", ImportCSVRows_baseline}, Registration{"ImportCSVRows", ImportCSVRows}})
+    for (const Registration& entry :
+         {Registration{"ImportQIFFile_baseline", ImportQIFFile_baseline}, Registration{"ImportQIFFile", ImportQIFFile},
+          Registration{"ImportCSVRows_baseline", ImportCSVRows_baseline}, Registration{"ImportCSVRows", ImportCSVRows},
+          Registration{"SavedCSVInserts_baseline", SavedCSVInserts_baseline}, Registration{"SavedCSVInserts", SavedCSVInserts}})
         benchmark::RegisterBenchmark(entry.name, entry.function)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     return orvbench::runWithRatios(argc, argv);
 }

@@ -2,9 +2,10 @@
 // (AccountingBenchDocument.h: 100,000 transactions; the account holds 20,000 line items), in one run:
 //
 //   TransactionReport   a fresh read-only context runs the line-item report operation with its totals
-//                       (the report's own calculation, consumer calls included), then the section's
-//                       20,000 line items are fetched by identifier in a second context, as the
-//                       report's table asks for them, and each row's amount is read
+//                       (the report's own calculation, consumer calls included), then the page's
+//                       table, sorted by date newest first, asks a second context for the rows of
+//                       its first screen by their place in the 20,000-row section, as it does on
+//                       screen (a page of rows made as objects), and each row's amount is read
 //   _baseline           one hand-written SQLite query (prepared once) selecting the same line items
 //                       newest first with their amounts, summing withdrawals and deposits as it reads
 //
@@ -17,6 +18,7 @@
 
 #include "Reports/Presenters/ORVLineItemReportOperation.h"
 #include "Reports/Presenters/ORVReportHeldObjects.h"
+#include "Reports/Presenters/ORVTransactionReportSectionRows.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -25,6 +27,8 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 #include <benchmark/benchmark.h>
 
@@ -94,9 +98,13 @@ std::shared_ptr<ORVCAccountingReportTransactionSpendingConfiguration> transactio
     return configuration;
 }
 
+// The rows the report's window shows at once.
+constexpr qsizetype kTransactionReportRowsInView = 40;
+
 void TransactionReport(benchmark::State& state)
 {
     qsizetype rows = 0;
+    qsizetype shownRows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const auto calculation = orvbench::openLargeDocument().newContext();
@@ -107,16 +115,19 @@ void TransactionReport(benchmark::State& state)
         operation->setParentContext(calculation);
         state.ResumeTiming();
         operation->start();
-        // The table asks for the section: its line items by identifier, each row's amount read.
-        rows = 0;
+        // The table asks for the rows in view, newest first, by their place in the section.
+        shownRows = 0;
+        ORVTransactionReportSectionRows section(consumer->ids);
+        rows = section.count();
         shown->performBlockAndWait([&] {
-            // What the report page does: its context holds the accounts and currencies, the section
-            // is read by identifier.
+            // What the report page does: its context holds the accounts and currencies, the rows
+            // are read a page at a time.
             const auto held = ORVReportHeldObjects::accountsAndCurrencies(*shown->managedObjectContext());
-            for (const auto& lineItem : ORVReportHeldObjects::lineItemsWithIDs(*shown->managedObjectContext(), consumer->ids)) {
-                benchmark::DoNotOptimize(lineItem->accountAmount());
-                ++rows;
-            }
+            for (qsizetype row = 0; row < std::min(kTransactionReportRowsInView, rows); ++row)
+                if (const auto lineItem = section.lineItemAtPlace(*shown, rows - 1 - row)) {
+                    benchmark::DoNotOptimize(lineItem->accountAmount());
+                    ++shownRows;
+                }
         });
         state.PauseTiming();
         if (!consumer->finished || !consumer->withdrawals.isAvailable() || !consumer->deposits.isAvailable())
@@ -126,8 +137,11 @@ void TransactionReport(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["rows"] = double(rows);
+    state.counters["shown"] = double(shownRows);
     if (rows != AccountingBenchDocument::kLargestAccountLineItems)
         state.SkipWithError("the report does not hold every line item of the account");
+    if (shownRows != kTransactionReportRowsInView)
+        state.SkipWithError("the table could not show its first rows");
 }
 
 void TransactionReport_baseline(benchmark::State& state)
@@ -178,7 +192,8 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     accountingBenchDocument(); // made before anything is timed
     transactionReportBenchAccount();
-    orvbench::describePath("TransactionReport", "transaction report of the largest account, whole range, rows fetched by id vs one SQLite query", 5);
+    orvbench::describePath("TransactionReport",
+                           "transaction report of the largest account, whole range, first screen of rows vs one SQLite query", 5);
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
     };

@@ -4,6 +4,9 @@
 #include "Reports/Presenters/ORVLineItemReportOperation.h"
 #include "app/Reports/ReportTestBook.h"
 
+#include "TransactionEntry/Presenters/ORVLineItemTableSortKeys.h"
+#include "TransactionEntry/Public/ORVLineItemTableSorting.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Contexts/ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
@@ -470,4 +473,55 @@ TEST(LineItemReportOperationTests, UnsavedChangesAreReadAsObjects)
     const auto reader = book.document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false);
     EXPECT_EQ(runOn(reader, readStoredValues), QStringLiteral("Move@Checking | Wages@Checking / -40 / 100"));
     EXPECT_TRUE(readStoredValues);
+}
+
+// Both ways the lines come newest first in the order a register sorted by date shows them:
+// same-day transactions by their line item's place in the day, then by creation; a source account
+// reached as a transfer's other side takes the place of its own line item.
+TEST(LineItemReportOperationTests, LinesComeNewestFirstInTheRegistersOrder)
+{
+    OperationBook fixture;
+    auto& book = fixture.book;
+    QList<ORVCAccountingLineItemRef> sameDay;
+    for (int n = 0; n < 6; ++n)
+        sameDay << book.book(book.checking, book.groceries, "-3", day(3, 15), QStringLiteral("Same day %1").arg(n));
+    sameDay << book.book(book.savings, {book.checking}, {"-8"}, day(3, 15), QStringLiteral("Same day transfer"), book.transfer);
+    book.perform([&] {
+        // Places in the day against the creation order; two rows share a place, so creation decides.
+        const qint64 places[] = {3, 1, 2, 1, 0, 5};
+        for (int n = 0; n < 6; ++n)
+            EXPECT_TRUE(sameDay.at(n)->setIntraDaySortIndex(places[n]));
+    });
+    ASSERT_TRUE(book.save());
+    QStringList runs;
+    for (const bool storedValues : {true, false}) {
+        SCOPED_TRACE(storedValues ? "stored values" : "objects");
+        const auto consumer = std::make_shared<RecordingConsumer>();
+        const auto operation =
+            std::make_shared<ORVLineItemReportOperation>(fixture.configuration({book.checkingID, book.savingsID}), 0, book.usdID, consumer);
+        operation->setReadsStoredValues(storedValues);
+        ASSERT_EQ(fixture.run(operation), QVariant(true));
+        ASSERT_EQ(operation->didReadStoredValues(), storedValues);
+        // What the register's sort makes of the same line items, given in the reverse order.
+        ORVCAccountingLineItemList sorted;
+        book.perform([&] {
+            for (const auto& id : consumer->ids)
+                sorted.prepend(std::dynamic_pointer_cast<ORVCAccountingLineItem>(book.moc()->objectWithID(id)));
+        });
+        book.perform([&] { ORVLineItemTableSortKeys::sortLineItems(sorted, ORVLineItemTableSorting::dateSortDescriptors(false)); });
+        QList<orv::ManagedObjectID> sortedIDs;
+        for (const auto& lineItem : sorted)
+            sortedIDs << (lineItem ? lineItem->objectID() : orv::ManagedObjectID());
+        EXPECT_EQ(operationTestsText(fixture.titles(consumer->ids)), operationTestsText(fixture.titles(sortedIDs)));
+        EXPECT_EQ(consumer->ids.size(), sortedIDs.size());
+        runs << operationTestsText(fixture.titles(consumer->ids));
+    }
+    EXPECT_EQ(runs.first().toStdString(), runs.last().toStdString());
+    // By hand: places 5, 3, 2, then the two at 1 newest created first, then 0.
+    QStringList checkingSameDay;
+    for (const QString& title : runs.first().split(QStringLiteral(" | ")))
+        if (title.startsWith(QStringLiteral("Same day ")) && title.endsWith(QStringLiteral("@Checking")))
+            checkingSameDay << title.section(QLatin1Char('@'), 0, 0);
+    EXPECT_EQ(checkingSameDay.join(QStringLiteral(", ")),
+              QStringLiteral("Same day 5, Same day 0, Same day 2, Same day 3, Same day 1, Same day 4"));
 }

@@ -16,7 +16,9 @@
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
+#include "TransactionEntry/Presenters/ORVLineItemTableSortKeys.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+#include "TransactionEntry/Public/ORVLineItemTableSorting.h"
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
@@ -169,6 +171,60 @@ TEST(TransactionReportTests, SectionsByAccountNameWithTotalsAndThePeriod)
     const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("Reports/transaction-report"));
     EXPECT_FALSE(picture.picture.isEmpty());
     EXPECT_TRUE(picture.dump.contains(QStringLiteral("March Spending")) || QFile(picture.dump).exists());
+}
+
+// Sorted by date the table asks only for the rows it shows, by their place in the section, a page
+// of rows read at a time; either way round the rows by place are the rows the whole section gives
+// once sorted, same-day transactions by their place in the day and their creation.
+TEST(TransactionReportTests, TheTableReadsTheRowsItShowsByPlaceInTheOrderItsSortGives)
+{
+    ReportWindow report;
+    const qsizetype added = ORVTransactionReportSectionRows::kRowsPerPage + 10;
+    QList<ORVCAccountingLineItemRef> booked;
+    for (qsizetype n = 0; n < added; ++n)
+        booked << report.book.book(report.book.checking, report.book.groceries, "-1", day(3, 1 + int(n % 27)),
+                                   QStringLiteral("Row %1").arg(n, 3, 10, QLatin1Char('0')));
+    report.book.perform([&] {
+        // Same-day rows out of their creation order: every third row first in its day.
+        for (qsizetype n = 0; n < booked.size(); n += 3)
+            EXPECT_TRUE(booked.at(n)->setIntraDaySortIndex(-1));
+    });
+    ASSERT_TRUE(report.book.save());
+    ASSERT_TRUE(report.show(report.definition({report.book.checkingID})));
+    const auto table = report.page->lineItemPrimitive();
+    ASSERT_TRUE(table);
+    const qint64 count = table->numberOfLineItemsInSection(0);
+    ASSERT_EQ(count, added + 2);
+    EXPECT_FALSE(table->isSectionLoaded(0)) << "showing the report read no whole section";
+    const ORVTransactionReportSectionRows* rows = report.page->tableSource()->sectionRows(0);
+    ASSERT_TRUE(rows);
+    EXPECT_LE(rows->pagesRead(), 1) << "only the rows in view were read";
+
+    const auto titlesOf = [&](const ORVLineItemTableLineItems& lineItems) {
+        QStringList titles;
+        report.page->accountingContext()->performBlockAndWait([&] {
+            for (const auto& lineItem : lineItems)
+                titles << (lineItem ? lineItem->transaction()->title() : QStringLiteral("<none>"));
+        });
+        return titles;
+    };
+    for (const bool ascending : {false, true}) {
+        SCOPED_TRACE(ascending ? "oldest first" : "newest first");
+        table->setSortDescriptors(ORVLineItemTableSorting::dateSortDescriptors(ascending));
+        table->reloadAllSections();
+        ORVLineItemTableLineItems byPlace;
+        for (qint64 row = 0; row < count; ++row)
+            byPlace << table->lineItemForRowAtIndexPath(ORVCLayoutRowIndexPath{0, quint64(row)});
+        EXPECT_FALSE(table->isSectionLoaded(0));
+        EXPECT_EQ(report.page->tableSource()->sectionRows(0)->pagesRead(), 2) << "the section's two pages";
+        const auto last = byPlace.last();
+        EXPECT_EQ(table->indexPathForRowOfLineItem(last), ORVCLayoutOptionalIndexPath(ORVCLayoutRowIndexPath{0, quint64(count - 1)}));
+
+        ORVLineItemTableLineItems sorted =
+            report.page->tableSource()->lineItemTablePrimitiveLineItemsForSection(table.get(), 0).value_or(ORVLineItemTableLineItems());
+        ORVLineItemTableSortKeys::sortLineItems(sorted, table->sortDescriptors());
+        EXPECT_EQ(titlesOf(byPlace), titlesOf(sorted));
+    }
 }
 
 TEST(TransactionReportTests, ATotalWithoutAnExchangeRateIsUnavailableAndSaysWhy)

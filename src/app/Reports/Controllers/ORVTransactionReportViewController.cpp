@@ -145,6 +145,7 @@ void ORVTransactionReportViewController::takeTotals(const ORVReportAmount& withd
 void ORVTransactionReportViewController::takeSections(const QList<ORVTransactionReportAccountContainer>& containers)
 {
     m_lineItemContainers = containers;
+    m_tableSource->takeSections(containers);
     if (m_lineItemPrimitive)
         m_lineItemPrimitive->reloadAllSections();
     emit sectionsPublished();
@@ -278,6 +279,41 @@ std::optional<ORVLineItemTableLineItems> ORVTransactionReportTableSource::lineIt
         return ORVLineItemTableLineItems();
     // Read together: the faults of one section load in a few reads when the first is used.
     return ORVReportHeldObjects::lineItemsWithIDs(context, shown->lineItemObjectIDs);
+}
+
+void ORVTransactionReportTableSource::takeSections(const QList<ORVTransactionReportAccountContainer>& containers)
+{
+    m_sectionRows.clear();
+    for (const ORVTransactionReportAccountContainer& shown : containers)
+        m_sectionRows.append(ORVTransactionReportSectionRows(shown.lineItemObjectIDs));
+}
+
+const ORVTransactionReportSectionRows* ORVTransactionReportTableSource::sectionRows(qint64 section) const
+{
+    return section >= 0 && section < m_sectionRows.size() ? &m_sectionRows.at(section) : nullptr;
+}
+
+bool ORVTransactionReportTableSource::lineItemTablePrimitiveReadsSectionByPlace(ORVLineItemTablePrimitive*, qint64 section)
+{
+    return m_report && m_report->m_accountingContext && sectionRows(section);
+}
+
+std::shared_ptr<ORVCAccountingLineItem>
+ORVTransactionReportTableSource::lineItemTablePrimitiveLineItemAtRegisterPlace(ORVLineItemTablePrimitive*, qint64 section, qint64 place)
+{
+    const auto context = m_report ? m_report->m_accountingContext : nullptr;
+    if (!context || !sectionRows(section))
+        return nullptr;
+    return m_sectionRows[section].lineItemAtPlace(*context, place);
+}
+
+std::optional<qint64>
+ORVTransactionReportTableSource::lineItemTablePrimitiveRegisterPlaceOfLineItem(ORVLineItemTablePrimitive*, qint64 section,
+                                                                               const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
+{
+    const ORVTransactionReportSectionRows* rows = sectionRows(section);
+    const std::optional<qsizetype> place = rows ? rows->placeOf(lineItem) : std::nullopt;
+    return place ? std::optional<qint64>(*place) : std::nullopt;
 }
 
 std::shared_ptr<ORVCAccountingContext> ORVTransactionReportTableSource::readingContext() const

@@ -9,6 +9,7 @@
 // "main") is shown and printed. Export writes one section, "transactions": per section its account
 // name, the register's header row and the register's rows of its line items.
 #include "Reports/Presenters/ORVLineItemReportConsumer.h"
+#include "Reports/Presenters/ORVTransactionReportSectionRows.h"
 #include "Reports/Public/ORVReportAmount.h"
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportViewController.h"
@@ -130,16 +131,28 @@ public:
     std::optional<ORVLineItemTableLineItems> lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive* table,
                                                                                        qint64 section) override;
     QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive* table, qint64 section) override;
+    // While the table sorts by date it asks only for the rows it shows, a page of them read at a time.
+    bool lineItemTablePrimitiveReadsSectionByPlace(ORVLineItemTablePrimitive* table, qint64 section) override;
+    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemAtRegisterPlace(ORVLineItemTablePrimitive* table, qint64 section,
+                                                                                          qint64 place) override;
+    std::optional<qint64> lineItemTablePrimitiveRegisterPlaceOfLineItem(ORVLineItemTablePrimitive* table, qint64 section,
+                                                                        const std::shared_ptr<ORVCAccountingLineItem>& lineItem) override;
+    // The rows read by place of a published section (for the page's tests).
+    const ORVTransactionReportSectionRows* sectionRows(qint64 section) const;
 
     std::shared_ptr<ORVCAccountingContext> readingContext() const override;
     ORVLineItemTableEditing* editing() const override;
 
 private:
+    friend class ORVTransactionReportViewController;
     // Without commit the completion hears true at once; with it the context commits and, when that
     // worked, the report is marked for a refresh that runs before the completion hears the outcome.
     class Editing;
     const ORVTransactionReportAccountContainer* container(qint64 section) const;
+    // Forgets the rows read of the sections shown before (the page publishes new ones).
+    void takeSections(const QList<ORVTransactionReportAccountContainer>& containers);
 
     QPointer<ORVTransactionReportViewController> m_report;
+    QList<ORVTransactionReportSectionRows> m_sectionRows; // by section
     std::unique_ptr<Editing> m_editing;
 };

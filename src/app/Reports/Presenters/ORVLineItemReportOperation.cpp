@@ -7,6 +7,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
@@ -52,6 +53,33 @@ std::shared_ptr<ORVCAccountingCurrency> lineItemReportCurrency(ORVCAccountingCon
 }
 
 } // namespace
+
+void ORVLineItemReportOperation::reportInRegisterOrder(QList<ReportedLine>& lines)
+{
+    // Newest first by the register's own keys, so that each account's lines come in the order its
+    // table shows them; lines equal in every key keep the fetch's order.
+    static const QList<orv::SortDescriptor> newestFirst = [] {
+        QList<orv::SortDescriptor> descriptors;
+        for (const orv::SortDescriptor& descriptor : orderedLineItemSortDescriptors())
+            descriptors.append(orv::SortDescriptor(descriptor.key(), !descriptor.ascending()));
+        return descriptors;
+    }();
+    const auto before = [](const ReportedLine& left, const ReportedLine& right) {
+        for (qsizetype key = 0; key < newestFirst.size(); ++key)
+            if (const int order = newestFirst.at(key).compare(left.registerKeys[key], right.registerKeys[key]))
+                return order < 0;
+        return false;
+    };
+    // The fetch gives them newest first already: mostly only a day's lines change places.
+    if (!std::is_sorted(lines.begin(), lines.end(), before))
+        std::stable_sort(lines.begin(), lines.end(), before);
+    const auto heard = consumer();
+    for (const ReportedLine& line : lines) {
+        if (!heard || isCancelled())
+            return;
+        heard->lineItemReportOperationProcessAccount(this, line.accountName, line.accountID, {line.lineItemID});
+    }
+}
 
 ORVLineItemReportOperationConsumer::~ORVLineItemReportOperationConsumer() = default;
 
@@ -182,21 +210,23 @@ std::optional<bool> ORVLineItemReportOperation::reportStoredLines(const orv::Fet
     m_didReadStoredValues = true;
     QList<ORVReportCurrencyConversion::LineAmount> withdrawals;
     QList<ORVReportCurrencyConversion::LineAmount> deposits;
+    QList<ReportedLine> reported;
+    reported.reserve(lines->size());
     for (const ORVLineItemReportStoredLine& line : *lines) {
         if (isCancelled())
             return false;
         if (payees && !payees->contains(ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(line.transactionTitle, 1))
             && !payees->contains(ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(line.transactionTitle, 0)))
             continue;
-        if (const auto heard = consumer())
-            heard->lineItemReportOperationProcessAccount(this, line.account ? line.account->fullName() : QString(),
-                                                         line.account ? line.account->uniqueID() : QString(), {line.lineItemID});
+        reported.append({line.account ? line.account->fullName() : QString(), line.account ? line.account->uniqueID() : QString(),
+                         line.lineItemID, line.registerKeys});
         const int sign = line.amount.accountAmount.sign();
         if (sign < 0)
             withdrawals.append(line.amount);
         else if (sign > 0)
             deposits.append(line.amount);
     }
+    reportInRegisterOrder(reported);
     if (isCancelled())
         return false;
     const ORVReportAmount totalWithdrawals = ORVReportCurrencyConversion::totalForLineAmounts(withdrawals, currency);
@@ -231,6 +261,7 @@ bool ORVLineItemReportOperation::reportObjects(const orv::FetchRequest& request,
 
     ORVCAccountingLineItemList withdrawals;
     ORVCAccountingLineItemList deposits;
+    QList<ReportedLine> reported;
     for (const auto& object : transactions) {
         if (isCancelled())
             return false;
@@ -244,15 +275,19 @@ bool ORVLineItemReportOperation::reportObjects(const orv::FetchRequest& request,
         if (lineFilter && !lineFilter->evaluateWithObject(orv::variantFromObject(lineItem)))
             continue;
         const auto account = lineItem->account();
-        if (const auto heard = consumer())
-            heard->lineItemReportOperationProcessAccount(this, account ? account->fullName() : QString(),
-                                                         account ? account->uniqueID() : QString(), {lineItem->objectID()});
+        ReportedLine& line = reported.emplace_back();
+        line.accountName = account ? account->fullName() : QString();
+        line.accountID = account ? account->uniqueID() : QString();
+        line.lineItemID = lineItem->objectID();
+        for (const orv::SortDescriptor& key : orderedLineItemSortDescriptors())
+            line.registerKeys.append(lineItem->valueForKeyPath(key.key()));
         const int sign = lineItem->accountAmount().sign();
         if (sign < 0)
             withdrawals.append(lineItem);
         else if (sign > 0)
             deposits.append(lineItem);
     }
+    reportInRegisterOrder(reported);
     if (isCancelled())
         return false;
     const ORVReportAmount totalWithdrawals = ORVReportCurrencyConversion::totalForLineItems(withdrawals, currency);

@@ -2,8 +2,9 @@
 // The calculation of the transaction report: for one period of a transaction report
 // configuration (or across its whole range) it selects the transactions the report's rules admit,
 // picks from each the line item that stands for it in the report's source accounts, reports those
-// line items account by account to its consumer (as managed-object identifiers, newest transaction
-// first) and totals withdrawals and deposits in the report currency under the reports' currency
+// line items account by account to its consumer (as managed-object identifiers, newest first in the
+// register's order: transaction date, then the line item's place in its day and its creation time)
+// and totals withdrawals and deposits in the report currency under the reports' currency
 // rule. It runs on a window's calculation queue in a read-only context and calls its consumer on
 // that thread: begin, the accounts, the totals (not after a cancellation), finish.
 #include "Reports/Presenters/ORVLineItemReportConsumer.h"
@@ -57,7 +58,16 @@ protected:
     QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error) override;
 
 private:
+    // A line the report found, with the values of the register's order keys.
+    struct ReportedLine {
+        QString accountName;
+        QString accountID;
+        orv::ManagedObjectID lineItemID;
+        QVariantList registerKeys; // orderedLineItemSortDescriptors' keys
+    };
     std::shared_ptr<ORVLineItemReportOperationConsumer> consumer() const { return m_consumer.lock(); }
+    // Tells the consumer the lines newest first in the register's order.
+    void reportInRegisterOrder(QList<ReportedLine>& lines);
     // Each reports the lines and totals and answers whether it ran to its end; the stored-value
     // read answers nothing where objects must answer.
     std::optional<bool> reportStoredLines(const orv::FetchRequest& request, const std::shared_ptr<ORVCAccountingCurrency>& currency,

@@ -3,6 +3,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingPlainAmounts.h"
 #include "platform/Date.h"
@@ -22,6 +23,15 @@ namespace {
 // The transactions whose line items one read asks for.
 constexpr qsizetype storedLinesChunk = 1000;
 
+// Where each of the register's order keys is read: of the transaction ("pTransaction.pDate" is
+// its "pDate") or of the line item itself, by its place among that read's key paths.
+struct StoredLinesRegisterKey {
+    bool ofTransaction = false;
+    int column = 0;
+};
+
+const QString storedLinesTransactionPrefix = QStringLiteral("pTransaction.");
+
 // What the choice of a transaction's line item and its amount need of an account.
 struct StoredLinesAccount {
     std::shared_ptr<ORVCAccountingAccountBase> account;
@@ -39,6 +49,7 @@ struct StoredLineItem {
     std::optional<orv::Decimal> exchangeRate;
     std::optional<orv::Date> creationTime;
     bool security = false;
+    size_t registerKeys = 0; // where its own keys of the register's order start in the chunk's keys
 };
 
 // One fetched transaction.
@@ -65,6 +76,12 @@ public:
         for (const auto& account : read.sourceAccounts)
             if (account)
                 m_sourceIDs.insert(account->objectID());
+        for (const orv::SortDescriptor& descriptor : orderedLineItemSortDescriptors()) {
+            const bool ofTransaction = descriptor.key().startsWith(storedLinesTransactionPrefix);
+            QStringList& keyPaths = ofTransaction ? m_transactionKeyPaths : m_lineItemKeyPaths;
+            m_registerKeys.push_back({ofTransaction, int(keyPaths.size())});
+            keyPaths.append(ofTransaction ? descriptor.key().mid(storedLinesTransactionPrefix.size()) : descriptor.key());
+        }
     }
 
     std::optional<QList<ORVLineItemReportStoredLine>> run(bool* cancelled);
@@ -80,6 +97,11 @@ private:
     orv::ManagedObjectContext& m_context;
     const ORVLineItemReportStoredRead& m_read;
     QSet<orv::ManagedObjectID> m_sourceIDs;
+    std::vector<StoredLinesRegisterKey> m_registerKeys;
+    QStringList m_transactionKeyPaths; // read after the transaction's own columns
+    QStringList m_lineItemKeyPaths; // read after the line item's own columns
+    std::vector<QVariant> m_transactionKeys; // m_transactionKeyPaths' values of each transaction in turn
+    std::vector<QVariant> m_lineItemKeys; // m_lineItemKeyPaths' values of the chunk's line items
     std::vector<StoredTransaction> m_transactions;
     QHash<qint64, qsizetype> m_placeOfTransaction; // by key: every transaction is of one table
     QHash<orv::ManagedObjectID, StoredLinesAccount> m_accounts;
@@ -92,6 +114,8 @@ bool StoredLinesReader::readTransactions()
     QStringList keyPaths{orv::storedValueObjectIDKey, QStringLiteral("pCurrency")};
     if (m_read.readsTitles)
         keyPaths.append(QStringLiteral("pTitle"));
+    const int firstKeyColumn = int(keyPaths.size());
+    keyPaths += m_transactionKeyPaths;
     const orv::StoredValueFetch fetched =
         orv::visitStoredValues(m_context, m_read.transactions, keyPaths, [&](const orv::StoredValueRow& row) {
             StoredTransaction& transaction = m_transactions.emplace_back();
@@ -100,6 +124,8 @@ bool StoredLinesReader::readTransactions()
                 transaction.currency = currency.value<orv::ManagedObjectID>();
             if (m_read.readsTitles)
                 transaction.title = row.value(2).toString();
+            for (int key = 0; key < m_transactionKeyPaths.size(); ++key)
+                m_transactionKeys.push_back(row.value(firstKeyColumn + key));
         });
     if (fetched.status != orv::StoredValueFetch::Status::Answered)
         return false;
@@ -114,6 +140,7 @@ bool StoredLinesReader::readTransactions()
 bool StoredLinesReader::readLineItems(qsizetype first, std::vector<StoredLineItem>& items)
 {
     items.clear();
+    m_lineItemKeys.clear();
     QVariantList chunk;
     const qsizetype end = std::min(qsizetype(m_transactions.size()), first + storedLinesChunk);
     for (qsizetype place = first; place < end; ++place)
@@ -124,24 +151,30 @@ bool StoredLinesReader::readLineItems(qsizetype first, std::vector<StoredLineIte
     const auto decimalOf = [](const QVariant& value) {
         return value.isValid() ? std::optional(value.value<orv::Decimal>()) : std::nullopt;
     };
-    const orv::StoredValueFetch fetched = orv::visitStoredValues(
-        m_context, request,
-        {orv::storedValueObjectIDKey, QStringLiteral("pTransaction"), QStringLiteral("pAccount"), QStringLiteral("pTransactionAmount"),
-         QStringLiteral("pExchangeRate"), QStringLiteral("pCreationTime"), QStringLiteral("pSecurityLineItem")},
-        [&](const orv::StoredValueRow& row) {
-            const auto place = m_placeOfTransaction.constFind(idOf(row.value(1)).primaryKey());
-            if (place == m_placeOfTransaction.cend())
-                return;
-            StoredLineItem& item = items.emplace_back();
-            item.transaction = *place;
-            item.id = idOf(row.value(0));
-            item.account = idOf(row.value(2));
-            item.transactionAmount = decimalOf(row.value(3));
-            item.exchangeRate = decimalOf(row.value(4));
-            if (const QVariant time = row.value(5); time.isValid())
-                item.creationTime = time.value<orv::Date>();
-            item.security = row.value(6).isValid();
-        });
+    constexpr int firstKeyColumn = 7;
+    const orv::StoredValueFetch fetched =
+        orv::visitStoredValues(m_context, request,
+                               QStringList{orv::storedValueObjectIDKey, QStringLiteral("pTransaction"), QStringLiteral("pAccount"),
+                                           QStringLiteral("pTransactionAmount"), QStringLiteral("pExchangeRate"),
+                                           QStringLiteral("pCreationTime"), QStringLiteral("pSecurityLineItem")}
+                                   + m_lineItemKeyPaths,
+                               [&](const orv::StoredValueRow& row) {
+                                   const auto place = m_placeOfTransaction.constFind(idOf(row.value(1)).primaryKey());
+                                   if (place == m_placeOfTransaction.cend())
+                                       return;
+                                   StoredLineItem& item = items.emplace_back();
+                                   item.transaction = *place;
+                                   item.id = idOf(row.value(0));
+                                   item.account = idOf(row.value(2));
+                                   item.transactionAmount = decimalOf(row.value(3));
+                                   item.exchangeRate = decimalOf(row.value(4));
+                                   if (const QVariant time = row.value(5); time.isValid())
+                                       item.creationTime = time.value<orv::Date>();
+                                   item.security = row.value(6).isValid();
+                                   item.registerKeys = m_lineItemKeys.size();
+                                   for (int key = 0; key < m_lineItemKeyPaths.size(); ++key)
+                                       m_lineItemKeys.push_back(row.value(firstKeyColumn + key));
+                               });
     if (fetched.status != orv::StoredValueFetch::Status::Answered)
         return false;
     std::sort(items.begin(), items.end(), storedLineCreatedBefore);
@@ -268,6 +301,12 @@ std::optional<QList<ORVLineItemReportStoredLine>> StoredLinesReader::run(bool* c
                 line.lineItemID = best->id;
                 line.account = account->account;
                 line.transactionTitle = transaction.title;
+                line.registerKeys.reserve(qsizetype(m_registerKeys.size()));
+                for (const StoredLinesRegisterKey& key : m_registerKeys)
+                    line.registerKeys.append(
+                        key.ofTransaction
+                            ? m_transactionKeys[size_t(best->transaction) * size_t(m_transactionKeyPaths.size()) + size_t(key.column)]
+                            : m_lineItemKeys[best->registerKeys + size_t(key.column)]);
                 line.amount.accountCurrency = account->currency ? account->currency : currencyFor(transaction.currency);
                 if (best->security)
                     m_securityLines.push_back(lines.size() - 1);

@@ -16,6 +16,7 @@
 #include "platform/store/ManagedObjectID.h"
 
 #include <QList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -33,6 +34,9 @@ struct ORVLineItemReportStoredLine {
     QString transactionTitle;
     // The account amount, its currency, and the line item where it converts or is a security's.
     ORVReportCurrencyConversion::LineAmount amount;
+    // The stored values of the register's order keys (orderedLineItemSortDescriptors), as the
+    // line item's own values read.
+    QVariantList registerKeys;
 };
 
 struct ORVLineItemReportStoredRead {
