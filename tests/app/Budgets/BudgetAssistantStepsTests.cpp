@@ -968,6 +968,15 @@ TEST_F(BudgetEnvelopeCashStepTests, ANewEnvelopeBudgetListsItsEnvelopesWithTheAc
                       QStringLiteral("Dining | 100 | 45 | 0"), QStringLiteral("Groceries | 400 | 215.5 | 0"),
                       QStringLiteral("Home:Electricity | 80 | 92 | 0"), QStringLiteral("Rent | 1200 | 1200 | 0"),
                       QStringLiteral("[Income]"), QStringLiteral("Salary | 3000 | -3000 | 0")}));
+    // Money received reads as received, not as a negative spending.
+    const auto shownName = [&](const char* title) {
+        const int row = rowOf(QString::fromLatin1(title));
+        const auto* item = row >= 0 ? shown->cashFlowView()->table()->item(row, 0) : nullptr;
+        return item ? item->text() : QStringLiteral("<no row>");
+    };
+    EXPECT_EQ(shownName("Salary"), QStringLiteral("Salary\nExpected for March: $3,000.00 \u00b7 Received: $3,000.00"));
+    EXPECT_EQ(shownName("Groceries"), QStringLiteral("Groceries\nExpected for March: $400.00 \u00b7 Spent: $215.50"));
+    EXPECT_EQ(shownName("Vacation"), QStringLiteral("Vacation\nExpected for March: $100.00"));
     EXPECT_EQ(shown->cashFlowView()->table()->rowHeight(0), ORVBudgetCashFlowExpensesView::headingRowHeight);
     EXPECT_EQ(shown->cashFlowView()->table()->rowHeight(1), ORVBudgetCashFlowExpensesView::rowHeight);
     apptest::renderWidget(shown->cashFlowView(), QStringLiteral("Budgets/budget-assistant-envelope-cash-new"));

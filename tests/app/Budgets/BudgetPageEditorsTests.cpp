@@ -12,16 +12,20 @@
 
 #include "Budgets/Controllers/ORVBudgetAccountItemEditorViewController.h"
 #include "Budgets/Controllers/ORVBudgetAccountItemEnvelopeEditorViewController.h"
+#include "Budgets/Controllers/ORVBudgetDistributeCashFlowStep.h"
 #include "Budgets/Controllers/ORVBudgetSummaryViewController.h"
+#include "Budgets/Presenters/ORVBudgetDistributionTableModel.h"
 #include "Budgets/Presenters/ORVBudgetEnvelopeCashPresenter.h"
 #include "Budgets/Presenters/ORVBudgetItemEditing.h"
 #include "Budgets/Presenters/ORVBudgetSummaryResults.h"
+#include "Budgets/Public/ORVBudgetAssistant.h"
 #include "Budgets/Views/ORVBudgetBarPrimitive.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItemEditor.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowBudget.h"
@@ -29,17 +33,22 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowTransaction.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 #include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDragMoveEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -669,10 +678,11 @@ TEST_F(BudgetPageEditorsTests, EditBudgetRunsTheAssistantOnThisBudgetAndKeepsWha
     EXPECT_EQ(storedMarchAmount(dining), QStringLiteral("120"));
 }
 
-TEST_F(BudgetPageEditorsTests, FillEnvelopesStaysOffWithoutTheDistributionAssistant)
+TEST_F(BudgetPageEditorsTests, FillEnvelopesIsOnForABudgetWithEnvelopesAndOffForOneWithout)
 {
+    ASSERT_TRUE(orvHasAssistantResourceNamed(QStringLiteral("orv-budget-distribute-cash-flow"))) << "the module's own resources";
     open(envelopes);
-    EXPECT_EQ(page->canFillEnvelopes(), orvHasAssistantResourceNamed(QStringLiteral("orv-budget-distribute-cash-flow")));
+    EXPECT_TRUE(page->canFillEnvelopes());
     open(household);
     EXPECT_FALSE(page->canFillEnvelopes()) << "no envelopes";
 }
@@ -758,6 +768,349 @@ TEST_F(BudgetPageEditorsTests, FillEnvelopesRunsTheDistributionInItsWindowAndKee
     page->fillEnvelopes();
     EXPECT_FALSE(shown);
     EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("Invalid Date Range")});
+}
+
+} // namespace budgettest
+
+namespace budgettest {
+
+// Fill Envelopes as a person meets it: the distribution assistant as a sheet over the page's
+// window, its calculation run on the assistant's own calculation queue, its screen driven through
+// its buttons, its table and its sheets.
+class BudgetDistributionWindowTests : public BudgetPageEditorsTests {
+protected:
+    void SetUp() override
+    {
+        BudgetPageEditorsTests::SetUp();
+        orvRegisterBudgetAssistant();
+        orvSetBudgetAssistantClock([] { return bookNow; });
+    }
+    void TearDown() override
+    {
+        if (assistant)
+            delete assistant.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        orvSetBudgetAssistantClock({});
+        BudgetPageEditorsTests::TearDown();
+    }
+    // The page of "Envelopes" with the distribution open over it, its figures counted.
+    ORVBudgetDistributeCashFlowStep* start()
+    {
+        open(envelopes);
+        ORVBudgetSummaryViewController::setAssistantRunner([this](ORVMAssistantWindowController* shown, std::function<void(int)> ended) {
+            assistant = shown;
+            shown->beginSheetForWindow(window->window(), [this, ended](int endCode) {
+                endedWith = endCode;
+                ended(endCode);
+            });
+        });
+        page->fillEnvelopes();
+        if (!assistant) {
+            ADD_FAILURE() << "no assistant";
+            return nullptr;
+        }
+        const bool counted = apptest::processEventsUntil([&] {
+            auto* shown = step();
+            return shown && shown->tableView() && shown->tableView()->isVisible() && !shown->isCalculating()
+                && !shown->distribution().rows().isEmpty();
+        });
+        EXPECT_TRUE(counted) << "the month's calculation never finished";
+        return counted ? step() : nullptr;
+    }
+    ORVBudgetDistributeCashFlowStep* step() const
+    {
+        return assistant ? qobject_cast<ORVBudgetDistributeCashFlowStep*>(assistant->currentAssistantStep()) : nullptr;
+    }
+    // "title adjustment" of each envelope row in table order ("title -" without one).
+    QString adjustments() const
+    {
+        QStringList made;
+        for (const auto& info : step()->distribution().destinationsInTableOrder())
+            made << info->title + QLatin1Char(' ') + (info->adjustmentAmount ? info->adjustmentAmount->toString() : QStringLiteral("-"));
+        return made.join(QStringLiteral(", "));
+    }
+    QString shownRows() const
+    {
+        QStringList made;
+        for (const auto& row : step()->distribution().rows())
+            made << (std::holds_alternative<QString>(row) ? std::get<QString>(row) : std::get<ORVDistributeCashFlowInfoRef>(row)->title);
+        return made.join(QStringLiteral(", "));
+    }
+    int rowOf(const char* title) const
+    {
+        const auto& rows = step()->distribution().rows();
+        for (int row = 0; row < rows.size(); ++row)
+            if (const auto info = ORVBudgetCashDistribution::infoAt(rows, row); info && info->title == QLatin1String(title))
+                return row;
+        return -1;
+    }
+    QLabel* label(const char* name) const { return step()->tableView()->window()->findChild<QLabel*>(QLatin1String(name)); }
+    bool click(const QString& title)
+    {
+        ORVMAssistantScreen* screen = assistant ? assistant->currentScreen() : nullptr;
+        for (QPushButton* button : screen ? screen->buttons() : QList<QPushButton*>())
+            if (button->text() == title && button->isEnabled() && button->isVisible()) {
+                button->click();
+                return true;
+            }
+        if (auto* fill = assistant ? assistant->window()->findChild<QPushButton*>(QStringLiteral("distributeCashButton")) : nullptr;
+            fill && fill->text() == title && fill->isEnabled()) {
+            fill->click();
+            return true;
+        }
+        ADD_FAILURE() << "no button " << title.toStdString();
+        return false;
+    }
+    // Types the amount into the row's Add cell as a person does: the cell chosen, the text typed,
+    // and Return unless the typing is left open.
+    void typeAdjustment(int row, const QString& amount, bool pressReturn = true)
+    {
+        QTableView* table = step()->tableView();
+        const QModelIndex cell = table->model()->index(row, ORVBudgetDistributionTableModel::AdjustmentColumn);
+        table->setFocus();
+        table->setCurrentIndex(cell);
+        table->edit(cell);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* each : table->viewport()->findChildren<QLineEdit*>())
+            if (each->isVisible())
+                editor = each;
+        ASSERT_TRUE(editor) << "no editor in the Add cell";
+        editor->selectAll();
+        QTest::keyClicks(editor, amount);
+        if (!pressReturn)
+            return;
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(apptest::processEventsUntil([&] { return !cell.data().toString().isEmpty(); })) << "the typed amount was not taken";
+        EXPECT_EQ(step()->tableView(), table) << "Return stays in the table";
+    }
+    // The envelope transactions of "Envelopes" dated 16 March in the session's context.
+    QString sessionLinesOnSixteenth() const { return linesOnSixteenth(orvSessionAccountingContext(*assistant->rootSession())); }
+    QString linesOnSixteenth(const std::shared_ptr<ORVCAccountingContext>& in) const
+    {
+        QStringList found;
+        in->performBlockAndWait([&] {
+            const auto budget = ORVCAccountingBudget::budgetForId(envelopesID, *in->managedObjectContext());
+            const auto cashFlow = budget ? budget->cashFlowBudget() : nullptr;
+            for (const auto& transaction :
+                 cashFlow ? cashFlow->orderedCashFlowTransactions() : QList<ORVCAccountingCashFlowTransactionRef>()) {
+                if (transaction->date() != march(16))
+                    continue;
+                QStringList lines;
+                for (const auto& line : transaction->orderedCashFlowLineItems()) {
+                    const auto envelope = line->cashFlowCategory();
+                    const auto account = envelope ? in->accountBaseForId(envelope->accountID()) : nullptr;
+                    lines << (account ? account->fullName() : QStringLiteral("Vacation")) + QLatin1Char(' ') + text(line->amount());
+                }
+                lines.sort();
+                found << QStringLiteral("[%1]").arg(lines.join(QStringLiteral(", ")));
+            }
+        });
+        return found.join(QLatin1Char(' '));
+    }
+    // "name priority" of each envelope with a stored fill priority, highest first.
+    QString storedPriorities(const std::shared_ptr<ORVCAccountingContext>& in) const
+    {
+        QList<std::pair<qint64, QString>> found;
+        in->performBlockAndWait([&] {
+            const auto budget = ORVCAccountingBudget::budgetForId(envelopesID, *in->managedObjectContext());
+            const auto cashFlow = budget ? budget->cashFlowBudget() : nullptr;
+            QList<ORVCAccountingCashFlowEnvelopeRef> all;
+            if (cashFlow)
+                all = cashFlow->orderedCashFlowCategories() + cashFlow->orderedCashFlowGoals();
+            for (const auto& envelope : all) {
+                if (!envelope->fillPriority())
+                    continue;
+                const auto account = in->accountBaseForId(envelope->accountID());
+                found.append({*envelope->fillPriority(), account ? account->fullName() : QStringLiteral("Vacation")});
+            }
+        });
+        std::sort(found.begin(), found.end(), [](const auto& one, const auto& other) { return one.first > other.first; });
+        QStringList made;
+        for (const auto& [priority, name] : found)
+            made << QStringLiteral("%1 %2").arg(name).arg(priority);
+        return made.join(QStringLiteral(", "));
+    }
+    std::shared_ptr<ORVCAccountingContext> freshReader() const
+    {
+        return document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    }
+    void pictureAssistant(const char* name)
+    {
+        // The labels' new texts are laid out first, as the window shows them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        picture(assistant->window(), name);
+    }
+    // Drags the rows as the table receives a drag of its own: the payload its model makes of
+    // them, entering and moving over the top half of the row `before` (between it and the row
+    // above; the end of the list past the last row), pictured there with the drop line, then
+    // dropped. Whether the table took the drop.
+    bool dragRows(const QList<int>& rows, int before, const char* pictureName)
+    {
+        QTableView* table = step()->tableView();
+        QModelIndexList indexes;
+        table->clearSelection();
+        for (const int row : rows) {
+            indexes << table->model()->index(row, ORVBudgetDistributionTableModel::TitleColumn);
+            table->selectionModel()->select(indexes.last(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        std::unique_ptr<QMimeData> payload(table->model()->mimeData(indexes));
+        if (!payload) {
+            ADD_FAILURE() << "no drag of those rows";
+            return false;
+        }
+        const int count = table->model()->rowCount();
+        const QRect target = before < count ? table->visualRect(table->model()->index(before, 1))
+                                            : table->visualRect(table->model()->index(count - 1, 1)).translated(0, table->rowHeight(0));
+        const QPoint point(target.center().x(), target.top() + 2);
+        QWidget* viewport = table->viewport();
+        QDragEnterEvent enter(point, Qt::MoveAction, payload.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(point, Qt::MoveAction, payload.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        if (!move.isAccepted()) {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(viewport, &leave);
+            return false;
+        }
+        if (pictureName)
+            pictureAssistant(pictureName);
+        QDropEvent drop(point, Qt::MoveAction, payload.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        return drop.isAccepted();
+    }
+
+    QPointer<ORVMAssistantWindowController> assistant;
+    std::optional<int> endedWith;
+};
+
+TEST_F(BudgetDistributionWindowTests, FillPoursTheIncomeInADragReordersAndDoneWritesOneTransferDatedToday)
+{
+    ORVBudgetDistributeCashFlowStep* shown = start();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shownRows(), QStringLiteral("GOALS, Vacation, ENVELOPES, Dining, Groceries, Home:Electricity, Rent"));
+    EXPECT_EQ(shown->totalCashInfoString(), QStringLiteral("$3,000.00 in income from 1 category"));
+    EXPECT_EQ(shown->effectiveDateDescription(), QStringLiteral("Effective 3/16/26"));
+    EXPECT_EQ(label("availableCashField")->text(), QStringLiteral("Available: $3,000.00"));
+    const QAbstractItemModel* model = shown->tableView()->model();
+    const int rent = rowOf("Rent");
+    EXPECT_EQ(model->index(rent, ORVBudgetDistributionTableModel::BudgetColumn).data().toString(), QStringLiteral("$1,200.00"));
+    EXPECT_EQ(model->index(rent, ORVBudgetDistributionTableModel::EnvelopeColumn).data().toString(), QStringLiteral("-$1,200.00"));
+    EXPECT_EQ(shown->tableView()->columnSpan(0, 0), model->columnCount()) << "a heading is a group row";
+    EXPECT_EQ(shown->tableView()->columnSpan(rent, 0), 1);
+    pictureAssistant("budget-distribution-before-fill");
+
+    // Fill: first what each envelope lacks of its budget (Rent and Electricity are overdrawn),
+    // then each budget in full while the cash lasts.
+    ASSERT_TRUE(click(QStringLiteral("Fill Envelopes")));
+    EXPECT_EQ(adjustments(), QStringLiteral("Vacation 100, Dining 100, Groceries 228, Home:Electricity 172, Rent 2400"));
+    EXPECT_EQ(label("availableCashField")->text(), QStringLiteral("Available: $0.00"));
+    EXPECT_EQ(label("distributedCashField")->text(), QStringLiteral("Distributed: $3,000.00"));
+    EXPECT_EQ(model->index(rent, ORVBudgetDistributionTableModel::FinalColumn).data().toString(), QStringLiteral("$1,200.00"));
+    pictureAssistant("budget-distribution-after-fill");
+
+    // Rent dragged to the top of the envelopes, directly below their heading.
+    ASSERT_TRUE(dragRows({rent}, rowOf("Dining"), "budget-distribution-drag"));
+    EXPECT_EQ(shownRows(), QStringLiteral("GOALS, Vacation, ENVELOPES, Rent, Dining, Groceries, Home:Electricity"));
+    EXPECT_EQ(shown->tableView()->columnSpan(2, 0), model->columnCount()) << "the headings stay group rows";
+
+    ASSERT_TRUE(click(QStringLiteral("Done")));
+    EXPECT_TRUE(presenter->alerts.isEmpty()) << "nothing over-filled, nothing asked";
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return endedWith.has_value(); }));
+    EXPECT_EQ(*endedWith, int(ORVMAssistantSessionEndCodeFinished));
+    EXPECT_TRUE(presenter->errors.isEmpty()) << presenter->errors.join(QStringLiteral("; ")).toStdString();
+    const auto reader = freshReader();
+    EXPECT_EQ(linesOnSixteenth(reader),
+              QStringLiteral("[Dining 100, Groceries 228, Home:Electricity 172, Rent 2400, Salary -3000, Vacation 100]"));
+    EXPECT_EQ(storedPriorities(reader), QStringLiteral("Vacation 5, Rent 4, Dining 3, Groceries 2, Home:Electricity 1"))
+        << "the order the table shows after the drag";
+    // Each envelope's running cash flow agrees with its lines once stored.
+    reader->performBlockAndWait([&] {
+        const auto budget = ORVCAccountingBudget::budgetForId(envelopesID, *reader->managedObjectContext());
+        ASSERT_TRUE(budget && budget->cashFlowBudget());
+        for (const auto& envelope : budget->cashFlowBudget()->orderedCashFlowCategories()) {
+            orv::Decimal sum;
+            for (const auto& line : envelope->orderedCashFlowLineItems())
+                sum = sum.adding(line->amount().value_or(orv::Decimal()));
+            EXPECT_EQ(text(envelope->cashReservedByDate(std::nullopt)), text(sum)) << envelope->accountID().toStdString();
+        }
+    });
+}
+
+TEST_F(BudgetDistributionWindowTests, TooMuchTypedAsksFirstAndIllFixItStaysWhileOKWritesIt)
+{
+    ORVBudgetDistributeCashFlowStep* shown = start();
+    ASSERT_TRUE(shown);
+    typeAdjustment(rowOf("Dining"), QStringLiteral("3500"));
+    EXPECT_EQ(adjustments().toStdString(), "Vacation -, Dining 3500, Groceries -, Home:Electricity -, Rent -");
+    EXPECT_EQ(label("availableCashField")->text().toStdString(), "Available: -$500.00");
+
+    // The question as a person sees it over the assistant.
+    presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    ASSERT_TRUE(click(QStringLiteral("Done")));
+    QMessageBox* question = nullptr;
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        for (QMessageBox* box : assistant->window()->findChildren<QMessageBox*>())
+            if (box->isVisible() && box->text() == QStringLiteral("Envelopes Over Filled"))
+                question = box;
+        return question != nullptr;
+    }));
+    EXPECT_EQ(question->informativeText(),
+              QStringLiteral("You have distributed more cash to your envelopes than are available in "
+                             "your income cash piles. Are you sure you want to continue?"));
+    QStringList buttons;
+    for (QAbstractButton* button : question->buttons())
+        buttons << button->text();
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("I'll Fix It"), QStringLiteral("OK")}));
+    picture(question, "budget-distribution-over-filled");
+    QPushButton* fixIt = nullptr;
+    for (QAbstractButton* button : question->buttons())
+        if (button->text() == QStringLiteral("I'll Fix It"))
+            fixIt = qobject_cast<QPushButton*>(button);
+    ASSERT_TRUE(fixIt);
+    fixIt->click();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !question->isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(step(), shown) << "I'll Fix It stays";
+    EXPECT_FALSE(endedWith);
+    EXPECT_EQ(sessionLinesOnSixteenth(), QString()) << "nothing written";
+
+    // An amount still being typed when Done is pressed is the one asked about and written. OK goes
+    // on and writes more than the income gives; the income is drawn for what it holds.
+    typeAdjustment(rowOf("Dining"), QStringLiteral("3600"), false);
+    presenter->showWith.reset();
+    presenter->alertAnswers = {NSAlertFirstButtonReturn};
+    ASSERT_TRUE(click(QStringLiteral("Done")));
+    EXPECT_EQ(presenter->alerts, (QStringList{QStringLiteral("Envelopes Over Filled"), QStringLiteral("Envelopes Over Filled")}));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return endedWith.has_value(); }));
+    EXPECT_EQ(*endedWith, int(ORVMAssistantSessionEndCodeFinished));
+    EXPECT_EQ(linesOnSixteenth(freshReader()).toStdString(), "[Dining 3600, Salary -3000]");
+}
+
+TEST_F(BudgetDistributionWindowTests, EnvelopesRemovedMeanwhileAreReportedAndNothingIsWritten)
+{
+    ORVBudgetDistributeCashFlowStep* shown = start();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(click(QStringLiteral("Fill Envelopes")));
+    // Another window removes the envelopes while the distribution is open.
+    const auto context = orvSessionAccountingContext(*assistant->rootSession());
+    context->performBlockAndWait([&] {
+        const auto budget = ORVCAccountingBudget::budgetForId(envelopesID, *context->managedObjectContext());
+        ASSERT_TRUE(budget && budget->cashFlowBudget());
+        orv::Error error;
+        ASSERT_TRUE(budgetContextExtension(*context)->deleteCashFlowBudget(budget->cashFlowBudget(), &error))
+            << error.debugDescription().toStdString();
+    });
+    ASSERT_TRUE(click(QStringLiteral("Done")));
+    EXPECT_EQ(presenter->alerts.join(QStringLiteral("; ")).toStdString(), "The budget has no envelopes, so no cash was distributed.");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(step(), shown) << "the step stays";
+    EXPECT_FALSE(endedWith);
+    context->performBlockAndWait([&] {
+        const auto budget = ORVCAccountingBudget::budgetForId(envelopesID, *context->managedObjectContext());
+        ASSERT_TRUE(budget);
+        EXPECT_FALSE(budget->findOrCreateCashFlowBudget(false)) << "no envelope budget made again";
+    });
 }
 
 } // namespace budgettest

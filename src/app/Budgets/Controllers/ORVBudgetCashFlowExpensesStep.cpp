@@ -111,8 +111,13 @@ void ORVBudgetCashFlowExpensesStep::showRows()
             continue;
         }
         QStringList detail{QStringLiteral("%1: %2").arg(expectedLabelTitle(), Envelopes::formattedAmount(m_setup, row.expectedAmount))};
-        if (!row.goal)
-            detail << cashFlowStepText("Spent: %1").arg(Envelopes::formattedAmount(m_setup, row.spentAmount.value_or(orv::Decimal())));
+        // What went through the category: spent on an expense, received (shown as a positive
+        // figure) for income.
+        const orv::Decimal spent = row.spentAmount.value_or(orv::Decimal());
+        if (row.income)
+            detail << cashFlowStepText("Received: %1").arg(Envelopes::formattedAmount(m_setup, spent.negated()));
+        else if (!row.goal)
+            detail << cashFlowStepText("Spent: %1").arg(Envelopes::formattedAmount(m_setup, spent));
         shown.append({false, row.title, detail.join(QStringLiteral(" \u00b7 ")), Envelopes::formattedAmount(m_setup, row.envelopeAmount)});
     }
     m_view->setRows(shown);

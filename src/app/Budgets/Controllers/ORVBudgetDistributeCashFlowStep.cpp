@@ -16,8 +16,13 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -30,26 +35,90 @@ QString distributionText(const char* text)
     return QCoreApplication::translate("ORVBudgetDistributeCashFlowStep", text);
 }
 
+// The Add cell's field: Return takes the amount typed and stays in the table; without this the
+// key went on to the assistant's default button, which went on before the amount was taken.
+class DistributionAmountField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QLineEdit::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            event->accept();
+    }
+};
+
+class DistributionAmountDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* field = new DistributionAmountField(parent);
+        field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        field->setFrame(false);
+        return field;
+    }
+};
+
+// The drop line between rows runs across the whole row, in the highlight colour, so that where
+// the dragged envelopes land reads at a glance (the platform draws it over one cell).
+class DistributionDropLineStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override
+    {
+        if (element != PE_IndicatorItemViewItemDrop || !option || option->rect.height() != 0 || !widget) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setPen(QPen(option->palette.highlight(), 2));
+        painter->drawLine(0, option->rect.top(), widget->width(), option->rect.top());
+        painter->restore();
+    }
+};
+
 QTableView* makeDistributionTable(QWidget* parent)
 {
     auto* table = new QTableView(parent);
     table->setObjectName(QStringLiteral("distributionTable"));
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // Envelopes are dragged within this table only, to change the order they are served.
+    // Envelopes are dragged within this table only, to change the order they are served. The
+    // model is the gate: it takes only a payload of its own current rows, so the view needs no
+    // source check of its own (which would also refuse a drag it cannot name the source of).
     table->setDragEnabled(true);
     table->setAcceptDrops(true);
     table->setDropIndicatorShown(true);
-    table->setDragDropMode(QAbstractItemView::InternalMove);
+    table->setDragDropMode(QAbstractItemView::DragDrop);
     table->setDefaultDropAction(Qt::MoveAction);
     table->setDragDropOverwriteMode(false);
+    auto* style = new DistributionDropLineStyle;
+    style->setParent(table);
+    table->setStyle(style);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(24);
     table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    table->setItemDelegateForColumn(ORVBudgetDistributionTableModel::AdjustmentColumn, new DistributionAmountDelegate(table));
     return table;
 }
 
+ORVBudgetDistributeCashFlowStep::Clock& distributionStepClock()
+{
+    static ORVBudgetDistributeCashFlowStep::Clock clock;
+    return clock;
+}
+
 } // namespace
+
+void ORVBudgetDistributeCashFlowStep::setClock(Clock clock)
+{
+    distributionStepClock() = std::move(clock);
+}
 
 ORVBudgetDistributeCashFlowStep::ORVBudgetDistributeCashFlowStep(const QVariantMap& params) : ORVMAssistantStep(params)
 {
@@ -74,7 +143,8 @@ ORVBudgetDistributionTableModel* ORVBudgetDistributeCashFlowStep::tableModel() c
 
 orv::Date ORVBudgetDistributeCashFlowStep::now() const
 {
-    return m_clock ? m_clock() : orv::Date::now();
+    const auto& clock = distributionStepClock();
+    return clock ? clock() : orv::Date::now();
 }
 
 std::shared_ptr<ORVCAccountingCashFlowBudget> ORVBudgetDistributeCashFlowStep::cashFlowBudget()
@@ -128,6 +198,7 @@ void ORVBudgetDistributeCashFlowStep::willBuildScreenWithInfo(const ORVMAssistan
     layout->addWidget(hint);
     connect(m_fillButton, &QPushButton::clicked, this, &ORVBudgetDistributeCashFlowStep::distributeCash);
     connect(m_model, &ORVBudgetDistributionTableModel::adjustmentsChanged, this, &ORVBudgetDistributeCashFlowStep::showTotals);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ORVBudgetDistributeCashFlowStep::showRowSpans);
     setMainView(m_view);
 }
 
@@ -178,12 +249,18 @@ void ORVBudgetDistributeCashFlowStep::takeFigures(const QList<ORVDistributeCashF
     m_calculating = false;
     if (m_model)
         m_model->reload();
-    if (m_table)
-        m_table->clearSpans();
-    if (m_table)
-        for (int row = 0; row < m_distribution.rows().size(); ++row)
-            m_table->setSpan(row, 0, 1, ORVBudgetCashDistribution::infoAt(m_distribution.rows(), row) ? 1 : m_model->columnCount());
     showTotals();
+}
+
+void ORVBudgetDistributeCashFlowStep::showRowSpans()
+{
+    if (!m_table || !m_model)
+        return;
+    // A heading is a group row across the table.
+    m_table->clearSpans();
+    for (int row = 0; row < m_distribution.rows().size(); ++row)
+        if (!ORVBudgetCashDistribution::infoAt(m_distribution.rows(), row))
+            m_table->setSpan(row, 0, 1, m_model->columnCount());
 }
 
 QString ORVBudgetDistributeCashFlowStep::totalCashInfoString() const
@@ -232,11 +309,13 @@ void ORVBudgetDistributeCashFlowStep::distributeCash()
 
 void ORVBudgetDistributeCashFlowStep::processCashFlows()
 {
-    // Ends the typing in the table first, so what is shown is what is written.
-    if (m_table && m_table->isPersistentEditorOpen(m_table->currentIndex()))
-        m_table->closePersistentEditor(m_table->currentIndex());
-    if (m_table)
+    // An amount still being typed is taken first, so what is shown is what is written.
+    if (m_table) {
+        const QModelIndex current = m_table->currentIndex();
+        if (QWidget* editor = current.isValid() ? m_table->indexWidget(current) : nullptr)
+            m_table->itemDelegateForIndex(current)->setModelData(editor, m_table->model(), current);
         m_table->setFocus();
+    }
     if (m_distribution.remainingCashAvailable().sign() >= 0) {
         finishProcessing();
         return;

@@ -33,8 +33,10 @@ public:
     void willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr& info) override;
     void didLoadScreen() override;
 
-    // The moment the step takes as now (tests set one).
-    void setClock(std::function<orv::Date()> clock) { m_clock = std::move(clock); }
+    using Clock = std::function<orv::Date()>;
+    // The moment the step takes as now, for the date written and shown (the environment's clock in
+    // the program).
+    static void setClock(Clock clock);
 
     ORVBudgetCashDistribution& distribution() { return m_distribution; }
     bool isCalculating() const { return m_calculating; }
@@ -53,6 +55,7 @@ public:
 private:
     void takeFigures(const QList<ORVDistributeCashFlowInfoRef>& categories, const QList<ORVDistributeCashFlowInfoRef>& goals);
     void showTotals();
+    void showRowSpans();
     std::shared_ptr<ORVCAccountingCashFlowBudget> cashFlowBudget();
     orv::Date now() const;
 
@@ -63,7 +66,6 @@ private:
     bool m_calculating = false;
     std::shared_ptr<ORVFNumberFormatter> m_formatter;
     QString m_currencyID;
-    std::function<orv::Date()> m_clock;
     QPointer<QWidget> m_view;
     QPointer<QTableView> m_table;
     QPointer<ORVBudgetDistributionTableModel> m_model;

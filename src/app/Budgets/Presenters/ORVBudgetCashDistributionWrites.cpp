@@ -27,7 +27,9 @@ bool orvWriteCashDistribution(const std::shared_ptr<ORVCAccountingCashFlowBudget
                               const QList<ORVDistributeCashFlowInfoRef>& destinations, const QList<ORVDistributeCashFlowInfoRef>& sources,
                               const orv::Decimal& totalDistributed, const orv::Date& day, orv::Error* error)
 {
-    if (!cashFlowBudget) {
+    // The envelope budget may have gone since the step looked it up (removed in another window, or
+    // by sync): nothing is written into a deleted object.
+    if (!cashFlowBudget || cashFlowBudget->isDeleted() || !cashFlowBudget->managedObjectContext()) {
         orv::setError(error,
                       orv::Error::make(orv::NSCocoaErrorDomain, orv::NSFileWriteUnknownError,
                                        QCoreApplication::translate("ORVBudgetEnvelopePresenter",

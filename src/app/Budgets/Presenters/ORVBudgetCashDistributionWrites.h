@@ -17,7 +17,8 @@ class ORVCAccountingCashFlowBudget;
 // in its transaction); when a transaction was written, the sources are drawn in order for the
 // total distributed, each for at most its envelope's cash, until it is met or a source without
 // cash is reached (its line, and its adjustment, the negated amount taken). Envelopes are made when
-// missing. False with the error in words without an envelope budget.
+// missing. False with the error in words, and nothing written, without an envelope budget or
+// when it was deleted meanwhile.
 [[nodiscard]] bool orvWriteCashDistribution(const std::shared_ptr<ORVCAccountingCashFlowBudget>& cashFlowBudget,
                                             const QList<ORVDistributeCashFlowInfoRef>& destinations,
                                             const QList<ORVDistributeCashFlowInfoRef>& sources, const orv::Decimal& totalDistributed,

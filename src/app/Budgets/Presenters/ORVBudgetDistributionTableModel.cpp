@@ -2,11 +2,13 @@
 
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 
-#include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QPalette>
 #include <QUuid>
 
 namespace {
@@ -51,9 +53,22 @@ QVariant ORVBudgetDistributionTableModel::data(const QModelIndex& index, int rol
         return {};
     const auto& row = m_distribution->rows().at(index.row());
     if (const auto* heading = std::get_if<QString>(&row)) {
-        if (role == HeadingRole)
+        switch (role) {
+        case HeadingRole:
             return true;
-        return role == Qt::DisplayRole && index.column() == TitleColumn ? QVariant(*heading) : QVariant();
+        case Qt::FontRole: {
+            QFont font = QGuiApplication::font();
+            font.setBold(true);
+            font.setPointSizeF(font.pointSizeF() * 0.85);
+            return font;
+        }
+        case Qt::BackgroundRole:
+            return QGuiApplication::palette().alternateBase();
+        case Qt::DisplayRole:
+            return index.column() == TitleColumn ? QVariant(*heading) : QVariant();
+        default:
+            return {};
+        }
     }
     const auto info = std::get<ORVDistributeCashFlowInfoRef>(row);
     if (role == HeadingRole)

@@ -112,6 +112,7 @@ void envelopeBuildAccountRows(const ORVCAccountingBudgetReport& report, const En
         row.expectedAmount = expected;
         row.envelopeAmount = setup.editingExistingCashFlow ? balance : orv::Decimal();
         row.originalEnvelopeAmount = balance;
+        row.income = !expense;
         (expense ? lists.expenses : lists.income).append(row);
     }
 }

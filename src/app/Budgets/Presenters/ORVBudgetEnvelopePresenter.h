@@ -32,6 +32,8 @@ struct ORVCashFlowInfo {
     bool debit = false;
     bool separatorRow = false;
     bool goal = false;
+    // An income envelope: its spent amount is money received, in the report's sign (negative).
+    bool income = false;
 
     bool isSeparatorRow() const { return separatorRow; }
     bool isGoal() const { return goal; }

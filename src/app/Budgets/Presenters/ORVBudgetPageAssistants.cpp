@@ -8,6 +8,7 @@
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
+#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
@@ -72,6 +73,11 @@ std::shared_ptr<ORVBudgetPageAssistantRun> ORVBudgetPageAssistantRun::begin(Kind
     } else if (!document && environment) {
         run->m_outsideDocument = true;
         run->m_context = environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true);
+        // The assistant's own work (the distribution's calculation, the envelope rows, the
+        // estimates) runs on a queue of the run's, over a read-only context of the environment:
+        // each of those operations reads the session's context as its parent.
+        if (const auto queueContext = environment->makeNewAccountingContext(orv::ConcurrencyType::PrivateQueue, false))
+            run->m_queue = std::make_shared<ORVCAccountingOperationQueue>(queueContext);
     }
     if (!run->m_context || !pageAssistantHasDisplayCurrency(run->m_document, run->m_context))
         return nullptr;

@@ -5,7 +5,7 @@
 // the document's writable context); when the assistant finishes, that context is committed into
 // the document as one undo step and on to the store; any other end drops it. For a page outside a
 // document's window the run works in a writable context of the page's environment, committed to
-// the store. Main thread.
+// the store, and runs the assistant's operations on a queue of its own. Main thread.
 #include "platform/Date.h"
 #include "platform/Error.h"
 

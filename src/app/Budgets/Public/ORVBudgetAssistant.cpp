@@ -54,5 +54,6 @@ void orvRegisterBudgetAssistant()
 
 void orvSetBudgetAssistantClock(std::function<orv::Date()> clock)
 {
-    ORVBudgetCashFlowExpensesStep::setClock(std::move(clock));
+    ORVBudgetCashFlowExpensesStep::setClock(clock);
+    ORVBudgetDistributeCashFlowStep::setClock(std::move(clock));
 }

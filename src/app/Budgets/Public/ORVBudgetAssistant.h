@@ -7,5 +7,6 @@
 
 void orvRegisterBudgetAssistant();
 
-// The moment the assistant's envelope cash takes as now (the environment's clock in the program).
+// The moment the envelope cash and the cash distribution take as now (the environment's clock in
+// the program).
 void orvSetBudgetAssistantClock(std::function<orv::Date()> clock);
