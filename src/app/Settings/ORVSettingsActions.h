@@ -17,6 +17,15 @@ inline const QString insertNewTag = QStringLiteral("insertNewTag:");
 inline const QString editSelectedTag = QStringLiteral("editSelectedTag:");
 inline const QString deleteSelectedTags = QStringLiteral("deleteSelectedTags:");
 
+// ---- Currency settings ----
+inline const QString insertNewCurrency = QStringLiteral("insertNewCurrency:");
+inline const QString editSelectedCurrency = QStringLiteral("editSelectedCurrency:");
+inline const QString deleteSelectedCurrencies = QStringLiteral("deleteSelectedCurrencies:");
+inline const QString updateExchangeRates = QStringLiteral("updateExchangeRates:");
+inline const QString selectDefaultCurrency = QStringLiteral("selectDefaultCurrency:");
+// A rate line's edit button, carrying its line.
+inline const QString updateExchangeRateForCurrencyTakenFromSender = QStringLiteral("updateExchangeRateForCurrencyTakenFromSender:");
+
 // ---- Account settings: a row's hidden-state control ----
 inline const QString toggleHiddenFlag = QStringLiteral("toggleHiddenFlag:");
 

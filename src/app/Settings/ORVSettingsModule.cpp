@@ -9,9 +9,10 @@
 void ORVSettingsModule::registerModule(ORVApplicationEnvironment&)
 {
     registerBuiltInCategoryImages();
-    // The category and tag settings pages, with the picture element of the category rows.
+    // The category, tag and currency settings pages, with the picture element of the category rows.
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(ORVCategorySettingsPicturePrimitive::elementName,
                                                      [] { return std::make_unique<ORVCategorySettingsPicturePrimitiveBuilder>(); });
     ORVCategorySettingsPresenterFactory::registerPresenterFactory();
     ORVTagSettingsPresenterFactory::registerPresenterFactory();
+    ORVCurrencySettingsPresenterFactory::registerPresenterFactory();
 }

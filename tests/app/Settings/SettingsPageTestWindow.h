@@ -1,7 +1,7 @@
 #pragma once
 // A document window of the harness showing one settings page, reached by its window command, over
 // a small book: Food (with Dining and Dining:Coffee), Travel and Salary (income), the tags beta,
-// Alpha and alpha2. The document's confirmations are answered from a queue; the editors' sheets
+// Alpha and alpha2 (or a book of currencies and rates). The document's confirmations are answered from a queue; the editors' sheets
 // are shown as real dialogs, their alerts recorded and answered.
 #include "app/Shell/DeletionTestSupport.h"
 #include "app/Support/AppTestEvents.h"
@@ -16,6 +16,8 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextTagsAndStatements.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
@@ -91,6 +93,45 @@ inline bool writeBook(const Book& book, const QUrl& url)
             ASSERT_TRUE(insertNewTagWithName(*context, name, QString(), &error)) << error.debugDescription().toStdString();
         ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
     });
+    const bool written = made.writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error);
+    EXPECT_TRUE(written) << error.debugDescription().toStdString();
+    made.close();
+    return written && !::testing::Test::HasFailure();
+}
+
+// The data source of a rate the user typed.
+constexpr qint64 currencyBookUserEnteredRate = 1;
+
+// Writes a document of those currencies (the first the display currency) with the fixture's two
+// stored rates when euros and dollars are among them.
+inline bool writeCurrencyBook(const QStringList& codes, const QUrl& url)
+{
+    ORVDocument made;
+    orv::Error error;
+    if (!made.initWithType(ORVDocumentTypeName, &error)) {
+        ADD_FAILURE() << error.debugDescription().toStdString();
+        return false;
+    }
+    const auto context = made.accountingContext();
+    QString displayCurrencyID;
+    context->performBlockAndWait([&] {
+        for (const QString& code : codes)
+            ASSERT_TRUE(context->currencyForCurrencyCode(code, true)) << code.toStdString();
+        const auto usd = context->currencyForCurrencyCode(QStringLiteral("USD"), false);
+        const auto eur = context->currencyForCurrencyCode(QStringLiteral("EUR"), false);
+        if (usd && eur) {
+            const auto rates = orvcExchangeRateContextExtension(*context);
+            ASSERT_TRUE(rates);
+            ASSERT_TRUE(rates->setExchangeRate(orv::Decimal::fromString(QStringLiteral("0.9")), usd->uniqueId(), eur->uniqueId(),
+                                               orv::Decimal::fromString(QStringLiteral("1.111111")), currencyBookUserEnteredRate, true,
+                                               orv::Date::now()));
+        }
+        ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+        displayCurrencyID = context->currencyForCurrencyCode(codes.first(), false)->uniqueId();
+    });
+    if (::testing::Test::HasFailure())
+        return false;
+    made.setDisplayCurrencyID(displayCurrencyID);
     const bool written = made.writeSafelyToURL(url, ORVDocumentTypeName, ORVDocument::SaveOperation::SaveAs, &error);
     EXPECT_TRUE(written) << error.debugDescription().toStdString();
     made.close();

@@ -1,6 +1,6 @@
 // The built program on a package of the settings test book, headless with the review switch: the
-// View menu's Settings commands, sent as their menu items send them, show the category and tag
-// pages; Add on the category page opens the category sheet over the window. The pictures and
+// View menu's Settings commands, sent as their menu items send them, show the category, tag and
+// currency pages; Add on the category page opens the category sheet over the window. The pictures and
 // dumps are kept for review.
 #include "app/Settings/SettingsPageTestWindow.h"
 
@@ -9,6 +9,7 @@
 
 #include "app/Support/AppTestProgramRun.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -17,9 +18,9 @@ struct SettingsProgramRun {
     QTemporaryDir folder;
     QUrl package = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Settings.tallora")));
 
-    apptest::ProgramSnapshot run(const QStringList& commands, const QString& name)
+    apptest::ProgramSnapshot run(const QStringList& commands, const QString& name, const QStringList& currencies = {})
     {
-        if (!settingspagetest::writeBook({}, package))
+        if (!(currencies.isEmpty() ? settingspagetest::writeBook({}, package) : settingspagetest::writeCurrencyBook(currencies, package)))
             return {};
         qputenv(ORVWindowSnapshotCommandEnvironmentVariable, commands.join(QLatin1Char('\n')).toUtf8());
         apptest::ProgramSnapshot shown = apptest::runProgramSnapshot(folder.path(), name, {package.toLocalFile()});
@@ -53,6 +54,24 @@ TEST(SettingsProgramTests, TheSettingsCommandsShowTheCategoryAndTagPagesWithThei
         EXPECT_FALSE(shown.picture.isNull());
         EXPECT_TRUE(apptest::keepProgramSnapshot(shown, QStringLiteral("app/Settings"), QString::fromUtf8(c.name)));
     }
+}
+
+TEST(SettingsProgramTests, TheCurrenciesCommandShowsEveryCurrencyWithItsRates)
+{
+    SettingsProgramRun program;
+    const apptest::ProgramSnapshot shown =
+        program.run({ORVShellActions::showCurrencySettingsDisplayableItem}, QStringLiteral("program-currency-settings"),
+                    {QStringLiteral("USD"), QStringLiteral("EUR"), QStringLiteral("JPY")});
+    ASSERT_EQ(shown.exitCode, 0) << shown.standardError.toStdString();
+    EXPECT_FALSE(shown.standardError.contains(QStringLiteral("nobody took"))) << shown.standardError.toStdString();
+    // The rows by name, each with the rate to every other currency; yen has none stored.
+    const QRegularExpression rows(QStringLiteral("row: Euro .* \\| JPY No rate, USD 1.111111\n"
+                                                 "row: Japanese Yen .* \\| EUR No rate, USD No rate\n"
+                                                 "row: US Dollar .* \\(display\\) \\| EUR 0.9000, JPY No rate"));
+    EXPECT_TRUE(rows.match(shown.text).hasMatch()) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("settings: Currencies"))) << shown.text.toStdString();
+    EXPECT_FALSE(shown.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(shown, QStringLiteral("app/Settings"), QStringLiteral("program-currency-settings")));
 }
 
 TEST(SettingsProgramTests, AddOnTheCategoryPageOpensTheCategorySheet)

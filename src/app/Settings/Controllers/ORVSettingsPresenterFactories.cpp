@@ -1,6 +1,7 @@
 #include "Settings/Controllers/ORVSettingsPresenterFactories.h"
 
 #include "Settings/Controllers/ORVCategorySettingsViewController.h"
+#include "Settings/Controllers/ORVCurrencySettingsViewController.h"
 #include "Settings/Controllers/ORVTagSettingsViewController.h"
 
 ORVViewController* ORVCategorySettingsPresenterFactory::makeContentViewControllerForDisplayableItemType(const QString& type)
@@ -27,4 +28,17 @@ void ORVTagSettingsPresenterFactory::registerPresenterFactory()
 {
     ORVDisplayableItemPresenterFactory::sharedFactory().registerFactoryHandler(std::make_shared<ORVTagSettingsPresenterFactory>(),
                                                                                ORVTagSettingsDisplayableItemType);
+}
+
+ORVViewController* ORVCurrencySettingsPresenterFactory::makeContentViewControllerForDisplayableItemType(const QString& type)
+{
+    if (!ORVDisplayableItem::displayableItemTypeConformsToType(type, ORVCurrencySettingsDisplayableItemType))
+        return nullptr;
+    return new ORVCurrencySettingsViewController;
+}
+
+void ORVCurrencySettingsPresenterFactory::registerPresenterFactory()
+{
+    ORVDisplayableItemPresenterFactory::sharedFactory().registerFactoryHandler(std::make_shared<ORVCurrencySettingsPresenterFactory>(),
+                                                                               ORVCurrencySettingsDisplayableItemType);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The settings items of the categories and the tags: the source list's items, names and makers,
+// The settings items of the categories, the tags and the currencies: the source list's items, names and makers,
 // with this module's pages for them.
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
+#include "SourceList/Public/ORVSourceListPresenterFactories.h"
 
 class ORVCategorySettingsPresenterFactory : public ORVCategoryPresenterFactory {
 public:
@@ -11,6 +12,12 @@ public:
 };
 
 class ORVTagSettingsPresenterFactory : public ORVTagPresenterFactory {
+public:
+    ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
+    static void registerPresenterFactory();
+};
+
+class ORVCurrencySettingsPresenterFactory : public ORVCurrencyPresenterFactory {
 public:
     ORVViewController* makeContentViewControllerForDisplayableItemType(const QString& type) override;
     static void registerPresenterFactory();

@@ -42,10 +42,52 @@ QString paddedToSignificantDigits(QString text)
 
 } // namespace
 
+QVariant ORVExchangeRateInfo::valueForKey(const QString& key) const
+{
+    if (key == QLatin1String("fromCurrencyCode"))
+        return fromCurrencyCode;
+    if (key == QLatin1String("toCurrencyCode"))
+        return toCurrencyCode;
+    if (key == QLatin1String("exchangeRate"))
+        return exchangeRate ? QVariant::fromValue(*exchangeRate) : QVariant();
+    if (key == QLatin1String("exchangeRateText"))
+        return ORVCurrencySettingsPresenter::exchangeRateText(exchangeRate);
+    if (key == QLatin1String("pairText"))
+        return QCoreApplication::translate("", "1 %1 =").arg(fromCurrencyCode);
+    if (key == QLatin1String("orderIndex"))
+        return qint64(orderIndex);
+    return orv::KeyValueCoding::valueForKey(key);
+}
+
 ORVCurrencySettingsViewInfo::ORVCurrencySettingsViewInfo(std::shared_ptr<ORVCAccountingCurrency> currency,
                                                          QList<ORVExchangeRateInfo> exchangeRates, bool isDisplayCurrency)
     : m_currency(std::move(currency)), m_exchangeRates(std::move(exchangeRates)), m_isDisplayCurrency(isDisplayCurrency)
 {
+    for (const ORVExchangeRateInfo& line : std::as_const(m_exchangeRates))
+        m_lineObjects.append(orv::variantFromObject(std::make_shared<ORVExchangeRateInfo>(line)));
+}
+
+QVariant ORVCurrencySettingsViewInfo::valueForKey(const QString& key) const
+{
+    if (key == QLatin1String("exchangeRates"))
+        return m_lineObjects;
+    if (key == QLatin1String("isDisplayCurrency"))
+        return m_isDisplayCurrency;
+    if (!m_currency)
+        return {};
+    if (key == QLatin1String("name"))
+        return m_currency->name();
+    if (key == QLatin1String("code"))
+        return m_currency->code();
+    if (key == QLatin1String("symbol"))
+        return m_currency->symbol();
+    if (key == QLatin1String("displayName")) {
+        const auto info = m_currency->currencyInfo();
+        return info ? info->displayName() : m_currency->code();
+    }
+    if (key == QLatin1String("displayCurrencyNote"))
+        return m_isDisplayCurrency ? QCoreApplication::translate("", "Display currency") : QString();
+    return orv::KeyValueCoding::valueForKey(key);
 }
 
 QString ORVCurrencySettingsViewInfo::currencyID() const
@@ -108,6 +150,43 @@ std::optional<qsizetype> ORVCurrencySettingsPresenter::rowToSelectAfterDeletingF
     if (m_rows.isEmpty())
         return std::nullopt;
     return std::clamp<qsizetype>(firstDeletedRow, 0, m_rows.size() - 1);
+}
+
+qsizetype ORVCurrencySettingsPresenter::rowOfCurrency(const QString& currencyID) const
+{
+    for (qsizetype row = 0; row < m_rows.size(); ++row)
+        if (m_rows.at(row)->currencyID() == currencyID)
+            return row;
+    return -1;
+}
+
+QStringList ORVCurrencySettingsPresenter::currencyIDsOfRows(const QList<qsizetype>& rows) const
+{
+    QStringList ids;
+    for (const qsizetype row : rows)
+        if (row >= 0 && row < m_rows.size())
+            ids.append(m_rows.at(row)->currencyID());
+    return ids;
+}
+
+QString ORVCurrencySettingsPresenter::codeOfRow(qsizetype row) const
+{
+    return row >= 0 && row < m_rows.size() && m_rows.at(row)->currency() ? m_rows.at(row)->currency()->code() : QString();
+}
+
+QString ORVCurrencySettingsPresenter::currencyID(const std::shared_ptr<ORVCAccountingCurrency>& currency)
+{
+    return currency ? currency->uniqueId() : QString();
+}
+
+bool ORVCurrencySettingsPresenter::commit(orv::Error* error)
+{
+    if (!m_mainContext)
+        return false;
+    if (m_mainContext->commitChanges(error))
+        return true;
+    m_mainContext->discardChanges();
+    return false;
 }
 
 QString ORVCurrencySettingsPresenter::exchangeRateText(const std::optional<orv::Decimal>& rate)

@@ -5,6 +5,7 @@
 // the display currency's position; the row height and the popup's names. Main thread.
 
 #include "platform/Decimal.h"
+#include "platform/KeyValueCoding.h"
 
 #include <QList>
 #include <QString>
@@ -15,8 +16,23 @@
 
 class ORVCAccountingContext;
 class ORVCAccountingCurrency;
+namespace orv {
+class Error;
+}
 
-struct ORVExchangeRateInfo {
+// One rate line of a row: the pair by code and its stored rate. The layout reads "fromCurrencyCode",
+// "toCurrencyCode", "exchangeRate" (none without a stored rate), "exchangeRateText" and
+// "orderIndex"; each line's edit button carries its line.
+class ORVExchangeRateInfo : public orv::KeyValueCoding {
+public:
+    ORVExchangeRateInfo() = default;
+    ORVExchangeRateInfo(QString from, QString to, std::optional<orv::Decimal> rate, qsizetype index)
+        : fromCurrencyCode(std::move(from)), toCurrencyCode(std::move(to)), exchangeRate(std::move(rate)), orderIndex(index)
+    {
+    }
+    QString className() const override { return QStringLiteral("ORVExchangeRateInfo"); }
+    QVariant valueForKey(const QString& key) const override;
+
     QString fromCurrencyCode;
     QString toCurrencyCode;
     // None for a pair without a stored rate.
@@ -24,10 +40,14 @@ struct ORVExchangeRateInfo {
     qsizetype orderIndex = 0;
 };
 
-class ORVCurrencySettingsViewInfo {
+// One row: the currency, its rate lines and whether it is the display currency. The layout reads
+// "name", "code", "symbol", "displayName", "isDisplayCurrency" and "exchangeRates" (the lines).
+class ORVCurrencySettingsViewInfo : public orv::KeyValueCoding {
 public:
     ORVCurrencySettingsViewInfo(std::shared_ptr<ORVCAccountingCurrency> currency, QList<ORVExchangeRateInfo> exchangeRates,
                                 bool isDisplayCurrency);
+    QString className() const override { return QStringLiteral("ORVCurrencySettingsViewInfo"); }
+    QVariant valueForKey(const QString& key) const override;
     const std::shared_ptr<ORVCAccountingCurrency>& currency() const { return m_currency; }
     const QList<ORVExchangeRateInfo>& exchangeRates() const { return m_exchangeRates; }
     bool isDisplayCurrency() const { return m_isDisplayCurrency; }
@@ -38,6 +58,8 @@ public:
 private:
     std::shared_ptr<ORVCAccountingCurrency> m_currency;
     QList<ORVExchangeRateInfo> m_exchangeRates;
+    // The lines as the layout's objects, made once so that a shown line keeps its object.
+    QVariantList m_lineObjects;
     bool m_isDisplayCurrency = false;
 };
 using ORVCurrencySettingsViewInfoRef = std::shared_ptr<ORVCurrencySettingsViewInfo>;
@@ -70,6 +92,13 @@ public:
     // After a deletion whose first row was at the position: the row now there, or the last row; none
     // when no row is left.
     std::optional<qsizetype> rowToSelectAfterDeletingFrom(qsizetype firstDeletedRow) const;
+    // The row showing the currency of that id; -1 when none does.
+    qsizetype rowOfCurrency(const QString& currencyID) const;
+    QStringList currencyIDsOfRows(const QList<qsizetype>& rows) const;
+    QString codeOfRow(qsizetype row) const;
+    static QString currencyID(const std::shared_ptr<ORVCAccountingCurrency>& currency);
+    // Commits the main context; on failure discards its pending changes.
+    bool commit(orv::Error* error);
     // A rate with at least four significant digits ("0.9000", "1.111111"); "No rate" without one.
     static QString exchangeRateText(const std::optional<orv::Decimal>& rate);
 

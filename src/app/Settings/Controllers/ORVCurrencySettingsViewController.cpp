@@ -1,0 +1,476 @@
+#include "Settings/Controllers/ORVCurrencySettingsViewController.h"
+
+#include "Settings/Controllers/ORVCurrencyEditorController.h"
+#include "Settings/Controllers/ORVCurrencyExchangeRateEditorController.h"
+#include "Settings/ORVSettingsActions.h"
+#include "Settings/Presenters/ORVSettingsMainContext.h"
+
+#include "Shell/Public/ORVApplication.h"
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+#include "SourceList/Public/ORVDisplayableItemBarItem.h"
+
+#include "MacOSSupport/Actions/ORVMCommand.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QWidget>
+
+namespace {
+
+QString currencySettingsText(const char* text)
+{
+    return QCoreApplication::translate("", text);
+}
+
+} // namespace
+
+// The page's answers to its table, held by the page (the table holds them weakly).
+class ORVCurrencySettingsTableSource : public ORVCLayoutTablePrimitiveDataSource,
+                                       public ORVCLayoutTablePrimitiveDelegate,
+                                       public ORVMLayoutTablePrimitiveActions {
+public:
+    explicit ORVCurrencySettingsTableSource(ORVCurrencySettingsViewController* page) : m_page(page) {}
+
+    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64) override
+    {
+        return m_page ? m_page->orderedCurrencies().size() : 0;
+    }
+    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
+    {
+        if (!m_page || path.orvcLayoutRow() >= quint64(m_page->orderedCurrencies().size()))
+            return {};
+        return orv::variantFromObject(m_page->orderedCurrencies().at(qsizetype(path.orvcLayoutRow())));
+    }
+    // A click on a line's edit button acts on the button; anywhere else it selects the row.
+    std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive* primitive,
+                                                           const ORVCLayoutRowIndexPath&) override
+    {
+        return primitive && primitive->identifier() == ORVCurrencySettingsViewController::editExchangeRateButtonIdentifier;
+    }
+    void selectionDidChangeInTablePrimitive(ORVCLayoutTablePrimitive*) override
+    {
+        if (m_page)
+            m_page->selectionDidChange();
+    }
+    bool handleDoubleClickInTablePrimitive(ORVCLayoutTablePrimitive*) override
+    {
+        if (m_page)
+            m_page->editSelectedCurrency();
+        return true;
+    }
+    bool handleReturnKeyInTablePrimitive(ORVCLayoutTablePrimitive*) override
+    {
+        if (m_page)
+            m_page->editSelectedCurrency();
+        return true;
+    }
+
+private:
+    QPointer<ORVCurrencySettingsViewController> m_page;
+};
+
+ORVCurrencySettingsViewController::ORVCurrencySettingsViewController(QObject* parent)
+    : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVCurrencySettingsTableSource>(this)),
+      m_table(m_tableSource, m_tableSource)
+{
+    registerActions();
+}
+
+ORVCurrencySettingsViewController::~ORVCurrencySettingsViewController() = default;
+
+ORVDisplayableItem ORVCurrencySettingsViewController::displayableItem() const
+{
+    return representedObject().value<ORVDisplayableItem>();
+}
+
+void ORVCurrencySettingsViewController::loadDataForDisplayableItem(const ORVDisplayableItem& item)
+{
+    ORVDisplayableItem shown = item;
+    shown.setProperties(std::nullopt);
+    setRepresentedObject(QVariant::fromValue(shown));
+    m_selectsInitialRow = true;
+    setNeedsRefreshDataForViewIncludeChildren(false, true);
+}
+
+const QHash<QString, ORVDisplayableItemBarItem*>& ORVCurrencySettingsViewController::barButtonItems() const
+{
+    if (m_barButtonItems.isEmpty()) {
+        auto* self = const_cast<ORVCurrencySettingsViewController*>(this);
+        m_barButtonItems.insert(ORVCurrencySettingsEditBarButtonItemKey,
+                                ORVDisplayableItemBarItem::buttonBarItemWithTitle(currencySettingsText("Edit"), QIcon(), self,
+                                                                                  ORVSettingsActions::editSelectedCurrency, self));
+        m_barButtonItems.insert(ORVCurrencySettingsDeleteBarButtonItemKey,
+                                ORVDisplayableItemBarItem::buttonBarItemWithTitle(currencySettingsText("Delete"), QIcon(), self,
+                                                                                  ORVSettingsActions::deleteSelectedCurrencies, self));
+        self->updateBarItems();
+    }
+    return m_barButtonItems;
+}
+
+ORVCurrencyEditorController* ORVCurrencySettingsViewController::currencyEditor() const
+{
+    return qobject_cast<ORVCurrencyEditorController*>(m_currencyEditor.data());
+}
+
+ORVCurrencyExchangeRateEditorController* ORVCurrencySettingsViewController::exchangeRateEditor() const
+{
+    return qobject_cast<ORVCurrencyExchangeRateEditorController*>(m_rateEditor.data());
+}
+
+std::shared_ptr<ORVCAccountingContext> ORVCurrencySettingsViewController::mainContext()
+{
+    if (!m_presenter.mainContext())
+        if (ORVDocument* owner = document())
+            m_presenter.setMainContext(orvSettingsMainContext(owner->accountingEngine()));
+    return m_presenter.mainContext();
+}
+
+QList<qsizetype> ORVCurrencySettingsViewController::selectedRows() const
+{
+    QList<qsizetype> rows;
+    if (m_table.primitive())
+        for (const quint64 row : m_table.primitive()->selectedRowIndexes())
+            rows.append(qsizetype(row));
+    return rows;
+}
+
+void ORVCurrencySettingsViewController::selectRows(const QList<qsizetype>& rows)
+{
+    if (!m_table.primitive())
+        return;
+    ORVCLayoutIndexSet indexes;
+    for (const qsizetype row : rows)
+        if (row >= 0 && row < orderedCurrencies().size())
+            indexes.insert(quint64(row));
+    m_table.primitive()->setSelectedRowIndexes(indexes);
+    if (!indexes.empty())
+        m_table.primitive()->scrollRowIndexToVisible(*indexes.begin());
+    selectionDidChange();
+}
+
+void ORVCurrencySettingsViewController::selectionDidChange()
+{
+    updateBarItems();
+    changed({QStringLiteral("editEnabled"), QStringLiteral("deleteEnabled")});
+}
+
+void ORVCurrencySettingsViewController::updateBarItems()
+{
+    const qsizetype count = selectedRows().size();
+    const auto enable = [this](const QString& key, bool enabled) {
+        if (ORVDisplayableItemBarItem* item = m_barButtonItems.value(key))
+            if (item->view())
+                item->view()->setEnabled(enabled);
+    };
+    enable(ORVCurrencySettingsEditBarButtonItemKey, ORVCurrencySettingsPresenter::editEnabled(count));
+    enable(ORVCurrencySettingsDeleteBarButtonItemKey, m_presenter.deleteEnabled(count));
+}
+
+// ---- Commands ----
+
+void ORVCurrencySettingsViewController::selectDefaultCurrency(const ORVMCommand& command)
+{
+    // Only the popup's choice counts: its widget is the command's source, and it wrote the chosen
+    // index through its binding just before it sent the command.
+    if (!qobject_cast<QComboBox*>(command.source()) || !m_chosenDisplayCurrencyIndex)
+        return;
+    selectDefaultCurrencyAtIndex(*std::exchange(m_chosenDisplayCurrencyIndex, std::nullopt));
+}
+
+void ORVCurrencySettingsViewController::selectDefaultCurrencyAtIndex(qint64 index)
+{
+    ORVDocument* owner = document();
+    if (!owner || index < 0 || index >= orderedCurrencies().size())
+        return;
+    // The document stores and commits it; its change notice refreshes the page.
+    owner->setDisplayCurrencyID(orderedCurrencies().at(qsizetype(index))->currencyID());
+}
+
+void ORVCurrencySettingsViewController::insertNewCurrency()
+{
+    presentCurrencyEditor(QString());
+}
+
+void ORVCurrencySettingsViewController::editSelectedCurrency()
+{
+    const QList<qsizetype> rows = selectedRows();
+    if (rows.size() != 1)
+        return;
+    presentCurrencyEditor(m_presenter.codeOfRow(rows.first()));
+}
+
+void ORVCurrencySettingsViewController::presentCurrencyEditor(const QString& code)
+{
+    const auto context = mainContext();
+    if (!context)
+        return;
+    delete m_currencyEditor.data();
+    auto* editor = new ORVCurrencyEditorController(this);
+    m_currencyEditor = editor;
+    const QPointer<ORVCurrencySettingsViewController> self(this);
+    editor->presentEditorForCurrencyWithCode(code, context, presentationWindow(),
+                                             [self](const ORVCurrencyEditorController::CurrencyRef& currency, bool inserted) {
+                                                 if (!self || !currency)
+                                                     return;
+                                                 if (!self->commitOrShowError() || !inserted)
+                                                     // An edit of a shown currency follows through the document's change notice.
+                                                     return;
+                                                 self->selectCurrencyAfterRefresh(ORVCurrencySettingsPresenter::currencyID(currency));
+                                                 // Rates for the new currency.
+                                                 self->requestExchangeRates();
+                                             });
+}
+
+void ORVCurrencySettingsViewController::selectCurrencyAfterRefresh(const QString& currencyID)
+{
+    setNeedsRefreshDataForViewIncludeChildren(false, false);
+    const QPointer<ORVCurrencySettingsViewController> self(this);
+    refreshDataForViewIfNeeded([self, currencyID](bool done) {
+        if (!self || !done)
+            return;
+        const qsizetype row = self->presenter().rowOfCurrency(currencyID);
+        if (row >= 0)
+            self->selectRows({row});
+    });
+}
+
+bool ORVCurrencySettingsViewController::commitOrShowError()
+{
+    orv::Error error;
+    if (m_presenter.commit(&error))
+        return true;
+    presentError(ORVDocumentAccess::worded(error));
+    // The discarded changes go from the list too.
+    setNeedsRefreshDataForViewIncludeChildren(false, false);
+    return false;
+}
+
+void ORVCurrencySettingsViewController::deleteSelectedCurrencies()
+{
+    const QList<qsizetype> rows = selectedRows();
+    ORVDocument* owner = document();
+    // The document keeps one currency: a selection of every row deletes nothing.
+    if (!owner || !m_presenter.deleteEnabled(rows.size()))
+        return;
+    const QStringList ids = m_presenter.currencyIDsOfRows(rows);
+    const qsizetype firstRow = *std::min_element(rows.begin(), rows.end());
+    const QPointer<ORVCurrencySettingsViewController> self(this);
+    owner->deletions().deleteCurrencies(
+        QSet<QString>(ids.begin(), ids.end()), true, presentationWindow(), [self, firstRow](const orv::Error& error) {
+            if (!self)
+                return;
+            if (!error.isNull()) {
+                self->presentError(error);
+                return;
+            }
+            self->setNeedsRefreshDataForViewIncludeChildren(false, false);
+            self->refreshDataForViewIfNeeded([self, firstRow](bool done) {
+                if (!self || !done)
+                    return;
+                const std::optional<qsizetype> row = self->presenter().rowToSelectAfterDeletingFrom(firstRow);
+                self->selectRows(row ? QList<qsizetype>{*row} : QList<qsizetype>{});
+            });
+        });
+}
+
+void ORVCurrencySettingsViewController::updateExchangeRates()
+{
+    requestExchangeRates();
+}
+
+void ORVCurrencySettingsViewController::requestExchangeRates()
+{
+    if (ORVDocument* owner = document())
+        owner->refreshExchangeRates(ORVDocument::ErrorCompletion());
+}
+
+void ORVCurrencySettingsViewController::updateExchangeRateForCurrencyTakenFromSender(const ORVMCommand& command)
+{
+    const auto line = std::dynamic_pointer_cast<ORVExchangeRateInfo>(
+        orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject));
+    if (line)
+        editExchangeRate(*line);
+}
+
+void ORVCurrencySettingsViewController::editExchangeRate(const ORVExchangeRateInfo& line)
+{
+    const auto context = mainContext();
+    if (!context)
+        return;
+    delete m_rateEditor.data();
+    auto* editor = new ORVCurrencyExchangeRateEditorController(this);
+    m_rateEditor = editor;
+    const QPointer<ORVCurrencySettingsViewController> self(this);
+    editor->presentExchangeRateEditorForCurrencyCode(line.fromCurrencyCode, line.toCurrencyCode, context, presentationWindow(),
+                                                     [self](const orv::Error& error, bool automatic) {
+                                                         if (!self)
+                                                             return;
+                                                         if (!error.isNull()) {
+                                                             // A cancellation shows nothing; a pair that is gone says so.
+                                                             self->presentError(error);
+                                                             self->setNeedsRefreshDataForViewIncludeChildren(false, false);
+                                                             return;
+                                                         }
+                                                         if (self->commitOrShowError() && automatic)
+                                                             self->requestExchangeRates();
+                                                     });
+}
+
+void ORVCurrencySettingsViewController::presentError(const orv::Error& error)
+{
+    if (error.isNull() || error.code() == orv::NSUserCancelledError)
+        return;
+    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
+    alert.style = ORVMAlert::Style::Critical;
+    alert.informativeText = error.localizedRecoverySuggestion();
+    sheetPresenter().presentAlert(presentationWindow(), alert, {});
+}
+
+ORVMSheetPresenter& ORVCurrencySettingsViewController::sheetPresenter()
+{
+    ORVDocument* owner = document();
+    return owner ? owner->environment().sheetPresenter() : ORVMSheetPresenter::shared();
+}
+
+QWidget* ORVCurrencySettingsViewController::presentationWindow() const
+{
+    return isViewLoaded() ? const_cast<ORVCurrencySettingsViewController*>(this)->view()->window() : nullptr;
+}
+
+// ---- Refresh ----
+
+void ORVCurrencySettingsViewController::refreshDataForView()
+{
+    ORVLayoutViewController::refreshDataForView();
+    // A shown page reads its rows once its layout has attached the table.
+    if (m_table.refreshWaitsForTable(isViewLoaded()))
+        return;
+    ++m_refreshCount;
+    mainContext();
+    // The selection follows its currencies through the new rows.
+    const QStringList selectedIDs = m_presenter.currencyIDsOfRows(selectedRows());
+    ORVDocument* owner = document();
+    m_presenter.refresh(owner ? owner->displayCurrencyID() : QString());
+    changed({QStringLiteral("orderedCurrencies"), QStringLiteral("orderedCurrencyNames"), QStringLiteral("selectedDefaultCurrencyIndex"),
+             QStringLiteral("rowHeight"), QStringLiteral("supportsExchangeRates")});
+    if (m_table.primitive()) {
+        m_table.primitive()->reloadData();
+        if (std::exchange(m_selectsInitialRow, false))
+            selectRows(orderedCurrencies().isEmpty() ? QList<qsizetype>{} : QList<qsizetype>{0});
+        else {
+            QList<qsizetype> kept;
+            for (const QString& currencyID : selectedIDs)
+                if (const qsizetype row = m_presenter.rowOfCurrency(currencyID); row >= 0)
+                    kept.append(row);
+            selectRows(kept);
+        }
+    }
+    updateSnapshotLines();
+    emit refreshed();
+}
+
+void ORVCurrencySettingsViewController::calculationEnvironmentWillBecomeInvalid()
+{
+    ORVLayoutViewController::calculationEnvironmentWillBecomeInvalid();
+    m_presenter.setMainContext(nullptr);
+}
+
+void ORVCurrencySettingsViewController::viewWillAppear()
+{
+    ORVLayoutViewController::viewWillAppear();
+    setNeedsRefreshDataForViewIncludeChildren(true, true);
+}
+
+void ORVCurrencySettingsViewController::viewDidDisappear()
+{
+    ORVLayoutViewController::viewDidDisappear();
+    cancelAllCalculationOperationsIncludeChildren(true);
+}
+
+// ---- Layout ----
+
+void ORVCurrencySettingsViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (m_table.configure(primitive, environment))
+        setNeedsRefreshDataForViewIncludeChildren(false, false);
+    ORVLayoutViewController::configurePrimitive(primitive, environment);
+}
+
+void ORVCurrencySettingsViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    m_table.deconfigure(primitive, environment);
+    ORVLayoutViewController::deconfigurePrimitive(primitive, environment);
+}
+
+QVariant ORVCurrencySettingsViewController::ownerValueForKey(const QString& key) const
+{
+    if (key == QLatin1String("orderedCurrencyNames"))
+        return m_presenter.orderedCurrencyNames();
+    if (key == QLatin1String("selectedDefaultCurrencyIndex"))
+        return qint64(m_presenter.selectedDefaultCurrencyIndex());
+    if (key == QLatin1String("rowHeight"))
+        return m_presenter.rowHeight();
+    if (key == QLatin1String("supportsExchangeRates"))
+        return m_presenter.supportsExchangeRates();
+    if (key == QLatin1String("editEnabled"))
+        return ORVCurrencySettingsPresenter::editEnabled(selectedRows().size());
+    if (key == QLatin1String("deleteEnabled"))
+        return m_presenter.deleteEnabled(selectedRows().size());
+    return ORVLayoutViewController::ownerValueForKey(key);
+}
+
+bool ORVCurrencySettingsViewController::setOwnerValueForKey(const QVariant& value, const QString& key)
+{
+    if (key != QLatin1String("selectedDefaultCurrencyIndex"))
+        return false;
+    // Kept for the popup's command that follows; the shown index follows the document.
+    m_chosenDisplayCurrencyIndex = value.isValid() ? std::optional<qint64>(value.toLongLong()) : std::nullopt;
+    return true;
+}
+
+void ORVCurrencySettingsViewController::changed(const QStringList& keys)
+{
+    orvSettingsPageKeysChanged(primitiveOwnerForPrint(), keys);
+}
+
+void ORVCurrencySettingsViewController::updateSnapshotLines()
+{
+    if (!isViewLoaded())
+        return;
+    QStringList lines{QStringLiteral("settings: Currencies")};
+    for (const auto& row : orderedCurrencies()) {
+        QStringList rates;
+        for (const ORVExchangeRateInfo& line : row->exchangeRates())
+            rates << QStringLiteral("%1 %2").arg(line.toCurrencyCode, ORVCurrencySettingsPresenter::exchangeRateText(line.exchangeRate));
+        lines << QStringLiteral("row: %1%2 | %3")
+                     .arg(row->valueForKey(QStringLiteral("displayName")).toString(),
+                          row->isDisplayCurrency() ? QStringLiteral(" (display)") : QString(), rates.join(QStringLiteral(", ")));
+    }
+    view()->setProperty(ORVWindowSnapshotLinesProperty, lines);
+}
+
+void ORVCurrencySettingsViewController::registerActions()
+{
+    namespace A = ORVSettingsActions;
+    const auto always = [](const ORVMValidationItem&) { return true; };
+    const auto oneSelected = [this](const ORVMValidationItem&) { return ORVCurrencySettingsPresenter::editEnabled(selectedRows().size()); };
+    const auto deletable = [this](const ORVMValidationItem&) { return m_presenter.deleteEnabled(selectedRows().size()); };
+    addAction(A::selectDefaultCurrency, [this](const ORVMCommand& command) { selectDefaultCurrency(command); });
+    addAction(
+        A::insertNewCurrency, [this](QObject*) { insertNewCurrency(); }, always);
+    addAction(
+        A::editSelectedCurrency, [this](QObject*) { editSelectedCurrency(); }, oneSelected);
+    addAction(
+        A::deleteSelectedCurrencies, [this](QObject*) { deleteSelectedCurrencies(); }, deletable);
+    addAction(
+        A::deleteSelection, [this](QObject*) { deleteSelectedCurrencies(); }, deletable);
+    addAction(
+        A::updateExchangeRates, [this](QObject*) { updateExchangeRates(); }, always);
+    addAction(A::updateExchangeRateForCurrencyTakenFromSender,
+              [this](const ORVMCommand& command) { updateExchangeRateForCurrencyTakenFromSender(command); });
+}
