@@ -23,7 +23,9 @@
 #include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "MacOSSupport/Controls/ORVMLayoutPopUpButtonPrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
+#include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
