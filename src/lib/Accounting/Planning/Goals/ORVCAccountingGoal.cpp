@@ -251,6 +251,12 @@ QVariant ORVCAccountingGoal::configurationPropertyList() const
 
 bool ORVCAccountingGoal::configureWithConfiguration(const ORVCAccountingGoalConfigurationRoot* configuration, orv::Error* error)
 {
+    return configureWithConfiguration(configuration, nullptr, error);
+}
+
+bool ORVCAccountingGoal::configureWithConfiguration(const ORVCAccountingGoalConfigurationRoot* configuration,
+                                                    const std::shared_ptr<ORVFAmortizationPlan>& givenPlan, orv::Error* error)
+{
     if (!configuration)
         return false;
     // The plan is computed with the context's calendar when the caller gave none.
@@ -259,7 +265,7 @@ bool ORVCAccountingGoal::configureWithConfiguration(const ORVCAccountingGoalConf
         working->setCalendar(calendar());
     if (!working->currencyBehavior())
         working->setCurrencyBehavior(currencyBehavior());
-    const auto plan = working->amortizationPlan(error);
+    const auto plan = givenPlan ? givenPlan : working->amortizationPlan(error);
     if (!plan)
         return false;
     const QVariant previous = storedValueAt(ConfigurationSlot);

@@ -77,6 +77,10 @@ public:
     // configuration gives no plan (reserve and education goals) or cannot be stored; false without
     // one for a null configuration. Nothing changes on failure.
     [[nodiscard]] bool configureWithConfiguration(const ORVCAccountingGoalConfigurationRoot* configuration, orv::Error* error = nullptr);
+    // The same with the plan given (an assistant's steps build it): the configuration's form, type
+    // and version are stored beside that plan. A null plan takes the configuration's own.
+    [[nodiscard]] bool configureWithConfiguration(const ORVCAccountingGoalConfigurationRoot* configuration,
+                                                  const std::shared_ptr<ORVFAmortizationPlan>& plan, orv::Error* error = nullptr);
     // The stored configuration, decoded and given the goal currency's rounding and the context's
     // calendar; null when none is stored or it is not a goal configuration.
     ORVCAccountingGoalConfigurationRef copyConfiguration() const;

@@ -5,7 +5,7 @@
 #include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationRoot.h"
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalBalanceReserveConfiguration : public ORVCAccountingGoalConfigurationRoot {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingGoalBalanceReserveConfiguration : public ORVCAccountingGoalConfigurationRoot {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalBalanceReserveConfiguration"); }
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeBalanceReserve;

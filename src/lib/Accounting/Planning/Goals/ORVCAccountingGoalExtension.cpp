@@ -92,6 +92,19 @@ ORVCAccountingGoalRef ORVCAccountingGoalContextExtension::insertNewGoalWithName(
         holdingAccounts, liabilityAcccounts, uniqueID, error);
 }
 
+ORVCAccountingGoalRef ORVCAccountingGoalContextExtension::insertNewGoalWithName(
+    const QString& name, bool, const ORVCAccountingGoalConfigurationRoot* configuration,
+    const std::shared_ptr<ORVFAmortizationPlan>& amortizationPlan, const QList<AccountRef>& holdingAccounts,
+    const QList<AccountRef>& liabilityAcccounts, const QString& uniqueID, orv::Error* error)
+{
+    return insertGoal(
+        name,
+        [configuration, amortizationPlan](ORVCAccountingGoal& goal, orv::Error* failure) {
+            return goal.configureWithConfiguration(configuration, amortizationPlan, failure);
+        },
+        holdingAccounts, liabilityAcccounts, uniqueID, error);
+}
+
 ORVCAccountingGoalRef ORVCAccountingGoalContextExtension::insertNewGoalWithName(const QString& name, bool,
                                                                                 const std::shared_ptr<ORVFAmortizationPlan>& amortizationPlan,
                                                                                 const QList<AccountRef>& holdingAccounts,

@@ -57,6 +57,11 @@ public:
                                                               const QList<AccountRef>& holdingAccounts,
                                                               const QList<AccountRef>& liabilityAcccounts, const QString& uniqueID,
                                                               orv::Error* error = nullptr);
+    // A configuration stored beside the plan given (null: the configuration's own plan).
+    [[nodiscard]] ORVCAccountingGoalRef
+    insertNewGoalWithName(const QString& name, bool fixupName, const ORVCAccountingGoalConfigurationRoot* configuration,
+                          const std::shared_ptr<ORVFAmortizationPlan>& amortizationPlan, const QList<AccountRef>& holdingAccounts,
+                          const QList<AccountRef>& liabilityAcccounts, const QString& uniqueID, orv::Error* error = nullptr);
     [[nodiscard]] ORVCAccountingGoalRef insertNewGoalWithName(const QString& name, bool fixupName,
                                                               const std::shared_ptr<ORVFAmortizationPlan>& amortizationPlan,
                                                               const QList<AccountRef>& holdingAccounts,

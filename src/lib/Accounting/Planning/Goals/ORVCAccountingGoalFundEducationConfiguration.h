@@ -6,7 +6,7 @@
 #include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationRoot.h"
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalFundEducationConfiguration : public ORVCAccountingGoalConfigurationRoot {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingGoalFundEducationConfiguration : public ORVCAccountingGoalConfigurationRoot {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalFundEducationConfiguration"); }
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeFundEducation;

@@ -6,7 +6,7 @@
 #include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationRoot.h"
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalSimplePurchaseConfiguration : public ORVCAccountingGoalConfigurationRoot {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingGoalSimplePurchaseConfiguration : public ORVCAccountingGoalConfigurationRoot {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalSimplePurchaseConfiguration"); }
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeSimplePurchase;
@@ -24,7 +24,7 @@ public:
     [[nodiscard]] std::shared_ptr<ORVFAmortizationPlan> amortizationPlan(orv::Error* error) const override;
 };
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalCompoundingPurchaseConfiguration : public ORVCAccountingGoalConfigurationRoot {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingGoalCompoundingPurchaseConfiguration : public ORVCAccountingGoalConfigurationRoot {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalCompoundingPurchaseConfiguration"); }
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeCompoundingPurchase;

@@ -14,8 +14,8 @@
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationRoot.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalRetirementPersonConfiguration.h"
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalRetirementConfiguration : public ORVCAccountingGoalConfigurationRoot,
-                                                                              public orv::KeyValueCoding {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingGoalRetirementConfiguration : public ORVCAccountingGoalConfigurationRoot,
+                                                                        public orv::KeyValueCoding {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalRetirementConfiguration"); }
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeRetirement;

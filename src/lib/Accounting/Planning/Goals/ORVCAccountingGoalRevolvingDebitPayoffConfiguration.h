@@ -5,7 +5,7 @@
 #include "Accounting/ORVAccountingExport.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationRoot.h"
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingGoalRevolvingDebitPayoffConfiguration : public ORVCAccountingGoalConfigurationRoot {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingGoalRevolvingDebitPayoffConfiguration : public ORVCAccountingGoalConfigurationRoot {
 public:
     static QString classConfigurationType() { return QStringLiteral("GoalRevolvingDebitPayoffConfiguration"); }
     static constexpr unsigned GoalType = ORVCAccountingGoalTypeRevolvingDebitPayoff;
