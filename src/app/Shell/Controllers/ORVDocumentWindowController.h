@@ -11,6 +11,7 @@
 // UI state. The environment part lives in Controllers/ORVDocumentWindowEnvironment.cpp.
 #include "Shell/Controllers/ORVDelayedCall.h"
 #include "Shell/Presenters/ORVDocumentWindowAssistantSessions.h"
+#include "Shell/Presenters/ORVDocumentWindowCalculations.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
 
 #include "MacOSSupport/Controllers/ORVMWindowController.h"
@@ -23,7 +24,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 
 class ORVCAccountingOperation;
 class ORVCAccountingOperationQueue;
@@ -211,8 +211,7 @@ private:
     ORVDocumentWindowContentViewController* m_contentFrame = nullptr;
     QPointer<ORVViewController> m_documentViewController;
     QPointer<ORVViewController> m_passcodeViewController;
-    mutable std::mutex m_queueMutex;
-    std::shared_ptr<ORVCAccountingOperationQueue> m_calculationQueue;
+    ORVDocumentWindowCalculations m_calculations;
     quint64 m_numberOfUpcomingReminders = 0;
     std::unique_ptr<ORVDelayedCall> m_remindersDelayedCall;
     RemindersOperationMaker m_remindersOperationMaker;

@@ -10,10 +10,6 @@
 #include "Shell/Public/ORVPrintingResponder.h"
 #include "Shell/Public/ORVViewController.h"
 
-#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
-#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
-#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
-#include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 #include "Foundation/Diagnostics/ORVFLog.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
@@ -79,13 +75,7 @@ void ORVDocumentWindowController::detachFromDocument()
         disconnect(m_document, &ORVDocument::accountingEngineChanged, this, nullptr);
     if (m_remindersDelayedCall)
         m_remindersDelayedCall->cancel();
-    std::shared_ptr<ORVCAccountingOperationQueue> queue;
-    {
-        std::lock_guard lock(m_queueMutex);
-        queue.swap(m_calculationQueue);
-    }
-    if (queue)
-        queue->cancelAllOperations();
+    m_calculations.close();
 }
 
 void ORVDocumentWindowController::registerForDocumentChanges()
@@ -104,22 +94,10 @@ void ORVDocumentWindowController::unregisterForDocumentChanges()
 
 void ORVDocumentWindowController::accountingEngineDidChange()
 {
-    const auto engine = m_document ? m_document->accountingEngine() : nullptr;
-    std::shared_ptr<ORVCAccountingOperationQueue> previous;
-    {
-        std::lock_guard lock(m_queueMutex);
-        previous = m_calculationQueue;
-    }
-    if (previous)
-        previous->cancelAllOperations();
-    const auto queue = engine ? engine->makeNewCalculationQueue() : nullptr;
-    {
-        std::lock_guard lock(m_queueMutex);
-        m_calculationQueue = queue;
-    }
+    const bool hasEngine = m_calculations.renew(m_document);
     if (ORVViewController* content = currentContentViewController())
         content->calculationEnvironmentWillBecomeInvalid();
-    updateContentViewControllerRefreshingData(bool(engine), true);
+    updateContentViewControllerRefreshingData(hasEngine, true);
 }
 
 // ---- Content ----
@@ -191,49 +169,28 @@ ORVCalculationEnvironment* ORVDocumentWindowController::calculationEnvironment()
 
 std::shared_ptr<ORVCAccountingOperationQueue> ORVDocumentWindowController::calculationQueue() const
 {
-    std::lock_guard lock(m_queueMutex);
-    return m_calculationQueue;
+    return m_calculations.queue();
 }
 
 void ORVDocumentWindowController::addCalculationOperation(const OperationPtr& operation, const ORVCalculationOwner& owner,
                                                           Completion completion)
 {
-    const auto queue = calculationQueue();
-    if (!queue) {
-        if (completion)
-            completion(operation, false);
-        return;
-    }
-    queue->addOperation(operation, owner.calculationOperationGroupID(), [completion](const OperationPtr& ended, bool finished) {
-        if (completion)
-            orvDispatchToMainThread([completion, ended, finished] { completion(ended, finished); });
-    });
+    m_calculations.add(operation, owner.calculationOperationGroupID(), std::move(completion));
 }
 
 void ORVDocumentWindowController::cancelAllCalculationOperationsForOwner(const ORVCalculationOwner& owner)
 {
-    if (const auto queue = calculationQueue())
-        queue->cancelAllOperationsForGroup(owner.calculationOperationGroupID());
+    m_calculations.cancelGroup(owner.calculationOperationGroupID());
 }
 
 void ORVDocumentWindowController::pauseCalculationQueueWithBlock(std::function<void()> block)
 {
-    if (!block)
-        return;
-    const auto queue = calculationQueue();
-    // Nothing queued before the call is left to wait for when the queue is idle.
-    if (!queue || (m_runsIdlePausesAtOnce && queue->operationCount() == 0)) {
-        block();
-        return;
-    }
-    // The barrier only hands the block over, so the queue goes on while the block runs.
-    queue->pauseQueueWithBlock([block] { orvDispatchToMainThread(block); });
+    m_calculations.pause(std::move(block), m_runsIdlePausesAtOnce);
 }
 
 std::shared_ptr<ORVCAccountingContext> ORVDocumentWindowController::makeNewAccountingContext(orv::ConcurrencyType type, bool writable)
 {
-    const auto engine = m_document ? m_document->accountingEngine() : nullptr;
-    return engine ? engine->makeNewContextWithConcurrencyType(type, writable) : nullptr;
+    return ORVDocumentWindowCalculations::makeContext(m_document, type, writable);
 }
 
 // ---- Upcoming reminders ----
@@ -253,25 +210,15 @@ void ORVDocumentWindowController::enqueueRefreshUpcomingReminders()
 
 void ORVDocumentWindowController::refreshUpcomingReminders()
 {
-    const auto queue = calculationQueue();
-    if (!queue || !m_remindersOperationMaker)
+    if (!m_calculations.queue() || !m_remindersOperationMaker)
         return;
-    const std::shared_ptr<ORVCAccountingOperation> operation = m_remindersOperationMaker();
-    if (!operation)
-        return;
-    queue->cancelAllOperationsForGroup(ORVDocumentRemindersUpdateGroupID);
     const QPointer<ORVDocumentWindowController> weakSelf(this);
-    queue->addOperation(operation, ORVDocumentRemindersUpdateGroupID, [weakSelf, operation](const OperationPtr&, bool finished) {
-        if (!finished || operation->isCancelled())
+    m_calculations.runReplacingGroup(m_remindersOperationMaker(), ORVDocumentRemindersUpdateGroupID, [weakSelf](const QVariant& result) {
+        if (!weakSelf)
             return;
-        orvDispatchToMainThread([weakSelf, operation] {
-            if (!weakSelf || operation->isCancelled())
-                return;
-            const QVariant result = operation->operationResultError(nullptr);
-            weakSelf->m_numberOfUpcomingReminders = result.isValid() ? result.toULongLong() : 0;
-            emit weakSelf->numberOfUpcomingRemindersChanged(weakSelf->m_numberOfUpcomingReminders);
-            weakSelf->validateToolbarItems();
-        });
+        weakSelf->m_numberOfUpcomingReminders = result.isValid() ? result.toULongLong() : 0;
+        emit weakSelf->numberOfUpcomingRemindersChanged(weakSelf->m_numberOfUpcomingReminders);
+        weakSelf->validateToolbarItems();
     });
 }
 

@@ -3,9 +3,8 @@
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Document/ORVDocumentController.h"
 #include "Shell/ORVShellActions.h"
-#include "Shell/Public/ORVApplicationDefaults.h"
+#include "Shell/Public/ORVApplicationSettings.h"
 
-#include "BankServices/OFX/ORVCOFXProtocolLog.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Support/ORVMWindowPlacement.h"
 #include "platform/NotificationCenter.h"
@@ -490,15 +489,12 @@ void ORVPreferencesWindowController::setSwitchValue(const QString& name, bool va
 
 bool ORVPreferencesWindowController::logConnectivity() const
 {
-    const orv::UserDefaults& defaults = m_environment.userDefaults();
-    return defaults.boolForKey(ORVCOFXLoggingDefault) || defaults.boolForKey(ORVSDirectAccessLoggingDefault);
+    return orvLogsConnectivity(m_environment.userDefaults());
 }
 
 void ORVPreferencesWindowController::setLogConnectivity(bool log)
 {
-    orv::UserDefaults& defaults = m_environment.userDefaults();
-    defaults.setBool(log, ORVCOFXLoggingDefault);
-    defaults.setBool(log, ORVSDirectAccessLoggingDefault);
+    orvSetLogsConnectivity(m_environment.userDefaults(), log);
     refreshControls();
 }
 
@@ -554,7 +550,7 @@ void ORVPreferencesWindowController::resetAlertDialogs()
 
 void ORVPreferencesWindowController::showConnectionLogFiles()
 {
-    const QString path = m_environment.userDefaults().stringForKey(ORVSDirectAccessLoggingFilePathDefault);
+    const QString path = orvDirectAccessLogFilePath(m_environment.userDefaults());
     if (path.isEmpty())
         return;
     m_urlOpener(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
@@ -562,12 +558,8 @@ void ORVPreferencesWindowController::showConnectionLogFiles()
 
 void ORVPreferencesWindowController::deleteLogFiles()
 {
-    const orv::UserDefaults& defaults = m_environment.userDefaults();
-    for (const QString& key : {ORVSDirectAccessLoggingFilePathDefault, ORVCOFXLoggingFilePathDefault}) {
-        const QString path = defaults.stringForKey(key);
-        if (!path.isEmpty())
-            QFile::remove(path);
-    }
+    for (const QString& path : orvConnectivityLogFilePaths(m_environment.userDefaults()))
+        QFile::remove(path);
 }
 
 void ORVPreferencesWindowController::autosaveSliderDidChange(int minutes)

@@ -4,7 +4,7 @@
 // from them, anything else beeps), reopening, the migration of older documents with their
 // password, the documents' autosave delay and closing them all.
 #include "Shell/Public/ORVApplicationEnvironment.h"
-#include "Shell/Public/ORVDocumentSetup.h"
+#include "Shell/Public/ORVDocumentSetupSeam.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "platform/Error.h"

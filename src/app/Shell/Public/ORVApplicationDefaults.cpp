@@ -149,6 +149,33 @@ void orvRemoveWarningDialogSettings(orv::UserDefaults& defaults)
 }
 
 bool orvAlwaysCheckForVersionUpdates(const orv::UserDefaults& d) { return d.boolForKey(ORVAlwaysCheckForUpdatesDefault); }
+bool orvLogsConnectivity(const orv::UserDefaults& defaults)
+{
+    return defaults.boolForKey(ORVCOFXLoggingDefault) || defaults.boolForKey(ORVSDirectAccessLoggingDefault);
+}
+
+void orvSetLogsConnectivity(orv::UserDefaults& defaults, bool log)
+{
+    defaults.setBool(log, ORVCOFXLoggingDefault);
+    defaults.setBool(log, ORVSDirectAccessLoggingDefault);
+}
+
+QString orvDirectAccessLogFilePath(const orv::UserDefaults& defaults)
+{
+    return defaults.stringForKey(ORVSDirectAccessLoggingFilePathDefault);
+}
+
+QStringList orvConnectivityLogFilePaths(const orv::UserDefaults& defaults)
+{
+    QStringList paths;
+    for (const QString& key : {ORVSDirectAccessLoggingFilePathDefault, ORVCOFXLoggingFilePathDefault}) {
+        const QString path = defaults.stringForKey(key);
+        if (!path.isEmpty())
+            paths.append(path);
+    }
+    return paths;
+}
+
 bool orvShowsTransactionImages(const orv::UserDefaults& d) { return d.boolForKey(ORVShowTransactionImageDefault); }
 
 bool orvDocumentAutorefreshEnabled(const orv::UserDefaults& d) { return d.boolForKey(ORVAutorefreshDefault); }
