@@ -6,6 +6,7 @@
 #include "app/Dashboards/OverviewSummaryTestWindow.h"
 #include "app/Reports/ReportTestBook.h"
 #include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestLayoutFaults.h"
 #include "app/Support/AppTestLayoutScrolling.h"
 #include "app/Support/AppTestRender.h"
 
@@ -17,7 +18,9 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 
+#include <QAbstractScrollArea>
 #include <QDateTime>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -248,6 +251,26 @@ TEST(OverviewSummaryPageTests, OnlyTheLatestRunIsShownEvenWhenAnEarlierOneReport
     EXPECT_EQ(overviewPageText(overview.page->netWorthCash), std::string("1000"));
     EXPECT_EQ(overview.page->barItems.size(), 24);
     EXPECT_TRUE(second->collected().inProgressBarItems.size() == 24);
+}
+
+TEST(OverviewSummaryPageTests, InASmallWindowThePageScrollsSidewaysAndKeepsItsRowsInside)
+{
+    OverviewWindow overview;
+    ASSERT_TRUE(overview.show());
+    // The balance sheet's four columns need more than a 480 × 320 window has.
+    overview.window->window()->resize(480, 320);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return overview.window->window()->width() == 480; }));
+    auto* area = qobject_cast<QAbstractScrollArea*>(overview.page->view());
+    ASSERT_TRUE(area);
+    for (const double at : {0.0, 0.5, 1.0}) {
+        apptest::scrollPageTo(overview.page->layoutRootView(), at);
+        const QStringList faults = apptest::layoutFaults(overview.window->window());
+        EXPECT_TRUE(faults.isEmpty()) << "scrolled to " << at << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_GT(area->horizontalScrollBar()->maximum(), 0) << "the rest of the rows is reached by scrolling";
+    overview.window->window()->resize(820, 880);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return overview.window->window()->width() == 820; }));
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "a window wide enough scrolls only down";
 }
 
 TEST(OverviewSummaryPageTests, PicturesOfTheOverview)

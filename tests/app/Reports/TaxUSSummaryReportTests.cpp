@@ -8,6 +8,7 @@
 #include "app/Reports/ReportTestEditor.h"
 #include "app/Reports/TaxTestBook.h"
 #include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestLayoutFaults.h"
 #include "app/Support/AppTestLayoutScrolling.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
@@ -28,9 +29,11 @@
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
 
+#include <QAbstractScrollArea>
 #include <QFile>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -556,6 +559,26 @@ TEST(TaxUSSummaryReportTests, PictureOfBothSidesWithExpandedRowsTagsAndGains)
     EXPECT_EQ(dump.count(QStringLiteral("\u25BE")), 4) << "Home and Utilities of both sides";
     for (const QString& amount : {report.money("100"), report.money("19"), report.money("8"), report.money("-5")})
         EXPECT_TRUE(dump.contains(QStringLiteral("\"%1\"").arg(amount))) << amount.toStdString();
+}
+
+TEST(TaxUSSummaryReportTests, InASmallWindowThePageScrollsSidewaysAndKeepsItsRowsInside)
+{
+    TaxReportWindow report;
+    ASSERT_TRUE(report.show(report.tax.definition()));
+    // The gains tables' seven columns need more than a 480 × 320 window has.
+    report.window->window()->resize(480, 320);
+    ASSERT_TRUE(processEventsUntil([&] { return report.window->window()->width() == 480; }));
+    auto* area = qobject_cast<QAbstractScrollArea*>(report.page->view());
+    ASSERT_TRUE(area);
+    for (const double at : {0.0, 0.5, 1.0}) {
+        report.scrollTo(at);
+        const QStringList faults = apptest::layoutFaults(report.window->window());
+        EXPECT_TRUE(faults.isEmpty()) << "scrolled to " << at << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_GT(area->horizontalScrollBar()->maximum(), 0) << "the rest of the rows is reached by scrolling";
+    report.window->window()->resize(900, 700);
+    ASSERT_TRUE(processEventsUntil([&] { return report.window->window()->width() == 900; }));
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "a window wide enough scrolls only down";
 }
 
 TEST(TaxUSSummaryReportTests, TheLayoutsControlsSendTheirActionsWithTheirRows)

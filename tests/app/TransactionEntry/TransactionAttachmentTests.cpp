@@ -417,11 +417,14 @@ TEST(TransactionAttachmentImageView, ThePopoverWrapsItsButtonsWhereTheWindowIsTo
     EXPECT_EQ(rowsOfButtons(), 2);
     EXPECT_FALSE(apptest::renderWidget(&scene.window, QStringLiteral("TransactionEntry/attachment-well-camera")).picture.isEmpty());
 
-    // A window with room for them all has them in one row.
+    // The window made wide enough for them all has them in one row, and narrow again in two.
+    ASSERT_TRUE(scene.well->isPopoverShown());
     scene.window.resize(700, 260);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return scene.window.width() == 700; }));
-    scene.well->updatePopover();
     EXPECT_EQ(rowsOfButtons(), 1);
+    scene.window.resize(420, 260);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return scene.window.width() == 420; }));
+    EXPECT_EQ(rowsOfButtons(), 2);
 }
 
 TEST(TransactionAttachmentImageView, PreviewShowsPicturesAndOtherFilesInAWindowOfItsOwn)

@@ -22,9 +22,15 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QScrollArea>
 #include <QTimer>
 
 namespace {
+
+// The narrowest the page lays out: the balance sheet's four columns at their least (110, 120, 110
+// and 120 with gaps of 8, as the layout's "overview-parts" gives them) inside the page's insets of
+// 16. Narrower, the page scrolls sideways rather than drawing the columns past its edge.
+constexpr double overviewPageMinimumWidth = 110 + 120 + 110 + 120 + 3 * 8 + 2 * 16;
 
 std::function<orv::Date()>& overviewPageClock()
 {
@@ -193,6 +199,15 @@ ORVDisplayableItem ORVOverviewSummaryViewController::displayableItem() const
 void ORVOverviewSummaryViewController::loadDataForDisplayableItem(const ORVDisplayableItem&)
 {
     setNeedsRefreshDataForViewIncludeChildren(false, true);
+}
+
+void ORVOverviewSummaryViewController::viewDidLoad()
+{
+    ORVLayoutViewController::viewDidLoad();
+    if (layoutRootView())
+        layoutRootView()->setMinimumLayoutWidth(overviewPageMinimumWidth);
+    if (auto* area = qobject_cast<QScrollArea*>(view()))
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void ORVOverviewSummaryViewController::viewWillAppear()

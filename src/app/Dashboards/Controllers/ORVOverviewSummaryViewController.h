@@ -185,6 +185,7 @@ signals:
     void resultsPublished(const QString& section);
 
 protected:
+    void viewDidLoad() override;
     void viewWillAppear() override;
     void viewDidDisappear() override;
 

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -23,6 +24,11 @@ QString taxReportText(const char* text)
 {
     return QCoreApplication::translate("ORVTaxUSSummaryReportViewController", text);
 }
+
+// The narrowest the page lays out: the gains tables' seven columns at their least (70, 70, 86, 86
+// and three of 90 with gaps of 6, as the layout's "tax-gain-columns" gives them) inside the page's
+// insets of 16 and 20. Narrower, the page scrolls sideways rather than drawing rows past its edge.
+constexpr double taxReportMinimumWidth = 70 + 70 + 86 + 86 + 3 * 90 + 6 * 6 + 16 + 20;
 
 const QString taxReportActivitySection = QStringLiteral("activityInAccounts");
 const QString taxReportCapitalGainsSection = QStringLiteral("capitalGains");
@@ -95,6 +101,10 @@ ORVTaxUSSummaryReportViewController::~ORVTaxUSSummaryReportViewController()
 void ORVTaxUSSummaryReportViewController::viewDidLoad()
 {
     ORVReportViewController::viewDidLoad();
+    if (layoutRootView())
+        layoutRootView()->setMinimumLayoutWidth(taxReportMinimumWidth);
+    if (auto* area = qobject_cast<QScrollArea*>(view()))
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_taxableSort = {QStringLiteral("totalAmount"), false};
     m_nonTaxableSort = {QStringLiteral("totalAmount"), false};
     setReportTitle(taxReportText("US Tax Summary"));

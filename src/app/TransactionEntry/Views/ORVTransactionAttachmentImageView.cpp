@@ -265,6 +265,13 @@ void ORVTransactionAttachmentImageView::removeAttachment()
     updatePopover();
 }
 
+bool ORVTransactionAttachmentImageView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window() && event->type() == QEvent::Resize && isPopoverShown())
+        updatePopover();
+    return ORVMLayoutFileDropImageView::eventFilter(watched, event);
+}
+
 bool ORVTransactionAttachmentImageView::event(QEvent* event)
 {
     // Moving to another window closes the popover, which lives in the window it was shown in;
@@ -413,6 +420,8 @@ void ORVTransactionAttachmentImageView::showPopover()
     const Qt::Edge edge = below < needed && top.y() >= needed ? Qt::TopEdge : Qt::BottomEdge;
     const bool wasShown = m_popover->isShown();
     m_popover->showRelativeToRect(anchor, this, edge);
+    // A window resized under the popover gets its buttons rearranged for its new width.
+    window()->installEventFilter(this);
     const QPalette dark = ORVTransactionAttachmentImageViewDarkPalette(palette());
     if (QWidget* frame = m_popover->popoverWidget())
         frame->setPalette(dark);

@@ -84,6 +84,7 @@ public:
     QWidget* previewWindow() const { return m_previewWindow; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -228,6 +228,8 @@ ORVMPopover::~ORVMPopover()
     }
     if (m_watchedWindowHandle)
         m_watchedWindowHandle->removeEventFilter(this);
+    if (m_parentWindow)
+        m_parentWindow->removeEventFilter(this);
     if (m_frame) {
         // The content view belongs to its controller, not to the frame.
         if (m_contentViewController && m_contentViewController->isViewLoaded() && m_contentViewController->view()->parentWidget() == m_frame)
@@ -284,7 +286,11 @@ void ORVMPopover::showRelativeToRect(const QRect& rect, QWidget* view, Qt::Edge 
         if (ORVMWindow* blocking = qobject_cast<ORVMWindow*>(window))
             blocking->orvmBlockEventsForPopover(this);
     }
+    if (m_parentWindow && m_parentWindow != window)
+        m_parentWindow->removeEventFilter(this);
     m_parentWindow = window;
+    // A window resized under the popover takes it along, kept beside its anchor and inside.
+    window->installEventFilter(this);
     m_positioningView = view;
     m_positioningRect = rect;
     m_preferredEdge = preferredEdge;
@@ -388,6 +394,8 @@ void ORVMPopover::watchWindow(QWidget* window)
 
 bool ORVMPopover::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_parentWindow && event->type() == QEvent::Resize && isShown())
+        placeFrame();
     // Every press in the window arrives here once, before the window hands it to a widget.
     if (watched == m_watchedWindowHandle && isShown() && m_behavior != Behavior::ApplicationDefined
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
@@ -417,6 +425,8 @@ void ORVMPopover::close()
         m_watchedWindowHandle->removeEventFilter(this);
         m_watchedWindowHandle = nullptr;
     }
+    if (m_parentWindow)
+        m_parentWindow->removeEventFilter(this);
     if (m_arrow)
         m_arrow->hide();
     if (m_frame) {

@@ -243,6 +243,24 @@ TEST(Popover, APopoverWithoutRoomOnItsPreferredEdgeOpensOnAnEdgeWithRoomAndLeave
         EXPECT_TRUE(popover.popoverArrowWidget()->isVisible()) << "the arrow points at the button";
         popover.close();
     }
+    // A window made narrower under a shown popover takes it along to the edge that has room.
+    {
+        fixture.target->setGeometry(200, 20, 100, 30);
+        PopoverTestsEditor editor;
+        ORVMPopover popover;
+        popover.setContentViewController(&editor);
+        popover.setContentSize(QSize(150, 90));
+        popover.showRelativeToRect(fixture.target->rect(), fixture.target, Qt::RightEdge);
+        ASSERT_EQ(popover.shownEdge(), Qt::RightEdge);
+        fixture.window.resize(420, 380);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.window.width() == 420; }));
+        EXPECT_EQ(popover.shownEdge(), Qt::LeftEdge);
+        EXPECT_TRUE(fixture.window.rect().contains(popover.popoverWidget()->geometry()));
+        popover.close();
+        fixture.window.resize(480, 380);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.window.width() == 480; }));
+        EXPECT_EQ(popover.shownEdge(), Qt::LeftEdge) << "a closed popover stays where it was";
+    }
     // Where no edge has room the popover keeps its preferred edge and stays inside the window.
     fixture.target->setGeometry(140, 140, 200, 100);
     PopoverTestsEditor editor;
