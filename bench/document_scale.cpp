@@ -26,6 +26,17 @@
 //                 fresh context, timed per lookup
 //   BudgetReport  the budget report of the document's first year (sources, categories, each
 //                 node's year and twelve months, the year's expenses), as bench/budget_report
+//   Entry         one transaction entered in the largest account at its newest date (inserted
+//                 with balances held, committed into its parent context)
+//   ImportQIF     a 2,500-row QIF statement imported into the largest account (the importer's
+//                 matching, the inserts with their sources, its commit into the parent), the
+//                 rows dated over the account's last 120 days, none of them already there (a few
+//                 dozen meet a category line of another account's transaction of the same amount
+//                 that week and are matched to it as the other side of a transfer; the rest are
+//                 added)
+//
+// Entry and ImportQIF work in a child of a fresh root context that is let go unsaved, so the
+// documents stay as they were made for the other rows.
 //
 // After the usual table it prints each row's cost at both sizes, the ratio of the costs and the
 // ratio per transaction (the cost divided by the number of transactions, larger over smaller).
@@ -52,6 +63,10 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Import/ORVCAccountingImportAccountSpec.h"
+#include "Accounting/Import/ORVCAccountingQIFImporter.h"
+#include "BankServices/QIF/ORVCQIFDocument.h"
+#include "BankServices/QIF/ORVCQIFParser.h"
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"
 #include "platform/store/StoreConstants.h"
 
@@ -103,6 +118,8 @@ const std::vector<DocumentScaleRow>& documentScaleRows()
         {"LastPage", "  the model's count and page read of its last 40 rows", 1, true},
         {"Lookup", "a by-id lookup (a transaction by unique id)", documentScaleLookups, false},
         {"BudgetReport", "the year's budget report", 1, false},
+        {"Entry", "one transaction entered in the largest account", 1, true},
+        {"ImportQIF", "a 2,500-row QIF statement imported into it", 1, true},
     };
     return rows;
 }
@@ -337,6 +354,107 @@ void documentScaleBudgetReport(benchmark::State& state, int transactions)
     documentScaleYearTotals()[transactions] = result.yearTotal;
 }
 
+// Times `write` (given a child of a fresh root context of the document and its largest account;
+// it answers how many transactions it added) and checks the child's parent holds that many new
+// transactions; the contexts are let go unsaved off the clock.
+template <typename Write>
+void documentScaleTimeWrite(benchmark::State& state, int transactions, Write write)
+{
+    qsizetype expected = -1;
+    qsizetype added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto root = orvbench::openLargeDocumentOfSize(transactions).newContext();
+        auto child = root->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue);
+        requireSuccess(bool(child), "child context");
+        std::shared_ptr<ORVCAccountingPrimaryAccount> account;
+        child->performBlockAndWait([&] { account = child->primaryAccountForName(AccountingBenchDocument::largestAccountName()); });
+        requireSuccess(bool(account), "largest account");
+        state.ResumeTiming();
+        child->performBlockAndWait([&] { expected = write(*child, account); });
+        state.PauseTiming();
+        root->performBlockAndWait([&] {
+            added = 0;
+            for (const auto& object : root->managedObjectContext()->insertedObjects())
+                added += std::dynamic_pointer_cast<ORVCAccountingTransaction>(object) ? 1 : 0;
+        });
+        child->performBlockAndWait([&] { account.reset(); });
+        child.reset();
+        root->performBlockAndWait([&] { root->managedObjectContext()->reset(); });
+        root.reset();
+        state.ResumeTiming();
+    }
+    state.counters["added"] = double(added);
+    if (added != expected)
+        state.SkipWithError(
+            QStringLiteral("the write added %1 transactions to the parent, not %2").arg(added).arg(expected).toStdString().c_str());
+}
+
+void documentScaleEntry(benchmark::State& state, int transactions)
+{
+    const orv::Date newest = AccountingBenchDocument::dateOfTransaction(transactions - 1);
+    documentScaleTimeWrite(state, transactions,
+                           [&](ORVCAccountingContext& context, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account) -> qsizetype {
+                               orv::Error error;
+                               account->beginEditingLineItems();
+                               const auto lineItem = insertNewTransactionOfType(*account, transactionTypeForBaseType(context, 2), newest,
+                                                                                orv::Decimal::fromString(QStringLiteral("-42.17")), &error);
+                               requireSuccess(bool(lineItem), "entry", error);
+                               (void)lineItem->transaction()->setTitle(QStringLiteral("Corner shop"));
+                               account->endEditingLineItems();
+                               requireSuccess(context.commitChanges(&error), "commit", error);
+                               return 1;
+                           });
+}
+
+constexpr int documentScaleImportRows = 2500;
+
+// The statement of the document of that size: deposits over the largest account's last 120
+// days in amounts it does not hold (its own rows are withdrawals), read into a QIF document.
+ORVCQIFDocumentRef documentScaleQIFStatement(int transactions)
+{
+    const double end = AccountingBenchDocument::dateOfTransaction(transactions - 1).timeIntervalSinceReferenceDate();
+    const double span = 120 * 86400.0;
+    QByteArray text = "!Type:Bank\n";
+    for (int j = 0; j < documentScaleImportRows; ++j) {
+        const QDate day = orv::Date(end - span + j * span / documentScaleImportRows).toQDateTime().date();
+        text += QStringLiteral("D%1\nT%2.%3\nPShop %4\nMCard\n^\n")
+                    .arg(day.toString(QStringLiteral("MM/dd/yyyy")))
+                    .arg(1 + j % 900)
+                    .arg(j % 97, 2, 10, QLatin1Char('0'))
+                    .arg(j % 500)
+                    .toUtf8();
+    }
+    ORVCQIFParser parser;
+    parser.setDateFormat(2);
+    orv::Error error;
+    auto document = parser.parseQIFData(text, &error);
+    requireSuccess(document && document->accounts().size() == 1, "the statement", error);
+    return document;
+}
+
+void documentScaleImportQIF(benchmark::State& state, int transactions)
+{
+    const ORVCQIFDocumentRef statement = documentScaleQIFStatement(transactions);
+    ORVCAccountingImportCounts counts;
+    documentScaleTimeWrite(
+        state, transactions,
+        [&](ORVCAccountingContext& context, const std::shared_ptr<ORVCAccountingPrimaryAccount>& account) -> qsizetype {
+            auto importer = std::make_shared<ORVCAccountingQIFImporter>();
+            importer->setApplyTemplateImportRules(false);
+            const auto spec =
+                ORVCAccountingImportAccountSpec::makeWithAccount(*account, ORVCAccountingImportObject::wrap(statement->accounts().first()));
+            orv::Error error;
+            requireSuccess(importer->importQIFDocument(statement, {spec}, context.shared_from_this(), &error), "import", error);
+            counts = importer->importCounts();
+            return counts.added;
+        });
+    state.counters["matched"] = double(counts.matched);
+    state.counters["skipped"] = double(counts.skipped());
+    if (counts.added + counts.matched + counts.skipped() != documentScaleImportRows)
+        state.SkipWithError("the import did not decide every row of the statement");
+}
+
 class DocumentScaleReporter : public orvbench::RatioReporter {
 public:
     DocumentScaleReporter(int small, int large) : m_small(small), m_large(large) {}
@@ -455,7 +573,9 @@ int main(int argc, char** argv)
                                               {"NewestRows", documentScaleNewestRows},
                                               {"LastPage", documentScaleLastPage},
                                               {"Lookup", documentScaleLookup},
-                                              {"BudgetReport", documentScaleBudgetReport}};
+                                              {"BudgetReport", documentScaleBudgetReport},
+                                              {"Entry", documentScaleEntry},
+                                              {"ImportQIF", documentScaleImportQIF}};
     // Each row at both sizes one after the other, so the two see the same machine.
     for (const DocumentScaleRow& row : documentScaleRows())
         for (const int size : {documentScaleSmall, large})

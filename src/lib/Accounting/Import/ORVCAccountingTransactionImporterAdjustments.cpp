@@ -125,11 +125,12 @@ void ORVCAccountingTransactionImporter::adjustBalance(orv::Date adjustmentDate, 
 {
     if (!m_accountingContext || !m_primaryAccount)
         return;
-    const auto rounding = orvcRoundingBehavior(m_primaryAccount->currency());
-    const orv::Decimal current = importerCurrentBalance(*m_primaryAccount, rounding.get());
+    // Only an expected balance asks for the account's own, which sums every line item.
     const Amount expected = expectedBalanceForAccountSpec(spec);
     if (!expected || expected->isNaN())
         return;
+    const auto rounding = orvcRoundingBehavior(m_primaryAccount->currency());
+    const orv::Decimal current = importerCurrentBalance(*m_primaryAccount, rounding.get());
     const orv::Decimal target = expected->adding(m_pendingTransactionTotal.value_or(orv::Decimal()), rounding.get());
     const orv::Decimal difference = target.subtracting(current, rounding.get());
     if (difference.isNaN() || difference.isZero())

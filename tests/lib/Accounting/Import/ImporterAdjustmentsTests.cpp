@@ -269,3 +269,35 @@ TEST(ImporterAdjustments, WithoutAnImportedTransactionTheDayBeforeNowIsUsed)
         EXPECT_EQ(rows[0].accountAmount, dec("10"));
     });
 }
+
+// The account's own balance sums every line item it holds: it is read only when the import
+// expects a balance. Without one, saved line items turned back into faults stay unread; with one,
+// the balance is brought to it from the sum of the same line items.
+TEST(ImporterAdjustments, TheAccountsBalanceIsReadOnlyForAnExpectedBalance)
+{
+    ImportBook book;
+    book.perform([&] {
+        QList<ORVCAccountingLineItemRef> lines;
+        for (int day = 1; day <= 5; ++day)
+            lines << book.cashTransaction(book.cash(), 2, day, "12.50");
+        orv::Error error;
+        ASSERT_TRUE(book.moc()->save(&error)) << error.debugDescription().toStdString();
+        for (const auto& line : lines)
+            book.moc()->refreshObject(line, false);
+        book.importer->setPrimaryAccount(book.cash());
+        book.importer->setAccountSpec(ORVCAccountingImportAccountSpec::makeWithAccount(*book.cash(), {}));
+
+        book.importer->adjustValuesOnDate(noonOfDay(20), false);
+        EXPECT_TRUE(std::all_of(lines.cbegin(), lines.cend(), [](const auto& line) { return line->isFault(); })) << "no line item was read";
+
+        book.source->expectedBalance = dec("100");
+        book.importer->adjustValuesOnDate(noonOfDay(20), false);
+        orv::Decimal held;
+        for (const auto& line : lines)
+            held = held.adding(line->accountAmount());
+        const auto rows = adjustmentsIn(book.cash());
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].accountAmount, dec("100").subtracting(held));
+        EXPECT_EQ(rows[0].date, noonOfDay(19));
+    });
+}
