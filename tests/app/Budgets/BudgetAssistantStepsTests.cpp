@@ -26,9 +26,12 @@
 #include "Shell/Public/ORVAssistantActionButtonView.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanAccountInfo.h"
+#include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItemEditor.h"
@@ -41,6 +44,7 @@
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleSet.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
+#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
@@ -565,6 +569,82 @@ TEST_F(BudgetChoiceWindowTests, ASideWithNothingListedOpensItsChoicesAndBackShow
     EXPECT_EQ(listedTitles(), (QStringList{QStringLiteral("Scheduled Income"), QStringLiteral("Other Income")}));
     ASSERT_TRUE(click(QStringLiteral("Continue")));
     ASSERT_TRUE(waitForTitle(QStringLiteral("Add a Bill or Expense")));
+}
+
+TEST_F(BudgetChoiceWindowTests, ATemplateALoanOwnsIsRefusedInTheModelsWordsAndNothingIsPushed)
+{
+    // Rent's schedule is the payment schedule of a loan.
+    perform([&] {
+        const AccountRef mortgage = account(ORVCAccountClassMortgage, "House Loan", usd);
+        orv::Error error;
+        const auto info = loanContextExtension(*context)->findLoanAccountInfo(mortgage->uniqueID(), QString(), true, &error);
+        ASSERT_TRUE(info) << error.debugDescription().toStdString();
+        QString rentSchedule;
+        for (const auto& recurring : templateContextExtension(*context)->orderedRecurringTransactions())
+            for (const auto& selector : recurring->scheduledTemplateSelectors())
+                if (selector->transactionTemplate() && selector->transactionTemplate()->title() == QStringLiteral("Rent"))
+                    rentSchedule = recurring->uniqueID();
+        ASSERT_FALSE(rentSchedule.isEmpty());
+        ASSERT_TRUE(info->setPaymentRecurringTransactionID(rentSchedule, &error)) << error.debugDescription().toStdString();
+    });
+    start();
+    for (const char* next : {"Choose Your Accounts", "Choose Your Categories", "Your Income", "Your Bills and Expenses"}) {
+        ASSERT_TRUE(click(QStringLiteral("Continue"))) << next;
+        ASSERT_TRUE(waitForTitle(QString::fromLatin1(next)));
+    }
+    auto* expenseList = current<ORVBudgetBudgetedItemsStep>();
+    ASSERT_TRUE(expenseList && expenseList->itemsView());
+    const int rentRow = int(listedTitles().indexOf(QStringLiteral("Rent")));
+    ASSERT_GE(rentRow, 0);
+    expenseList->itemsView()->table()->selectRow(rentRow);
+    presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    expenseList->itemsView()->editButton()->click();
+    QMessageBox* refusal = nullptr;
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        for (QMessageBox* box : assistant->window()->findChildren<QMessageBox*>())
+            if (box->isVisible())
+                refusal = box;
+        return refusal != nullptr;
+    }));
+    EXPECT_EQ(refusal->text().toStdString(), "Transaction Template Not Editable");
+    EXPECT_EQ(refusal->informativeText().toStdString(),
+              "You can edit this template and schedule by editing the loan info for the account named, \"House Loan.\"");
+    apptest::renderWidget(refusal, QStringLiteral("Budgets/budget-assistant-loan-template-refused"));
+    refusal->accept();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(assistant->sessionStack().size(), 1) << "nothing pushed";
+    EXPECT_EQ(title().toStdString(), "Your Bills and Expenses");
+}
+
+TEST_F(BudgetChoiceWindowTests, AScheduleSetTheModelCannotMakeIsShownInWordsAndLeavesNothingBehind)
+{
+    // A document that lost its withdrawal types (a damaged file, or removed elsewhere): the model
+    // makes no template for a new schedule.
+    perform([&] {
+        for (const auto& type : transactionTypesForBaseTypes(*context, {ORVCAccountingBaseTypeWithdrawal}))
+            moc()->deleteObject(type);
+    });
+    const int recurringBefore = recurringTransactionCount();
+    const int templatesBefore = templateCount();
+    qsizetype insertedBefore = 0;
+    perform([&] { insertedBefore = moc()->insertedObjects().size(); });
+    start();
+    for (const char* next : {"Choose Your Accounts", "Choose Your Categories", "Your Income", "Your Bills and Expenses"}) {
+        ASSERT_TRUE(click(QStringLiteral("Continue"))) << next;
+        ASSERT_TRUE(waitForTitle(QString::fromLatin1(next)));
+    }
+    current<ORVBudgetBudgetedItemsStep>()->itemsView()->addButton()->click();
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Add a Bill or Expense")));
+    auto* choices = current<ORVBudgetExpenseOptionsStep>();
+    ASSERT_TRUE(choices && choices->billButtonView());
+    choices->billButtonView()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presenter->alerts.join(QStringLiteral("; ")).toStdString(), "A template in that currency could not be made.");
+    EXPECT_EQ(assistant->sessionStack().size(), 1) << "nothing pushed";
+    EXPECT_EQ(title().toStdString(), "Add a Bill or Expense");
+    EXPECT_EQ(recurringTransactionCount(), recurringBefore);
+    EXPECT_EQ(templateCount(), templatesBefore);
+    perform([&] { EXPECT_EQ(moc()->insertedObjects().size(), insertedBefore) << "nothing half-made in the assistant's context"; });
 }
 
 // ---- The unscheduled item's detail ----

@@ -10,11 +10,20 @@
 #include "app/Support/AppTestRender.h"
 
 #include "Budgets/Controllers/ORVBudgetAssistantSteps.h"
+#include "Budgets/Controllers/ORVBudgetBudgetedItemsStep.h"
+#include "Budgets/Controllers/ORVBudgetOptionSteps.h"
+#include "Budgets/Controllers/ORVBudgetSummaryViewController.h"
+#include "Budgets/Controllers/ORVBudgetUnscheduledDetailStep.h"
 #include "Budgets/Presenters/ORVBudgetAssistantPresenter.h"
+#include "Budgets/Presenters/ORVBudgetSummaryResults.h"
+#include "Budgets/Presenters/ORVBudgetUnscheduledDetail.h"
 #include "Budgets/Public/ORVBudgetAssistantSessionData.h"
 #include "Budgets/Views/ORVBudgetCategoriesView.h"
 #include "Budgets/Views/ORVBudgetGeneralSettingsView.h"
 #include "Budgets/Views/ORVBudgetSourceAccountsView.h"
+#include "Budgets/Views/ORVBudgetUnscheduledDetailView.h"
+#include "Schedules/ScheduleAssistant/ORVScheduleAssistantSteps.h"
+#include "Schedules/Views/ORVScheduledTemplateDetailView.h"
 #include "Shell/Application/ORVApplication.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/ORVShellActions.h"
@@ -27,13 +36,22 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/Controls/ORVMAutoCompleteTextField.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -833,6 +851,163 @@ TEST_F(BudgetAssistantWindowTests, CancellingAfterTheIntroductionAsksFirst)
     assistant->attemptCancel(nullptr);
     ASSERT_TRUE(waitForEnd()) << "Discard Changes closes it";
     EXPECT_TRUE(storedBudgets().isEmpty()) << "the discarded budget is not kept";
+}
+
+// The whole road through the window's Add Budget: a salary, a bill and an unscheduled expense set
+// up in the assistant's detail assistants, then the budget kept in the document and shown.
+class BudgetAssistantRoadTests : public BudgetAssistantWindowTests {
+protected:
+    void SetUp() override
+    {
+        BudgetAssistantWindowTests::SetUp();
+        const auto main = document->accountingEngine()->mainQueueContext();
+        orv::Error error;
+        main->performBlockAndWait([&] {
+            // The calendar's own months, so the assistant's month is the current one.
+            ORVAccountingContextUIState::setFiscalBoundary(*main, ORVCAccountingFiscalBoundary());
+            const auto salary = main->insertNewCategoryWithName(QStringLiteral("Salary"), false, nullptr, true, {}, &error);
+            const auto rent = main->insertNewCategoryWithName(QStringLiteral("Rent"), true, nullptr, true, {}, &error);
+            ASSERT_TRUE(salary && rent) << error.debugDescription().toStdString();
+        });
+        ASSERT_TRUE(main->commitChanges(&error)) << error.debugDescription().toStdString();
+    }
+    template <typename Step>
+    Step* waitForStep()
+    {
+        Step* found = nullptr;
+        apptest::processEventsUntil([&] { return (found = assistant ? qobject_cast<Step*>(assistant->currentAssistantStep()) : nullptr); });
+        return found;
+    }
+    // The scheduled-transaction assistant's screen filled as a person fills it, then its Done.
+    void fillScheduled(const QString& payee, const QString& amount, const QString& category, const QDate& first)
+    {
+        auto* detail = waitForStep<ORVBudgetScheduledTemplateDetailStep>();
+        ASSERT_TRUE(detail && detail->detailView());
+        ORVScheduledTemplateDetailView* view = detail->detailView();
+        view->payeeField()->setText(payee);
+        view->amountField()->setText(amount);
+        view->categoryField()->clear();
+        QTest::keyClicks(view->categoryField(), category);
+        emit view->categoryField()->editingFinished();
+        view->dateField()->setDate(first);
+        EXPECT_EQ(view->shownRepeatPattern(), int(ORVScheduleSetPresenter::Monthly));
+        QPushButton* done = nullptr;
+        for (QPushButton* button : assistant->currentScreen()->buttons())
+            if (button->text().startsWith(QStringLiteral("Done")) && button->isVisible())
+                done = button;
+        ASSERT_TRUE(done);
+        done->click();
+    }
+    QString month(const orv::Date& date) const
+    {
+        return QLocale(QLocale::English, QLocale::UnitedStates).toString(date.toQDateTime().toUTC().date(), QStringLiteral("MMMM yyyy"));
+    }
+};
+
+TEST_F(BudgetAssistantRoadTests, SalaryRentAndGroceriesSetUpInTheAssistantAreKeptInTheDocumentAndShownOnTheBudgetPage)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Create a Budget")));
+    for (const char* next : {"Budget Name", "Choose Your Accounts", "Choose Your Categories", "Add Income"}) {
+        ASSERT_TRUE(click(QStringLiteral("Continue"))) << next;
+        ASSERT_TRUE(waitForTitle(QString::fromLatin1(next))) << "on " << title().toStdString();
+    }
+    const auto effective = Data::effectiveDate(*assistant->rootSession());
+    ASSERT_TRUE(effective);
+    const QDate first = effective->toQDateTime().toUTC().date();
+
+    // Salary: 3,000 a month from the 25th, then back on the income list with its month's figure.
+    auto* income = waitForStep<ORVBudgetIncomeOptionsStep>();
+    ASSERT_TRUE(income && income->salaryButtonView());
+    income->salaryButtonView()->click();
+    fillScheduled(QStringLiteral("Employer"), QStringLiteral("3000"), QStringLiteral("Salary"), first.addDays(24));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Your Income")));
+    auto* incomeList = waitForStep<ORVBudgetBudgetedItemsStep>();
+    ASSERT_TRUE(incomeList);
+    EXPECT_EQ(incomeList->totalDescription(), QStringLiteral("Expected for %1: $3,000.00").arg(month(*effective)));
+    EXPECT_TRUE(shell.presenter->errors.isEmpty()) << shell.presenter->errors.join(QLatin1Char('\n')).toStdString();
+    render(QStringLiteral("road-income"));
+
+    // The expense side opens its choices; a bill of 1,200 from the first, then 400 a month of groceries.
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Add a Bill or Expense")));
+    auto* expenses = waitForStep<ORVBudgetExpenseOptionsStep>();
+    ASSERT_TRUE(expenses && expenses->billButtonView());
+    expenses->billButtonView()->click();
+    fillScheduled(QStringLiteral("Landlord"), QStringLiteral("1200"), QStringLiteral("Rent"), first);
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Your Bills and Expenses")));
+    auto* expenseList = waitForStep<ORVBudgetBudgetedItemsStep>();
+    ASSERT_TRUE(expenseList && expenseList->itemsView());
+    expenseList->itemsView()->addButton()->click();
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Add a Bill or Expense")));
+    expenses = waitForStep<ORVBudgetExpenseOptionsStep>();
+    ASSERT_TRUE(expenses && expenses->expenseButtonView());
+    expenses->expenseButtonView()->click();
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Unscheduled Expense")));
+    auto* unscheduled = waitForStep<ORVBudgetUnscheduledDetailStep>();
+    ASSERT_TRUE(unscheduled && unscheduled->detailView());
+    QTest::keyClicks(unscheduled->detailView()->categoryTextField(), QStringLiteral("Groceries"));
+    emit unscheduled->detailView()->categoryTextField()->editingFinished();
+    QTest::keyClicks(unscheduled->detailView()->amountField(), QStringLiteral("400"));
+    EXPECT_EQ(unscheduled->frequency(), ORVBudgetUnscheduledDetail::monthly);
+    ASSERT_TRUE(click(QStringLiteral("Done With This Expense")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Your Bills and Expenses")));
+    expenseList = waitForStep<ORVBudgetBudgetedItemsStep>();
+    ASSERT_TRUE(expenseList);
+    EXPECT_EQ(expenseList->totalDescription(), QStringLiteral("Expected for %1: $1,600.00").arg(month(*effective)));
+    render(QStringLiteral("road-expenses"));
+
+    // Done on the envelope introduction finishes the assistant into the document.
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Envelopes")));
+    ASSERT_TRUE(click(QStringLiteral("Done")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(shell.presenter->errors.isEmpty()) << shell.presenter->errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(storedBudgets(), QStringList{QStringLiteral("My Budget")});
+
+    const auto reader = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    reader->performBlockAndWait([&] {
+        const auto budgets = budgetContextExtension(*reader)->orderedBudgets();
+        ASSERT_EQ(budgets.size(), 1);
+        budgetID = budgets.first()->uniqueID();
+        const auto groceries = budgets.first()->budgetItemWithAccount(groceriesID, *effective, false);
+        ASSERT_TRUE(groceries && groceries->amount());
+        EXPECT_EQ(groceries->amount()->negated().toString(), QStringLiteral("400")) << "stored in the expense sign";
+        QStringList scheduled;
+        for (const auto& recurring : templateContextExtension(*reader)->orderedRecurringTransactions()) {
+            const auto selectors = recurring->scheduledTemplateSelectors();
+            const auto made = selectors.isEmpty() ? nullptr : selectors.first()->transactionTemplate();
+            const auto lines = made ? made->orderedLineItems() : decltype(made->orderedLineItems())();
+            scheduled << QStringLiteral("%1 %2 %3 from %4")
+                             .arg(made ? made->title() : QStringLiteral("?"),
+                                  lines.isEmpty() || !lines.first()->transactionAmount() ? QStringLiteral("?")
+                                                                                         : lines.first()->transactionAmount()->toString(),
+                                  lines.isEmpty() || !lines.first()->account() ? QStringLiteral("?") : lines.first()->account()->name(),
+                                  dayText(selectors.isEmpty() ? std::nullopt : selectors.first()->effectiveDateStart()));
+        }
+        scheduled.sort();
+        EXPECT_EQ(scheduled,
+                  (QStringList{QStringLiteral("Employer -3000 Salary from %1").arg(dayText(*effective)),
+                               QStringLiteral("Landlord 1200 Rent from %1").arg(dayText(*effective))}));
+    });
+
+    // The window shows the new budget's page with the three.
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return shownItemIdentifier().contains(budgetID); }))
+        << shownItemIdentifier().toStdString();
+    auto* shownPage = window->findChild<ORVBudgetSummaryViewController*>();
+    ASSERT_TRUE(shownPage);
+    const auto listed = [&] {
+        QStringList names;
+        for (const auto& row : shownPage->page().results().allRows)
+            names << row->name;
+        names.sort();
+        return names;
+    };
+    EXPECT_TRUE(apptest::processEventsUntil([&] {
+        const QStringList names = listed();
+        return names.contains(QStringLiteral("Rent")) && names.contains(QStringLiteral("Groceries"))
+            && names.contains(QStringLiteral("Salary"));
+    })) << listed().join(QStringLiteral(", ")).toStdString();
 }
 
 // The built program on a package of its own with the review switch's window command: the

@@ -784,6 +784,7 @@ protected:
         BudgetPageEditorsTests::SetUp();
         orvRegisterBudgetAssistant();
         orvSetBudgetAssistantClock([] { return bookNow; });
+        ORVBudgetDistributeCashFlowStep::setCoinAnimationDuration(0);
     }
     void TearDown() override
     {
@@ -791,6 +792,7 @@ protected:
             delete assistant.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         orvSetBudgetAssistantClock({});
+        ORVBudgetDistributeCashFlowStep::setCoinAnimationDuration(400);
         BudgetPageEditorsTests::TearDown();
     }
     // The page of "Envelopes" with the distribution open over it, its figures counted.
@@ -1000,8 +1002,22 @@ TEST_F(BudgetDistributionWindowTests, FillPoursTheIncomeInADragReordersAndDoneWr
     pictureAssistant("budget-distribution-before-fill");
 
     // Fill: first what each envelope lacks of its budget (Rent and Electricity are overdrawn),
-    // then each budget in full while the cash lasts.
+    // then each budget in full while the cash lasts. A coin flies to every row each pass visits:
+    // all five in the first, Vacation, Dining and Groceries in the second, whose cash ends there.
+    QList<int> coins;
+    QObject::connect(shown, &ORVBudgetDistributeCashFlowStep::coinsLaunched, shown, [&coins](int count) { coins << count; });
+    ASSERT_NE(assistant->window()->findChild<QLabel*>(QStringLiteral("cashPileImageView")), nullptr);
     ASSERT_TRUE(click(QStringLiteral("Fill Envelopes")));
+    EXPECT_EQ(coins, (QList<int>{5, 3}));
+    EXPECT_EQ(adjustments(), QStringLiteral("Vacation 100, Dining 100, Groceries 228, Home:Electricity 172, Rent 2400"));
+    EXPECT_TRUE(apptest::processEventsUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shown->coinsInFlight() == 0 && assistant->window()->findChildren<QLabel*>(QStringLiteral("distributionCoin")).isEmpty();
+    })) << "the coins are gone once they landed";
+    // Nothing left to pour: a second fill changes nothing and sends no coin.
+    coins.clear();
+    ASSERT_TRUE(click(QStringLiteral("Fill Envelopes")));
+    EXPECT_TRUE(coins.isEmpty());
     EXPECT_EQ(adjustments(), QStringLiteral("Vacation 100, Dining 100, Groceries 228, Home:Electricity 172, Rent 2400"));
     EXPECT_EQ(label("availableCashField")->text(), QStringLiteral("Available: $0.00"));
     EXPECT_EQ(label("distributedCashField")->text(), QStringLiteral("Distributed: $3,000.00"));

@@ -7,6 +7,7 @@
 
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "Foundation/Progress/ORVFProgressItem.h"
+#include "MacOSSupport/Assets/ORVMAssets.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
@@ -14,12 +15,16 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -113,11 +118,29 @@ ORVBudgetDistributeCashFlowStep::Clock& distributionStepClock()
     return clock;
 }
 
+int& distributionCoinDuration()
+{
+    static int milliseconds = 400;
+    return milliseconds;
+}
+
+// The cash pile's picture at the size of a coin in flight (100 by 40 points, kept in proportion).
+QPixmap distributionCoinPicture(const QWidget* on)
+{
+    const QIcon picture = ORVMAssets::imageNamed(QStringLiteral("orv-budget-income1"));
+    return picture.isNull() ? QPixmap() : picture.pixmap(QSize(100, 40), on ? on->devicePixelRatioF() : 1.0);
+}
+
 } // namespace
 
 void ORVBudgetDistributeCashFlowStep::setClock(Clock clock)
 {
     distributionStepClock() = std::move(clock);
+}
+
+void ORVBudgetDistributeCashFlowStep::setCoinAnimationDuration(int milliseconds)
+{
+    distributionCoinDuration() = std::max(0, milliseconds);
 }
 
 ORVBudgetDistributeCashFlowStep::ORVBudgetDistributeCashFlowStep(const QVariantMap& params) : ORVMAssistantStep(params)
@@ -179,6 +202,11 @@ void ORVBudgetDistributeCashFlowStep::willBuildScreenWithInfo(const ORVMAssistan
     m_distributedLabel->setObjectName(QStringLiteral("distributedCashField"));
     m_fillButton = new QPushButton(distributionText("Fill Envelopes"), m_view);
     m_fillButton->setObjectName(QStringLiteral("distributeCashButton"));
+    m_cashPile = new QLabel(m_view);
+    m_cashPile->setObjectName(QStringLiteral("cashPileImageView"));
+    m_cashPile->setPixmap(distributionCoinPicture(m_view));
+    m_cashPile->setToolTip(distributionText("The income to pour into the envelopes"));
+    totals->addWidget(m_cashPile);
     totals->addWidget(m_availableLabel);
     totals->addSpacing(24);
     totals->addWidget(m_distributedLabel);
@@ -188,8 +216,10 @@ void ORVBudgetDistributeCashFlowStep::willBuildScreenWithInfo(const ORVMAssistan
     m_table = makeDistributionTable(m_view);
     m_model = new ORVBudgetDistributionTableModel(&m_distribution, m_view);
     m_table->setModel(m_model);
-    // The title takes the width the amounts leave.
+    // The title takes the width the amounts leave; an amount column keeps room for a figure in
+    // the thousands before anything is in it, so a fill does not make the columns jump.
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setMinimumSectionSize(m_table->fontMetrics().horizontalAdvance(QStringLiteral("-$0,000.00")) + 12);
     m_table->horizontalHeader()->setSectionResizeMode(ORVBudgetDistributionTableModel::TitleColumn, QHeaderView::Stretch);
     layout->addWidget(m_table, 1);
     auto* hint =
@@ -301,10 +331,74 @@ void ORVBudgetDistributeCashFlowStep::showTotals()
 
 void ORVBudgetDistributeCashFlowStep::distributeCash()
 {
-    m_distribution.distributeCash();
-    if (m_model)
-        m_model->reload();
+    // The shortfall pass, then the complete pass, each with its own coins.
+    for (const bool completely : {false, true}) {
+        const QList<ORVDistributeCashFlowInfoRef> visited = m_distribution.fillPass(completely);
+        if (m_model)
+            m_model->reload();
+        launchCoins(visited);
+    }
     showTotals();
+}
+
+void ORVBudgetDistributeCashFlowStep::launchCoins(const QList<ORVDistributeCashFlowInfoRef>& visited)
+{
+    if (visited.isEmpty() || !m_view || !m_table || !m_cashPile)
+        return;
+    const QPixmap picture = distributionCoinPicture(m_view);
+    const QRect from(m_cashPile->mapTo(m_view.data(), QPoint(0, 0)), QSize(100, 40));
+    // Every coin lands in the Add column, at its row's height.
+    const int landingX =
+        m_table->viewport()
+            ->mapTo(m_view.data(), QPoint(m_table->columnViewportPosition(ORVBudgetDistributionTableModel::AdjustmentColumn), 0))
+            .x();
+    auto* flight = new QParallelAnimationGroup(this);
+    QList<QPointer<QLabel>> coins;
+    const auto& rows = m_distribution.rows();
+    for (const auto& info : visited) {
+        int row = -1;
+        for (int index = 0; index < rows.size() && row < 0; ++index)
+            if (ORVBudgetCashDistribution::infoAt(rows, index) == info)
+                row = index;
+        if (row < 0)
+            continue;
+        auto* coin = new QLabel(m_view);
+        coin->setObjectName(QStringLiteral("distributionCoin"));
+        coin->setPixmap(picture);
+        coin->setScaledContents(true);
+        coin->setAttribute(Qt::WA_TransparentForMouseEvents);
+        coin->setGeometry(from);
+        auto* fade = new QGraphicsOpacityEffect(coin);
+        coin->setGraphicsEffect(fade);
+        coin->show();
+        coin->raise();
+        const int landingY = m_table->viewport()->mapTo(m_view.data(), QPoint(0, m_table->rowViewportPosition(row))).y();
+        const QRect to(QPoint(landingX, landingY + m_table->rowHeight(row) / 2 - 2), QSize(10, 4));
+        auto* move = new QPropertyAnimation(coin, "geometry", flight);
+        move->setStartValue(from);
+        move->setEndValue(to);
+        auto* vanish = new QPropertyAnimation(fade, "opacity", flight);
+        vanish->setStartValue(1.0);
+        vanish->setEndValue(0.0);
+        for (QPropertyAnimation* each : {move, vanish}) {
+            each->setDuration(distributionCoinDuration());
+            each->setEasingCurve(QEasingCurve::InQuad);
+            flight->addAnimation(each);
+        }
+        coins.append(coin);
+    }
+    m_animatingCoins += coins;
+    // When the flight stops its coins go; another pass's coins may still be flying.
+    connect(flight, &QAbstractAnimation::finished, this, [this, flight, coins] {
+        for (const QPointer<QLabel>& coin : coins) {
+            m_animatingCoins.removeAll(coin);
+            if (coin)
+                coin->deleteLater();
+        }
+        flight->deleteLater();
+    });
+    emit coinsLaunched(int(coins.size()));
+    flight->start();
 }
 
 void ORVBudgetDistributeCashFlowStep::processCashFlows()

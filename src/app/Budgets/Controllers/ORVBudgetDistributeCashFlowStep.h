@@ -38,13 +38,23 @@ public:
     // the program).
     static void setClock(Clock clock);
 
+    // How long the coins of a fill take to fly from the cash pile to the rows (tests set 0).
+    static void setCoinAnimationDuration(int milliseconds);
+
     ORVBudgetCashDistribution& distribution() { return m_distribution; }
+    // The coins of fills still flying.
+    int coinsInFlight() const { return int(m_animatingCoins.size()); }
     bool isCalculating() const { return m_calculating; }
     QString totalCashInfoString() const;
     QString effectiveDateDescription() const;
     QTableView* tableView() const;
     ORVBudgetDistributionTableModel* tableModel() const;
 
+signals:
+    // A fill pass sent a coin to each row it visited.
+    void coinsLaunched(int count);
+
+public:
     // ---- What the screen sends ----
     // Fill: the shortfall pass, then the complete pass.
     void distributeCash();
@@ -56,6 +66,8 @@ private:
     void takeFigures(const QList<ORVDistributeCashFlowInfoRef>& categories, const QList<ORVDistributeCashFlowInfoRef>& goals);
     void showTotals();
     void showRowSpans();
+    // One coin per visited row, from the cash pile to the row's Add cell, in one animation.
+    void launchCoins(const QList<ORVDistributeCashFlowInfoRef>& visited);
     std::shared_ptr<ORVCAccountingCashFlowBudget> cashFlowBudget();
     orv::Date now() const;
 
@@ -74,4 +86,6 @@ private:
     QPointer<QLabel> m_availableLabel;
     QPointer<QLabel> m_distributedLabel;
     QPointer<QPushButton> m_fillButton;
+    QPointer<QLabel> m_cashPile;
+    QList<QPointer<QLabel>> m_animatingCoins;
 };

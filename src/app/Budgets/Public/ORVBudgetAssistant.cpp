@@ -23,11 +23,11 @@ void budgetAssistantRegisterStep()
         ORVMAssistantStep::registerStepClass(name, [](const QVariantMap& params) { return std::make_shared<Step>(params); });
 }
 
-// The pictures of the choice buttons: the module's own drawings.
+// The pictures of the choice buttons and the distribution's cash pile: the module's own drawings.
 void budgetAssistantRegisterImages()
 {
     for (const char* name : {"orv-budget-salary", "orv-budget-bonus", "orv-budget-under-the-table", "orv-budget-stack-o-coins",
-                             "orv-budget-water-electric", "orv-budget-grocery-cart", "orv-budget-envelopes"}) {
+                             "orv-budget-water-electric", "orv-budget-grocery-cart", "orv-budget-envelopes", "orv-budget-income1"}) {
         const QString image = QString::fromLatin1(name);
         ORVMAssets::registerImage(image, QIcon(QStringLiteral(":/Tallora/Budgets/Images/%1.svg").arg(image)));
     }
