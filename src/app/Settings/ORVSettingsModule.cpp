@@ -1,5 +1,6 @@
 #include "Settings/ORVSettingsModule.h"
 
+#include "Settings/Controllers/ORVPrimaryAccountSettingsViewController.h"
 #include "Settings/Controllers/ORVSettingsPresenterFactories.h"
 #include "Settings/Public/ORVCAccountingAccountBase_Display.h"
 #include "Settings/Views/ORVCategorySettingsPicturePrimitive.h"
@@ -15,4 +16,6 @@ void ORVSettingsModule::registerModule(ORVApplicationEnvironment&)
     ORVCategorySettingsPresenterFactory::registerPresenterFactory();
     ORVTagSettingsPresenterFactory::registerPresenterFactory();
     ORVCurrencySettingsPresenterFactory::registerPresenterFactory();
+    // The account settings page tints its class icons as the sidebar does.
+    ORVPrimaryAccountSettingsViewController::registerIconTintColor();
 }

@@ -60,7 +60,7 @@ ORVPrimaryAccountSettingsViewController::ORVPrimaryAccountSettingsViewController
     : ORVLayoutViewController(parent), m_tableSource(std::make_shared<ORVPrimaryAccountSettingsTableSource>(this)),
       m_table(m_tableSource, m_tableSource)
 {
-    m_presenter.setIconMaker([this](quint64 accountClass) { return tintedIcon(accountClass); });
+    m_presenter.setIconMaker(&ORVPrimaryAccountSettingsViewController::tintedIconForAccountClass);
     registerActions();
 }
 
@@ -87,7 +87,7 @@ std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountSettingsViewController::
     return m_presenter.mainContext();
 }
 
-QImage ORVPrimaryAccountSettingsViewController::tintedIcon(quint64 accountClass) const
+QImage ORVPrimaryAccountSettingsViewController::tintedIconForAccountClass(quint64 accountClass)
 {
     const qreal scale = qApp ? qApp->devicePixelRatio() : 1.0;
     const QSize pixels(int(accountSettingsIconSize * scale), int(accountSettingsIconSize * scale));
@@ -102,6 +102,11 @@ QImage ORVPrimaryAccountSettingsViewController::tintedIcon(quint64 accountClass)
     QImage tinted = ORVFCGImageRefCreateTemplateImageWithColor(shape, tint.value_or(QApplication::palette().color(QPalette::Text)));
     tinted.setDevicePixelRatio(scale);
     return tinted;
+}
+
+void ORVPrimaryAccountSettingsViewController::registerIconTintColor()
+{
+    ORVMAssets::registerColorUnlessNamed(accountSettingsIconTintColorName, QColor(0x4f, 0x6d, 0x8f));
 }
 
 void ORVPrimaryAccountSettingsViewController::setSearchString(const QString& text)

@@ -44,6 +44,12 @@ public:
     void toggleHiddenFlagOfRow(qsizetype row);
     void findInSelection();
     void presentError(const orv::Error& error);
+    // The class icon of kind 36 drawn as a template in the sidebar's tint (the fallback picture
+    // for a class without one).
+    static QImage tintedIconForAccountClass(quint64 accountClass);
+    // The sidebar's muted slate blue under "source-list-icon-tint-color", unless a theme named
+    // that colour first.
+    static void registerIconTintColor();
 
     void refreshDataForView() override;
     void calculationEnvironmentWillBecomeInvalid() override;
@@ -62,7 +68,6 @@ protected:
 private:
     void registerActions();
     std::shared_ptr<ORVCAccountingContext> mainContext();
-    QImage tintedIcon(quint64 accountClass) const;
     void changed(const QStringList& keys);
     void updateSnapshotLines();
     ORVMSheetPresenter& sheetPresenter();

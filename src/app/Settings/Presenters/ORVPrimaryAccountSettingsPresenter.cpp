@@ -109,8 +109,12 @@ bool ORVPrimaryAccountSettingsPresenter::refresh(const QString& searchString, or
     for (const auto& account : accounts) {
         if (!account)
             continue;
+        if (!filter) {
+            listed.append(account);
+            continue;
+        }
         const auto probe = std::make_shared<ORVPrimaryAccountSettingsViewInfo>(account, true, QImage(), orv::Decimal(), QString());
-        if (!filter || filter->evaluateWithObject(orv::variantFromObject(probe)))
+        if (filter->evaluateWithObject(orv::variantFromObject(probe)))
             listed.append(account);
     }
     // Every listed account's balance in one read.
@@ -118,15 +122,30 @@ bool ORVPrimaryAccountSettingsPresenter::refresh(const QString& searchString, or
     const std::optional<QList<orv::Decimal>> balances = balancesOfAccountsByDate(bases, orv::Date::distantFuture(), error);
     if (!balances)
         return false;
+    // The document's few currencies read at once and held while the rows are made, so that each
+    // account's currency is found among them rather than read on its own.
+    const auto currencies = m_mainContext->orderedActiveCurrencies();
+    // One picture per account class: every row of a class shows the same one.
+    QHash<quint64, QImage> icons;
+    QHash<QString, std::shared_ptr<ORVFNumberFormatter>> formatters;
     for (qsizetype index = 0; index < listed.size(); ++index) {
         const auto& account = listed.at(index);
         const orv::Decimal balance = index < balances->size() ? balances->at(index) : orv::Decimal();
         const auto currency = account->currency();
-        const auto info = currency ? currency->currencyInfo() : nullptr;
-        const auto formatter = info ? info->formatter() : nullptr;
-        const QString text = formatter ? formatter->stringFromNumber(balance) : balance.toString();
-        const QImage icon = m_iconMaker ? m_iconMaker(quint64(account->accountClass())) : QImage();
-        m_rows.append(std::make_shared<ORVPrimaryAccountSettingsViewInfo>(account, !account->hidden(), icon, balance, text));
+        // One formatter per currency: each read of an account's currency may hand out a new
+        // object, whose formatter would be set up again for every row.
+        const QString currencyID = currency ? currency->uniqueId() : QString();
+        auto formatter = formatters.find(currencyID);
+        if (formatter == formatters.end()) {
+            const auto info = currency ? currency->currencyInfo() : nullptr;
+            formatter = formatters.insert(currencyID, info ? info->formatter() : nullptr);
+        }
+        const QString text = *formatter ? (*formatter)->stringFromNumber(balance) : balance.toString();
+        const quint64 accountClass = quint64(account->accountClass());
+        auto icon = icons.find(accountClass);
+        if (icon == icons.end())
+            icon = icons.insert(accountClass, m_iconMaker ? m_iconMaker(accountClass) : QImage());
+        m_rows.append(std::make_shared<ORVPrimaryAccountSettingsViewInfo>(account, !account->hidden(), *icon, balance, text));
     }
     return true;
 }
