@@ -1,7 +1,9 @@
 #pragma once
-// The lot engine's bench document: 200 securities in one investment account ("Brokerage") with
-// 50,000 security transactions (buys, sales, cash dividends and a split per security), written as
-// stored records and made once per process in a temporary folder.
+// The lot engine's bench document: 200 securities with 50,000 security transactions (buys, sales,
+// cash dividends and a split per security), written as stored records and made once per process
+// and account count in a temporary folder. With one account ("Brokerage") every trade is booked
+// there; with more ("Brokerage", "Brokerage 2", …) the trades of round r of every security go to
+// account r modulo the count, so that each account holds every security.
 
 #include "BenchRequire.h"
 
@@ -25,6 +27,7 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 
 namespace orvbench {
@@ -37,7 +40,8 @@ struct LotEngineDocument {
     QTemporaryDir folder;
     std::shared_ptr<ORVCAccountingDataStore> store;
     std::shared_ptr<orv::PersistentStoreCoordinator> coordinator;
-    QString accountID;
+    QString accountID; // the first account
+    QStringList accountIDs;
     QString storeFile;
 };
 
@@ -94,61 +98,76 @@ inline void lotEngineBook(ORVCAccountingContext& context, const ORVCAccountingCu
     lotEngineStore(lineItem, "pTransactionAmount", QVariant::fromValue(orv::Decimal()));
 }
 
-inline LotEngineDocument& lotEngineDocument()
+inline std::unique_ptr<LotEngineDocument> makeLotEngineDocument(int accountCount)
 {
-    static std::unique_ptr<LotEngineDocument> document = [] {
-        auto made = std::make_unique<LotEngineDocument>();
-        orv::Error error;
-        made->store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
-        made->store->addDataStoreExtension(std::make_shared<ORVCAccountingSecuritiesExtension>());
-        requireSuccess(made->store->configureWithURL(QUrl::fromLocalFile(made->folder.filePath(QStringLiteral("Bench.tallora"))), QUrl(), {}, &error),
-                       "configure the document", error);
-        if (made->store->configuration() != 1)
-            requireSuccess(made->store->unlockWithPasscode(std::nullopt, &error), "unlock the document", error);
-        made->coordinator = orv::PersistentStoreCoordinator::create(made->store->managedObjectModel(&error));
-        requireSuccess(made->store->openPersistentStore(made->coordinator, &error), "open the document", error);
-        // Each batch books in a context of its own, so no context gathers all the objects.
-        const auto context = lotEngineContext(*made);
-        // Permanent ids are obtained once per save, not once per insert.
-        context->setDeferObtainingPermanentIDs(true);
-        context->performBlockAndWait([&] {
-            const auto& objects = context->managedObjectContext();
-            requireSuccess(ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(objects), "add the transaction types");
-            const auto usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false, QStringLiteral("$"),
-                                                                       QString(), objects, &error);
-            requireSuccess(usd != nullptr, "insert the currency", error);
-            const auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr, QStringLiteral("Brokerage"),
-                                                                                    false, usd, QString(), objects, &error);
-            requireSuccess(account != nullptr, "insert the account", error);
-            made->accountID = account->uniqueId();
-            QList<ORVCAccountingSecurityRef> securities;
-            for (int s = 0; s < kSecurities; ++s) {
-                securities.append(ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Security %1").arg(s), QStringLiteral("S%1").arg(s),
-                                                                            QString(), usd, false, QString(), objects, &error));
-                requireSuccess(securities.last() != nullptr, "insert a security", error);
-            }
-            for (int i = 0; i < kTransactions; ++i) {
-                const auto& security = securities[i % kSecurities];
-                const int round = i / kSecurities;
-                if (round == kTransactions / kSecurities / 2)
-                    lotEngineBook(*context, usd, account, security, 250, round, "10", nullptr, nullptr);
-                else if (round % 10 == 9)
-                    lotEngineBook(*context, usd, account, security, 101, round, "-7", "12", nullptr);
-                else if (round % 10 == 4)
-                    lotEngineBook(*context, usd, account, security, 301, round, nullptr, nullptr, "5");
-                else
-                    lotEngineBook(*context, usd, account, security, 100, round, "10", round % 3 == 0 ? "10.25" : "9.5", nullptr);
-                if ((i + 1) % kSaveEvery == 0)
-                    requireSuccess(objects->save(&error), "save a batch", error);
-            }
-            requireSuccess(objects->save(&error), "save", error);
-        });
-        // The core store file of the document (or of its working copy).
-        QDirIterator files(made->folder.path(), {QStringLiteral("core.sql")}, QDir::Files, QDirIterator::Subdirectories);
-        requireSuccess(files.hasNext(), "find the core store file");
-        made->storeFile = files.next();
-        return made;
-    }();
+    auto made = std::make_unique<LotEngineDocument>();
+    orv::Error error;
+    made->store = ORVCAccountingDataStore::create(std::make_shared<ORVCAccountingCoreExtension>());
+    made->store->addDataStoreExtension(std::make_shared<ORVCAccountingSecuritiesExtension>());
+    requireSuccess(
+        made->store->configureWithURL(QUrl::fromLocalFile(made->folder.filePath(QStringLiteral("Bench.tallora"))), QUrl(), {}, &error),
+        "configure the document", error);
+    if (made->store->configuration() != 1)
+        requireSuccess(made->store->unlockWithPasscode(std::nullopt, &error), "unlock the document", error);
+    made->coordinator = orv::PersistentStoreCoordinator::create(made->store->managedObjectModel(&error));
+    requireSuccess(made->store->openPersistentStore(made->coordinator, &error), "open the document", error);
+    // Each batch books in a context of its own, so no context gathers all the objects.
+    const auto context = lotEngineContext(*made);
+    // Permanent ids are obtained once per save, not once per insert.
+    context->setDeferObtainingPermanentIDs(true);
+    context->performBlockAndWait([&] {
+        const auto& objects = context->managedObjectContext();
+        requireSuccess(ORVCAccountingTransactionType::addDefaultTransactionTypesToManagedObjectContext(objects),
+                       "add the transaction types");
+        const auto usd = ORVCAccountingCurrency::insertNewCurrency(QStringLiteral("USD"), QStringLiteral("US Dollar"), false,
+                                                                   QStringLiteral("$"), QString(), objects, &error);
+        requireSuccess(usd != nullptr, "insert the currency", error);
+        QList<ORVCAccountingAccountBaseRef> accounts;
+        for (int a = 0; a < accountCount; ++a) {
+            const QString name = a == 0 ? QStringLiteral("Brokerage") : QStringLiteral("Brokerage %1").arg(a + 1);
+            accounts.append(ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassInvestment, nullptr, name, false, usd,
+                                                                               QString(), objects, &error));
+            requireSuccess(accounts.last() != nullptr, "insert an account", error);
+            made->accountIDs.append(accounts.last()->uniqueId());
+        }
+        made->accountID = made->accountIDs.first();
+        QList<ORVCAccountingSecurityRef> securities;
+        for (int s = 0; s < kSecurities; ++s) {
+            securities.append(ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Security %1").arg(s), QStringLiteral("S%1").arg(s),
+                                                                        QString(), usd, false, QString(), objects, &error));
+            requireSuccess(securities.last() != nullptr, "insert a security", error);
+        }
+        for (int i = 0; i < kTransactions; ++i) {
+            const auto& security = securities[i % kSecurities];
+            const int round = i / kSecurities;
+            const auto& account = accounts[round % accountCount];
+            if (round == kTransactions / kSecurities / 2)
+                lotEngineBook(*context, usd, account, security, 250, round, "10", nullptr, nullptr);
+            else if (round % 10 == 9)
+                lotEngineBook(*context, usd, account, security, 101, round, "-7", "12", nullptr);
+            else if (round % 10 == 4)
+                lotEngineBook(*context, usd, account, security, 301, round, nullptr, nullptr, "5");
+            else
+                lotEngineBook(*context, usd, account, security, 100, round, "10", round % 3 == 0 ? "10.25" : "9.5", nullptr);
+            if ((i + 1) % kSaveEvery == 0)
+                requireSuccess(objects->save(&error), "save a batch", error);
+        }
+        requireSuccess(objects->save(&error), "save", error);
+    });
+    // The core store file of the document (or of its working copy).
+    QDirIterator files(made->folder.path(), {QStringLiteral("core.sql")}, QDir::Files, QDirIterator::Subdirectories);
+    requireSuccess(files.hasNext(), "find the core store file");
+    made->storeFile = files.next();
+    return made;
+}
+
+// The document with the given number of investment accounts, made at its first use.
+inline LotEngineDocument& lotEngineDocument(int accountCount = 1)
+{
+    static std::map<int, std::unique_ptr<LotEngineDocument>> documents;
+    auto& document = documents[accountCount];
+    if (!document)
+        document = makeLotEngineDocument(accountCount);
     return *document;
 }
 

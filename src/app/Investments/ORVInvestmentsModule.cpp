@@ -1,13 +1,27 @@
 #include "Investments/ORVInvestmentsModule.h"
 
+#include "Investments/Controllers/ORVInvestmentSecurityDetailReportViewController.h"
 #include "Investments/Controllers/ORVSecurityEditorController.h"
 
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "TransactionEntry/Public/ORVSecurityFieldCompletion.h"
 
 #include <QLineEdit>
 
-void ORVInvestmentsModule::registerModule(ORVApplicationEnvironment&)
+namespace {
+
+ORVApplicationEnvironment& investmentsEnvironment()
 {
+    static ORVApplicationEnvironment environment;
+    return environment;
+}
+
+} // namespace
+
+void ORVInvestmentsModule::registerModule(ORVApplicationEnvironment& environment)
+{
+    investmentsEnvironment() = environment;
     // The transaction editor's security field completes the document's securities through this
     // module's controller.
     ORVSecurityFieldCompletion::setMaker([](QLineEdit* field) -> ORVSecurityFieldCompletion* {
@@ -15,4 +29,12 @@ void ORVInvestmentsModule::registerModule(ORVApplicationEnvironment&)
         controller->setSecurityTextField(field);
         return controller;
     });
+    ORVReportPresenterFactory::registerReportPageMaker(
+        QStringLiteral("ORVInvestmentSecurityDetailReportViewController"),
+        []() -> ORVViewController* { return new ORVInvestmentSecurityDetailReportViewController; });
+}
+
+const ORVApplicationEnvironment& ORVInvestmentsModule::environment()
+{
+    return investmentsEnvironment();
 }

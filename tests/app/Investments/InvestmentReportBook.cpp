@@ -152,6 +152,8 @@ std::shared_ptr<ORVCAccountingReportPortfolioConfiguration> InvestmentReportBook
     auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
     sources->setIncludedAccountIDs(QSet<QString>(accountIDs.cbegin(), accountIDs.cend()));
     configuration->setSourceAccounts(sources);
+    // A portfolio report covers every date unless told otherwise.
+    configuration->setReportAcrossEntireDateRange(false);
     configuration->setReportDateRange(yearly2026());
     configuration->setDatePeriodIndexConfiguration(std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>());
     configuration->setSecurityConfiguration(nullptr);

@@ -90,9 +90,13 @@ public:
                                                        const Amount&, const Amount&) override
     {
     }
-    void securityDetailOperationProcessEndLot(Operation*, const QString&, const QString&, const orv::Date&, const Amount&, const Amount&,
-                                              const Amount&, const Amount&) override
+    void securityDetailOperationProcessEndLot(Operation*, const QString& securityID, const QString& accountID, const orv::Date&,
+                                              const Amount& remainingShares, const Amount&, const Amount& unrealizedShortGain,
+                                              const Amount& unrealizedLongGain) override
     {
+        calls << QStringLiteral("end lot %1 shares %2 unrealized short %3 long %4")
+                     .arg(where(securityID, accountID), figuresAmount(remainingShares), figuresAmount(unrealizedShortGain),
+                          figuresAmount(unrealizedLongGain));
     }
     void securityDetailOperationProcessIncome(Operation*, const QString&, const QString&, const QString&, const orv::Date&, const Amount&,
                                               qint32, qint64) override
@@ -213,6 +217,40 @@ TEST(SecurityDetailFigures, SeriesAcrossAccountsAreInTheReportCurrency)
     // (132 + 1,200 − 120 − 1,000) / 1,120.
     for (const char* key : {"across BRIO", "type 4", "risk 1"})
         EXPECT_NEAR(recorder->figures.value(QString::fromUtf8(key)).roi, 232.0 / 1220.0, 1e-6) << key;
+}
+
+TEST(SecurityDetailFigures, ASecurityInAnotherCurrencyIsValuedInItsAccountsCurrency)
+{
+    // BRIO is priced in euros (10 on 31 December 2025, 12 at the end; the stored rate is 1.1 into
+    // dollars) and held in a dollar account: 10 shares bought for 110 dollars in 2025 and 10 more
+    // for 110 dollars in February 2026.
+    SecurityFiguresRun figures;
+    auto& book = figures.investments;
+    ORVCAccountingAccountBaseRef dollars;
+    QString dollarsID;
+    book.book.perform([&] {
+        dollars = book.investmentAccount("Dollar Brokerage", book.book.usd);
+        dollarsID = dollars->uniqueID();
+    });
+    book.trade(dollars, book.brio, ORVCAccountingBaseTypeBuy, investmenttest::noon(2025, 6, 1), "10", "11");
+    book.trade(dollars, book.brio, ORVCAccountingBaseTypeBuy, investmenttest::noon(2026, 2, 2), "10", "11");
+    book.price(book.brio, investmenttest::noon(2025, 12, 31), "10");
+    ASSERT_TRUE(book.book.save());
+    figures.extraNames = {{dollarsID, QStringLiteral("Dollar Brokerage")}};
+    const auto recorder = figures.run({dollarsID});
+    const QStringList calls = recorder->calls.filter(QStringLiteral("@Dollar Brokerage"));
+    // 10 × 10 euros at the start and 20 × 12 euros at the end, in dollars; taken as dollars the
+    // values were 100 and 240 and the gains 10 and 10.
+    const QStringList expected = {
+        QStringLiteral("beginning BRIO@Dollar Brokerage on 2026-01-01 invested -110 shares 10 value 110"),
+        QStringLiteral("end lot BRIO@Dollar Brokerage shares 10 unrealized short 0 long 22"),
+        QStringLiteral("end lot BRIO@Dollar Brokerage shares 10 unrealized short 22 long 0"),
+        QStringLiteral("end BRIO@Dollar Brokerage value 264 cost -220"),
+    };
+    for (const auto& call : expected)
+        EXPECT_TRUE(calls.contains(call)) << call.toStdString() << "\n in " << calls.join('\n').toStdString();
+    // Put in 110 (the older lot at the start price) and 110, worth 264: (264 − 220) / 220.
+    EXPECT_NEAR(recorder->figures.value(QStringLiteral("BRIO@Dollar Brokerage")).roi, 0.2, 1e-9);
 }
 
 struct PeriodEdgeCase {

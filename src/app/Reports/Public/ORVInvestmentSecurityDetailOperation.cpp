@@ -324,6 +324,9 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                 SecurityDetailAmount beginningShares;
                 SecurityDetailAmount beginningCost;
                 ORVInvestmentCashFlows holdingFlows;
+                // Prices and holding values are in the security's currency, the lots' money in the
+                // account's: the holding's figures take prices into the account's currency first.
+                const SecurityDetailAmount accountCurrentPrice = item->accountPriceOfSecurityPrice(currentPrice);
                 for (const auto& lot : item->lots()) {
                     if (!lot || isCancelled())
                         break;
@@ -352,7 +355,8 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                         beginningShares = beginningShares.value_or(orv::Decimal()).adding(*purchasedShares);
                         beginningCost = beginningCost.value_or(orv::Decimal()).adding(*invested);
                         // Its opening value: the shares at the start price.
-                        const SecurityDetailAmount startClose = startPrice ? startPrice->closePrice() : std::nullopt;
+                        const SecurityDetailAmount startClose =
+                            item->accountPriceOfSecurityPrice(startPrice ? startPrice->closePrice() : std::nullopt);
                         SecurityDetailAmount openingValue;
                         if (startClose)
                             openingValue = startClose->multiplying(item->perSharePriceMultiplier()).multiplying(*purchasedShares).negated();
@@ -411,8 +415,8 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                         heard->securityDetailOperationProcessEndLot(
                             this, securityID, accountID, lastDay, lot->numberOfSharesOnDate(periodEnd, false),
                             convert(lot->costBasisOnDate(periodEnd, false)),
-                            convert(lot->unrealizedCapitalGainsOnDate(periodEnd, currentPrice, none, oneYearBack, &calendar)),
-                            convert(lot->unrealizedCapitalGainsOnDate(periodEnd, currentPrice, oneYearBack, none, &calendar)));
+                            convert(lot->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, none, oneYearBack, &calendar)),
+                            convert(lot->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, oneYearBack, none, &calendar)));
                 }
                 if (isCancelled())
                     break;
@@ -428,11 +432,11 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                             convert(income->incomeAmount()), income->incomeType(), income->distributionType());
                 }
                 const SecurityDetailAmount unrealizedShort =
-                    item->unrealizedCapitalGainsOnDate(periodEnd, currentPrice, none, oneYearBack, &calendar);
+                    item->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, none, oneYearBack, &calendar);
                 const SecurityDetailAmount unrealizedLong =
-                    item->unrealizedCapitalGainsOnDate(periodEnd, currentPrice, oneYearBack, none, &calendar);
+                    item->unrealizedCapitalGainsOnDate(periodEnd, accountCurrentPrice, oneYearBack, none, &calendar);
                 const orv::Decimal costBasis = item->costBasisOnDate(periodEnd, false);
-                const orv::Decimal holdingValue = item->holdingValueForDate(periodEnd);
+                const orv::Decimal holdingValue = item->accountValueOfHoldingValue(item->holdingValueForDate(periodEnd));
                 holdingFlows.append(securityDetailReturned(priceDate, holdingValue));
                 const orv::Decimal roi = roiForInvestmentSecurityDetailIRRCalcItems(holdingFlows);
                 const SecurityDetailAmount irr =
@@ -440,9 +444,9 @@ QVariant ORVInvestmentSecurityDetailOperation::performOperationWithAccountingCon
                 securityFlows += convert(holdingFlows);
                 accountGroup.irrs += holdingFlows;
                 if (beginningShares && heard)
-                    heard->securityDetailOperationProcessBeginningMarketPosition(this, securityID, accountID, *periodStart,
-                                                                                 convert(beginningCost), beginningShares,
-                                                                                 convert(item->holdingValueForDate(*periodStart)));
+                    heard->securityDetailOperationProcessBeginningMarketPosition(
+                        this, securityID, accountID, *periodStart, convert(beginningCost), beginningShares,
+                        convert(item->accountValueOfHoldingValue(item->holdingValueForDate(*periodStart))));
                 if (heard)
                     heard->securityDetailOperationProcessEndMarketValue(this, securityID, accountID, priceDate, convert(holdingValue),
                                                                         convert(costBasis), realizedShort, realizedLong,

@@ -95,6 +95,13 @@ public:
     // lookup); zeros without prices or without portfolio.
     QList<orv::Decimal> holdingValuesForDates(const QList<orv::Date>& dates) const;
     orv::Decimal holdingValueForDate(orv::Date date) const;
+    // Holding values and prices are in the security's currency, while cost bases, proceeds and
+    // income are in the account's. These take a value or a price of the security into the
+    // account's currency at the rate the portfolio's totals use (the document's stored rate, 1
+    // without one); unchanged for the same currency. The value is rounded by the account's
+    // currency, the price is not rounded.
+    orv::Decimal accountValueOfHoldingValue(const orv::Decimal& value) const;
+    ORVFAmount accountPriceOfSecurityPrice(const ORVFAmount& price) const;
 
     // The money put into and taken out of the security in [from, to), sorted by date.
     QList<std::shared_ptr<ORVCAccountingPortfolioSecurityCashFlow>> securityCashFlowsFromDate(const OptionalDate& from,

@@ -352,13 +352,13 @@ void ORVCAccountingAccountPortfolio::reloadData()
     m_hasItemTable = false;
 }
 
-orv::Decimal ORVCAccountingAccountPortfolio::accountValueOfHolding(const orv::Decimal& value, const ORVCAccountingPortfolioSecurityItem& item) const
+orv::Decimal ORVCAccountingAccountPortfolio::accountRateOfHolding(const ORVCAccountingPortfolioSecurityItem& item) const
 {
     const auto& security = item.security();
     const CurrencyRef from = security ? security->currency() : nullptr;
     const CurrencyRef to = m_account ? m_account->currency() : nullptr;
-    if (!from || !to || from == to || value.isZero())
-        return value;
+    if (!from || !to || from == to)
+        return orv::Decimal(1);
     // The document's stored rate unless a handler was given; the exchange-rate model answers 1
     // for a pair it has no rate for.
     ORVFAmount rate;
@@ -366,7 +366,18 @@ orv::Decimal ORVCAccountingAccountPortfolio::accountValueOfHolding(const orv::De
         rate = m_exchangeRateHandler(from, to);
     else
         rate = ORVCAccountingExchangeRateContextExtension::exchangeRateBlock()(*from, *to);
-    return value.multiplying(rate.value_or(orv::Decimal(1)), orvcRoundingBehavior(to).get());
+    return rate.value_or(orv::Decimal(1));
+}
+
+orv::Decimal ORVCAccountingAccountPortfolio::accountValueOfHolding(const orv::Decimal& value,
+                                                                   const ORVCAccountingPortfolioSecurityItem& item) const
+{
+    const auto& security = item.security();
+    const CurrencyRef from = security ? security->currency() : nullptr;
+    const CurrencyRef to = m_account ? m_account->currency() : nullptr;
+    if (!from || !to || from == to || value.isZero())
+        return value;
+    return value.multiplying(accountRateOfHolding(item), orvcRoundingBehavior(to).get());
 }
 
 std::optional<QList<orv::Decimal>> ORVCAccountingAccountPortfolio::portfolioValuesForDates(const QList<orv::Date>& dates, qint64 valueType)

@@ -66,14 +66,17 @@ public:
     // Converts security values into the account's currency; without one, the document's stored
     // exchange rates are used.
     void setExchangeRateHandler(ExchangeRateHandler handler) { m_exchangeRateHandler = std::move(handler); }
+    // The rate that takes the item's security's currency into the account's (1 for the same
+    // currency or a missing one), as the totals above use it.
+    orv::Decimal accountRateOfHolding(const ORVCAccountingPortfolioSecurityItem& item) const;
+    // A value of the item's security in the account's currency, rounded by the account's currency.
+    orv::Decimal accountValueOfHolding(const orv::Decimal& value, const ORVCAccountingPortfolioSecurityItem& item) const;
 
     // Where items find their calendar and prices: the account's accounting context (null
     // without account or context).
     std::shared_ptr<ORVCAccountingContext> accountingContext() const;
 
 private:
-    orv::Decimal accountValueOfHolding(const orv::Decimal& value, const ORVCAccountingPortfolioSecurityItem& item) const;
-
     AccountRef m_account;
     bool m_inferBuysFromSellOverages = false;
     bool m_hasItemTable = false; // the item table exists (loaded, or made by a lookup)

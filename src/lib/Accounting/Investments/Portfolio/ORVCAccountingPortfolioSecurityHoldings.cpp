@@ -2,7 +2,9 @@
 // the price of the day before, from the document's price lookup.
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
 #include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityItem.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
@@ -15,6 +17,18 @@ namespace {
 std::shared_ptr<const orv::DecimalBehavior> securityHoldingsRounding(const ORVCAccountingPortfolioSecurityItem& item)
 {
     return orvcRoundingBehavior(item.security() ? item.security()->currency() : nullptr);
+}
+
+// An item made without portfolio takes the document's stored rate itself.
+orv::Decimal securityHoldingsAccountRate(const ORVCAccountingPortfolioSecurityItem& item)
+{
+    if (const auto portfolio = item.accountPortfolio())
+        return portfolio->accountRateOfHolding(item);
+    const auto from = item.security() ? item.security()->currency() : nullptr;
+    const auto to = item.account() ? item.account()->currency() : nullptr;
+    if (!from || !to || from == to)
+        return orv::Decimal(1);
+    return ORVCAccountingExchangeRateContextExtension::exchangeRateBlock()(*from, *to);
 }
 
 } // namespace
@@ -76,4 +90,20 @@ orv::Decimal ORVCAccountingPortfolioSecurityItem::holdingValueForDate(orv::Date 
 {
     const auto values = holdingValuesForDates({date});
     return values.isEmpty() ? orv::Decimal() : values.last();
+}
+
+orv::Decimal ORVCAccountingPortfolioSecurityItem::accountValueOfHoldingValue(const orv::Decimal& value) const
+{
+    const auto from = m_security ? m_security->currency() : nullptr;
+    const auto to = m_account ? m_account->currency() : nullptr;
+    if (!from || !to || from == to || value.isZero())
+        return value;
+    return value.multiplying(securityHoldingsAccountRate(*this), orvcRoundingBehavior(to).get());
+}
+
+ORVFAmount ORVCAccountingPortfolioSecurityItem::accountPriceOfSecurityPrice(const ORVFAmount& price) const
+{
+    if (!price)
+        return price;
+    return price->multiplying(securityHoldingsAccountRate(*this));
 }

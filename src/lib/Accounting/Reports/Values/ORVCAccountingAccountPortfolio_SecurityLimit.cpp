@@ -2,26 +2,9 @@
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
-#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingCurrencyRounding.h"
+#include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityItem.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
-
-namespace {
-
-// The holding value in the account's currency: the stored rate between the security's currency and
-// the account's (1 for a pair without a rate), as the portfolio itself converts.
-orv::Decimal securityLimitAccountValue(const orv::Decimal& value, const ORVCAccountingPortfolioSecurityItem& item,
-                                       const std::shared_ptr<ORVCAccountingCurrency>& accountCurrency)
-{
-    const auto& security = item.security();
-    const auto from = security ? security->currency() : nullptr;
-    if (!from || !accountCurrency || from == accountCurrency || value.isZero())
-        return value;
-    const orv::Decimal rate = ORVCAccountingExchangeRateContextExtension::exchangeRateBlock()(*from, *accountCurrency);
-    return value.multiplying(rate, orvcRoundingBehavior(accountCurrency).get());
-}
-
-} // namespace
 
 std::optional<QList<orv::Decimal>> orvcPortfolioValuesForDates(ORVCAccountingAccountPortfolio& portfolio, const QList<orv::Date>& dates,
                                                                 const std::optional<QSet<QString>>& securityIDs)
@@ -40,7 +23,7 @@ std::optional<QList<orv::Decimal>> orvcPortfolioValuesForDates(ORVCAccountingAcc
         if (values.size() != dates.size())
             return std::nullopt;
         for (qsizetype index = 0; index < values.size(); ++index)
-            totals[index] = totals[index].adding(securityLimitAccountValue(values[index], *item, accountCurrency), rounding.get());
+            totals[index] = totals[index].adding(item->accountValueOfHoldingValue(values[index]), rounding.get());
     }
     return totals;
 }

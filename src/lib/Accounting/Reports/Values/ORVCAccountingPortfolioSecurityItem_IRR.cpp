@@ -47,8 +47,12 @@ QList<ORVInvestmentIRRItem> holdingCashFlows(const ORVCAccountingPortfolioSecuri
             // A lot held before the range is bought, as it were, at the start price on the start date.
             const orv::Decimal sharesThen = lot->numberOfSharesOnDate(startDate, false);
             if (!sharesThen.isZero())
-                flows.append(
-                    {*startDate, startPrice->multiplying(item.perSharePriceMultiplier()).multiplying(sharesThen).negated(), std::nullopt});
+                flows.append({*startDate,
+                              item.accountPriceOfSecurityPrice(startPrice)
+                                  ->multiplying(item.perSharePriceMultiplier())
+                                  .multiplying(sharesThen)
+                                  .negated(),
+                              std::nullopt});
         }
         for (const auto& lotItem : lot->sales()) {
             const auto sale = std::dynamic_pointer_cast<ORVCAccountingPortfolioSecurityLotSale>(lotItem);
@@ -62,7 +66,7 @@ QList<ORVInvestmentIRRItem> holdingCashFlows(const ORVCAccountingPortfolioSecuri
     }
     const orv::Date valueDate = endDate.value_or(orv::Date::now());
     if (!item.numberOfSharesOnDate(valueDate, true).isZero())
-        flows.append({valueDate, std::nullopt, item.holdingValueForDate(valueDate)});
+        flows.append({valueDate, std::nullopt, item.accountValueOfHoldingValue(item.holdingValueForDate(valueDate))});
     return flows;
 }
 

@@ -177,11 +177,20 @@ TEST(AccountPortfolio, ValuesTakeTheDocumentsStoredRate)
         const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(book.brokerage);
         // No stored rate: the exchange-rate model's effective rate is 1.
         EXPECT_EQ(portfolioValues(portfolio->portfolioValuesForDates({noon(4)}, 0)), QStringList({"50.05"}));
+        EXPECT_EQ(*portfolio->securityItemForSecurity(euro, false)->accountPriceOfSecurityPrice(dec("10.01")), dec("10.01"));
         const auto rates = orvcExchangeRateContextExtension(*book.context);
         ASSERT_TRUE(rates);
         ASSERT_TRUE(rates->setExchangeRate(dec("1.2"), book.eur->uniqueId(), book.usd->uniqueId(), std::nullopt, 2, false, noon(0)));
         // 50.05 euros at 1.2, rounded to cents in dollars.
         EXPECT_EQ(portfolioValues(portfolio->portfolioValuesForDates({noon(4)}, 0)), QStringList({"60.06"}));
+        // The holding's own value stays in euros; its callers take it and its prices into the
+        // account's currency at the same rate.
+        const auto item = portfolio->securityItemForSecurity(euro, false);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->holdingValueForDate(noon(4)), dec("50.05"));
+        EXPECT_EQ(item->accountValueOfHoldingValue(item->holdingValueForDate(noon(4))), dec("60.06"));
+        EXPECT_EQ(*item->accountPriceOfSecurityPrice(dec("10.01")), dec("12.012"));
+        EXPECT_FALSE(item->accountPriceOfSecurityPrice(std::nullopt));
     });
 }
 

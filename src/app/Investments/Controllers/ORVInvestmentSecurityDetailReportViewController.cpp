@@ -1,0 +1,251 @@
+#include "Investments/Controllers/ORVInvestmentSecurityDetailReportViewController.h"
+
+#include "Investments/ORVInvestmentsActions.h"
+#include "Investments/ORVInvestmentsModule.h"
+#include "Investments/Presenters/ORVInvestmentSecurityDetailPriceConsumer.h"
+#include "Investments/Presenters/ORVInvestmentSecurityDetailReportExport.h"
+#include "Investments/Presenters/ORVInvestmentSecurityDetailReportPageReads.h"
+
+#include "ImportExport/Public/ORVFileExportController.h"
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+#include "Shell/Public/ORVMainThread.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+
+#include "MacOSSupport/Actions/ORVMCommand.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <atomic>
+
+namespace {
+
+QString securityReportText(const char* text)
+{
+    return QCoreApplication::translate("ORVInvestmentSecurityDetailReport", text);
+}
+
+QVariantList securityReportObjects(const ORVInvestmentSecurityDetailReportViewController::ContainerList& containers)
+{
+    QVariantList objects;
+    for (const auto& container : containers)
+        objects.append(orv::variantFromObject(container));
+    return objects;
+}
+
+// The currency formatter on every row, for the rows' texts.
+void securityReportGiveFormatter(const ORVInvestmentSecurityDetailReportViewController::ContainerList& containers,
+                                 const std::shared_ptr<ORVFNumberFormatter>& formatter)
+{
+    for (const auto& container : containers) {
+        container->currencyFormatter = formatter;
+        for (const auto& account : container->accountSummaries()) {
+            account->currencyFormatter = formatter;
+            for (const auto& activity : account->activitySummaries())
+                activity->currencyFormatter = formatter;
+            for (const auto& lot : account->lotSummaries()) {
+                lot->currencyFormatter = formatter;
+                for (const auto& sale : lot->lotSaleSummaries())
+                    sale->currencyFormatter = formatter;
+            }
+        }
+    }
+}
+
+} // namespace
+
+// The consumer of one refresh's quote request: hands each answer to the page on the main thread
+// while its refresh is the page's current one.
+class ORVInvestmentSecurityDetailQuoteReceiver : public ORVInvestmentSecurityDetailPriceOperationConsumer {
+public:
+    explicit ORVInvestmentSecurityDetailQuoteReceiver(ORVInvestmentSecurityDetailReportViewController* page) : m_page(page) {}
+    void retire() { m_current = false; }
+
+    void securityDetailPriceOperationProcessSecuritySymbol(ORVInvestmentSecurityDetailPriceOperation*, const QString& symbol,
+                                                           const MarketValue& fiftyTwoWeekHigh, const MarketValue& fiftyTwoWeekLow,
+                                                           const MarketValue& dividendYield, const MarketValue& volume,
+                                                           const MarketValue& marketCap, const MarketValue& priceEarningsRatio) override
+    {
+        if (!m_current)
+            return;
+        const ORVInvestmentSecurityDetailReportViewController::Quote quote{fiftyTwoWeekHigh, fiftyTwoWeekLow, dividendYield,
+                                                                           volume,           marketCap,       priceEarningsRatio};
+        orvDispatchToMainThread([page = m_page, self = weakSelf(), symbol, quote] {
+            const auto receiver = self.lock();
+            if (page && receiver && receiver->m_current)
+                page->takeQuote(symbol, quote);
+        });
+    }
+    void setWeakSelf(const std::weak_ptr<ORVInvestmentSecurityDetailQuoteReceiver>& self) { m_self = self; }
+
+private:
+    std::weak_ptr<ORVInvestmentSecurityDetailQuoteReceiver> weakSelf() const { return m_self; }
+
+    QPointer<ORVInvestmentSecurityDetailReportViewController> m_page;
+    std::weak_ptr<ORVInvestmentSecurityDetailQuoteReceiver> m_self;
+    std::atomic<bool> m_current{true};
+};
+
+ORVInvestmentSecurityDetailReportViewController::ORVInvestmentSecurityDetailReportViewController(QObject* parent)
+    : ORVReportViewController(parent)
+{
+    addAction(ORVInvestmentsActions::showLineItem, [this](const ORVMCommand& command) { showLineItem(command); });
+}
+
+ORVInvestmentSecurityDetailReportViewController::~ORVInvestmentSecurityDetailReportViewController()
+{
+    m_currentRun.retire();
+    if (m_quoteReceiver)
+        m_quoteReceiver->retire();
+}
+
+void ORVInvestmentSecurityDetailReportViewController::viewDidLoad()
+{
+    ORVReportViewController::viewDidLoad();
+    setReportTitle(securityReportText("Security Details"));
+}
+
+// ---- Refresh ----
+
+void ORVInvestmentSecurityDetailReportViewController::refreshDataForReportRootConfiguration(
+    const ORVCAccountingReportDefinitionRef& definition)
+{
+    // The running calculations end (the quote request at once); whatever they still deliver
+    // reaches nothing.
+    cancelAllCalculationOperationsIncludeChildren(false);
+    if (m_quoteReceiver)
+        m_quoteReceiver->retire();
+    m_quotes.clear();
+    m_quoteReceiver = std::make_shared<ORVInvestmentSecurityDetailQuoteReceiver>(this);
+    m_quoteReceiver->setWeakSelf(m_quoteReceiver);
+    const auto run = m_currentRun.start();
+    const QPointer<ORVInvestmentSecurityDetailReportViewController> page(this);
+    run->didFinish = [page](const ORVInvestmentSecurityDetailResult& result) {
+        if (page)
+            page->takeResult(result);
+    };
+    if (const QString name = ORVInvestmentSecurityDetailReportPageReads::reportName(definition); !name.isEmpty())
+        setReportTitle(name);
+    const auto refresh = ORVInvestmentSecurityDetailReportPageReads::makeRefreshOperations(
+        definition, mainQueueAccountingContext(), run, m_quoteReceiver, ORVInvestmentsModule::environment().userDefaults());
+    if (m_reportOnSpecificDateRange != refresh.reportOnSpecificDateRange) {
+        m_reportOnSpecificDateRange = refresh.reportOnSpecificDateRange;
+        ownerValuesDidChange({QStringLiteral("reportOnSpecificDateRange")});
+    }
+    if (refresh.calculation)
+        addCalculationOperation(refresh.calculation, {});
+    if (refresh.prices)
+        addCalculationOperation(refresh.prices, {});
+}
+
+void ORVInvestmentSecurityDetailReportViewController::takeResult(const ORVInvestmentSecurityDetailResult& result)
+{
+    m_currencyInfo = result.currencyInfo;
+    securityReportGiveFormatter(result.securityContainers, ORVInvestmentSecurityDetailReportPageReads::currencyFormatter(m_currencyInfo));
+    // Answers that came before the figures fill the new containers.
+    for (auto quote = m_quotes.cbegin(); quote != m_quotes.cend(); ++quote)
+        applyQuote(quote.key(), quote.value(), result.securityContainers);
+    m_securityContainers = result.securityContainers;
+    setReportPeriod(result.startDate, result.endDate);
+    ownerValuesDidChange({QStringLiteral("securityContainers"), QStringLiteral("currencyInfo"), QStringLiteral("hasSecurities")});
+    emit securitiesPublished();
+}
+
+ORVReportEditorViewController* ORVInvestmentSecurityDetailReportViewController::makeReportEditorViewController()
+{
+    return makeFactoryReportEditorViewController();
+}
+
+QVariant ORVInvestmentSecurityDetailReportViewController::ownerValueForKey(const QString& key) const
+{
+    if (key == QLatin1String("securityContainers"))
+        return securityReportObjects(m_securityContainers);
+    if (key == QLatin1String("hasSecurities"))
+        return !m_securityContainers.isEmpty();
+    if (key == QLatin1String("reportOnSpecificDateRange"))
+        return m_reportOnSpecificDateRange;
+    return ORVReportViewController::ownerValueForKey(key);
+}
+
+// ---- Quotes ----
+
+void ORVInvestmentSecurityDetailReportViewController::applyQuote(const QString& symbol, const Quote& quote,
+                                                                 const ContainerList& containers) const
+{
+    for (const auto& container : containers) {
+        if (container->symbol().compare(symbol, Qt::CaseInsensitive) != 0)
+            continue;
+        container->setMarketCap(quote.marketCap);
+        container->setFiftyTwoWeekLow(quote.fiftyTwoWeekLow);
+        container->setFiftyTwoWeekHigh(quote.fiftyTwoWeekHigh);
+        container->setDividendYield(quote.dividendYield);
+        container->setVolume(quote.volume);
+        container->setPriceToEarnings(quote.priceToEarnings);
+    }
+}
+
+void ORVInvestmentSecurityDetailReportViewController::takeQuote(const QString& symbol, const Quote& quote)
+{
+    m_quotes.insert(symbol.toLower(), quote);
+    applyQuote(symbol, quote, m_securityContainers);
+    emit quoteTaken(symbol);
+}
+
+// ---- Opening a row ----
+
+void ORVInvestmentSecurityDetailReportViewController::showLineItem(const ORVMCommand& command)
+{
+    const auto row = orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject);
+    showLineItemOfRow(row ? row->valueForKey(QStringLiteral("lineItemID")).toString() : QString());
+}
+
+void ORVInvestmentSecurityDetailReportViewController::showLineItemOfRow(const QString& lineItemID)
+{
+    const ORVDisplayableItem target = lineItemID.isEmpty() ? ORVDisplayableItem()
+                                                           : ORVInvestmentSecurityDetailReportPageReads::registerItemForLineItem(
+                                                               ORVDocumentAccess(document()), mainQueueAccountingContext(), lineItemID);
+    if (target.isNull()) {
+        ORVMBeep();
+        return;
+    }
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), target);
+}
+
+// ---- Export ----
+
+void ORVInvestmentSecurityDetailReportViewController::exportData(QObject*)
+{
+    QPointer<ORVInvestmentSecurityDetailReportViewController> page(this);
+    ORVFileExportController::make(this)->beginExportWithSavePanelForWindow(
+        presentationWindow(), securityReportText("Security Detail Report"),
+        [page](ORVFileExportController&, const std::optional<orv::Error>& error) {
+            if (error && page)
+                page->presentError(*error);
+        });
+}
+
+QList<qint64> ORVInvestmentSecurityDetailReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+{
+    return ORVInvestmentSecurityDetailReportExport::supportedExportTypes();
+}
+
+QVariantList ORVInvestmentSecurityDetailReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+{
+    QVariantList ids;
+    for (const QString& id : ORVInvestmentSecurityDetailReportExport::sectionIDs())
+        ids.append(id);
+    return ids;
+}
+
+QString ORVInvestmentSecurityDetailReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
+{
+    return ORVInvestmentSecurityDetailReportExport::nameForSectionID(sectionID.toString());
+}
+
+void ORVInvestmentSecurityDetailReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
+                                                                                       ORVFTabularDataWriter& writer) const
+{
+    ORVInvestmentSecurityDetailReportExport::writeSection(sectionID.toString(), m_securityContainers, m_currencyInfo, writer);
+}

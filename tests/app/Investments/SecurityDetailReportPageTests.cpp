@@ -1,0 +1,304 @@
+// The security details page in a window of the investment report book's engine, with its real
+// calculation: the securities and their accounts as the run publishes them, the whole history, an
+// empty selection, quotes from the fake quote service, rows that open their transaction (or beep),
+// the keyboard's Tab round, and pictures of each state.
+#include "Investments/Controllers/ORVInvestmentSecurityDetailReportViewController.h"
+#include "Investments/ORVInvestmentsModule.h"
+#include "Shell/Public/ORVApplicationDefaults.h"
+#include "app/Investments/InvestmentReportBook.h"
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestKeyboard.h"
+#include "app/Support/AppTestRender.h"
+
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "BankServices/Quotes/ORVCQuoteServiceRequestToken.h"
+#include "Foundation/Export/ORVFTabularDataWriter.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Actions/ORVMResponder.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
+#include "platform/UserDefaults.h"
+#include "support/FakeQuoteService.h"
+
+#include <QFile>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using apptest::processEventsUntil;
+using investmenttest::InvestmentReportBook;
+
+namespace {
+
+// Stands at the end of every chain and records where the page asked to go.
+class SecurityPageNavigationRecorder : public ORVMResponder, public ORVDisplayableItemResponder {
+public:
+    SecurityPageNavigationRecorder() : m_previous(ORVMActionRouter::applicationDelegate())
+    {
+        ORVMActionRouter::setApplicationDelegate(this);
+    }
+    ~SecurityPageNavigationRecorder() override { ORVMActionRouter::setApplicationDelegate(m_previous); }
+    QList<ORVDisplayableItem> items;
+    std::optional<bool> navigateForwardToDisplayableItem(const ORVDisplayableItem& item) override
+    {
+        items.append(item);
+        return true;
+    }
+
+private:
+    ORVMResponder* m_previous;
+};
+
+// Counts beeps while it lives.
+class SecurityPageBeeps {
+public:
+    SecurityPageBeeps() : m_previous(ORVMSetBeepHook([this] { ++count; })) {}
+    ~SecurityPageBeeps() { ORVMSetBeepHook(m_previous); }
+    int count = 0;
+
+private:
+    ORVMBeepHook m_previous;
+};
+
+// The module's environment with the quote service of the test, restored afterwards.
+class SecurityPageQuoteEnvironment {
+public:
+    SecurityPageQuoteEnvironment()
+    {
+        EXPECT_TRUE(service.start());
+        ORVCQuoteServiceRequestToken::registerDefaults(orv::UserDefaults::standard());
+        EXPECT_TRUE(folder.isValid());
+        defaults = std::make_unique<orv::UserDefaults>(folder.filePath(QStringLiteral("settings.defaults")));
+        defaults->setObject(service.baseURL().toString(), ORVQuoteServicesURLEndpointDefault);
+        environment.setUserDefaults(*defaults);
+        ORVInvestmentsModule::registerModule(environment);
+    }
+    ~SecurityPageQuoteEnvironment()
+    {
+        ORVApplicationEnvironment standard;
+        ORVInvestmentsModule::registerModule(standard);
+        orv::UserDefaults::standard().removeObjectForKey(ORVCQuoteServiceRequestToken::SecretDefaultsKey);
+    }
+
+    orvtest::FakeQuoteService service;
+    QTemporaryDir folder;
+    std::unique_ptr<orv::UserDefaults> defaults;
+    ORVApplicationEnvironment environment;
+};
+
+struct SecurityPageWindow {
+    InvestmentReportBook investments;
+    std::unique_ptr<reporttest::EngineWindow> window;
+    ORVInvestmentSecurityDetailReportViewController* page = new ORVInvestmentSecurityDetailReportViewController;
+    int publishes = 0;
+
+    SecurityPageWindow()
+    {
+        window = std::make_unique<reporttest::EngineWindow>(investments.book.document.accountingEngine());
+        window->setContentViewController(page);
+        window->window()->resize(900, 700);
+        QObject::connect(page, &ORVInvestmentSecurityDetailReportViewController::securitiesPublished, page, [this] { ++publishes; });
+    }
+    ~SecurityPageWindow()
+    {
+        window->window()->resize(900, 700);
+        QCoreApplication::processEvents();
+        window.reset();
+    }
+    ORVCAccountingReportDefinitionRef definition(const std::function<void(ORVCAccountingReportPortfolioConfiguration&)>& change = {}) const
+    {
+        const auto configuration = investments.configuration();
+        if (change)
+            change(*configuration);
+        return std::make_shared<ORVCAccountingReportDefinition>(QStringLiteral("Security Details"), ORVCAccountingSecurityDetailReportType,
+                                                                configuration);
+    }
+    bool show(const ORVCAccountingReportDefinitionRef& shown)
+    {
+        const int before = publishes;
+        page->loadDataForDisplayableItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(shown));
+        window->window()->show();
+        return processEventsUntil([&] { return publishes > before && window->pendingOperations() == 0; });
+    }
+    // As much of the page as the screen holds: the first security's accounts with their tables.
+    bool showWholePage()
+    {
+        window->window()->resize(1100, 880);
+        return processEventsUntil([&] { return !buttons(QStringLiteral("End Market Value")).isEmpty(); });
+    }
+    QList<QPushButton*> buttons(const QString& text) const
+    {
+        QList<QPushButton*> found;
+        for (auto* button : window->window()->findChildren<QPushButton*>())
+            if (button->text() == text && button->isVisible())
+                found.append(button);
+        QWidget* top = window->window();
+        std::stable_sort(found.begin(), found.end(), [top](QPushButton* left, QPushButton* right) {
+            return left->mapTo(top, QPoint()).y() < right->mapTo(top, QPoint()).y();
+        });
+        return found;
+    }
+    QString picture(const char* name) const
+    {
+        const auto rendered = apptest::renderWidget(window->window(), QStringLiteral("Investments/%1").arg(QString::fromLatin1(name)));
+        EXPECT_FALSE(rendered.picture.isEmpty());
+        QFile dumpFile(rendered.dump);
+        return dumpFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(dumpFile.readAll()) : QString();
+    }
+    ORVInvestmentSecurityContainer::Ref container(const QString& symbol) const
+    {
+        for (const auto& container : page->securityContainers())
+            if (container->symbol() == symbol)
+                return container;
+        return nullptr;
+    }
+};
+
+QString securityPageText(const ORVInvestmentSecurityDetailRow& row, const char* key)
+{
+    return row.valueForKey(QString::fromLatin1(key)).toString();
+}
+
+} // namespace
+
+TEST(SecurityDetailReportPage, TheBookOver2026WithBothSecuritiesAndBrokeragesTables)
+{
+    SecurityPageWindow report;
+    ASSERT_TRUE(report.show(report.definition()));
+    auto* page = report.page;
+    EXPECT_EQ(page->reportTitle(), QStringLiteral("Security Details"));
+    EXPECT_TRUE(page->reportOnSpecificDateRange());
+    EXPECT_FALSE(page->shortDateRangeString().isEmpty());
+    ASSERT_EQ(page->securityContainers().size(), 2);
+    const auto acme = report.container(QStringLiteral("ACME"));
+    ASSERT_TRUE(acme);
+    EXPECT_EQ(securityPageText(*acme, "priceText"), QStringLiteral("40"));
+    EXPECT_EQ(securityPageText(*acme, "priceChangeText"), QStringLiteral("2"));
+    EXPECT_EQ(securityPageText(*acme, "fractionalPriceChangeText"), QStringLiteral("5%"));
+    EXPECT_EQ(securityPageText(*acme, "volumeText"), QString()) << "no quote asked without a security selection";
+    ASSERT_EQ(acme->accountSummaries().size(), 2);
+    const auto& brokerage = *acme->accountSummaries().first();
+    EXPECT_EQ(brokerage.name(), QStringLiteral("Brokerage"));
+    EXPECT_EQ(securityPageText(brokerage, "investedText"), QStringLiteral("$350.00"));
+    EXPECT_EQ(securityPageText(brokerage, "netReturnedText"), QStringLiteral("$262.00"));
+    EXPECT_EQ(securityPageText(brokerage, "roiText"), QStringLiteral("74.9%"));
+    EXPECT_EQ(securityPageText(*brokerage.activitySummaries().first(), "displayInvestedText"), QStringLiteral("$150.00"));
+
+    ASSERT_TRUE(report.showWholePage());
+    const QString dump = report.picture("security-details-report");
+    for (const char* control :
+         {"Beginning Market Value", "Buy @ 20", "Sell @ 25", "Existing Lot", "Sell (Long Gain)", "Remaining Shares (Short Gain)"})
+        EXPECT_TRUE(dump.contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(control)))) << control;
+}
+
+TEST(SecurityDetailReportPage, AcrossAllDatesAndWithAnEmptySelection)
+{
+    SecurityPageWindow report;
+    ASSERT_TRUE(report.show(report.definition(
+        [](ORVCAccountingReportPortfolioConfiguration& configuration) { configuration.setReportAcrossEntireDateRange(true); })));
+    EXPECT_FALSE(report.page->reportOnSpecificDateRange());
+    EXPECT_FALSE(report.page->startDate());
+    EXPECT_TRUE(report.page->shortDateRangeString().isEmpty());
+    ASSERT_TRUE(report.showWholePage());
+    EXPECT_TRUE(report.buttons(QStringLiteral("Beginning Market Value")).isEmpty());
+    EXPECT_FALSE(report.buttons(QStringLiteral("Buy @ 10")).isEmpty()) << "Brokerage's first lot bought in 2024";
+    const auto brokerage = report.container(QStringLiteral("ACME"))->accountSummaries().first();
+    EXPECT_EQ(brokerage->activitySummaries().first()->activityDescription(), QStringLiteral("Buy @ 10"));
+    EXPECT_EQ(brokerage->lotSummaries().first()->activityDescription(), QStringLiteral("Initial Purchase"));
+    report.picture("security-details-all-dates");
+
+    SecurityPageWindow empty;
+    ASSERT_TRUE(empty.show(empty.definition([](ORVCAccountingReportPortfolioConfiguration& configuration) {
+        auto none = std::make_shared<ORVCAccountingReportSecurityConfiguration>();
+        none->setIncludedSecurityIDs(QSet<QString>{QStringLiteral("no such security")});
+        configuration.setSecurityConfiguration(none);
+    })));
+    EXPECT_TRUE(empty.page->securityContainers().isEmpty());
+    ORVFTabularDataWriter writer(0);
+    empty.page->fileExportControllerWriteSection(nullptr, QStringLiteral("securitySummary"), 0, writer);
+    EXPECT_EQ(writer.string().value_or(QString()).split(QLatin1Char('\n')).size(), 3) << "the two heading rows";
+    const QString dump = empty.picture("security-details-empty");
+    EXPECT_TRUE(dump.isEmpty() || !dump.contains(QStringLiteral("\"Buy @ 10\"")));
+}
+
+TEST(SecurityDetailReportPage, QuotesFillTheHeaderWhateverTheCaseOfTheAnswer)
+{
+    SecurityPageQuoteEnvironment quotes;
+    quotes.service.setMarketPrice(QStringLiteral("acme"), {{QStringLiteral("close-price"), 40}, {QStringLiteral("volume"), 1234567}});
+    SecurityPageWindow report;
+    int taken = 0;
+    QObject::connect(report.page, &ORVInvestmentSecurityDetailReportViewController::quoteTaken, report.page, [&] { ++taken; });
+    ASSERT_TRUE(report.show(report.definition([&](ORVCAccountingReportPortfolioConfiguration& configuration) {
+        auto both = std::make_shared<ORVCAccountingReportSecurityConfiguration>();
+        both->setIncludedSecurityIDs(QSet<QString>{report.investments.acmeID, report.investments.brioID});
+        configuration.setSecurityConfiguration(both);
+    })));
+    ASSERT_TRUE(processEventsUntil([&] { return taken > 0 && report.window->pendingOperations() == 0; }));
+    const auto acme = report.container(QStringLiteral("ACME"));
+    ASSERT_TRUE(acme);
+    EXPECT_EQ(securityPageText(*acme, "volumeText"), QStringLiteral("1,234,567"));
+    for (const char* empty : {"marketCapText", "dividendYieldText", "fiftyTwoWeekHighText", "fiftyTwoWeekLowText", "priceToEarningsText"})
+        EXPECT_EQ(securityPageText(*acme, empty), QString()) << empty;
+    EXPECT_EQ(securityPageText(*report.container(QStringLiteral("BRIO")), "volumeText"), QString()) << "no answer for BRIO";
+    report.picture("security-details-volume");
+}
+
+TEST(SecurityDetailReportPage, RowsOpenTheirTransactionOrBeep)
+{
+    SecurityPageWindow report;
+    ASSERT_TRUE(report.show(report.definition()));
+    ASSERT_TRUE(report.showWholePage());
+    SecurityPageNavigationRecorder recorder;
+    SecurityPageBeeps beeps;
+    const auto sales = report.buttons(QStringLiteral("Sell @ 25"));
+    ASSERT_EQ(sales.size(), 1);
+    sales.first()->click();
+    ASSERT_EQ(recorder.items.size(), 1);
+    EXPECT_EQ(recorder.items.first().identifier(), report.investments.brokerageID);
+    EXPECT_EQ(beeps.count, 0);
+
+    // The end value has no line item.
+    report.buttons(QStringLiteral("End Market Value")).first()->click();
+    EXPECT_EQ(beeps.count, 1);
+    EXPECT_EQ(recorder.items.size(), 1);
+
+    // A row whose transaction was deleted meanwhile.
+    const auto buy = report.buttons(QStringLiteral("Buy @ 20"));
+    ASSERT_EQ(buy.size(), 1);
+    const auto activity = report.container(QStringLiteral("ACME"))->accountSummaries().first()->activitySummaries().at(1);
+    ASSERT_EQ(activity->activityDescription(), QStringLiteral("Buy @ 20"));
+    auto& book = report.investments.book;
+    book.perform([&] {
+        const auto lineItem = lineItemForId(*book.context, activity->lineItemID());
+        ASSERT_TRUE(lineItem && lineItem->transaction());
+        book.moc()->deleteObject(lineItem->transaction());
+    });
+    ASSERT_TRUE(book.save());
+    report.page->showLineItemOfRow(activity->lineItemID());
+    EXPECT_EQ(beeps.count, 2);
+    EXPECT_EQ(recorder.items.size(), 1);
+}
+
+TEST(SecurityDetailReportPage, TabWalksTheArrowsAndEveryRow)
+{
+    SecurityPageWindow report;
+    ASSERT_TRUE(report.show(report.definition()));
+    ASSERT_TRUE(report.showWholePage());
+    report.window->window()->activateWindow();
+    const auto previous = report.buttons(QStringLiteral("\u25C0"));
+    ASSERT_EQ(previous.size(), 1);
+    previous.first()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == previous.first(); }));
+    apptest::expectTabRoundsWithin(report.window->window());
+}
