@@ -15,6 +15,7 @@
 #include "OnlineBanking/Views/ORVAccountConnectionImages.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAuthenticationWindowController.h"
 #include "Shell/Public/ORVDirectAccessLoginCoordinator.h"
 #include "Shell/Public/ORVDocument.h"
 
@@ -38,21 +39,26 @@
 #include "BankServices/ContentService/ORVCContentService.h"
 #include "BankServices/Forms/ORVCLoginForm.h"
 #include "BankServices/Forms/ORVCMfaQAForm.h"
+#include "Finance/Authentication/ORVSAuthenticationController.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "Finance/DirectAccess/ORVSDirectAccessRefreshOperation.h"
+#include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
 #include "Foundation/Threading/ORVFOperationQueue.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeContentService.h"
+#include "support/FakeHttpServer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMutex>
 #include <QPointer>
@@ -1192,6 +1198,87 @@ TEST_F(LoginCoordinatorTest, WithoutAnAuthenticationControllerATokenQuestionGets
     EXPECT_TRUE(asked);
     EXPECT_FALSE(given);
     EXPECT_TRUE(error.isNull());
+}
+
+// The credentials sheet on screen, or null.
+QDialog* loginCoordinatorShownPrompt()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->isVisible() && dialog->findChild<QLineEdit*>(QLatin1String(ORVAuthenticationWindowController::passwordName)))
+            return dialog;
+    }
+    return nullptr;
+}
+
+// With prompting on, refused or missing service-account credentials are asked for with the
+// credentials sheet; its answer signs in, and Cancel ends the question with the user-cancelled
+// error.
+TEST_F(LoginCoordinatorTest, WithPromptingOnMissingCredentialsAreAskedForWithTheCredentialsSheet)
+{
+    presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    orvtest::FakeHttpServer account;
+    orvtest::FakeHttpServer::trustTestAuthority();
+    ASSERT_TRUE(account.startTls());
+    account.answer("POST", QStringLiteral("/account/sessions"),
+                   orvtest::FakeResponse::withStatus(200,
+                                                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<result><status><code>0</code>"
+                                                     "<description>Done</description></status>"
+                                                     "<expiration_date>2036-12-5 10:30:00 GMT</expiration_date></result>\n")
+                       .cookie("orv_authenticity_token", "tok-1", "Path=/; Secure"));
+    const auto controller = ORVSAuthenticationController::create(account.url(QStringLiteral("/account")));
+    const auto asking =
+        std::make_shared<ORVDirectAccessLoginSessionCoordinator>(controller, &window, QStringLiteral("orv-directaccess-login"));
+    asking->setSupportsPromptForIdentity(true);
+
+    struct Answer {
+        std::atomic<bool> arrived{false};
+        std::shared_ptr<ORVCAuthenticationToken> token;
+        orv::Error error;
+    };
+    const auto ask = [&asking](const std::shared_ptr<Answer>& answer) {
+        std::unique_ptr<QThread> worker(QThread::create([asking, answer] {
+            asking->requestAuthenticationToken([answer](std::shared_ptr<ORVCAuthenticationToken> token, const orv::Error& error) {
+                answer->token = std::move(token);
+                answer->error = error;
+                answer->arrived = true;
+            });
+        }));
+        worker->start();
+        worker->wait();
+    };
+    QDialog* sheet = nullptr;
+    const auto answered = std::make_shared<Answer>();
+    ask(answered);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return (sheet = loginCoordinatorShownPrompt()) != nullptr; }));
+    EXPECT_EQ(sheet->findChild<QLabel*>(QLatin1String(ORVAuthenticationWindowController::messageName))->text().toStdString(),
+              "Please enter your Tallora ID login credentials.");
+    QStringList labels;
+    for (QLabel* label : sheet->findChildren<QLabel*>())
+        if (label->buddy())
+            labels << label->text();
+    EXPECT_EQ(labels.value(0).toStdString(), "Login");
+    QTest::keyClicks(sheet->findChild<QLineEdit*>(QLatin1String(ORVAuthenticationWindowController::usernameName)), QStringLiteral("jo"));
+    QTest::keyClicks(sheet->findChild<QLineEdit*>(QLatin1String(ORVAuthenticationWindowController::passwordName)), QStringLiteral("pw"));
+    sheet->findChild<QPushButton*>(QLatin1String(ORVAuthenticationWindowController::confirmName))->click();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return answered->arrived.load(); }));
+    ASSERT_TRUE(answered->token) << answered->error.debugDescription().toStdString();
+    EXPECT_EQ(answered->token->tokenString().toStdString(), "tok-1");
+    ASSERT_EQ(account.requests().size(), 1);
+    EXPECT_TRUE(account.requests().first().body.contains("jo")) << "the sheet's user name signed in";
+
+    // Asked again after the sign-in is forgotten: Cancel.
+    controller->reset(true);
+    sheet = nullptr;
+    const auto cancelled = std::make_shared<Answer>();
+    ask(cancelled);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return (sheet = loginCoordinatorShownPrompt()) != nullptr; }));
+    sheet->findChild<QPushButton*>(QLatin1String(ORVAuthenticationWindowController::cancelName))->click();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return cancelled->arrived.load(); }));
+    EXPECT_FALSE(cancelled->token);
+    EXPECT_EQ(cancelled->error.code(), orvfUserCancelledErrorWithUserInfo().code());
+    EXPECT_EQ(cancelled->error.domain(), orvfUserCancelledErrorWithUserInfo().domain());
+    EXPECT_EQ(account.requests().size(), 1) << "a cancel signs in nowhere";
 }
 
 // Without the login assistant's resources nobody could answer: the question is answered none.
