@@ -1,21 +1,26 @@
 // The connection assistant's screens on screens of the test's own: the status of an account's
 // connection (its words, colour and icon by the last download's result, the site's name from the
 // catalogue, taking it offline after the question) and the association of the accounts found at
-// the bank with the account being connected (locked rows, the pairing moving with the pick).
+// the bank with the account being connected (locked rows, the pairing moving with the pick); the
+// check of a direct-access connection and the login coordinator that asks the bank's questions.
 #include "OnlineBanking/Controllers/ORVAccountConnectionStatusStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
+#include "OnlineBanking/Controllers/ORVDirectAccessLoginSessionCoordinator.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Presenters/ORVAccountConnection.h"
 #include "OnlineBanking/Presenters/ORVAccountSpecAssociationRowItem.h"
+#include "OnlineBanking/Presenters/ORVDirectAccessLoginScreens.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 #include "OnlineBanking/Public/ORVImportAccountSessionLists.h"
 #include "OnlineBanking/Views/ORVAccountConnectionImages.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAuthenticationWindowController.h"
 #include "Shell/Public/ORVDirectAccessLoginCoordinator.h"
 #include "Shell/Public/ORVDocument.h"
 
 #include "app/OnlineBanking/SiteSearchCatalogue.h"
+#include "app/Shell/RefreshTestSupport.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
@@ -29,24 +34,46 @@
 #include "Accounting/Import/ORVCAccountingImportBankServiceAccountInfo.h"
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanConfigurationEditor.h"
+#include "BankServices/Catalogue/ORVCBankServicesSiteData.h"
+#include "BankServices/ContentService/NSError_ORVCContentServiceRefreshInfo.h"
+#include "BankServices/ContentService/ORVCContentService.h"
+#include "BankServices/Forms/ORVCLoginForm.h"
+#include "BankServices/Forms/ORVCMfaQAForm.h"
+#include "Finance/Authentication/ORVSAuthenticationController.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "Finance/DirectAccess/ORVSDirectAccessRefreshOperation.h"
+#include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
+#include "Foundation/Threading/ORVFOperationQueue.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeContentService.h"
+#include "support/FakeHttpServer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMutex>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
 
 Q_DECLARE_METATYPE(std::shared_ptr<ORVCAccountingLoanConfigurationEditor>)
 
@@ -516,6 +543,222 @@ TEST(AccountConnectionDirectAccess, TheRefreshOfTheItemAsksTheEnvironmentsCoordi
     document.close();
 }
 
+// Checking a direct-access connection again with the connection assistant's action, against the
+// content service on this machine: the item refreshed, the way on by how it ended, and the
+// document's download into the account only when the bank took the sign-in.
+class DirectAccessConnectionCheck : public testing::Test {
+protected:
+    static constexpr qint64 serviceID = 77;
+    static constexpr qint64 itemID = 70;
+
+    void SetUp() override
+    {
+        previousPresenter = ORVMSheetPresenter::setShared(presenter);
+        ASSERT_TRUE(service.start());
+        service.addContentService({serviceID, 300, false, QStringLiteral("First Bank")});
+        defaults.setObject(service.serviceURL().toString(), ORVBankServicesURLEndpointDefault);
+        defaults.setObject(QStringLiteral("1"), ORVBankServicesCompatibilityVersionDefault);
+        orv::Error error;
+        ASSERT_TRUE(document.initWithType(ORVDocumentTypeName, &error));
+        document.setRefreshOperationFactory(downloads);
+        const auto context = document.accountingContext();
+        context->performBlockAndWait([&] {
+            const auto usd = context->currencyForCurrencyCode(QStringLiteral("USD"), true);
+            const auto account =
+                ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("Connected"), false,
+                                                                   usd, QString(), context->managedObjectContext(), &error);
+            ASSERT_TRUE(account) << error.debugDescription().toStdString();
+            accountID = account->uniqueId();
+            ASSERT_TRUE(importContextExtension(*context)->insertNewImportBankServiceInfoWithPrimaryAccountID(accountID, itemID * 10, itemID,
+                                                                                                             serviceID, QString()));
+            ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+        });
+        QByteArray states = R"(<?xml version="1.0" encoding="UTF-8"?>
+<process rootstep="run"><step id="run" firststep="act"><step id="act">
+<representedobject type="ORVMAssistantActionStep"><property key="action" string="performRefreshSelectedPrimaryAccount:"/><property key="screen" string="working"/></representedobject>
+)";
+        for (const char* transition : transitions)
+            states += QByteArray("<transition value=\"") + transition + "\" stepid=\"" + transition + "\"/>\n";
+        states += "</step>\n";
+        for (const char* transition : transitions)
+            states += QByteArray("<step id=\"") + transition
+                + "\"><representedobject type=\"ORVMAssistantStep\"><property key=\"screen\" "
+                  "string=\"landed\"/></representedobject></step>\n";
+        states += "</step></process>\n";
+        write(QStringLiteral("direct-access-check-test.states"), states);
+        write(QStringLiteral("direct-access-check-test.screens"),
+              R"(<layout><screen id="working" title="Working"/><screen id="landed" title="Landed"/></layout>)");
+        orvSetAssistantResourceFolder(folder.path());
+    }
+
+    void TearDown() override
+    {
+        if (controller)
+            controller->window()->close();
+        controller.reset();
+        session.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        orvSetAssistantResourceFolder(ORVAssistantResourceDefaultFolder);
+        ORVMSheetPresenter::setShared(previousPresenter);
+        document.close();
+    }
+
+    ORVApplicationEnvironment makeEnvironment()
+    {
+        ORVApplicationEnvironment made = apptest::testEnvironment(presenter);
+        made.setUserDefaults(defaults);
+        made.setDirectAccessLoginCoordinatorMaker(
+            [held = coordinator](const std::shared_ptr<ORVSAuthenticationController>&, QWidget*, const QString&) { return held; });
+        return made;
+    }
+
+    void write(const QString& name, const QByteArray& content)
+    {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    void startCheck()
+    {
+        session = orvSessionWithResourceNamed(QStringLiteral("direct-access-check-test"));
+        ASSERT_TRUE(session);
+        orvSetSessionAccountingContext(*session, document.accountingContext());
+        orvSetSessionDocument(*session, &document);
+        session->data().insert(QStringLiteral("selectedPrimaryAccountID"), accountID);
+        session->setOperationQueue(std::make_shared<ORVFOperationQueue>());
+        controller = std::make_unique<ORVMAssistantWindowController>(session, clock);
+        controller->runModal([](int) {});
+    }
+
+    // The step the action's transition reached, or empty when it sent none.
+    QString landing() const
+    {
+        const ORVMAssistantStep* step = controller ? controller->currentAssistantStep() : nullptr;
+        return step && step->className() == QStringLiteral("ORVMAssistantStep") ? session->process()->currentStep()->identifier()
+                                                                                : QString();
+    }
+
+    QString runCheck()
+    {
+        startCheck();
+        (void)apptest::processEventsUntil([this] { return !landing().isEmpty(); });
+        return landing();
+    }
+
+    static constexpr const char* transitions[] = {"verified", "rejected-ofx-credentials", "rejected-ofx",
+                                                  "rejected-directaccess-credentials", "rejected-directaccess"};
+    QTemporaryDir folder;
+    orv::NotificationCenter center;
+    orv::UserDefaults defaults{folder.filePath(QStringLiteral("settings.defaults")), &center};
+    std::shared_ptr<ConnectionAlertPresenter> presenter = std::make_shared<ConnectionAlertPresenter>();
+    std::shared_ptr<ORVMSheetPresenter> previousPresenter;
+    std::shared_ptr<ConnectionTestCoordinator> coordinator = std::make_shared<ConnectionTestCoordinator>();
+    ORVApplicationEnvironment environment = makeEnvironment();
+    apptest::RegisteredModules modules{environment};
+    std::shared_ptr<ManualDisplayScheduler> clock = std::make_shared<ManualDisplayScheduler>();
+    orvtest::FakeContentService service;
+    std::shared_ptr<refreshtest::Factory> downloads = std::make_shared<refreshtest::Factory>();
+    ORVDocument document;
+    QString accountID;
+    ORVMAssistantSessionPtr session;
+    std::unique_ptr<ORVMAssistantWindowController> controller;
+};
+
+TEST_F(DirectAccessConnectionCheck, TheWayOnFollowsHowTheItemsRefreshEnded)
+{
+    struct Case {
+        const char* what;
+        std::optional<qint64> refreshStatus; // none: no item at the service
+        qint64 listFailure; // the service's status for the item list (0: none)
+        bool reachable;
+        const char* transition;
+        bool downloaded;
+        bool errorShown;
+    };
+    const Case cases[] = {
+        {"the bank took the sign-in", 0, 0, true, "verified", true, false},
+        {"the bank refused it", 402, 0, true, "rejected-directaccess-credentials", false, false},
+        {"the service refused the list", std::nullopt, 12, true, "rejected-directaccess-credentials", false, false},
+        {"the service is not there", std::nullopt, 0, false, "rejected-directaccess", false, true},
+    };
+    qint64 nextItem = itemID;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case has an item of its own, named by the account's connection.
+        const qint64 item = nextItem++;
+        document.accountingContext()->performBlockAndWait([&] {
+            const auto info = ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForPrimaryAccountID(
+                accountID, *document.accountingContext()->managedObjectContext());
+            ASSERT_TRUE(info);
+            info->setBankServiceItemId(item);
+            orv::Error error;
+            ASSERT_TRUE(document.accountingContext()->commitChanges(&error)) << error.debugDescription().toStdString();
+        });
+        if (c.refreshStatus) {
+            orvtest::FakeContentItem script;
+            script.identifier = item;
+            script.contentServiceId = serviceID;
+            script.lastRefreshTime = 1600000000;
+            script.refreshStatuses = {*c.refreshStatus};
+            service.addItem(script);
+        }
+        service.failAction(QStringLiteral("getItemsWithAccountsById"), c.listFailure);
+        defaults.setObject(c.reachable ? service.serviceURL().toString() : QStringLiteral("https://127.0.0.1:9/api"),
+                           ORVBankServicesURLEndpointDefault);
+        const qsizetype downloadsBefore = downloads->directAccessRequests.size();
+        // The assistant's error sheet is an alert of the assistant window.
+        const qsizetype errorsBefore = presenter->alerts.size();
+        const int refreshesBefore = service.count(QStringLiteral("startRefresh"));
+
+        EXPECT_EQ(runCheck().toStdString(), c.transition) << service.actions().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(downloads->directAccessRequests.size() - downloadsBefore, c.downloaded ? 1 : 0);
+        EXPECT_EQ(presenter->alerts.size() - errorsBefore, c.errorShown ? 1 : 0) << presenter->alerts.join(QLatin1Char('|')).toStdString();
+        if (c.refreshStatus) {
+            EXPECT_EQ(service.count(QStringLiteral("startRefresh")) - refreshesBefore, 1) << "forced, though refreshed before";
+        }
+        controller->window()->close();
+        controller.reset();
+        session.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(coordinator->asked.contains(QStringLiteral("token")));
+}
+
+// An operation cancelled while it runs (the assistant is being closed) ends its action without a
+// transition.
+TEST_F(DirectAccessConnectionCheck, ACancelledCheckSendsNothing)
+{
+    orvtest::FakeContentItem script;
+    script.identifier = itemID;
+    script.contentServiceId = serviceID;
+    service.addItem(script);
+    QSemaphore reached;
+    QSemaphore release;
+    std::atomic<bool> holding{true};
+    service.setRequestObserver([&](const orvtest::FakeContentRequest&) {
+        if (holding.exchange(false)) {
+            reached.release();
+            release.acquire();
+        }
+    });
+    const long idle = coordinator.use_count();
+    startCheck();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return reached.available() > 0; }));
+    EXPECT_GT(coordinator.use_count(), idle) << "the action holds the answerer while the check runs";
+    ORVMAssistantStep* action = controller->currentAssistantStep();
+    ASSERT_TRUE(action);
+    action->cancelAllOperations();
+    release.release();
+    // The completion lets the questions' answerer go as it begins: the coordinator is held here alone.
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return coordinator.use_count() == idle; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(landing().isEmpty()) << landing().toStdString();
+    EXPECT_EQ(session->process()->currentStep()->identifier().toStdString(), "act");
+    EXPECT_TRUE(downloads->directAccessRequests.isEmpty());
+    service.setRequestObserver({});
+}
+
 // After the set-up: each new loan configured in a loan-details assistant of its own, in the order
 // the accounts were made; the parent goes on (or back) with the last one.
 class CreatedAccountsProcessing : public AccountConnectionSteps {
@@ -638,6 +881,414 @@ TEST_F(CreatedAccountsProcessing, WithoutALoanOrWithoutTheLoanResourcesItIsDoneA
     // Ended by itself: a loan-details assistant would have waited for its Finish.
     ASSERT_TRUE(apptest::processEventsUntil([&] { return result.has_value(); }));
     EXPECT_EQ(*result, 2);
+}
+
+} // namespace
+
+// ---- The direct-access sign-in screens ----
+// The login coordinator between a direct-access operation and the user: the screens it publishes
+// for the operation's questions, asked from a worker thread that waits for its answer as the
+// operations do, while the main loop runs; the login assistant shown once per burst, dismissed
+// from any thread, and a cancel by the user answering the waiting question.
+namespace {
+
+std::shared_ptr<ORVCContentService> loginCoordinatorService(const QString& container, const QString& home)
+{
+    auto service = std::make_shared<ORVCContentService>();
+    QVariantMap data{{QStringLiteral("identifier"), QStringLiteral("77")},
+                     {QStringLiteral("siteHomeUrl"), home},
+                     {QStringLiteral("loginForm"), orv::variantFromObject(std::make_shared<ORVCLoginForm>())}};
+    if (!container.isEmpty())
+        data.insert(QStringLiteral("contentContainer"), container);
+    service->setData(data);
+    return service;
+}
+
+std::shared_ptr<ORVCBankServicesSiteData> loginCoordinatorSite(const QString& name)
+{
+    auto site = std::make_shared<ORVCBankServicesSiteData>();
+    site->setData({{QStringLiteral("name"), name}});
+    return site;
+}
+
+// An operation's question from a worker thread that waits for the answer, as the operations do.
+class LoginCoordinatorQuestion {
+public:
+    // `ask` gets the answer to hand to the coordinator (none: a question without answer).
+    explicit LoginCoordinatorQuestion(std::function<void(std::function<void(bool answered)>)> ask)
+    {
+        m_thread.reset(QThread::create([this, ask] {
+            ask([this](bool answered) {
+                m_answeredWithForm = answered;
+                m_answers.fetch_add(1);
+            });
+            while (m_answers.load() == 0 && !m_stop.load())
+                QThread::msleep(1);
+        }));
+        m_thread->start();
+    }
+    ~LoginCoordinatorQuestion()
+    {
+        m_stop = true;
+        m_thread->wait();
+    }
+    bool waitForAnswer() const
+    {
+        return apptest::processEventsUntil([this] { return m_answers.load() > 0; });
+    }
+    bool waitForEnd() const
+    {
+        return apptest::processEventsUntil([this] { return m_thread->isFinished(); });
+    }
+    int answers() const { return m_answers.load(); }
+    bool answeredWithForm() const { return m_answeredWithForm.load(); }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<int> m_answers{0};
+    std::atomic<bool> m_answeredWithForm{false};
+    std::atomic<bool> m_stop{false};
+};
+
+class LoginCoordinatorTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousPresenter = ORVMSheetPresenter::setShared(presenter);
+        write(QStringLiteral("orv-directaccess-login.states"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<process rootstep="login"><step id="login" firststep="screen">
+  <step id="screen"><representedobject type="ORVMAssistantStep"><property key="screen" string="screen"/></representedobject>
+    <transition value="done" end="finished"/></step>
+</step></process>
+)");
+        write(
+            QStringLiteral("orv-directaccess-login.screens"),
+            R"(<layout><screen id="screen" title="Bank Sign-In"><navbutton response="done" defaultButton="YES">Done</navbutton></screen></layout>)");
+        orvSetAssistantResourceFolder(folder.path());
+        window.resize(600, 400);
+        window.show();
+        coordinator->setSupportsSkip(true);
+        observer = orv::NotificationCenter::defaultCenter().addObserver(ORVDirectAccessLoginScreenDidChangeNotification, coordinator.get(),
+                                                                        [this](const orv::Notification&) {
+                                                                            QMutexLocker locker(&mutex);
+                                                                            published << coordinator->screenDescription();
+                                                                            events << QStringLiteral("published");
+                                                                        });
+    }
+
+    void TearDown() override
+    {
+        orv::NotificationCenter::defaultCenter().removeObserver(observer);
+        coordinator->dismissLoginSession();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        orvSetAssistantResourceFolder(ORVAssistantResourceDefaultFolder);
+        ORVMSheetPresenter::setShared(previousPresenter);
+    }
+
+    void write(const QString& name, const QByteArray& content)
+    {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    // The sign-in question of the services at First Bank from a worker thread.
+    std::unique_ptr<LoginCoordinatorQuestion> askSignIn(const QList<std::shared_ptr<ORVCContentService>>& services)
+    {
+        return std::make_unique<LoginCoordinatorQuestion>([this, services](std::function<void(bool)> answered) {
+            coordinator->requestLoginCredentials(services, loginCoordinatorSite(QStringLiteral("First Bank")), orv::Error(),
+                                                 [this, answered](std::shared_ptr<ORVCLoginForm> form) {
+                                                     {
+                                                         QMutexLocker locker(&mutex);
+                                                         events << QStringLiteral("answered");
+                                                     }
+                                                     answered(form != nullptr);
+                                                 });
+        });
+    }
+
+    qsizetype publishedCount() const
+    {
+        QMutexLocker locker(&mutex);
+        return published.size();
+    }
+    ORVDirectAccessLoginScreenDescriptionRef lastPublished() const
+    {
+        QMutexLocker locker(&mutex);
+        return published.isEmpty() ? nullptr : published.last();
+    }
+    static int visibleLoginWindows()
+    {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (!widget->isVisible() || !qobject_cast<QDialog*>(widget))
+                continue;
+            const QList<QLabel*> labels = widget->findChildren<QLabel*>();
+            count +=
+                std::any_of(labels.begin(), labels.end(), [](QLabel* label) { return label->text() == QStringLiteral("Bank Sign-In"); });
+        }
+        return count;
+    }
+    ORVMAssistantWindowController* shownController()
+    {
+        const auto& session = coordinator->currentSession();
+        return session ? session->assistantWindowController() : nullptr;
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<apptest::ScriptedPresenter> presenter = std::make_shared<apptest::ScriptedPresenter>();
+    std::shared_ptr<ORVMSheetPresenter> previousPresenter;
+    ORVApplicationEnvironment environment = apptest::testEnvironment(presenter);
+    apptest::RegisteredModules modules{environment};
+    QWidget window;
+    std::shared_ptr<ORVDirectAccessLoginSessionCoordinator> coordinator =
+        std::make_shared<ORVDirectAccessLoginSessionCoordinator>(nullptr, &window, QStringLiteral("orv-directaccess-login"));
+    orv::NotificationCenter::Token observer;
+    mutable QMutex mutex;
+    QList<ORVDirectAccessLoginScreenDescriptionRef> published;
+    QStringList events;
+};
+
+TEST(LoginCoordinatorScreens, TheContainersAreNamedInTheirOrderWithTheLastAfterAnd)
+{
+    const auto bank = loginCoordinatorService(QStringLiteral("bank"), {});
+    const auto card = loginCoordinatorService(QStringLiteral("credits"), {});
+    const auto investment = loginCoordinatorService(QStringLiteral("stocks"), {});
+    const auto unnamed = loginCoordinatorService(QString(), {});
+    EXPECT_EQ(ORVDirectAccessLoginScreens::containerList({bank}).toStdString(), "Bank");
+    EXPECT_EQ(ORVDirectAccessLoginScreens::containerList({card, bank}).toStdString(), "Bank, and Credit Card");
+    EXPECT_EQ(ORVDirectAccessLoginScreens::containerList({investment, card, bank}).toStdString(), "Bank, Credit Card, and Investment");
+    const auto site = loginCoordinatorSite(QStringLiteral("First Bank"));
+    EXPECT_EQ(ORVDirectAccessLoginScreens::signInScreen({bank}, site, orv::Error())->message().toStdString(),
+              "Tallora will use these credentials to search for all Bank accounts held at this institution.");
+    EXPECT_EQ(ORVDirectAccessLoginScreens::signInScreen({unnamed}, site, orv::Error())->message().toStdString(),
+              "Tallora will use these credentials to search for all  accounts held at this institution.");
+}
+
+TEST_F(LoginCoordinatorTest, ASignInQuestionIsPublishedShownAnsweredAndDismissedFromAWorker)
+{
+    const auto card = loginCoordinatorService(QStringLiteral("credits"), QStringLiteral("https://cards.firstbank.example"));
+    const auto bank = loginCoordinatorService(QStringLiteral("bank"), QStringLiteral("https://www.firstbank.example/login"));
+    const auto question = askSignIn({card, bank});
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return publishedCount() > 0 && visibleLoginWindows() == 1; }));
+    const auto screen = lastPublished();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->status(), ORVDirectAccessLoginScreenDescription::StatusSignIn);
+    EXPECT_EQ(screen->title().toStdString(), "Sign in to First Bank");
+    EXPECT_EQ(screen->message().toStdString(),
+              "Tallora will use these credentials to search for all Bank, and Credit Card accounts held at this institution.");
+    EXPECT_EQ(screen->siteURL(), QUrl(QStringLiteral("https://www.firstbank.example/login"))) << "the Bank service's, first by name";
+    EXPECT_EQ(screen->loginForm(), bank->loginForm());
+    EXPECT_EQ(screen->buttonTitle().toStdString(), "Sign In");
+    EXPECT_EQ(screen->busyMessage().toStdString(), "Searching for accounts at First Bank...");
+    EXPECT_TRUE(screen->errorMessage().isEmpty());
+    ASSERT_TRUE(screen->skipResponse()) << "skipping is offered";
+    EXPECT_EQ(question->answers(), 0) << "the operation waits for the user";
+
+    // The step hands the form back; a second answer of the same question is not passed on.
+    screen->loginFormResponse()(screen->loginForm());
+    ASSERT_TRUE(question->waitForAnswer());
+    screen->skipResponse()();
+    ASSERT_TRUE(question->waitForEnd());
+    EXPECT_EQ(question->answers(), 1);
+    EXPECT_TRUE(question->answeredWithForm());
+
+    // Dismissed from a worker thread: "done" and the clearing happen on the main thread.
+    std::unique_ptr<QThread> dismisser(QThread::create([this] { coordinator->dismissLoginSession(); }));
+    dismisser->start();
+    dismisser->wait();
+    EXPECT_TRUE(coordinator->screenDescription()) << "nothing cleared on the worker";
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return visibleLoginWindows() == 0 && !coordinator->screenDescription(); }));
+}
+
+TEST_F(LoginCoordinatorTest, APreviewOffersNothingToSubmitAndAMultiFactorScreenCarriesItsError)
+{
+    coordinator->requestLoginCredentials({loginCoordinatorService(QStringLiteral("bank"), {})},
+                                         loginCoordinatorSite(QStringLiteral("First Bank")), orv::Error(), {});
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return publishedCount() == 1; }));
+    EXPECT_EQ(lastPublished()->status(), ORVDirectAccessLoginScreenDescription::StatusSignIn);
+    EXPECT_TRUE(lastPublished()->buttonTitle().isEmpty());
+    EXPECT_TRUE(lastPublished()->busyMessage().isEmpty());
+    EXPECT_FALSE(lastPublished()->skipResponse());
+
+    auto info = std::make_shared<ORVCMfaRefreshInfo>();
+    info->setData({{QStringLiteral("errorCode"), 402}, {QStringLiteral("timeout"), 90}});
+    std::atomic<int> answers{0};
+    coordinator->requestMfaResponse(nullptr, loginCoordinatorSite(QStringLiteral("First Bank")), info,
+                                    [&answers](std::shared_ptr<ORVCMfaForm>) { ++answers; });
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return publishedCount() == 2; }));
+    const auto challenge = lastPublished();
+    EXPECT_EQ(challenge->status(), ORVDirectAccessLoginScreenDescription::StatusMultiFactor);
+    EXPECT_EQ(challenge->title().toStdString(), "First Bank");
+    EXPECT_EQ(challenge->errorMessage(), orvcErrorForMfaRefreshInfo(info).localizedDescription());
+    EXPECT_FALSE(challenge->errorMessage().isEmpty());
+    EXPECT_EQ(challenge->timeout(), 90u);
+    EXPECT_EQ(challenge->buttonTitle().toStdString(), "Continue");
+    EXPECT_EQ(challenge->busyMessage().toStdString(), "Verifying additional security information...");
+    EXPECT_EQ(answers.load(), 0);
+
+    coordinator->willProcessService(loginCoordinatorService(QStringLiteral("credits"), {}),
+                                    loginCoordinatorSite(QStringLiteral("First Bank")));
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return publishedCount() == 3; }));
+    EXPECT_EQ(lastPublished()->status(), ORVDirectAccessLoginScreenDescription::StatusBusy);
+    EXPECT_EQ(lastPublished()->busyMessage().toStdString(), "Searching for credit card accounts at First Bank...");
+    EXPECT_EQ(visibleLoginWindows(), 1) << "three screens, one login assistant";
+}
+
+TEST_F(LoginCoordinatorTest, ScreensPublishedBackToBackShowTheAssistantOnce)
+{
+    const auto bank = loginCoordinatorService(QStringLiteral("bank"), {});
+    coordinator->requestLoginCredentials({bank}, loginCoordinatorSite(QStringLiteral("First Bank")), orv::Error(), {});
+    coordinator->requestLoginCredentials({bank}, loginCoordinatorSite(QStringLiteral("First Bank")), orv::Error(), {});
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return publishedCount() == 2 && visibleLoginWindows() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(visibleLoginWindows(), 1);
+    ASSERT_TRUE(shownController());
+    EXPECT_EQ(shownController()->sessionStack().size(), 1);
+}
+
+// Cancelling the login assistant while the operation waits answers it none at once (as the
+// document's update, whose sheet is all it has, would otherwise wait for good); every later
+// question is answered none before it is published and the assistant is not shown again.
+TEST_F(LoginCoordinatorTest, CancellingTheShownAssistantReleasesTheWaitingOperationAndLaterQuestions)
+{
+    const auto bank = loginCoordinatorService(QStringLiteral("bank"), {});
+    const auto first = askSignIn({bank});
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return visibleLoginWindows() == 1; }));
+    ORVMAssistantWindowController* controller = shownController();
+    ASSERT_TRUE(controller && controller->cancelButton());
+    controller->cancelButton()->click();
+    ASSERT_TRUE(first->waitForEnd());
+    EXPECT_EQ(first->answers(), 1);
+    EXPECT_FALSE(first->answeredWithForm());
+    EXPECT_TRUE(coordinator->isCancelled());
+    EXPECT_TRUE(coordinator->shouldCancel());
+    ASSERT_TRUE(apptest::processEventsUntil([] { return visibleLoginWindows() == 0; }));
+
+    {
+        QMutexLocker locker(&mutex);
+        events.clear();
+    }
+    const auto later = askSignIn({bank});
+    ASSERT_TRUE(later->waitForEnd());
+    EXPECT_FALSE(later->answeredWithForm());
+    ASSERT_TRUE(apptest::processEventsUntil([this] {
+        QMutexLocker locker(&mutex);
+        return events.contains(QStringLiteral("published"));
+    }));
+    {
+        QMutexLocker locker(&mutex);
+        EXPECT_EQ(events, (QStringList{QStringLiteral("answered"), QStringLiteral("published")}));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(visibleLoginWindows(), 0) << "not shown again";
+}
+
+TEST_F(LoginCoordinatorTest, WithoutAnAuthenticationControllerATokenQuestionGetsNothingAtOnce)
+{
+    bool asked = false;
+    std::shared_ptr<ORVCAuthenticationToken> given;
+    orv::Error error;
+    coordinator->requestAuthenticationToken([&](std::shared_ptr<ORVCAuthenticationToken> token, const orv::Error& failure) {
+        asked = true;
+        given = std::move(token);
+        error = failure;
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(given);
+    EXPECT_TRUE(error.isNull());
+}
+
+// The credentials sheet on screen, or null.
+QDialog* loginCoordinatorShownPrompt()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->isVisible() && dialog->findChild<QLineEdit*>(QLatin1String(ORVAuthenticationWindowController::passwordName)))
+            return dialog;
+    }
+    return nullptr;
+}
+
+// With prompting on, refused or missing service-account credentials are asked for with the
+// credentials sheet; its answer signs in, and Cancel ends the question with the user-cancelled
+// error.
+TEST_F(LoginCoordinatorTest, WithPromptingOnMissingCredentialsAreAskedForWithTheCredentialsSheet)
+{
+    presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    orvtest::FakeHttpServer account;
+    orvtest::FakeHttpServer::trustTestAuthority();
+    ASSERT_TRUE(account.startTls());
+    account.answer("POST", QStringLiteral("/account/sessions"),
+                   orvtest::FakeResponse::withStatus(200,
+                                                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<result><status><code>0</code>"
+                                                     "<description>Done</description></status>"
+                                                     "<expiration_date>2036-12-5 10:30:00 GMT</expiration_date></result>\n")
+                       .cookie("orv_authenticity_token", "tok-1", "Path=/; Secure"));
+    const auto controller = ORVSAuthenticationController::create(account.url(QStringLiteral("/account")));
+    const auto asking =
+        std::make_shared<ORVDirectAccessLoginSessionCoordinator>(controller, &window, QStringLiteral("orv-directaccess-login"));
+    asking->setSupportsPromptForIdentity(true);
+
+    struct Answer {
+        std::atomic<bool> arrived{false};
+        std::shared_ptr<ORVCAuthenticationToken> token;
+        orv::Error error;
+    };
+    const auto ask = [&asking](const std::shared_ptr<Answer>& answer) {
+        std::unique_ptr<QThread> worker(QThread::create([asking, answer] {
+            asking->requestAuthenticationToken([answer](std::shared_ptr<ORVCAuthenticationToken> token, const orv::Error& error) {
+                answer->token = std::move(token);
+                answer->error = error;
+                answer->arrived = true;
+            });
+        }));
+        worker->start();
+        worker->wait();
+    };
+    QDialog* sheet = nullptr;
+    const auto answered = std::make_shared<Answer>();
+    ask(answered);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return (sheet = loginCoordinatorShownPrompt()) != nullptr; }));
+    EXPECT_EQ(sheet->findChild<QLabel*>(QLatin1String(ORVAuthenticationWindowController::messageName))->text().toStdString(),
+              "Please enter your Tallora ID login credentials.");
+    QStringList labels;
+    for (QLabel* label : sheet->findChildren<QLabel*>())
+        if (label->buddy())
+            labels << label->text();
+    EXPECT_EQ(labels.value(0).toStdString(), "Login");
+    QTest::keyClicks(sheet->findChild<QLineEdit*>(QLatin1String(ORVAuthenticationWindowController::usernameName)), QStringLiteral("jo"));
+    QTest::keyClicks(sheet->findChild<QLineEdit*>(QLatin1String(ORVAuthenticationWindowController::passwordName)), QStringLiteral("pw"));
+    sheet->findChild<QPushButton*>(QLatin1String(ORVAuthenticationWindowController::confirmName))->click();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return answered->arrived.load(); }));
+    ASSERT_TRUE(answered->token) << answered->error.debugDescription().toStdString();
+    EXPECT_EQ(answered->token->tokenString().toStdString(), "tok-1");
+    ASSERT_EQ(account.requests().size(), 1);
+    EXPECT_TRUE(account.requests().first().body.contains("jo")) << "the sheet's user name signed in";
+
+    // Asked again after the sign-in is forgotten: Cancel.
+    controller->reset(true);
+    sheet = nullptr;
+    const auto cancelled = std::make_shared<Answer>();
+    ask(cancelled);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return (sheet = loginCoordinatorShownPrompt()) != nullptr; }));
+    sheet->findChild<QPushButton*>(QLatin1String(ORVAuthenticationWindowController::cancelName))->click();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return cancelled->arrived.load(); }));
+    EXPECT_FALSE(cancelled->token);
+    EXPECT_EQ(cancelled->error.code(), orvfUserCancelledErrorWithUserInfo().code());
+    EXPECT_EQ(cancelled->error.domain(), orvfUserCancelledErrorWithUserInfo().domain());
+    EXPECT_EQ(account.requests().size(), 1) << "a cancel signs in nowhere";
+}
+
+// Without the login assistant's resources nobody could answer: the question is answered none.
+TEST_F(LoginCoordinatorTest, AQuestionThatCannotBeShownIsAnsweredNone)
+{
+    orvSetAssistantResourceFolder(folder.filePath(QStringLiteral("nothing-here")));
+    const auto question = askSignIn({loginCoordinatorService(QStringLiteral("bank"), {})});
+    ASSERT_TRUE(question->waitForEnd());
+    EXPECT_EQ(question->answers(), 1);
+    EXPECT_FALSE(question->answeredWithForm());
 }
 
 } // namespace

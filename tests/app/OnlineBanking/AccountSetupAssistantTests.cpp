@@ -331,6 +331,47 @@ TEST_F(AccountSetupAssistant, TheKindsOfferedAreThoseTheCallerAllows)
     EXPECT_EQ(configuration->accountBalance()->toString().toStdString(), "1234");
 }
 
+// Inside a new document's set-up, each account made is followed by the question whether to add
+// another: that starts again at the account-type question with a fresh configuration and every
+// kind allowed; Done ends the assistant. Outside it the assistant ends at once (above).
+TEST_F(AccountSetupAssistant, InsideTheDocumentSetUpTheUserMayAddAnotherAccount)
+{
+    ASSERT_NO_FATAL_FAILURE(startSetup({1001, 1002}));
+    ORVAccountSetupSessionData(*session).setSupportsBatchSetup(true);
+    QStringList kindsOffered;
+    const auto makeAccount = [this, &kindsOffered](const QString& kind, const QString& name) {
+        ASSERT_NO_FATAL_FAILURE(reachManualInformation());
+        ORVAccountManualInfoStep* info = waitFor<ORVAccountManualInfoStep>();
+        ASSERT_TRUE(info);
+        kindsOffered = accountSetupItems(info->accountClassesPopup());
+        info->accountClassesPopup()->setCurrentIndex(info->accountClassesPopup()->findText(kind));
+        info->nameField()->selectAll();
+        QTest::keyClicks(info->nameField(), name);
+        ASSERT_TRUE(click(QStringLiteral("Continue")));
+        ASSERT_TRUE(waitFor<ORVAccountManualBalanceStep>());
+        ASSERT_TRUE(click(QStringLiteral("Create Account")));
+        ASSERT_TRUE(processEventsUntil([this] { return screenTitle() == QStringLiteral("Account Added") || result.has_value(); }));
+    };
+    ASSERT_NO_FATAL_FAILURE(makeAccount(QStringLiteral("Checking"), QStringLiteral("Holiday Fund")));
+    EXPECT_FALSE(result.has_value()) << "the question comes before the end";
+    EXPECT_EQ(buttonTitles().filter(QStringLiteral("Add Another Account")).size(), 1);
+    EXPECT_EQ(accountsNamed(root, QStringLiteral("Holiday Fund")), 1) << "the first account is saved before the question";
+    render(QStringLiteral("account-setup-add-another"));
+    const auto firstConfiguration = ORVAccountSetupSessionData(*session).accountConfiguration();
+
+    ASSERT_TRUE(click(QStringLiteral("Add Another Account")));
+    ASSERT_TRUE(waitFor<ORVAccountTypeStep>());
+    EXPECT_NE(ORVAccountSetupSessionData(*session).accountConfiguration(), firstConfiguration) << "a fresh configuration";
+    EXPECT_TRUE(ORVAccountSetupSessionData(*session).allowedAccountClasses().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(makeAccount(QStringLiteral("Savings"), QStringLiteral("Rainy Day")));
+    EXPECT_TRUE(kindsOffered.contains(QStringLiteral("Mortgage"))) << "every kind is allowed again";
+    ASSERT_TRUE(click(QStringLiteral("Done")));
+    ASSERT_TRUE(processEventsUntil([this] { return result.has_value(); }));
+    EXPECT_EQ(*result, 2);
+    EXPECT_EQ(accountsNamed(root, QStringLiteral("Holiday Fund")), 1);
+    EXPECT_EQ(accountsNamed(root, QStringLiteral("Rainy Day")), 1);
+}
+
 // A commit the assistant's context refuses: the error on the assistant, back on the balance
 // screen, nothing of the attempt left; going forward again makes exactly one account.
 TEST_F(AccountSetupAssistant, ARefusedCommitShowsTheErrorGoesBackAndLeavesNothing)

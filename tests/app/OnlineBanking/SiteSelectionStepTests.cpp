@@ -3,6 +3,7 @@
 // the test's own (its folders in a temporary folder; no server is asked): the account-type
 // question, the site search with its keys and its create button, the ways to connect, and the web
 // address of an institution that is not listed.
+#include "AccountViews/Presenters/ORVPrimaryAccountHeader.h"
 #include "OnlineBanking/Controllers/ORVAccountConnectionStatusStep.h"
 #include "OnlineBanking/Controllers/ORVAccountOFXLoginStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
@@ -140,6 +141,8 @@ protected:
 
     void start(bool suppressManual = false)
     {
+        // The end of an earlier run in the test is no end of this one.
+        result.reset();
         ORVAssistantSessionFactory factory(environment);
         session = factory.sessionForAccountSetup({}, {}, &document, context);
         ASSERT_TRUE(session);
@@ -707,6 +710,61 @@ TEST_F(SiteSelectionAssistant, WithoutACatalogueTheSearchSaysSo)
     EXPECT_TRUE(waitFor<ORVAccountCreateSiteStep>());
 }
 
+// The catalogue is brought up to date before the site list is shown: the catalogue's server on
+// this machine has a newer copy with an institution the installed one lacks, and the search finds
+// it. With the server gone the list shows the catalogue as it was.
+TEST_F(SiteSelectionAssistant, TheCatalogueIsBroughtUpToDateBeforeTheSiteList)
+{
+    orvtest::FakeCatalogueServer server;
+    ASSERT_TRUE(server.start());
+    orvtest::CatalogueFixture newer = orvtest::siteSearchCatalogue();
+    newer.sites.append({QStringLiteral("s9"),
+                        QStringLiteral("Harbor Credit Union"),
+                        QStringLiteral("https://harbor.example"),
+                        QString(),
+                        std::nullopt,
+                        {{ORVCBankServicesOFXProvider, ORVCBankServicesBankSourceType}},
+                        {},
+                        {}});
+    const QString newerFile = folder.filePath(QStringLiteral("newer.sqlite"));
+    QString failure;
+    ASSERT_TRUE(newer.write(newerFile, &failure)) << failure.toStdString();
+    QFile newerBytes(newerFile);
+    ASSERT_TRUE(newerBytes.open(QIODevice::ReadOnly));
+    server.setCatalogue(newerBytes.readAll(), QDateTime::currentDateTimeUtc().addDays(1));
+    defaults.setObject(server.catalogURL().toString(), ORVSBankServicesCatalogURLEndpointDefault);
+    // A controller of the server's address, as the program makes one for the address it registers.
+    ORVSBankServicesController::Environment catalogueEnvironment;
+    catalogueEnvironment.defaults = &defaults;
+    catalogueEnvironment.cachesFolder = folder.filePath(QStringLiteral("caches-served"));
+    catalogueEnvironment.applicationDataFolder = folder.filePath(QStringLiteral("data-served"));
+    catalogueEnvironment.catalogResourcePath = folder.filePath(QStringLiteral("fixture.sqlite"));
+    catalogue = std::make_shared<ORVSBankServicesController>(catalogueEnvironment);
+    ASSERT_TRUE(catalogue->catalog());
+    ORVOnlineBankingModule::setCatalogueContextMaker(
+        [held = catalogue] { return held->makeNewBankServicesContextWithConcurrencyType(orv::ConcurrencyType::MainQueue); });
+    ORVAccountSourceLookup::setBankServicesController(catalogue);
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountSiteSelectionStep* search = toSiteSearch();
+    ASSERT_TRUE(search);
+    EXPECT_GE(server.requestCount("GET"), 1) << "the newer catalogue was fetched";
+    EXPECT_TRUE(chooseSite(*search, QStringLiteral("harbor"), QStringLiteral("s9")))
+        << shownIds(*search).join(QLatin1Char(' ')).toStdString();
+    controller->window()->close();
+    controller.reset();
+    session.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The server is not reachable: the site list still comes, with the catalogue as it is.
+    defaults.setObject(QStringLiteral("https://127.0.0.1:9/catalog/catalog.sqlite"), ORVSBankServicesCatalogURLEndpointDefault);
+    ASSERT_NO_FATAL_FAILURE(start());
+    search = toSiteSearch();
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(chooseSite(*search, QStringLiteral("first bank"), QStringLiteral("s1")));
+    EXPECT_TRUE(presenter->errors.isEmpty()) << "a failed refresh is not shown";
+}
+
 // The whole way over OFX against the catalogue's and the bank's servers on this machine: the site,
 // OFX, the connections chosen at once, the sign-in, the two accounts found ticked and imported
 // with their statements, then the bank's bill-payment service brought in step for both of them
@@ -1125,6 +1183,12 @@ TEST_F(OFXConnectionActions, AnAccountKeptByHandIsConnectedDownloadedIntoAndTake
     EXPECT_FALSE(connected(accountID));
     EXPECT_LT(keychain.keychain->itemCount(), storedCredentials);
     EXPECT_GT(storedTitles(accountID).size(), 1) << "the downloaded transactions stay";
+    // The account page reads the document's account unconnected.
+    ORVPrimaryAccountHeaderState header;
+    root->performBlockAndWait([&] { header = ORVPrimaryAccountHeader::read(*root, accountID); });
+    EXPECT_TRUE(header.accountFound);
+    EXPECT_FALSE(header.connectedAccount);
+    EXPECT_EQ(ORVPrimaryAccountHeader::connectionStatusDescription(header, std::nullopt).toStdString(), "Not Connected");
 }
 
 // Back from a sign-in whose connections were chosen at once skips the connection step it never showed.

@@ -2,6 +2,7 @@
 // show and which field takes the focus, when confirm is on, what the answers hand back (confirm,
 // cancel and Escape clear what the caller proposed), one prompt at a time, and the texts it carries.
 #include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestRender.h"
 
 #include "Shell/Public/ORVAuthenticationWindowController.h"
 
@@ -189,4 +190,29 @@ TEST_F(AuthenticationWindowTests, TheSheetCarriesTheTextsLabelsAndIconItWasGiven
     EXPECT_EQ(defaults.passwordLabel(), QStringLiteral("Password"));
     EXPECT_EQ(defaults.confirmButtonLabel(), QStringLiteral("OK"));
     EXPECT_FALSE(defaults.icon().isNull());
+}
+
+// Without a window the prompt is application-modal; the two-row and the password-only sheet as
+// a person sees them.
+TEST_F(AuthenticationWindowTests, WithoutAWindowThePromptIsApplicationModal)
+{
+    for (const bool usernameHidden : {false, true}) {
+        SCOPED_TRACE(usernameHidden ? "password only" : "two rows");
+        ORVAuthenticationWindowController prompt;
+        prompt.setSheetPresenter(&presenter);
+        prompt.setUsernameHidden(usernameHidden);
+        std::optional<int> answered;
+        prompt.beginModalForWindow(nullptr, [&answered](int code, ORVAuthenticationWindowController&) { answered = code; });
+        QDialog* sheet = prompt.alert();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(sheet->findChild<QLineEdit*>(QLatin1String(ORVAuthenticationWindowController::usernameName)) == nullptr, usernameHidden);
+        EXPECT_FALSE(renderWidget(sheet,
+                                  usernameHidden ? QStringLiteral("Shell/credentials-sheet-password-only")
+                                                 : QStringLiteral("Shell/credentials-sheet-two-rows"))
+                         .picture.isEmpty());
+        sheet->reject();
+        ASSERT_TRUE(processEventsUntil([&answered] { return answered.has_value(); }));
+        EXPECT_EQ(*answered, NSAlertSecondButtonReturn);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Presenters/ORVAccountSourceInfo.h"
+#include "OnlineBanking/Presenters/ORVDirectAccessOperationAnswerers.h"
 #include "OnlineBanking/Public/ORVAccountSetupSessionData.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -47,43 +48,6 @@ std::shared_ptr<ORVFEncryptedStore> connectionCredentialStore(const ORVMAssistan
     const auto controller = orvSessionAuthenticationController(session);
     return controller ? controller->credentialStore() : nullptr;
 }
-
-// Passes a refresh's questions to the login coordinator; without one every question is declined.
-class ConnectionRefreshAsker : public ORVSDirectAccessRefreshOperationDelegate {
-public:
-    explicit ConnectionRefreshAsker(std::shared_ptr<ORVDirectAccessLoginCoordinator> coordinator) : m_coordinator(std::move(coordinator)) {}
-
-    void directAccessOperationRequestsAuthenticationToken(ORVSDirectAccessOperation&, ORVSAuthenticationTokenHandler handler) override
-    {
-        if (m_coordinator)
-            m_coordinator->requestAuthenticationToken(std::move(handler));
-        else
-            handler(nullptr, orv::Error());
-    }
-    bool answersLoginCredentialsRequests() const override { return m_coordinator != nullptr; }
-    void directAccessOperationRequestsLoginCredentials(ORVSDirectAccessOperation&, const QList<ORVCContentServiceRef>& services,
-                                                       const ORVCBankServicesSiteDataRef& site, const orv::Error& previousError,
-                                                       ORVSLoginFormHandler handler) override
-    {
-        if (m_coordinator)
-            m_coordinator->requestLoginCredentials(services, site, previousError, std::move(handler));
-        else
-            handler(nullptr);
-    }
-    bool answersMfaResponseRequests() const override { return m_coordinator != nullptr; }
-    void directAccessOperationRequestsResponse(ORVSDirectAccessOperation&, const ORVCContentServiceRef& service,
-                                               const ORVCBankServicesSiteDataRef& site, const std::shared_ptr<ORVCMfaRefreshInfo>& info,
-                                               ORVSMfaResponseHandler handler) override
-    {
-        if (m_coordinator)
-            m_coordinator->requestMfaResponse(service, site, info, std::move(handler));
-        else
-            handler(nullptr);
-    }
-
-private:
-    const std::shared_ptr<ORVDirectAccessLoginCoordinator> m_coordinator;
-};
 
 } // namespace
 
@@ -200,8 +164,13 @@ DirectAccessRefresh makeDirectAccessRefresh(const ORVMAssistantSession& session,
     auto refresh = std::make_shared<ORVSDirectAccessRefreshOperation>(
         QSet<qint64>{*status->bankServiceItemId}, orvBankServicesURLEndpoint(defaults), orvBankServicesCompatibilityVersion(defaults));
     refresh->setForceRefresh(true);
-    auto asker = std::make_shared<ConnectionRefreshAsker>(ORVOnlineBankingModule::environment().makeDirectAccessLoginCoordinator(
-        orvSessionAuthenticationController(session), window, ORVDirectAccessLoginSessionName));
+    refresh->setUserDefaults(&defaults);
+    // The catalogue the lookups use gives the items' sites, as it does for the OFX check.
+    if (auto catalogue = ORVAccountSourceLookup::bankServicesController())
+        refresh->setBankServicesController(catalogue);
+    auto asker =
+        ORVDirectAccessOperationAnswerers::makeRefreshAnswerer(ORVOnlineBankingModule::environment().makeDirectAccessLoginCoordinator(
+            orvSessionAuthenticationController(session), window, ORVDirectAccessLoginSessionName));
     refresh->setDelegate(asker);
     return {refresh, asker};
 }

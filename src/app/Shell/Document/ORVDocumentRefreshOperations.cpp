@@ -55,12 +55,38 @@ public:
         else
             handler(nullptr);
     }
+    // The coordinator's notices: its screens are dismissed after each item and at the end.
+    bool answersDidProcessServiceItem() const override { return takesNotices(); }
+    void directAccessRefreshOperationDidProcessServiceItem(ORVSDirectAccessRefreshOperation&,
+                                                           const std::shared_ptr<ORVCContentServiceItem>& item,
+                                                           const ORVCBankServicesSiteDataRef& site) override
+    {
+        if (const auto asked = coordinator())
+            asked->didProcessServiceItem(item, site);
+    }
+    bool answersDirectAccessOperationDidFinish() const override { return takesNotices(); }
+    void directAccessOperationDidFinish(ORVSDirectAccessOperation&) override
+    {
+        if (const auto asked = coordinator())
+            asked->operationDidFinish();
+    }
+    bool answersDirectAccessOperationShouldCancel() const override { return takesNotices(); }
+    bool directAccessOperationShouldCancel(ORVSDirectAccessOperation&) override
+    {
+        const auto asked = coordinator();
+        return asked && asked->shouldCancel();
+    }
 
 private:
     std::shared_ptr<ORVDirectAccessLoginCoordinator> coordinator() const
     {
         std::lock_guard guard(m_mutex);
         return m_coordinator;
+    }
+    bool takesNotices() const
+    {
+        const auto asked = coordinator();
+        return asked && asked->takesOperationNotices();
     }
 
     mutable std::mutex m_mutex;

@@ -18,6 +18,7 @@
 
 class ORVCBankServicesSiteData;
 class ORVCContentService;
+class ORVCContentServiceItem;
 class ORVCLoginForm;
 class ORVCMfaForm;
 class ORVCMfaRefreshInfo;
@@ -48,6 +49,22 @@ public:
     virtual void requestMfaResponse(const std::shared_ptr<ORVCContentService>& service,
                                     const std::shared_ptr<ORVCBankServicesSiteData>& site, const std::shared_ptr<ORVCMfaRefreshInfo>& info,
                                     MfaResponseHandler handler) = 0;
+
+    // Notices of the operation's progress, for a coordinator that shows the bank's screens: a
+    // service about to be searched (the add-items operation), an item refreshed or given up, the
+    // operation at its end. Whether the operation should stop (the user cancelled its sign-in).
+    // The adapters between the operations and the coordinator forward them; empty by default.
+    virtual bool takesOperationNotices() const { return false; }
+    virtual void willProcessService(const std::shared_ptr<ORVCContentService>& service,
+                                    const std::shared_ptr<ORVCBankServicesSiteData>& site)
+    {
+    }
+    virtual void didProcessServiceItem(const std::shared_ptr<ORVCContentServiceItem>& item,
+                                       const std::shared_ptr<ORVCBankServicesSiteData>& site)
+    {
+    }
+    virtual void operationDidFinish() {}
+    virtual bool shouldCancel() const { return false; }
 };
 
 // Makes the coordinator of a refresh: the document's authentication controller, the window its

@@ -39,7 +39,7 @@ inline constexpr qint64 ORVSAuthenticationMissingCredentialsError = 13;
 inline constexpr qint64 ORVSAuthenticationInvalidCredentialsError = 2;
 
 // Asked for a new user name and password when a sign-in lacks them or the service rejected them.
-class ORV_FINANCE_TESTS_EXPORT ORVSAuthenticationControllerDelegate {
+class ORV_FINANCE_EXPORT ORVSAuthenticationControllerDelegate {
 public:
     // Called once: the new user and password, or `cancelled` true. May be called on any thread.
     using CredentialsHandler = std::function<void(const QString& user, const QString& password, bool cancelled)>;

@@ -97,6 +97,11 @@ void ORVMWidgetSheetPresenter::presentSheet(QWidget* window, QDialog* sheet, ORV
     orvmFitWindowToContent(sheet);
     // Placed before it shows (its title bar estimated), and again once the real one is known.
     orvmPlaceSheetOverParent(sheet, window);
-    sheet->open();
+    // QDialog::open() makes any dialog window-modal, which without a window blocks nothing: a
+    // sheet of no window is shown application-modal as set above.
+    if (window)
+        sheet->open();
+    else
+        sheet->show();
     orvmPlaceSheetOverParent(sheet, window);
 }
