@@ -9,6 +9,7 @@
 #include "Reports/ORVReportsModule.h"
 #include "app/Reports/ReportTestBook.h"
 #include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestKeyboard.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
@@ -247,6 +248,27 @@ TEST(GoalSummaryPageTests, NewGoalAndEditWaitForTheGoalAssistant)
     ASSERT_EQ(goals.buttons(QStringLiteral("edit-goal")).size(), 1);
     EXPECT_FALSE(goals.buttons(QStringLiteral("edit-goal")).first()->isEnabled());
     EXPECT_TRUE(goals.buttons(QStringLiteral("delete-goal")).first()->isEnabled());
+}
+
+TEST(GoalSummaryPageTests, TheKeyboardReachesEveryGoalsDeleteAndSpaceAsks)
+{
+    GoalsWindow goals;
+    Answers answers;
+    goals.goal("Vacation", monthStart(1), monthStart(7), "100");
+    goals.goal("Car", monthStart(4), monthStart(10), "200");
+    ASSERT_TRUE(goals.show());
+    goals.window->window()->activateWindow();
+    const auto deletes = goals.buttons(QStringLiteral("delete-goal"));
+    ASSERT_EQ(deletes.size(), 2);
+    deletes.first()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return QApplication::focusWidget() == deletes.first(); }));
+    apptest::expectTabRoundsWithin(goals.page->view());
+    // Space on the focused Delete asks about that goal (answered Cancel: nothing goes).
+    deletes.first()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(deletes.first(), Qt::Key_Space);
+    ASSERT_EQ(answers.presenter->alerts.size(), 1);
+    EXPECT_TRUE(answers.presenter->alerts.first().contains(QStringLiteral("\u201CCar\u201D")));
+    EXPECT_EQ(goals.storedNames().size(), 2);
 }
 
 TEST(GoalSummaryPageTests, TheGoalsItemMakesThisPage)
