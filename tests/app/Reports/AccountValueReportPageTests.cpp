@@ -10,6 +10,8 @@
 #include "Reports/ORVReportsModule.h"
 #include "app/Reports/AccountValueTestBook.h"
 #include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestLayoutFaults.h"
+#include "app/Support/AppTestLayoutScrolling.h"
 #include "app/Support/AppTestRender.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -23,11 +25,13 @@
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -180,6 +184,26 @@ TEST(AccountValueReportPageTests, TheFourTablesTheirTotalsAndThePieOfTheQuarter)
         const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("Reports/net-worth-%1").arg(width));
         EXPECT_FALSE(picture.picture.isEmpty());
     }
+}
+
+TEST(AccountValueReportPageTests, InASmallWindowThePageScrollsSidewaysAndKeepsItsLegendInside)
+{
+    NetWorthWindow report;
+    ASSERT_TRUE(report.show(report.definition(false)));
+    // The pie legend's three columns need more than a 480 × 320 window has.
+    report.window->window()->resize(480, 320);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return report.window->window()->width() == 480; }));
+    auto* area = qobject_cast<QAbstractScrollArea*>(report.page->view());
+    ASSERT_TRUE(area);
+    for (const double at : {0.0, 0.5, 1.0}) {
+        apptest::scrollPageTo(report.page->layoutRootView(), at);
+        const QStringList faults = apptest::layoutFaults(report.window->window());
+        EXPECT_TRUE(faults.isEmpty()) << "scrolled to " << at << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_GT(area->horizontalScrollBar()->maximum(), 0) << "the rest of the legend is reached by scrolling";
+    report.window->window()->resize(900, 860);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return report.window->window()->width() == 900; }));
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "a window wide enough scrolls only down";
 }
 
 TEST(AccountValueReportPageTests, WithAComparisonPeriodEveryTableShowsBothValues)

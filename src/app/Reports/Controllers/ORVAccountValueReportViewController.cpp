@@ -22,6 +22,7 @@
 #include "MacOSSupport/Support/ORVMSystemBeep.h"
 
 #include <QCoreApplication>
+#include <QScrollArea>
 
 // ---- One run ----
 
@@ -188,6 +189,10 @@ QString accountValuePageText(const char* text)
 const QString accountValueBarGraphID = QStringLiteral("bar-graph");
 const QString accountValuePieGraphID = QStringLiteral("pie-graph");
 constexpr double accountValueBarInterspaceWidth = 6.0;
+// The narrowest the page lays out: the pie legend's three columns at their least (150 each with
+// gaps of 12, as the layout's "legend-columns" gives them) inside the page's insets of 16 and 20.
+// Narrower, the page scrolls sideways rather than drawing the legend past its edge.
+constexpr double accountValueMinimumWidth = 3 * 150 + 2 * 12 + 16 + 20;
 
 // The tables by the names the layout and the actions use.
 struct AccountValuePageTable {
@@ -319,6 +324,15 @@ void ORVAccountValueReportViewController::addChartViews(const std::optional<Prim
         if (keep)
             m_pieChartView = chart;
     }
+}
+
+void ORVAccountValueReportViewController::viewDidLoad()
+{
+    ORVReportViewController::viewDidLoad();
+    if (layoutRootView())
+        layoutRootView()->setMinimumLayoutWidth(accountValueMinimumWidth);
+    if (auto* area = qobject_cast<QScrollArea*>(view()))
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void ORVAccountValueReportViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)

@@ -108,6 +108,9 @@ signals:
     // The bar periods of a run were published.
     void barPeriodsPublished();
 
+protected:
+    void viewDidLoad() override;
+
 private:
     friend class ORVAccountValueReportRun;
     void takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate, bool comparison,
