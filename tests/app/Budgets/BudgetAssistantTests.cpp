@@ -963,6 +963,8 @@ TEST_F(BudgetAssistantRoadTests, SalaryRentAndGroceriesSetUpInTheAssistantAreKep
     ASSERT_TRUE(click(QStringLiteral("Done")));
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(shell.presenter->errors.isEmpty()) << shell.presenter->errors.join(QLatin1Char('\n')).toStdString();
+    // The steps show their failures as alerts of the assistant: none on the way.
+    EXPECT_TRUE(shell.presenter->alerts.isEmpty()) << shell.presenter->alerts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(storedBudgets(), QStringList{QStringLiteral("My Budget")});
 
     const auto reader = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);

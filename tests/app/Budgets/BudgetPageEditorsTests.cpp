@@ -1024,6 +1024,10 @@ TEST_F(BudgetDistributionWindowTests, FillPoursTheIncomeInADragReordersAndDoneWr
     EXPECT_EQ(model->index(rent, ORVBudgetDistributionTableModel::FinalColumn).data().toString(), QStringLiteral("$1,200.00"));
     pictureAssistant("budget-distribution-after-fill");
 
+    // Among the goals, or onto the envelopes' heading, no envelope lands.
+    EXPECT_FALSE(dragRows({rent}, rowOf("Vacation"), nullptr));
+    EXPECT_FALSE(dragRows({rent}, 2, nullptr)) << "above the envelopes' heading";
+    EXPECT_EQ(shownRows(), QStringLiteral("GOALS, Vacation, ENVELOPES, Dining, Groceries, Home:Electricity, Rent"));
     // Rent dragged to the top of the envelopes, directly below their heading.
     ASSERT_TRUE(dragRows({rent}, rowOf("Dining"), "budget-distribution-drag"));
     EXPECT_EQ(shownRows(), QStringLiteral("GOALS, Vacation, ENVELOPES, Rent, Dining, Groceries, Home:Electricity"));
