@@ -1281,6 +1281,45 @@ TEST_F(LoginCoordinatorTest, WithPromptingOnMissingCredentialsAreAskedForWithThe
     EXPECT_EQ(account.requests().size(), 1) << "a cancel signs in nowhere";
 }
 
+// Within an assistant (the account set-up's) the login assistant is pushed onto its current step;
+// its "done" leaves the parent where it was.
+TEST_F(LoginCoordinatorTest, WithAnAssistantTheLoginAssistantIsPushedOntoItAndLeavesItWhereItWas)
+{
+    write(QStringLiteral("login-parent-test.states"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<process rootstep="parent"><step id="parent" firststep="asking">
+  <step id="asking"><representedobject type="ORVMAssistantStep"><property key="screen" string="asking"/></representedobject>
+    <transition value="next" end="finished"/></step>
+</step></process>
+)");
+    write(
+        QStringLiteral("login-parent-test.screens"),
+        R"(<layout><screen id="asking" title="Parent Step"><navbutton response="next" defaultButton="YES">Next</navbutton></screen></layout>)");
+    const ORVMAssistantSessionPtr parent = orvSessionWithResourceNamed(QStringLiteral("login-parent-test"));
+    ASSERT_TRUE(parent);
+    ORVMAssistantWindowController assistant(parent);
+    std::optional<int> ended;
+    assistant.runModal([&ended](int code) { ended = code; });
+    ASSERT_TRUE(apptest::processEventsUntil([&assistant] { return assistant.currentAssistantStep() != nullptr; }));
+    ORVMAssistantStep* asking = assistant.currentAssistantStep();
+    coordinator->setSessionAssistant(&assistant);
+
+    coordinator->requestLoginCredentials({loginCoordinatorService(QStringLiteral("bank"), {})},
+                                         loginCoordinatorSite(QStringLiteral("First Bank")), orv::Error(), {});
+    ASSERT_TRUE(apptest::processEventsUntil([&assistant] { return assistant.sessionStack().size() == 2; }));
+    ASSERT_TRUE(coordinator->currentSession());
+    EXPECT_EQ(coordinator->currentSession()->assistantWindowController(), &assistant) << "shown inside the assistant";
+    EXPECT_EQ(visibleLoginWindows(), 1) << "no window of its own";
+
+    coordinator->dismissLoginSession();
+    ASSERT_TRUE(apptest::processEventsUntil([&assistant] { return assistant.sessionStack().size() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ended.has_value()) << "the parent goes on";
+    EXPECT_EQ(assistant.currentAssistantStep(), asking) << "on the step it was on";
+    EXPECT_FALSE(coordinator->currentSession());
+    assistant.window()->close();
+    QCoreApplication::processEvents();
+}
+
 // Without the login assistant's resources nobody could answer: the question is answered none.
 TEST_F(LoginCoordinatorTest, AQuestionThatCannotBeShownIsAnsweredNone)
 {

@@ -1130,9 +1130,13 @@ TEST_F(OFXConnectionActions, AnAccountKeptByHandIsConnectedDownloadedIntoAndTake
         controller->runModal([this](int code) { result = code; });
     };
     ASSERT_NO_FATAL_FAILURE(runConnection());
-    // Not connected: the catalogue is brought up to date (its server is not there), then the search.
+    // Not connected: the catalogue is brought up to date (its server is not there), then the search,
+    // which shows no site that is only in beta: the connection assistant offers no manual way.
     ORVAccountSiteSelectionStep* search = waitFor<ORVAccountSiteSelectionStep>();
     ASSERT_TRUE(search);
+    EXPECT_FALSE(shownIds(*search).contains(QStringLiteral("s3")));
+    EXPECT_FALSE(shownIds(*search).contains(QStringLiteral("s5")));
+    EXPECT_TRUE(shownIds(*search).contains(QStringLiteral("s8"))) << "a site without outlets is no beta site";
     ASSERT_TRUE(chooseSite(*search, QStringLiteral("first bank"), QStringLiteral("s1")));
     ASSERT_TRUE(click(QStringLiteral("Continue")));
     ORVAccountProviderSelectionStep* provider = waitFor<ORVAccountProviderSelectionStep>();
