@@ -146,9 +146,7 @@ void ORVAccountBalanceAdjustmentDialog::reject()
 
 void ORVAccountBalanceAdjustmentDialog::presentError(const orv::Error& error)
 {
-    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
-    alert.style = ORVMAlert::Style::Critical;
-    alert.informativeText = error.userInfo().value(orv::NSLocalizedRecoverySuggestionErrorKey).toString();
+    const ORVMAlert alert = ORVMAlert::forError(error);
     ORVMSheetPresenter::shared().presentAlert(this, alert, {});
 }
 

@@ -592,9 +592,7 @@ void ORVPrimaryAccountAssetViewController::presentError(const orv::Error& error)
 {
     if (error.isNull() || error.code() == assetPageUserCancelledCode)
         return;
-    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
-    alert.style = ORVMAlert::Style::Critical;
-    alert.informativeText = error.localizedRecoverySuggestion();
+    const ORVMAlert alert = ORVMAlert::forError(error);
     sheetPresenter().presentAlert(presentationWindow(), alert, {});
 }
 

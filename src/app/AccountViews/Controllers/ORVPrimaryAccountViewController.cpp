@@ -1060,9 +1060,7 @@ void ORVPrimaryAccountViewController::presentError(const orv::Error& error)
 {
     if (error.isNull() || error.code() == primaryAccountPageUserCancelledCode)
         return;
-    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
-    alert.style = ORVMAlert::Style::Critical;
-    alert.informativeText = error.localizedRecoverySuggestion();
+    const ORVMAlert alert = ORVMAlert::forError(error);
     primaryAccountPageServices().sheetPresenter().presentAlert(presentationWindow(), alert, {});
 }
 

@@ -95,8 +95,7 @@ bool ORVStatementEditorWindowController::beginSheetModalForWindow(QWidget* windo
     orv::Error error;
     m_session = ORVStatementEditorSession::open(statement, &error);
     if (!m_session) {
-        ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
-        alert.style = ORVMAlert::Style::Critical;
+        const ORVMAlert alert = ORVMAlert::forError(error);
         ORVMSheetPresenter::shared().presentAlert(window, alert, {});
         return false;
     }
@@ -675,8 +674,6 @@ void ORVStatementEditorWindowController::presentAlert(const QString& message, co
 
 void ORVStatementEditorWindowController::presentError(const orv::Error& error)
 {
-    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
-    alert.style = ORVMAlert::Style::Critical;
-    alert.informativeText = error.userInfo().value(orv::NSLocalizedRecoverySuggestionErrorKey).toString();
+    const ORVMAlert alert = ORVMAlert::forError(error);
     ORVMSheetPresenter::shared().presentAlert(this, alert, {});
 }

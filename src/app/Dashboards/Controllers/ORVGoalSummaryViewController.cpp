@@ -152,9 +152,7 @@ void ORVGoalSummaryViewController::presentError(const orv::Error& error)
 {
     if (error.isNull())
         return;
-    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
-    alert.style = ORVMAlert::Style::Critical;
-    alert.informativeText = error.localizedRecoverySuggestion();
+    const ORVMAlert alert = ORVMAlert::forError(error);
     ORVMSheetPresenter::shared().presentAlert(isViewLoaded() ? view()->window() : nullptr, alert, {});
 }
 

@@ -78,8 +78,7 @@ void ORVPayeeBatchEditorController::sheetDidEnd(int returnCode, QWidget* window,
     const bool committed = m_edit.commitChanges(m_titleField->text(), &error);
     if (!committed) {
         // The model's error in words; the register then ends its own edit without saving.
-        ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
-        alert.style = ORVMAlert::Style::Critical;
+        const ORVMAlert alert = ORVMAlert::forError(error);
         ORVMSheetPresenter::shared().presentAlert(window, alert, {});
     }
     if (completion)

@@ -132,9 +132,7 @@ QVariantList ORVTagEditorController::shouldAddObjects(ORVMTokenField* field, con
 
 void ORVTagEditorController::showError(const orv::Error& error)
 {
-    ORVMAlert alert = ORVMAlert::make(error.localizedDescription());
-    alert.style = ORVMAlert::Style::Critical;
-    alert.informativeText = error.localizedRecoverySuggestion();
+    const ORVMAlert alert = ORVMAlert::forError(error);
     ORVMSheetPresenter::shared().presentAlert(m_field ? m_field->window() : nullptr, alert, {});
 }
 

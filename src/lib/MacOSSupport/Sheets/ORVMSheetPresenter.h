@@ -4,9 +4,11 @@
 // one that answers alerts themselves.
 
 #include "MacOSSupport/ORVMacOSSupportExport.h"
+#include "platform/Error.h"
 
 #include <QDialog>
 #include <QPointer>
+
 #include <QString>
 #include <QKeySequence>
 #include <QStringList>
@@ -39,6 +41,14 @@ struct ORVMAlert {
         ORVMAlert alert;
         alert.messageText = std::move(message);
         alert.buttons = std::move(buttons);
+        return alert;
+    }
+    // An error as the user reads it: its description, its recovery suggestion beneath, critical.
+    static ORVMAlert forError(const orv::Error& error)
+    {
+        ORVMAlert alert = make(error.localizedDescription());
+        alert.style = Style::Critical;
+        alert.informativeText = error.localizedRecoverySuggestion();
         return alert;
     }
 };
