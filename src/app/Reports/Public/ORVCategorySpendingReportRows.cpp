@@ -138,6 +138,10 @@ QVariant ORVCategorySpendingReportDestinationAccountSummary::valueForKey(const Q
         return orvCategorySpendingReportAmountText(displayAmount(), amountFormatter);
     if (key == QLatin1String("totalAmountText"))
         return orvCategorySpendingReportAmountText(totalAmount(), amountFormatter);
+    if (key == QLatin1String("comparisonDisplayAmountText"))
+        return orvCategorySpendingReportAmountText(comparisonDisplayAmount(), amountFormatter);
+    if (key == QLatin1String("comparisonTotalAmountText"))
+        return orvCategorySpendingReportAmountText(comparisonTotalAmount(), amountFormatter);
     if (key == QLatin1String("indentationSize"))
         return indentationSize();
     if (key == QLatin1String("color"))

@@ -4,7 +4,7 @@
 // Plain value holders: a consumer fills them on the calculation thread and hands them to the main
 // thread only after the calculation's last call. Layouts read them by key ("name", "indentedName"
 // (indented by level), "disclosureText" (an arrow for a row with children), "amount",
-// "childrenAmount", "totalAmount", "displayAmount", "comparison…", "level", "showChildren",
+// "childrenAmount", "totalAmount", "displayAmount", "comparison…" (with their texts), "level", "showChildren",
 // "expense", "accountID", "tagSummaries", "children", "title").
 #include "Layout/Primitives/ORVCLayoutRepresentedObjectEquivalence.h"
 #include "platform/Decimal.h"
