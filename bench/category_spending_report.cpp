@@ -103,8 +103,8 @@ ORVCategorySpendingReportResults spendingBenchRun(benchmark::State& state, const
     run->calculateComparisonAmounts = true;
     const auto timelineRun = timeline->startRun();
     run->bars = {[timelineRun](const orv::Date& start, const orv::Date& end) { timelineRun->beginProcessingTimeline(start, end); },
-                 [timelineRun](const orv::Decimal& income, const orv::Decimal& expense, const orv::Date& from, const orv::Date& to,
-                               bool comparison) { timelineRun->processIncome(income, expense, from, to, comparison); },
+                 [timelineRun](const std::optional<orv::Decimal>& income, const std::optional<orv::Decimal>& expense, const orv::Date& from,
+                               const orv::Date& to, bool comparison) { timelineRun->processIncome(income, expense, from, to, comparison); },
                  [timelineRun] { timelineRun->finishTimelineProcessing(); }};
     ORVCategorySpendingReportResults results;
     bool finished = false;

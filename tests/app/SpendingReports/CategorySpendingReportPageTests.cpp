@@ -19,6 +19,7 @@
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 #include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
@@ -170,8 +171,11 @@ struct SpendingReportWindow {
             if (button->text() == text && button->isVisible())
                 found.append(button);
         QWidget* top = window->window();
+        // From the top of the page down, left to right on one line.
         std::stable_sort(found.begin(), found.end(), [top](QPushButton* left, QPushButton* right) {
-            return left->mapTo(top, QPoint()).y() < right->mapTo(top, QPoint()).y();
+            const QPoint a = left->mapTo(top, QPoint());
+            const QPoint b = right->mapTo(top, QPoint());
+            return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
         });
         return found;
     }
@@ -244,12 +248,12 @@ TEST(CategorySpendingReportPageTests, RowsAndTotalsOfBothPeriodsAsWorkedOutByHan
         EXPECT_EQ(row->totalAmount().value_or(orv::Decimal()), dec(expected.total));
         EXPECT_EQ(row->comparisonTotalAmount().value_or(orv::Decimal()), dec(expected.comparisonTotal));
     }
-    EXPECT_EQ(page->totalExpenses(), dec("-185"));
-    EXPECT_EQ(page->comparisonTotalExpenses(), dec("-80"));
-    EXPECT_EQ(page->totalIncome(), dec("3000"));
-    EXPECT_EQ(page->comparisonTotalIncome(), dec("2915"));
-    EXPECT_EQ(page->netAmount(), dec("2815"));
-    EXPECT_EQ(page->comparisonNetAmount(), dec("2835"));
+    EXPECT_EQ(page->totalExpenses().amount, dec("-185"));
+    EXPECT_EQ(page->comparisonTotalExpenses().amount, dec("-80"));
+    EXPECT_EQ(page->totalIncome().amount, dec("3000"));
+    EXPECT_EQ(page->comparisonTotalIncome().amount, dec("2915"));
+    EXPECT_EQ(page->netAmount().amount, dec("2815"));
+    EXPECT_EQ(page->comparisonNetAmount().amount, dec("2835"));
     EXPECT_EQ(page->ownerValueForKey(QStringLiteral("netAmountText")).toString(), report.money("2815"));
 
     // The tag rows of the report period under Groceries, once per tag set.
@@ -546,19 +550,21 @@ TEST(CategorySpendingReportPageTests, ASupersededOrCancelledRunChangesNothingSho
     ASSERT_NE(page->currentRun(), shownRun);
     const int publishes = report.publishes;
     shownRun->categorySpendingReportOperationDidBegin(nullptr, midnight(2020, 1, 1), midnight(2020, 2, 1), false, nullptr);
-    shownRun->categorySpendingReportOperationProcessDestinationAccount(nullptr, QStringLiteral("late"), QStringLiteral("Late"), dec("5"),
-                                                                       dec("0"), true, QString(), false);
+    shownRun->categorySpendingReportOperationProcessDestinationAccount(nullptr, QStringLiteral("late"), QStringLiteral("Late"),
+                                                                       ORVReportAmount{dec("5"), {}}, ORVReportAmount{dec("0"), {}}, true,
+                                                                       QString(), false);
     shownRun->categorySpendingReportOperationDidFinishProcessing(nullptr, true);
     QCoreApplication::processEvents();
     EXPECT_EQ(report.publishes, publishes);
-    EXPECT_EQ(page->totalExpenses(), dec("-185"));
+    EXPECT_EQ(page->totalExpenses().amount, dec("-185"));
     EXPECT_FALSE(report.row(QStringLiteral("Late")));
 
     // The current run cancelled after some calls: what is shown stays.
     const auto current = page->currentRun();
     current->categorySpendingReportOperationDidBegin(nullptr, midnight(2020, 1, 1), midnight(2020, 2, 1), false, nullptr);
     current->categorySpendingReportOperationProcessDestinationAccount(nullptr, QStringLiteral("partial"), QStringLiteral("Partial"),
-                                                                      dec("5"), dec("0"), true, QString(), false);
+                                                                      ORVReportAmount{dec("5"), {}}, ORVReportAmount{dec("0"), {}}, true,
+                                                                      QString(), false);
     current->categorySpendingReportOperationDidFinishProcessing(nullptr, false);
     QCoreApplication::processEvents();
     EXPECT_EQ(report.publishes, publishes);
@@ -705,6 +711,15 @@ TEST(CategorySpendingReportPageTests, TheLayoutsControlsSendTheirActionsWithThei
     report.buttons(QStringLiteral("\u25B8")).first()->click();
     EXPECT_EQ(report.names(page->visibleExpenseAccounts()),
               QStringLiteral("Food, ..Groceries, Home, ..Utilities, ....Water, Uncategorized Expense"));
+
+    // A legend entry's arrow opens the details of its row (the first expense entry: uncategorised).
+    report.modifiers = Qt::NoModifier;
+    const auto legend = report.buttons(QStringLiteral("→"));
+    ASSERT_EQ(legend.size(), 4) << "three expense entries and Salary";
+    legend.first()->click();
+    ASSERT_EQ(recorder.items.size(), 2);
+    EXPECT_EQ(recorder.reportType(1), ORVCAccountingCategorySpendingDetailsReportType);
+    EXPECT_TRUE(recorder.spending(1)->destinationAccounts()->includeUncategorizedExpense());
 }
 
 TEST(CategorySpendingReportPageTests, TabGoesRoundThePagesControls)
@@ -827,4 +842,56 @@ TEST(CategorySpendingReportPageTests, NineExpenseCategoriesMakeSixSlicesAndAMerg
               spendingTestSorted({costIDs.at(6), costIDs.at(7), costIDs.at(8)}));
     EXPECT_TRUE(recorder.spending(0)->destinationAccounts()->includeUncategorizedExpense());
     EXPECT_FALSE(report.picture(QStringLiteral("SpendingReports/income-expense-nine-categories")).picture.isEmpty());
+}
+
+TEST(CategorySpendingReportPageTests, AFigureWithoutAnExchangeRateIsUnavailableAndSaysWhy)
+{
+    for (const bool storedRate : {false, true}) {
+        SCOPED_TRACE(storedRate ? "with a stored rate of 1.1" : "without a rate");
+        SpendingReportWindow report;
+        auto& b = report.spending;
+        if (storedRate)
+            b.book.perform([&] {
+                const auto rates = orvcExchangeRateContextExtension(*b.book.context);
+                EXPECT_TRUE(rates
+                            && rates->setExchangeRate(dec("1.1"), b.book.eurID, b.book.usdID, std::nullopt, 0, true, midnight(2026, 1, 1)));
+            });
+        // Groceries bought for 50 euros from the euro account.
+        b.book.book(b.book.euros, b.book.groceries, "-50", spendingtest::noon(2026, 3, 10), QStringLiteral("Marché"));
+        ASSERT_TRUE(b.book.save());
+        auto configuration = b.configuration(false);
+        configuration->sourceAccounts()->setIncludedAccountIDs(QSet<QString>{b.book.checkingID, b.visaID, b.book.eurosID});
+        ASSERT_TRUE(
+            report.show(ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForCashFlowConfiguration(configuration)));
+        auto* page = report.page;
+        const RowRef groceries = report.row(QStringLiteral("Groceries"));
+        const RowRef food = report.row(QStringLiteral("Food"));
+        ASSERT_TRUE(groceries && food);
+        const auto& march = page->timelineController()->timelineData().value(2);
+        if (!storedRate) {
+            EXPECT_EQ(groceries->valueForKey(QStringLiteral("displayAmountText")).toString(), QStringLiteral("Unavailable"));
+            EXPECT_EQ(food->valueForKey(QStringLiteral("displayAmountText")).toString(), QStringLiteral("Unavailable"));
+            EXPECT_FALSE(page->totalExpenses().isAvailable());
+            EXPECT_FALSE(page->netAmount().isAvailable());
+            EXPECT_TRUE(page->totalIncome().isAvailable());
+            EXPECT_EQ(page->ownerValueForKey(QStringLiteral("totalExpensesText")).toString(), QStringLiteral("Unavailable"));
+            EXPECT_EQ(page->ownerValueForKey(QStringLiteral("netAmountText")).toString(), QStringLiteral("Unavailable"));
+            EXPECT_EQ(page->ownerValueForKey(QStringLiteral("unavailableReason")).toString(),
+                      QStringLiteral("No exchange rate from EUR to USD"));
+            EXPECT_FALSE(march.expense) << "March's expense bar holds the euros";
+            EXPECT_TRUE(march.income);
+            EXPECT_TRUE(page->timelineController()->timelineData().value(0).expense) << "January's bar has no euros";
+            const auto picture = report.picture(QStringLiteral("SpendingReports/income-expense-unavailable"));
+            ASSERT_FALSE(picture.picture.isEmpty());
+            QFile dump(picture.dump);
+            ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QString::fromUtf8(dump.readAll()).contains(QStringLiteral("Unavailable"))) << "the rows' amounts say so";
+        } else {
+            EXPECT_EQ(groceries->amount, dec("-155")) << "100 in dollars and 50 euros at 1.1";
+            EXPECT_EQ(food->totalAmount(), dec("-155"));
+            EXPECT_EQ(page->totalExpenses().amount, dec("-240"));
+            EXPECT_EQ(march.expense, dec("-125"));
+            EXPECT_FALSE(page->ownerValueForKey(QStringLiteral("unavailableReason")).isValid());
+        }
+    }
 }

@@ -359,8 +359,8 @@ void ORVCategorySpendingReportViewController::refreshDataForReportRootConfigurat
     run->calculateComparisonAmounts = m_calculateComparisonAmounts;
     const std::shared_ptr<ORVReportTimelineRun> timeline = m_timelineController->startRun();
     run->bars = {[timeline](const orv::Date& start, const orv::Date& end) { timeline->beginProcessingTimeline(start, end); },
-                 [timeline](const orv::Decimal& income, const orv::Decimal& expense, const orv::Date& from, const orv::Date& to,
-                            bool comparison) { timeline->processIncome(income, expense, from, to, comparison); },
+                 [timeline](const std::optional<orv::Decimal>& income, const std::optional<orv::Decimal>& expense, const orv::Date& from,
+                            const orv::Date& to, bool comparison) { timeline->processIncome(income, expense, from, to, comparison); },
                  [timeline] { timeline->finishTimelineProcessing(); }};
     const QPointer<ORVCategorySpendingReportViewController> page(this);
     run->didBegin = [page](const orv::Date& start, const orv::Date& end, bool comparison,
@@ -429,7 +429,7 @@ void ORVCategorySpendingReportViewController::takeResults(const ORVCategorySpend
                           QStringLiteral("comparisonTotalIncomeText"), QStringLiteral("comparisonTotalExpensesText"),
                           QStringLiteral("comparisonNetAmountText"), QStringLiteral("expensePieChartAccounts"),
                           QStringLiteral("incomePieChartAccounts"), QStringLiteral("hasIncome"), QStringLiteral("hasExpenses"),
-                          QStringLiteral("hasPieItems")});
+                          QStringLiteral("hasPieItems"), QStringLiteral("unavailableReason"), QStringLiteral("hasUnavailableAmounts")});
     if (m_expensePieChartView)
         m_expensePieChartView->update();
     if (m_barChartView)
@@ -442,6 +442,11 @@ void ORVCategorySpendingReportViewController::takeResults(const ORVCategorySpend
 QString ORVCategorySpendingReportViewController::textForAmount(const std::optional<orv::Decimal>& amount) const
 {
     return orvCategorySpendingReportAmountText(amount, ORVCategorySpendingReportPageReads::amountFormatter(m_currency));
+}
+
+QString ORVCategorySpendingReportViewController::textForTotal(const ORVReportAmount& total) const
+{
+    return total.isAvailable() ? textForAmount(total.amount) : orvCategorySpendingReportUnavailableText();
 }
 
 QString ORVCategorySpendingReportViewController::dateRangeString()
@@ -481,14 +486,20 @@ QVariant ORVCategorySpendingReportViewController::ownerValueForKey(const QString
         {QStringLiteral("hasExpenses"), [](auto& page) { return QVariant(!page.m_visibleExpenseAccounts.isEmpty()); }},
         {QStringLiteral("hasPieItems"),
          [](auto& page) { return QVariant(!page.expensePieChartAccounts().isEmpty() || !page.incomePieChartAccounts().isEmpty()); }},
-        {QStringLiteral("totalIncomeText"), [](auto& page) { return QVariant(page.textForAmount(page.totalIncome())); }},
-        {QStringLiteral("totalExpensesText"), [](auto& page) { return QVariant(page.textForAmount(page.totalExpenses())); }},
-        {QStringLiteral("netAmountText"), [](auto& page) { return QVariant(page.textForAmount(page.netAmount())); }},
-        {QStringLiteral("comparisonTotalIncomeText"),
-         [](auto& page) { return QVariant(page.textForAmount(page.comparisonTotalIncome())); }},
+        {QStringLiteral("totalIncomeText"), [](auto& page) { return QVariant(page.textForTotal(page.totalIncome())); }},
+        {QStringLiteral("totalExpensesText"), [](auto& page) { return QVariant(page.textForTotal(page.totalExpenses())); }},
+        {QStringLiteral("netAmountText"), [](auto& page) { return QVariant(page.textForTotal(page.netAmount())); }},
+        {QStringLiteral("comparisonTotalIncomeText"), [](auto& page) { return QVariant(page.textForTotal(page.comparisonTotalIncome())); }},
         {QStringLiteral("comparisonTotalExpensesText"),
-         [](auto& page) { return QVariant(page.textForAmount(page.comparisonTotalExpenses())); }},
-        {QStringLiteral("comparisonNetAmountText"), [](auto& page) { return QVariant(page.textForAmount(page.comparisonNetAmount())); }},
+         [](auto& page) { return QVariant(page.textForTotal(page.comparisonTotalExpenses())); }},
+        {QStringLiteral("unavailableReason"),
+         [](auto& page) {
+             const QString reason = page.netAmount().adding(page.comparisonNetAmount()).unavailableReason();
+             return reason.isEmpty() ? QVariant() : QVariant(reason);
+         }},
+        {QStringLiteral("hasUnavailableAmounts"),
+         [](auto& page) { return QVariant(!page.netAmount().isAvailable() || !page.comparisonNetAmount().isAvailable()); }},
+        {QStringLiteral("comparisonNetAmountText"), [](auto& page) { return QVariant(page.textForTotal(page.comparisonNetAmount())); }},
     };
     if (const auto found = values.constFind(key); found != values.constEnd())
         return (*found)(*self);
@@ -694,7 +705,7 @@ QString ORVCategorySpendingReportViewController::pieToolTip(const RowRef& item, 
     if (!item)
         return {};
     const qsizetype behind = innerRing ? expenseAccountSummariesForOtherSlice().size() : incomeAccountSummariesForOtherSlice().size();
-    return ORVCategorySpendingPieSlices::toolTip(*item, behind, innerRing ? totalExpenses() : totalIncome(),
+    return ORVCategorySpendingPieSlices::toolTip(*item, behind, innerRing ? totalExpenses().amount : totalIncome().amount,
                                                  [this](const orv::Decimal& amount) { return textForAmount(amount); });
 }
 

@@ -72,12 +72,12 @@ public:
     const RowList& visibleExpenseAccounts() const { return m_visibleExpenseAccounts; }
     const RowList& incomePieChartAccounts() const { return m_results.income.pieItems; }
     const RowList& expensePieChartAccounts() const { return m_results.expense.pieItems; }
-    const orv::Decimal& totalIncome() const { return m_results.income.total; }
-    const orv::Decimal& totalExpenses() const { return m_results.expense.total; }
-    const orv::Decimal& comparisonTotalIncome() const { return m_results.income.comparisonTotal; }
-    const orv::Decimal& comparisonTotalExpenses() const { return m_results.expense.comparisonTotal; }
-    orv::Decimal netAmount() const { return totalIncome() + totalExpenses(); }
-    orv::Decimal comparisonNetAmount() const { return comparisonTotalIncome() + comparisonTotalExpenses(); }
+    const ORVReportAmount& totalIncome() const { return m_results.income.total; }
+    const ORVReportAmount& totalExpenses() const { return m_results.expense.total; }
+    const ORVReportAmount& comparisonTotalIncome() const { return m_results.income.comparisonTotal; }
+    const ORVReportAmount& comparisonTotalExpenses() const { return m_results.expense.comparisonTotal; }
+    ORVReportAmount netAmount() const { return totalIncome().adding(totalExpenses()); }
+    ORVReportAmount comparisonNetAmount() const { return comparisonTotalIncome().adding(comparisonTotalExpenses()); }
     const SortDescriptor& incomeSortDescriptor() const { return m_incomeSort; }
     const SortDescriptor& expenseSortDescriptor() const { return m_expenseSort; }
     const QSet<QString>& expandedAccountIDs() const { return m_expandedAccountIDs; }
@@ -97,6 +97,8 @@ public:
     QString shortComparisonDateRangeString();
     // An amount in the report currency; empty for none.
     QString textForAmount(const std::optional<orv::Decimal>& amount) const;
+    // A total in the report currency; "Unavailable" when it could not be converted.
+    QString textForTotal(const ORVReportAmount& total) const;
     QVariant ownerValueForKey(const QString& key) const override;
 
     // ---- Sorting and expanding ----

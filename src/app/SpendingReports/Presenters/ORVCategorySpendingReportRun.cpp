@@ -21,8 +21,9 @@ QList<ORVCategorySpendingReportRun::RowRef> ORVCategorySpendingReportRun::filter
         if (!row)
             continue;
         row->children = filterOutEmptyAccounts(row->children, calculateComparisonAmounts);
-        if (!row->children.isEmpty() || categorySpendingRunIsNonZero(row->amount)
-            || (calculateComparisonAmounts && categorySpendingRunIsNonZero(row->comparisonAmount)))
+        if (!row->children.isEmpty() || categorySpendingRunIsNonZero(row->amount) || !row->missingCurrencyPairs.isEmpty()
+            || (calculateComparisonAmounts
+                && (categorySpendingRunIsNonZero(row->comparisonAmount) || !row->comparisonMissingCurrencyPairs.isEmpty())))
             kept.append(row);
     }
     return kept;
@@ -37,13 +38,17 @@ ORVCategorySpendingReportSide ORVCategorySpendingReportRun::formSide(const ORVCa
             side.append(row);
     ORVCategorySpendingReportSide formed;
     formed.topLevelRows = filterOutEmptyAccounts(side, calculateComparisonAmounts);
+    // A row without an own amount (known only as a parent) counts as zero, as designed; an
+    // unavailable figure makes the total unavailable.
+    const auto add = [](ORVReportAmount& total, const std::optional<orv::Decimal>& amount, const QStringList& missing) {
+        total =
+            total.adding(missing.isEmpty() ? ORVReportAmount{amount.value_or(orv::Decimal()), {}} : ORVReportAmount{std::nullopt, missing});
+    };
     for (const RowRef& row : formed.topLevelRows) {
-        for (const auto& amount : {row->amount, row->childrenAmount})
-            if (amount)
-                formed.total = formed.total + *amount;
-        for (const auto& amount : {row->comparisonAmount, row->comparisonChildrenAmount})
-            if (amount)
-                formed.comparisonTotal = formed.comparisonTotal + *amount;
+        add(formed.total, row->amount, row->missingCurrencyPairs);
+        add(formed.total, row->childrenAmount, row->childrenMissingCurrencyPairs);
+        add(formed.comparisonTotal, row->comparisonAmount, row->comparisonMissingCurrencyPairs);
+        add(formed.comparisonTotal, row->comparisonChildrenAmount, row->comparisonChildrenMissingCurrencyPairs);
         row->setColor(QColor(Qt::white), true);
     }
     formed.pieItems = ORVCategorySpendingPieSlices::chooseSlices(formed.topLevelRows, expense);
@@ -67,20 +72,18 @@ void ORVCategorySpendingReportRun::categorySpendingReportOperationDidBegin(ORVCa
 }
 
 void ORVCategorySpendingReportRun::categorySpendingReportOperationProcessIncomeExpense(ORVCategorySpendingReportOperation*,
-                                                                                       const orv::Decimal& income,
-                                                                                       const orv::Decimal& expense,
+                                                                                       const ORVReportAmount& income,
+                                                                                       const ORVReportAmount& expense,
                                                                                        const orv::Date& fromDate, const orv::Date& toDate,
                                                                                        bool comparison)
 {
     if (bars.bar)
-        bars.bar(income, expense, fromDate, toDate, comparison);
+        bars.bar(income.amount, expense.amount, fromDate, toDate, comparison);
 }
 
-void ORVCategorySpendingReportRun::categorySpendingReportOperationProcessDestinationAccount(ORVCategorySpendingReportOperation*,
-                                                                                            const QString& accountID, const QString& name,
-                                                                                            const orv::Decimal& amount,
-                                                                                            const orv::Decimal& childrenTotal, bool expense,
-                                                                                            const QString& parentAccountID, bool comparison)
+void ORVCategorySpendingReportRun::categorySpendingReportOperationProcessDestinationAccount(
+    ORVCategorySpendingReportOperation*, const QString& accountID, const QString& name, const ORVReportAmount& amount,
+    const ORVReportAmount& childrenTotal, bool expense, const QString& parentAccountID, bool comparison)
 {
     collect([&](ORVCategorySpendingReportTree& tree) {
         tree.addDestinationAccount(accountID, name, amount, childrenTotal, expense, parentAccountID, comparison);

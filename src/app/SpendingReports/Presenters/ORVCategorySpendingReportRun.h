@@ -23,8 +23,8 @@
 // the calculation thread.
 struct ORVCategorySpendingReportBarFeed {
     std::function<void(const orv::Date& startDate, const orv::Date& endDate)> begin;
-    std::function<void(const orv::Decimal& income, const orv::Decimal& expense, const orv::Date& fromDate, const orv::Date& toDate,
-                       bool comparison)>
+    std::function<void(const std::optional<orv::Decimal>& income, const std::optional<orv::Decimal>& expense, const orv::Date& fromDate,
+                       const orv::Date& toDate, bool comparison)>
         bar;
     std::function<void()> finish;
 };
@@ -35,9 +35,9 @@ struct ORVCategorySpendingReportSide {
     // The rows without a parent, empty rows left out, in the order they were first met.
     QList<RowRef> topLevelRows;
     // The report period's and the comparison period's totals (own and children amounts of the
-    // top-level rows).
-    orv::Decimal total;
-    orv::Decimal comparisonTotal;
+    // top-level rows); unavailable when a figure in them is.
+    ORVReportAmount total{orv::Decimal(), {}};
+    ORVReportAmount comparisonTotal{orv::Decimal(), {}};
     // The ring of the pie, in the order it is published (ORVCategorySpendingPieSlices).
     QList<RowRef> pieItems;
 };
@@ -61,8 +61,8 @@ public:
     BeginSink didBegin;
     FinishSink didFinish;
 
-    // The rows that stay shown: a row with a kept child, a non-zero own amount, or (only when the
-    // run compares) a non-zero comparison amount. Kept rows' children become their kept children.
+    // The rows that stay shown: a row with a kept child, a non-zero or unavailable own amount, or
+    // (only when the run compares) a non-zero or unavailable comparison amount. Kept rows' children become their kept children.
     static QList<RowRef> filterOutEmptyAccounts(const QList<RowRef>& rows, bool calculateComparisonAmounts);
     // One side's rows, totals, colours and ring from a finished tree.
     static ORVCategorySpendingReportSide formSide(const ORVCategorySpendingReportTree& tree, bool expense, bool calculateComparisonAmounts);
@@ -70,12 +70,12 @@ public:
     void categorySpendingReportOperationDidBegin(ORVCategorySpendingReportOperation* operation, const orv::Date& startDate,
                                                  const orv::Date& endDate, bool comparison,
                                                  const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override;
-    void categorySpendingReportOperationProcessIncomeExpense(ORVCategorySpendingReportOperation* operation, const orv::Decimal& income,
-                                                             const orv::Decimal& expense, const orv::Date& fromDate,
+    void categorySpendingReportOperationProcessIncomeExpense(ORVCategorySpendingReportOperation* operation, const ORVReportAmount& income,
+                                                             const ORVReportAmount& expense, const orv::Date& fromDate,
                                                              const orv::Date& toDate, bool comparison) override;
     void categorySpendingReportOperationProcessDestinationAccount(ORVCategorySpendingReportOperation* operation, const QString& accountID,
-                                                                  const QString& name, const orv::Decimal& amount,
-                                                                  const orv::Decimal& childrenTotal, bool expense,
+                                                                  const QString& name, const ORVReportAmount& amount,
+                                                                  const ORVReportAmount& childrenTotal, bool expense,
                                                                   const QString& parentAccountID, bool comparison) override;
     void categorySpendingReportOperationProcessTag(ORVCategorySpendingReportOperation* operation, const QString& tagName,
                                                    const std::optional<orv::Decimal>& amount, const QSet<QString>& tagIDs,
