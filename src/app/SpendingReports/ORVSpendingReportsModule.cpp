@@ -1,5 +1,27 @@
 #include "SpendingReports/ORVSpendingReportsModule.h"
 
-void ORVSpendingReportsModule::registerModule(ORVApplicationEnvironment&)
+#include "SpendingReports/Controllers/ORVCategorySpendingReportViewController.h"
+
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+namespace {
+
+ORVApplicationEnvironment& spendingReportsEnvironment()
 {
+    static ORVApplicationEnvironment environment;
+    return environment;
+}
+
+} // namespace
+
+void ORVSpendingReportsModule::registerModule(ORVApplicationEnvironment& environment)
+{
+    spendingReportsEnvironment() = environment;
+    ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVCategorySpendingReportViewController"),
+                                                       []() -> ORVViewController* { return new ORVCategorySpendingReportViewController; });
+}
+
+const ORVApplicationEnvironment& ORVSpendingReportsModule::environment()
+{
+    return spendingReportsEnvironment();
 }

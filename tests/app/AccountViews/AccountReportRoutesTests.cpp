@@ -6,6 +6,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummarySection.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 #include "Reports/Public/ORVReportViewController.h"
+#include "SpendingReports/Controllers/ORVCategorySpendingReportViewController.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 
@@ -162,8 +163,11 @@ TEST(AccountReportRoutes, EveryReportOfTheAccountPageOpensItsReportPageUnderItsT
         EXPECT_FALSE(title.isEmpty());
         EXPECT_EQ(w.main->property("title").toString(), title) << "the window names the report";
         EXPECT_NE(w.main->property("title").toString(), QStringLiteral("Unknown"));
-        EXPECT_TRUE(qobject_cast<ORVTransactionReportViewController*>(report))
-            << "a report without a page of its own shows its rows as the transaction report";
+        if (route.reportType == ORVCAccountingCategorySpendingReportType)
+            EXPECT_TRUE(qobject_cast<ORVCategorySpendingReportViewController*>(report)) << "the Income & Expense page";
+        else
+            EXPECT_TRUE(qobject_cast<ORVTransactionReportViewController*>(report))
+                << "a report without a page of its own shows its rows as the transaction report";
         EXPECT_TRUE(processEventsUntil([&] { return report->reportTitle() == title; })) << report->reportTitle().toStdString();
         if (route.reportType == ORVCAccountingCategorySpendingDetailsReportType) {
             QApplication::processEvents();

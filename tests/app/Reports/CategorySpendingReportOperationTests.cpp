@@ -46,22 +46,28 @@ public:
                           endDate.toQDateTime().toUTC().date().toString(Qt::ISODate),
                           currencyInfo ? currencyInfo->code() : QStringLiteral("none"));
     }
-    void categorySpendingReportOperationProcessIncomeExpense(ORVCategorySpendingReportOperation*, const orv::Decimal& income,
-                                                             const orv::Decimal& expense, const orv::Date& fromDate, const orv::Date&,
+    // An unavailable figure as "unavailable (EUR → USD)".
+    static QString figure(const ORVReportAmount& amount)
+    {
+        return amount.amount ? amount.amount->toString()
+                             : QStringLiteral("unavailable (%1)").arg(amount.missingCurrencyPairs.join(QStringLiteral(", ")));
+    }
+    void categorySpendingReportOperationProcessIncomeExpense(ORVCategorySpendingReportOperation*, const ORVReportAmount& income,
+                                                             const ORVReportAmount& expense, const orv::Date& fromDate, const orv::Date&,
                                                              bool comparison) override
     {
         calls << QStringLiteral("bar%1 %2 income %3 expense %4")
                      .arg(comparison ? QStringLiteral("*") : QString(),
-                          fromDate.toQDateTime().toUTC().date().toString(QStringLiteral("yyyy-MM")), income.toString(), expense.toString());
+                          fromDate.toQDateTime().toUTC().date().toString(QStringLiteral("yyyy-MM")), figure(income), figure(expense));
     }
     void categorySpendingReportOperationProcessDestinationAccount(ORVCategorySpendingReportOperation* operation, const QString& accountID,
-                                                                  const QString& name, const orv::Decimal& amount,
-                                                                  const orv::Decimal& childrenTotal, bool expense,
+                                                                  const QString& name, const ORVReportAmount& amount,
+                                                                  const ORVReportAmount& childrenTotal, bool expense,
                                                                   const QString& parentAccountID, bool comparison) override
     {
         calls << QStringLiteral("row%1 %2 %3 own %4 children %5 %6 parent %7")
                      .arg(comparison ? QStringLiteral("*") : QString(), nameOf(accountID),
-                          name.isNull() ? QStringLiteral("(no name)") : name, amount.toString(), childrenTotal.toString(),
+                          name.isNull() ? QStringLiteral("(no name)") : name, figure(amount), figure(childrenTotal),
                           expense ? QStringLiteral("expense") : QStringLiteral("income"), nameOf(parentAccountID));
         if (cancelAtFirstRow)
             operation->cancel();
@@ -179,10 +185,11 @@ struct SpendingBook {
     // compared with itself (an offset of 0 is only kept for a period other than 0).
     template <typename Operation = ORVCategorySpendingReportOperation>
     std::shared_ptr<Operation> operation(const std::shared_ptr<SpendingRecordingConsumer>& consumer, bool withBars,
-                                         bool comparedWithItself = false)
+                                         bool comparedWithItself = false, const QString& otherSource = QString())
     {
         auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
-        sources->setIncludedAccountIDs(QSet<QString>{book.checkingID});
+        sources->setIncludedAccountIDs(otherSource.isEmpty() ? QSet<QString>{book.checkingID}
+                                                             : QSet<QString>{book.checkingID, otherSource});
         auto destinations = std::make_shared<ORVCAccountingReportAccountConfiguration>();
         destinations->setIncludedAccountIDs(QSet<QString>{homeID, utilitiesID, waterID, book.salaryID});
         ORVCAccountingReportTaxConfiguration dates;
@@ -268,6 +275,29 @@ TEST(CategorySpendingReportOperationTests, RowsArriveBottomUpWithOwnAmountsAndCh
     EXPECT_EQ(consumer->calls.last(), "finish YES");
     EXPECT_TRUE(spendingCallsStartingWith(consumer->calls, QStringLiteral("tag")).isEmpty()) << "tag rows only when asked";
     EXPECT_TRUE(spendingCallsStartingWith(consumer->calls, QStringLiteral("bar")).isEmpty()) << "no bars without a bar range";
+}
+
+TEST(CategorySpendingReportOperationTests, AnAmountWithoutAnExchangeRateIsUnavailableWithItsPair)
+{
+    SpendingBook fixture;
+    // 8 euros of water in March from the euro account; the document stores no euro rate.
+    fixture.book.book(fixture.book.euros, fixture.water, "-8", day(3, 9), QStringLiteral("Eau"));
+    ASSERT_TRUE(fixture.book.save());
+    const auto consumer = fixture.consumer();
+    fixture.run(fixture.operation(consumer, true, false, fixture.book.eurosID));
+    const QStringList rows = spendingCallsStartingWith(consumer->calls, QStringLiteral("row "));
+    EXPECT_TRUE(rows.contains("row Water Water own unavailable (EUR → USD) children 0 expense parent Utilities"))
+        << rows.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(rows.contains("row Utilities Utilities own 20 children unavailable (EUR → USD) expense parent Home"));
+    EXPECT_TRUE(rows.contains("row Home Home own 10 children unavailable (EUR → USD) expense parent -"));
+    EXPECT_TRUE(rows.contains("row Salary Salary own -140 children 0 income parent -")) << "other categories keep their figures";
+    const QStringList bars = spendingCallsStartingWith(consumer->calls, QStringLiteral("bar "));
+    EXPECT_EQ(bars,
+              (QStringList{"bar 2026-01 income -40 expense 0", "bar 2026-02 income 0 expense 0",
+                           "bar 2026-03 income -107 expense unavailable (EUR → USD)"}));
+    const QStringList comparisonRows = spendingCallsStartingWith(consumer->calls, QStringLiteral("row* "));
+    for (const auto& row : comparisonRows)
+        EXPECT_FALSE(row.contains(QStringLiteral("unavailable"))) << "a category without line items stays zero: " << row.toStdString();
 }
 
 TEST(CategorySpendingReportOperationTests, AComparisonOffsetOfZeroRunsTheReportPeriodTwice)

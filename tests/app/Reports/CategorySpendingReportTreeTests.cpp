@@ -14,6 +14,12 @@ orv::Decimal amountOf(const char* text)
     return orv::Decimal::fromString(QString::fromLatin1(text));
 }
 
+// A figure of the calculation.
+ORVReportAmount figure(const char* text)
+{
+    return {amountOf(text), {}};
+}
+
 QString describe(const Tree::RowRef& row)
 {
     QStringList children;
@@ -37,17 +43,15 @@ TEST(CategorySpendingReportTreeTests, RowsArriveBottomUpAndFormTheTree)
 {
     Tree tree;
     // Children before parents, as the calculation sends them; the parents first as placeholders.
-    tree.addDestinationAccount(QStringLiteral("water"), QStringLiteral("Water"), amountOf("30"), amountOf("0"), true,
+    tree.addDestinationAccount(QStringLiteral("water"), QStringLiteral("Water"), figure("30"), figure("0"), true,
                                QStringLiteral("utilities"), false);
-    tree.addDestinationAccount(QStringLiteral("utilities"), QStringLiteral("Utilities"), amountOf("20"), amountOf("30"), true,
+    tree.addDestinationAccount(QStringLiteral("utilities"), QStringLiteral("Utilities"), figure("20"), figure("30"), true,
                                QStringLiteral("home"), false);
-    tree.addDestinationAccount(QStringLiteral("home"), QStringLiteral("Home"), amountOf("10"), amountOf("50"), true, QString(), false);
-    tree.addDestinationAccount(QString(), QString(), amountOf("25"), amountOf("0"), true, QString(), false);
-    tree.addDestinationAccount(QStringLiteral("salary"), QStringLiteral("Salary"), amountOf("-3000"), amountOf("0"), false, QString(),
-                               false);
-    tree.addDestinationAccount(QStringLiteral("salary"), QStringLiteral("Salary"), amountOf("-2900"), amountOf("0"), false, QString(),
-                               true);
-    tree.addDestinationAccount(QString(), QString(), amountOf("0"), amountOf("0"), false, QString(), false);
+    tree.addDestinationAccount(QStringLiteral("home"), QStringLiteral("Home"), figure("10"), figure("50"), true, QString(), false);
+    tree.addDestinationAccount(QString(), QString(), figure("25"), figure("0"), true, QString(), false);
+    tree.addDestinationAccount(QStringLiteral("salary"), QStringLiteral("Salary"), figure("-3000"), figure("0"), false, QString(), false);
+    tree.addDestinationAccount(QStringLiteral("salary"), QStringLiteral("Salary"), figure("-2900"), figure("0"), false, QString(), true);
+    tree.addDestinationAccount(QString(), QString(), figure("0"), figure("0"), false, QString(), false);
     EXPECT_EQ(describe(tree.topLevelRows()),
               (QStringList{"Home -10/- [Utilities -20/- [Water -30/-]]", "Uncategorized Expense -25/-", "Salary 3000/2900",
                            "Uncategorized Income 0/-"}))
@@ -57,8 +61,8 @@ TEST(CategorySpendingReportTreeTests, RowsArriveBottomUpAndFormTheTree)
     EXPECT_EQ(tree.rowsByKey.value(QStringLiteral("home"))->totalAmount(), std::optional<orv::Decimal>(amountOf("-60")));
 
     // A category reported again under another parent moves there.
-    tree.addDestinationAccount(QStringLiteral("water"), QStringLiteral("Water"), amountOf("30"), amountOf("0"), true,
-                               QStringLiteral("home"), false);
+    tree.addDestinationAccount(QStringLiteral("water"), QStringLiteral("Water"), figure("30"), figure("0"), true, QStringLiteral("home"),
+                               false);
     EXPECT_EQ(describe(tree.rowsByKey.value(QStringLiteral("home"))), "Home -10/- [Utilities -20/-, Water -30/-]");
 
     // The empty uncategorised income goes; a row with only a comparison amount would stay.
@@ -69,7 +73,7 @@ TEST(CategorySpendingReportTreeTests, RowsArriveBottomUpAndFormTheTree)
 TEST(CategorySpendingReportTreeTests, TagRowsOncePerTagSetUnderAReportedCategory)
 {
     Tree tree;
-    tree.addDestinationAccount(QStringLiteral("groceries"), QStringLiteral("Groceries"), amountOf("100"), amountOf("0"), true, QString(),
+    tree.addDestinationAccount(QStringLiteral("groceries"), QStringLiteral("Groceries"), figure("100"), figure("0"), true, QString(),
                                false);
     EXPECT_TRUE(tree.addTag(QStringLiteral("Travel"), amountOf("100"), {QStringLiteral("travel")},
                             {QStringLiteral("l1"), QStringLiteral("l2")}, QStringLiteral("groceries"), true));

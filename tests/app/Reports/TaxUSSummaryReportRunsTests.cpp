@@ -56,10 +56,10 @@ struct TaxSpendingScript {
     }
     void row(const char* id, const char* name, const char* amount, const char* children, bool expense, const char* parent, bool comparison = false)
     {
-        run->categorySpendingReportOperationProcessDestinationAccount(nullptr, id ? QString::fromUtf8(id) : QString(),
-                                                                      name ? QString::fromUtf8(name) : QString(), taxRunsDec(amount),
-                                                                      taxRunsDec(children), expense, parent ? QString::fromUtf8(parent) : QString(),
-                                                                      comparison);
+        run->categorySpendingReportOperationProcessDestinationAccount(
+            nullptr, id ? QString::fromUtf8(id) : QString(), name ? QString::fromUtf8(name) : QString(),
+            ORVReportAmount{taxRunsDec(amount), {}}, ORVReportAmount{taxRunsDec(children), {}}, expense,
+            parent ? QString::fromUtf8(parent) : QString(), comparison);
     }
     void tag(const char* name, const char* amount, const QSet<QString>& tagIDs, const char* category)
     {
@@ -154,8 +154,9 @@ TEST(TaxUSSummaryReportRunsTests, ASupersededOrCancelledRunPublishesNothing)
     const auto old = script.run;
     script.row("water", "Water", "30", "0", true, nullptr);
     script.start();
-    old->categorySpendingReportOperationProcessDestinationAccount(nullptr, QStringLiteral("late"), QStringLiteral("Late"), taxRunsDec("1"),
-                                                                  taxRunsDec("0"), true, QString(), false);
+    old->categorySpendingReportOperationProcessDestinationAccount(nullptr, QStringLiteral("late"), QStringLiteral("Late"),
+                                                                  ORVReportAmount{taxRunsDec("1"), {}},
+                                                                  ORVReportAmount{taxRunsDec("0"), {}}, true, QString(), false);
     old->categorySpendingReportOperationDidFinishProcessing(nullptr, true);
     script.row("home", "Home", "10", "0", true, nullptr);
     ASSERT_TRUE(script.finish());

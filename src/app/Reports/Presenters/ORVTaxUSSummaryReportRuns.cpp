@@ -17,11 +17,9 @@ void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationDidBegin(ORVCate
     });
 }
 
-void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationProcessDestinationAccount(ORVCategorySpendingReportOperation*,
-                                                                                         const QString& accountID, const QString& name,
-                                                                                         const orv::Decimal& amount,
-                                                                                         const orv::Decimal& childrenTotal, bool expense,
-                                                                                         const QString& parentAccountID, bool comparison)
+void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationProcessDestinationAccount(
+    ORVCategorySpendingReportOperation*, const QString& accountID, const QString& name, const ORVReportAmount& amount,
+    const ORVReportAmount& childrenTotal, bool expense, const QString& parentAccountID, bool comparison)
 {
     collect([&](ORVTaxUSSpendingCollected& collected) {
         collected.addDestinationAccount(accountID, name, amount, childrenTotal, expense, parentAccountID, comparison);

@@ -42,13 +42,14 @@ public:
 
     void categorySpendingReportOperationDidBegin(ORVCategorySpendingReportOperation* operation, const orv::Date& startDate, const orv::Date& endDate,
                                                  bool comparison, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override;
-    void categorySpendingReportOperationProcessIncomeExpense(ORVCategorySpendingReportOperation*, const orv::Decimal&, const orv::Decimal&,
-                                                             const orv::Date&, const orv::Date&, bool) override
+    void categorySpendingReportOperationProcessIncomeExpense(ORVCategorySpendingReportOperation*, const ORVReportAmount&,
+                                                             const ORVReportAmount&, const orv::Date&, const orv::Date&, bool) override
     {
     }
     void categorySpendingReportOperationProcessDestinationAccount(ORVCategorySpendingReportOperation* operation, const QString& accountID,
-                                                                  const QString& name, const orv::Decimal& amount, const orv::Decimal& childrenTotal,
-                                                                  bool expense, const QString& parentAccountID, bool comparison) override;
+                                                                  const QString& name, const ORVReportAmount& amount,
+                                                                  const ORVReportAmount& childrenTotal, bool expense,
+                                                                  const QString& parentAccountID, bool comparison) override;
     void categorySpendingReportOperationProcessTag(ORVCategorySpendingReportOperation* operation, const QString& tagName,
                                                    const std::optional<orv::Decimal>& amount, const QSet<QString>& tagIDs,
                                                    const QSet<QString>& lineItemIDs, const QString& destinationAccountID, bool expense,

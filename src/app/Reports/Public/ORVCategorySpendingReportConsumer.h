@@ -2,6 +2,8 @@
 // What the category spending calculation (ORVCategorySpendingReportOperation) hands its consumer,
 // call by call, on the operation's thread. Names no model type, so that a page may consume the
 // calculation without including the model; the operation itself is made in a presenter.
+#include "Reports/Public/ORVReportAmount.h"
+
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/store/ManagedObjectID.h"
@@ -22,19 +24,21 @@ public:
     virtual void categorySpendingReportOperationDidBegin(ORVCategorySpendingReportOperation* operation, const orv::Date& startDate,
                                                          const orv::Date& endDate, bool comparison,
                                                          const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) = 0;
-    // The income and expense totals of one bar.
+    // The income and expense totals of one bar (unavailable when an amount in them could not be
+    // converted into the report currency).
     virtual void categorySpendingReportOperationProcessIncomeExpense(ORVCategorySpendingReportOperation* operation,
-                                                                     const orv::Decimal& income, const orv::Decimal& expense,
+                                                                     const ORVReportAmount& income, const ORVReportAmount& expense,
                                                                      const orv::Date& fromDate, const orv::Date& toDate,
                                                                      bool comparison) = 0;
     // One category of the period: its id and name (both null for uncategorised income or
     // expense), its own amount, the total of its descendants, its side and its parent's id (null
-    // at the top).
+    // at the top). An amount that could not be converted into the report currency is unavailable,
+    // with the currency pairs that had no rate; a category without line items has zero.
     virtual void categorySpendingReportOperationProcessDestinationAccount(ORVCategorySpendingReportOperation* operation,
                                                                           const QString& accountID, const QString& name,
-                                                                          const orv::Decimal& amount, const orv::Decimal& childrenTotal,
-                                                                          bool expense, const QString& parentAccountID,
-                                                                          bool comparison) = 0;
+                                                                          const ORVReportAmount& amount,
+                                                                          const ORVReportAmount& childrenTotal, bool expense,
+                                                                          const QString& parentAccountID, bool comparison) = 0;
     // The calculation is over; false when it was cancelled.
     virtual void categorySpendingReportOperationDidFinishProcessing(ORVCategorySpendingReportOperation* operation, bool finished) = 0;
 

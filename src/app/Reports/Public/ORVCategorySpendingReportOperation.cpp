@@ -1,5 +1,7 @@
 #include "Reports/Public/ORVCategorySpendingReportOperation.h"
 
+#include "Reports/Public/ORVReportCurrencyConversion.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
@@ -30,6 +32,16 @@ orv::Decimal categorySpendingAdd(const orv::Decimal& total, const orv::Decimal& 
     const auto behavior = currency ? currency->behavior() : nullptr;
     return total.adding(amount, behavior.get());
 }
+
+ORVReportAmount categorySpendingAdd(const ORVReportAmount& total, const ORVReportAmount& amount,
+                                    const std::shared_ptr<ORVCAccountingCurrency>& currency)
+{
+    if (!total.amount || !amount.amount)
+        return total.adding(amount);
+    return {categorySpendingAdd(*total.amount, *amount.amount, currency), {}};
+}
+
+const ORVReportAmount categorySpendingZero{orv::Decimal(), {}};
 
 QString categorySpendingNodeAccountID(const ORVCAccountingBudgetReportDestinationAccount& node)
 {
@@ -154,31 +166,42 @@ void ORVCategorySpendingReportOperation::processSpendingReport(const ORVCAccount
         if (!node)
             continue;
         const auto childrenTotal = reportChildrenOfDestinationAccount(node, period, currency);
-        reportNode(node, childrenTotal.value_or(orv::Decimal()), period, currency);
+        reportNode(node, childrenTotal.value_or(categorySpendingZero), period, currency);
         if (takesLineItems)
             reportOnLineItemsOfDestinationAccount(node, period, report.sourceAccounts(), heard);
     }
 }
 
-std::optional<orv::Decimal> ORVCategorySpendingReportOperation::reportChildrenOfDestinationAccount(const Node& node, const Period& period,
-                                                                                                   const Currency& currency)
+ORVReportAmount ORVCategorySpendingReportOperation::nodeAmount(const Node& node, const orv::Date& start, const orv::Date& end,
+                                                               const Currency& currency)
 {
-    std::optional<orv::Decimal> total;
+    if (const auto amount = node->totalActualAmountFromStartDate(start, end, currency))
+        return {*amount, {}};
+    const auto lineItems = node->lineItemsFromStartDate(start, end);
+    if (lineItems.isEmpty())
+        return categorySpendingZero;
+    return ORVReportCurrencyConversion::totalForLineItems(lineItems, currency);
+}
+
+std::optional<ORVReportAmount>
+ORVCategorySpendingReportOperation::reportChildrenOfDestinationAccount(const Node& node, const Period& period, const Currency& currency)
+{
+    std::optional<ORVReportAmount> total;
     for (const auto& child : node->childReportDestinationAccounts()) {
         if (!child)
             continue;
-        const orv::Decimal childrenTotal = reportChildrenOfDestinationAccount(child, period, currency).value_or(orv::Decimal());
-        const orv::Decimal own = child->totalActualAmountFromStartDate(period.start, period.end, currency).value_or(orv::Decimal());
+        const ORVReportAmount childrenTotal = reportChildrenOfDestinationAccount(child, period, currency).value_or(categorySpendingZero);
+        const ORVReportAmount own = nodeAmount(child, period.start, period.end, currency);
         reportNode(child, childrenTotal, period, currency);
-        total = categorySpendingAdd(categorySpendingAdd(total.value_or(orv::Decimal()), own, currency), childrenTotal, currency);
+        total = categorySpendingAdd(categorySpendingAdd(total.value_or(categorySpendingZero), own, currency), childrenTotal, currency);
     }
     return total;
 }
 
-void ORVCategorySpendingReportOperation::reportNode(const Node& node, const orv::Decimal& childrenTotal, const Period& period,
+void ORVCategorySpendingReportOperation::reportNode(const Node& node, const ORVReportAmount& childrenTotal, const Period& period,
                                                     const Currency& currency)
 {
-    const orv::Decimal amount = node->totalActualAmountFromStartDate(period.start, period.end, currency).value_or(orv::Decimal());
+    const ORVReportAmount amount = nodeAmount(node, period.start, period.end, currency);
     const bool expense = node->shouldReportAsExpenseFromStartDate(period.start, period.end, currency);
     const QString accountID = categorySpendingNodeAccountID(*node);
     const auto parent = node->parentReportDestinationAccount();
@@ -239,16 +262,16 @@ void ORVCategorySpendingReportOperation::processIncomeExpenseAmountsForDates(con
         if (index > 0) {
             const orv::Date& from = dates.at(index - 1);
             const orv::Date& to = dates.at(index);
-            orv::Decimal income;
-            orv::Decimal expense;
+            ORVReportAmount income = categorySpendingZero;
+            ORVReportAmount expense = categorySpendingZero;
             for (const auto& node : report.deepDestinationAccountReports()) {
-                const auto amount = node ? node->totalActualAmountFromStartDate(from, to, currency) : std::nullopt;
-                if (!amount)
+                if (!node)
                     continue;
+                const ORVReportAmount amount = nodeAmount(node, from, to, currency);
                 if (node->shouldReportAsExpenseFromStartDate(from, to, currency))
-                    expense = categorySpendingAdd(expense, *amount, currency);
+                    expense = categorySpendingAdd(expense, amount, currency);
                 else
-                    income = categorySpendingAdd(income, *amount, currency);
+                    income = categorySpendingAdd(income, amount, currency);
             }
             if (isCancelled())
                 return;

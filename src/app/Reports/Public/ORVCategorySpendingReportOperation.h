@@ -81,8 +81,12 @@ private:
 
     std::shared_ptr<ORVCategorySpendingReportOperationConsumer> consumer() const { return m_consumer.lock(); }
     void processSpendingReport(const ORVCAccountingBudgetReport& report, const Period& period, const Currency& currency);
-    std::optional<orv::Decimal> reportChildrenOfDestinationAccount(const Node& node, const Period& period, const Currency& currency);
-    void reportNode(const Node& node, const orv::Decimal& childrenTotal, const Period& period, const Currency& currency);
+    std::optional<ORVReportAmount> reportChildrenOfDestinationAccount(const Node& node, const Period& period, const Currency& currency);
+    void reportNode(const Node& node, const ORVReportAmount& childrenTotal, const Period& period, const Currency& currency);
+    // The node's own total from `start` to `end` in the currency; when the engine cannot convert
+    // it, the total of the node's line items by the reports' currency rule (unavailable, with the
+    // pairs that had no rate). Zero without line items.
+    static ORVReportAmount nodeAmount(const Node& node, const orv::Date& start, const orv::Date& end, const Currency& currency);
     void reportOnLineItemsOfDestinationAccount(const Node& node, const Period& period,
                                                const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sources,
                                                const std::shared_ptr<ORVCategorySpendingReportOperationConsumer>& heard);

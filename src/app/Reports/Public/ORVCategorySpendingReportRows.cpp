@@ -2,9 +2,16 @@
 
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 
+#include <QCoreApplication>
+
 QVariant orvCategorySpendingReportAmountValue(const std::optional<orv::Decimal>& amount)
 {
     return amount ? QVariant::fromValue(*amount) : QVariant();
+}
+
+QString orvCategorySpendingReportUnavailableText()
+{
+    return QCoreApplication::translate("ORVCategorySpendingReportRows", "Unavailable");
 }
 
 QString orvCategorySpendingReportAmountText(const std::optional<orv::Decimal>& amount,
@@ -76,6 +83,15 @@ std::optional<orv::Decimal> ORVCategorySpendingReportDestinationAccountSummary::
     return categorySpendingRowSum(amount, childrenAmount);
 }
 
+ORVReportAmount ORVCategorySpendingReportDestinationAccountSummary::reportTotal(bool comparison) const
+{
+    const QStringList& own = comparison ? comparisonMissingCurrencyPairs : missingCurrencyPairs;
+    const QStringList& inChildren = comparison ? comparisonChildrenMissingCurrencyPairs : childrenMissingCurrencyPairs;
+    if (own.isEmpty() && inChildren.isEmpty())
+        return {comparison ? comparisonTotalAmount() : totalAmount(), {}};
+    return ORVReportAmount{std::nullopt, own}.adding(ORVReportAmount{std::nullopt, inChildren});
+}
+
 std::optional<orv::Decimal> ORVCategorySpendingReportDestinationAccountSummary::comparisonDisplayAmount() const
 {
     if (showChildren || !comparisonChildrenAmount)
@@ -132,12 +148,27 @@ QVariant ORVCategorySpendingReportDestinationAccountSummary::valueForKey(const Q
         return orvCategorySpendingReportAmountValue(comparisonDisplayAmount());
     if (key == QLatin1String("comparisonTotalAmount"))
         return orvCategorySpendingReportAmountValue(comparisonTotalAmount());
+    // A figure that could not be converted reads "Unavailable" (an expanded row's own amount only
+    // counts its own line items).
+    const auto text = [&](const std::optional<orv::Decimal>& figure, bool unavailable) {
+        return unavailable ? orvCategorySpendingReportUnavailableText() : orvCategorySpendingReportAmountText(figure, amountFormatter);
+    };
+    const bool ownMissing = !missingCurrencyPairs.isEmpty();
+    const bool totalMissing = ownMissing || !childrenMissingCurrencyPairs.isEmpty();
+    const bool comparisonOwnMissing = !comparisonMissingCurrencyPairs.isEmpty();
+    const bool comparisonTotalMissing = comparisonOwnMissing || !comparisonChildrenMissingCurrencyPairs.isEmpty();
     if (key == QLatin1String("amountText"))
-        return orvCategorySpendingReportAmountText(amount, amountFormatter);
+        return text(amount, ownMissing);
     if (key == QLatin1String("displayAmountText"))
-        return orvCategorySpendingReportAmountText(displayAmount(), amountFormatter);
+        return text(displayAmount(), showChildren ? ownMissing : totalMissing);
     if (key == QLatin1String("totalAmountText"))
-        return orvCategorySpendingReportAmountText(totalAmount(), amountFormatter);
+        return text(totalAmount(), totalMissing);
+    if (key == QLatin1String("comparisonDisplayAmountText"))
+        return text(comparisonDisplayAmount(), showChildren ? comparisonOwnMissing : comparisonTotalMissing);
+    if (key == QLatin1String("comparisonTotalAmountText"))
+        return text(comparisonTotalAmount(), comparisonTotalMissing);
+    if (key == QLatin1String("unavailableReason"))
+        return reportTotal(false).adding(reportTotal(true)).unavailableReason();
     if (key == QLatin1String("indentationSize"))
         return indentationSize();
     if (key == QLatin1String("color"))

@@ -4,8 +4,10 @@
 // Plain value holders: a consumer fills them on the calculation thread and hands them to the main
 // thread only after the calculation's last call. Layouts read them by key ("name", "indentedName"
 // (indented by level), "disclosureText" (an arrow for a row with children), "amount",
-// "childrenAmount", "totalAmount", "displayAmount", "comparison…", "level", "showChildren",
+// "childrenAmount", "totalAmount", "displayAmount", "comparison…" (with their texts), "level", "showChildren",
 // "expense", "accountID", "tagSummaries", "children", "title").
+#include "Reports/Public/ORVReportAmount.h"
+
 #include "Layout/Primitives/ORVCLayoutRepresentedObjectEquivalence.h"
 #include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"
@@ -15,6 +17,7 @@
 #include <QSet>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -73,6 +76,12 @@ public:
     std::optional<orv::Decimal> comparisonAmount;
     std::optional<orv::Decimal> comparisonChildrenAmount;
     QList<Ref> children;
+    // The currency pairs without a rate that made the own amount or the children's total
+    // unavailable (none of them: the amount shows as "Unavailable" then), per period.
+    QStringList missingCurrencyPairs;
+    QStringList childrenMissingCurrencyPairs;
+    QStringList comparisonMissingCurrencyPairs;
+    QStringList comparisonChildrenMissingCurrencyPairs;
     quint64 level = 0;
     QColor color;
     // Formats the amount texts ("amountText", "displayAmountText", "totalAmountText"); none: the
@@ -88,6 +97,9 @@ public:
     std::optional<orv::Decimal> displayAmount() const;
     // The own amount plus the children's.
     std::optional<orv::Decimal> totalAmount() const;
+    // The total as a report amount: unavailable (with its pairs) when the own amount or the
+    // children's total could not be converted.
+    ORVReportAmount reportTotal(bool comparison) const;
     std::optional<orv::Decimal> comparisonDisplayAmount() const;
     std::optional<orv::Decimal> comparisonTotalAmount() const;
     // The table's indentation: 20 points per level.
@@ -111,6 +123,8 @@ private:
 
 // The value of an optional amount for key-value access: invalid for none.
 QVariant orvCategorySpendingReportAmountValue(const std::optional<orv::Decimal>& amount);
+// The text beside a figure that could not be converted into the report currency.
+QString orvCategorySpendingReportUnavailableText();
 // The text of an optional amount through the formatter (its plain text without one); null for none.
 QString orvCategorySpendingReportAmountText(const std::optional<orv::Decimal>& amount,
                                             const std::shared_ptr<ORVFNumberFormatter>& formatter);

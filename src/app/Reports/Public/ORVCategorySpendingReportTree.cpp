@@ -32,9 +32,9 @@ ORVCategorySpendingReportTree::RowRef ORVCategorySpendingReportTree::rowFor(cons
     return row;
 }
 
-void ORVCategorySpendingReportTree::addDestinationAccount(const QString& accountID, const QString& name, const orv::Decimal& amount,
-                                                          const orv::Decimal& childrenTotal, bool expense, const QString& parentAccountID,
-                                                          bool comparison)
+void ORVCategorySpendingReportTree::addDestinationAccount(const QString& accountID, const QString& name, const ORVReportAmount& amount,
+                                                          const ORVReportAmount& childrenTotal, bool expense,
+                                                          const QString& parentAccountID, bool comparison)
 {
     const RowRef row = rowFor(rowKey(accountID, expense), accountID);
     // Both null, or equal strings, count as the same parent.
@@ -47,12 +47,19 @@ void ORVCategorySpendingReportTree::addDestinationAccount(const QString& account
         if (!parentAccountID.isNull())
             rowFor(parentAccountID, parentAccountID)->children.append(row);
     }
+    const auto negated = [](const ORVReportAmount& figure) {
+        return figure.amount ? std::optional<orv::Decimal>(figure.amount->negated()) : std::nullopt;
+    };
     if (comparison) {
-        row->comparisonAmount = amount.negated();
-        row->comparisonChildrenAmount = childrenTotal.negated();
+        row->comparisonAmount = negated(amount);
+        row->comparisonChildrenAmount = negated(childrenTotal);
+        row->comparisonMissingCurrencyPairs = amount.missingCurrencyPairs;
+        row->comparisonChildrenMissingCurrencyPairs = childrenTotal.missingCurrencyPairs;
     } else {
-        row->amount = amount.negated();
-        row->childrenAmount = childrenTotal.negated();
+        row->amount = negated(amount);
+        row->childrenAmount = negated(childrenTotal);
+        row->missingCurrencyPairs = amount.missingCurrencyPairs;
+        row->childrenMissingCurrencyPairs = childrenTotal.missingCurrencyPairs;
     }
     row->expense = expense;
     row->name = name.isNull() ? (expense ? QStringLiteral("Uncategorized Expense") : QStringLiteral("Uncategorized Income")) : name;

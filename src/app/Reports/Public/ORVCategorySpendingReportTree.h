@@ -32,8 +32,9 @@ struct ORVCategorySpendingReportTree {
     static QList<RowRef> filterOutEmptyAccounts(const QList<RowRef>& rows);
 
     // One call of the calculation for a category.
-    void addDestinationAccount(const QString& accountID, const QString& name, const orv::Decimal& amount, const orv::Decimal& childrenTotal,
-                               bool expense, const QString& parentAccountID, bool comparison);
+    // An unavailable amount is stored as none with its missing pairs.
+    void addDestinationAccount(const QString& accountID, const QString& name, const ORVReportAmount& amount,
+                               const ORVReportAmount& childrenTotal, bool expense, const QString& parentAccountID, bool comparison);
     // A tag set's row under its category, once per tag set; false (and nothing added) when the
     // category was not reported.
     bool addTag(const QString& tagName, const std::optional<orv::Decimal>& amount, const QSet<QString>& tagIDs,

@@ -1,0 +1,789 @@
+#include "SpendingReports/Controllers/ORVCategorySpendingReportViewController.h"
+
+#include "SpendingReports/ORVSpendingReportsActions.h"
+#include "SpendingReports/ORVSpendingReportsModule.h"
+#include "SpendingReports/Presenters/ORVCategorySpendingPieSlices.h"
+#include "SpendingReports/Presenters/ORVCategorySpendingReportPageReads.h"
+
+#include "Reports/Public/ORVReportTimelineController.h"
+
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+
+#include "Foundation/Export/ORVFTabularDataWriter.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+
+QString spendingPageText(const char* text)
+{
+    return QCoreApplication::translate("ORVCategorySpendingReportViewController", text);
+}
+
+const QString spendingBarGraphID = QStringLiteral("bar-graph");
+const QString spendingPieGraphID = QStringLiteral("expenses-pie-graph");
+const QString spendingPieIdentifier = QStringLiteral("kORVPieChartViewExpensesIdentifier");
+const QString spendingBarChartSection = QStringLiteral("barChart");
+const QString spendingIncomeSection = QStringLiteral("incomeData");
+const QString spendingExpenseSection = QStringLiteral("expenseData");
+constexpr double spendingBarInterspaceWidth = 6.0;
+
+QVariantList spendingRowObjects(const auto& rows)
+{
+    QVariantList objects;
+    for (const auto& row : rows)
+        objects.append(orv::variantFromObject(row));
+    return objects;
+}
+
+// Missing amounts sort first.
+int spendingCompareAmounts(const std::optional<orv::Decimal>& left, const std::optional<orv::Decimal>& right)
+{
+    if (!left || !right)
+        return int(bool(left)) - int(bool(right));
+    return left->compare(*right);
+}
+
+int spendingCompareRows(const ORVCategorySpendingReportDestinationAccountSummary& left,
+                        const ORVCategorySpendingReportDestinationAccountSummary& right, const QString& key)
+{
+    if (key == QLatin1String("name"))
+        return QString::localeAwareCompare(left.name, right.name);
+    if (key == QLatin1String("comparisonTotalAmount"))
+        return spendingCompareAmounts(left.comparisonTotalAmount(), right.comparisonTotalAmount());
+    return spendingCompareAmounts(left.totalAmount(), right.totalAmount());
+}
+
+void spendingCollectDescendants(const ORVCategorySpendingReportDestinationAccountSummary::Ref& row,
+                                QList<ORVCategorySpendingReportDestinationAccountSummary::Ref>& into)
+{
+    if (!row || into.contains(row))
+        return;
+    into.append(row);
+    for (const auto& child : row->children)
+        spendingCollectDescendants(child, into);
+}
+
+template <typename T>
+std::shared_ptr<T> spendingObjectOfCommand(const ORVMCommand& command)
+{
+    return std::dynamic_pointer_cast<T>(orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject));
+}
+
+QString spendingIdentifierOfCommand(const ORVMCommand& command)
+{
+    return command.arguments<ORVMRepresentedObjectCommand>().identifier;
+}
+
+QString spendingDateText(const orv::Date& date)
+{
+    return ORVFDateFormatter::localizedStringFromDate(date, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None);
+}
+
+} // namespace
+
+// ---- The charts' answers ----
+
+// The pie's data source and the bars' delegate, for the screen's charts and the print copy's; the
+// bars' data source is the page's timeline controller.
+class ORVCategorySpendingReportChartAnswers : public ORVPieChartViewDataSource, public ORVBarChartViewDelegate {
+public:
+    using RowRef = ORVCategorySpendingReportViewController::RowRef;
+    explicit ORVCategorySpendingReportChartAnswers(ORVCategorySpendingReportViewController* page) : m_page(page) {}
+
+    bool showOuterRing(ORVPieChartView*) override { return true; }
+    qint64 numberOfItems(ORVPieChartView*, bool innerRing) override { return ring(innerRing).size(); }
+    double valueForItem(ORVPieChartView*, qint64 item, bool innerRing) override
+    {
+        const RowRef row = itemAt(item, innerRing);
+        const auto total = row ? row->totalAmount() : std::nullopt;
+        return total ? total->toDouble() : 0.0;
+    }
+    QColor colorForItemIndexes(ORVPieChartView*, const QList<qint64>& items, bool innerRing) override
+    {
+        const RowRef row = lastItem(items, innerRing);
+        return row && row->color.isValid() ? row->color : QColor(Qt::white);
+    }
+    QString labelForItemIndexes(ORVPieChartView*, const QList<qint64>& items, bool innerRing) override
+    {
+        const RowRef row = lastItem(items, innerRing);
+        return row ? row->name : QString();
+    }
+    bool handlesSliceClicks() const override { return true; }
+    void didClickSlice(ORVPieChartView*, qint64 slice, const QList<qint64>&, bool innerRing) override
+    {
+        if (const RowRef row = itemAt(slice, innerRing); row && m_page)
+            m_page->clickedPieItem(row, false);
+    }
+    std::optional<QString> toolTipForSlice(ORVPieChartView*, qint64 slice, bool innerRing) override
+    {
+        const RowRef row = itemAt(slice, innerRing);
+        if (!row || !m_page)
+            return std::nullopt;
+        return m_page->pieToolTip(row, innerRing);
+    }
+    void didClickBarGroup(ORVBarChartView*, qint64 barGroup, qint64 bar, qint64) override
+    {
+        if (!m_page)
+            return;
+        if (const auto item = m_page->barChartItem(barGroup, bar))
+            m_page->navigateToBarChartItem(*item);
+    }
+
+private:
+    const QList<RowRef>& ring(bool innerRing) const
+    {
+        static const QList<RowRef> none;
+        if (!m_page)
+            return none;
+        return innerRing ? m_page->expensePieChartAccounts() : m_page->incomePieChartAccounts();
+    }
+    RowRef itemAt(qint64 index, bool innerRing) const
+    {
+        const auto& items = ring(innerRing);
+        return index >= 0 && index < items.size() ? items.at(index) : nullptr;
+    }
+    RowRef lastItem(const QList<qint64>& indexes, bool innerRing) const
+    {
+        return indexes.isEmpty() ? nullptr : itemAt(*std::max_element(indexes.begin(), indexes.end()), innerRing);
+    }
+
+    QPointer<ORVCategorySpendingReportViewController> m_page;
+};
+
+// ---- The page ----
+
+ORVCategorySpendingReportViewController::ORVCategorySpendingReportViewController(QObject* parent)
+    : ORVReportViewController(parent), m_chartAnswers(std::make_shared<ORVCategorySpendingReportChartAnswers>(this)),
+      m_keyboardModifiers([] { return ORVSpendingReportsModule::environment().keyboardModifiers(); })
+{
+    namespace A = ORVSpendingReportsActions;
+    addAction(A::toggleSortIncome, [this](const ORVMCommand& command) { toggleSortAccounts(false, spendingIdentifierOfCommand(command)); });
+    addAction(A::toggleSortExpenses,
+              [this](const ORVMCommand& command) { toggleSortAccounts(true, spendingIdentifierOfCommand(command)); });
+    addAction(A::toggleSubAccounts,
+              [this](const ORVMCommand& command) { toggleSubAccountsOfRow(spendingObjectOfCommand<Row>(command), optionKeyHeld()); });
+    addAction(A::showDestinationSpending,
+              [this](const ORVMCommand& command) { navigateToDestinationAccountSummary(spendingObjectOfCommand<Row>(command)); });
+    addAction(A::showTagSpending, [this](const ORVMCommand& command) {
+        showTagSpendingForTag(spendingObjectOfCommand<ORVCategorySpendingReportTagSummary>(command));
+    });
+    addAction(A::clickedLegend, [this](const ORVMCommand& command) {
+        if (const auto row = spendingObjectOfCommand<Row>(command))
+            clickedPieItem(row, true);
+    });
+}
+
+ORVCategorySpendingReportViewController::~ORVCategorySpendingReportViewController()
+{
+    m_currentRun.retire();
+    if (m_timelineController)
+        m_timelineController->retireRun();
+}
+
+void ORVCategorySpendingReportViewController::viewDidLoad()
+{
+    ORVReportViewController::viewDidLoad();
+    m_incomeSort = {QStringLiteral("totalAmount"), false};
+    // Spending is negative: ascending puts the largest spending first.
+    m_expenseSort = {QStringLiteral("totalAmount"), true};
+}
+
+bool ORVCategorySpendingReportViewController::optionKeyHeld() const
+{
+    return m_keyboardModifiers && m_keyboardModifiers().testFlag(Qt::AltModifier);
+}
+
+std::shared_ptr<ORVPieChartViewDataSource> ORVCategorySpendingReportViewController::pieChartAnswers() const
+{
+    return m_chartAnswers;
+}
+
+std::shared_ptr<ORVBarChartViewDelegate> ORVCategorySpendingReportViewController::barChartAnswers() const
+{
+    return m_chartAnswers;
+}
+
+// ---- Layout and charts ----
+
+void ORVCategorySpendingReportViewController::makeTimelineController()
+{
+    if (m_timelineController)
+        return;
+    if (!m_fiscalBoundary)
+        m_fiscalBoundary = ORVCategorySpendingReportPageReads::fiscalBoundary(mainQueueAccountingContext());
+    m_timelineController = std::make_shared<ORVReportTimelineController>(reportDefinition(), m_currency, *m_fiscalBoundary, calendar());
+    const QPointer<ORVCategorySpendingReportViewController> page(this);
+    m_timelineController->setPublicationHandler([page] {
+        if (page && page->m_barChartView)
+            page->m_barChartView->update();
+    });
+}
+
+void ORVCategorySpendingReportViewController::addChartViews(const std::optional<PrimitiveTable>& primitives, bool screen)
+{
+    if (!primitives)
+        return;
+    makeTimelineController();
+    const auto placeholder = [&primitives](const QString& id) {
+        return std::dynamic_pointer_cast<ORVMLayoutPlaceholderPrimitive>(orv::objectFromVariant(primitives->value(id)));
+    };
+    if (const auto bars = placeholder(spendingBarGraphID)) {
+        auto* chart = new ORVBarChartView;
+        chart->setIdentifier(spendingBarGraphID);
+        chart->setDataSource(m_timelineController);
+        chart->setDelegate(m_chartAnswers);
+        chart->setBarInterspaceWidth(spendingBarInterspaceWidth);
+        chart->setRespondsToMouseEvents(screen);
+        bars->setView(chart);
+        if (screen)
+            m_barChartView = chart;
+    }
+    if (const auto pie = placeholder(spendingPieGraphID)) {
+        auto* chart = new ORVPieChartView;
+        chart->setIdentifier(spendingPieIdentifier);
+        chart->setDataSource(m_chartAnswers);
+        chart->setInnerPieGraphTitle(spendingPageText("Expenses"));
+        chart->setOuterPieGraphTitle(spendingPageText("Income"));
+        chart->setLabelFontSize(QApplication::font().pointSizeF() > 0 ? QApplication::font().pointSizeF() : 13.0);
+        pie->setView(chart);
+        if (screen)
+            m_expensePieChartView = chart;
+    }
+}
+
+void ORVCategorySpendingReportViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
+{
+    addChartViews(primitives, true);
+    ORVReportViewController::primitivesDidLoad(primitives);
+}
+
+void ORVCategorySpendingReportViewController::primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives)
+{
+    // The print copy draws charts of its own over the same answers.
+    addChartViews(primitives, false);
+    ORVReportViewController::primitivesDidLoadForPrint(primitives);
+}
+
+void ORVCategorySpendingReportViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive)) {
+        const QString id = placeholder->identifier();
+        if (id == spendingPieGraphID) {
+            auto* view = qobject_cast<ORVPieChartView*>(placeholder->view());
+            if (environment == 1) {
+                if (view && !view->dataSource())
+                    view->setDataSource(m_chartAnswers);
+            } else if (m_expensePieChartView) {
+                if (!m_expensePieChartView->dataSource())
+                    m_expensePieChartView->setDataSource(m_chartAnswers);
+                if (!placeholder->view())
+                    placeholder->setView(m_expensePieChartView);
+            }
+        } else if (id == spendingBarGraphID) {
+            auto* view = qobject_cast<ORVBarChartView*>(placeholder->view());
+            if (environment == 1) {
+                if (view) {
+                    view->setDataSource(m_timelineController);
+                    view->setDelegate(m_chartAnswers);
+                }
+            } else if (m_barChartView) {
+                if (!m_barChartView->dataSource()) {
+                    m_barChartView->setDataSource(m_timelineController);
+                    m_barChartView->setDelegate(m_chartAnswers);
+                }
+                if (!placeholder->view())
+                    placeholder->setView(m_barChartView);
+            }
+        }
+    }
+    ORVReportViewController::configurePrimitive(primitive, environment);
+}
+
+void ORVCategorySpendingReportViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive)) {
+        const QString id = placeholder->identifier();
+        QWidget* view = placeholder->view();
+        if (id == spendingPieGraphID) {
+            auto* pie = qobject_cast<ORVPieChartView*>(view);
+            if (environment == 1) {
+                if (pie && pie->dataSource() == m_chartAnswers)
+                    pie->setDataSource(nullptr);
+            } else if (pie && pie == m_expensePieChartView) {
+                pie->setDataSource(nullptr);
+                placeholder->setView(nullptr);
+            }
+        } else if (id == spendingBarGraphID) {
+            auto* bars = qobject_cast<ORVBarChartView*>(view);
+            if (environment == 1) {
+                if (bars && bars->dataSource() == m_timelineController) {
+                    bars->setDataSource(nullptr);
+                    bars->setDelegate(nullptr);
+                }
+            } else if (bars && bars == m_barChartView) {
+                bars->setDataSource(nullptr);
+                placeholder->setView(nullptr);
+            }
+        }
+    }
+    ORVReportViewController::deconfigurePrimitive(primitive, environment);
+}
+
+// ---- Refresh ----
+
+void ORVCategorySpendingReportViewController::refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition)
+{
+    cancelAllCalculationOperationsIncludeChildren(false);
+    setReportTitle(ORVCategorySpendingReportPageReads::reportName(definition));
+    const auto run = m_currentRun.start();
+    const auto started = ORVCategorySpendingReportPageReads::makeRun(definition, mainQueueAccountingContext(),
+                                                                     std::weak_ptr<ORVCategorySpendingReportOperationConsumer>(run));
+    if (!started)
+        return;
+    m_fiscalBoundary = ORVCategorySpendingReportPageReads::fiscalBoundary(mainQueueAccountingContext());
+    m_calculateComparisonAmounts = started->calculateComparisonAmounts;
+    makeTimelineController();
+    m_timelineController->setReportDefinition(definition);
+    m_timelineController->setSuppressComparisonData(!m_calculateComparisonAmounts);
+    run->calculateComparisonAmounts = m_calculateComparisonAmounts;
+    const std::shared_ptr<ORVReportTimelineRun> timeline = m_timelineController->startRun();
+    run->bars = {[timeline](const orv::Date& start, const orv::Date& end) { timeline->beginProcessingTimeline(start, end); },
+                 [timeline](const std::optional<orv::Decimal>& income, const std::optional<orv::Decimal>& expense, const orv::Date& from,
+                            const orv::Date& to, bool comparison) { timeline->processIncome(income, expense, from, to, comparison); },
+                 [timeline] { timeline->finishTimelineProcessing(); }};
+    const QPointer<ORVCategorySpendingReportViewController> page(this);
+    run->didBegin = [page](const orv::Date& start, const orv::Date& end, bool comparison,
+                           const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) {
+        if (page)
+            page->takeBegin(start, end, comparison, currency);
+    };
+    run->didFinish = [page](const ORVCategorySpendingReportResults& results) {
+        if (page)
+            page->takeResults(results);
+    };
+    ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
+    addCalculationOperation(started->operation, [page](ORVViewController*, const OperationPtr&, bool) {
+        if (page && page->m_expensePieChartView)
+            page->m_expensePieChartView->update();
+    });
+}
+
+void ORVCategorySpendingReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
+                                                        const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+{
+    if (comparison) {
+        m_comparisonStartDate = startDate;
+        m_comparisonEndDate = endDate;
+    } else {
+        setReportPeriod(startDate, endDate);
+    }
+    m_currency = currency;
+    if (m_timelineController)
+        m_timelineController->setCurrency(currency);
+    ownerValuesDidChange({QStringLiteral("comparisonStartDate"), QStringLiteral("comparisonEndDate"), QStringLiteral("dateRangeString"),
+                          QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText"),
+                          QStringLiteral("currency")});
+}
+
+void ORVCategorySpendingReportViewController::applyExpandedState(const RowList& rows)
+{
+    for (const auto& row : rows) {
+        row->showChildren = !row->accountID.isNull() && m_expandedAccountIDs.contains(row->accountID);
+        applyExpandedState(row->children);
+    }
+}
+
+void ORVCategorySpendingReportViewController::applyFormatter(const RowList& rows)
+{
+    const auto formatter = ORVCategorySpendingReportPageReads::amountFormatter(m_currency);
+    for (const auto& row : rows) {
+        row->amountFormatter = formatter;
+        for (const auto& tag : row->tagSummaries().value_or(QList<ORVCategorySpendingReportTagSummary::Ref>()))
+            tag->amountFormatter = formatter;
+        applyFormatter(row->children);
+    }
+}
+
+void ORVCategorySpendingReportViewController::takeResults(const ORVCategorySpendingReportResults& results)
+{
+    m_results = results;
+    for (const auto* side : {&m_results.income, &m_results.expense}) {
+        applyExpandedState(side->topLevelRows);
+        applyFormatter(side->topLevelRows);
+        applyFormatter(side->pieItems);
+    }
+    rebuildVisibleRows();
+    ownerValuesDidChange({QStringLiteral("topLevelIncomeAccounts"), QStringLiteral("topLevelExpenseAccounts"),
+                          QStringLiteral("totalIncomeText"), QStringLiteral("totalExpensesText"), QStringLiteral("netAmountText"),
+                          QStringLiteral("comparisonTotalIncomeText"), QStringLiteral("comparisonTotalExpensesText"),
+                          QStringLiteral("comparisonNetAmountText"), QStringLiteral("expensePieChartAccounts"),
+                          QStringLiteral("incomePieChartAccounts"), QStringLiteral("hasIncome"), QStringLiteral("hasExpenses"),
+                          QStringLiteral("hasPieItems"), QStringLiteral("unavailableReason"), QStringLiteral("hasUnavailableAmounts")});
+    if (m_expensePieChartView)
+        m_expensePieChartView->update();
+    if (m_barChartView)
+        m_barChartView->update();
+    emit resultsPublished();
+}
+
+// ---- Texts ----
+
+QString ORVCategorySpendingReportViewController::textForAmount(const std::optional<orv::Decimal>& amount) const
+{
+    return orvCategorySpendingReportAmountText(amount, ORVCategorySpendingReportPageReads::amountFormatter(m_currency));
+}
+
+QString ORVCategorySpendingReportViewController::textForTotal(const ORVReportAmount& total) const
+{
+    return total.isAvailable() ? textForAmount(total.amount) : orvCategorySpendingReportUnavailableText();
+}
+
+QString ORVCategorySpendingReportViewController::dateRangeString()
+{
+    if (!startDate() || !endDate())
+        return {};
+    ORVFDateIntervalFormatter formatter;
+    formatter.setDateStyle(orv::DateIntervalFormatter::Style::Short);
+    formatter.setTimeStyle(orv::DateIntervalFormatter::Style::None);
+    formatter.setCalendar(calendar());
+    formatter.setIncludeEndDateInRange(false);
+    formatter.setUseCompactFormat(false);
+    return formatter.stringFromDate(startDate(), endDate());
+}
+
+QString ORVCategorySpendingReportViewController::shortComparisonDateRangeString()
+{
+    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
+}
+
+QVariant ORVCategorySpendingReportViewController::ownerValueForKey(const QString& key) const
+{
+    auto* self = const_cast<ORVCategorySpendingReportViewController*>(this);
+    const auto optionalText = [](const QString& text) { return text.isNull() ? QVariant() : QVariant(text); };
+    const auto sorted = [](const SortDescriptor& sort, const char* wanted) { return QVariant(sort.key == QLatin1String(wanted)); };
+    static const QHash<QString, std::function<QVariant(ORVCategorySpendingReportViewController&)>> values = {
+        {QStringLiteral("calculateComparisonAmounts"), [](auto& page) { return QVariant(page.m_calculateComparisonAmounts); }},
+        {QStringLiteral("visibleIncomeAccounts"), [](auto& page) { return QVariant(spendingRowObjects(page.m_visibleIncomeAccounts)); }},
+        {QStringLiteral("visibleExpenseAccounts"), [](auto& page) { return QVariant(spendingRowObjects(page.m_visibleExpenseAccounts)); }},
+        {QStringLiteral("topLevelIncomeAccounts"), [](auto& page) { return QVariant(spendingRowObjects(page.topLevelIncomeAccounts())); }},
+        {QStringLiteral("topLevelExpenseAccounts"),
+         [](auto& page) { return QVariant(spendingRowObjects(page.topLevelExpenseAccounts())); }},
+        {QStringLiteral("expensePieChartAccounts"),
+         [](auto& page) { return QVariant(spendingRowObjects(page.expensePieChartAccounts())); }},
+        {QStringLiteral("incomePieChartAccounts"), [](auto& page) { return QVariant(spendingRowObjects(page.incomePieChartAccounts())); }},
+        {QStringLiteral("hasIncome"), [](auto& page) { return QVariant(!page.m_visibleIncomeAccounts.isEmpty()); }},
+        {QStringLiteral("hasExpenses"), [](auto& page) { return QVariant(!page.m_visibleExpenseAccounts.isEmpty()); }},
+        {QStringLiteral("hasPieItems"),
+         [](auto& page) { return QVariant(!page.expensePieChartAccounts().isEmpty() || !page.incomePieChartAccounts().isEmpty()); }},
+        {QStringLiteral("totalIncomeText"), [](auto& page) { return QVariant(page.textForTotal(page.totalIncome())); }},
+        {QStringLiteral("totalExpensesText"), [](auto& page) { return QVariant(page.textForTotal(page.totalExpenses())); }},
+        {QStringLiteral("netAmountText"), [](auto& page) { return QVariant(page.textForTotal(page.netAmount())); }},
+        {QStringLiteral("comparisonTotalIncomeText"), [](auto& page) { return QVariant(page.textForTotal(page.comparisonTotalIncome())); }},
+        {QStringLiteral("comparisonTotalExpensesText"),
+         [](auto& page) { return QVariant(page.textForTotal(page.comparisonTotalExpenses())); }},
+        {QStringLiteral("unavailableReason"),
+         [](auto& page) {
+             const QString reason = page.netAmount().adding(page.comparisonNetAmount()).unavailableReason();
+             return reason.isEmpty() ? QVariant() : QVariant(reason);
+         }},
+        {QStringLiteral("hasUnavailableAmounts"),
+         [](auto& page) { return QVariant(!page.netAmount().isAvailable() || !page.comparisonNetAmount().isAvailable()); }},
+        {QStringLiteral("comparisonNetAmountText"), [](auto& page) { return QVariant(page.textForTotal(page.comparisonNetAmount())); }},
+    };
+    if (const auto found = values.constFind(key); found != values.constEnd())
+        return (*found)(*self);
+    if (key == QLatin1String("dateRangeString"))
+        return optionalText(self->dateRangeString());
+    if (key == QLatin1String("shortComparisonDateRangeString"))
+        return optionalText(self->shortComparisonDateRangeString());
+    if (key == QLatin1String("comparisonPeriodText")) {
+        const QString range = self->shortComparisonDateRangeString();
+        return range.isEmpty() ? QVariant() : QVariant(spendingPageText("Compared with %1").arg(range));
+    }
+    if (key == QLatin1String("comparisonStartDate"))
+        return m_comparisonStartDate ? QVariant::fromValue(*m_comparisonStartDate) : QVariant();
+    if (key == QLatin1String("comparisonEndDate"))
+        return m_comparisonEndDate ? QVariant::fromValue(*m_comparisonEndDate) : QVariant();
+    if (key == QLatin1String("incomeSortedByName"))
+        return sorted(m_incomeSort, "name");
+    if (key == QLatin1String("incomeSortedByAmount"))
+        return sorted(m_incomeSort, "totalAmount");
+    if (key == QLatin1String("incomeSortedByComparisonAmount"))
+        return sorted(m_incomeSort, "comparisonTotalAmount");
+    if (key == QLatin1String("incomeSortedAscending"))
+        return m_incomeSort.ascending;
+    if (key == QLatin1String("expensesSortedByName"))
+        return sorted(m_expenseSort, "name");
+    if (key == QLatin1String("expensesSortedByAmount"))
+        return sorted(m_expenseSort, "totalAmount");
+    if (key == QLatin1String("expensesSortedByComparisonAmount"))
+        return sorted(m_expenseSort, "comparisonTotalAmount");
+    if (key == QLatin1String("expensesSortedAscending"))
+        return m_expenseSort.ascending;
+    return ORVReportViewController::ownerValueForKey(key);
+}
+
+// ---- Sorting and expanding ----
+
+ORVCategorySpendingReportViewController::RowList
+ORVCategorySpendingReportViewController::sortAndExpandAccounts(const RowList& rows, bool expense, quint64 depth) const
+{
+    const SortDescriptor& sort = expense ? m_expenseSort : m_incomeSort;
+    RowList sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(), [&sort](const RowRef& left, const RowRef& right) {
+        const int order = spendingCompareRows(*left, *right, sort.key);
+        return sort.ascending ? order < 0 : order > 0;
+    });
+    RowList flattened;
+    for (const auto& row : sorted) {
+        row->level = depth;
+        for (const auto& tag : row->tagSummaries().value_or(QList<ORVCategorySpendingReportTagSummary::Ref>()))
+            tag->level = depth + 1;
+        flattened.append(row);
+        if (row->showChildren)
+            flattened += sortAndExpandAccounts(row->children, expense, depth + 1);
+    }
+    return flattened;
+}
+
+void ORVCategorySpendingReportViewController::rebuildVisibleRows()
+{
+    m_visibleIncomeAccounts = sortAndExpandAccounts(topLevelIncomeAccounts(), false, 0);
+    m_visibleExpenseAccounts = sortAndExpandAccounts(topLevelExpenseAccounts(), true, 0);
+    ownerValuesDidChange({QStringLiteral("visibleIncomeAccounts"), QStringLiteral("visibleExpenseAccounts"), QStringLiteral("hasIncome"),
+                          QStringLiteral("hasExpenses")});
+}
+
+void ORVCategorySpendingReportViewController::toggleSortAccounts(bool expense, const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    SortDescriptor& sort = expense ? m_expenseSort : m_incomeSort;
+    sort = {key, key != sort.key ? true : !sort.ascending};
+    rebuildVisibleRows();
+    const QString side = expense ? QStringLiteral("expenses") : QStringLiteral("income");
+    ownerValuesDidChange({side + QStringLiteral("SortedByName"), side + QStringLiteral("SortedByAmount"),
+                          side + QStringLiteral("SortedByComparisonAmount"), side + QStringLiteral("SortedAscending")});
+}
+
+void ORVCategorySpendingReportViewController::toggleSubAccountsOfRow(const RowRef& row, bool optionKey)
+{
+    if (!row)
+        return;
+    const bool state = !row->showChildren;
+    const RowList topLevel = topLevelExpenseAccounts() + topLevelIncomeAccounts();
+    if (optionKey && topLevel.contains(row)) {
+        for (const auto& top : topLevel)
+            if (!top->accountID.isNull())
+                toggleSubAccounts(state, top, true);
+        return;
+    }
+    // An uncategorised row has nothing to expand.
+    if (!row->accountID.isNull())
+        toggleSubAccounts(state, row, optionKey);
+}
+
+void ORVCategorySpendingReportViewController::toggleSubAccounts(bool state, const RowRef& row, bool deep)
+{
+    if (!row)
+        return;
+    const QStringList changing = {QStringLiteral("showChildren"), QStringLiteral("disclosureText"), QStringLiteral("displayAmount"),
+                                  QStringLiteral("displayAmountText"), QStringLiteral("comparisonDisplayAmountText")};
+    for (const auto& key : changing)
+        row->willChangeValueForKey(key);
+    row->showChildren = state;
+    for (const auto& key : changing)
+        row->didChangeValueForKey(key);
+    if (state)
+        m_expandedAccountIDs.insert(row->accountID);
+    else
+        m_expandedAccountIDs.remove(row->accountID);
+    if (deep)
+        for (const auto& child : row->children)
+            toggleSubAccounts(state, child, true);
+    rebuildVisibleRows();
+}
+
+// ---- Drill-downs ----
+
+void ORVCategorySpendingReportViewController::openReport(const ORVCAccountingReportDefinitionRef& definition)
+{
+    if (!definition)
+        return;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+}
+
+void ORVCategorySpendingReportViewController::navigateToDestinationAccountSummary(const RowRef& row)
+{
+    if (!row)
+        return;
+    const bool uncategorized = row->accountID.isNull();
+    navigateToDestinationAccountSummaries({row}, uncategorized && !row->expense, uncategorized && row->expense, true);
+}
+
+void ORVCategorySpendingReportViewController::navigateToDestinationAccountSummaries(const RowList& rows, bool includeUncategorizedIncome,
+                                                                                    bool includeUncategorizedExpense, bool detailsReport)
+{
+    RowList covered;
+    for (const auto& row : rows)
+        spendingCollectDescendants(row, covered);
+    QSet<QString> ids;
+    for (const auto& row : covered)
+        if (!row->accountID.isNull() && !ORVCategorySpendingPieSlices::isMergedSlice(*row))
+            ids.insert(row->accountID);
+    openReport(ORVCategorySpendingReportPageReads::reportForCategories(reportDefinition(), ids, includeUncategorizedIncome,
+                                                                       includeUncategorizedExpense, detailsReport));
+}
+
+std::optional<ORVCategorySpendingReportTimelineItem> ORVCategorySpendingReportViewController::barChartItem(qint64 barGroup,
+                                                                                                           qint64 bar) const
+{
+    if (!m_timelineController)
+        return std::nullopt;
+    const auto& comparison = m_timelineController->comparisonTimelineData();
+    const bool comparisonBar = bar == 0 && !comparison.isEmpty() && m_calculateComparisonAmounts;
+    const auto& items = comparisonBar ? comparison : m_timelineController->timelineData();
+    if (barGroup < 0 || barGroup >= items.size())
+        return std::nullopt;
+    return items.at(barGroup);
+}
+
+void ORVCategorySpendingReportViewController::navigateToBarChartItem(const ORVCategorySpendingReportTimelineItem& item)
+{
+    const auto definition = ORVCategorySpendingReportPageReads::reportForBar(reportDefinition(), item.startDate, item.endDate, calendar());
+    // The very same dates and bars again: nothing to open.
+    if (!definition) {
+        ORVMBeep();
+        return;
+    }
+    openReport(definition);
+}
+
+void ORVCategorySpendingReportViewController::showTagSpendingForTag(const ORVCategorySpendingReportTagSummary::Ref& tag)
+{
+    if (tag)
+        openReport(ORVCategorySpendingReportPageReads::reportForTags(reportDefinition(), tag->tagIDs));
+}
+
+ORVCategorySpendingReportViewController::RowList ORVCategorySpendingReportViewController::expenseAccountSummariesForOtherSlice() const
+{
+    return ORVCategorySpendingPieSlices::rowsBehindMergedSlice(topLevelExpenseAccounts(), expensePieChartAccounts());
+}
+
+ORVCategorySpendingReportViewController::RowList ORVCategorySpendingReportViewController::incomeAccountSummariesForOtherSlice() const
+{
+    return ORVCategorySpendingPieSlices::rowsBehindMergedSlice(topLevelIncomeAccounts(), incomePieChartAccounts());
+}
+
+void ORVCategorySpendingReportViewController::clickedPieItem(const RowRef& item, bool fromLegend)
+{
+    if (!item)
+        return;
+    if (!ORVCategorySpendingPieSlices::isMergedSlice(*item)) {
+        navigateToDestinationAccountSummary(item);
+        return;
+    }
+    const bool expense = item->expense;
+    navigateToDestinationAccountSummaries(expense ? expenseAccountSummariesForOtherSlice() : incomeAccountSummariesForOtherSlice(),
+                                          !expense, expense, fromLegend);
+}
+
+QString ORVCategorySpendingReportViewController::pieToolTip(const RowRef& item, bool innerRing) const
+{
+    if (!item)
+        return {};
+    const qsizetype behind = innerRing ? expenseAccountSummariesForOtherSlice().size() : incomeAccountSummariesForOtherSlice().size();
+    return ORVCategorySpendingPieSlices::toolTip(*item, behind, innerRing ? totalExpenses().amount : totalIncome().amount,
+                                                 [this](const orv::Decimal& amount) { return textForAmount(amount); });
+}
+
+// ---- Editor ----
+
+ORVReportEditorViewController* ORVCategorySpendingReportViewController::makeReportEditorViewController()
+{
+    return makeFactoryReportEditorViewController();
+}
+
+// ---- Export ----
+
+QList<qint64> ORVCategorySpendingReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+{
+    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
+}
+
+QVariantList ORVCategorySpendingReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+{
+    return {spendingBarChartSection, spendingIncomeSection, spendingExpenseSection};
+}
+
+QString ORVCategorySpendingReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
+{
+    const QString section = sectionID.toString();
+    if (section == spendingBarChartSection)
+        return spendingPageText("Bar Chart Data");
+    if (section == spendingIncomeSection)
+        return spendingPageText("Income Data");
+    if (section == spendingExpenseSection)
+        return spendingPageText("Expense Data");
+    return QString(QLatin1String(""));
+}
+
+void ORVCategorySpendingReportViewController::writeTableDataForAccountSummary(const RowRef& row, const RowRef& parent,
+                                                                              ORVFTabularDataWriter& writer) const
+{
+    writer.writeColumnValue(parent ? QStringLiteral("%1:%2").arg(parent->name, row->name) : row->name, 1);
+    if (m_calculateComparisonAmounts)
+        writer.writeColumnValue(textForAmount(row->comparisonAmount), 1);
+    writer.writeColumnValue(textForAmount(row->amount), 1);
+    for (const auto& child : row->children) {
+        writer.writeNewRow(1);
+        writeTableDataForAccountSummary(child, row, writer);
+    }
+}
+
+void ORVCategorySpendingReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
+                                                                               ORVFTabularDataWriter& writer) const
+{
+    const QString section = sectionID.toString();
+    if (section != spendingBarChartSection && section != spendingIncomeSection && section != spendingExpenseSection)
+        return;
+    // A blank line between sections.
+    if (writer.string())
+        writer.writeNewRow(2);
+    auto* self = const_cast<ORVCategorySpendingReportViewController*>(this);
+    if (section == spendingBarChartSection) {
+        for (const char* header : {"Start Date", "End Date", "Income", "Expense"})
+            writer.writeColumnValue(spendingPageText(header), 1);
+        const auto items = m_timelineController ? m_timelineController->timelineData() : QList<ORVCategorySpendingReportTimelineItem>();
+        for (const auto& item : items) {
+            writer.writeNewRow(1);
+            writer.writeColumnValue(spendingDateText(item.startDate), 1);
+            writer.writeColumnValue(spendingDateText(item.endDate), 1);
+            writer.writeColumnValue(textForAmount(item.income), 1);
+            writer.writeColumnValue(textForAmount(item.expense), 1);
+        }
+        return;
+    }
+    const bool expense = section == spendingExpenseSection;
+    writer.writeColumnValue(expense ? spendingPageText("Expense") : spendingPageText("Income"), 1);
+    if (m_calculateComparisonAmounts)
+        writer.writeColumnValue(self->shortComparisonDateRangeString(), 1);
+    writer.writeColumnValue(self->shortDateRangeString(), 1);
+    // The collection order, not the table's; every descendant, expanded or not.
+    for (const auto& row : expense ? topLevelExpenseAccounts() : topLevelIncomeAccounts()) {
+        writer.writeNewRow(1);
+        writeTableDataForAccountSummary(row, nullptr, writer);
+    }
+}

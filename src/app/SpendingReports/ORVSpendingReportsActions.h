@@ -1,0 +1,16 @@
+#pragma once
+// The action names of the spending report pages. The rows' expand and drill-down buttons send the
+// report frame's names (Reports/ORVReportsActions.h), as the US tax summary's rows do.
+#include "Reports/ORVReportsActions.h"
+
+#include <QString>
+
+namespace ORVSpendingReportsActions {
+inline const QString toggleSortIncome = QStringLiteral("toggleSortIncome:");
+inline const QString toggleSortExpenses = QStringLiteral("toggleSortExpenses:");
+// A legend entry of the pie (its represented object is the entry's row).
+inline const QString clickedLegend = QStringLiteral("clickedLegend:");
+inline const QString& toggleSubAccounts = ORVReportsActions::toggleSubAccounts;
+inline const QString& showDestinationSpending = ORVReportsActions::showDestinationSpending;
+inline const QString& showTagSpending = ORVReportsActions::showTagSpending;
+} // namespace ORVSpendingReportsActions
