@@ -9,6 +9,7 @@
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestKeyboard.h"
 #include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestScriptedPresenter.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
@@ -28,6 +29,9 @@
 #include "support/FakeQuoteService.h"
 
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSemaphore>
@@ -362,4 +366,51 @@ TEST(SecurityDetailReportPage, TheArrowsStepThePeriodThroughTheFrame)
     ASSERT_EQ(brokerage.activitySummaries().size(), 2);
     EXPECT_EQ(brokerage.activitySummaries().first()->activityDescription(), QStringLiteral("Beginning Market Value"));
     EXPECT_EQ(securityPageText(*brokerage.activitySummaries().last(), "returnedText"), QStringLiteral("$150.00")) << "10 at 15";
+}
+
+namespace {
+
+// Answers the export's save panel with a path and keeps the file name the panel suggested.
+class SecurityPageExportPresenter : public apptest::ScriptedPresenter {
+public:
+    QString suggestedName;
+    void presentSheet(QWidget* window, QDialog* sheet, ORVMSheetCompletion completion) override
+    {
+        if (auto* panel = qobject_cast<QFileDialog*>(sheet))
+            if (auto* nameField = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                suggestedName = nameField->text();
+        apptest::ScriptedPresenter::presentSheet(window, sheet, std::move(completion));
+    }
+};
+
+} // namespace
+
+TEST(SecurityDetailReportPage, ExportWritesTheAccountSummariesOrSaysWhyItCouldNot)
+{
+    const auto presenter = std::make_shared<SecurityPageExportPresenter>();
+    const auto previous = ORVMSheetPresenter::setShared(presenter);
+    SecurityPageWindow report;
+    ASSERT_TRUE(report.show(report.definition()));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString csv = folder.filePath(QStringLiteral("securities.csv"));
+    presenter->panelAnswers.push_back(QUrl::fromLocalFile(csv));
+    report.page->exportData(nullptr);
+    EXPECT_TRUE(presenter->suggestedName.startsWith(QStringLiteral("Security Detail Report"))) << presenter->suggestedName.toStdString();
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(written.readAll())
+                    .startsWith(QStringLiteral("Symbol,Name,Price,Div Yield,52 Wk High,52 Wk Low,Volume,Market Cap,P/E\nACME,Acme,40,")));
+    EXPECT_TRUE(presenter->errors.isEmpty());
+
+    // A place no file can be written (under a file): the export's error in an alert, no file.
+    QFile blocker(folder.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString unwritable = folder.filePath(QStringLiteral("blocker/securities.csv"));
+    presenter->panelAnswers.push_back(QUrl::fromLocalFile(unwritable));
+    report.page->exportData(nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return !presenter->errors.isEmpty(); }));
+    EXPECT_FALSE(QFileInfo::exists(unwritable));
+    ORVMSheetPresenter::setShared(previous);
 }
