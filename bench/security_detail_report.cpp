@@ -8,6 +8,12 @@
 //                                        basis at the period's start and end, and each holding's value
 //                                        at the end
 //
+//   SecurityDetailPage_<range>_<n>Accounts
+//                                        the same with the security details page's run as consumer:
+//                                        every call collected into the page's rows, published at
+//                                        the finish (totals, running shares, order) and taken on
+//                                        the main thread
+//
 // Ranges: the whole history, and a year that starts halfway through the trades (so that lots lie
 // before the period). The four-account document holds the same trades spread over four accounts,
 // each holding every security: the calculation's walk finds each account's holding by the security,
@@ -17,6 +23,7 @@
 #include "LotEngineBenchDocument.h"
 #include "RatioReporter.h"
 
+#include "Investments/Presenters/ORVInvestmentSecurityDetailReportRun.h"
 #include "Reports/Public/ORVInvestmentSecurityDetailOperation.h"
 
 #include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityItem.h"
@@ -29,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace {
@@ -217,6 +225,35 @@ void SecurityDetail(benchmark::State& state, SecurityDetailBenchCase test)
     state.counters["callbacks"] = double(kept);
 }
 
+void SecurityDetailPage(benchmark::State& state, SecurityDetailBenchCase test)
+{
+    auto& document = lotEngineDocument(test.accounts);
+    const QString currencyID = securityDetailBenchCurrencyID(document);
+    auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
+    sources->setIncludedAccountIDs(QSet<QString>(document.accountIDs.begin(), document.accountIDs.end()));
+    const auto period = securityDetailBenchPeriod(test);
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const auto run = std::make_shared<ORVInvestmentSecurityDetailReportRun>();
+        bool published = false;
+        run->didFinish = [&](const ORVInvestmentSecurityDetailResult& result) {
+            published = true;
+            rows = 0;
+            for (const auto& container : result.securityContainers)
+                for (const auto& account : container->accountSummaries())
+                    rows += account->activitySummaries().size() + account->lotSummaries().size();
+        };
+        const auto operation = std::make_shared<ORVInvestmentSecurityDetailOperation>(sources, nullptr, period.get(), currencyID, run);
+        operation->setParentContext(lotEngineContext(document));
+        operation->start();
+        // The page takes the result on the main thread.
+        QCoreApplication::processEvents();
+        if (!published)
+            state.SkipWithError("the run did not publish");
+    }
+    state.counters["rows"] = double(rows);
+}
+
 void SecurityDetail_baseline(benchmark::State& state, SecurityDetailBenchCase test)
 {
     auto& document = lotEngineDocument(test.accounts);
@@ -247,15 +284,15 @@ void SecurityDetail_baseline(benchmark::State& state, SecurityDetailBenchCase te
     state.counters["lots"] = double(lots);
 }
 
-void registerSecurityDetailPair(const char* name, const char* path, SecurityDetailBenchCase test)
+// The pair "<name>"/"<name>_baseline": the calculation (or the page's run) and the baseline.
+void registerSecurityDetailPair(const std::string& name, const std::string& path, SecurityDetailBenchCase test, bool pageRun)
 {
-    const std::string measured = name;
-    orvbench::describePath(measured, path, 3);
-    benchmark::RegisterBenchmark((measured + "_baseline").c_str(), SecurityDetail_baseline, test)
+    orvbench::describePath(name, path, 3);
+    benchmark::RegisterBenchmark((name + "_baseline").c_str(), SecurityDetail_baseline, test)
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(3)
         ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark(measured.c_str(), SecurityDetail, test)
+    benchmark::RegisterBenchmark(name.c_str(), pageRun ? SecurityDetailPage : SecurityDetail, test)
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(3)
         ->ReportAggregatesOnly(true);
@@ -270,10 +307,19 @@ int main(int argc, char** argv)
     lotEngineDocument(1);
     lotEngineDocument(4);
     orvbench::measuredColumnName() = "calculation";
-    registerSecurityDetailPair("SecurityDetail_WholeHistory_1Account", "200 securities, 50,000 trades, one account, whole history",
-                               {false, 1});
-    registerSecurityDetailPair("SecurityDetail_HalfwayYear_1Account", "the same over a year from halfway through the trades", {true, 1});
-    registerSecurityDetailPair("SecurityDetail_WholeHistory_4Accounts", "the same trades over four accounts, whole history", {false, 4});
-    registerSecurityDetailPair("SecurityDetail_HalfwayYear_4Accounts", "four accounts, a year from halfway through the trades", {true, 4});
+    const struct {
+        const char* name;
+        const char* path;
+        SecurityDetailBenchCase test;
+    } cases[] = {
+        {"WholeHistory_1Account", "200 securities, 50,000 trades, one account, whole history", {false, 1}},
+        {"HalfwayYear_1Account", "the same over a year from halfway through the trades", {true, 1}},
+        {"WholeHistory_4Accounts", "the same trades over four accounts, whole history", {false, 4}},
+        {"HalfwayYear_4Accounts", "four accounts, a year from halfway through the trades", {true, 4}},
+    };
+    for (const auto& test : cases)
+        registerSecurityDetailPair(std::string("SecurityDetail_") + test.name, test.path, test.test, false);
+    for (const auto& test : cases)
+        registerSecurityDetailPair(std::string("SecurityDetailPage_") + test.name, std::string("page run: ") + test.path, test.test, true);
     return orvbench::runWithRatios(argc, argv);
 }

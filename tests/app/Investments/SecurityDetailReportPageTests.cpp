@@ -9,6 +9,7 @@
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestKeyboard.h"
 #include "app/Support/AppTestRender.h"
+#include "app/Support/AppTestScriptedPresenter.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
@@ -28,6 +29,9 @@
 #include "support/FakeQuoteService.h"
 
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSemaphore>
@@ -301,4 +305,112 @@ TEST(SecurityDetailReportPage, TabWalksTheArrowsAndEveryRow)
     previous.first()->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == previous.first(); }));
     apptest::expectTabRoundsWithin(report.window->window());
+}
+
+TEST(SecurityDetailReportPage, ARefreshWhileAQuoteIsHeldBackEndsItsRequestAndItsAnswerReachesNothing)
+{
+    SecurityPageQuoteEnvironment quotes;
+    quotes.service.setMarketPrice(QStringLiteral("ACME"), {{QStringLiteral("close-price"), 40}, {QStringLiteral("volume"), 111}});
+    // The service holds back its answer to the first request only; shared with its thread.
+    const auto arrived = std::make_shared<QSemaphore>();
+    const auto release = std::make_shared<QSemaphore>();
+    const auto first = std::make_shared<std::atomic<bool>>(true);
+    quotes.service.setObserver([arrived, release, first](const orvtest::FakeRequest&) {
+        if (first->exchange(false)) {
+            arrived->release();
+            release->acquire();
+        }
+    });
+    SecurityPageWindow report;
+    int taken = 0;
+    QObject::connect(report.page, &ORVInvestmentSecurityDetailReportViewController::quoteTaken, report.page, [&] { ++taken; });
+    const auto definition = report.definition([&](ORVCAccountingReportPortfolioConfiguration& configuration) {
+        auto acme = std::make_shared<ORVCAccountingReportSecurityConfiguration>();
+        acme->setIncludedSecurityIDs(QSet<QString>{report.investments.acmeID});
+        configuration.setSecurityConfiguration(acme);
+    });
+    report.page->loadDataForDisplayableItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+    report.window->window()->show();
+    ASSERT_TRUE(processEventsUntil([&] { return arrived->available() > 0; })) << "the first request reached the service";
+
+    // The next refresh ends the held request at once: its run publishes while the answer is held.
+    quotes.service.setMarketPrice(QStringLiteral("ACME"), {{QStringLiteral("close-price"), 40}, {QStringLiteral("volume"), 222}});
+    const int before = report.publishes;
+    report.page->refreshDataForReportRootConfiguration(report.page->reportDefinition());
+    EXPECT_TRUE(processEventsUntil([&] { return report.publishes > before; }));
+    release->release();
+    ASSERT_TRUE(processEventsUntil([&] { return taken > 0 && report.window->pendingOperations() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(taken, 1) << "the held answer reached nothing";
+    const auto acme = report.container(QStringLiteral("ACME"));
+    ASSERT_TRUE(acme);
+    EXPECT_EQ(securityPageText(*acme, "volumeText"), QStringLiteral("222"));
+}
+
+TEST(SecurityDetailReportPage, TheArrowsStepThePeriodThroughTheFrame)
+{
+    SecurityPageWindow report;
+    ASSERT_TRUE(report.show(report.definition()));
+    EXPECT_EQ(report.page->shortDateRangeString(), QStringLiteral("2026"));
+    const auto previous = report.buttons(QStringLiteral("\u25C0"));
+    ASSERT_EQ(previous.size(), 1);
+    const int before = report.publishes;
+    previous.first()->click();
+    ASSERT_TRUE(processEventsUntil([&] { return report.publishes > before && report.window->pendingOperations() == 0; }));
+    EXPECT_EQ(report.page->shortDateRangeString(), QStringLiteral("2025"));
+    // In 2025 Brokerage holds the lot of 2024 from the start and has no activity of its own.
+    const auto acme = report.container(QStringLiteral("ACME"));
+    ASSERT_TRUE(acme);
+    ASSERT_FALSE(acme->accountSummaries().isEmpty());
+    const auto& brokerage = *acme->accountSummaries().first();
+    ASSERT_EQ(brokerage.activitySummaries().size(), 2);
+    EXPECT_EQ(brokerage.activitySummaries().first()->activityDescription(), QStringLiteral("Beginning Market Value"));
+    EXPECT_EQ(securityPageText(*brokerage.activitySummaries().last(), "returnedText"), QStringLiteral("$150.00")) << "10 at 15";
+}
+
+namespace {
+
+// Answers the export's save panel with a path and keeps the file name the panel suggested.
+class SecurityPageExportPresenter : public apptest::ScriptedPresenter {
+public:
+    QString suggestedName;
+    void presentSheet(QWidget* window, QDialog* sheet, ORVMSheetCompletion completion) override
+    {
+        if (auto* panel = qobject_cast<QFileDialog*>(sheet))
+            if (auto* nameField = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                suggestedName = nameField->text();
+        apptest::ScriptedPresenter::presentSheet(window, sheet, std::move(completion));
+    }
+};
+
+} // namespace
+
+TEST(SecurityDetailReportPage, ExportWritesTheAccountSummariesOrSaysWhyItCouldNot)
+{
+    const auto presenter = std::make_shared<SecurityPageExportPresenter>();
+    const auto previous = ORVMSheetPresenter::setShared(presenter);
+    SecurityPageWindow report;
+    ASSERT_TRUE(report.show(report.definition()));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString csv = folder.filePath(QStringLiteral("securities.csv"));
+    presenter->panelAnswers.push_back(QUrl::fromLocalFile(csv));
+    report.page->exportData(nullptr);
+    EXPECT_TRUE(presenter->suggestedName.startsWith(QStringLiteral("Security Detail Report"))) << presenter->suggestedName.toStdString();
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(written.readAll())
+                    .startsWith(QStringLiteral("Symbol,Name,Price,Div Yield,52 Wk High,52 Wk Low,Volume,Market Cap,P/E\nACME,Acme,40,")));
+    EXPECT_TRUE(presenter->errors.isEmpty());
+
+    // A place no file can be written (under a file): the export's error in an alert, no file.
+    QFile blocker(folder.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString unwritable = folder.filePath(QStringLiteral("blocker/securities.csv"));
+    presenter->panelAnswers.push_back(QUrl::fromLocalFile(unwritable));
+    report.page->exportData(nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return !presenter->errors.isEmpty(); }));
+    EXPECT_FALSE(QFileInfo::exists(unwritable));
+    ORVMSheetPresenter::setShared(previous);
 }

@@ -137,6 +137,18 @@ TEST(SecurityDetailRows, ChangingAPartNotifiesTheValuesThatFollowIt)
     EXPECT_EQ(saleObserver.heard, QStringList{QStringLiteral("unrealizedGain")});
     sale.removeObserver(&saleObserver, QStringLiteral("unrealizedGain"));
 
+    // The layout's texts follow their values, and what those follow.
+    SecurityDetailRowsObserver textObserver;
+    ORVInvestmentSecurityContainer quoted;
+    quoted.addObserver(&textObserver, QStringLiteral("volumeText"));
+    quoted.addObserver(&textObserver, QStringLiteral("fractionalPriceChangeText"));
+    quoted.setVolume(rowsAmount("1234567"));
+    quoted.setPrice(rowsAmount("40"));
+    EXPECT_EQ(textObserver.heard, (QStringList{QStringLiteral("volumeText"), QStringLiteral("fractionalPriceChangeText")}));
+    EXPECT_EQ(quoted.valueForKey(QStringLiteral("volumeText")).toString(), QStringLiteral("1,234,567"));
+    quoted.removeObserver(&textObserver, QStringLiteral("volumeText"));
+    quoted.removeObserver(&textObserver, QStringLiteral("fractionalPriceChangeText"));
+
     SecurityDetailRowsObserver securityObserver;
     ORVInvestmentSecurityContainer security;
     security.addObserver(&securityObserver, QStringLiteral("fractionalPriceChange"));

@@ -69,6 +69,15 @@ QVariant ORVInvestmentSecurityDetailRow::dateValue(const std::optional<orv::Date
     return date ? QVariant::fromValue(*date) : QVariant();
 }
 
+QStringList ORVInvestmentSecurityDetailRow::keyPathsForValuesAffectingValueForKey(const QString& key) const
+{
+    static const QString suffix = QStringLiteral("Text");
+    if (!key.endsWith(suffix) || key.size() == suffix.size())
+        return orv::KeyValueCoding::keyPathsForValuesAffectingValueForKey(key);
+    // Observing follows the chain on from <key> itself.
+    return QStringList{key.chopped(suffix.size())};
+}
+
 QVariant ORVInvestmentSecurityDetailRow::formattedValueForKey(const QString& key) const
 {
     static const QString suffix = QStringLiteral("Text");

@@ -35,6 +35,8 @@ class ORVFNumberFormatter;
 class ORVInvestmentSecurityDetailRow : public orv::KeyValueCoding, public ORVCLayoutRepresentedObjectEquivalence {
 public:
     QVariant valueForUndefinedKey(const QString&) const override { return {}; }
+    // "<key>Text" follows <key> (and so what <key> follows).
+    QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
 
     // The run currency's formatter for the amount texts; set by the page on the main thread.
     std::shared_ptr<ORVFNumberFormatter> currencyFormatter;
