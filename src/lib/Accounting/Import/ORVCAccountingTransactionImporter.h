@@ -286,6 +286,7 @@ private:
         orv::Date start;
         orv::Date end;
         std::map<orv::Decimal, QList<LineItemRef>> byAmount;
+        QList<orv::ManagedObjectRef> transactions; // the candidates' transactions, read together and held
     };
     std::optional<TransferCandidates> m_transferCandidates;
     // Reads kept for a whole run rather than made again for each batch (every read overlays the
@@ -303,6 +304,7 @@ private:
         orv::Date start;
         orv::Date end;
         QList<std::pair<orv::Date, LineItemRef>> lineItems;
+        QList<orv::ManagedObjectRef> transactions; // the line items' transactions, read together and held
     };
     std::optional<RunRegister> m_runRegister;
     QList<LineItemRef> m_runOpenLineItems;

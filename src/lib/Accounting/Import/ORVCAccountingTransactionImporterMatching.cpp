@@ -336,7 +336,7 @@ ORVCAccountingTransactionImporter::runRegisterCandidates(const orv::Date& start,
     if (!m_inRun || !m_primaryAccount)
         return std::nullopt;
     if (!m_runRegister || start < m_runRegister->start || end > m_runRegister->end) {
-        RunRegister read{start, end, {}};
+        RunRegister read{start, end, {}, {}};
         if (m_runRegister) {
             const orv::Date from = std::min(start, m_runRegister->start);
             const orv::Date to = std::max(end, m_runRegister->end);
@@ -344,7 +344,13 @@ ORVCAccountingTransactionImporter::runRegisterCandidates(const orv::Date& start,
             read.start = start < m_runRegister->start ? from.addingTimeInterval(-span) : from;
             read.end = end > m_runRegister->end ? to.addingTimeInterval(span) : to;
         }
-        for (const auto& lineItem : orderedLineItemsBetweenStartDate(*m_primaryAccount, read.start, read.end, std::nullopt, true))
+        const ORVCAccountingLineItemRefs lineItems =
+            orderedLineItemsBetweenStartDate(*m_primaryAccount, read.start, read.end, std::nullopt, true);
+        // Their transactions in one read rather than one read each as their dates are asked for.
+        if (const auto context = m_primaryAccount->managedObjectContext())
+            read.transactions = context->prefetchRelationships(QList<orv::ManagedObjectRef>(lineItems.cbegin(), lineItems.cend()),
+                                                               {QStringLiteral("pTransaction")});
+        for (const auto& lineItem : lineItems)
             if (const auto date = matchingTransactionDate(*lineItem))
                 read.lineItems.append({*date, lineItem});
         m_runRegister = std::move(read);

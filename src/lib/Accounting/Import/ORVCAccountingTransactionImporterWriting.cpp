@@ -249,7 +249,7 @@ void ORVCAccountingTransactionImporter::loadTransferCandidates(const OptionalDat
         m_transferCandidates.reset();
         return;
     }
-    TransferCandidates loaded{earliest->addingTimeInterval(-kWritingWeek), latest->addingTimeInterval(kWritingWeek), {}};
+    TransferCandidates loaded{earliest->addingTimeInterval(-kWritingWeek), latest->addingTimeInterval(kWritingWeek), {}, {}};
     // In a run the candidates of earlier batches serve as long as they cover this batch's window:
     // nothing the run writes ever qualifies (each of its transactions keeps a leg in the import
     // account) and every candidate is filtered on its live date and amount. When they do not,
@@ -272,6 +272,8 @@ void ORVCAccountingTransactionImporter::loadTransferCandidates(const OptionalDat
     const auto objects = context->executeFetchRequest(request);
     if (!objects)
         return; // each transaction then asks on its own
+    // Their transactions in one read rather than one read each as their dates are asked for.
+    loaded.transactions = context->prefetchRelationships(*objects, {QStringLiteral("pTransaction")});
     for (const auto& object : *objects)
         if (auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object))
             loaded.byAmount[lineItem->transactionAmount().value_or(orv::Decimal())].append(std::move(lineItem));
