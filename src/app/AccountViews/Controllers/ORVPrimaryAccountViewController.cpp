@@ -15,6 +15,7 @@
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
+#include "Settings/Public/ORVLoanDetailsAssistant.h"
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVDocument.h"
@@ -1005,11 +1006,22 @@ void ORVPrimaryAccountViewController::registerCommands()
                 self->m_checkPrintingController = nullptr;
         });
     }, always);
-    // Their collaborators (document refresh, loan setup, connection status) have not landed: off
-    // until they do.
+    // A loan's terms in the loan details assistant, in a context of its own that the assistant's
+    // final action commits.
+    addAction(
+        A::editLoanConfiguration,
+        [this](QObject*) {
+            orv::Error error;
+            if (!orvBeginLoanDetailsAssistant(accountID(), isViewLoaded() ? makeWritableContext() : nullptr, view(), {}, &error))
+                presentError(error);
+        },
+        [this](const ORVMValidationItem&) {
+            return summaryKindForAccountClass(m_header.accountClass) == ORVPrimaryAccountSummaryKind::Loan;
+        });
+    // Their collaborators (document refresh, connection status) have not landed: off until they do.
     const auto notYet = [](const ORVMValidationItem&) { return false; };
-    addAction(A::downloadTransactions, [](QObject*) {}, notYet);
-    addAction(A::editLoanConfiguration, [](QObject*) {}, notYet);
+    addAction(
+        A::downloadTransactions, [](QObject*) {}, notYet);
     addAction(A::showAccountStatus, [](QObject*) {}, notYet);
     addAction(
         A::reportOnCategoryTakeLineItemFromSender,
