@@ -19,6 +19,13 @@
 #include "Accounting/Investments/Loans/ORVCAccountingLoanConfigurationEditor.h"
 #include "Accounting/Investments/Loans/ORVCAccountingLoanExtension.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
+
+#include "app/Support/AppTestEvents.h"
+
+#include <QDialog>
+#include <QPushButton>
 
 #include <QTemporaryDir>
 
@@ -254,6 +261,68 @@ TEST_F(LoanDetailsStepsTests, TheAssistantWithoutItsResourceDoesNotStartAndSaysW
     EXPECT_FALSE(error.localizedDescription().isEmpty());
     EXPECT_FALSE(error.localizedRecoverySuggestion().isEmpty());
     EXPECT_TRUE(orvHasAssistantResourceNamed(QStringLiteral("loan-details"))) << "the program ships it";
+}
+
+// The shipped assistant run to its end through its Continue and Done buttons: a semi-monthly,
+// interest-only loan passes the second payment and balloon screens; an advanced one the
+// compounding screen; the store action commits the loan.
+TEST_F(LoanDetailsStepsTests, TheShippedAssistantRunsThroughItsScreensAndStoresTheLoan)
+{
+    ASSERT_TRUE(configuration);
+    orvRegisterLoanDetailsAssistant();
+    const struct {
+        const char* what;
+        qint64 frequency;
+        bool interestOnly;
+        QStringList screens;
+    } runs[] = {
+        {"semi-monthly, interest only",
+         2,
+         true,
+         {QStringLiteral("terms"), QStringLiteral("second-payment"), QStringLiteral("balloon"), QStringLiteral("payment"),
+          QStringLiteral("reminder"), QStringLiteral("category")}},
+        {"advanced",
+         ORVLoanDetailsPresenter::advancedMenuIndex,
+         false,
+         {QStringLiteral("terms"), QStringLiteral("advanced-terms"), QStringLiteral("payment"), QStringLiteral("reminder"),
+          QStringLiteral("category")}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        const auto editor = std::make_shared<ORVCAccountingLoanConfigurationEditor>(loanID, context);
+        editor->editSchedule([&](ORVCAccountingLoanSchedule& schedule) { schedule.setInterestOnlyLoan(run.interestOnly); });
+        ORVAssistantSessionFactory factory;
+        const auto running = factory.sessionForLoanConfiguration(orv::variantFromObject(editor), context);
+        ASSERT_TRUE(running);
+        ORVMAssistantWindowController assistant(running);
+        std::optional<int> ended;
+        assistant.beginSheetForWindow(nullptr, [&](int code) { ended = code; });
+        QStringList shown;
+        for (int screen = 0; screen < 10 && !ended; ++screen) {
+            ASSERT_TRUE(apptest::processEventsUntil([&] { return ended || assistant.currentAssistantStep(); }));
+            if (ended)
+                break;
+            ORVMAssistantStep* step = assistant.currentAssistantStep();
+            shown << step->screenIdentifier();
+            if (auto* terms = dynamic_cast<ORVLoanTermsStep*>(step))
+                terms->setSelectedFrequencyIndex(run.frequency);
+            QCoreApplication::processEvents();
+            QPushButton* next = nullptr;
+            for (QPushButton* button : assistant.window()->findChildren<QPushButton*>())
+                if (button->isVisible() && (button->text() == QStringLiteral("Continue") || button->text() == QStringLiteral("Done")))
+                    next = button;
+            ASSERT_TRUE(next) << step->screenIdentifier().toStdString();
+            next->click();
+            ASSERT_TRUE(apptest::processEventsUntil([&] { return ended || assistant.currentAssistantStep() != step; }));
+        }
+        EXPECT_EQ(shown, run.screens);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(*ended, int(ORVMAssistantSessionEndCodeFinished));
+        EXPECT_FALSE(context->hasChanges()) << "the store action committed";
+        const auto info = loanContextExtension(*context)->findLoanAccountInfo(loanID, QString(), false);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->interestOnlyLoan(), run.interestOnly);
+    }
 }
 
 TEST_F(LoanDetailsStepsTests, TheStepsAndTestsAreRegisteredForTheAssistantsProcess)
