@@ -26,6 +26,13 @@ inline const QString selectDefaultCurrency = QStringLiteral("selectDefaultCurren
 // A rate line's edit button, carrying its line.
 inline const QString updateExchangeRateForCurrencyTakenFromSender = QStringLiteral("updateExchangeRateForCurrencyTakenFromSender:");
 
+// ---- Loan details assistant: the terms screen's Continue and the process's tests ----
+inline const QString advanceLoanTerms = QStringLiteral("advance:");
+inline const QString testPresentPaymentFrequency = QStringLiteral("testPresentPaymentFrequency:");
+inline const QString testPresentBalloonLoan = QStringLiteral("testPresentBalloonLoan:");
+inline const QString testLoanIsAmortizable = QStringLiteral("testLoanIsAmortizable:");
+inline const QString createOrUpdateLoanAccountInfo = QStringLiteral("createOrUpdateLoanAccountInfo:");
+
 // ---- Account settings: a row's hidden-state control ----
 inline const QString toggleHiddenFlag = QStringLiteral("toggleHiddenFlag:");
 

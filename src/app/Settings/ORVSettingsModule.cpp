@@ -1,5 +1,6 @@
 #include "Settings/ORVSettingsModule.h"
 
+#include "Settings/Controllers/ORVLoanDetailsSteps.h"
 #include "Settings/Controllers/ORVPrimaryAccountSettingsViewController.h"
 #include "Settings/Controllers/ORVSettingsPresenterFactories.h"
 #include "Settings/Public/ORVCAccountingAccountBase_Display.h"
@@ -18,4 +19,6 @@ void ORVSettingsModule::registerModule(ORVApplicationEnvironment&)
     ORVCurrencySettingsPresenterFactory::registerPresenterFactory();
     // The account settings page tints its class icons as the sidebar does.
     ORVPrimaryAccountSettingsViewController::registerIconTintColor();
+    // The loan details assistant's steps and tests.
+    orvRegisterLoanDetailsAssistant();
 }

@@ -4,10 +4,14 @@
 // dumps are kept for review.
 #include "app/Settings/SettingsPageTestWindow.h"
 
+#include "AccountViews/ORVAccountViewsActions.h"
 #include "Settings/ORVSettingsActions.h"
 #include "Shell/Application/ORVApplication.h"
 
 #include "app/Support/AppTestProgramRun.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -86,6 +90,38 @@ TEST(SettingsProgramTests, AddOnTheCategoryPageOpensTheCategorySheet)
         EXPECT_TRUE(shown.text.contains(QString::fromUtf8(line))) << line << " in " << shown.text.toStdString();
     EXPECT_FALSE(shown.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(shown, QStringLiteral("app/Settings"), QStringLiteral("program-category-sheet")));
+}
+
+} // namespace
+
+namespace {
+
+// The built program on a package with a checking account and a car loan: choosing the loan's
+// sidebar row, then its "Loan Details…" command, opens the loan assistant on its terms screen.
+TEST(SettingsProgramTests, TheLoanPagesLoanDetailsCommandOpensTheLoanAssistant)
+{
+    QTemporaryDir folder;
+    const QUrl package =
+        apptest::writeProgramPackage(folder.path(), QStringLiteral("Loans.tallora"), [](ORVCAccountingContext& context, orv::Error* error) {
+            const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
+            for (const auto& [accountClass, name] :
+                 {std::pair{ORVCAccountClassChecking, "Daily Checking"}, std::pair{ORVCAccountClass(4002), "Car Loan"}})
+                if (!ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false, usd,
+                                                                        QString(), context.managedObjectContext(), error))
+                    return false;
+            return true;
+        });
+    ASSERT_FALSE(package.isEmpty());
+    qputenv(ORVWindowSnapshotCommandEnvironmentVariable, ORVAccountViewsActions::editLoanConfiguration.toUtf8());
+    const apptest::ProgramSnapshot shown = apptest::runProgramSnapshot(folder.path(), QStringLiteral("program-loan-details"),
+                                                                       {package.toLocalFile()}, QStringLiteral("Car Loan"));
+    qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
+    ASSERT_EQ(shown.exitCode, 0) << shown.standardError.toStdString();
+    EXPECT_FALSE(shown.standardError.contains(QStringLiteral("nobody took"))) << shown.standardError.toStdString();
+    for (const char* line : {"label: Loan Terms", "pop-up: Monthly", "button: Continue"})
+        EXPECT_TRUE(shown.text.contains(QString::fromUtf8(line))) << line << " in " << shown.text.toStdString();
+    EXPECT_FALSE(shown.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(shown, QStringLiteral("app/Settings"), QStringLiteral("program-loan-details")));
 }
 
 } // namespace

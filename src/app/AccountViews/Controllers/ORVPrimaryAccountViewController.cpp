@@ -15,6 +15,8 @@
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
+#include "Settings/Public/ORVLoanDetailsAssistant.h"
+#include "MacOSSupport/Assistants/ORVMAssistantTypes.h"
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVDocument.h"
@@ -996,11 +998,33 @@ void ORVPrimaryAccountViewController::registerCommands()
         chainTakes(A::connectExistingAccount));
     addAction(
         A::configureCheckPrinting, [this](QObject*) { this->configureCheckPrinting(); }, always);
-    // Their collaborators (document refresh, loan setup, connection status) have not landed: off
-    // until they do.
+    // A loan's terms in the loan details assistant, in a writing context of the document: the
+    // assistant's final action commits it into the document, and a finished assistant saves
+    // the document's changes through the write bracket.
+    addAction(
+        A::editLoanConfiguration,
+        [this](QObject*) {
+            const auto context = isViewLoaded() ? makeSheetContext() : nullptr;
+            const QPointer<ORVPrimaryAccountViewController> page(this);
+            const auto finished = [page, context](int endCode) {
+                orv::Error failure;
+                if (endCode == ORVMAssistantSessionEndCodeFinished
+                    && !commitSheetContext(page, context, QCoreApplication::translate("ORVPrimaryAccountViewController", "Loan Details"),
+                                           &failure)
+                    && page)
+                    page->presentError(failure);
+            };
+            orv::Error error;
+            if (!orvBeginLoanDetailsAssistant(accountID(), context, view(), finished, &error))
+                presentError(error);
+        },
+        [this](const ORVMValidationItem&) {
+            return summaryKindForAccountClass(m_header.accountClass) == ORVPrimaryAccountSummaryKind::Loan;
+        });
+    // Their collaborators (document refresh, connection status) have not landed: off until they do.
     const auto notYet = [](const ORVMValidationItem&) { return false; };
-    addAction(A::downloadTransactions, [](QObject*) {}, notYet);
-    addAction(A::editLoanConfiguration, [](QObject*) {}, notYet);
+    addAction(
+        A::downloadTransactions, [](QObject*) {}, notYet);
     addAction(A::showAccountStatus, [](QObject*) {}, notYet);
     addAction(
         A::reportOnCategoryTakeLineItemFromSender,

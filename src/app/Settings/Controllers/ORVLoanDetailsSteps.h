@@ -1,0 +1,60 @@
+#pragma once
+// The steps of the loan details assistant ("loan-details"), made by class name from its process:
+// the terms step with its frequency menu, the payment step offering the accounts that may pay the
+// loan and the category step offering the categories and accounts for interest and fees. They
+// edit the session's loan configuration editor; none of them writes the loan. Main thread.
+#include "MacOSSupport/Assistants/ORVMAssistantStep.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+class ORVLoanTermsStep : public ORVMAssistantStep {
+    Q_OBJECT
+public:
+    explicit ORVLoanTermsStep(const QVariantMap& params);
+    QString className() const override { return QStringLiteral("ORVLoanTermsStep"); }
+    // "frequencyMenuTitles" and "selectedFrequencyIndex", as the screen binds them.
+    QVariant valueForKey(const QString& key) const override;
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+
+    QStringList frequencyMenuTitles() const;
+    qint64 selectedFrequencyIndex() const { return m_selectedFrequencyIndex; }
+    void setSelectedFrequencyIndex(qint64 index);
+    // The screen's editors commit first; a refusal keeps the step where it is. Then "advanced"
+    // or "next".
+    void advance();
+    // The frequencies and the menu choice as the screen opens them (stored without notices).
+    void normaliseTerms();
+
+    void willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr& info) override;
+
+private:
+    qint64 m_selectedFrequencyIndex = -1;
+};
+
+class ORVLoanRecurringTransactionStep : public ORVMAssistantStep {
+    Q_OBJECT
+public:
+    explicit ORVLoanRecurringTransactionStep(const QVariantMap& params) : ORVMAssistantStep(params) {}
+    QString className() const override { return QStringLiteral("ORVLoanRecurringTransactionStep"); }
+    // "paymentAccounts": the layout's objects of the accounts that may pay the loan.
+    QVariant valueForKey(const QString& key) const override;
+    QVariantList paymentAccounts() const;
+};
+
+class ORVLoanCategoryStep : public ORVMAssistantStep {
+    Q_OBJECT
+public:
+    explicit ORVLoanCategoryStep(const QVariantMap& params) : ORVMAssistantStep(params) {}
+    QString className() const override { return QStringLiteral("ORVLoanCategoryStep"); }
+    // "categories": worked out on first use and kept.
+    QVariant valueForKey(const QString& key) const override;
+    const QVariantList& categories() const;
+
+private:
+    mutable std::optional<QVariantList> m_categories;
+};
+
+// Registers the three step classes and the assistant's shared actions (the three tests and the
+// store action).
+void orvRegisterLoanDetailsAssistant();
