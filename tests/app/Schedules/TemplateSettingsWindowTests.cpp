@@ -1,5 +1,7 @@
 // The settings page in the document window of the harness, reached by its window command: deleting
-// templates through the document's confirmation, and printing the scheduled list.
+// templates through the document's confirmation, printing the scheduled list, and saving edits and
+// new scheduled transactions through the document's write bracket (one named undo step each, a
+// refused save shown with the store's reason).
 #include "app/Schedules/TemplateTestBook.h"
 
 #include "Schedules/Templates/ORVTransactionTemplateSettingsViewController.h"
@@ -399,6 +401,9 @@ TEST(TemplateSettingsWindowTests, ANewScheduledTransactionFilledInTheAssistantIs
     TemplateSettingsWindow shown;
     ASSERT_TRUE(shown.page);
     ASSERT_TRUE(shown.page->canInsertNewTransactionTemplate());
+    const auto undo = shown.document->undoManager();
+    ASSERT_TRUE(undo);
+    undo->removeAllActions();
     ASSERT_TRUE(shown.page->performAction(ORVSchedulesActions::insertNewTransactionTemplate));
     const auto detail = [&] {
         return assistant ? qobject_cast<ORVBudgetScheduledTemplateDetailStep*>(assistant->currentAssistantStep()) : nullptr;
@@ -441,6 +446,8 @@ TEST(TemplateSettingsWindowTests, ANewScheduledTransactionFilledInTheAssistantIs
             }
     });
     EXPECT_EQ(found, QStringList{apptest::SampleBook::rent + QStringLiteral(" 40")});
+    EXPECT_TRUE(undo->canUndo()) << "the new scheduled transaction is a step of the document's undo manager";
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("New Scheduled Transaction"));
     ORVTransactionTemplateSettingsViewController::setScheduleAssistantRunner({});
     if (assistant && assistant->isWindowLoaded())
         assistant->window()->close();
