@@ -917,7 +917,7 @@ TEST(CalendarReminderTests, AReminderPostedMeanwhileIsNotPostedTwice)
     ASSERT_TRUE(inspector);
     const int row = ReminderCalendar::rowOf(inspector, QStringLiteral("Rent"));
     // Another window posts it first.
-    ASSERT_EQ(ORVCalendarReminderActions::post(calendar.window.get(), *inspector->transactionSummaries().at(row)).outcome,
+    ASSERT_EQ(ORVCalendarReminderActions::post({nullptr, calendar.window.get()}, *inspector->transactionSummaries().at(row)).outcome,
               ORVCalendarReminderActions::Outcome::Done);
     const int daysBefore = calendar.days;
     inspector->postTransaction(row);

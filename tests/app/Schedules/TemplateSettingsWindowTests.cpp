@@ -1,5 +1,7 @@
 // The settings page in the document window of the harness, reached by its window command: deleting
-// templates through the document's confirmation, and printing the scheduled list.
+// templates through the document's confirmation, printing the scheduled list, and saving edits and
+// new scheduled transactions through the document's write bracket (one named undo step each, a
+// refused save shown with the store's reason).
 #include "app/Schedules/TemplateTestBook.h"
 
 #include "Schedules/Templates/ORVTransactionTemplateSettingsViewController.h"
@@ -17,6 +19,8 @@
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestStoreRefusal.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Accounting/Templates/Model/ORVCAccountingLineItemTemplate.h"
@@ -33,6 +37,7 @@
 #include "MacOSSupport/Controls/ORVMAutoCompleteTextField.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
+#include "platform/UndoManager.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -161,6 +166,77 @@ TEST(TemplateSettingsWindowTests, ADeletionTheStoreRefusesIsShownAsASheetAndTheL
     const auto selected = shown.page->tablePrimitive()->selectedTransactionTemplates();
     ASSERT_EQ(selected.size(), 1) << "the selection stays";
     EXPECT_EQ(selected.first()->title(), QStringLiteral("Rent"));
+}
+
+namespace {
+
+// The titles of the stored templates, read in a new context of the engine.
+QStringList templateSettingsStoredTitles(ORVDocument& document)
+{
+    QStringList titles;
+    const auto fresh = document.accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);
+    fresh->performBlockAndWait([&] {
+        for (const auto& made : templateContextExtension(*fresh)->orderedTransactionTemplates())
+            titles << made->title();
+    });
+    titles.sort();
+    return titles;
+}
+
+// Renames the template in the page's editing context and saves it as the table does; the answer.
+std::optional<bool> templateSettingsRenameAndSave(ORVTransactionTemplateSettingsViewController& page, const QString& from,
+                                                  const QString& to)
+{
+    const auto editing = page.editingContext();
+    bool renamed = false;
+    editing->performBlockAndWait([&] {
+        for (const auto& made : templateContextExtension(*editing)->orderedTransactionTemplates())
+            if (made->title() == from)
+                renamed = made->setTitle(to, nullptr);
+    });
+    if (!renamed)
+        return std::nullopt;
+    std::optional<bool> saved;
+    page.didCommitChanges(true, editing, [&](bool done) { saved = done; });
+    apptest::processEventsUntil([&] { return saved.has_value(); });
+    return saved;
+}
+
+} // namespace
+
+TEST(TemplateSettingsWindowTests, AnEditSavedOnThePageIsOneNamedUndoStepAndARefusedOneShowsTheStoresReason)
+{
+    TemplateSettingsWindow shown;
+    ASSERT_TRUE(shown.page);
+    const QStringList stored = templateSettingsStoredTitles(*shown.document);
+    ASSERT_TRUE(stored.contains(QStringLiteral("Rent")) && stored.contains(QStringLiteral("Payroll")))
+        << stored.join(QLatin1Char(',')).toStdString();
+    QStringList renamed = stored;
+    renamed.replace(renamed.indexOf(QStringLiteral("Rent")), QStringLiteral("Flat Rent"));
+    renamed.sort();
+    const auto undo = shown.document->undoManager();
+    ASSERT_TRUE(undo);
+    undo->removeAllActions();
+
+    EXPECT_EQ(templateSettingsRenameAndSave(*shown.page, QStringLiteral("Rent"), QStringLiteral("Flat Rent")), std::optional<bool>(true));
+    EXPECT_TRUE(shown.presenter->errors.isEmpty()) << shown.presenter->errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(templateSettingsStoredTitles(*shown.document), renamed);
+    ASSERT_TRUE(undo->canUndo()) << "the save is a step of the document's undo manager";
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Edit Template"));
+    undo->undo();
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return templateSettingsStoredTitles(*shown.document) == stored; }))
+        << "the undone save reached the store";
+
+    {
+        apptest::StoreRefusal refusal(*shown.document, QStringLiteral("the disk is full"));
+        ASSERT_TRUE(refusal.planted());
+        EXPECT_EQ(templateSettingsRenameAndSave(*shown.page, QStringLiteral("Payroll"), QStringLiteral("Salary")),
+                  std::optional<bool>(false));
+    }
+    ASSERT_EQ(shown.presenter->errors.size(), 1);
+    EXPECT_TRUE(shown.presenter->errors.first().contains(QStringLiteral("disk is full"))) << shown.presenter->errors.first().toStdString();
+    EXPECT_EQ(templateSettingsStoredTitles(*shown.document), stored);
+    EXPECT_FALSE(shown.document->accountingEngine()->mainQueueContext()->hasChanges()) << "nothing half-written stays";
 }
 
 TEST(TemplateSettingsWindowTests, APrintOfTheScheduledListHoldsEveryRowInOrder)
@@ -325,6 +401,9 @@ TEST(TemplateSettingsWindowTests, ANewScheduledTransactionFilledInTheAssistantIs
     TemplateSettingsWindow shown;
     ASSERT_TRUE(shown.page);
     ASSERT_TRUE(shown.page->canInsertNewTransactionTemplate());
+    const auto undo = shown.document->undoManager();
+    ASSERT_TRUE(undo);
+    undo->removeAllActions();
     ASSERT_TRUE(shown.page->performAction(ORVSchedulesActions::insertNewTransactionTemplate));
     const auto detail = [&] {
         return assistant ? qobject_cast<ORVBudgetScheduledTemplateDetailStep*>(assistant->currentAssistantStep()) : nullptr;
@@ -367,6 +446,8 @@ TEST(TemplateSettingsWindowTests, ANewScheduledTransactionFilledInTheAssistantIs
             }
     });
     EXPECT_EQ(found, QStringList{apptest::SampleBook::rent + QStringLiteral(" 40")});
+    EXPECT_TRUE(undo->canUndo()) << "the new scheduled transaction is a step of the document's undo manager";
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("New Scheduled Transaction"));
     ORVTransactionTemplateSettingsViewController::setScheduleAssistantRunner({});
     if (assistant && assistant->isWindowLoaded())
         assistant->window()->close();

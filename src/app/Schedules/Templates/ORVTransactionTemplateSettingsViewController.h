@@ -43,7 +43,9 @@ public:
     // ---- Lists ----
     // The read-only context the lists are read in; made on first use, none without an environment.
     std::shared_ptr<ORVCAccountingContext> mainContext();
-    // The writable root context the table's edits are made in; made on first use.
+    // The writable context the table's edits are made in, made on first use: in a document's window
+    // a context of the document's write bracket (each save is one undo step), else a root context
+    // of the environment.
     std::shared_ptr<ORVCAccountingContext> editingContext();
     ORVTransactionTemplateList transactionTemplatesForType(qint64 type);
     const ORVTransactionTemplateList& orderedTransactionTemplates() const { return m_orderedTransactionTemplates; }
@@ -110,6 +112,8 @@ private:
     std::shared_ptr<ORVTransactionTemplateSettingsTableSource> m_tableSource;
     std::shared_ptr<ORVCAccountingContext> m_mainContext;
     std::shared_ptr<ORVCAccountingContext> m_editingContext;
+    // Whether m_editingContext came from the document's write bracket (else from the environment).
+    bool m_editingContextInDocument = false;
     std::shared_ptr<ORVTransactionTemplateTablePrimitive> m_tablePrimitive;
     ORVTransactionTemplateList m_orderedTransactionTemplates;
     QSet<QString> m_selectsTransactionTemplateIDs;

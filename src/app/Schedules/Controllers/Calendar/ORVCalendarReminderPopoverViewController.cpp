@@ -147,6 +147,11 @@ ORVCalculationEnvironment* ORVCalendarReminderInspectorViewController::environme
     return m_environment ? m_environment() : nullptr;
 }
 
+ORVCalendarReminderActions::Target ORVCalendarReminderInspectorViewController::writeTarget() const
+{
+    return {m_document ? m_document() : nullptr, environment()};
+}
+
 QWidget* ORVCalendarReminderInspectorViewController::sheetWindow()
 {
     if (m_sheetWindow)
@@ -223,7 +228,7 @@ void ORVCalendarReminderInspectorViewController::postTransaction(int row)
     if (!summary || summary->identifier.isEmpty() || !summary->canTakeAction())
         return;
     using namespace ORVCalendarReminderActions;
-    const Result result = post(environment(), *summary);
+    const Result result = post(writeTarget(), *summary);
     if (result.outcome == Outcome::NoTransaction || result.outcome == Outcome::Nothing) {
         // Nothing was made: nothing to report.
         ORVMBeep();
@@ -238,7 +243,7 @@ void ORVCalendarReminderInspectorViewController::skipTransaction(int row)
     const auto summary = summaryAt(row);
     if (!summary || !summary->canTakeAction())
         return;
-    const ORVCalendarReminderActions::Result result = ORVCalendarReminderActions::skip(environment(), *summary);
+    const ORVCalendarReminderActions::Result result = ORVCalendarReminderActions::skip(writeTarget(), *summary);
     if (showResult(row, result, reminderInspectorText("Skipped")))
         didTakeAction(ORVCalendarReminderInspectorViewControllerDelegate::Skip, *summary);
 }

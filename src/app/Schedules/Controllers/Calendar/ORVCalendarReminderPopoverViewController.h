@@ -56,6 +56,9 @@ public:
     void setDelegate(ORVCalendarReminderInspectorViewControllerDelegate* delegate) { m_delegate = delegate; }
     // Where the writes go and the window their errors and the check printer's sheets are shown on.
     void setCalculationEnvironmentSource(std::function<ORVCalculationEnvironment*()> source) { m_environment = std::move(source); }
+    // The page's document, whose write bracket a post or skip goes through (none outside a
+    // document's window).
+    void setDocumentSource(std::function<ORVDocument*()> source) { m_document = std::move(source); }
     void setSheetWindow(QWidget* window) { m_sheetWindow = window; }
 
     // ---- Actions on a row ----
@@ -80,6 +83,7 @@ protected:
 private:
     ORVCalendarViewTransactionSummaryRef summaryAt(int row) const;
     ORVCalculationEnvironment* environment() const;
+    ORVCalendarReminderActions::Target writeTarget() const;
     QWidget* sheetWindow();
     void didTakeAction(qint64 action, const ORVCalendarViewTransactionSummary& summary);
     void markRow(int row, const QString& description);
@@ -94,5 +98,6 @@ private:
     int m_width = 440;
     ORVCalendarReminderInspectorViewControllerDelegate* m_delegate = nullptr;
     std::function<ORVCalculationEnvironment*()> m_environment;
+    std::function<ORVDocument*()> m_document;
     QPointer<QWidget> m_sheetWindow;
 };

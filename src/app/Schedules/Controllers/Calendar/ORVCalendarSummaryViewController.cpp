@@ -421,6 +421,7 @@ void ORVCalendarSummaryViewController::calendarViewDidSelectReminderTransactionS
     inspector->setDelegate(this);
     inspector->setCalculationEnvironmentSource(
         [self = QPointer<ORVCalendarSummaryViewController>(this)] { return self ? self->calculationEnvironment() : nullptr; });
+    inspector->setDocumentSource([self = QPointer<ORVCalendarSummaryViewController>(this)] { return self ? self->document() : nullptr; });
     inspector->setSheetWindow(view());
     m_reminderInspector = inspector;
     auto* popover = new ORVMPopoverViewController(inspector, this);

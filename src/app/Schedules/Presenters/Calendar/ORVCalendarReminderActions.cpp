@@ -2,6 +2,7 @@
 
 #include "Schedules/Presenters/ORVReminderCheckNumbers.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -14,12 +15,59 @@
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduledEvent.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 
+#include <QCoreApplication>
+
+#include <functional>
+
 namespace ORVCalendarReminderActions {
 namespace {
+
+Result failed(const orv::Error& error)
+{
+    return Result{Outcome::Failed, error};
+}
 
 std::shared_ptr<ORVCAccountingContext> writableContext(ORVCalculationEnvironment* environment)
 {
     return environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+}
+
+// A context of the document's write bracket for a post or skip; a page outside a document's
+// window writes in a root context of its environment instead. Null with the reason when neither
+// can be written (a read-only document among them).
+std::shared_ptr<ORVCAccountingContext> bracketContext(const Target& target, orv::Error* error)
+{
+    const ORVDocumentAccess access(target.document);
+    if (access.canRead())
+        return access.makeWritingContext(error);
+    return writableContext(target.environment);
+}
+
+orv::Error commitBracket(const Target& target, const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName)
+{
+    const ORVDocumentAccess access(target.document);
+    if (access.canRead())
+        return access.commit(context, actionName);
+    return ORVDocumentAccess::commitOutsideDocument(context);
+}
+
+// Runs `work` in a writing context and commits it, one undo step named `actionName`, when `work`
+// answers Done; any other outcome drops what it staged.
+// `withoutContext` is the outcome when there is nothing to write to.
+Result writeOccurrence(const Target& target, const QString& actionName, Outcome withoutContext,
+                       const std::function<Result(ORVCAccountingContext&)>& work)
+{
+    orv::Error error;
+    const auto context = bracketContext(target, &error);
+    if (!context)
+        return error.isNull() ? Result{withoutContext, {}} : failed(ORVDocumentAccess::worded(error));
+    Result result;
+    context->performBlockAndWait([&] { result = work(*context); });
+    if (result.outcome != Outcome::Done)
+        return result;
+    if (const orv::Error refused = commitBracket(target, context, actionName); !refused.isNull())
+        return failed(refused);
+    return result;
 }
 
 std::shared_ptr<ORVCAccountingScheduledTemplateSelector> scheduleOf(ORVCAccountingContext& context,
@@ -56,76 +104,47 @@ ORVCAccountingSchedulePosting::LineItemRef insertFromTemplate(ORVCAccountingCont
     return ORVCAccountingSchedulePosting(*extension).insertNewTransactionFromTemplate(transactionTemplate, account, date, std::nullopt);
 }
 
-Result failed(const orv::Error& error)
-{
-    return Result{Outcome::Failed, error};
-}
-
 } // namespace
 
-Result post(ORVCalculationEnvironment* environment, const ORVCalendarViewTransactionSummary& summary)
+Result post(const Target& target, const ORVCalendarViewTransactionSummary& summary)
 {
     if (summary.identifier.isEmpty())
         return {};
-    const auto context = writableContext(environment);
-    if (!context)
-        return Result{Outcome::NoTransaction, {}};
-    Result result;
-    context->performBlockAndWait([&] {
-        const auto schedule = scheduleOf(*context, summary);
-        const auto recurring = schedule ? schedule->recurringTransaction() : nullptr;
-        if (!schedule) {
-            result.outcome = Outcome::NoTransaction;
-            return;
-        }
-        if (recurring && !isStillDue(*context, recurring, summary)) {
-            result.outcome = Outcome::NotDue;
-            return;
-        }
-        if (!insertFromTemplate(*context, *schedule, summary)) {
-            result.outcome = Outcome::NoTransaction;
-            return;
-        }
-        orv::Error error;
-        if (recurring && !ORVCAccountingRecurringEvents(recurring).processScheduledEvent(*summary.scheduledEvent(), &error)) {
-            result = failed(error);
-            return;
-        }
-        if (!context->commitChangesAndWait(&error)) {
-            result = failed(error);
-            return;
-        }
-        result.outcome = Outcome::Done;
-    });
-    return result;
+    return writeOccurrence(target, QCoreApplication::translate("ORVCalendarReminderActions", "Post Transaction"), Outcome::NoTransaction,
+                           [&](ORVCAccountingContext& context) {
+                               const auto schedule = scheduleOf(context, summary);
+                               const auto recurring = schedule ? schedule->recurringTransaction() : nullptr;
+                               if (!schedule)
+                                   return Result{Outcome::NoTransaction, {}};
+                               if (recurring && !isStillDue(context, recurring, summary))
+                                   return Result{Outcome::NotDue, {}};
+                               if (!insertFromTemplate(context, *schedule, summary))
+                                   return Result{Outcome::NoTransaction, {}};
+                               orv::Error error;
+                               if (recurring
+                                   && !ORVCAccountingRecurringEvents(recurring).processScheduledEvent(*summary.scheduledEvent(), &error))
+                                   return failed(ORVDocumentAccess::worded(error));
+                               return Result{Outcome::Done, {}};
+                           });
 }
 
-Result skip(ORVCalculationEnvironment* environment, const ORVCalendarViewTransactionSummary& summary)
+Result skip(const Target& target, const ORVCalendarViewTransactionSummary& summary)
 {
     if (summary.identifier.isEmpty())
         return {};
-    const auto context = writableContext(environment);
-    if (!context)
-        return {};
-    Result result;
-    context->performBlockAndWait([&] {
-        const auto schedule = scheduleOf(*context, summary);
-        const auto recurring = schedule ? schedule->recurringTransaction() : nullptr;
-        if (!recurring || !summary.scheduledEvent())
-            return; // nothing to move on
-        if (!isStillDue(*context, recurring, summary)) {
-            result.outcome = Outcome::NotDue;
-            return;
-        }
-        orv::Error error;
-        if (!ORVCAccountingRecurringEvents(recurring).processScheduledEvent(*summary.scheduledEvent(), &error)
-            || !context->commitChangesAndWait(&error)) {
-            result = failed(error);
-            return;
-        }
-        result.outcome = Outcome::Done;
-    });
-    return result;
+    return writeOccurrence(target, QCoreApplication::translate("ORVCalendarReminderActions", "Skip Transaction"), Outcome::Nothing,
+                           [&](ORVCAccountingContext& context) {
+                               const auto schedule = scheduleOf(context, summary);
+                               const auto recurring = schedule ? schedule->recurringTransaction() : nullptr;
+                               if (!recurring || !summary.scheduledEvent())
+                                   return Result{}; // nothing to move on
+                               if (!isStillDue(context, recurring, summary))
+                                   return Result{Outcome::NotDue, {}};
+                               orv::Error error;
+                               if (!ORVCAccountingRecurringEvents(recurring).processScheduledEvent(*summary.scheduledEvent(), &error))
+                                   return failed(ORVDocumentAccess::worded(error));
+                               return Result{Outcome::Done, {}};
+                           });
 }
 
 std::optional<CheckDraft> insertTransactionForCheck(ORVCalculationEnvironment* environment,

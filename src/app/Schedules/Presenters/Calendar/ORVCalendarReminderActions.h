@@ -1,9 +1,11 @@
 #pragma once
-// What the calendar's reminder popover does to the document for one scheduled occurrence. Each
-// write works in a new writable main-queue context of the calculation environment made for it
-// and commits it once; the outcome says what happened, with the commit's error when it failed.
-// Post and skip first check, in that context, that the occurrence is still due, so a reminder
-// another window posted meanwhile is never posted twice. Main thread only.
+// What the calendar's reminder popover does to the document for one scheduled occurrence. A post
+// or a skip in a document's window goes through the document's write bracket (ORVDocumentAccess):
+// one commit, one undo step of the document named after it; a page outside a document's window
+// writes in a new writable main-queue context of its calculation environment. The outcome says
+// what happened, with the commit's error in words when it failed. Post and skip first check, in
+// their context, that the occurrence is still due, so a reminder another window posted meanwhile
+// is never posted twice. Main thread only.
 #include "Schedules/Presenters/Calendar/ORVCalendarViewSummaries.h"
 
 #include "platform/Error.h"
@@ -13,8 +15,16 @@
 
 class ORVCAccountingContext;
 class ORVCalculationEnvironment;
+class ORVDocument;
 
 namespace ORVCalendarReminderActions {
+
+// Where a post or skip writes: the page's document (null outside a document's window) and its
+// calculation environment.
+struct Target {
+    ORVDocument* document = nullptr;
+    ORVCalculationEnvironment* environment = nullptr;
+};
 
 enum class Outcome {
     // The transaction was recorded (post) or the occurrence moved past (skip).
@@ -36,9 +46,9 @@ struct Result {
 
 // Posts the occurrence: a transaction from the template in the schedule's account on the
 // summary's date, the event processed, one commit.
-Result post(ORVCalculationEnvironment* environment, const ORVCalendarViewTransactionSummary& summary);
+Result post(const Target& target, const ORVCalendarViewTransactionSummary& summary);
 // Moves the schedule past the occurrence without a transaction, one commit.
-Result skip(ORVCalculationEnvironment* environment, const ORVCalendarViewTransactionSummary& summary);
+Result skip(const Target& target, const ORVCalendarViewTransactionSummary& summary);
 
 // A transaction inserted for a check, uncommitted, in a context of its own.
 struct CheckDraft {
