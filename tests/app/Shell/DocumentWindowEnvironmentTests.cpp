@@ -218,6 +218,33 @@ TEST_F(EnvironmentTests, APauseBlockRunsOnTheMainThreadAfterEarlierOperationsWhi
     EXPECT_TRUE(laterRanWhileBlockWaited);
 }
 
+TEST_F(EnvironmentTests, ClosingTheDocumentStopsTheWindowsRunningCalculationAndStartsNothingQueued)
+{
+    ORVDocument* document = openUntitled();
+    ASSERT_TRUE(document);
+    auto* controller = AppHarness::mainWindowController(document);
+    const auto queue = controller->calculationQueue();
+    ASSERT_TRUE(queue);
+    // One at a time, so the second calculation is still queued when the document closes.
+    queue->setMaxConcurrentOperationCount(1);
+    CountingController owner;
+    // Ends only when opened or cancelled: nothing opens it, so only the close can end it.
+    const auto running = std::make_shared<GatedOperation>();
+    std::atomic<bool> queuedRan{false};
+    const auto queued = orv::BlockOperation::make([&] { queuedRan = true; });
+    controller->addCalculationOperation(running, owner, {});
+    controller->addCalculationOperation(queued, owner, {});
+    ASSERT_TRUE(processEventsUntil([&] { return running->isExecuting(); }));
+
+    document->closeAccountingEngine();
+    EXPECT_TRUE(running->isFinished()) << "closing waits for the running calculation to end";
+    EXPECT_TRUE(running->isCancelled());
+    EXPECT_FALSE(running->ran) << "the running calculation saw its cancellation";
+    EXPECT_TRUE(queued->isCancelled());
+    EXPECT_FALSE(queuedRan) << "a calculation queued behind it never starts";
+    EXPECT_FALSE(document->accountingEngine());
+}
+
 TEST_F(EnvironmentTests, UnlockingMakesANewQueueSwapsToTheDocumentViewAndMarksIt)
 {
     ORVDocument* document = openLocked();

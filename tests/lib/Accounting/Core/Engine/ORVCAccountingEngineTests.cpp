@@ -7,6 +7,7 @@
 #include "platform/store/StoreConstants.h"
 
 #include <QSemaphore>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -335,6 +336,46 @@ TEST(ORVCAccountingEngine, ClosingWaitsForTheRunningInputOperationAndStartsNothi
     EXPECT_FALSE(doc.engine->makeNewInputQueue());
     EXPECT_FALSE(doc.engine->mainQueueContext());
     EXPECT_TRUE(doc.engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, false)) << "contexts still come from the data store";
+}
+
+TEST(ORVCAccountingEngine, ClosingStopsARunningCalculationAndStartsNothingQueuedBehindIt)
+{
+    EngineDocument doc;
+    auto calculations = doc.engine->makeNewCalculationQueue();
+    ASSERT_TRUE(calculations);
+    // One at a time, so the second calculation is queued and not started when closing begins.
+    calculations->setMaxConcurrentOperationCount(1);
+    orvtest::EventLog log;
+    QSemaphore started;
+    auto running = ORVCAccountingOperation::accountingOperationWithBlock(
+        [&](ORVCAccountingOperation& operation, const ORVCAccountingContextRef&, orv::Error*) {
+            log.add(QStringLiteral("running start"));
+            started.release();
+            // A long read that looks for its cancellation between steps: it ends only when told to stop.
+            while (!operation.isCancelled())
+                QThread::yieldCurrentThread();
+            log.add(QStringLiteral("running saw its cancellation"));
+            return QVariant(false);
+        });
+    auto queued =
+        ORVCAccountingOperation::accountingOperationWithBlock([&](ORVCAccountingOperation&, const ORVCAccountingContextRef&, orv::Error*) {
+            log.add(QStringLiteral("queued start"));
+            return QVariant();
+        });
+    calculations->addOperation(running);
+    ASSERT_TRUE(acquire(started));
+    calculations->addOperation(queued);
+
+    QSemaphore closed;
+    doc.engine->closeAccountingEngineCompletion([&] {
+        log.add(QStringLiteral("closed"));
+        closed.release();
+    });
+    ASSERT_TRUE(acquire(closed)) << "closing waits only for the running calculation to see its cancellation";
+    EXPECT_EQ(log.events(),
+              (QStringList{QStringLiteral("running start"), QStringLiteral("running saw its cancellation"), QStringLiteral("closed")}));
+    EXPECT_TRUE(running->isCancelled());
+    EXPECT_TRUE(queued->isCancelled());
 }
 
 TEST(ORVCAccountingEngine, AWritableEngineHasAnInputLaneAndAMainQueueContextWithUndo)
