@@ -14,6 +14,7 @@
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 
+#include <QCompleter>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
