@@ -733,23 +733,25 @@ TEST_F(DirectAccessConnectionCheck, ACancelledCheckSendsNothing)
     script.identifier = itemID;
     script.contentServiceId = serviceID;
     service.addItem(script);
-    QSemaphore reached;
-    QSemaphore release;
-    std::atomic<bool> holding{true};
-    service.setRequestObserver([&](const orvtest::FakeContentRequest&) {
-        if (holding.exchange(false)) {
-            reached.release();
-            release.acquire();
+    // Shared with the observer: the service's thread may still be leaving acquire() when the
+    // test body ends.
+    const auto reached = std::make_shared<QSemaphore>();
+    const auto release = std::make_shared<QSemaphore>();
+    const auto holding = std::make_shared<std::atomic<bool>>(true);
+    service.setRequestObserver([reached, release, holding](const orvtest::FakeContentRequest&) {
+        if (holding->exchange(false)) {
+            reached->release();
+            release->acquire();
         }
     });
     const long idle = coordinator.use_count();
     startCheck();
-    ASSERT_TRUE(apptest::processEventsUntil([&] { return reached.available() > 0; }));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return reached->available() > 0; }));
     EXPECT_GT(coordinator.use_count(), idle) << "the action holds the answerer while the check runs";
     ORVMAssistantStep* action = controller->currentAssistantStep();
     ASSERT_TRUE(action);
     action->cancelAllOperations();
-    release.release();
+    release->release();
     // The completion lets the questions' answerer go as it begins: the coordinator is held here alone.
     ASSERT_TRUE(apptest::processEventsUntil([&] { return coordinator.use_count() == idle; }));
     QCoreApplication::processEvents();
