@@ -46,6 +46,7 @@
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
 #include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
+#include "MacOSSupport/Assistants/ORVMAssistantScreenInfo.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 
@@ -53,6 +54,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -1084,6 +1086,21 @@ TEST_F(BudgetEnvelopeCashStepTests, EditingShowsTheCashAsOfNowAndWritesOnlyTheCh
     const auto balance = shown->cashFlowLineItems().at(groceriesRow).envelopeAmount;
     ASSERT_TRUE(balance);
     apptest::renderWidget(shown->cashFlowView(), QStringLiteral("Budgets/budget-assistant-envelope-cash-editing"));
+    // The cash column names the moment the balances are taken; the screen is titled for editing.
+    QTableWidget* table = shown->cashFlowView()->table();
+    QString amountColumnTitle;
+    for (int column = 0; column < table->columnCount(); ++column)
+        if (table->horizontalHeaderItem(column)->data(Qt::UserRole).toString() == QStringLiteral("CashFlowAmount"))
+            amountColumnTitle = table->horizontalHeaderItem(column)->toolTip();
+    EXPECT_EQ(amountColumnTitle,
+              QStringLiteral("Cash In Envelope as of %1").arg(QLocale().toString(QDate(2026, 3, 16), QLocale::ShortFormat)));
+    {
+        const auto info = std::make_shared<ORVMAssistantScreenInfo>();
+        ORVBudgetCashFlowExpensesStep titled{QVariantMap()};
+        titled.setSession(made);
+        titled.willBuildScreenWithInfo(info);
+        EXPECT_EQ(info->title.value_or(QString()), QStringLiteral("Envelope Cash"));
+    }
 
     // Typed amounts come back after a reload.
     shown->setEnvelopeAmount(groceriesRow, *balance + dec("40"));

@@ -9,6 +9,8 @@
 #include "Budgets/Presenters/ORVBudgetBudgetedItems.h"
 #include "Budgets/Public/ORVBudgetAssistant.h"
 #include "Budgets/Public/ORVBudgetAssistantSessionData.h"
+#include "Budgets/Views/ORVBudgetBudgetedItemsView.h"
+#include "Budgets/Views/ORVScheduledTemplatesTableCellView.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetItem.h"
@@ -20,6 +22,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -102,8 +105,8 @@ TEST_F(BudgetBudgetedItemsTests, EachSideListsItsScheduledLinesThenItsItemsAndTh
 {
     const ORVMAssistantSessionPtr made = session(householdID);
     EXPECT_EQ(joined(described(ORVBudgetBudgetedItems::rows(*made, true))),
-              joined(QStringList{QStringLiteral("[Bills]"), QStringLiteral("Rent | Checking | $1,200.00"),
-                                 QStringLiteral("Electricity | Checking | $80.00"), QStringLiteral("[Other Expenses]"),
+              joined(QStringList{QStringLiteral("[Bills]"), QStringLiteral("Rent | Checking | -$1,200.00"),
+                                 QStringLiteral("Electricity | Checking | -$80.00"), QStringLiteral("[Other Expenses]"),
                                  QStringLiteral("Dining | per month | -$100.00 | -$100.00 for January 2026"),
                                  QStringLiteral("Groceries | per month | -$400.00 | -$400.00 for January 2026")}));
     EXPECT_EQ(expected(*made, true), QStringLiteral("Expected for March 2026: $1,780.00"));
@@ -112,6 +115,46 @@ TEST_F(BudgetBudgetedItemsTests, EachSideListsItsScheduledLinesThenItsItemsAndTh
               joined(QStringList{QStringLiteral("[Scheduled Income]"), QStringLiteral("[Other Income]"),
                                  QStringLiteral("Salary | per month | $3,000.00 | $3,000.00 for January 2026")}));
     EXPECT_EQ(expected(*made, false), QStringLiteral("Expected for March 2026: $3,000.00"));
+}
+
+// A scheduled line's own sign depends on where it is posted (a bill's category line is positive, a
+// salary's negative, a transfer's source line either); each side shows its amounts in the sign of its
+// budget items: what is spent negative, what is earned positive.
+TEST_F(BudgetBudgetedItemsTests, EachSideShowsItsScheduledLinesInTheSignOfItsItems)
+{
+    schedule(checking, salary, "-3000", march(1, 12), QStringLiteral("Paycheck"));
+    schedule(savings, checking, "500", march(1, 12), QStringLiteral("Transfer In"));
+    schedule(savings, checking, "-5", march(1, 12), QStringLiteral("Transfer Fee"));
+    perform([&] {
+        household->setIncludedSourceAccountIDs({checking->uniqueID()});
+        household->setIncludedDestinationAccountIDs({rent->uniqueID(), electricity->uniqueID(), salary->uniqueID(), groceries->uniqueID(),
+                                                     dining->uniqueID(), savings->uniqueID()});
+    });
+    const ORVMAssistantSessionPtr made = session(householdID);
+    struct Case {
+        bool isExpense;
+        const char* title;
+        const char* shown;
+    } cases[] = {
+        {true, "Rent", "-$1,200.00"},    {true, "Electricity", "-$80.00"}, {true, "Transfer Fee", "-$5.00"},
+        {true, "Groceries", "-$400.00"}, {false, "Paycheck", "$3,000.00"}, {false, "Transfer In", "$500.00"},
+        {false, "Salary", "$3,000.00"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.title);
+        const QList<Row> rows = ORVBudgetBudgetedItems::rows(*made, each.isExpense);
+        const auto found = std::find_if(rows.begin(), rows.end(), [&](const Row& row) { return row.title == QLatin1String(each.title); });
+        ASSERT_NE(found, rows.end()) << joined(described(rows));
+        EXPECT_EQ(found->amountText, QLatin1String(each.shown));
+    }
+    for (const bool isExpense : {true, false}) {
+        for (const Row& row : ORVBudgetBudgetedItems::rows(*made, isExpense)) {
+            if (row.isSeparator())
+                continue;
+            EXPECT_EQ(row.amountText.startsWith(QLatin1Char('-')), isExpense)
+                << row.title.toStdString() << " " << row.amountText.toStdString();
+        }
+    }
 }
 
 TEST_F(BudgetBudgetedItemsTests, ASideWithNothingOfItsOwnStartsByAdding)
@@ -157,10 +200,10 @@ TEST_F(BudgetBudgetedItemsTests, DeletingTakesTheWholeScheduleAndZeroesAnItemFro
     // The heading, Rent and Groceries.
     EXPECT_TRUE(ORVBudgetBudgetedItems::deleteRows(*made, {rows.at(0), rows.at(1), rows.at(5)}).isNull());
     perform([&] { EXPECT_TRUE(rentTemplate->isDeleted()); });
-    EXPECT_EQ(
-        joined(described(ORVBudgetBudgetedItems::rows(*made, true))),
-        joined(QStringList{QStringLiteral("[Bills]"), QStringLiteral("Electricity | Checking | $80.00"), QStringLiteral("[Other Expenses]"),
-                           QStringLiteral("Dining | per month | -$100.00 | -$100.00 for January 2026")}));
+    EXPECT_EQ(joined(described(ORVBudgetBudgetedItems::rows(*made, true))),
+              joined(QStringList{QStringLiteral("[Bills]"), QStringLiteral("Electricity | Checking | -$80.00"),
+                                 QStringLiteral("[Other Expenses]"),
+                                 QStringLiteral("Dining | per month | -$100.00 | -$100.00 for January 2026")}));
     EXPECT_EQ(expected(*made, true), QStringLiteral("Expected for March 2026: $180.00"));
     EXPECT_EQ(itemsOf(groceries), (QStringList{QStringLiteral("2026-01-01 -400"), QStringLiteral("2026-03-01 0")}));
 }
@@ -255,6 +298,33 @@ TEST_F(BudgetBudgetedItemsTests, TheStepShowsTheListAndDeletesTheSelectedRowsFro
         EXPECT_EQ(table->rowCount(), 5);
         apptest::renderWidget(view, QStringLiteral("Budgets/budget-assistant-items-expenses-deleted"));
     }
+}
+
+// A scheduled line's cell carries its own Edit button; a click on it asks to edit that row, while a
+// click in the same place of a budget item's row only selects it.
+TEST_F(BudgetBudgetedItemsTests, AScheduledLinesEditButtonAsksToEditItsRow)
+{
+    ORVBudgetBudgetedItemsView view;
+    view.resize(620, 300);
+    view.setRows({{true, QStringLiteral("Bills"), {}, {}, false},
+                  {false, QStringLiteral("Rent"), QStringLiteral("Checking"), QStringLiteral("-$1,200.00"), true},
+                  {true, QStringLiteral("Other Expenses"), {}, {}, false},
+                  {false, QStringLiteral("Groceries"), QStringLiteral("per month"), QStringLiteral("-$400.00"), false}});
+    view.show();
+    apptest::renderWidget(&view, QStringLiteral("Budgets/budget-assistant-items-edit-buttons"));
+    QSignalSpy edits(&view, &ORVBudgetBudgetedItemsView::editRequested);
+    QTableWidget* table = view.table();
+    const auto buttonCentre = [&](int row) {
+        return ORVScheduledTemplatesTableCellView::editButtonRect(table->visualRect(table->model()->index(row, 0)), table->fontMetrics())
+            .center();
+    };
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, buttonCentre(3));
+    EXPECT_EQ(edits.count(), 0) << "a budget item has no button of its own";
+    EXPECT_EQ(view.selectedRows(), QList<int>{3});
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, buttonCentre(1));
+    ASSERT_EQ(edits.count(), 1);
+    EXPECT_EQ(edits.first().first().toInt(), 1);
+    EXPECT_EQ(view.selectedRows(), QList<int>{1}) << "the edited row is the selected one";
 }
 
 } // namespace budgettest

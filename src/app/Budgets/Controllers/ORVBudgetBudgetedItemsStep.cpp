@@ -73,7 +73,7 @@ void ORVBudgetBudgetedItemsStep::refreshTableData()
                                           .filter(QRegularExpression(QStringLiteral(".")))
                                           .join(QStringLiteral(" \u2014 "))
                                     : row.accountName;
-        shown.append({row.isSeparator(), row.title, detail, row.amountText});
+        shown.append({row.isSeparator(), row.title, detail, row.amountText, row.kind == ORVBudgetBudgetedItems::Row::Kind::ScheduledLine});
     }
     m_view->setRows(shown);
     m_view->setTotalDescription(m_totalDescription);

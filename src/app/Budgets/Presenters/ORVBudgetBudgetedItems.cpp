@@ -108,7 +108,10 @@ ORVBudgetBudgetedItems::Row budgetedItemsSeparator(const char* title)
     return row;
 }
 
-ORVBudgetBudgetedItems::Row budgetedItemsLineRow(const std::shared_ptr<ORVCAccountingLineItemTemplate>& line)
+// A line is listed on a side by the way its money goes, so its own sign says nothing to the reader
+// (a bill's category line is positive, a salary's negative). It is shown in the sign the side's budget
+// items carry: what is spent negative, what is earned positive.
+ORVBudgetBudgetedItems::Row budgetedItemsLineRow(const std::shared_ptr<ORVCAccountingLineItemTemplate>& line, bool isExpense)
 {
     ORVBudgetBudgetedItems::Row row;
     row.kind = ORVBudgetBudgetedItems::Row::Kind::ScheduledLine;
@@ -119,7 +122,7 @@ ORVBudgetBudgetedItems::Row budgetedItemsLineRow(const std::shared_ptr<ORVCAccou
     const auto postedIn = schedules.isEmpty() ? nullptr : schedules.last()->account();
     row.accountName = postedIn ? postedIn->fullName() : QString();
     if (const auto amount = line->transactionAmount())
-        row.amountText = budgetedItemsAmountText(*amount, made ? made->currency() : nullptr);
+        row.amountText = budgetedItemsAmountText(isExpense ? -amount->absolute() : amount->absolute(), made ? made->currency() : nullptr);
     return row;
 }
 
@@ -181,7 +184,7 @@ QList<ORVBudgetBudgetedItems::Row> ORVBudgetBudgetedItems::rows(ORVMAssistantSes
     withSessionBudget(session, [&](ORVCAccountingContext& context, const ORVCAccountingBudgetRef& budget, const orv::Date& date) {
         made.append(budgetedItemsSeparator(isExpense ? "Bills" : "Scheduled Income"));
         for (const auto& line : orvScheduledTemplateLineItems(*budget, date, isExpense))
-            made.append(budgetedItemsLineRow(line));
+            made.append(budgetedItemsLineRow(line, isExpense));
         made.append(budgetedItemsSeparator(isExpense ? "Other Expenses" : "Other Income"));
         // Items of one effective date come in no fixed order; by name they keep their place.
         QList<Row> items;

@@ -39,7 +39,8 @@ struct Row {
     QString title;
     // A scheduled line: the full name of the account its last schedule posts in.
     QString accountName;
-    // A scheduled line: its amount in the template's currency; a budget item: its display amount.
+    // A scheduled line: its amount in the template's currency, negative on the expense side and
+    // positive on the income side as the budget items are; a budget item: its display amount.
     QString amountText;
     QString repeatText; // a budget item only
     QString monthAmountText; // a budget item only

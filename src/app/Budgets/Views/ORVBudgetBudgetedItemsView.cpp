@@ -1,5 +1,7 @@
 #include "Budgets/Views/ORVBudgetBudgetedItemsView.h"
 
+#include "Budgets/Views/ORVScheduledTemplatesTableCellView.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -21,7 +23,8 @@ enum BudgetedItemsColumn {
 ORVBudgetBudgetedItemsView::ORVBudgetBudgetedItemsView(QWidget* parent)
     : QWidget(parent), m_prompt(new QLabel(this)), m_table(new QTableWidget(0, BudgetedItemsColumnCount, this)),
       m_add(new QPushButton(tr("Add\u2026"), this)), m_edit(new QPushButton(tr("Edit\u2026"), this)),
-      m_delete(new QPushButton(tr("Delete"), this)), m_total(new QLabel(this))
+      m_delete(new QPushButton(tr("Delete"), this)), m_total(new QLabel(this)),
+      m_scheduledLineCells(new ORVScheduledTemplatesTableCellView(this))
 {
     m_prompt->setWordWrap(true);
     m_table->setObjectName(QStringLiteral("budgetedItemsTable"));
@@ -35,6 +38,7 @@ ORVBudgetBudgetedItemsView::ORVBudgetBudgetedItemsView(QWidget* parent)
     m_table->setWordWrap(false);
     m_table->horizontalHeader()->setSectionResizeMode(BudgetedItemsNameColumn, QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(BudgetedItemsAmountColumn, QHeaderView::ResizeToContents);
+    m_table->setItemDelegateForColumn(BudgetedItemsNameColumn, m_scheduledLineCells);
     m_table->installEventFilter(this);
     m_add->setObjectName(QStringLiteral("budgetedItemsAdd"));
     m_edit->setObjectName(QStringLiteral("budgetedItemsEdit"));
@@ -65,6 +69,10 @@ ORVBudgetBudgetedItemsView::ORVBudgetBudgetedItemsView(QWidget* parent)
         if (selectedRows() == QList<int>{row})
             emit editRequested(row);
     });
+    connect(m_scheduledLineCells, &ORVScheduledTemplatesTableCellView::editSelected, this, [this](int row) {
+        m_table->selectRow(row);
+        emit editRequested(row);
+    });
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &ORVBudgetBudgetedItemsView::updateDeleteButton);
     updateDeleteButton();
 }
@@ -84,6 +92,7 @@ void ORVBudgetBudgetedItemsView::setRows(const QList<Row>& rows)
         auto* name = new QTableWidgetItem(row.detail.isEmpty() ? row.title : row.title + QLatin1Char('\n') + row.detail);
         auto* amount = new QTableWidgetItem(row.amount);
         amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        name->setData(ORVScheduledTemplatesTableCellView::scheduledLineRole, row.scheduledLine);
         if (row.heading) {
             QFont font = name->font();
             font.setBold(true);

@@ -1,7 +1,7 @@
 #pragma once
 // The budget assistant's list of one side's expected income or expenses: the table (headings of 17
 // points as group rows, items of 48 with their name, what they post in or how often, and their
-// amount), the Add, Edit and Delete buttons and the side's expected total. The step fills it and
+// amount; a scheduled line's cell with its own Edit button), the Add, Edit and Delete buttons and the side's expected total. The step fills it and
 // hears the buttons through its signals; Delete or Backspace in the table deletes too, and a
 // double click or Return on one item edits it.
 #include <QList>
@@ -11,6 +11,7 @@
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class ORVScheduledTemplatesTableCellView;
 
 class ORVBudgetBudgetedItemsView : public QWidget {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
         QString title;
         QString detail; // a scheduled line's account, a budget item's period and month figure
         QString amount;
+        bool scheduledLine = false; // drawn with its own Edit button
     };
     static constexpr int headingRowHeight = 17;
     static constexpr int itemRowHeight = 48;
@@ -36,6 +38,7 @@ public:
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* editButton() const { return m_edit; }
     QLabel* totalLabel() const { return m_total; }
+    ORVScheduledTemplatesTableCellView* scheduledLineCells() const { return m_scheduledLineCells; }
 
 signals:
     void addRequested();
@@ -54,4 +57,5 @@ private:
     QPushButton* m_edit;
     QPushButton* m_delete;
     QLabel* m_total;
+    ORVScheduledTemplatesTableCellView* m_scheduledLineCells;
 };
