@@ -27,4 +27,8 @@ inline const QString showIncomeAndSpendingDetails = QStringLiteral("showIncomeAn
 inline const QString editGoal = QStringLiteral("editGoal:");
 inline const QString deleteGoal = QStringLiteral("deleteGoal:");
 inline const QString makeNewDebugGoal = QStringLiteral("makeNewDebugGoal:");
+
+// ---- The goal setup assistant ----
+// A type's setup screen writes its plan and accounts and goes on.
+inline const QString updateConfigurationAndContinue = QStringLiteral("updateConfigurationAndContinue:");
 } // namespace ORVDashboardsActions

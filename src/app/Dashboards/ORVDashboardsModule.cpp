@@ -1,6 +1,7 @@
 #include "Dashboards/ORVDashboardsModule.h"
 
 #include "Dashboards/Controllers/ORVDashboardPresenterFactories.h"
+#include "Dashboards/Controllers/ORVGoalAssistantDebitPayoffStep.h"
 #include "Dashboards/Views/ORVGoalOverviewGraphPrimitive.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -73,4 +74,8 @@ void ORVDashboardsModule::registerModule(ORVApplicationEnvironment& environment)
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(ORVGoalOverviewGraphPrimitive::elementName,
                                                      [] { return std::make_unique<ORVLayoutXMLGoalOverviewGraphBuilder>(); });
     ORVDashboardPresenterFactories::registerPresenterFactories(environment);
+    // The goal setup assistant's steps, made by the class names its screens give.
+    ORVMAssistantStep::registerStepClass(QStringLiteral("ORVGoalAssistantDebitPayoffStep"), [](const QVariantMap& params) {
+        return std::make_shared<ORVGoalAssistantDebitPayoffStep>(params);
+    });
 }
