@@ -1,7 +1,7 @@
 // The investment summary's calculation over a brokerage account: holdings with price, change,
-// cost, shares and value (a bond's shown price, a security without prices, one sold out), the
-// totals with the account's rate of return, the deposits of the year, the bar dates, the bounds of
-// a rate and cancellation during the holdings.
+// cost, shares and value (a bond's shown price, a security without prices, one sold out, one
+// priced in another currency), the totals with the account's rate of return, the deposits of the
+// year, the bar dates, the bounds of a rate and cancellation during the holdings.
 #include "AccountViews/Presenters/ORVPrimaryAccountInvestmentSummaryOperation.h"
 // The export tests' book holds a brokerage, a security and a trade helper (its header uses the builder).
 #include "ImportExport/Presenters/ORVQIFExportBuilder.h"
@@ -10,6 +10,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPrice.h"
@@ -212,6 +213,63 @@ TEST_F(InvestmentSummaryBook, AHoldingWithoutPriceIsWorthNothingAndLeavesTheAcco
     EXPECT_EQ(row.marketValue, investmentSummaryDec("0"));
     ASSERT_TRUE(recorder->totals);
     EXPECT_FALSE(recorder->totals->irr);
+}
+
+TEST_F(InvestmentSummaryBook, ASecurityInAnotherCurrencyIsShownInTheAccountsCurrency)
+{
+    // BRIO is priced in euros (11 then 12; the stored rate is 1.1 into dollars), its twin TWIN in
+    // dollars at the same prices in dollars (12.1 then 13.2); both bought for 110 dollars in the
+    // dollar brokerage on the same day.
+    std::shared_ptr<ORVCAccountingSecurity> brio, twin;
+    perform([&] {
+        orv::Error error;
+        brio = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Brio Fund"), QStringLiteral("BRIO"), QString(), eur, false,
+                                                         QString(), moc(), &error);
+        twin = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Twin Fund"), QStringLiteral("TWIN"), QString(), usd, false,
+                                                         QString(), moc(), &error);
+        ASSERT_TRUE(brio && twin) << error.debugDescription().toStdString();
+        book(ORVCAccountingBaseTypeDeposit, investmentSummaryLocal(2026, 1, 15), "Cash in", {{brokerage, "1000"}});
+        trade(ORVCAccountingBaseTypeBuy, investmentSummaryLocal(2026, 3, 1), "Buy Brio", {brokerage, brio, "10", "11"});
+        trade(ORVCAccountingBaseTypeBuy, investmentSummaryLocal(2026, 3, 1), "Buy Twin", {brokerage, twin, "10", "11"});
+        price(brio, investmentSummaryLocal(2026, 12, 11), "11");
+        price(brio, investmentSummaryLocal(2026, 12, 12), "12");
+        price(twin, investmentSummaryLocal(2026, 12, 11), "12.1");
+        price(twin, investmentSummaryLocal(2026, 12, 12), "13.2");
+        const auto rates = orvcExchangeRateContextExtension(*context);
+        ASSERT_TRUE(rates
+                    && rates->setExchangeRate(investmentSummaryDec("1.1"), eur->uniqueId(), usd->uniqueId(), std::nullopt, 0, true,
+                                              investmentSummaryLocal(2026, 1, 1)));
+        brokerageID = brokerage->uniqueID();
+        ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    const auto recorder = std::make_shared<InvestmentSummaryRecorder>();
+    EXPECT_EQ(run(recorder), QVariant(true));
+    ASSERT_EQ(recorder->holdings.size(), 2);
+    const auto found = [&](const char* symbol) {
+        for (const ORVPrimaryAccountInvestmentHolding& holding : recorder->holdings)
+            if (holding.symbol == QLatin1String(symbol))
+                return holding;
+        ADD_FAILURE() << "no row for " << symbol;
+        return ORVPrimaryAccountInvestmentHolding();
+    };
+    const ORVPrimaryAccountInvestmentHolding brioRow = found("BRIO");
+    const ORVPrimaryAccountInvestmentHolding twinRow = found("TWIN");
+    // 10 × 12 euros at 1.1; taken as dollars the row read 120 with a price of 12.
+    EXPECT_EQ(brioRow.marketValue, investmentSummaryDec("132"));
+    EXPECT_EQ(brioRow.price, std::optional<orv::Decimal>(investmentSummaryDec("13.2")));
+    EXPECT_EQ(brioRow.priceChange, std::optional<orv::Decimal>(investmentSummaryDec("1.1")));
+    EXPECT_EQ(brioRow.cost.absolute(), investmentSummaryDec("110"));
+    // The euro holding reads as its dollar twin, its rate of return included.
+    EXPECT_EQ(brioRow.marketValue, twinRow.marketValue);
+    EXPECT_EQ(brioRow.price, twinRow.price);
+    EXPECT_EQ(brioRow.priceChange, twinRow.priceChange);
+    ASSERT_TRUE(brioRow.irr && twinRow.irr);
+    EXPECT_NEAR(*brioRow.irr, *twinRow.irr, 1e-9);
+    // 110 grown to 132 over the 304 whole days from the purchase to the last day of the range.
+    EXPECT_NEAR(*brioRow.irr, std::pow(1.2, 365.2625 / 304.0) - 1.0, 1e-6);
+    ASSERT_TRUE(recorder->totals);
+    EXPECT_EQ(recorder->totals->totalMarketValue, investmentSummaryDec("264"));
+    EXPECT_EQ(recorder->bars.last().securityAsset, recorder->totals->totalMarketValue) << "the bars value holdings alike";
 }
 
 TEST_F(InvestmentSummaryBook, CancellingDuringTheHoldingsEndsWithoutTotalsDepositsOrBars)

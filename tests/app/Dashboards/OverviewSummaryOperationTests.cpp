@@ -340,6 +340,39 @@ TEST_F(OverviewSummaryOperationTests, TodaysChangeIsTheLatestCloseAgainstTheOpen
     EXPECT_EQ(amountText(recorder->investment->recentPercentChange), QStringLiteral("0.275"));
 }
 
+TEST_F(OverviewSummaryOperationTests, ASecurityInAnotherCurrencyIsValuedInItsAccountsCurrencyEverywhere)
+{
+    // BRIO is priced in euros (10 on the cut-off day, 11 then 12; the stored rate is 1.1 into
+    // dollars) and held in the dollar brokerage: 10 shares bought for 100 dollars.
+    std::shared_ptr<ORVCAccountingSecurity> brio;
+    perform([&] {
+        orv::Error error;
+        brio = ORVCAccountingSecurity::insertNewSecurity(QStringLiteral("Brio Fund"), QStringLiteral("BRIO"), QString(), eur, false,
+                                                         QString(), moc(), &error);
+        ASSERT_TRUE(brio) << error.debugDescription().toStdString();
+        book(ORVCAccountingBaseTypeDeposit, local(2024, 1, 5, 12), "Cash in", {{brokerage, "100"}, {salary, "-100"}});
+        trade(ORVCAccountingBaseTypeBuy, local(2024, 1, 10, 12), "Buy", {brokerage, brio, "10", "10"});
+    });
+    price(brio, local(2024, 2, 14, 12), "10");
+    price(brio, local(2024, 3, 14, 12), "11");
+    price(brio, local(2024, 3, 15, 12), "12");
+    rate(eur, "1.1");
+    save();
+    const auto recorder = std::make_shared<OverviewRecorder>();
+    EXPECT_EQ(run(operation(recorder, accounts({brokerage}))), QVariant(true));
+    ASSERT_TRUE(recorder->investment);
+    // 132 dollars at the latest close, 121 at the opening prices, 110 on the cut-off day; taken as
+    // dollars the changes read 10 and 20.
+    EXPECT_EQ(amountText(recorder->investment->todayInvestmentAmountChange), QStringLiteral("11"));
+    EXPECT_EQ(amountText(recorder->investment->recentAmountChange), QStringLiteral("22"));
+    EXPECT_EQ(amountText(recorder->investment->recentPercentChange), QStringLiteral("0.2"));
+    EXPECT_TRUE(recorder->investment->missingCurrencyPairs.isEmpty());
+    // The balance sheet and the last net-worth period value the holding alike.
+    EXPECT_EQ(amountText(recorder->totals.investmentsAtRisk), QStringLiteral("132"));
+    ASSERT_FALSE(recorder->periods.isEmpty());
+    EXPECT_EQ(amountText(recorder->periods.last().securityAsset), QStringLiteral("132"));
+}
+
 TEST_F(OverviewSummaryOperationTests, CancellingInTheTagStepClosesEveryLaterSectionWithNo)
 {
     const auto a = tag("A");

@@ -101,7 +101,9 @@ void investmentSummaryAppendFlows(const ORVCAccountingPortfolioSecurityItem& ite
 }
 
 // The holding's own rate up to the day: its flows and, while shares are held that day, its value
-// then; years counted from its first purchase (or now, when that is earlier).
+// then (in the account's currency); years counted from its first purchase (or now, when that is
+// earlier). The series of orvcHoldingInternalRateOfReturn over the whole history, with the years
+// counted through the run's cache, which that one lacks: its day counts cost the run a third more.
 std::optional<orv::Decimal> investmentSummaryHoldingRate(const ORVCAccountingPortfolioSecurityItem& item, const orv::Date& day,
                                                          const orv::Date& now, InvestmentSummaryYears& years)
 {
@@ -110,7 +112,7 @@ std::optional<orv::Decimal> investmentSummaryHoldingRate(const ORVCAccountingPor
     std::optional<orv::Date> earliest;
     investmentSummaryAppendFlows(item, flows, latest, earliest);
     if (!item.numberOfSharesOnDate(day, true).isZero())
-        flows.append({day, item.holdingValueForDate(day).toDouble()});
+        flows.append({day, item.accountValueOfHoldingValue(item.holdingValueForDate(day)).toDouble()});
     const orv::Date reference = earliest ? earliest->earlierDate(now) : now;
     return investmentSummaryRate(flows, reference, years);
 }
@@ -236,6 +238,8 @@ std::optional<orv::Decimal> investmentSummaryDeposits(const ORVCAccountingLineIt
 // The item's holding of `shares` on `end`: its cost, the latest close before `tomorrow` with the
 // day's change (from the security's price history), its market value at that price (none: zero)
 // and the security's names. `priced` tells whether a close was found. The rate is the caller's.
+// Prices are kept in the security's currency and the cost in the account's; the row shows every
+// amount in the account's currency, so the price, its change and the value are taken into it.
 ORVPrimaryAccountInvestmentHolding investmentSummaryHolding(const ORVCAccountingPortfolioSecurityItem& item, const orv::Decimal& shares,
                                                             const orv::Date& end, const orv::Date& tomorrow,
                                                             ORVCAccountingSecuritiesContextExtension* priceHistories, bool* priced)
@@ -249,14 +253,16 @@ ORVPrimaryAccountInvestmentHolding investmentSummaryHolding(const ORVCAccounting
     if (history) {
         ORVFAmount previousClose;
         bool matches = false;
-        holding.priceChange = history->dailyChangeForDate(tomorrow, &closePrice, &previousClose, &matches);
+        holding.priceChange =
+            item.accountPriceOfSecurityPrice(history->dailyChangeForDate(tomorrow, &closePrice, &previousClose, &matches));
     }
     if (closePrice && security)
-        holding.price = security->displayPriceForSecurityPrice(closePrice);
+        holding.price = security->displayPriceForSecurityPrice(item.accountPriceOfSecurityPrice(closePrice));
     else
         holding.priceChange.reset();
     *priced = bool(closePrice);
-    holding.marketValue = item.holdingValueWithSecurityPrice(closePrice.value_or(orv::Decimal()), end).value_or(orv::Decimal());
+    holding.marketValue = item.accountValueOfHoldingValue(
+        item.holdingValueWithSecurityPrice(closePrice.value_or(orv::Decimal()), end).value_or(orv::Decimal()));
     if (security) {
         holding.symbol = security->symbol();
         holding.name = security->name();

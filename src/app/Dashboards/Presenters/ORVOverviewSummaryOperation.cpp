@@ -12,6 +12,7 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Investments/Lots/ORVCAccountingPortfolioSecurityItem.h"
 #include "Accounting/Investments/Portfolio/ORVCAccountingAccountPortfolio.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecuritiesContextExtension.h"
@@ -459,8 +460,11 @@ void ORVOverviewSummaryOperation::sendInvestmentChange(Run& run, PortfolioLookup
                 (void)history->dailyChangeForDate(investmentCutoffDate, &cutoffClose, &cutoffPrevious, &matches);
             }
             const ORVFAmount starting = previousClose ? previousClose : close;
+            // Prices are in the security's currency: each value is taken into the account's
+            // before the account's rate takes the sums into the report's.
             const auto value = [&](const ORVFAmount& price, orv::Date date) {
-                return price ? item->holdingValueWithSecurityPrice(price, date).value_or(orv::Decimal()) : orv::Decimal();
+                return price ? item->accountValueOfHoldingValue(item->holdingValueWithSecurityPrice(price, date).value_or(orv::Decimal()))
+                             : orv::Decimal();
             };
             accountCurrent = accountCurrent.adding(value(close, startOfTomorrow));
             accountOpening = accountOpening.adding(value(starting, startOfToday));
