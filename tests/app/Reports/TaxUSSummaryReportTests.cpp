@@ -21,6 +21,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Rates/ORVCAccountingExchangeRateExtension.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
@@ -311,6 +312,59 @@ TEST(TaxUSSummaryReportTests, BothSidesShowTheirCategoriesGainsAndIncomeAsWorked
     ASSERT_TRUE(page->nonTaxableIncomeSummaries());
     EXPECT_EQ(page->nonTaxableIncomeSummaries()->first()->name, QStringLiteral("Retirement"));
     EXPECT_EQ(page->nonTaxableIncomeTotal(), dec("8"));
+}
+
+TEST(TaxUSSummaryReportTests, ASideTotalWithAnUnconvertibleCategoryIsUnavailableAndSaysWhy)
+{
+    for (const bool storedRate : {false, true}) {
+        SCOPED_TRACE(storedRate ? "with a stored rate of 1.1" : "without a rate");
+        TaxReportWindow report;
+        auto& b = report.tax.book;
+        if (storedRate)
+            b.perform([&] {
+                const auto rates = orvcExchangeRateContextExtension(*b.context);
+                EXPECT_TRUE(
+                    rates
+                    && rates->setExchangeRate(dec("1.1"), b.eurID, b.usdID, std::nullopt, 0, true,
+                                              orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc()))));
+            });
+        // 40 euros of Home spending from the euro account, which is not flagged taxable.
+        b.book(b.euros, report.tax.home, "-40", noon(2026, 3, 10), QStringLiteral("Quincaillerie"));
+        ASSERT_TRUE(b.save());
+        auto configuration = report.tax.configuration();
+        configuration->sourceAccounts()->setIncludedAccountIDs(
+            QSet<QString>{b.checkingID, report.tax.brokerageID, report.tax.retirementID, b.eurosID});
+        ASSERT_TRUE(report.show(std::make_shared<ORVCAccountingReportDefinition>(QStringLiteral("Taxes 2026"),
+                                                                                 ORVCAccountingTaxUSSummaryReportType, configuration)));
+        auto* page = report.page;
+        EXPECT_EQ(page->ownerValueForKey(QStringLiteral("taxableCategoryTotalText")).toString(), report.money("54"))
+            << "the taxable side holds no euros";
+        EXPECT_FALSE(page->ownerValueForKey(QStringLiteral("taxableCategoryUnavailableReason")).isValid());
+        EXPECT_FALSE(page->ownerValueForKey(QStringLiteral("hasUnavailableTaxableCategoryTotal")).toBool());
+        const auto home = report.topLevel(false, QStringLiteral("Home"));
+        ASSERT_TRUE(home) << report.tree(page->visibleNonTaxAccounts());
+        if (!storedRate) {
+            EXPECT_EQ(home->valueForKey(QStringLiteral("displayAmountText")).toString(), QStringLiteral("Unavailable"));
+            EXPECT_FALSE(page->categoryTotal(false).isAvailable());
+            EXPECT_EQ(page->ownerValueForKey(QStringLiteral("nonTaxableCategoryTotalText")).toString(), QStringLiteral("Unavailable"))
+                << "the side's other rows (uncategorised income 8) must not pass for the whole total";
+            EXPECT_EQ(page->ownerValueForKey(QStringLiteral("nonTaxableCategoryUnavailableReason")).toString(),
+                      QStringLiteral("No exchange rate from EUR to USD"));
+            EXPECT_TRUE(page->ownerValueForKey(QStringLiteral("hasUnavailableNonTaxableCategoryTotal")).toBool());
+            ASSERT_TRUE(report.showTallPage());
+            const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("Reports/tax-summary-report-unavailable"));
+            ASSERT_FALSE(picture.picture.isEmpty());
+            QFile dump(picture.dump);
+            ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QString::fromUtf8(dump.readAll()).contains(QStringLiteral("\"Unavailable\""))) << "the row's amount says so";
+        } else {
+            // Home: 60 in dollars and 40 euros at 1.1; with the uncategorised income of 8.
+            EXPECT_EQ(home->totalAmount(), dec("-104"));
+            EXPECT_EQ(page->categoryTotal(false).amount, dec("-96"));
+            EXPECT_EQ(page->ownerValueForKey(QStringLiteral("nonTaxableCategoryTotalText")).toString(), report.money("-96"));
+            EXPECT_FALSE(page->ownerValueForKey(QStringLiteral("nonTaxableCategoryUnavailableReason")).isValid());
+        }
+    }
 }
 
 TEST(TaxUSSummaryReportTests, SortingAndExpandingTheTrees)

@@ -193,9 +193,12 @@ void ORVTaxUSSummaryReportViewController::takeCategories(bool taxable, const Row
     topLevel = topLevelRows.isEmpty() ? std::nullopt : std::optional<RowList>(topLevelRows);
     const RowList flattened = sortAndExpandAccounts(topLevelRows, taxable, 0);
     visible = flattened.isEmpty() ? std::nullopt : std::optional<RowList>(flattened);
-    ownerValuesDidChange({QStringLiteral("visibleTaxAccounts"), QStringLiteral("visibleNonTaxAccounts"), QStringLiteral("topLevelTaxableAccounts"),
-                          QStringLiteral("topLevelNonTaxableAccounts"), QStringLiteral("taxableCategoryTotalText"),
-                          QStringLiteral("nonTaxableCategoryTotalText"), QStringLiteral("hasTaxableAccounts"), QStringLiteral("hasNonTaxableAccounts")});
+    ownerValuesDidChange({QStringLiteral("visibleTaxAccounts"), QStringLiteral("visibleNonTaxAccounts"),
+                          QStringLiteral("topLevelTaxableAccounts"), QStringLiteral("topLevelNonTaxableAccounts"),
+                          QStringLiteral("taxableCategoryTotalText"), QStringLiteral("nonTaxableCategoryTotalText"),
+                          QStringLiteral("hasTaxableAccounts"), QStringLiteral("hasNonTaxableAccounts"),
+                          QStringLiteral("taxableCategoryUnavailableReason"), QStringLiteral("nonTaxableCategoryUnavailableReason"),
+                          QStringLiteral("hasUnavailableTaxableCategoryTotal"), QStringLiteral("hasUnavailableNonTaxableCategoryTotal")});
     emit categoriesPublished(taxable);
 }
 
@@ -240,6 +243,14 @@ QString ORVTaxUSSummaryReportViewController::amountText(const std::optional<orv:
     return orvCategorySpendingReportAmountText(amount, ORVTaxUSSummaryReportPageReads::amountFormatter(m_currencyInfo));
 }
 
+ORVReportAmount ORVTaxUSSummaryReportViewController::categoryTotal(bool taxable) const
+{
+    ORVReportAmount total{orv::Decimal(), {}};
+    for (const auto& row : (taxable ? m_topLevelTaxableAccounts : m_topLevelNonTaxableAccounts).value_or(RowList()))
+        total = total.adding(row->reportTotal(false));
+    return total;
+}
+
 QString ORVTaxUSSummaryReportViewController::shortComparisonDateRangeString()
 {
     return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
@@ -255,11 +266,13 @@ QVariant ORVTaxUSSummaryReportViewController::ownerValueForKey(const QString& ke
             total = total.adding(shortGains ? container->totalShortGain : container->totalLongGain);
         return amountText(total);
     };
-    const auto categoryTotal = [&](const std::optional<RowList>& rows) {
-        orv::Decimal total;
-        for (const auto& row : rows.value_or(RowList()))
-            total = total.adding(row->totalAmount().value_or(orv::Decimal()));
-        return amountText(total);
+    const auto categoryTotalText = [&](bool taxable) {
+        const ORVReportAmount total = categoryTotal(taxable);
+        return total.isAvailable() ? amountText(total.amount) : orvCategorySpendingReportUnavailableText();
+    };
+    const auto unavailableReason = [&](bool taxable) {
+        const QString reason = categoryTotal(taxable).unavailableReason();
+        return reason.isEmpty() ? QVariant() : QVariant(reason);
     };
     if (key == QLatin1String("calculateComparisonAmounts"))
         return m_calculateComparisonAmounts;
@@ -285,9 +298,17 @@ QVariant ORVTaxUSSummaryReportViewController::ownerValueForKey(const QString& ke
     if (key == QLatin1String("hasNonTaxableAccounts"))
         return m_visibleNonTaxAccounts && !m_visibleNonTaxAccounts->isEmpty();
     if (key == QLatin1String("taxableCategoryTotalText"))
-        return categoryTotal(m_topLevelTaxableAccounts);
+        return categoryTotalText(true);
     if (key == QLatin1String("nonTaxableCategoryTotalText"))
-        return categoryTotal(m_topLevelNonTaxableAccounts);
+        return categoryTotalText(false);
+    if (key == QLatin1String("taxableCategoryUnavailableReason"))
+        return unavailableReason(true);
+    if (key == QLatin1String("nonTaxableCategoryUnavailableReason"))
+        return unavailableReason(false);
+    if (key == QLatin1String("hasUnavailableTaxableCategoryTotal"))
+        return !categoryTotal(true).isAvailable();
+    if (key == QLatin1String("hasUnavailableNonTaxableCategoryTotal"))
+        return !categoryTotal(false).isAvailable();
     if (key == QLatin1String("taxableShortGainsSecurityContainers"))
         return taxReportOptionalObjects(m_taxableShortGains);
     if (key == QLatin1String("taxableLongGainsSecurityContainers"))

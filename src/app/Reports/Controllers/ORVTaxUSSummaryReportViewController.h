@@ -63,6 +63,9 @@ public:
     const std::optional<RowList>& visibleNonTaxAccounts() const { return m_visibleNonTaxAccounts; }
     const std::optional<RowList>& topLevelTaxableAccounts() const { return m_topLevelTaxableAccounts; }
     const std::optional<RowList>& topLevelNonTaxableAccounts() const { return m_topLevelNonTaxableAccounts; }
+    // A side's category total: the sum of its top-level rows' totals, unavailable (with every
+    // missing currency pair) when any of them could not be converted into the report currency.
+    ORVReportAmount categoryTotal(bool taxable) const;
     const SortDescriptor& taxableSortDescriptor() const { return m_taxableSort; }
     const SortDescriptor& nonTaxableSortDescriptor() const { return m_nonTaxableSort; }
     const QSet<QString>& expandedAccountIDs() const { return m_expandedAccountIDs; }

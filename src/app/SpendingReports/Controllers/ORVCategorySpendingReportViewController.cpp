@@ -244,6 +244,7 @@ void ORVCategorySpendingReportViewController::addChartViews(const std::optional<
         chart->setDataSource(m_timelineController);
         chart->setDelegate(m_chartAnswers);
         chart->setBarInterspaceWidth(spendingBarInterspaceWidth);
+        chart->setSpreadsBarGroups(true); // a few periods use the whole width rather than its right end
         chart->setRespondsToMouseEvents(screen);
         bars->setView(chart);
         if (screen)
