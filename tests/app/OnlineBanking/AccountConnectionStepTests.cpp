@@ -6,6 +6,7 @@
 #include "OnlineBanking/Controllers/ORVAccountConnectionStatusStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginSessionCoordinator.h"
+#include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Presenters/ORVAccountConnection.h"
 #include "OnlineBanking/Presenters/ORVAccountSpecAssociationRowItem.h"

@@ -30,6 +30,7 @@
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
 
+#include <QTimeZone>
 #include <QAbstractScrollArea>
 #include <QFile>
 #include <QMainWindow>

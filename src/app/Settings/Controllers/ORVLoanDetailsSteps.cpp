@@ -5,6 +5,7 @@
 
 #include "Shell/Public/ORVAssistantSessionData.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "platform/Error.h"
