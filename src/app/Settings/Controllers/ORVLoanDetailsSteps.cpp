@@ -5,7 +5,6 @@
 
 #include "Shell/Public/ORVAssistantSessionData.h"
 
-#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "platform/Error.h"
@@ -23,14 +22,6 @@ void loanStepAdvance(const ORVMAssistantStep& step, const QString& transition)
     const auto session = step.session();
     if (session && session->process())
         session->process()->advanceWithTransition(transition);
-}
-
-QVariantList loanStepObjects(const QList<ORVLoanDetailsPresenter::AccountRef>& accounts)
-{
-    QVariantList objects;
-    for (const auto& account : accounts)
-        objects.append(orv::variantFromObject(account));
-    return objects;
 }
 
 template <typename Step>
@@ -147,7 +138,7 @@ QVariantList ORVLoanRecurringTransactionStep::paymentAccounts() const
     const auto context = session ? orvSessionAccountingContext(*session) : nullptr;
     if (!configuration || !context)
         return {};
-    return loanStepObjects(ORVLoanDetailsPresenter::paymentAccounts(*context, *configuration));
+    return ORVLoanDetailsPresenter::layoutObjects(ORVLoanDetailsPresenter::paymentAccounts(*context, *configuration));
 }
 
 QVariant ORVLoanCategoryStep::valueForKey(const QString& key) const
@@ -165,7 +156,7 @@ const QVariantList& ORVLoanCategoryStep::categories() const
         const auto context = session ? orvSessionAccountingContext(*session) : nullptr;
         if (!configuration || !context)
             return *(m_categories = QVariantList());
-        m_categories = loanStepObjects(ORVLoanDetailsPresenter::categories(*context, *configuration));
+        m_categories = ORVLoanDetailsPresenter::layoutObjects(ORVLoanDetailsPresenter::categories(*context, *configuration));
     }
     return *m_categories;
 }

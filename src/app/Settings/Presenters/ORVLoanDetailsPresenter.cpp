@@ -204,3 +204,11 @@ bool ORVLoanDetailsPresenter::storeLoan(ORVCAccountingContext& context, const OR
         return false;
     return context.commitChanges(error);
 }
+
+QVariantList ORVLoanDetailsPresenter::layoutObjects(const QList<AccountRef>& accounts)
+{
+    QVariantList objects;
+    for (const auto& account : accounts)
+        objects.append(orv::variantFromObject(account));
+    return objects;
+}

@@ -8,6 +8,7 @@
 // editor and its context are the assistant's own.
 
 #include <QList>
+#include <QVariantList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -65,6 +66,8 @@ public:
     // The categories (each top-level one followed by its descendants), then the visible primary
     // accounts, without the loan.
     static QList<AccountRef> categories(ORVCAccountingContext& context, const ORVCAccountingLoanConfigurationEditor& configuration);
+    // The accounts as the screens' lists hold them (objects the layout reads by key).
+    static QVariantList layoutObjects(const QList<AccountRef>& accounts);
 
     // Writes the configuration into the loan's information (made when missing), rebuilds the
     // loan's scheduled payment and interest transactions, gives them the payee names, reminders
