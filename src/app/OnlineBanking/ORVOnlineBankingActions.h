@@ -17,6 +17,12 @@ inline const QString openDABetaSupportPage = QStringLiteral("openDABetaSupportPa
 // Signing in at the institution's OFX server (or changing the password it asks to change).
 inline const QString performLogin = QStringLiteral("performLogin:");
 
+// ---- The direct-access login assistant's step (orv-directaccess-login.screens) ----
+inline const QString submitResponse = QStringLiteral("submitResponse:");
+inline const QString submitSkip = QStringLiteral("submitSkip:");
+// A pop-up of the bank's form was chosen in (sent by the step's own pop-ups).
+inline const QString popupButtonPrimitiveDidChange = QStringLiteral("popupButtonPrimitiveDidChange:");
+
 // ---- The account-connection assistant's steps (account-connection-assistant.screens) ----
 // Taking the account offline, after the user agrees.
 inline const QString removeOnlineAccess = QStringLiteral("removeOnlineAccess:");

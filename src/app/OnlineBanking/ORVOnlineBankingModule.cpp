@@ -8,6 +8,7 @@
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSourceSelectionStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
+#include "OnlineBanking/Controllers/ORVDirectAccessLoginStep.h"
 #include "OnlineBanking/Public/ORVDebugImportAccountSelectionStep.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -113,6 +114,7 @@ void ORVOnlineBankingModule::registerStepClasses()
     onlineBankingRegisterStep<ORVAccountOFXLoginStep>();
     onlineBankingRegisterStep<ORVAccountConnectionStatusStep>();
     onlineBankingRegisterStep<ORVAccountSpecAssociationStep>();
+    onlineBankingRegisterStep<ORVDirectAccessLoginStep>();
     // The debug assistant's steps, on keys of their own.
     onlineBankingRegisterStep<ORVDebugSiteSelectionStep>();
     onlineBankingRegisterStep<ORVDebugSpecSelectionStep>();

@@ -7,6 +7,10 @@
 // window-modal sheet made anew for each presentation; it changes the context it is given and
 // never commits. Main thread.
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QObject>
 #include <QPointer>
 

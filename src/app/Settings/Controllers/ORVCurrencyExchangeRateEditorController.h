@@ -6,6 +6,9 @@
 // unless both rates are positive. A window-modal sheet of the caller's window made anew for each
 // presentation; it changes the context it is given and never commits. Main thread.
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 #include "BankServices/Forms/ORVCLoginFieldComponent.h"
 #include "BankServices/ORVBankServicesExport.h"
 
-class ORV_BANK_SERVICES_TESTS_EXPORT ORVCLoginField : public ORVCLoginFormNode {
+class ORV_BANK_SERVICES_EXPORT ORVCLoginField : public ORVCLoginFormNode {
 public:
     static std::shared_ptr<ORVCLoginField> field() { return std::make_shared<ORVCLoginField>(); }
 

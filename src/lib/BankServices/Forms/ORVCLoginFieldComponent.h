@@ -15,7 +15,7 @@ enum ORVCLoginFieldControlType : qint32 {
     ORVCLoginFieldControlOptions = 3,
 };
 
-class ORV_BANK_SERVICES_TESTS_EXPORT ORVCLoginFieldComponent : public ORVCLoginFormNode {
+class ORV_BANK_SERVICES_EXPORT ORVCLoginFieldComponent : public ORVCLoginFormNode {
 public:
     // The entered value; when never set, the data's "value", else "defaultValue" (kept once read).
     QVariant value() const;

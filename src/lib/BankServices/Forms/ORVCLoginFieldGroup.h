@@ -4,7 +4,7 @@
 #include "BankServices/Forms/ORVCLoginField.h"
 #include "BankServices/ORVBankServicesExport.h"
 
-class ORV_BANK_SERVICES_TESTS_EXPORT ORVCLoginFieldGroup : public ORVCLoginFormNode {
+class ORV_BANK_SERVICES_EXPORT ORVCLoginFieldGroup : public ORVCLoginFormNode {
 public:
     static std::shared_ptr<ORVCLoginFieldGroup> fieldGroup() { return std::make_shared<ORVCLoginFieldGroup>(); }
 

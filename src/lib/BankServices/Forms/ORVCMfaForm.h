@@ -12,7 +12,7 @@ class ORVCMfaImageForm;
 class ORVCMfaTokenForm;
 class ORVCMfaQAForm;
 
-class ORV_BANK_SERVICES_TESTS_EXPORT ORVCMfaForm : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_EXPORT ORVCMfaForm : public ORVCServiceResponseObject {
 public:
     virtual bool needsUserInteraction() const { return false; }
     ORVCMfaImageForm* imageForm();
@@ -26,7 +26,7 @@ protected:
     qint64 dataInteger(const QString& key) const { return data().value(key).toLongLong(); }
 };
 
-class ORV_BANK_SERVICES_TESTS_EXPORT ORVCMfaTokenForm : public ORVCMfaForm {
+class ORV_BANK_SERVICES_EXPORT ORVCMfaTokenForm : public ORVCMfaForm {
 public:
     QString label() const { return data().value(QStringLiteral("label")).toString(); }
     qint64 minLength() const { return dataInteger(QStringLiteral("minLength")); }
@@ -47,7 +47,7 @@ private:
     QString m_value;
 };
 
-class ORV_BANK_SERVICES_TESTS_EXPORT ORVCMfaImageForm : public ORVCMfaForm {
+class ORV_BANK_SERVICES_EXPORT ORVCMfaImageForm : public ORVCMfaForm {
 public:
     bool hasImageBytes() const { return data().contains(QStringLiteral("imageBytes")); }
     QString label() const { return data().value(QStringLiteral("label")).toString(); }

@@ -7,7 +7,7 @@
 
 #include <QStringList>
 
-class ORV_BANK_SERVICES_TESTS_EXPORT ORVCMfaQAField : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_EXPORT ORVCMfaQAField : public ORVCServiceResponseObject {
 public:
     bool required() const;
     QString metadata() const { return data().value(QStringLiteral("metadata")).toString(); }
@@ -47,7 +47,7 @@ private:
 
 using ORVCMfaQAFieldRef = std::shared_ptr<ORVCMfaQAField>;
 
-class ORV_BANK_SERVICES_TESTS_EXPORT ORVCMfaQAForm : public ORVCMfaForm {
+class ORV_BANK_SERVICES_EXPORT ORVCMfaQAForm : public ORVCMfaForm {
 public:
     // The question fields under "qaFields"; empty when there are none.
     QList<ORVCMfaQAFieldRef> fields() const;

@@ -6,7 +6,7 @@
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
 #include "Layout/ORVLayoutExport.h"
 
-class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutSwitchPrimitive : public ORVCLayoutContainerPrimitive {
+class ORV_LAYOUT_EXPORT ORVCLayoutSwitchPrimitive : public ORVCLayoutContainerPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVCLayoutSwitchPrimitive"); }
 

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class ORV_LAYOUT_TESTS_EXPORT ORVCLayoutRowCell : public ORVCLayoutStyledElement {
+class ORV_LAYOUT_EXPORT ORVCLayoutRowCell : public ORVCLayoutStyledElement {
 public:
     QString className() const override { return QStringLiteral("ORVCLayoutRowCell"); }
     const ORVCLayoutPrimitivePtr& primitive() const { return m_primitive; }

@@ -33,7 +33,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutPopUpButtonPrimitive : public ORVCLayoutPrimitive {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutPopUpButtonPrimitive : public ORVCLayoutPrimitive {
 public:
     // The index of no selection.
     static constexpr qint64 NotFound = std::numeric_limits<qint64>::max();

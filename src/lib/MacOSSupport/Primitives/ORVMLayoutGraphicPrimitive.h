@@ -8,7 +8,7 @@
 
 #include <QImage>
 
-class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMLayoutGraphicPrimitive : public ORVCLayoutPrimitive {
+class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutGraphicPrimitive : public ORVCLayoutPrimitive {
 public:
     QString className() const override { return QStringLiteral("ORVMLayoutGraphicPrimitive"); }
 
