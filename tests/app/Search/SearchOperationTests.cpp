@@ -204,6 +204,6 @@ TEST(SearchOperationTests, ADelegateThatWentAwayIsNotCalledAndTheSearchStillEnds
     gone.reset();
     EXPECT_EQ(search.operation->delegate(), nullptr);
     search.window->addCalculationOperation(search.operation, search.owner, [&](const auto&, bool) { search.ended = true; });
-    ASSERT_TRUE(processEventsUntil([&] { return search.ended; }));
-    EXPECT_EQ(search.window->pendingOperations(), 0);
+    // The completion can come before the queue has let the operation go: wait for both.
+    ASSERT_TRUE(processEventsUntil([&] { return search.ended && search.window->pendingOperations() == 0; }));
 }

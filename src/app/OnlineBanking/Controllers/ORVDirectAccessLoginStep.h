@@ -11,7 +11,7 @@
 // when the user submits and cleared when the tree is torn down. The step never ends the session:
 // the coordinator does.
 #include "OnlineBanking/Presenters/ORVDirectAccessLoginScreenDescription.h"
-#include "OnlineBanking/Views/ORVDirectAccessLoginFormPrimitives.h"
+#include "OnlineBanking/Presenters/ORVDirectAccessLoginFormPrimitives.h"
 
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"

@@ -1,4 +1,4 @@
-#include "OnlineBanking/Views/ORVDirectAccessLoginFormPrimitives.h"
+#include "OnlineBanking/Presenters/ORVDirectAccessLoginFormPrimitives.h"
 
 #include "OnlineBanking/ORVOnlineBankingActions.h"
 #include "OnlineBanking/Presenters/ORVDirectAccessLoginScreenDescription.h"
