@@ -59,8 +59,8 @@ TEST(ProgramWindowLoanDetails, AFinishedLoanAssistantsTermsReachTheStore)
             const auto usd = context.currencyForCurrencyCode(QStringLiteral("USD"), true);
             for (const auto& [accountClass, name] :
                  {std::pair{ORVCAccountClassChecking, "Daily Checking"}, std::pair{ORVCAccountClassMortgage, "Home Loan"}})
-                if (!ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false, usd, QString(),
-                                                                        context.managedObjectContext(), error))
+                if (!ORVCAccountingAccountBase::insertNewAccountOfClass(accountClass, nullptr, QString::fromUtf8(name), false, usd,
+                                                                        QString(), context.managedObjectContext(), error))
                     return false;
             return true;
         },
@@ -77,7 +77,8 @@ TEST(ProgramWindowLoanDetails, AFinishedLoanAssistantsTermsReachTheStore)
     sidebar->outlineView()->setCurrentIndex(apptest::findRowTitled(sidebar->model(), programLoanName));
     const auto shownPage = [main]() -> ORVPrimaryAccountViewController* {
         const auto panes = main->contentViewController()->panes();
-        return panes.isEmpty() ? nullptr : dynamic_cast<ORVPrimaryAccountViewController*>(panes.first()->selectedDisplayableItemViewController());
+        return panes.isEmpty() ? nullptr
+                               : dynamic_cast<ORVPrimaryAccountViewController*>(panes.first()->selectedDisplayableItemViewController());
     };
     ASSERT_TRUE(processEventsUntil([&] { return shownPage() && shownPage()->isViewLoaded(); }));
     ORVPrimaryAccountViewController* page = shownPage();

@@ -30,13 +30,13 @@
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Actions/ORVMResponder.h"
 
-#include <QTimeZone>
 #include <QAbstractScrollArea>
 #include <QFile>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using apptest::processEventsUntil;

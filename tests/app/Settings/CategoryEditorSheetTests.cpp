@@ -14,10 +14,10 @@
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
 
-#include <QCompleter>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>

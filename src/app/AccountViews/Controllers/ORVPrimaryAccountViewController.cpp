@@ -15,8 +15,8 @@
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
-#include "Settings/Public/ORVLoanDetailsAssistant.h"
 #include "MacOSSupport/Assistants/ORVMAssistantTypes.h"
+#include "Settings/Public/ORVLoanDetailsAssistant.h"
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVDocument.h"

@@ -10,8 +10,8 @@
 // except password fields, which take no binding: their text is copied into the component's value
 // when the user submits and cleared when the tree is torn down. The step never ends the session:
 // the coordinator does.
-#include "OnlineBanking/Presenters/ORVDirectAccessLoginScreenDescription.h"
 #include "OnlineBanking/Presenters/ORVDirectAccessLoginFormPrimitives.h"
+#include "OnlineBanking/Presenters/ORVDirectAccessLoginScreenDescription.h"
 
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"

@@ -10,9 +10,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QObject>
 #include <QPointer>
+#include <QPushButton>
 
 #include <functional>
 #include <memory>

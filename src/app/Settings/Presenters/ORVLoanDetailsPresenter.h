@@ -8,9 +8,9 @@
 // editor and its context are the assistant's own.
 
 #include <QList>
-#include <QVariantList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <memory>
