@@ -22,7 +22,7 @@
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLoggingCategory>
 
@@ -53,7 +53,7 @@ std::shared_ptr<ORVMLayoutLabelPrimitive> loginLabel(const QString& text, std::o
 
 QFont loginSmallFont()
 {
-    QFont font = QApplication::font();
+    QFont font = QGuiApplication::font();
     font.setPointSizeF(std::max(1.0, font.pointSizeF() - 2));
     return font;
 }
@@ -312,7 +312,7 @@ ORVDirectAccessLoginFormPrimitives::primitiveForFieldComponent(const std::shared
 ORVCLayoutPrimitivePtr ORVDirectAccessLoginFormPrimitives::primitiveForMFAQAField(const std::shared_ptr<ORVCMfaQAField>& field,
                                                                                   bool question)
 {
-    const QFont regular = QApplication::font();
+    const QFont regular = QGuiApplication::font();
     if (question) {
         const QStringList questions = field->questions();
         if (questions.size() == 1)
@@ -362,7 +362,7 @@ ORVCLayoutPrimitivePtr ORVDirectAccessLoginFormPrimitives::primitiveForMFAFormCo
     auto stack = loginStack();
     if (!form)
         return stack;
-    const QFont regular = QApplication::font();
+    const QFont regular = QGuiApplication::font();
     if (const auto qa = std::dynamic_pointer_cast<ORVCMfaQAForm>(form)) {
         for (const ORVCMfaQAFieldRef& field : qa->fields()) {
             stack->addPrimitive(primitiveForMFAQAField(field, true));
