@@ -13,6 +13,7 @@
 //
 // Target: within 2x of the baseline. Set-up is not timed.
 #include "BenchRequire.h"
+#include "GroupedAccountsBenchDocument.h"
 #include "RatioReporter.h"
 
 #include "Settings/Controllers/ORVPrimaryAccountSettingsViewController.h"
@@ -49,10 +50,10 @@
 
 namespace {
 
-constexpr int accountSettingsChains = 50;
-constexpr int accountSettingsDepth = 4;
-constexpr int accountSettingsAccountsPerGroup = 10;
-constexpr int accountSettingsBookingsPerAccount = 3;
+constexpr int accountSettingsChains = groupedaccounts::chains;
+constexpr int accountSettingsDepth = groupedaccounts::depth;
+constexpr int accountSettingsAccountsPerGroup = groupedaccounts::accountsPerGroup;
+constexpr int accountSettingsBookingsPerAccount = groupedaccounts::bookingsPerAccount;
 constexpr int accountSettingsAccounts = accountSettingsChains * accountSettingsDepth * accountSettingsAccountsPerGroup;
 
 struct AccountSettingsBench {
@@ -69,116 +70,31 @@ AccountSettingsBench& accountSettingsBench()
     return bench;
 }
 
-QString accountSettingsAmount(int account, int booking)
-{
-    return QString::number(10 + (account * 7 + booking * 13) % 500) + QStringLiteral(".25");
-}
-
-QString accountSettingsName(int account)
-{
-    return QStringLiteral("Account %1").arg(account, 4, 10, QLatin1Char('0'));
-}
-
-// The sidebar benchmark's document: groups four deep, their accounts and bookings, made through
-// the model a chain at a time and committed.
-void accountSettingsMakeDocument(AccountSettingsBench& bench)
-{
-    bench.document = std::make_unique<ORVDocument>();
-    orv::Error error;
-    requireSuccess(bench.document->initWithType(ORVDocumentTypeName, &error), "new document", error);
-    bench.document->giveNewDocumentLocaleDisplayCurrency();
-    bench.displayCurrencyID = bench.document->displayCurrencyID();
-    requireSuccess(!bench.displayCurrencyID.isEmpty(), "display currency");
-    const auto context = bench.document->accountingContext();
-    std::shared_ptr<ORVCAccountingCurrency> currency;
-    std::shared_ptr<ORVCAccountingGroupContextExtension> groups;
-    ORVCAccountingGroupRef top;
-    context->performBlockAndWait([&] {
-        currency = context->currencyForId(bench.displayCurrencyID);
-        groups = orvcGroupContextExtension(*context);
-        top = groups ? groups->topLevelAccountsGroupCreate(true, &error) : nullptr;
-        bench.formatter = currency ? currency->currencyInfo()->formatter() : nullptr;
-    });
-    requireSuccess(currency && top && bench.formatter, "currency and top-level group", error);
-    int accountNumber = 0;
-    for (int chain = 0; chain < accountSettingsChains; ++chain) {
-        bool made = false;
-        context->performBlockAndWait([&] {
-            ORVCAccountingGroupRef parent = top;
-            for (int depth = 0; depth < accountSettingsDepth; ++depth) {
-                const auto group = groups->insertNewGroupWithID(QStringLiteral("G-%1-%2").arg(chain).arg(depth),
-                                                                QStringLiteral("Group %1.%2").arg(chain).arg(depth), &error);
-                if (!group || !parent->insertGroupableObject(group, parent->arrangedGroupableObjects().size()))
-                    return;
-                for (int index = 0; index < accountSettingsAccountsPerGroup; ++index, ++accountNumber) {
-                    const auto account =
-                        std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
-                            ORVCAccountClassChecking, nullptr, accountSettingsName(accountNumber), false, currency, QString(),
-                            context->managedObjectContext(), &error));
-                    if (!account || !group->insertGroupableObject(account, group->arrangedGroupableObjects().size()))
-                        return;
-                    // A bulk writer: the running balances are held while the bookings go in.
-                    account->beginEditingLineItems();
-                    bool booked = true;
-                    for (int booking = 0; booked && booking < accountSettingsBookingsPerAccount; ++booking) {
-                        const orv::Date date = orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1 + booking), QTime(12, 0), Qt::UTC));
-                        booked = bool(insertNewTransactionOfType(
-                            *account, nullptr, date, orv::Decimal::fromString(accountSettingsAmount(accountNumber, booking)), &error));
-                    }
-                    account->endEditingLineItems();
-                    if (!booked)
-                        return;
-                }
-                parent = group;
-            }
-            made = true;
-        });
-        requireSuccess(made, "accounts and groups", error);
-        requireSuccess(context->commitChanges(&error), "commit", error);
-    }
-    context->performBlockAndWait([&] {
-        currency.reset();
-        top.reset();
-        groups.reset();
-        context->managedObjectContext()->reset();
-    });
-}
-
-void accountSettingsExec(sqlite3* db, const char* sql)
-{
-    char* message = nullptr;
-    const int result = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-    if (result != SQLITE_OK)
-        std::fprintf(stderr, "%s\n", message ? message : "");
-    sqlite3_free(message);
-    requireSuccess(result == SQLITE_OK, sql);
-}
-
 // The same accounts and running balances in a plain database.
 void accountSettingsMakeBaseline(AccountSettingsBench& bench)
 {
     requireSuccess(sqlite3_open(QFile::encodeName(bench.folder.filePath(QStringLiteral("plain.sqlite"))).constData(), &bench.db)
                        == SQLITE_OK,
                    "open plain database");
-    accountSettingsExec(bench.db,
-                        "CREATE TABLE accounts (id INTEGER PRIMARY KEY, name TEXT, class INTEGER, hidden INTEGER);"
-                        "CREATE TABLE line_items (id INTEGER PRIMARY KEY, account INTEGER, date REAL, running_balance TEXT);"
-                        "CREATE INDEX line_items_by_account ON line_items (account, date);"
-                        "BEGIN");
+    groupedaccounts::exec(bench.db,
+                          "CREATE TABLE accounts (id INTEGER PRIMARY KEY, name TEXT, class INTEGER, hidden INTEGER);"
+                          "CREATE TABLE line_items (id INTEGER PRIMARY KEY, account INTEGER, date REAL, running_balance TEXT);"
+                          "CREATE INDEX line_items_by_account ON line_items (account, date);"
+                          "BEGIN");
     sqlite3_stmt* account = nullptr;
     sqlite3_stmt* lineItem = nullptr;
     sqlite3_prepare_v2(bench.db, "INSERT INTO accounts VALUES (?, ?, ?, 0)", -1, &account, nullptr);
     sqlite3_prepare_v2(bench.db, "INSERT INTO line_items (account, date, running_balance) VALUES (?, ?, ?)", -1, &lineItem, nullptr);
     for (int number = 0; number < accountSettingsAccounts; ++number) {
         sqlite3_bind_int(account, 1, number + 1);
-        const QByteArray name = accountSettingsName(number).toUtf8();
+        const QByteArray name = groupedaccounts::accountName(number).toUtf8();
         sqlite3_bind_text(account, 2, name.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int64(account, 3, qint64(ORVCAccountClassChecking));
         requireSuccess(sqlite3_step(account) == SQLITE_DONE, "insert account");
         sqlite3_reset(account);
         orv::Decimal balance;
         for (int booking = 0; booking < accountSettingsBookingsPerAccount; ++booking) {
-            balance = balance + orv::Decimal::fromString(accountSettingsAmount(number, booking));
+            balance = balance + orv::Decimal::fromString(groupedaccounts::amount(number, booking));
             sqlite3_bind_int(lineItem, 1, number + 1);
             sqlite3_bind_double(lineItem, 2, booking);
             const QByteArray text = balance.toString().toUtf8();
@@ -189,7 +105,7 @@ void accountSettingsMakeBaseline(AccountSettingsBench& bench)
     }
     sqlite3_finalize(account);
     sqlite3_finalize(lineItem);
-    accountSettingsExec(bench.db, "COMMIT");
+    groupedaccounts::exec(bench.db, "COMMIT");
 }
 
 // The page's sort key: the name without case and accents.
@@ -316,7 +232,9 @@ int main(int argc, char** argv)
     ORVSourceListImages::registerImages();
     ORVPrimaryAccountSettingsViewController::registerIconTintColor();
     AccountSettingsBench& bench = accountSettingsBench();
-    accountSettingsMakeDocument(bench);
+    const groupedaccounts::DisplayCurrency display = groupedaccounts::makeDocument(bench.document);
+    bench.displayCurrencyID = display.id;
+    bench.formatter = display.formatter;
     accountSettingsMakeBaseline(bench);
     accountSettingsCheckSameRows(bench);
     orvbench::describePath("AccountSettings", "account settings rows (sort, icons, balances), 2,000 accounts, vs hand-written SQLite", 2);

@@ -12,6 +12,7 @@
 //
 // Target: within 5x of the baseline. Set-up is not timed.
 #include "BenchRequire.h"
+#include "GroupedAccountsBenchDocument.h"
 #include "RatioReporter.h"
 
 #include "SourceList/ORVSourceListModule.h"
@@ -45,10 +46,10 @@
 
 namespace {
 
-constexpr int sourceListChains = 50;
-constexpr int sourceListDepth = 4;
-constexpr int sourceListAccountsPerGroup = 10;
-constexpr int sourceListBookingsPerAccount = 3;
+constexpr int sourceListChains = groupedaccounts::chains;
+constexpr int sourceListDepth = groupedaccounts::depth;
+constexpr int sourceListAccountsPerGroup = groupedaccounts::accountsPerGroup;
+constexpr int sourceListBookingsPerAccount = groupedaccounts::bookingsPerAccount;
 
 struct SourceListBench {
     QTemporaryDir folder;
@@ -63,96 +64,17 @@ SourceListBench& sourceListBench()
     return bench;
 }
 
-QString sourceListAmount(int account, int booking)
-{
-    return QString::number(10 + (account * 7 + booking * 13) % 500) + QStringLiteral(".25");
-}
-
-// The document: groups, accounts and their bookings, made through the model and committed.
-void sourceListMakeDocument(SourceListBench& bench)
-{
-    bench.document = std::make_unique<ORVDocument>();
-    orv::Error error;
-    requireSuccess(bench.document->initWithType(ORVDocumentTypeName, &error), "new document", error);
-    bench.document->giveNewDocumentLocaleDisplayCurrency();
-    bench.displayCurrencyID = bench.document->displayCurrencyID();
-    requireSuccess(!bench.displayCurrencyID.isEmpty(), "display currency");
-    const auto context = bench.document->accountingContext();
-    std::shared_ptr<ORVCAccountingCurrency> currency;
-    std::shared_ptr<ORVCAccountingGroupContextExtension> groups;
-    ORVCAccountingGroupRef top;
-    context->performBlockAndWait([&] {
-        currency = context->currencyForId(bench.displayCurrencyID);
-        groups = orvcGroupContextExtension(*context);
-        top = groups ? groups->topLevelAccountsGroupCreate(true, &error) : nullptr;
-    });
-    requireSuccess(currency && top, "currency and top-level group", error);
-    // A chain at a time, each committed: a context holding every unsaved object of the document
-    // would make each of the set-up's own reads slower than the one before.
-    int accountNumber = 0;
-    for (int chain = 0; chain < sourceListChains; ++chain) {
-        bool made = false;
-        context->performBlockAndWait([&] {
-            ORVCAccountingGroupRef parent = top;
-            for (int depth = 0; depth < sourceListDepth; ++depth) {
-                const QString name = QStringLiteral("Group %1.%2").arg(chain).arg(depth);
-                const auto group = groups->insertNewGroupWithID(QStringLiteral("G-%1-%2").arg(chain).arg(depth), name, &error);
-                if (!group || !parent->insertGroupableObject(group, parent->arrangedGroupableObjects().size()))
-                    return;
-                for (int index = 0; index < sourceListAccountsPerGroup; ++index, ++accountNumber) {
-                    const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
-                        ORVCAccountClassChecking, nullptr, QStringLiteral("Account %1").arg(accountNumber, 4, 10, QLatin1Char('0')), false, currency,
-                        QString(), context->managedObjectContext(), &error));
-                    if (!account || !group->insertGroupableObject(account, group->arrangedGroupableObjects().size()))
-                        return;
-                    // A bulk writer: the running balances are held while the bookings go in.
-                    account->beginEditingLineItems();
-                    bool booked = true;
-                    for (int booking = 0; booked && booking < sourceListBookingsPerAccount; ++booking) {
-                        const orv::Date date = orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1 + booking), QTime(12, 0), Qt::UTC));
-                        booked = bool(insertNewTransactionOfType(*account, nullptr, date,
-                                                                 orv::Decimal::fromString(sourceListAmount(accountNumber, booking)), &error));
-                    }
-                    account->endEditingLineItems();
-                    if (!booked)
-                        return;
-                }
-                parent = group;
-            }
-            made = true;
-        });
-        requireSuccess(made, "accounts and groups", error);
-        requireSuccess(context->commitChanges(&error), "commit", error);
-    }
-    context->performBlockAndWait([&] {
-        currency.reset();
-        top.reset();
-        groups.reset();
-    });
-    // As after opening the document: its context holds none of the objects the set-up made.
-    context->performBlockAndWait([&] { context->managedObjectContext()->reset(); });
-}
-
-void sourceListExec(sqlite3* db, const char* sql)
-{
-    char* message = nullptr;
-    const int result = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-    if (result != SQLITE_OK)
-        std::fprintf(stderr, "%s\n", message ? message : "");
-    sqlite3_free(message);
-    requireSuccess(result == SQLITE_OK, sql);
-}
-
 // The same accounts, groups and running balances in a plain database.
 void sourceListMakeBaseline(SourceListBench& bench)
 {
     requireSuccess(sqlite3_open(QFile::encodeName(bench.folder.filePath(QStringLiteral("plain.sqlite"))).constData(), &bench.db) == SQLITE_OK,
                    "open plain database");
-    sourceListExec(bench.db, "CREATE TABLE groups (id INTEGER PRIMARY KEY, parent INTEGER, name TEXT);"
-                             "CREATE TABLE accounts (id INTEGER PRIMARY KEY, group_id INTEGER, name TEXT);"
-                             "CREATE TABLE line_items (id INTEGER PRIMARY KEY, account INTEGER, date REAL, running_balance TEXT);"
-                             "CREATE INDEX line_items_by_account ON line_items (account, date);"
-                             "BEGIN");
+    groupedaccounts::exec(bench.db,
+                          "CREATE TABLE groups (id INTEGER PRIMARY KEY, parent INTEGER, name TEXT);"
+                          "CREATE TABLE accounts (id INTEGER PRIMARY KEY, group_id INTEGER, name TEXT);"
+                          "CREATE TABLE line_items (id INTEGER PRIMARY KEY, account INTEGER, date REAL, running_balance TEXT);"
+                          "CREATE INDEX line_items_by_account ON line_items (account, date);"
+                          "BEGIN");
     sqlite3_stmt* group = nullptr;
     sqlite3_stmt* account = nullptr;
     sqlite3_stmt* lineItem = nullptr;
@@ -181,7 +103,7 @@ void sourceListMakeBaseline(SourceListBench& bench)
                 sqlite3_reset(account);
                 orv::Decimal balance;
                 for (int booking = 0; booking < sourceListBookingsPerAccount; ++booking) {
-                    balance = balance + orv::Decimal::fromString(sourceListAmount(accountNumber, booking));
+                    balance = balance + orv::Decimal::fromString(groupedaccounts::amount(accountNumber, booking));
                     sqlite3_bind_int(lineItem, 1, accountNumber + 1);
                     sqlite3_bind_double(lineItem, 2, booking);
                     const QByteArray text = balance.toString().toUtf8();
@@ -195,7 +117,7 @@ void sourceListMakeBaseline(SourceListBench& bench)
     sqlite3_finalize(group);
     sqlite3_finalize(account);
     sqlite3_finalize(lineItem);
-    sourceListExec(bench.db, "COMMIT");
+    groupedaccounts::exec(bench.db, "COMMIT");
 }
 
 // The baseline's rows and sums in the document's display currency: each group's total (its own
@@ -360,7 +282,7 @@ int main(int argc, char** argv)
     // without them every row's icon lookup would log a missing image.
     ORVSourceListImages::registerImages();
     SourceListBench& bench = sourceListBench();
-    sourceListMakeDocument(bench);
+    bench.displayCurrencyID = groupedaccounts::makeDocument(bench.document).id;
     sourceListMakeBaseline(bench);
     sourceListCheckSameRowsAndSums(bench);
     orvbench::describePath("SourceList", "sidebar build + value update, 2,000 accounts in 200 groups four deep, vs hand-written SQLite", 5);
