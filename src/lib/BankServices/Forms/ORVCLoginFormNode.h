@@ -14,7 +14,7 @@ class ORVCLoginField;
 using ORVCLoginFieldRef = std::shared_ptr<ORVCLoginField>;
 using ORVCLoginFieldList = QList<ORVCLoginFieldRef>;
 
-class ORV_BANK_SERVICES_TESTS_EXPORT ORVCLoginFormNode : public ORVCServiceResponseObject {
+class ORV_BANK_SERVICES_EXPORT ORVCLoginFormNode : public ORVCServiceResponseObject {
 public:
     // Appends the fields this node submits, each at most once, in form order.
     virtual void fillArrayWithFieldsForSubmission(ORVCLoginFieldList& fields) const;

@@ -82,7 +82,7 @@ public:
                                                        const std::shared_ptr<ORVCMfaRefreshInfo>& info, ORVSMfaResponseHandler handler);
 };
 
-class ORV_FINANCE_TESTS_EXPORT ORVSDirectAccessOperation : public orv::Operation {
+class ORV_FINANCE_EXPORT ORVSDirectAccessOperation : public orv::Operation {
 public:
     using Clock = std::function<orv::Date()>;
     // Pauses the polling thread for that many seconds (cancel may end the pause early).

@@ -33,7 +33,7 @@ struct ORVMAssistantNavigationButtonInfo {
 class ORVMAssistantScreenInfo;
 using ORVMAssistantScreenInfoPtr = std::shared_ptr<ORVMAssistantScreenInfo>;
 
-class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMAssistantScreenInfo : public orv::KeyValueCoding {
+class ORV_MACOS_SUPPORT_EXPORT ORVMAssistantScreenInfo : public orv::KeyValueCoding {
 public:
     QString className() const override { return QStringLiteral("ORVMAssistantScreenInfo"); }
 
