@@ -1,7 +1,5 @@
 #include "Reports/Presenters/ORVReportPageWrites.h"
 
-#include "Shell/Public/ORVCalculationEnvironment.h"
-#include "Shell/Public/ORVDocumentAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
@@ -19,54 +17,35 @@
 #include <QCoreApplication>
 
 ORVReportPageWrites::ORVReportPageWrites(ORVDocument* document, ORVCalculationEnvironment* environment)
-    : m_document(document), m_environment(environment)
+    : m_access(document, environment)
 {
 }
 
 bool ORVReportPageWrites::canWrite() const
 {
-    return ORVDocumentAccess(m_document).canWrite() || m_environment;
+    return m_access.canWrite();
 }
 
 std::shared_ptr<ORVCAccountingContext> ORVReportPageWrites::makeWritingContext(orv::Error* error) const
 {
-    const ORVDocumentAccess access(m_document);
-    if (access.canWrite())
-        return access.makeWritingContext(error);
-    auto context = m_environment ? m_environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
-    if (!context && error)
-        *error = ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
-    return context;
+    return m_access.makeWritingContext(error);
 }
 
 orv::Error ORVReportPageWrites::commit(const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName) const
 {
-    const ORVDocumentAccess access(m_document);
-    if (access.canWrite())
-        return access.commit(context, actionName);
-    // A page outside a document's window commits its environment's context into the store itself.
-    return ORVDocumentAccess::commitOutsideDocument(context);
+    return m_access.commit(context, actionName);
 }
 
 orv::Error ORVReportPageWrites::writeIfChanged(const std::function<bool(ORVCAccountingContext& context)>& work,
                                                const QString& actionName) const
 {
-    const ORVDocumentAccess access(m_document);
-    if (access.canWrite()) {
-        // Work that changes nothing leaves the child unchanged, and its commit writes nothing.
-        return access.write(
-            [&work](ORVCAccountingContext& context, orv::Error*) {
-                work(context);
-                return true;
-            },
-            actionName);
-    }
     orv::Error error;
     const auto context = makeWritingContext(&error);
     if (!context)
         return error;
     bool changed = false;
     context->performBlockAndWait([&] { changed = work(*context); });
+    // Work that changes nothing is not committed, so it adds no undo step.
     return changed ? commit(context, actionName) : orv::Error();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // How the report pages write: the report frame's Save, the loan report's what-if amount and the
-// transaction report's edits. In a document's window every write goes through the document's
-// write bracket (ORVDocumentAccess), so it is one undo step of the document; a page outside one
-// (a window of a bare engine) writes in a writable main-queue context of its calculation
-// environment. Either way the caller gets the commit's error in words, null on success. Main
-// thread.
+// transaction report's edits, through the page's write access (ORVPageWriteAccess: the document's
+// write bracket, or the calculation environment only for a page with no document). Either way the
+// caller gets the commit's error in words, null on success. Main thread.
+#include "Shell/Public/ORVPageWriteAccess.h"
+
 #include "platform/Decimal.h"
 #include "platform/Error.h"
 
@@ -50,6 +50,5 @@ private:
     // changes nothing and answers no error.
     orv::Error writeIfChanged(const std::function<bool(ORVCAccountingContext& context)>& work, const QString& actionName) const;
 
-    ORVDocument* m_document = nullptr;
-    ORVCalculationEnvironment* m_environment = nullptr;
+    ORVPageWriteAccess m_access;
 };

@@ -1,7 +1,5 @@
 #include "Search/Presenters/ORVSearchPageAccess.h"
 
-#include "Shell/Public/ORVCalculationEnvironment.h"
-#include "Shell/Public/ORVDocumentAccess.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
@@ -39,27 +37,18 @@ QString ORVSearchAmounts::textForAmount(const std::optional<orv::Decimal>& amoun
 }
 
 ORVSearchPageAccess::ORVSearchPageAccess(ORVDocument* document, ORVCalculationEnvironment* environment)
-    : m_document(document), m_environment(environment)
+    : m_access(document, environment)
 {
 }
 
 std::shared_ptr<ORVCAccountingContext> ORVSearchPageAccess::makeWritingContext(orv::Error* error) const
 {
-    const ORVDocumentAccess access(m_document);
-    if (access.canWrite())
-        return access.makeWritingContext(error);
-    auto context = m_environment ? m_environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
-    if (!context && error)
-        *error = ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
-    return context;
+    return m_access.makeWritingContext(error);
 }
 
 orv::Error ORVSearchPageAccess::commit(const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName) const
 {
-    const ORVDocumentAccess access(m_document);
-    if (access.canWrite())
-        return access.commit(context, actionName);
-    return ORVDocumentAccess::commitOutsideDocument(context);
+    return m_access.commit(context, actionName);
 }
 
 QSet<QString> ORVSearchPageAccess::uniqueIDsOfLineItems(const std::shared_ptr<ORVCAccountingContext>& context,

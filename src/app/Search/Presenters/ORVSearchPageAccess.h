@@ -1,9 +1,9 @@
 #pragma once
 // What the search page reads and writes besides its results: the amount fields' numbers, the
-// editing contexts of its rows and their commit, and the unique ids of rows to delete. In a
-// document's window every write goes through the document's write bracket (ORVDocumentAccess);
-// a page outside one (a window of a bare engine) writes in a writable main-queue context of its
-// calculation environment. Errors come back in words. Main thread.
+// editing contexts of its rows and their commit (through the page's write access,
+// ORVPageWriteAccess), and the unique ids of rows to delete. Errors come back in words. Main thread.
+#include "Shell/Public/ORVPageWriteAccess.h"
+
 #include "platform/Decimal.h"
 #include "platform/Error.h"
 
@@ -40,6 +40,5 @@ public:
                                               const QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems);
 
 private:
-    ORVDocument* m_document = nullptr;
-    ORVCalculationEnvironment* m_environment = nullptr;
+    ORVPageWriteAccess m_access;
 };

@@ -1,0 +1,36 @@
+#include "Shell/Public/ORVPageWriteAccess.h"
+
+#include "Shell/Document/ORVDocument.h"
+#include "Shell/Public/ORVCalculationEnvironment.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+
+ORVPageWriteAccess::ORVPageWriteAccess(ORVDocument* document, ORVCalculationEnvironment* environment)
+    : m_document(document), m_hasDocument(document != nullptr), m_environment(environment)
+{
+}
+
+bool ORVPageWriteAccess::canWrite() const
+{
+    if (m_hasDocument)
+        return ORVDocumentAccess(m_document).canWrite();
+    return m_environment != nullptr;
+}
+
+std::shared_ptr<ORVCAccountingContext> ORVPageWriteAccess::makeWritingContext(orv::Error* error) const
+{
+    if (m_hasDocument)
+        return ORVDocumentAccess(m_document).makeWritingContext(error);
+    auto context = m_environment ? m_environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    if (!context && error)
+        *error = ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
+    return context;
+}
+
+orv::Error ORVPageWriteAccess::commit(const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName) const
+{
+    if (m_hasDocument)
+        return ORVDocumentAccess(m_document).commit(context, actionName);
+    return ORVDocumentAccess::commitOutsideDocument(context);
+}
