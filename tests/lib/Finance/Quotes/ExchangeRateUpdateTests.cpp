@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 using orvtest::QuoteDocumentFixture;
 
 namespace {
@@ -157,9 +160,11 @@ TEST_F(ExchangeRateUpdateTest, ACancelBetweenPairsKeepsTheFirst)
 {
     serveAllPairs();
     const auto run = operation(ids);
-    int seen = 0;
-    book.quotes.setObserver([&](const orvtest::FakeRequest&) {
-        if (++seen == 2)
+    // The observer runs on the service's thread and may still be returning when the run has ended,
+    // so it holds what it touches itself.
+    const auto seen = std::make_shared<std::atomic<int>>(0);
+    book.quotes.setObserver([seen, run](const orvtest::FakeRequest&) {
+        if (++*seen == 2)
             run->cancel();
     });
     book.run(run);

@@ -381,7 +381,9 @@ TEST_F(SecuritiesPriceUpdateTest, ACancelReportsTheUserCancelledErrorAndStoresNo
         {{QStringLiteral("close-price"), 20}, {QStringLiteral("timestamp"), QStringLiteral("2021-07-02T15:00:00.000Z")}});
     serveYear(QStringLiteral("ACME"));
     const auto run = operation({id}, {id}, ORVSHistoricalPriceUpdateLastYear);
-    book.quotes.setObserver([&](const orvtest::FakeRequest& request) {
+    // The cancel ends the run before the observer has returned on the service's thread, so the
+    // observer holds the run itself.
+    book.quotes.setObserver([run](const orvtest::FakeRequest& request) {
         if (request.path.endsWith(QLatin1String("/history")))
             run->cancel();
     });
