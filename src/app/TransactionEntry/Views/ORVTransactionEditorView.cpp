@@ -24,6 +24,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <functional>
+
 namespace {
 
 // Vertical places, in points from the editor's top: the lines start below the header band.
@@ -1107,7 +1109,58 @@ QString ORVTransactionEditorView::messageText() const
     return m_message->text();
 }
 
+namespace {
+
+// Calls its function once, after the next mouse release anywhere in the application has been
+// delivered, then goes.
+class ORVTransactionEditorReleaseWatcher : public QObject {
+public:
+    ORVTransactionEditorReleaseWatcher(QObject* owner, std::function<void()> afterRelease)
+        : QObject(owner), m_afterRelease(std::move(afterRelease))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && !m_released) {
+            m_released = true;
+            QCoreApplication::instance()->removeEventFilter(this);
+            // Queued, so the widget under the pointer takes its release (a button its click) first.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_afterRelease();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_afterRelease;
+    bool m_released = false;
+};
+
+} // namespace
+
 void ORVTransactionEditorView::showMessage(const QString& message)
+{
+    m_pendingMessage = message;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && m_message->isHidden() != message.isEmpty()) {
+        // A press elsewhere (on Save, say) took the focus from the field whose edit set or cleared
+        // the line: the editor keeps its size until the release, so nothing moves out from under
+        // the pointer between press and release.
+        if (!m_messageReleaseWatcher)
+            m_messageReleaseWatcher = new ORVTransactionEditorReleaseWatcher(this, [this] { applyMessage(m_pendingMessage); });
+        return;
+    }
+    applyMessage(message);
+}
+
+void ORVTransactionEditorView::applyMessage(const QString& message)
 {
     const bool wasShown = !m_message->isHidden();
     m_message->setText(message);

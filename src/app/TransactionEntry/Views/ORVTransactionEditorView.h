@@ -198,6 +198,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // Shows or hides the message line at once, laying the editor out again when that changes its size.
+    void applyMessage(const QString& message);
     void watchField(QLineEdit* field);
     void setFieldText(QLineEdit* field, const QString& text);
     bool holdsTypedText(const QLineEdit* field) const;
@@ -269,6 +271,9 @@ private:
     QList<ORVTransactionLineItemEditorView*> m_rows;
     QPointer<QPushButton> m_split;
     QPointer<QLabel> m_message;
+    // The line's text last asked for, shown at the next mouse release while a button is held.
+    QString m_pendingMessage;
+    QPointer<QObject> m_messageReleaseWatcher;
     QPointer<QLineEdit> m_note;
     QPointer<QPushButton> m_cancel;
     QPointer<QPushButton> m_save;
