@@ -20,8 +20,9 @@ void ORVSpendingReportsModule::registerModule(ORVApplicationEnvironment& environ
     spendingReportsEnvironment() = environment;
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVCategorySpendingReportViewController"),
                                                        []() -> ORVViewController* { return new ORVCategorySpendingReportViewController; });
-    ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVCategorySpendingDetailsReportViewController"),
-                                                       []() -> ORVViewController* { return new ORVCategorySpendingDetailsReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(
+        QStringLiteral("ORVCategorySpendingDetailsReportViewController"),
+        []() -> ORVViewController* { return new ORVCategorySpendingDetailsReportViewController; });
 }
 
 const ORVApplicationEnvironment& ORVSpendingReportsModule::environment()

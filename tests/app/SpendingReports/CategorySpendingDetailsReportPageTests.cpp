@@ -132,7 +132,10 @@ struct DetailsWindow {
         configuration->setDestinationAccounts(destinations);
         return ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForCashFlowDetailsConfiguration(configuration);
     }
-    ORVCAccountingReportDefinitionRef food(bool comparison) const { return definition({spending.foodID, spending.book.groceriesID}, comparison); }
+    ORVCAccountingReportDefinitionRef food(bool comparison) const
+    {
+        return definition({spending.foodID, spending.book.groceriesID}, comparison);
+    }
     bool show(const ORVCAccountingReportDefinitionRef& definition)
     {
         page->loadDataForDisplayableItem(ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
@@ -141,8 +144,7 @@ struct DetailsWindow {
     }
     bool settled(int times)
     {
-        return processEventsUntil(
-            [&] { return publishes >= times && payeePublishes >= times && window->pendingOperations() == 0; });
+        return processEventsUntil([&] { return publishes >= times && payeePublishes >= times && window->pendingOperations() == 0; });
     }
     // Opens another report in the same page (as a drill-down does in the program).
     bool open(const ORVCAccountingReportDefinitionRef& definition)
@@ -183,7 +185,8 @@ struct DetailsWindow {
     {
         QStringList text;
         for (const auto& payee : rows)
-            text << QStringLiteral("%1 %2/%3").arg(payee->title, payee->amount.amount ? payee->amount.amount->toString() : QStringLiteral("-"))
+            text << QStringLiteral("%1 %2/%3")
+                        .arg(payee->title, payee->amount.amount ? payee->amount.amount->toString() : QStringLiteral("-"))
                         .arg(payee->count);
         return text.join(QStringLiteral(", "));
     }
@@ -208,7 +211,8 @@ struct DetailsWindow {
         auto* source = page->tableSource().get();
         for (qint64 section = 0; section < source->numberOfSectionsForLineItemTablePrimitive(nullptr); ++section) {
             QStringList titles;
-            for (const auto& lineItem : source->lineItemTablePrimitiveLineItemsForSection(nullptr, section).value_or(ORVLineItemTableLineItems()))
+            for (const auto& lineItem :
+                 source->lineItemTablePrimitiveLineItemsForSection(nullptr, section).value_or(ORVLineItemTableLineItems()))
                 titles << lineItem->transaction()->title();
             titles.sort();
             text << source->lineItemTablePrimitiveRepresentedObjectForSectionHeader(nullptr, section).toString() + QStringLiteral(": ")
@@ -436,7 +440,8 @@ TEST(CategorySpendingDetailsReportPageTests, RowBarAndPayeeDrillDownsCarryTheRep
     const auto payee = recorder.configuration<ORVCAccountingReportPayeeSpendingConfiguration>(1);
     ASSERT_TRUE(payee && payee->payeeSpecifiers());
     EXPECT_EQ(*payee->payeeSpecifiers(),
-              (QSet<ORVCAccountingPayeeSpecifier>{ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Corner Market"), 1)}));
+              (QSet<ORVCAccountingPayeeSpecifier>{
+                  ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Corner Market"), 1)}));
     EXPECT_EQ(detailsTestIDs(payee->destinationAccounts()->includedAccountIDs()), detailsTestSorted({s.foodID, s.book.groceriesID}));
     EXPECT_EQ(detailsTestIDs(payee->sourceAccounts()->includedAccountIDs()), detailsTestSorted({s.book.checkingID, s.visaID}));
     EXPECT_EQ(*payee->reportDateRange(), *s.configuration(true)->reportDateRange());
@@ -565,8 +570,9 @@ TEST(CategorySpendingDetailsReportPageTests, AnEditCommittedRefreshesADiscardedO
 
     // Dropped: answered at once.
     std::optional<bool> dropped;
-    source->lineItemTablePrimitiveFinshedEdtingWithAccountingContext(nullptr, source->lineItemTablePrimitiveAccoutingContextForEditingLineItems(nullptr, {}),
-                                                                     false, [&](bool success) { dropped = success; });
+    source->lineItemTablePrimitiveFinshedEdtingWithAccountingContext(
+        nullptr, source->lineItemTablePrimitiveAccoutingContextForEditingLineItems(nullptr, {}), false,
+        [&](bool success) { dropped = success; });
     ASSERT_TRUE(dropped.has_value());
     EXPECT_TRUE(*dropped);
 
@@ -607,21 +613,27 @@ TEST(CategorySpendingDetailsReportPageTests, TheExportWritesFourSectionsWithAndW
         const QStringList summary = report.exported("summaryData");
         const QStringList payees = report.exported("payeeData");
         if (comparison) {
-            EXPECT_EQ(summary, (QStringList{DetailsWindow::line({"Expense", compared, range}), DetailsWindow::line({"Food", report.money("0"), report.money("0")}),
-                                            DetailsWindow::line({"Food:Groceries", report.money("-80"), report.money("-150")})}));
+            EXPECT_EQ(summary,
+                      (QStringList{DetailsWindow::line({"Expense", compared, range}),
+                                   DetailsWindow::line({"Food", report.money("0"), report.money("0")}),
+                                   DetailsWindow::line({"Food:Groceries", report.money("-80"), report.money("-150")})}));
             EXPECT_EQ(payees.first(), DetailsWindow::line({"Payee", "Comparison Count", compared, "Count", range}));
             EXPECT_EQ(payees.value(1), DetailsWindow::line({"Corner Market", "1", report.money("-80"), "2", report.money("-100")}));
         } else {
-            EXPECT_EQ(summary, (QStringList{DetailsWindow::line({"Expense", range}), DetailsWindow::line({"Food", report.money("0")}),
-                                            DetailsWindow::line({"Food:Groceries", report.money("-150")})}));
-            EXPECT_EQ(payees, (QStringList{DetailsWindow::line({"Payee", "Count", range}), DetailsWindow::line({"Corner Market", "2", report.money("-100")}),
-                                           DetailsWindow::line({"Depot", "1", report.money("-50")})}));
+            EXPECT_EQ(summary,
+                      (QStringList{DetailsWindow::line({"Expense", range}), DetailsWindow::line({"Food", report.money("0")}),
+                                   DetailsWindow::line({"Food:Groceries", report.money("-150")})}));
+            EXPECT_EQ(payees,
+                      (QStringList{DetailsWindow::line({"Payee", "Count", range}),
+                                   DetailsWindow::line({"Corner Market", "2", report.money("-100")}),
+                                   DetailsWindow::line({"Depot", "1", report.money("-50")})}));
         }
         const QStringList transactions = report.exported("transactionData");
-        EXPECT_EQ(transactions.first(), DetailsWindow::line({"Date", "Transaction Payee", "Account", "Category", "Note", "Memo", "Amount"}));
+        EXPECT_EQ(transactions.first(),
+                  DetailsWindow::line({"Date", "Transaction Payee", "Account", "Category", "Note", "Memo", "Amount"}));
         EXPECT_EQ(transactions.size(), comparison ? 5 : 4);
-        const QString date = ORVFDateFormatter::localizedStringFromDate(noon(2026, 2, 25), ORVFDateFormatter::Style::Short,
-                                                                        ORVFDateFormatter::Style::None);
+        const QString date =
+            ORVFDateFormatter::localizedStringFromDate(noon(2026, 2, 25), ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None);
         EXPECT_TRUE(transactions.contains(DetailsWindow::line({date, "Depot", "Visa", "Food:Groceries", "", "", report.money("-50")})))
             << transactions.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(report.exported("other").join(QString()).isEmpty()) << "an unknown section writes nothing";
@@ -678,12 +690,14 @@ TEST(CategorySpendingDetailsReportPageTests, ThePrintedReportDrawsItsOwnBarChart
     const QString pages = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     ASSERT_FALSE(pages.isEmpty()) << "pdftoppm is missing; install the packages of scripts/install-deps.sh";
     QProcess drawer;
-    drawer.start(pages, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
-                         QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), printer.outputFileName(),
-                         output.filePath(QStringLiteral("first-page"))});
+    drawer.start(pages,
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
+                  QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), printer.outputFileName(),
+                  output.filePath(QStringLiteral("first-page"))});
     ASSERT_TRUE(drawer.waitForFinished(-1) && drawer.exitCode() == 0);
     const QDir artefacts(QDir(QStringLiteral(TALLORA_TEST_ARTEFACTS)).filePath(QStringLiteral("app/SpendingReports")));
     ASSERT_TRUE(artefacts.mkpath(QStringLiteral(".")));
     QFile::remove(artefacts.filePath(QStringLiteral("category-details-printed-page.png")));
-    EXPECT_TRUE(QFile::copy(output.filePath(QStringLiteral("first-page.png")), artefacts.filePath(QStringLiteral("category-details-printed-page.png"))));
+    EXPECT_TRUE(QFile::copy(output.filePath(QStringLiteral("first-page.png")),
+                            artefacts.filePath(QStringLiteral("category-details-printed-page.png"))));
 }

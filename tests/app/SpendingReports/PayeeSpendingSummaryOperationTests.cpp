@@ -42,8 +42,8 @@ public:
     }
     void payeeSpendingDetailsPayeeSummaryOperationProcessPayee(ORVPayeeSpendingSummaryOperation* operation,
                                                                const ORVCAccountingPayeeSpecifier& payee, const QString& title,
-                                                               const QList<orv::ManagedObjectID>& lineItemIDs, const ORVReportAmount& amount,
-                                                               qint64 count, bool comparison) override
+                                                               const QList<orv::ManagedObjectID>& lineItemIDs,
+                                                               const ORVReportAmount& amount, qint64 count, bool comparison) override
     {
         QStringList lines;
         for (const auto& id : lineItemIDs)
@@ -68,7 +68,8 @@ public:
     void payeeSpendingDetailsPayeeSummaryOperationProcessLineItem(ORVPayeeSpendingSummaryOperation*, const orv::ManagedObjectID& lineItemID,
                                                                   const QString& accountName, const QString&, bool comparison) override
     {
-        calls << QStringLiteral("line%1 %2 %3").arg(comparison ? QStringLiteral("*") : QString(), describe ? describe(lineItemID) : QString(), accountName);
+        calls << QStringLiteral("line%1 %2 %3")
+                     .arg(comparison ? QStringLiteral("*") : QString(), describe ? describe(lineItemID) : QString(), accountName);
     }
     QStringList starting(const QString& prefix) const
     {
@@ -159,8 +160,8 @@ TEST(PayeeSpendingSummaryOperationTests, NormalisedTitlesMakeOnePayeeWithBothPer
     PayeeBook fixture;
     const auto consumer = fixture.consumer();
     const auto& s = fixture.spending;
-    const auto operation = std::make_shared<ORVPayeeSpendingSummaryOperation>(fixture.configuration(fixture.homeAndFood()),
-                                                                               s.book.usdID, consumer);
+    const auto operation =
+        std::make_shared<ORVPayeeSpendingSummaryOperation>(fixture.configuration(fixture.homeAndFood()), s.book.usdID, consumer);
     EXPECT_EQ(fixture.run(operation), QVariant(true));
     EXPECT_EQ(consumer->calls,
               (QStringList{
@@ -189,8 +190,8 @@ TEST(PayeeSpendingSummaryOperationTests, PayeeSpecifiersAndSourcesLimitBothPasse
     const auto& s = fixture.spending;
     {
         auto configuration = fixture.configuration(fixture.homeAndFood());
-        configuration->setPayeeSpecifiers(
-            QSet<ORVCAccountingPayeeSpecifier>{ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("corner market"), 1)});
+        configuration->setPayeeSpecifiers(QSet<ORVCAccountingPayeeSpecifier>{
+            ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("corner market"), 1)});
         const auto consumer = fixture.consumer();
         fixture.run(std::make_shared<ORVPayeeSpendingSummaryOperation>(configuration, s.book.usdID, consumer));
         EXPECT_EQ(consumer->starting(QStringLiteral("payee")),
@@ -201,8 +202,10 @@ TEST(PayeeSpendingSummaryOperationTests, PayeeSpecifiersAndSourcesLimitBothPasse
     {
         // Visa as a category too: the card payment is between two sources and sums nowhere.
         const auto consumer = fixture.consumer();
-        fixture.run(std::make_shared<ORVPayeeSpendingSummaryOperation>(fixture.configuration({s.visaID, s.homeID}), s.book.usdID, consumer));
-        EXPECT_TRUE(consumer->starting(QStringLiteral("payee Card payment")).isEmpty()) << consumer->calls.join(QLatin1Char('\n')).toStdString();
+        fixture.run(
+            std::make_shared<ORVPayeeSpendingSummaryOperation>(fixture.configuration({s.visaID, s.homeID}), s.book.usdID, consumer));
+        EXPECT_TRUE(consumer->starting(QStringLiteral("payee Card payment")).isEmpty())
+            << consumer->calls.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(consumer->starting(QStringLiteral("payee Depot")), QStringList{"payee Depot [depot] 20 x1 {Depot Visa}"})
             << consumer->calls.join(QLatin1Char('\n')).toStdString();
     }
@@ -227,7 +230,8 @@ TEST(PayeeSpendingSummaryOperationTests, TheComparisonPassRunsWithoutAComparison
     const auto& s = fixture.spending;
     const auto consumer = fixture.consumer();
     fixture.run(std::make_shared<ORVPayeeSpendingSummaryOperation>(fixture.configuration(fixture.food(), false), s.book.usdID, consumer));
-    EXPECT_EQ(consumer->starting(QStringLiteral("start")), (QStringList{"start 2026-01-01..2026-04-01 USD", "start* 2025-10-01..2026-01-01 USD"}));
+    EXPECT_EQ(consumer->starting(QStringLiteral("start")),
+              (QStringList{"start 2026-01-01..2026-04-01 USD", "start* 2025-10-01..2026-01-01 USD"}));
     EXPECT_EQ(consumer->starting(QStringLiteral("payee*")), QStringList{"payee* Corner Market [cornermarket] 80 x1 {Corner Market Visa}"})
         << consumer->calls.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(consumer->calls.last(), "finish YES");
@@ -255,7 +259,8 @@ TEST(PayeeSpendingSummaryOperationTests, CancellationDuringTheLoadSaysNothingAnd
                   (QStringList{"start 2026-01-01..2026-04-01 USD",
                                "payee Corner Market [cornermarket] 100 x2 {Corner Market Visa, CORNER MARKET. Visa}",
                                "start* 2025-10-01..2026-01-01 USD", "finish NO"}))
-            << "no more payee or line-item calls once cancelled\n" << consumer->calls.join(QLatin1Char('\n')).toStdString();
+            << "no more payee or line-item calls once cancelled\n"
+            << consumer->calls.join(QLatin1Char('\n')).toStdString();
     }
 }
 

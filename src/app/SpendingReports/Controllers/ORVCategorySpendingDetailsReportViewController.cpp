@@ -169,7 +169,8 @@ void ORVCategorySpendingDetailsReportViewController::addChartView(const std::opt
     if (!primitives)
         return;
     makeTimelineController();
-    const auto bars = std::dynamic_pointer_cast<ORVMLayoutPlaceholderPrimitive>(orv::objectFromVariant(primitives->value(detailsBarGraphID)));
+    const auto bars =
+        std::dynamic_pointer_cast<ORVMLayoutPlaceholderPrimitive>(orv::objectFromVariant(primitives->value(detailsBarGraphID)));
     if (!bars)
         return;
     auto* chart = new ORVBarChartView;
@@ -199,7 +200,8 @@ void ORVCategorySpendingDetailsReportViewController::primitivesDidLoadForPrint(c
 
 void ORVCategorySpendingDetailsReportViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
-    if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive); placeholder && placeholder->identifier() == detailsBarGraphID) {
+    if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
+        placeholder && placeholder->identifier() == detailsBarGraphID) {
         auto* view = qobject_cast<ORVBarChartView*>(placeholder->view());
         if (environment == 1) {
             if (view) {
@@ -231,7 +233,8 @@ void ORVCategorySpendingDetailsReportViewController::configurePrimitive(ORVCLayo
 
 void ORVCategorySpendingDetailsReportViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
-    if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive); placeholder && placeholder->identifier() == detailsBarGraphID) {
+    if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
+        placeholder && placeholder->identifier() == detailsBarGraphID) {
         auto* bars = qobject_cast<ORVBarChartView*>(placeholder->view());
         if (environment == 1) {
             if (bars && bars->dataSource() == m_timelineController) {
@@ -265,7 +268,8 @@ void ORVCategorySpendingDetailsReportViewController::calculationEnvironmentWillB
 
 // ---- Refresh ----
 
-void ORVCategorySpendingDetailsReportViewController::refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition)
+void ORVCategorySpendingDetailsReportViewController::refreshDataForReportRootConfiguration(
+    const ORVCAccountingReportDefinitionRef& definition)
 {
     cancelAllCalculationOperationsIncludeChildren(false);
     m_baseAccountIsExpense = false;
@@ -291,9 +295,10 @@ void ORVCategorySpendingDetailsReportViewController::startRuns(const ORVCAccount
 {
     const auto categoryRun = m_categoryRun.start();
     const auto payeeRun = m_payeeRun.start();
-    const auto started = ORVCategorySpendingDetailsPageReads::makeRuns(
-        definition, m_accountingContext ? m_accountingContext : mainQueueAccountingContext(),
-        std::weak_ptr<ORVCategorySpendingReportOperationConsumer>(categoryRun), std::weak_ptr<ORVPayeeSpendingSummaryOperationConsumer>(payeeRun));
+    const auto started =
+        ORVCategorySpendingDetailsPageReads::makeRuns(definition, m_accountingContext ? m_accountingContext : mainQueueAccountingContext(),
+                                                      std::weak_ptr<ORVCategorySpendingReportOperationConsumer>(categoryRun),
+                                                      std::weak_ptr<ORVPayeeSpendingSummaryOperationConsumer>(payeeRun));
     if (!started)
         return;
     m_calculateComparisonAmounts = started->calculateComparisonAmounts;
@@ -380,9 +385,10 @@ void ORVCategorySpendingDetailsReportViewController::takeResults(const ORVCatego
         m_lineItemPrimitive->reloadAllSections();
     rebuildVisibleRows();
     ownerValuesDidChange({QStringLiteral("topLevelIncomeAccounts"), QStringLiteral("topLevelExpenseAccounts"),
-                          QStringLiteral("totalIncomeText"), QStringLiteral("totalExpensesText"), QStringLiteral("comparisonTotalIncomeText"),
-                          QStringLiteral("comparisonTotalExpensesText"), QStringLiteral("reportsOnSingleCategory"),
-                          QStringLiteral("unavailableReason"), QStringLiteral("hasUnavailableAmounts"), QStringLiteral("hasTransactions")});
+                          QStringLiteral("totalIncomeText"), QStringLiteral("totalExpensesText"),
+                          QStringLiteral("comparisonTotalIncomeText"), QStringLiteral("comparisonTotalExpensesText"),
+                          QStringLiteral("reportsOnSingleCategory"), QStringLiteral("unavailableReason"),
+                          QStringLiteral("hasUnavailableAmounts"), QStringLiteral("hasTransactions")});
     if (m_barChartView)
         m_barChartView->update();
     emit resultsPublished();
@@ -466,7 +472,8 @@ QVariant ORVCategorySpendingDetailsReportViewController::ownerValueForKey(const 
     if (key == QLatin1String("unavailableReason") || key == QLatin1String("hasUnavailableAmounts")) {
         ORVReportAmount all = totalIncome().adding(totalExpenses()).adding(comparisonTotalIncome()).adding(comparisonTotalExpenses());
         for (const auto& payee : m_allPayees)
-            all = all.adding(payee->amount).adding(m_calculateComparisonAmounts ? payee->comparisonAmount : ORVReportAmount{orv::Decimal(), {}});
+            all = all.adding(payee->amount)
+                      .adding(m_calculateComparisonAmounts ? payee->comparisonAmount : ORVReportAmount{orv::Decimal(), {}});
         if (key == QLatin1String("hasUnavailableAmounts"))
             return !all.isAvailable();
         const QString reason = all.unavailableReason();
@@ -484,7 +491,7 @@ QVariant ORVCategorySpendingDetailsReportViewController::ownerValueForKey(const 
         if (key == side + QLatin1String("SortedAscending"))
             return QVariant(sort.ascending);
         for (const auto& [suffix, sortKey] : {std::pair{"SortedByName", "name"}, std::pair{"SortedByAmount", "totalAmount"},
-                                               std::pair{"SortedByComparisonAmount", "comparisonTotalAmount"}})
+                                              std::pair{"SortedByComparisonAmount", "comparisonTotalAmount"}})
             if (key == side + QLatin1String(suffix))
                 return QVariant(sort.key == QLatin1String(sortKey));
         return std::nullopt;
@@ -601,8 +608,9 @@ void ORVCategorySpendingDetailsReportViewController::toggleSortPayees(const QStr
     m_allPayees = ORVCategorySpendingRowOrder::sortedPayees(m_allPayees, *m_payeeSort);
     m_visiblePayees = visiblePayeesFromAllPayees(m_allPayees);
     ownerValuesDidChange({QStringLiteral("allPayees"), QStringLiteral("visiblePayees"), QStringLiteral("payeesSortedAscending"),
-                          QStringLiteral("payeesSortedByTitle"), QStringLiteral("payeesSortedByAmount"), QStringLiteral("payeesSortedByCount"),
-                          QStringLiteral("payeesSortedByComparisonCount"), QStringLiteral("payeesSortedByComparisonAmount")});
+                          QStringLiteral("payeesSortedByTitle"), QStringLiteral("payeesSortedByAmount"),
+                          QStringLiteral("payeesSortedByCount"), QStringLiteral("payeesSortedByComparisonCount"),
+                          QStringLiteral("payeesSortedByComparisonAmount")});
 }
 
 void ORVCategorySpendingDetailsReportViewController::navigateToPayee(const PayeeRef& payee)
@@ -631,11 +639,13 @@ void ORVCategorySpendingDetailsReportViewController::navigateToDestinationAccoun
 
 void ORVCategorySpendingDetailsReportViewController::navigateToDestinationAccountSummaries(const RowList& rows,
                                                                                            bool includeUncategorizedIncome,
-                                                                                           bool includeUncategorizedExpense, bool detailsReport)
+                                                                                           bool includeUncategorizedExpense,
+                                                                                           bool detailsReport)
 {
     // The one category of a single-category report: that very report again.
     const QSet<QString> shownIDs = ORVCategorySpendingDetailsPageReads::includedCategoryIDs(reportDefinition());
-    if (reportsOnSingleCategory() && rows.size() == 1 && shownIDs.size() == 1 && rows.first() && *shownIDs.begin() == rows.first()->accountID) {
+    if (reportsOnSingleCategory() && rows.size() == 1 && shownIDs.size() == 1 && rows.first()
+        && *shownIDs.begin() == rows.first()->accountID) {
         ORVMBeep();
         return;
     }
@@ -823,8 +833,8 @@ private:
 };
 
 void ORVCategorySpendingDetailsTableSource::Editing::finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
-                                                                    const std::function<void()>& committed,
-                                                                    const std::function<void(bool)>& completion, const QString& actionName)
+                                                                   const std::function<void()>& committed,
+                                                                   const std::function<void(bool)>& completion, const QString& actionName)
 {
     if (answeredWithoutCommit(context, commit, completion))
         return;
@@ -870,15 +880,16 @@ qint64 ORVCategorySpendingDetailsTableSource::numberOfSectionsForLineItemTablePr
     return m_report ? m_report->m_lineItemContainers.size() : 0;
 }
 
-qint64 ORVCategorySpendingDetailsTableSource::lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive* table, qint64 section)
+qint64 ORVCategorySpendingDetailsTableSource::lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive* table,
+                                                                                               qint64 section)
 {
     // What resolves: a line item deleted since the calculation is not counted.
     const auto lineItems = lineItemTablePrimitiveLineItemsForSection(table, section);
     return lineItems ? lineItems->size() : 0;
 }
 
-std::optional<ORVLineItemTableLineItems> ORVCategorySpendingDetailsTableSource::lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*,
-                                                                                                                         qint64 section)
+std::optional<ORVLineItemTableLineItems>
+ORVCategorySpendingDetailsTableSource::lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*, qint64 section)
 {
     const ORVReportLineItemAccountContainer* shown = container(section);
     const auto context = readingContext();

@@ -174,7 +174,8 @@ ORVCAccountingReportDefinitionRef reportForBar(const ORVCAccountingReportDefinit
     return SpendingConfiguration::categorySpendingReportForCashFlowDetailsConfiguration(narrower);
 }
 
-ORVCAccountingReportDefinitionRef reportForPayee(const ORVCAccountingReportDefinitionRef& shown, const ORVCategorySpendingDetailsPayeeItem& payee)
+ORVCAccountingReportDefinitionRef reportForPayee(const ORVCAccountingReportDefinitionRef& shown,
+                                                 const ORVCategorySpendingDetailsPayeeItem& payee)
 {
     const auto configuration = detailsConfiguration(shown);
     if (!configuration || !payee.payeeSpecifier)

@@ -48,7 +48,8 @@ void ORVCategorySpendingDetailsCategoryRun::formSide(const ORVCategorySpendingRe
 }
 
 void ORVCategorySpendingDetailsCategoryRun::collectLineItem(ORVCategorySpendingDetailsCollected& collected,
-                                                            const orv::ManagedObjectID& lineItemID, const orv::ManagedObjectID& mainLineItemID,
+                                                            const orv::ManagedObjectID& lineItemID,
+                                                            const orv::ManagedObjectID& mainLineItemID,
                                                             const QString& mainLineItemAccountName, const QString& mainLineItemAccountID)
 {
     auto found = collected.sectionIndexByAccountID.constFind(mainLineItemAccountID);
@@ -81,10 +82,10 @@ void ORVCategorySpendingDetailsCategoryRun::categorySpendingReportOperationDidBe
 }
 
 void ORVCategorySpendingDetailsCategoryRun::categorySpendingReportOperationProcessIncomeExpense(ORVCategorySpendingReportOperation*,
-                                                                                               const ORVReportAmount& income,
-                                                                                               const ORVReportAmount& expense,
-                                                                                               const orv::Date& fromDate,
-                                                                                               const orv::Date& toDate, bool comparison)
+                                                                                                const ORVReportAmount& income,
+                                                                                                const ORVReportAmount& expense,
+                                                                                                const orv::Date& fromDate,
+                                                                                                const orv::Date& toDate, bool comparison)
 {
     if (bars.bar)
         bars.bar(income.amount, expense.amount, fromDate, toDate, comparison);
@@ -113,7 +114,7 @@ void ORVCategorySpendingDetailsCategoryRun::categorySpendingReportOperationProce
 }
 
 void ORVCategorySpendingDetailsCategoryRun::categorySpendingReportOperationDidFinishProcessing(ORVCategorySpendingReportOperation*,
-                                                                                              bool finished)
+                                                                                               bool finished)
 {
     if (!finished)
         return;
@@ -137,7 +138,7 @@ void ORVCategorySpendingDetailsCategoryRun::categorySpendingReportOperationDidFi
 // ---- The payees ----
 
 QList<ORVCategorySpendingDetailsPayeeRun::PayeeRef> ORVCategorySpendingDetailsPayeeRun::filterPayees(const QList<PayeeRef>& payees,
-                                                                                                   bool calculateComparisonAmounts)
+                                                                                                     bool calculateComparisonAmounts)
 {
     QList<PayeeRef> kept;
     for (const PayeeRef& payee : payees)
@@ -181,7 +182,7 @@ void ORVCategorySpendingDetailsPayeeRun::payeeSpendingDetailsPayeeSummaryOperati
 }
 
 void ORVCategorySpendingDetailsPayeeRun::payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(ORVPayeeSpendingSummaryOperation*,
-                                                                                                     bool finished)
+                                                                                                      bool finished)
 {
     if (!finished)
         return;

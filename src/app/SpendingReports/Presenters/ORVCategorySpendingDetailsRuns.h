@@ -81,10 +81,11 @@ public:
                                                                   const QString& parentAccountID, bool comparison) override;
     void categorySpendingReportOperationDidFinishProcessing(ORVCategorySpendingReportOperation* operation, bool finished) override;
     bool categorySpendingReportOperationTakesLineItems() const override { return true; }
-    void categorySpendingReportOperationProcessLineItem(ORVCategorySpendingReportOperation* operation, const orv::ManagedObjectID& lineItemID,
-                                                        const QString& accountName, const QString& accountID,
-                                                        const orv::ManagedObjectID& mainLineItemID, const QString& mainLineItemAccountName,
-                                                        const QString& mainLineItemAccountID, bool comparison) override;
+    void categorySpendingReportOperationProcessLineItem(ORVCategorySpendingReportOperation* operation,
+                                                        const orv::ManagedObjectID& lineItemID, const QString& accountName,
+                                                        const QString& accountID, const orv::ManagedObjectID& mainLineItemID,
+                                                        const QString& mainLineItemAccountName, const QString& mainLineItemAccountID,
+                                                        bool comparison) override;
 
 private:
     std::atomic<bool> m_begun{false};
@@ -118,7 +119,7 @@ public:
                                                            const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override;
     void payeeSpendingDetailsPayeeSummaryOperationProcessPayee(ORVPayeeSpendingSummaryOperation* operation,
                                                                const ORVCAccountingPayeeSpecifier& payee, const QString& title,
-                                                               const QList<orv::ManagedObjectID>& lineItemIDs, const ORVReportAmount& amount,
-                                                               qint64 count, bool comparison) override;
+                                                               const QList<orv::ManagedObjectID>& lineItemIDs,
+                                                               const ORVReportAmount& amount, qint64 count, bool comparison) override;
     void payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(ORVPayeeSpendingSummaryOperation* operation, bool finished) override;
 };

@@ -14,10 +14,7 @@ struct ORVSpendingSortDescriptor {
     bool ascending = false;
     bool operator==(const ORVSpendingSortDescriptor&) const = default;
     // The order after a click on the column of `clickedKey`.
-    ORVSpendingSortDescriptor toggled(const QString& clickedKey) const
-    {
-        return {clickedKey, clickedKey == key ? !ascending : true};
-    }
+    ORVSpendingSortDescriptor toggled(const QString& clickedKey) const { return {clickedKey, clickedKey == key ? !ascending : true}; }
 };
 
 namespace ORVCategorySpendingRowOrder {

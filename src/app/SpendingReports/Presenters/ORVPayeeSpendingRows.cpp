@@ -8,7 +8,8 @@ namespace {
 
 QString payeeRowAmountText(const ORVReportAmount& amount, const std::shared_ptr<ORVFNumberFormatter>& formatter)
 {
-    return amount.isAvailable() ? orvCategorySpendingReportAmountText(amount.amount, formatter) : orvCategorySpendingReportUnavailableText();
+    return amount.isAvailable() ? orvCategorySpendingReportAmountText(amount.amount, formatter)
+                                : orvCategorySpendingReportUnavailableText();
 }
 
 } // namespace

@@ -29,7 +29,7 @@ std::shared_ptr<ORVCAccountingCurrency> payeeSpendingCurrency(ORVCAccountingCont
 
 // The period of the rule at `index`: its first and last dates; none when the rule yields none.
 std::optional<std::pair<orv::Date, orv::Date>> payeeSpendingPeriod(const ORVCAccountingReportDateRangeConfigurationRef& range, qint64 index,
-                                                                  const orv::Calendar& calendar)
+                                                                   const orv::Calendar& calendar)
 {
     const QList<orv::Date> dates = range ? range->reportDatesForStartIndex(index, 1, calendar) : QList<orv::Date>();
     if (dates.isEmpty())
@@ -54,8 +54,8 @@ ORVPayeeSpendingSummaryOperationConsumer::~ORVPayeeSpendingSummaryOperationConsu
 
 ORVPayeeSpendingSummaryOperation::ORVPayeeSpendingSummaryOperation(const Configuration& configuration, QString currencyID,
                                                                    std::weak_ptr<ORVPayeeSpendingSummaryOperationConsumer> consumer)
-    : ORVCAccountingOperation(QStringLiteral("ORVPayeeSpendingSummaryOperation")), m_configuration(orvcCopyReportConfiguration(configuration)),
-      m_currencyID(std::move(currencyID)), m_consumer(std::move(consumer))
+    : ORVCAccountingOperation(QStringLiteral("ORVPayeeSpendingSummaryOperation")),
+      m_configuration(orvcCopyReportConfiguration(configuration)), m_currencyID(std::move(currencyID)), m_consumer(std::move(consumer))
 {
 }
 
@@ -67,13 +67,12 @@ QVariant ORVPayeeSpendingSummaryOperation::performOperationWithAccountingContext
     m_currency = payeeSpendingCurrency(*context, m_currencyID);
     const auto sourceConfiguration = m_configuration->sourceAccounts();
     const auto destinationConfiguration = m_configuration->destinationAccounts();
-    const ORVCAccountingReportAccountList sources =
-        sourceConfiguration ? sourceConfiguration->workingSourceAccountsForAccountingContext(*context, payeeSpendingAccountsType)
-                            : ORVCAccountingReportAccountList();
-    ORVCAccountingReportAccountList destinations =
-        destinationConfiguration
-            ? destinationConfiguration->workingDestinationAccountsForSourceAccounts(sources, payeeSpendingAccountsType, *context)
-            : ORVCAccountingReportAccountList();
+    const ORVCAccountingReportAccountList sources = sourceConfiguration
+        ? sourceConfiguration->workingSourceAccountsForAccountingContext(*context, payeeSpendingAccountsType)
+        : ORVCAccountingReportAccountList();
+    ORVCAccountingReportAccountList destinations = destinationConfiguration
+        ? destinationConfiguration->workingDestinationAccountsForSourceAccounts(sources, payeeSpendingAccountsType, *context)
+        : ORVCAccountingReportAccountList();
     // A transfer between two reported accounts is not spending.
     destinations.removeIf([&sources](const auto& account) { return sources.contains(account); });
     const auto tagConfiguration = m_configuration->tagConfiguration();
@@ -93,9 +92,10 @@ QVariant ORVPayeeSpendingSummaryOperation::performOperationWithAccountingContext
     }
     const auto comparison = payeeSpendingPeriod(m_configuration->reportDateRange(), periodIndex + comparisonIndex, calendar);
 
-    auto model = std::make_shared<ORVCAccountingPayeeReport>(context, m_currency, sources, destinations, tags,
-                                                             destinationConfiguration && destinationConfiguration->includeUncategorizedIncome(),
-                                                             destinationConfiguration && destinationConfiguration->includeUncategorizedExpense());
+    auto model =
+        std::make_shared<ORVCAccountingPayeeReport>(context, m_currency, sources, destinations, tags,
+                                                    destinationConfiguration && destinationConfiguration->includeUncategorizedIncome(),
+                                                    destinationConfiguration && destinationConfiguration->includeUncategorizedExpense());
     const auto& specifiers = m_configuration->payeeSpecifiers();
     model->setIncludedPayeeSpecifiers(specifiers.value_or(QSet<ORVCAccountingPayeeSpecifier>()));
     // One load serves both periods whenever the comparison comes first (the usual case); a period
@@ -143,8 +143,8 @@ void ORVPayeeSpendingSummaryOperation::processLineItemsForPayeeReport(ORVCAccoun
         if (isCancelled())
             return;
         if (const auto heard = consumer())
-            heard->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(this, group->payeeSpecifier(), group->canonicalTitle(), lineItemIDs,
-                                                                         payeeSpendingGroupAmount(*group, m_currency),
+            heard->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(this, group->payeeSpecifier(), group->canonicalTitle(),
+                                                                         lineItemIDs, payeeSpendingGroupAmount(*group, m_currency),
                                                                          group->transactions().size(), comparison);
     }
     if (!takesLineItems)
@@ -154,7 +154,8 @@ void ORVPayeeSpendingSummaryOperation::processLineItemsForPayeeReport(ORVCAccoun
             return;
         const auto account = lineItem->account();
         if (const auto heard = consumer())
-            heard->payeeSpendingDetailsPayeeSummaryOperationProcessLineItem(this, lineItem->objectID(), account ? account->fullName() : QString(),
+            heard->payeeSpendingDetailsPayeeSummaryOperationProcessLineItem(this, lineItem->objectID(),
+                                                                            account ? account->fullName() : QString(),
                                                                             account ? account->uniqueId() : QString(), comparison);
     }
 }
