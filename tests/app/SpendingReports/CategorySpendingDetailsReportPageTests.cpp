@@ -16,6 +16,7 @@
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+#include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
 
 #include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
@@ -106,6 +107,7 @@ struct DetailsWindow {
             b.book(b.checking, b.groceries, "-1", noon(2026, 1, 20 + payee), QStringLiteral("Payee %1").arg(payee));
         EXPECT_TRUE(b.save());
         ORVApplicationEnvironment environment;
+        ORVTransactionEntryLayoutElements::registerLayoutElements();
         ORVReportsModule::registerModule(environment);
         ORVSpendingReportsModule::registerModule(environment);
         window = std::make_unique<reporttest::EngineWindow>(b.document.accountingEngine());
@@ -395,12 +397,12 @@ TEST(CategorySpendingDetailsReportPageTests, FivePayeesShowAllAndSixShowFiveUnti
     EXPECT_EQ(page->visiblePayees().size(), 5);
     EXPECT_TRUE(page->showMorePayeeButtonVisible());
     EXPECT_EQ(page->showMorePayeesTitle(), QStringLiteral("Show More"));
-    six.picture(QStringLiteral("category-details-payees-collapsed"), -1);
+    six.picture(QStringLiteral("SpendingReports/category-details-payees-collapsed"), -1);
     page->toggleAllPayees();
     EXPECT_EQ(page->visiblePayees().size(), 6);
     EXPECT_EQ(page->showMorePayeesTitle(), QStringLiteral("Show Less"));
     QCoreApplication::processEvents();
-    six.picture(QStringLiteral("category-details-payees-expanded"), -1);
+    six.picture(QStringLiteral("SpendingReports/category-details-payees-expanded"), -1);
     // The choice stays across refreshes.
     ASSERT_TRUE(six.refresh(page->reportDefinition()));
     EXPECT_EQ(page->visiblePayees().size(), 6);
@@ -664,8 +666,11 @@ TEST(CategorySpendingDetailsReportPageTests, PicturesOfTheReportOverFoodWithTheC
     ASSERT_TRUE(report.show(report.food(true)));
     report.page->toggleSubAccountsOfRow(report.row(QStringLiteral("Food")), false);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(report.picture(QStringLiteral("category-details-food")).picture.isEmpty());
-    EXPECT_FALSE(report.picture(QStringLiteral("category-details-transactions"), -1).picture.isEmpty());
+    ASSERT_TRUE(report.page->lineItemPrimitive()) << "the layout's table is the report's";
+    EXPECT_EQ(report.page->lineItemPrimitive()->numberOfSections(), 1);
+    EXPECT_EQ(report.page->lineItemPrimitive()->numberOfLineItemsInSection(0), 4) << "the comparison quarter's purchase too";
+    EXPECT_FALSE(report.picture(QStringLiteral("SpendingReports/category-details-food")).picture.isEmpty());
+    EXPECT_FALSE(report.picture(QStringLiteral("SpendingReports/category-details-transactions"), -1).picture.isEmpty());
 }
 
 TEST(CategorySpendingDetailsReportPageTests, ThePrintedReportDrawsItsOwnBarChart)

@@ -28,6 +28,7 @@ QString detailsPageText(const char* text)
 }
 
 const QString detailsBarGraphID = QStringLiteral("bar-graph");
+const QString detailsTransactionTableID = QStringLiteral("transactions");
 const QString detailsBarChartSection = QStringLiteral("barChart");
 const QString detailsSummarySection = QStringLiteral("summaryData");
 const QString detailsPayeeSection = QStringLiteral("payeeData");
@@ -185,9 +186,29 @@ void ORVCategorySpendingDetailsReportViewController::addChartView(const std::opt
         m_barChartView = chart;
 }
 
+void ORVCategorySpendingDetailsReportViewController::adoptTable(const std::optional<PrimitiveTable>& primitives, bool screen)
+{
+    // The table lies below the fold: it is given its rows when the layout loads, not only when it
+    // is first configured (scrolled to), so that its height is known from the start.
+    const auto table =
+        primitives ? std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(orv::objectFromVariant(primitives->value(detailsTransactionTableID)))
+                   : nullptr;
+    if (!table)
+        return;
+    if (!screen) {
+        if (m_lineItemPrimitive)
+            table->setSortDescriptors(m_lineItemPrimitive->sortDescriptors());
+        table->setDataSource(m_tableSource);
+    } else if (!m_lineItemPrimitive) {
+        m_lineItemPrimitive = table;
+        m_lineItemPrimitive->setDataSource(m_tableSource);
+    }
+}
+
 void ORVCategorySpendingDetailsReportViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
 {
     addChartView(primitives, true);
+    adoptTable(primitives, true);
     ORVReportViewController::primitivesDidLoad(primitives);
 }
 
@@ -195,6 +216,7 @@ void ORVCategorySpendingDetailsReportViewController::primitivesDidLoadForPrint(c
 {
     // The print copy draws a chart of its own over the same data.
     addChartView(primitives, false);
+    adoptTable(primitives, false);
     ORVReportViewController::primitivesDidLoadForPrint(primitives);
 }
 
@@ -325,8 +347,12 @@ void ORVCategorySpendingDetailsReportViewController::startRuns(const ORVCAccount
     payeeRun->didBegin = begin;
     categoryRun->didBegin = [page](const orv::Date&, const orv::Date&, bool comparison,
                                    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) {
-        if (page && !comparison && page->m_timelineController)
+        if (!page || comparison)
+            return;
+        if (page->m_timelineController)
             page->m_timelineController->setCurrency(currency);
+        if (!page->m_currency)
+            page->m_currency = currency;
     };
     categoryRun->didFinish = [page](const ORVCategorySpendingDetailsResults& results) {
         if (page)

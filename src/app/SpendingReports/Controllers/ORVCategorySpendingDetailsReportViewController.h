@@ -172,6 +172,7 @@ private:
     void applyExpandedState(const RowList& rows);
     void applyFormatter(const RowList& rows);
     void addChartView(const std::optional<PrimitiveTable>& primitives, bool screen);
+    void adoptTable(const std::optional<PrimitiveTable>& primitives, bool screen);
     void makeTimelineController();
     void openReport(const ORVCAccountingReportDefinitionRef& definition);
     void writeTableDataForAccountSummary(const RowRef& row, const RowRef& parent, ORVFTabularDataWriter& writer) const;
