@@ -190,9 +190,9 @@ void ORVCategorySpendingDetailsReportViewController::adoptTable(const std::optio
 {
     // The table lies below the fold: it is given its rows when the layout loads, not only when it
     // is first configured (scrolled to), so that its height is known from the start.
-    const auto table =
-        primitives ? std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(orv::objectFromVariant(primitives->value(detailsTransactionTableID)))
-                   : nullptr;
+    const auto table = primitives
+        ? std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(orv::objectFromVariant(primitives->value(detailsTransactionTableID)))
+        : nullptr;
     if (!table)
         return;
     if (!screen) {
