@@ -230,8 +230,8 @@ void CategoryDetailsReport_baseline(benchmark::State& state)
                         ++lineItems;
                     }
             }
-            auto payees = std::make_shared<ORVCAccountingPayeeReport>(context, nullptr, sources, category, QList<std::shared_ptr<ORVCAccountingTag>>(),
-                                                                      false, false);
+            auto payees = std::make_shared<ORVCAccountingPayeeReport>(context, nullptr, sources, category,
+                                                                      QList<std::shared_ptr<ORVCAccountingTag>>(), false, false);
             payees->loadPayeeDataFromDate(comparisonStart, end);
             groups = payees->transactionTitlesFromStartDate(start, end, 1).size();
             groups += payees->transactionTitlesFromStartDate(comparisonStart, start, 1).size();
@@ -253,7 +253,8 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     accountingBenchDocument(); // made before anything is timed
     detailsBenchDefinition();
-    orvbench::describePath("CategoryDetailsReport", "category details year vs comparison year, both calculations, page's runs vs the model", 3);
+    orvbench::describePath("CategoryDetailsReport", "category details year vs comparison year, both calculations, page's runs vs the model",
+                           3);
     const auto add = [](const char* name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
     };
