@@ -706,3 +706,66 @@ TEST(CategorySpendingDetailsReportPageTests, ThePrintedReportDrawsItsOwnBarChart
     EXPECT_TRUE(QFile::copy(output.filePath(QStringLiteral("first-page.png")),
                             artefacts.filePath(QStringLiteral("category-details-printed-page.png"))));
 }
+
+TEST(CategorySpendingDetailsReportPageTests, ACancelledOrSupersededRunPublishesNothing)
+{
+    DetailsWindow report;
+    ASSERT_TRUE(report.show(report.food(true)));
+    auto* page = report.page;
+    const auto shownCategories = page->currentCategoryRun();
+    const auto shownPayees = page->currentPayeeRun();
+    ASSERT_TRUE(shownCategories && shownPayees);
+    const auto late = ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Late"), 1);
+
+    // The current runs cancelled after some calls: what is shown stays.
+    shownCategories->categorySpendingReportOperationDidBegin(nullptr, midnight(2020, 1, 1), midnight(2020, 2, 1), false, nullptr);
+    shownCategories->categorySpendingReportOperationProcessDestinationAccount(nullptr, QStringLiteral("partial"), QStringLiteral("Partial"),
+                                                                              ORVReportAmount{dec("5"), {}}, ORVReportAmount{dec("0"), {}},
+                                                                              true, QString(), false);
+    shownCategories->categorySpendingReportOperationDidFinishProcessing(nullptr, false);
+    shownPayees->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(nullptr, late, QStringLiteral("Late"), {}, ORVReportAmount{dec("5"), {}},
+                                                                       1, false);
+    shownPayees->payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(nullptr, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(report.publishes, 1);
+    EXPECT_EQ(report.payeePublishes, 1);
+    EXPECT_EQ(DetailsWindow::names(page->visibleExpenseAccounts()), QStringLiteral("Food"));
+    EXPECT_EQ(report.payees(page->allPayees()), QStringLiteral("Corner Market -100/2, Depot -50/1"));
+    EXPECT_EQ(report.sections(), (QStringList{"VISA: CORNER MARKET., Corner Market, Corner Market, Depot"}));
+
+    // A new refresh; the old runs' late calls reach nothing.
+    ASSERT_TRUE(report.refresh(page->reportDefinition()));
+    ASSERT_NE(page->currentPayeeRun(), shownPayees);
+    shownPayees->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(nullptr, late, QStringLiteral("Late"), {}, ORVReportAmount{dec("5"), {}},
+                                                                       1, false);
+    shownPayees->payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(nullptr, true);
+    shownCategories->categorySpendingReportOperationDidFinishProcessing(nullptr, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(report.payeePublishes, 2);
+    EXPECT_EQ(report.publishes, 2);
+    EXPECT_EQ(report.payees(page->allPayees()), QStringLiteral("Corner Market -100/2, Depot -50/1"));
+}
+
+TEST(CategorySpendingDetailsReportPageTests, APayeeWithoutAnExchangeRateIsUnavailableAndSaysWhy)
+{
+    DetailsWindow report;
+    ASSERT_TRUE(report.show(report.food(false)));
+    auto* page = report.page;
+    // The calculation hands a group whose euros had no rate into dollars.
+    const auto run = page->currentPayeeRun();
+    ASSERT_TRUE(run);
+    const auto marcheSpecifier = ORVCAccountingPayeeSpecifier::payeeSpecifierForTransactionTitle(QStringLiteral("Marché"), 1);
+    run->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(nullptr, marcheSpecifier, QStringLiteral("Marché"), {},
+                                                               ORVReportAmount{std::nullopt, {QStringLiteral("EUR → USD")}}, 1, false);
+    run->payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(nullptr, true);
+    ASSERT_TRUE(processEventsUntil([&] { return report.payeePublishes == 2; }));
+    ASSERT_EQ(page->allPayees().size(), 1) << "an unavailable amount is no empty one";
+    const auto marche = page->allPayees().first();
+    EXPECT_FALSE(marche->amount.isAvailable());
+    EXPECT_EQ(marche->count, 1u);
+    EXPECT_EQ(marche->valueForKey(QStringLiteral("amountText")).toString(), QStringLiteral("Unavailable"));
+    EXPECT_TRUE(page->ownerValueForKey(QStringLiteral("hasUnavailableAmounts")).toBool());
+    EXPECT_EQ(page->ownerValueForKey(QStringLiteral("unavailableReason")).toString(), QStringLiteral("No exchange rate from EUR to USD"));
+    const QStringList payees = report.exported("payeeData");
+    EXPECT_EQ(payees.value(1), DetailsWindow::line({"Marché", "1", "Unavailable"})) << payees.join(QLatin1Char('\n')).toStdString();
+}
