@@ -723,8 +723,8 @@ TEST(CategorySpendingDetailsReportPageTests, ACancelledOrSupersededRunPublishesN
                                                                               ORVReportAmount{dec("5"), {}}, ORVReportAmount{dec("0"), {}},
                                                                               true, QString(), false);
     shownCategories->categorySpendingReportOperationDidFinishProcessing(nullptr, false);
-    shownPayees->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(nullptr, late, QStringLiteral("Late"), {}, ORVReportAmount{dec("5"), {}},
-                                                                       1, false);
+    shownPayees->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(nullptr, late, QStringLiteral("Late"), {},
+                                                                       ORVReportAmount{dec("5"), {}}, 1, false);
     shownPayees->payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(nullptr, false);
     QCoreApplication::processEvents();
     EXPECT_EQ(report.publishes, 1);
@@ -736,8 +736,8 @@ TEST(CategorySpendingDetailsReportPageTests, ACancelledOrSupersededRunPublishesN
     // A new refresh; the old runs' late calls reach nothing.
     ASSERT_TRUE(report.refresh(page->reportDefinition()));
     ASSERT_NE(page->currentPayeeRun(), shownPayees);
-    shownPayees->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(nullptr, late, QStringLiteral("Late"), {}, ORVReportAmount{dec("5"), {}},
-                                                                       1, false);
+    shownPayees->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(nullptr, late, QStringLiteral("Late"), {},
+                                                                       ORVReportAmount{dec("5"), {}}, 1, false);
     shownPayees->payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(nullptr, true);
     shownCategories->categorySpendingReportOperationDidFinishProcessing(nullptr, true);
     QCoreApplication::processEvents();
