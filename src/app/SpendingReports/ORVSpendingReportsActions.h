@@ -10,6 +10,11 @@ inline const QString toggleSortIncome = QStringLiteral("toggleSortIncome:");
 inline const QString toggleSortExpenses = QStringLiteral("toggleSortExpenses:");
 // A legend entry of the pie (its represented object is the entry's row).
 inline const QString clickedLegend = QStringLiteral("clickedLegend:");
+// The category details report's payee list: its Show More/Show Less button, its column headers
+// (sort by the header's identifier) and its rows (their represented payee).
+inline const QString toggleAllPayees = QStringLiteral("toggleAllPayees:");
+inline const QString toggleSortPayees = QStringLiteral("toggleSortPayees:");
+inline const QString clickedPayee = QStringLiteral("clickedPayee:");
 inline const QString& toggleSubAccounts = ORVReportsActions::toggleSubAccounts;
 inline const QString& showDestinationSpending = ORVReportsActions::showDestinationSpending;
 inline const QString& showTagSpending = ORVReportsActions::showTagSpending;

@@ -1,5 +1,6 @@
 #include "SpendingReports/ORVSpendingReportsModule.h"
 
+#include "SpendingReports/Controllers/ORVCategorySpendingDetailsReportViewController.h"
 #include "SpendingReports/Controllers/ORVCategorySpendingReportViewController.h"
 
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
@@ -19,6 +20,9 @@ void ORVSpendingReportsModule::registerModule(ORVApplicationEnvironment& environ
     spendingReportsEnvironment() = environment;
     ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVCategorySpendingReportViewController"),
                                                        []() -> ORVViewController* { return new ORVCategorySpendingReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(
+        QStringLiteral("ORVCategorySpendingDetailsReportViewController"),
+        []() -> ORVViewController* { return new ORVCategorySpendingDetailsReportViewController; });
 }
 
 const ORVApplicationEnvironment& ORVSpendingReportsModule::environment()

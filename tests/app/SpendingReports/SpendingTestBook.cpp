@@ -73,12 +73,12 @@ SpendingBook::SpendingBook()
     });
     for (int month = 1; month <= 3; ++month)
         b.book(b.checking, b.salary, "1000", noon(2026, month, 5), QStringLiteral("Pay"));
-    b.book(b.checking, utilities, "-20", noon(2026, 1, 12), QStringLiteral("Power"));
-    b.book(b.checking, water, "-30", noon(2026, 2, 14), QStringLiteral("Water bill"));
+    b.book(b.checking, utilities, "-20", noon(2026, 1, 12), QStringLiteral("City Water"));
+    b.book(b.checking, water, "-30", noon(2026, 2, 14), QStringLiteral("City Water"));
     b.book(b.checking, {nullptr}, {"-25"}, noon(2026, 2, 16), QStringLiteral("Unfiled"));
     b.book(b.checking, home, "-10", noon(2026, 3, 3), QStringLiteral("Paint"));
     tag(b.book(visa, b.groceries, "-40", noon(2026, 1, 10), QStringLiteral("Corner Market")), {travel});
-    tag(b.book(visa, b.groceries, "-60", noon(2026, 3, 20), QStringLiteral("Corner Market")), {travel, work});
+    tag(b.book(visa, b.groceries, "-60", noon(2026, 3, 20), QStringLiteral("CORNER MARKET.")), {travel, work});
     b.book(b.checking, b.salary, "1000", noon(2025, 10, 5), QStringLiteral("Pay"));
     b.book(b.checking, b.salary, "1000", noon(2025, 11, 5), QStringLiteral("Pay"));
     b.book(b.checking, b.salary, "900", noon(2025, 12, 5), QStringLiteral("Pay"));

@@ -3,11 +3,12 @@
 // year from 1 January):
 // - "Checking" and "Visa" are the sources; Home > Utilities > Water and Food > Groceries are
 //   expense categories, Salary and Interest income categories; tags Travel and Work.
-// - Q1 2026: Salary 1,000 on 5 January, 5 February and 5 March; Utilities 20 (12 January), Water 30
-//   (14 February), an uncategorised expense 25 (16 February), Home 10 (3 March), Groceries 40 on
-//   Visa (10 January, Travel) and 60 on Visa (20 March, Travel and Work).
+// - Q1 2026: Salary 1,000 on 5 January, 5 February and 5 March ("Pay"); Utilities 20 (12 January)
+//   and Water 30 (14 February), both paid to "City Water"; an uncategorised expense 25 (16
+//   February), Home 10 (3 March), Groceries 40 on Visa at "Corner Market" (10 January, Travel) and
+//   60 on Visa at "CORNER MARKET." (20 March, Travel and Work).
 // - Q4 2025: Salary 1,000, 1,000 and 900 (5 October, November, December), Interest 15
-//   (15 November), Groceries 80 on Visa (20 December, Travel).
+//   (15 November), Groceries 80 on Visa at "Corner Market" (20 December, Travel).
 // The report: the quarter of 1 January 2026 (period 0) with monthly bars, compared with the
 // quarter before (Q4 2025) unless asked otherwise.
 #include "app/Reports/ReportTestBook.h"

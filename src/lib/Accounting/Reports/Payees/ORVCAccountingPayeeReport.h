@@ -42,7 +42,7 @@ class ManagedObjectContext;
 }
 
 // One payee group: its title, transactions (each once, in the order met), line items and total.
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingPayeeReportTransactionTitle {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingPayeeReportTransactionTitle {
 public:
     const QString& canonicalTitle() const { return m_canonicalTitle; }
     void setCanonicalTitle(const QString& title) { m_canonicalTitle = title; }
@@ -105,7 +105,7 @@ private:
 using ORVCAccountingPayeeReportTransactionTitleRef = std::shared_ptr<ORVCAccountingPayeeReportTransactionTitle>;
 using ORVCAccountingPayeeGroupLookup = QHash<ORVCAccountingPayeeSpecifier, ORVCAccountingPayeeReportTransactionTitleRef>;
 
-class ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingPayeeReport : public std::enable_shared_from_this<ORVCAccountingPayeeReport> {
+class ORV_ACCOUNTING_EXPORT ORVCAccountingPayeeReport : public std::enable_shared_from_this<ORVCAccountingPayeeReport> {
 public:
     using AccountList = QList<std::shared_ptr<ORVCAccountingAccountBase>>;
     using TagList = QList<std::shared_ptr<ORVCAccountingTag>>;

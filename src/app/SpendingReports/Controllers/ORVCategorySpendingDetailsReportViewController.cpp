@@ -1,0 +1,942 @@
+#include "SpendingReports/Controllers/ORVCategorySpendingDetailsReportViewController.h"
+
+#include "SpendingReports/ORVSpendingReportsActions.h"
+#include "SpendingReports/ORVSpendingReportsModule.h"
+#include "SpendingReports/Presenters/ORVCategorySpendingDetailsPageReads.h"
+#include "SpendingReports/Presenters/ORVCategorySpendingReportPageReads.h"
+
+#include "Reports/Public/ORVReportTimelineController.h"
+
+#include "Shell/Public/ORVApplicationEnvironment.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
+#include "SourceList/Public/ORVFeaturePresenterFactories.h"
+#include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+
+#include "Foundation/Export/ORVFTabularDataWriter.h"
+#include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "Foundation/Formatters/ORVFDateIntervalFormatter.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+#include "MacOSSupport/Support/ORVMSystemBeep.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString detailsPageText(const char* text)
+{
+    return QCoreApplication::translate("ORVCategorySpendingDetailsReportViewController", text);
+}
+
+const QString detailsBarGraphID = QStringLiteral("bar-graph");
+const QString detailsTransactionTableID = QStringLiteral("transactions");
+const QString detailsBarChartSection = QStringLiteral("barChart");
+const QString detailsSummarySection = QStringLiteral("summaryData");
+const QString detailsPayeeSection = QStringLiteral("payeeData");
+const QString detailsTransactionSection = QStringLiteral("transactionData");
+constexpr double detailsBarInterspaceWidth = 6.0;
+
+QVariantList detailsObjects(const auto& rows)
+{
+    QVariantList objects;
+    for (const auto& row : rows)
+        objects.append(orv::variantFromObject(row));
+    return objects;
+}
+
+void detailsCollectDescendants(const ORVCategorySpendingReportDestinationAccountSummary::Ref& row,
+                               QList<ORVCategorySpendingReportDestinationAccountSummary::Ref>& into)
+{
+    if (!row || into.contains(row))
+        return;
+    into.append(row);
+    for (const auto& child : row->children)
+        detailsCollectDescendants(child, into);
+}
+
+template <typename T>
+std::shared_ptr<T> detailsObjectOfCommand(const ORVMCommand& command)
+{
+    return std::dynamic_pointer_cast<T>(orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject));
+}
+
+QString detailsIdentifierOfCommand(const ORVMCommand& command)
+{
+    return command.arguments<ORVMRepresentedObjectCommand>().identifier;
+}
+
+QString detailsDateText(const orv::Date& date)
+{
+    return ORVFDateFormatter::localizedStringFromDate(date, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None);
+}
+
+// The summary and total flags of one side, from its visible rows.
+std::pair<bool, bool> detailsSideFlags(const QList<ORVCategorySpendingReportDestinationAccountSummary::Ref>& visible)
+{
+    if (visible.isEmpty())
+        return {false, false};
+    if (visible.size() == 1)
+        return {true, !visible.first()->children.isEmpty()};
+    return {true, true};
+}
+
+} // namespace
+
+// ---- The bars' answers ----
+
+class ORVCategorySpendingDetailsBarAnswers : public ORVBarChartViewDelegate {
+public:
+    explicit ORVCategorySpendingDetailsBarAnswers(ORVCategorySpendingDetailsReportViewController* page) : m_page(page) {}
+    void didClickBarGroup(ORVBarChartView*, qint64 barGroup, qint64 bar, qint64) override
+    {
+        if (!m_page)
+            return;
+        if (const auto item = m_page->barChartItem(barGroup, bar))
+            m_page->navigateToBarChartItem(*item);
+    }
+
+private:
+    QPointer<ORVCategorySpendingDetailsReportViewController> m_page;
+};
+
+// ---- The page ----
+
+ORVCategorySpendingDetailsReportViewController::ORVCategorySpendingDetailsReportViewController(QObject* parent)
+    : ORVReportViewController(parent), m_showMorePayeesTitle(detailsPageText("Show More")),
+      m_tableSource(std::make_shared<ORVCategorySpendingDetailsTableSource>(this)),
+      m_barAnswers(std::make_shared<ORVCategorySpendingDetailsBarAnswers>(this)),
+      m_keyboardModifiers([] { return ORVSpendingReportsModule::environment().keyboardModifiers(); })
+{
+    namespace A = ORVSpendingReportsActions;
+    addAction(A::toggleSortIncome, [this](const ORVMCommand& command) { toggleSortAccounts(false, detailsIdentifierOfCommand(command)); });
+    addAction(A::toggleSortExpenses, [this](const ORVMCommand& command) { toggleSortAccounts(true, detailsIdentifierOfCommand(command)); });
+    addAction(A::toggleSubAccounts,
+              [this](const ORVMCommand& command) { toggleSubAccountsOfRow(detailsObjectOfCommand<Row>(command), optionKeyHeld()); });
+    addAction(A::showDestinationSpending,
+              [this](const ORVMCommand& command) { navigateToDestinationAccountSummary(detailsObjectOfCommand<Row>(command)); });
+    addAction(A::toggleAllPayees, [this](const ORVMCommand&) { toggleAllPayees(); });
+    addAction(A::toggleSortPayees, [this](const ORVMCommand& command) { toggleSortPayees(detailsIdentifierOfCommand(command)); });
+    addAction(A::clickedPayee, [this](const ORVMCommand& command) {
+        navigateToPayee(detailsObjectOfCommand<ORVCategorySpendingDetailsPayeeItem>(command));
+    });
+}
+
+ORVCategorySpendingDetailsReportViewController::~ORVCategorySpendingDetailsReportViewController()
+{
+    m_categoryRun.retire();
+    m_payeeRun.retire();
+    if (m_timelineController)
+        m_timelineController->retireRun();
+    if (m_lineItemPrimitive)
+        m_lineItemPrimitive->setDataSource(nullptr);
+}
+
+void ORVCategorySpendingDetailsReportViewController::viewDidLoad()
+{
+    ORVReportViewController::viewDidLoad();
+    // Both summary blocks show until the first calculation finished.
+    m_showIncomeSummary = true;
+    m_showExpensesSummary = true;
+}
+
+bool ORVCategorySpendingDetailsReportViewController::optionKeyHeld() const
+{
+    return m_keyboardModifiers && m_keyboardModifiers().testFlag(Qt::AltModifier);
+}
+
+std::shared_ptr<ORVBarChartViewDelegate> ORVCategorySpendingDetailsReportViewController::barChartAnswers() const
+{
+    return m_barAnswers;
+}
+
+// ---- Layout and chart ----
+
+void ORVCategorySpendingDetailsReportViewController::makeTimelineController()
+{
+    if (m_timelineController)
+        return;
+    if (!m_fiscalBoundary)
+        m_fiscalBoundary = ORVCategorySpendingReportPageReads::fiscalBoundary(mainQueueAccountingContext());
+    m_timelineController = std::make_shared<ORVReportTimelineController>(reportDefinition(), m_currency, *m_fiscalBoundary, calendar());
+    m_timelineController->setDisplayForExpensesOnly(false);
+    const QPointer<ORVCategorySpendingDetailsReportViewController> page(this);
+    m_timelineController->setPublicationHandler([page] {
+        if (page && page->m_barChartView)
+            page->m_barChartView->update();
+    });
+}
+
+void ORVCategorySpendingDetailsReportViewController::addChartView(const std::optional<PrimitiveTable>& primitives, bool screen)
+{
+    if (!primitives)
+        return;
+    makeTimelineController();
+    const auto bars =
+        std::dynamic_pointer_cast<ORVMLayoutPlaceholderPrimitive>(orv::objectFromVariant(primitives->value(detailsBarGraphID)));
+    if (!bars)
+        return;
+    auto* chart = new ORVBarChartView;
+    chart->setIdentifier(detailsBarGraphID);
+    chart->setDataSource(m_timelineController);
+    chart->setDelegate(m_barAnswers);
+    chart->setBarInterspaceWidth(detailsBarInterspaceWidth);
+    chart->setSpreadsBarGroups(true);
+    chart->setRespondsToMouseEvents(screen);
+    bars->setView(chart);
+    if (screen)
+        m_barChartView = chart;
+}
+
+void ORVCategorySpendingDetailsReportViewController::adoptTable(const std::optional<PrimitiveTable>& primitives, bool screen)
+{
+    // The table lies below the fold: it is given its rows when the layout loads, not only when it
+    // is first configured (scrolled to), so that its height is known from the start.
+    const auto table = primitives
+        ? std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(orv::objectFromVariant(primitives->value(detailsTransactionTableID)))
+        : nullptr;
+    if (!table)
+        return;
+    if (!screen) {
+        if (m_lineItemPrimitive)
+            table->setSortDescriptors(m_lineItemPrimitive->sortDescriptors());
+        table->setDataSource(m_tableSource);
+    } else if (!m_lineItemPrimitive) {
+        m_lineItemPrimitive = table;
+        m_lineItemPrimitive->setDataSource(m_tableSource);
+    }
+}
+
+void ORVCategorySpendingDetailsReportViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
+{
+    addChartView(primitives, true);
+    adoptTable(primitives, true);
+    ORVReportViewController::primitivesDidLoad(primitives);
+}
+
+void ORVCategorySpendingDetailsReportViewController::primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives)
+{
+    // The print copy draws a chart of its own over the same data.
+    addChartView(primitives, false);
+    adoptTable(primitives, false);
+    ORVReportViewController::primitivesDidLoadForPrint(primitives);
+}
+
+void ORVCategorySpendingDetailsReportViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
+        placeholder && placeholder->identifier() == detailsBarGraphID) {
+        auto* view = qobject_cast<ORVBarChartView*>(placeholder->view());
+        if (environment == 1) {
+            if (view) {
+                view->setDataSource(m_timelineController);
+                view->setDelegate(m_barAnswers);
+            }
+        } else if (m_barChartView) {
+            if (!m_barChartView->dataSource()) {
+                m_barChartView->setDataSource(m_timelineController);
+                m_barChartView->setDelegate(m_barAnswers);
+            }
+            if (!placeholder->view())
+                placeholder->setView(m_barChartView);
+        }
+    } else if (auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive)) {
+        const auto shared = std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(table->shared_from_this());
+        if (environment == 1) {
+            // The printed table shows the rows in the screen's order.
+            if (m_lineItemPrimitive)
+                table->setSortDescriptors(m_lineItemPrimitive->sortDescriptors());
+            table->setDataSource(m_tableSource);
+        } else if (!m_lineItemPrimitive && shared) {
+            m_lineItemPrimitive = shared;
+            m_lineItemPrimitive->setDataSource(m_tableSource);
+        }
+    }
+    ORVReportViewController::configurePrimitive(primitive, environment);
+}
+
+void ORVCategorySpendingDetailsReportViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
+        placeholder && placeholder->identifier() == detailsBarGraphID) {
+        auto* bars = qobject_cast<ORVBarChartView*>(placeholder->view());
+        if (environment == 1) {
+            if (bars && bars->dataSource() == m_timelineController) {
+                bars->setDataSource(nullptr);
+                bars->setDelegate(nullptr);
+            }
+        } else if (bars && bars == m_barChartView) {
+            bars->setDataSource(nullptr);
+            placeholder->setView(nullptr);
+        }
+    } else if (auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive)) {
+        if (environment == 1) {
+            if (table->dataSource() == m_tableSource.get())
+                table->setDataSource(nullptr);
+        } else if (m_lineItemPrimitive.get() == table) {
+            m_lineItemPrimitive->setDataSource(nullptr);
+            m_lineItemPrimitive.reset();
+        }
+    }
+    ORVReportViewController::deconfigurePrimitive(primitive, environment);
+}
+
+void ORVCategorySpendingDetailsReportViewController::calculationEnvironmentWillBecomeInvalid()
+{
+    ORVReportViewController::calculationEnvironmentWillBecomeInvalid();
+    m_accountingContext.reset();
+    m_lineItemContainers.clear();
+    if (m_lineItemPrimitive)
+        m_lineItemPrimitive->reloadAllSections();
+}
+
+// ---- Refresh ----
+
+void ORVCategorySpendingDetailsReportViewController::refreshDataForReportRootConfiguration(
+    const ORVCAccountingReportDefinitionRef& definition)
+{
+    cancelAllCalculationOperationsIncludeChildren(false);
+    m_baseAccountIsExpense = false;
+    if (!m_accountingContext)
+        m_accountingContext = ORVCategorySpendingDetailsPageReads::makeReadingContext(calculationEnvironment());
+    const auto heading = ORVCategorySpendingDetailsPageReads::heading(definition, m_accountingContext);
+    // An unsaved report is named by what it shows; a saved one keeps its name.
+    if (!persisted())
+        ORVCategorySpendingDetailsPageReads::nameUnsavedReport(definition, heading.title);
+    setReportTitle(heading.title);
+    m_baseAccountIsExpense = heading.baseAccountIsExpense;
+    m_barChartTitle = m_baseAccountIsExpense ? detailsPageText("Spending Through Time") : detailsPageText("Income Through Time");
+    // The payees' first order: by amount, the largest spending (or income) first.
+    if (!m_payeeSort)
+        m_payeeSort = ORVSpendingSortDescriptor{QStringLiteral("amount"), m_baseAccountIsExpense};
+    startRuns(definition);
+    ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts"), QStringLiteral("barChartTitle"),
+                          QStringLiteral("baseAccountIsExpense"), QStringLiteral("payeesSortedAscending"),
+                          QStringLiteral("payeesSortedByAmount"), QStringLiteral("payeesSortedByTitle")});
+}
+
+void ORVCategorySpendingDetailsReportViewController::startRuns(const ORVCAccountingReportDefinitionRef& definition)
+{
+    const auto categoryRun = m_categoryRun.start();
+    const auto payeeRun = m_payeeRun.start();
+    const auto started =
+        ORVCategorySpendingDetailsPageReads::makeRuns(definition, m_accountingContext ? m_accountingContext : mainQueueAccountingContext(),
+                                                      std::weak_ptr<ORVCategorySpendingReportOperationConsumer>(categoryRun),
+                                                      std::weak_ptr<ORVPayeeSpendingSummaryOperationConsumer>(payeeRun));
+    if (!started)
+        return;
+    m_calculateComparisonAmounts = started->calculateComparisonAmounts;
+    makeTimelineController();
+    m_timelineController->setReportDefinition(definition);
+    m_timelineController->setSuppressComparisonData(!m_calculateComparisonAmounts);
+    m_timelineController->setDisplayForExpensesOnly(m_baseAccountIsExpense);
+    categoryRun->calculateComparisonAmounts = m_calculateComparisonAmounts;
+    payeeRun->calculateComparisonAmounts = m_calculateComparisonAmounts;
+    const std::shared_ptr<ORVReportTimelineRun> timeline = m_timelineController->startRun();
+    categoryRun->bars = {[timeline](const orv::Date& start, const orv::Date& end) { timeline->beginProcessingTimeline(start, end); },
+                         [timeline](const std::optional<orv::Decimal>& income, const std::optional<orv::Decimal>& expense,
+                                    const orv::Date& from, const orv::Date& to,
+                                    bool comparison) { timeline->processIncome(income, expense, from, to, comparison); },
+                         [timeline] { timeline->finishTimelineProcessing(); }};
+    const QPointer<ORVCategorySpendingDetailsReportViewController> page(this);
+    const auto begin = [page](const orv::Date& start, const orv::Date& end, bool comparison,
+                              const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) {
+        if (page)
+            page->takeBegin(start, end, comparison, currency);
+    };
+    // The payee calculation publishes the page's dates and currency; the category run's start
+    // hands the currency to the bars.
+    payeeRun->didBegin = begin;
+    categoryRun->didBegin = [page](const orv::Date&, const orv::Date&, bool comparison,
+                                   const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) {
+        if (!page || comparison)
+            return;
+        if (page->m_timelineController)
+            page->m_timelineController->setCurrency(currency);
+        if (!page->m_currency)
+            page->m_currency = currency;
+    };
+    categoryRun->didFinish = [page](const ORVCategorySpendingDetailsResults& results) {
+        if (page)
+            page->takeResults(results);
+    };
+    payeeRun->didFinish = [page](const PayeeList& payees) {
+        if (page)
+            page->takePayees(payees);
+    };
+    addCalculationOperation(started->payeeOperation, {});
+    addCalculationOperation(started->categoryOperation, {});
+}
+
+void ORVCategorySpendingDetailsReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
+                                                               const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+{
+    if (comparison) {
+        m_comparisonStartDate = startDate;
+        m_comparisonEndDate = endDate;
+    } else {
+        setReportPeriod(startDate, endDate);
+    }
+    m_currency = currency;
+    ownerValuesDidChange({QStringLiteral("comparisonStartDate"), QStringLiteral("comparisonEndDate"), QStringLiteral("dateRangeString"),
+                          QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText"),
+                          QStringLiteral("currency")});
+}
+
+void ORVCategorySpendingDetailsReportViewController::applyExpandedState(const RowList& rows)
+{
+    for (const auto& row : rows) {
+        row->showChildren = !row->accountID.isNull() && m_expandedAccountIDs.contains(row->accountID);
+        applyExpandedState(row->children);
+    }
+}
+
+void ORVCategorySpendingDetailsReportViewController::applyFormatter(const RowList& rows)
+{
+    const auto formatter = ORVCategorySpendingReportPageReads::amountFormatter(m_currency);
+    for (const auto& row : rows) {
+        row->amountFormatter = formatter;
+        applyFormatter(row->children);
+    }
+}
+
+void ORVCategorySpendingDetailsReportViewController::takeResults(const ORVCategorySpendingDetailsResults& results)
+{
+    m_results = results;
+    for (const auto* rows : {&m_results.topLevelIncomeAccounts, &m_results.topLevelExpenseAccounts}) {
+        applyExpandedState(*rows);
+        applyFormatter(*rows);
+    }
+    m_lineItemsForReport = results.lineItemsForReport;
+    m_lineItemContainers = results.lineItemContainers;
+    if (m_lineItemPrimitive)
+        m_lineItemPrimitive->reloadAllSections();
+    rebuildVisibleRows();
+    ownerValuesDidChange({QStringLiteral("topLevelIncomeAccounts"), QStringLiteral("topLevelExpenseAccounts"),
+                          QStringLiteral("totalIncomeText"), QStringLiteral("totalExpensesText"),
+                          QStringLiteral("comparisonTotalIncomeText"), QStringLiteral("comparisonTotalExpensesText"),
+                          QStringLiteral("reportsOnSingleCategory"), QStringLiteral("unavailableReason"),
+                          QStringLiteral("hasUnavailableAmounts"), QStringLiteral("hasTransactions")});
+    if (m_barChartView)
+        m_barChartView->update();
+    emit resultsPublished();
+}
+
+void ORVCategorySpendingDetailsReportViewController::takePayees(const PayeeList& payees)
+{
+    const auto formatter = ORVCategorySpendingReportPageReads::amountFormatter(m_currency);
+    for (const auto& payee : payees)
+        payee->amountFormatter = formatter;
+    m_allPayees = m_payeeSort ? ORVCategorySpendingRowOrder::sortedPayees(payees, *m_payeeSort) : payees;
+    m_visiblePayees = visiblePayeesFromAllPayees(m_allPayees);
+    ownerValuesDidChange({QStringLiteral("allPayees"), QStringLiteral("visiblePayees"), QStringLiteral("showMorePayeeButtonVisible"),
+                          QStringLiteral("hasPayees"), QStringLiteral("unavailableReason"), QStringLiteral("hasUnavailableAmounts")});
+    emit payeesPublished();
+}
+
+// ---- Texts ----
+
+QString ORVCategorySpendingDetailsReportViewController::textForAmount(const std::optional<orv::Decimal>& amount) const
+{
+    return orvCategorySpendingReportAmountText(amount, ORVCategorySpendingReportPageReads::amountFormatter(m_currency));
+}
+
+QString ORVCategorySpendingDetailsReportViewController::textForTotal(const ORVReportAmount& total) const
+{
+    return total.isAvailable() ? textForAmount(total.amount) : orvCategorySpendingReportUnavailableText();
+}
+
+QString ORVCategorySpendingDetailsReportViewController::dateRangeString()
+{
+    if (!startDate() || !endDate())
+        return {};
+    ORVFDateIntervalFormatter formatter;
+    formatter.setDateStyle(orv::DateIntervalFormatter::Style::Short);
+    formatter.setTimeStyle(orv::DateIntervalFormatter::Style::None);
+    formatter.setCalendar(calendar());
+    formatter.setIncludeEndDateInRange(false);
+    formatter.setUseCompactFormat(false);
+    return formatter.stringFromDate(startDate(), endDate());
+}
+
+QString ORVCategorySpendingDetailsReportViewController::shortComparisonDateRangeString()
+{
+    return shortDateRangeStringFromDates(m_comparisonStartDate, m_comparisonEndDate);
+}
+
+QVariant ORVCategorySpendingDetailsReportViewController::ownerValueForKey(const QString& key) const
+{
+    using Page = ORVCategorySpendingDetailsReportViewController;
+    auto* self = const_cast<Page*>(this);
+    const auto optionalText = [](const QString& text) { return text.isNull() ? QVariant() : QVariant(text); };
+    static const QHash<QString, std::function<QVariant(Page&)>> values = {
+        {QStringLiteral("calculateComparisonAmounts"), [](Page& page) { return QVariant(page.m_calculateComparisonAmounts); }},
+        {QStringLiteral("barChartTitle"), [](Page& page) { return QVariant(page.m_barChartTitle); }},
+        {QStringLiteral("baseAccountIsExpense"), [](Page& page) { return QVariant(page.m_baseAccountIsExpense); }},
+        {QStringLiteral("visibleIncomeAccounts"), [](Page& page) { return QVariant(detailsObjects(page.m_visibleIncomeAccounts)); }},
+        {QStringLiteral("visibleExpenseAccounts"), [](Page& page) { return QVariant(detailsObjects(page.m_visibleExpenseAccounts)); }},
+        {QStringLiteral("topLevelIncomeAccounts"), [](Page& page) { return QVariant(detailsObjects(page.topLevelIncomeAccounts())); }},
+        {QStringLiteral("topLevelExpenseAccounts"), [](Page& page) { return QVariant(detailsObjects(page.topLevelExpenseAccounts())); }},
+        {QStringLiteral("showIncomeSummary"), [](Page& page) { return QVariant(page.m_showIncomeSummary); }},
+        {QStringLiteral("showExpensesSummary"), [](Page& page) { return QVariant(page.m_showExpensesSummary); }},
+        {QStringLiteral("showTotalIncome"), [](Page& page) { return QVariant(page.m_showTotalIncome); }},
+        {QStringLiteral("showTotalExpenses"), [](Page& page) { return QVariant(page.m_showTotalExpenses); }},
+        {QStringLiteral("reportsOnSingleCategory"), [](Page& page) { return QVariant(page.reportsOnSingleCategory()); }},
+        {QStringLiteral("totalIncomeText"), [](Page& page) { return QVariant(page.textForTotal(page.totalIncome())); }},
+        {QStringLiteral("totalExpensesText"), [](Page& page) { return QVariant(page.textForTotal(page.totalExpenses())); }},
+        {QStringLiteral("comparisonTotalIncomeText"), [](Page& page) { return QVariant(page.textForTotal(page.comparisonTotalIncome())); }},
+        {QStringLiteral("comparisonTotalExpensesText"),
+         [](Page& page) { return QVariant(page.textForTotal(page.comparisonTotalExpenses())); }},
+        {QStringLiteral("allPayees"), [](Page& page) { return QVariant(detailsObjects(page.m_allPayees)); }},
+        {QStringLiteral("visiblePayees"), [](Page& page) { return QVariant(detailsObjects(page.m_visiblePayees)); }},
+        {QStringLiteral("hasPayees"), [](Page& page) { return QVariant(!page.m_allPayees.isEmpty()); }},
+        {QStringLiteral("showAllPayees"), [](Page& page) { return QVariant(page.m_showAllPayees); }},
+        {QStringLiteral("showMorePayeeButtonVisible"), [](Page& page) { return QVariant(page.showMorePayeeButtonVisible()); }},
+        {QStringLiteral("showMorePayeesTitle"), [](Page& page) { return QVariant(page.m_showMorePayeesTitle); }},
+        {QStringLiteral("hasTransactions"), [](Page& page) { return QVariant(!page.m_lineItemContainers.isEmpty()); }},
+    };
+    if (const auto found = values.constFind(key); found != values.constEnd())
+        return (*found)(*self);
+    if (key == QLatin1String("unavailableReason") || key == QLatin1String("hasUnavailableAmounts")) {
+        ORVReportAmount all = totalIncome().adding(totalExpenses()).adding(comparisonTotalIncome()).adding(comparisonTotalExpenses());
+        for (const auto& payee : m_allPayees)
+            all = all.adding(payee->amount)
+                      .adding(m_calculateComparisonAmounts ? payee->comparisonAmount : ORVReportAmount{orv::Decimal(), {}});
+        if (key == QLatin1String("hasUnavailableAmounts"))
+            return !all.isAvailable();
+        const QString reason = all.unavailableReason();
+        return reason.isEmpty() ? QVariant() : QVariant(reason);
+    }
+    if (key == QLatin1String("dateRangeString"))
+        return optionalText(self->dateRangeString());
+    if (key == QLatin1String("shortComparisonDateRangeString"))
+        return optionalText(self->shortComparisonDateRangeString());
+    if (key == QLatin1String("comparisonPeriodText")) {
+        const QString range = self->shortComparisonDateRangeString();
+        return range.isEmpty() ? QVariant() : QVariant(detailsPageText("Compared with %1").arg(range));
+    }
+    const auto sortedBy = [&key](const QString& side, const ORVSpendingSortDescriptor& sort) -> std::optional<QVariant> {
+        if (key == side + QLatin1String("SortedAscending"))
+            return QVariant(sort.ascending);
+        for (const auto& [suffix, sortKey] : {std::pair{"SortedByName", "name"}, std::pair{"SortedByAmount", "totalAmount"},
+                                              std::pair{"SortedByComparisonAmount", "comparisonTotalAmount"}})
+            if (key == side + QLatin1String(suffix))
+                return QVariant(sort.key == QLatin1String(sortKey));
+        return std::nullopt;
+    };
+    if (const auto value = sortedBy(QStringLiteral("income"), m_incomeSort))
+        return *value;
+    if (const auto value = sortedBy(QStringLiteral("expenses"), m_expenseSort))
+        return *value;
+    if (key.startsWith(QLatin1String("payeesSorted"))) {
+        const ORVSpendingSortDescriptor sort = m_payeeSort.value_or(ORVSpendingSortDescriptor());
+        if (key == QLatin1String("payeesSortedAscending"))
+            return sort.ascending;
+        for (const auto& [suffix, sortKey] :
+             {std::pair{"ByTitle", "title"}, std::pair{"ByAmount", "amount"}, std::pair{"ByCount", "count"},
+              std::pair{"ByComparisonCount", "comparisonCount"}, std::pair{"ByComparisonAmount", "comparisonAmount"}})
+            if (key == QLatin1String("payeesSorted") + QLatin1String(suffix))
+                return sort.key == QLatin1String(sortKey);
+    }
+    return ORVReportViewController::ownerValueForKey(key);
+}
+
+// ---- Sorting and expanding ----
+
+void ORVCategorySpendingDetailsReportViewController::updateSummaryFlags()
+{
+    std::tie(m_showExpensesSummary, m_showTotalExpenses) = detailsSideFlags(m_visibleExpenseAccounts);
+    std::tie(m_showIncomeSummary, m_showTotalIncome) = detailsSideFlags(m_visibleIncomeAccounts);
+}
+
+void ORVCategorySpendingDetailsReportViewController::rebuildVisibleRows()
+{
+    m_visibleIncomeAccounts = ORVCategorySpendingRowOrder::sortAndExpandAccounts(topLevelIncomeAccounts(), m_incomeSort, 0);
+    m_visibleExpenseAccounts = ORVCategorySpendingRowOrder::sortAndExpandAccounts(topLevelExpenseAccounts(), m_expenseSort, 0);
+    updateSummaryFlags();
+    ownerValuesDidChange({QStringLiteral("visibleIncomeAccounts"), QStringLiteral("visibleExpenseAccounts"),
+                          QStringLiteral("showIncomeSummary"), QStringLiteral("showExpensesSummary"), QStringLiteral("showTotalIncome"),
+                          QStringLiteral("showTotalExpenses")});
+}
+
+void ORVCategorySpendingDetailsReportViewController::toggleSortAccounts(bool expense, const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    ORVSpendingSortDescriptor& sort = expense ? m_expenseSort : m_incomeSort;
+    sort = sort.toggled(key);
+    rebuildVisibleRows();
+    const QString side = expense ? QStringLiteral("expenses") : QStringLiteral("income");
+    ownerValuesDidChange({side + QStringLiteral("SortedByName"), side + QStringLiteral("SortedByAmount"),
+                          side + QStringLiteral("SortedByComparisonAmount"), side + QStringLiteral("SortedAscending")});
+}
+
+void ORVCategorySpendingDetailsReportViewController::toggleSubAccountsOfRow(const RowRef& row, bool optionKey)
+{
+    if (!row)
+        return;
+    const bool state = !row->showChildren;
+    const RowList topLevel = topLevelExpenseAccounts() + topLevelIncomeAccounts();
+    if (optionKey && topLevel.contains(row)) {
+        for (const auto& top : topLevel)
+            if (!top->accountID.isNull())
+                toggleSubAccounts(state, top, true);
+        return;
+    }
+    // An uncategorised row has nothing to expand.
+    if (!row->accountID.isNull())
+        toggleSubAccounts(state, row, optionKey);
+}
+
+void ORVCategorySpendingDetailsReportViewController::toggleSubAccounts(bool state, const RowRef& row, bool deep)
+{
+    if (!row)
+        return;
+    const QStringList changing = {QStringLiteral("showChildren"), QStringLiteral("disclosureText"), QStringLiteral("displayAmount"),
+                                  QStringLiteral("displayAmountText"), QStringLiteral("comparisonDisplayAmountText")};
+    for (const auto& key : changing)
+        row->willChangeValueForKey(key);
+    row->showChildren = state;
+    for (const auto& key : changing)
+        row->didChangeValueForKey(key);
+    if (state)
+        m_expandedAccountIDs.insert(row->accountID);
+    else
+        m_expandedAccountIDs.remove(row->accountID);
+    if (deep)
+        for (const auto& child : row->children)
+            toggleSubAccounts(state, child, true);
+    rebuildVisibleRows();
+}
+
+// ---- The payees ----
+
+ORVCategorySpendingDetailsReportViewController::PayeeList
+ORVCategorySpendingDetailsReportViewController::visiblePayeesFromAllPayees(const PayeeList& payees) const
+{
+    if (m_showAllPayees || payees.size() <= collapsedPayeeCount)
+        return payees;
+    return payees.first(collapsedPayeeCount);
+}
+
+void ORVCategorySpendingDetailsReportViewController::toggleAllPayees()
+{
+    // The button names what the next click does.
+    m_showMorePayeesTitle = m_showAllPayees ? detailsPageText("Show More") : detailsPageText("Show Less");
+    m_showAllPayees = !m_showAllPayees;
+    m_visiblePayees = visiblePayeesFromAllPayees(m_allPayees);
+    ownerValuesDidChange({QStringLiteral("showMorePayeesTitle"), QStringLiteral("showAllPayees"), QStringLiteral("visiblePayees")});
+}
+
+void ORVCategorySpendingDetailsReportViewController::toggleSortPayees(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    m_payeeSort = m_payeeSort.value_or(ORVSpendingSortDescriptor()).toggled(key);
+    m_allPayees = ORVCategorySpendingRowOrder::sortedPayees(m_allPayees, *m_payeeSort);
+    m_visiblePayees = visiblePayeesFromAllPayees(m_allPayees);
+    ownerValuesDidChange({QStringLiteral("allPayees"), QStringLiteral("visiblePayees"), QStringLiteral("payeesSortedAscending"),
+                          QStringLiteral("payeesSortedByTitle"), QStringLiteral("payeesSortedByAmount"),
+                          QStringLiteral("payeesSortedByCount"), QStringLiteral("payeesSortedByComparisonCount"),
+                          QStringLiteral("payeesSortedByComparisonAmount")});
+}
+
+void ORVCategorySpendingDetailsReportViewController::navigateToPayee(const PayeeRef& payee)
+{
+    if (payee)
+        openReport(ORVCategorySpendingDetailsPageReads::reportForPayee(reportDefinition(), *payee));
+}
+
+// ---- Drill-downs ----
+
+void ORVCategorySpendingDetailsReportViewController::openReport(const ORVCAccountingReportDefinitionRef& definition)
+{
+    if (!definition)
+        return;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+}
+
+void ORVCategorySpendingDetailsReportViewController::navigateToDestinationAccountSummary(const RowRef& row)
+{
+    if (!row)
+        return;
+    const bool uncategorized = row->accountID.isNull();
+    navigateToDestinationAccountSummaries({row}, uncategorized && !row->expense, uncategorized && row->expense, true);
+}
+
+void ORVCategorySpendingDetailsReportViewController::navigateToDestinationAccountSummaries(const RowList& rows,
+                                                                                           bool includeUncategorizedIncome,
+                                                                                           bool includeUncategorizedExpense,
+                                                                                           bool detailsReport)
+{
+    // The one category of a single-category report: that very report again.
+    const QSet<QString> shownIDs = ORVCategorySpendingDetailsPageReads::includedCategoryIDs(reportDefinition());
+    if (reportsOnSingleCategory() && rows.size() == 1 && shownIDs.size() == 1 && rows.first()
+        && *shownIDs.begin() == rows.first()->accountID) {
+        ORVMBeep();
+        return;
+    }
+    RowList covered;
+    for (const auto& row : rows)
+        detailsCollectDescendants(row, covered);
+    QSet<QString> ids;
+    for (const auto& row : covered)
+        if (!row->accountID.isNull())
+            ids.insert(row->accountID);
+    // The new report keeps the shown report's tags, so that it adds up to the row clicked.
+    openReport(ORVCategorySpendingReportPageReads::reportForCategories(reportDefinition(), ids, includeUncategorizedIncome,
+                                                                       includeUncategorizedExpense, detailsReport));
+}
+
+std::optional<ORVCategorySpendingReportTimelineItem> ORVCategorySpendingDetailsReportViewController::barChartItem(qint64 barGroup,
+                                                                                                                  qint64 bar) const
+{
+    if (!m_timelineController)
+        return std::nullopt;
+    const auto& comparison = m_timelineController->comparisonTimelineData();
+    const bool comparisonBar = bar == 0 && !comparison.isEmpty() && m_calculateComparisonAmounts;
+    const auto& items = comparisonBar ? comparison : m_timelineController->timelineData();
+    if (barGroup < 0 || barGroup >= items.size())
+        return std::nullopt;
+    return items.at(barGroup);
+}
+
+void ORVCategorySpendingDetailsReportViewController::navigateToBarChartItem(const ORVCategorySpendingReportTimelineItem& item)
+{
+    const auto definition = ORVCategorySpendingDetailsPageReads::reportForBar(reportDefinition(), item.startDate, item.endDate, calendar());
+    // The very same dates and daily bars again: nothing to open.
+    if (!definition) {
+        ORVMBeep();
+        return;
+    }
+    openReport(definition);
+}
+
+// ---- Editor ----
+
+ORVReportEditorViewController* ORVCategorySpendingDetailsReportViewController::makeReportEditorViewController()
+{
+    return makeFactoryReportEditorViewController();
+}
+
+void ORVCategorySpendingDetailsReportViewController::reportEditorViewControllerDidUpdate(ORVReportEditorViewController*)
+{
+    if (m_timelineController)
+        m_timelineController->setReportDefinition(reportDefinition());
+}
+
+// ---- Export ----
+
+QList<qint64> ORVCategorySpendingDetailsReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+{
+    return {ORVFileExportTypeCommaSeparated, ORVFileExportTypeTabDelimited};
+}
+
+QVariantList ORVCategorySpendingDetailsReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+{
+    return {detailsBarChartSection, detailsSummarySection, detailsPayeeSection, detailsTransactionSection};
+}
+
+QString ORVCategorySpendingDetailsReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
+{
+    const QString section = sectionID.toString();
+    if (section == detailsBarChartSection)
+        return detailsPageText("Bar Chart Data");
+    if (section == detailsSummarySection)
+        return detailsPageText("Summary Data");
+    if (section == detailsPayeeSection)
+        return detailsPageText("Payee Data");
+    if (section == detailsTransactionSection)
+        return detailsPageText("Transaction Data");
+    return QString(QLatin1String(""));
+}
+
+void ORVCategorySpendingDetailsReportViewController::writeTableDataForAccountSummary(const RowRef& row, const RowRef& parent,
+                                                                                     ORVFTabularDataWriter& writer) const
+{
+    writer.writeColumnValue(parent ? QStringLiteral("%1:%2").arg(parent->name, row->name) : row->name, 1);
+    if (m_calculateComparisonAmounts)
+        writer.writeColumnValue(textForAmount(row->comparisonAmount), 1);
+    writer.writeColumnValue(textForAmount(row->amount), 1);
+    for (const auto& child : row->children) {
+        writer.writeNewRow(1);
+        writeTableDataForAccountSummary(child, row, writer);
+    }
+}
+
+void ORVCategorySpendingDetailsReportViewController::writePayees(ORVFTabularDataWriter& writer) const
+{
+    auto* self = const_cast<ORVCategorySpendingDetailsReportViewController*>(this);
+    writer.writeColumnValue(detailsPageText("Payee"), 1);
+    if (m_calculateComparisonAmounts) {
+        writer.writeColumnValue(detailsPageText("Comparison Count"), 1);
+        writer.writeColumnValue(self->shortComparisonDateRangeString(), 1);
+    }
+    writer.writeColumnValue(detailsPageText("Count"), 1);
+    writer.writeColumnValue(self->shortDateRangeString(), 1);
+    // Every payee, not only the five shown.
+    for (const auto& payee : m_allPayees) {
+        writer.writeNewRow(1);
+        writer.writeColumnValue(payee->title, 1);
+        if (m_calculateComparisonAmounts) {
+            writer.writeColumnValue(QString::number(payee->comparisonCount), 1);
+            writer.writeColumnValue(textForTotal(payee->comparisonAmount), 1);
+        }
+        writer.writeColumnValue(QString::number(payee->count), 1);
+        writer.writeColumnValue(textForTotal(payee->amount), 1);
+    }
+}
+
+void ORVCategorySpendingDetailsReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
+                                                                                      ORVFTabularDataWriter& writer) const
+{
+    const QString section = sectionID.toString();
+    if (section != detailsBarChartSection && section != detailsSummarySection && section != detailsPayeeSection
+        && section != detailsTransactionSection)
+        return;
+    // A blank line between sections.
+    if (writer.string())
+        writer.writeNewRow(2);
+    if (section == detailsSummarySection) {
+        // Each side begins on a row of its own; a side without rows writes nothing.
+        ORVFTabularDataWriter& out = writer;
+        bool first = true;
+        for (const auto& [rows, expense] : {std::pair{topLevelIncomeAccounts(), false}, std::pair{topLevelExpenseAccounts(), true}}) {
+            if (rows.isEmpty())
+                continue;
+            if (!first)
+                out.writeNewRow(1);
+            first = false;
+            auto* self = const_cast<ORVCategorySpendingDetailsReportViewController*>(this);
+            out.writeColumnValue(expense ? detailsPageText("Expense") : detailsPageText("Income"), 1);
+            if (m_calculateComparisonAmounts)
+                out.writeColumnValue(self->shortComparisonDateRangeString(), 1);
+            out.writeColumnValue(self->shortDateRangeString(), 1);
+            for (const auto& row : rows) {
+                out.writeNewRow(1);
+                writeTableDataForAccountSummary(row, nullptr, out);
+            }
+        }
+        return;
+    }
+    if (section == detailsPayeeSection) {
+        writePayees(writer);
+        return;
+    }
+    if (section == detailsTransactionSection) {
+        for (const char* header : {"Date", "Transaction Payee", "Account", "Category", "Note", "Memo", "Amount"})
+            writer.writeColumnValue(detailsPageText(header), 1);
+        ORVCategorySpendingDetailsPageReads::writeTransactionRows(m_accountingContext, m_lineItemsForReport,
+                                                                  ORVCategorySpendingReportPageReads::amountFormatter(m_currency), writer);
+        return;
+    }
+    for (const char* header : {"Start Date", "End Date", "Income", "Expense"})
+        writer.writeColumnValue(detailsPageText(header), 1);
+    const auto items = m_timelineController ? m_timelineController->timelineData() : QList<ORVCategorySpendingReportTimelineItem>();
+    for (const auto& item : items) {
+        writer.writeNewRow(1);
+        writer.writeColumnValue(detailsDateText(item.startDate), 1);
+        writer.writeColumnValue(detailsDateText(item.endDate), 1);
+        writer.writeColumnValue(textForAmount(item.income), 1);
+        writer.writeColumnValue(textForAmount(item.expense), 1);
+    }
+}
+
+// ---- The table's data source ----
+
+class ORVCategorySpendingDetailsTableSource::Editing : public ORVLineItemTableEditing {
+public:
+    explicit Editing(ORVCategorySpendingDetailsReportViewController* report) : m_report(report) {}
+    std::shared_ptr<ORVCAccountingContext> contextForEditing() const override
+    {
+        return m_report ? ORVCategorySpendingDetailsPageReads::makeWritingContext(m_report->document(), m_report->calculationEnvironment())
+                        : nullptr;
+    }
+    void finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit, const std::function<void()>& committed,
+                       const std::function<void(bool)>& completion, const QString& actionName) override;
+
+private:
+    QPointer<ORVCategorySpendingDetailsReportViewController> m_report;
+};
+
+void ORVCategorySpendingDetailsTableSource::Editing::finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,
+                                                                   const std::function<void()>& committed,
+                                                                   const std::function<void(bool)>& completion, const QString& actionName)
+{
+    if (answeredWithoutCommit(context, commit, completion))
+        return;
+    const auto tell = [completion](bool outcome) {
+        if (completion)
+            completion(outcome);
+    };
+    const QPointer<ORVCategorySpendingDetailsReportViewController> report = m_report;
+    if (!report) {
+        tell(false);
+        return;
+    }
+    const orv::Error error = ORVCategorySpendingDetailsPageReads::commit(
+        report->document(), context, actionName.isEmpty() ? QCoreApplication::translate("text", "Edit Transaction") : actionName);
+    const bool success = error.isNull();
+    if (success) {
+        if (committed)
+            committed();
+        report->setNeedsRefreshDataForViewIncludeChildren(true, true);
+    } else {
+        // The table drops its edit: the user hears why the change did not stay.
+        report->presentError(error);
+    }
+    report->refreshDataForViewIfNeeded([tell, success](bool) { tell(success); });
+}
+
+ORVCategorySpendingDetailsTableSource::ORVCategorySpendingDetailsTableSource(ORVCategorySpendingDetailsReportViewController* report)
+    : m_report(report), m_editing(std::make_unique<Editing>(report))
+{
+}
+
+ORVCategorySpendingDetailsTableSource::~ORVCategorySpendingDetailsTableSource() = default;
+
+const ORVReportLineItemAccountContainer* ORVCategorySpendingDetailsTableSource::container(qint64 section) const
+{
+    if (!m_report || section < 0 || section >= m_report->m_lineItemContainers.size())
+        return nullptr;
+    return &m_report->m_lineItemContainers.at(section);
+}
+
+qint64 ORVCategorySpendingDetailsTableSource::numberOfSectionsForLineItemTablePrimitive(ORVLineItemTablePrimitive*)
+{
+    return m_report ? m_report->m_lineItemContainers.size() : 0;
+}
+
+qint64 ORVCategorySpendingDetailsTableSource::lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive* table,
+                                                                                               qint64 section)
+{
+    // What resolves: a line item deleted since the calculation is not counted.
+    const auto lineItems = lineItemTablePrimitiveLineItemsForSection(table, section);
+    return lineItems ? lineItems->size() : 0;
+}
+
+std::optional<ORVLineItemTableLineItems>
+ORVCategorySpendingDetailsTableSource::lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive*, qint64 section)
+{
+    const ORVReportLineItemAccountContainer* shown = container(section);
+    const auto context = readingContext();
+    if (!shown || !context)
+        return ORVLineItemTableLineItems();
+    return ORVCategorySpendingDetailsPageReads::lineItemsWithIDs(context, shown->lineItemObjectIDs);
+}
+
+QVariant ORVCategorySpendingDetailsTableSource::lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*,
+                                                                                                        qint64 section)
+{
+    const ORVReportLineItemAccountContainer* shown = container(section);
+    return shown ? QVariant(shown->accountName.toUpper()) : QVariant();
+}
+
+std::shared_ptr<ORVCAccountingContext> ORVCategorySpendingDetailsTableSource::readingContext() const
+{
+    return m_report ? m_report->m_accountingContext : nullptr;
+}
+
+ORVLineItemTableEditing* ORVCategorySpendingDetailsTableSource::editing() const
+{
+    return m_report ? m_editing.get() : nullptr;
+}
