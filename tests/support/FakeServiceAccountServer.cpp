@@ -102,8 +102,9 @@ QString FakeServiceAccountServer::tokenOf(const FakeRequest& request)
 FakeResponse FakeServiceAccountServer::status(qint64 code, const QString& description, const QByteArray& more) const
 {
     const QByteArray text = description.isEmpty() ? QByteArray(code == 0 ? "Done" : "Failed") : accountServiceEscaped(description);
-    return FakeResponse::withStatus(200, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<result><status><code>" + QByteArray::number(code)
-                                             + "</code><description>" + text + "</description></status>" + more + "</result>\n");
+    return FakeResponse::withStatus(200,
+                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<result><status><code>" + QByteArray::number(code)
+                                        + "</code><description>" + text + "</description></status>" + more + "</result>\n");
 }
 
 QString FakeServiceAccountServer::issueToken(const QString& login)
@@ -145,7 +146,8 @@ FakeResponse FakeServiceAccountServer::signIn(const FakeRequest& request)
     // The service sets its token cookie on every answer; only an accepted sign-in's token is any good.
     const auto found = m_accounts.constFind(login);
     if (found == m_accounts.constEnd() || found->password != password)
-        return status(2, QStringLiteral("Invalid login and password combination.")).cookie("orv_authenticity_token", "refused", "Path=/; Secure");
+        return status(2, QStringLiteral("Invalid login and password combination."))
+            .cookie("orv_authenticity_token", "refused", "Path=/; Secure");
     if (!found->confirmed)
         return status(1, QStringLiteral("The user is locked out; they need to verify their email."))
             .cookie("orv_authenticity_token", "waiting", "Path=/; Secure");
@@ -182,8 +184,8 @@ FakeResponse FakeServiceAccountServer::info(const FakeRequest& request)
     if (login.isEmpty() || found == m_accounts.constEnd())
         return status(4, QStringLiteral("Could not find a user for the authenticity token."));
     return status(0, {},
-                  "<first_name>" + accountServiceEscaped(found->firstName) + "</first_name><last_name>" + accountServiceEscaped(found->lastName)
-                      + "</last_name><default_email_address>" + accountServiceEscaped(found->email)
+                  "<first_name>" + accountServiceEscaped(found->firstName) + "</first_name><last_name>"
+                      + accountServiceEscaped(found->lastName) + "</last_name><default_email_address>" + accountServiceEscaped(found->email)
                       + "</default_email_address><challenge_question>" + accountServiceEscaped(found->challengeQuestion)
                       + "</challenge_question>");
 }

@@ -79,13 +79,19 @@ TEST_F(IdentityCreation, TheChecksRefuseWhatIsMissingInTheirOrder)
         const char* message;
     };
     const QList<Case> cases = {
-        {"login and first name missing", {{Step::loginField, QString()}, {Step::firstNameField, QString()}}, {Step::loginField},
+        {"login and first name missing",
+         {{Step::loginField, QString()}, {Step::firstNameField, QString()}},
+         {Step::loginField},
          "Login ID is required."},
         {"first name missing", {{Step::firstNameField, QString()}}, {Step::firstNameField}, "First name is required."},
         {"e-mail missing", {{Step::emailField, QString()}}, {Step::emailField}, "Email is required."},
-        {"passwords differ in case", {{Step::passwordConfirmationField, QStringLiteral("tea-party")}},
-         {Step::passwordField, Step::passwordConfirmationField}, "The passwords must match."},
-        {"repetition missing", {{Step::passwordConfirmationField, QString()}}, {Step::passwordField, Step::passwordConfirmationField},
+        {"passwords differ in case",
+         {{Step::passwordConfirmationField, QStringLiteral("tea-party")}},
+         {Step::passwordField, Step::passwordConfirmationField},
+         "The passwords must match."},
+        {"repetition missing",
+         {{Step::passwordConfirmationField, QString()}},
+         {Step::passwordField, Step::passwordConfirmationField},
          "The passwords must match."},
         {"no question", {{Step::questionField, QString()}}, {Step::questionField}, "Please choose a question."},
         {"no answer", {{Step::answerField, QString()}}, {Step::answerField}, "The answer is required."},

@@ -147,8 +147,7 @@ TEST_F(IdentityDetails, AChangedAddressIsToldToBeVerified)
     presenter->passwords.push_back(alicePassword);
     view(step)->infoEditButton()->click();
     ASSERT_TRUE(reloaded(step, 2));
-    EXPECT_EQ(Server::element(updates().value(0).body, QStringLiteral("default-email-address")).toStdString(),
-              "alice@wonderland.example");
+    EXPECT_EQ(Server::element(updates().value(0).body, QStringLiteral("default-email-address")).toStdString(), "alice@wonderland.example");
     EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("Email Address Changed")});
 }
 
@@ -169,7 +168,8 @@ TEST_F(IdentityDetails, AChangedLoginSignsInAgainAndReplacesTheStoredCredentials
     EXPECT_EQ(authenticationPasswordForUser(*store, QStringLiteral("alice2")), alicePassword);
     EXPECT_TRUE(authenticationPasswordForUser(*store, alice).isNull());
     EXPECT_EQ(view(step)->loginTextField()->text().toStdString(), "alice2");
-    EXPECT_EQ(Server::tokenOf(server.requests(QStringLiteral("users/info")).last()), orvSessionAuthenticationToken(*session)->tokenString());
+    EXPECT_EQ(Server::tokenOf(server.requests(QStringLiteral("users/info")).last()),
+              orvSessionAuthenticationToken(*session)->tokenString());
 }
 
 // The password section: its button follows the two fields; a new password alone is not sent.

@@ -95,9 +95,9 @@ TEST_F(IdentityLogin, AcceptedSignInLeavesTheTokenAndCredentialsInTheSession)
     EXPECT_EQ(authenticationPasswordForUser(*store, alice), alicePassword) << "the controller keeps a good password";
     EXPECT_TRUE(presenter->alerts.isEmpty());
     ASSERT_EQ(server.requests(QStringLiteral("sessions")).size(), 1);
-    EXPECT_EQ(orvtest::FakeServiceAccountServer::attribute(server.requests(QStringLiteral("sessions")).first().body,
-                                                           QStringLiteral("login")),
-              alice);
+    EXPECT_EQ(
+        orvtest::FakeServiceAccountServer::attribute(server.requests(QStringLiteral("sessions")).first().body, QStringLiteral("login")),
+        alice);
 }
 
 // A sign-in that works although the key store refuses the password: the error is shown, and the
@@ -177,10 +177,10 @@ TEST_F(IdentityLogin, ALostPasswordAsksForTheResetMail)
 
     type(lost->formView(), ORVIdentityLostPasswordStep::emailField, QStringLiteral("alice@example.com"));
     navigationButton(QStringLiteral("Send"))->click();
-    ASSERT_TRUE(waitForStep<ORVIdentityLoginStep>()) << "success goes back to the sign-in: "
-                                                     << (window->currentAssistantStep() ? window->currentAssistantStep()->className().toStdString() : "none")
-                                                     << " " << presenter->alerts.join(QStringLiteral("|")).toStdString() << " "
-                                                     << server.requests(QStringLiteral("sendlostpassword")).size();
+    ASSERT_TRUE(waitForStep<ORVIdentityLoginStep>())
+        << "success goes back to the sign-in: "
+        << (window->currentAssistantStep() ? window->currentAssistantStep()->className().toStdString() : "none") << " "
+        << presenter->alerts.join(QStringLiteral("|")).toStdString() << " " << server.requests(QStringLiteral("sendlostpassword")).size();
     const auto sent = server.requests(QStringLiteral("sendlostpassword"));
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(orvtest::FakeServiceAccountServer::element(sent.last().body, QStringLiteral("email-address")),

@@ -1,11 +1,18 @@
-// The built program on a document package, headless with the review switch, sending the Tallora
-// ID command while the account service's address answers nothing: the document has no stored
-// sign-in, so the details assistant shows the sign-in screen over the window.
+// The Tallora ID command: answered by the application when no document window is in front (the
+// details with a sign-in of their own); and the built program on a document package, headless with
+// the review switch, sending it while the account service's address answers nothing: the document
+// has no stored sign-in, so the details assistant shows the sign-in screen over the window.
 #include "Shell/Application/ORVApplication.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVApplicationSettings.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
 
+#include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestProgramRun.h"
+
+#include "Finance/Authentication/ORVSAuthenticationController.h"
+#include "MacOSSupport/Actions/ORVMActionRouter.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 
 #include "platform/UserDefaults.h"
 
@@ -25,6 +32,27 @@ QString identityProgramSilentAddress()
     const quint16 port = listening ? probe.serverPort() : 1;
     probe.close();
     return QStringLiteral("https://127.0.0.1:%1/account").arg(port);
+}
+
+TEST(IdentityProgramTests, WithoutADocumentWindowTheApplicationShowsTheDetailsWithASignInOfTheirOwn)
+{
+    apptest::AppHarness shell;
+    QList<std::pair<ORVMAssistantSessionPtr, QString>> runs;
+    shell.delegate.setAssistantRunner([&](const ORVMAssistantSessionPtr& session, const QString& title) { runs.append({session, title}); });
+    EXPECT_TRUE(ORVMActionRouter::validateAction(ORVShellActions::showIdentityAuthenticationAssistant, nullptr, &shell.delegate))
+        << "the details' resources ship";
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVShellActions::showIdentityAuthenticationAssistant, &shell.delegate));
+    ASSERT_TRUE(ORVMActionRouter::sendAction(ORVShellActions::showIdentityAuthenticationAssistant, &shell.delegate));
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs.first().second.toStdString(), "Tallora ID Info");
+    EXPECT_TRUE(runs.first().first->statesURL().toString().endsWith(QStringLiteral("orv-identity-details.states")));
+    const auto first = orvSessionAuthenticationController(*runs.at(0).first);
+    const auto second = orvSessionAuthenticationController(*runs.at(1).first);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second) << "a new sign-in each time";
+    EXPECT_EQ(first->serviceURL(), orvAuthServicesURLEndpoint(shell.environment.userDefaults()));
+    ASSERT_TRUE(runs.first().first->operationQueue());
+    EXPECT_NE(runs.at(0).first->operationQueue(), runs.at(1).first->operationQueue()) << "a new queue each time";
 }
 
 TEST(IdentityProgramTests, TheTalloraIDCommandShowsTheSignInOverTheWindow)

@@ -27,8 +27,8 @@
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -136,8 +136,8 @@ protected:
     // Serves the assistants from a folder of the test's own: the shipped ones are copied into it.
     void useOwnResources(const QList<QPair<QString, QByteArray>>& files)
     {
-        for (const char* shipped : {"orv-identity-login.states", "orv-identity-login.screens", "orv-identity-details.states",
-                                    "orv-identity-details.screens"}) {
+        for (const char* shipped :
+             {"orv-identity-login.states", "orv-identity-login.screens", "orv-identity-details.states", "orv-identity-details.screens"}) {
             const QString name = QString::fromLatin1(shipped);
             QFile::remove(folder.filePath(name));
             ASSERT_TRUE(QFile::copy(QStringLiteral(":/assistants/") + name, folder.filePath(name))) << shipped;
@@ -166,9 +166,8 @@ protected:
         window->window()->resize(640, 520);
         window->runModal([this](int code) { result = code; });
         // The window's own block ends the presentation; the transition is noted first.
-        session->setCompletionBlock([this, ending = session->completionBlock()](ORVMAssistantSessionEndCode code,
-                                                                                const std::optional<QString>& transition,
-                                                                                const QVariant& data) {
+        session->setCompletionBlock([this, ending = session->completionBlock()](
+                                        ORVMAssistantSessionEndCode code, const std::optional<QString>& transition, const QVariant& data) {
             endTransition = transition.value_or(QString());
             return ending ? ending(code, transition, data) : true;
         });
@@ -199,7 +198,10 @@ protected:
         return nullptr;
     }
 
-    bool ended() { return apptest::processEventsUntil([this] { return result.has_value(); }); }
+    bool ended()
+    {
+        return apptest::processEventsUntil([this] { return result.has_value(); });
+    }
 
     void render(const QString& name)
     {

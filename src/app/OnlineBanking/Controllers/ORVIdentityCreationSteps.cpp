@@ -123,8 +123,8 @@ bool ORVIdentityCreationStep::refuseMissing(const Form& form)
         QStringList captions;
         const char* message;
     };
-    const bool passwordsDiffer =
-        form.password.isEmpty() || form.passwordConfirmation.isEmpty() || form.password.compare(form.passwordConfirmation, Qt::CaseSensitive) != 0;
+    const bool passwordsDiffer = form.password.isEmpty() || form.passwordConfirmation.isEmpty()
+        || form.password.compare(form.passwordConfirmation, Qt::CaseSensitive) != 0;
     const Check checks[] = {
         {form.login.isEmpty(), {loginField}, "Login ID is required."},
         {form.firstName.isEmpty(), {firstNameField}, "First name is required."},

@@ -370,7 +370,8 @@ void ORVIdentityDetailsStep::submitChanges(const QString& currentPassword)
         });
 }
 
-void ORVIdentityDetailsStep::updateAnswered(const std::shared_ptr<orv::Operation>& operation, const ORVCAuthenticationAccountChanges& changes,
+void ORVIdentityDetailsStep::updateAnswered(const std::shared_ptr<orv::Operation>& operation,
+                                            const ORVCAuthenticationAccountChanges& changes,
                                             const std::shared_ptr<ORVCAuthenticationToken>& token, const QString& currentPassword)
 {
     const auto session = this->session();

@@ -8,9 +8,9 @@
 // (Sign Out forgetting the stored credentials), but never while a section is being edited.
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
 // The forms the step holds, complete wherever its holder is used.
+#include "OnlineBanking/Presenters/ORVAuthAccountUserInfo.h"
 #include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
 #include "OnlineBanking/Views/ORVIdentityDetailsView.h"
-#include "OnlineBanking/Presenters/ORVAuthAccountUserInfo.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 

@@ -68,26 +68,25 @@ void runLoginSession(ORVMAssistantStep& step)
     const ORVMAssistantSessionPtr login = ORVIdentityService::makeLoginSession(*caller);
     if (!login || !login->process() || !login->process()->jumpToStep(ORVIdentityTransitions::loginStep)) {
         // No sign-in assistant to show: say so and leave the step the way the user came.
-        ORVIdentityStepSupport::showError(step,
-                                          orv::Error::make(QStringLiteral("ORVMAssistantErrorDomain"), 0,
-                                                           text("Tallora ID sign-in is not available.")),
-                                          [&step] {
-                                              if (ORVMAssistantWindowController* controller = step.windowController())
-                                                  controller->attemptBack(&step);
-                                          });
+        ORVIdentityStepSupport::showError(
+            step, orv::Error::make(QStringLiteral("ORVMAssistantErrorDomain"), 0, text("Tallora ID sign-in is not available.")), [&step] {
+                if (ORVMAssistantWindowController* controller = step.windowController())
+                    controller->attemptBack(&step);
+            });
         return;
     }
     const std::weak_ptr<ORVMAssistantSession> weakLogin = login;
     const std::weak_ptr<ORVMAssistantSession> weakCaller = caller;
-    step.pushSession(login, QVariant(), [weakLogin, weakCaller](ORVMAssistantSessionEndCode endCode, const std::optional<QString>&, const QVariant&) {
-        const auto ended = weakLogin.lock();
-        const auto calling = weakCaller.lock();
-        if (ended && calling && endCode == ORVMAssistantSessionEndCodeFinished)
-            identityLoginHandBack(*ended, *calling);
-        if (ended)
-            ORVAccountSetupSessionData(*ended).setPassword(QString());
-        return true;
-    });
+    step.pushSession(login, QVariant(),
+                     [weakLogin, weakCaller](ORVMAssistantSessionEndCode endCode, const std::optional<QString>&, const QVariant&) {
+                         const auto ended = weakLogin.lock();
+                         const auto calling = weakCaller.lock();
+                         if (ended && calling && endCode == ORVMAssistantSessionEndCodeFinished)
+                             identityLoginHandBack(*ended, *calling);
+                         if (ended)
+                             ORVAccountSetupSessionData(*ended).setPassword(QString());
+                         return true;
+                     });
 }
 
 void attemptDocumentLogInToAuthenticationServer(ORVMAssistantActionStep& step)
@@ -96,12 +95,11 @@ void attemptDocumentLogInToAuthenticationServer(ORVMAssistantActionStep& step)
     if (!session)
         return;
     ORVIdentityStepSupport::showProgress(step, text("Authenticating Tallora ID..."));
-    ORVIdentityService::fetchStoredToken(*session, step.progressItem(), &step,
-                                         [&step](const ORVIdentityService::TokenRef& token, const orv::Error& error) {
-                                             const bool failed = !error.isNull() || !token;
-                                             ORVIdentityStepSupport::advance(step, failed ? ORVIdentityTransitions::failure
-                                                                                          : ORVIdentityTransitions::success);
-                                         });
+    ORVIdentityService::fetchStoredToken(
+        *session, step.progressItem(), &step, [&step](const ORVIdentityService::TokenRef& token, const orv::Error& error) {
+            const bool failed = !error.isNull() || !token;
+            ORVIdentityStepSupport::advance(step, failed ? ORVIdentityTransitions::failure : ORVIdentityTransitions::success);
+        });
 }
 
 } // namespace ORVIdentityLoginActions

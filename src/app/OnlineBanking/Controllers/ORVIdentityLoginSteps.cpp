@@ -161,15 +161,14 @@ void ORVIdentityLoginStep::attemptLogin()
     ORVIdentityStepSupport::showProgress(*this, text("Authenticating Tallora ID..."));
     const QString login = m_login;
     const QString password = m_password;
-    ORVIdentityService::fetchTokenForUser(
-        *session, login, password, progressItem(), this,
-        [this, login, password](const ORVIdentityService::TokenRef& token, const orv::Error& error) {
-            signInAnswered(login, password, token, error);
-        });
+    ORVIdentityService::fetchTokenForUser(*session, login, password, progressItem(), this,
+                                          [this, login, password](const ORVIdentityService::TokenRef& token, const orv::Error& error) {
+                                              signInAnswered(login, password, token, error);
+                                          });
 }
 
-void ORVIdentityLoginStep::signInAnswered(const QString& login, const QString& password, const std::shared_ptr<ORVCAuthenticationToken>& token,
-                                          const orv::Error& error)
+void ORVIdentityLoginStep::signInAnswered(const QString& login, const QString& password,
+                                          const std::shared_ptr<ORVCAuthenticationToken>& token, const orv::Error& error)
 {
     const auto session = this->session();
     if (!session)

@@ -13,4 +13,3 @@ inline const QString resendEmailConfirmation = QStringLiteral("resend-email-conf
 // The sign-in session's step that the actions start it at.
 inline const QString loginStep = QStringLiteral("login");
 } // namespace ORVIdentityTransitions
-

@@ -15,7 +15,7 @@ struct ORVAuthAccountUserInfo {
     QString challengeQuestion;
     QString challengeQuestionAnswer;
     QString confirmedChangedPassword; // the new password typed again
-    QString changedPassword;          // the new password
+    QString changedPassword; // the new password
 
     // The changed values (null where nothing is to be sent), with the current password.
     ORVCAuthenticationAccountChanges changesSince(const ORVAuthAccountUserInfo& original, const QString& currentPassword) const;

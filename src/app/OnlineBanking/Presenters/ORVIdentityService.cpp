@@ -43,8 +43,9 @@ ORVSAuthenticationTokenCompletion identityServiceHop(const ORVFProgressItemRef& 
 
 orv::Error identityServiceNoController()
 {
-    return orv::Error(ORVCAuthenticationServiceErrorDomain, 13,
-                      {{orv::NSLocalizedDescriptionKey, QCoreApplication::translate("Localizable", "Tallora ID sign-in is not available.")}});
+    return orv::Error(
+        ORVCAuthenticationServiceErrorDomain, 13,
+        {{orv::NSLocalizedDescriptionKey, QCoreApplication::translate("Localizable", "Tallora ID sign-in is not available.")}});
 }
 
 } // namespace

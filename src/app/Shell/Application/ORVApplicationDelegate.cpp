@@ -23,11 +23,11 @@
 
 #include "BankServices/Status/ORVCStatusMonitor.h"
 #include "Finance/Authentication/ORVSAuthenticationController.h"
-#include "Foundation/Threading/ORVFOperationQueue.h"
 #include "Finance/Catalogue/ORVSBankServicesController.h"
 #include "Finance/Sync/ORVSSyncOperation.h"
 #include "Foundation/FileManager/ORVFFileTypes.h"
 #include "Foundation/Network/ORVFReachability.h"
+#include "Foundation/Threading/ORVFOperationQueue.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
