@@ -45,4 +45,21 @@ inline const QString performRetrieveSiteLoginInformationForSelectedAccount =
 inline const QString performRemoveBankServicesInformationForSelectedAccount =
     QStringLiteral("performRemoveBankServicesInformationForSelectedAccount:");
 inline const QString performRefreshBankCatalog = QStringLiteral("performRefreshBankCatalog:");
+
+// ---- The Tallora ID's sign-in assistant (orv-identity-login.screens) ----
+inline const QString attemptLogin = QStringLiteral("attemptLogin:");
+inline const QString lostPassword = QStringLiteral("lostPassword:");
+inline const QString sendLostPassword = QStringLiteral("sendLostPassword:");
+inline const QString sendEmailConfirmation = QStringLiteral("sendEmailConfirmation:");
+inline const QString createAccount = QStringLiteral("createAccount:");
+inline const QString tryLogin = QStringLiteral("tryLogin:");
+
+// ---- The Tallora ID's details (orv-identity-details.screens) ----
+inline const QString logout = QStringLiteral("logout:");
+inline const QString done = QStringLiteral("done:");
+inline const QString discardChanges = QStringLiteral("discardChanges:");
+
+// ---- The Tallora ID's shared step actions (any assistant that needs a sign-in) ----
+inline const QString performRunIdentityLoginSession = QStringLiteral("performRunIdentityLoginSession:");
+inline const QString attemptDocumentLogInToAuthenticationServer = QStringLiteral("attemptDocumentLogInToAuthenticationServer:");
 } // namespace ORVOnlineBankingActions

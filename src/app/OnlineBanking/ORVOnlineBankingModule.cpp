@@ -9,6 +9,10 @@
 #include "OnlineBanking/Controllers/ORVAccountSourceSelectionStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginStep.h"
+#include "OnlineBanking/Controllers/ORVIdentityCreationSteps.h"
+#include "OnlineBanking/Controllers/ORVIdentityDetailsStep.h"
+#include "OnlineBanking/Controllers/ORVIdentityLoginActions.h"
+#include "OnlineBanking/Controllers/ORVIdentityLoginSteps.h"
 #include "OnlineBanking/Public/ORVDebugImportAccountSelectionStep.h"
 #include "OnlineBanking/Public/ORVImportAccountSelectionStep.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -61,6 +65,7 @@ void ORVOnlineBankingModule::registerModule(ORVApplicationEnvironment& environme
                                                              ORVAccountSetupActions::actions());
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the account-connection assistant"),
                                                              ORVAccountConnectionActions::actions());
+    (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the Tallora ID"), ORVIdentityLoginActions::actions());
 }
 
 const ORVApplicationEnvironment& ORVOnlineBankingModule::environment()
@@ -115,6 +120,12 @@ void ORVOnlineBankingModule::registerStepClasses()
     onlineBankingRegisterStep<ORVAccountConnectionStatusStep>();
     onlineBankingRegisterStep<ORVAccountSpecAssociationStep>();
     onlineBankingRegisterStep<ORVDirectAccessLoginStep>();
+    onlineBankingRegisterStep<ORVIdentityLoginStep>();
+    onlineBankingRegisterStep<ORVIdentityLostPasswordStep>();
+    onlineBankingRegisterStep<ORVIdentityResendEmailConfirmationStep>();
+    onlineBankingRegisterStep<ORVIdentityCreationStep>();
+    onlineBankingRegisterStep<ORVIdentityCreationSuccessfulStep>();
+    onlineBankingRegisterStep<ORVIdentityDetailsStep>();
     // The debug assistant's steps, on keys of their own.
     onlineBankingRegisterStep<ORVDebugSiteSelectionStep>();
     onlineBankingRegisterStep<ORVDebugSpecSelectionStep>();

@@ -27,6 +27,7 @@
 #include "Finance/Sync/ORVSSyncOperation.h"
 #include "Foundation/FileManager/ORVFFileTypes.h"
 #include "Foundation/Network/ORVFReachability.h"
+#include "Foundation/Threading/ORVFOperationQueue.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
@@ -124,6 +125,9 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
     addAction(
         ORVShellActions::showSyncDocuments, [this](QObject*) { showSyncDocuments(); },
         [](const ORVMValidationItem&) { return orvHasAssistantResourceNamed(QStringLiteral("sync-documents-assistant")); });
+    addAction(
+        ORVShellActions::showIdentityAuthenticationAssistant, [this](QObject*) { showIdentityAuthenticationAssistant(); },
+        [](const ORVMValidationItem&) { return orvHasAssistantResourceNamed(QStringLiteral("orv-identity-details")); });
     addApplicationLevelValidations();
     setProductUpdateController(nullptr);
     connect(m_documentController, &ORVDocumentController::lastDocumentClosed, this, [this] {
@@ -709,6 +713,24 @@ void ORVApplicationDelegate::showSyncDocuments()
         ? factory->sessionForSyncDocuments(controller)
         : ORVAssistantSessionFactory(m_environment).sessionForSyncDocuments(controller);
     const QString title = tr("Cloud Sync Documents");
+    if (m_assistantRunner) {
+        m_assistantRunner(session, title);
+        return;
+    }
+    auto* assistant = new ORVMAssistantWindowController(session);
+    assistant->window()->setWindowTitle(title);
+    presentApplicationModalAssistant(assistant);
+}
+
+void ORVApplicationDelegate::showIdentityAuthenticationAssistant()
+{
+    auto* factory = dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory());
+    const std::shared_ptr<ORVSAuthenticationController> controller = makeNewAuthenticationController(m_environment.userDefaults());
+    const auto queue = std::make_shared<ORVFOperationQueue>();
+    const std::shared_ptr<ORVMAssistantSession> session = factory
+        ? factory->sessionForIdentityDetails(controller, queue)
+        : ORVAssistantSessionFactory(m_environment).sessionForIdentityDetails(controller, queue);
+    const QString title = tr("Tallora ID Info");
     if (m_assistantRunner) {
         m_assistantRunner(session, title);
         return;

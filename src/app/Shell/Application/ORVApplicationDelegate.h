@@ -178,6 +178,10 @@ public:
     // "Cloud Sync Documents" (when no document window answers the command; off while the
     // assistant's resources are missing).
     void showSyncDocuments();
+    // The Tallora ID's details with a sign-in of their own (a new authentication controller for the
+    // service-account endpoint and a new queue), application-modal, titled "Tallora ID Info" (when
+    // no document window answers the command; off while the assistant's resources are missing).
+    void showIdentityAuthenticationAssistant();
     // Runs the assistant application-modal, then the completion with its end code.
     void presentApplicationModalAssistant(ORVMAssistantWindowController* assistant, std::function<void(int endCode)> completion = {});
     // Runs an application-modal assistant's session (tests run their own).

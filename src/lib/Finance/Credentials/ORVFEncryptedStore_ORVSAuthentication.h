@@ -23,7 +23,7 @@ ORV_FINANCE_TESTS_EXPORT QString authenticationPasswordForUser(ORVFEncryptedStor
 // Removes every other user of the service (failures ignored), then stores the password for the
 // user (a null password removes the user's entry). False for a null user, or with the error of
 // the keychain or of writing the file.
-[[nodiscard]] ORV_FINANCE_TESTS_EXPORT bool setAuthenticationPassword(ORVFEncryptedStore& store, const QString& password,
-                                                                      const QString& user, orv::Error* error = nullptr);
+[[nodiscard]] ORV_FINANCE_EXPORT bool setAuthenticationPassword(ORVFEncryptedStore& store, const QString& password, const QString& user,
+                                                                orv::Error* error = nullptr);
 // Removes the first stored user of the service; nothing happens when there is none.
 ORV_FINANCE_TESTS_EXPORT void removeAuthenticationCredentials(ORVFEncryptedStore& store);

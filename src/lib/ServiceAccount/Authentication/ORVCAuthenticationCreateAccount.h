@@ -13,7 +13,7 @@
 
 #include <memory>
 
-class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationCreateAccount {
+class ORV_SERVICE_ACCOUNT_EXPORT ORVCAuthenticationCreateAccount {
 public:
     explicit ORVCAuthenticationCreateAccount(QUrl serverURL) : m_serverURL(std::move(serverURL)) {}
 

@@ -9,7 +9,7 @@
 #include <QNetworkCookie>
 #include <QString>
 
-class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationServerResponse {
+class ORV_SERVICE_ACCOUNT_EXPORT ORVCAuthenticationServerResponse {
 public:
     virtual ~ORVCAuthenticationServerResponse() = default;
 

@@ -10,7 +10,7 @@ struct ORVCAuthenticationNewAccount {
     bool subscribe = false;
 };
 
-class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationCreateAccountOperation : public orv::Operation {
+class ORV_SERVICE_ACCOUNT_EXPORT ORVCAuthenticationCreateAccountOperation : public orv::Operation {
 public:
     ORVCAuthenticationCreateAccountOperation(const ORVCAuthenticationNewAccount& account, QUrl serverURL);
 

@@ -5,7 +5,7 @@
 #include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Operation.h"
 
-class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationLostPasswordOperation : public orv::Operation {
+class ORV_SERVICE_ACCOUNT_EXPORT ORVCAuthenticationLostPasswordOperation : public orv::Operation {
 public:
     ORVCAuthenticationLostPasswordOperation(QUrl serverURL, QString email);
 

@@ -5,7 +5,7 @@
 #include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Operation.h"
 
-class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationResendEmailConfirmationOperation : public orv::Operation {
+class ORV_SERVICE_ACCOUNT_EXPORT ORVCAuthenticationResendEmailConfirmationOperation : public orv::Operation {
 public:
     ORVCAuthenticationResendEmailConfirmationOperation(const QString& login, const QString& email, QUrl serverURL);
 

@@ -12,7 +12,7 @@ struct ORVCAuthenticationAccountChanges {
     QString password, login, firstName, lastName, email, newPassword, newPasswordConfirmation, challengeQuestion, answer;
 };
 
-class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationUpdateAccountOperation : public orv::Operation {
+class ORV_SERVICE_ACCOUNT_EXPORT ORVCAuthenticationUpdateAccountOperation : public orv::Operation {
 public:
     ORVCAuthenticationUpdateAccountOperation(const ORVCAuthenticationAccountChanges& changes, QUrl serverURL,
                                              std::shared_ptr<ORVCAuthenticationToken> authenticationToken);

@@ -6,7 +6,7 @@
 #include "ServiceAccount/ORVServiceAccountExport.h"
 #include "platform/Operation.h"
 
-class ORV_SERVICE_ACCOUNT_TESTS_EXPORT ORVCAuthenticationUserInfoOperation : public orv::Operation {
+class ORV_SERVICE_ACCOUNT_EXPORT ORVCAuthenticationUserInfoOperation : public orv::Operation {
 public:
     ORVCAuthenticationUserInfoOperation(QString tokenString, QUrl serverURL);
 
