@@ -370,7 +370,7 @@ TEST(CurrencySettingsPageTests, TheArrowsAndReturnReachAPairsRate)
         Qt::Key key;
         std::optional<qsizetype> line;
     } steps[] = {
-        {Qt::Key_Right, 0}, {Qt::Key_Right, 1}, {Qt::Key_Right, 1}, {Qt::Key_Left, 0},
+        {Qt::Key_Right, 0},           {Qt::Key_Right, 1},           {Qt::Key_Right, 1}, {Qt::Key_Left, 0},
         {Qt::Key_Left, std::nullopt}, {Qt::Key_Left, std::nullopt}, {Qt::Key_Right, 0}, {Qt::Key_Escape, std::nullopt},
     };
     for (const auto& step : steps) {

@@ -478,9 +478,10 @@ TEST_F(LoanDetailsStepsTests, TheValuesTypedOnTheScreensAreStoredWithTheLoan)
         EXPECT_TRUE(apptest::processEventsUntil([&] {
             const QList<QWidget*> controls = assistant.window()->findChildren<QWidget*>();
             return !entries.contains(identifier) || std::any_of(controls.begin(), controls.end(), [](QWidget* control) {
-                       return control->isVisible() && (dynamic_cast<ORVMLayoutTextField*>(control) || qobject_cast<QComboBox*>(control));
-                   });
-        })) << identifier.toStdString() << apptest::widgetTextDump(assistant.window()).toStdString();
+                return control->isVisible() && (dynamic_cast<ORVMLayoutTextField*>(control) || qobject_cast<QComboBox*>(control));
+            });
+        })) << identifier.toStdString()
+            << apptest::widgetTextDump(assistant.window()).toStdString();
         if (const auto entry = entries.find(identifier); entry != entries.end()) {
             SCOPED_TRACE(identifier.toStdString());
             entry->second();
@@ -497,8 +498,9 @@ TEST_F(LoanDetailsStepsTests, TheValuesTypedOnTheScreensAreStoredWithTheLoan)
         next->click();
         ASSERT_TRUE(apptest::processEventsUntil([&] { return ended || assistant.currentAssistantStep() != current; }));
     }
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("terms"), QStringLiteral("second-payment"), QStringLiteral("balloon"),
-                                  QStringLiteral("payment"), QStringLiteral("reminder"), QStringLiteral("category")}));
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("terms"), QStringLiteral("second-payment"), QStringLiteral("balloon"), QStringLiteral("payment"),
+                           QStringLiteral("reminder"), QStringLiteral("category")}));
     ASSERT_TRUE(ended);
     EXPECT_EQ(*ended, int(ORVMAssistantSessionEndCodeFinished));
     EXPECT_FALSE(context->hasChanges()) << "the store action committed";

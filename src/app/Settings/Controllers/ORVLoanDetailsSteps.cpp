@@ -5,12 +5,12 @@
 
 #include "Shell/Public/ORVAssistantSessionData.h"
 
-#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "Layout/Binders/ORVCLayoutValueTransformer.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"
-#include "Layout/Binders/ORVCLayoutValueTransformer.h"
 #include "platform/Error.h"
 
 #include <mutex>

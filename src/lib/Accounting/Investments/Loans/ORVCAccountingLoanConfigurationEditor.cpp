@@ -86,13 +86,20 @@ bool loanEditorIsScheduleKey(const QString& key)
 bool loanEditorIsSettableKey(const QString& key)
 {
     static const QStringList keys = {
-        QStringLiteral("paymentFrequency"),         QStringLiteral("compoundingFrequency"),
-        QStringLiteral("nextPaymentDate"),          QStringLiteral("secondPaymentDate"),
-        QStringLiteral("paymentAmount"),            QStringLiteral("variableRateLoan"),
-        QStringLiteral("canadianAmortization"),     QStringLiteral("interestCategoryID"),
-        QStringLiteral("paymentAccountID"),         QStringLiteral("schedulePayment"),
-        QStringLiteral("scheduleInterestAndFeesSeparately"), QStringLiteral("scheduleReminder"),
-        QStringLiteral("scheduledReminderNumberOfDays"), QStringLiteral("scheduledPrincipalPayeeName"),
+        QStringLiteral("paymentFrequency"),
+        QStringLiteral("compoundingFrequency"),
+        QStringLiteral("nextPaymentDate"),
+        QStringLiteral("secondPaymentDate"),
+        QStringLiteral("paymentAmount"),
+        QStringLiteral("variableRateLoan"),
+        QStringLiteral("canadianAmortization"),
+        QStringLiteral("interestCategoryID"),
+        QStringLiteral("paymentAccountID"),
+        QStringLiteral("schedulePayment"),
+        QStringLiteral("scheduleInterestAndFeesSeparately"),
+        QStringLiteral("scheduleReminder"),
+        QStringLiteral("scheduledReminderNumberOfDays"),
+        QStringLiteral("scheduledPrincipalPayeeName"),
         QStringLiteral("scheduledInterestAndFeesPayeeName"),
     };
     return keys.contains(key) || loanEditorIsScheduleKey(key);
@@ -482,12 +489,16 @@ QVariant ORVCAccountingLoanConfigurationEditor::valueForKey(const QString& key) 
         return m_scheduledReminderNumberOfDays ? QVariant(*m_scheduledReminderNumberOfDays) : QVariant();
     if (key == u"scheduledPrincipalPayeeName") return m_scheduledPrincipalPayeeName;
     if (key == u"scheduledInterestAndFeesPayeeName") return m_scheduledInterestAndFeesPayeeName;
-    if (key == u"interestRate") return amount(m_schedule.interestRate());
-    if (key == u"extraPrincipalAmount") return amount(m_schedule.extraPrincipalAmount());
+    if (key == u"interestRate")
+        return amount(m_schedule.interestRate());
+    if (key == u"extraPrincipalAmount")
+        return amount(m_schedule.extraPrincipalAmount());
     if (key == u"numberOfPaymentsForPayoff")
         return m_schedule.numberOfPaymentsForPayoff() ? QVariant(*m_schedule.numberOfPaymentsForPayoff()) : QVariant();
-    if (key == u"balloonLoan") return m_schedule.balloonLoan();
-    if (key == u"interestOnlyLoan") return m_schedule.interestOnlyLoan();
+    if (key == u"balloonLoan")
+        return m_schedule.balloonLoan();
+    if (key == u"interestOnlyLoan")
+        return m_schedule.interestOnlyLoan();
     return orv::KeyValueCoding::valueForKey(key);
 }
 
@@ -532,9 +543,8 @@ bool ORVCAccountingLoanConfigurationEditor::setScheduleValueForKey(const QVarian
     if (!loanEditorAmount(value, &amount))
         return refuse();
     const bool rate = key == u"interestRate";
-    editSchedule([&](ORVCAccountingLoanSchedule& schedule) {
-        rate ? schedule.setInterestRate(amount) : schedule.setExtraPrincipalAmount(amount);
-    });
+    editSchedule(
+        [&](ORVCAccountingLoanSchedule& schedule) { rate ? schedule.setInterestRate(amount) : schedule.setExtraPrincipalAmount(amount); });
     return true;
 }
 
@@ -579,14 +589,23 @@ bool ORVCAccountingLoanConfigurationEditor::setPlainValueForKey(const QVariant& 
             return refuse();
         return setScheduledReminderNumberOfDays(days, error);
     }
-    if (key == u"variableRateLoan") setVariableRateLoan(flag);
-    else if (key == u"canadianAmortization") setCanadianAmortization(flag);
-    else if (key == u"schedulePayment") setSchedulePayment(flag);
-    else if (key == u"scheduleInterestAndFeesSeparately") setScheduleInterestAndFeesSeparately(flag);
-    else if (key == u"scheduleReminder") setScheduleReminder(flag);
-    else if (key == u"interestCategoryID") setInterestCategoryID(text);
-    else if (key == u"paymentAccountID") setPaymentAccountID(text);
-    else if (key == u"scheduledPrincipalPayeeName") setScheduledPrincipalPayeeName(text);
-    else if (key == u"scheduledInterestAndFeesPayeeName") setScheduledInterestAndFeesPayeeName(text);
+    if (key == u"variableRateLoan")
+        setVariableRateLoan(flag);
+    else if (key == u"canadianAmortization")
+        setCanadianAmortization(flag);
+    else if (key == u"schedulePayment")
+        setSchedulePayment(flag);
+    else if (key == u"scheduleInterestAndFeesSeparately")
+        setScheduleInterestAndFeesSeparately(flag);
+    else if (key == u"scheduleReminder")
+        setScheduleReminder(flag);
+    else if (key == u"interestCategoryID")
+        setInterestCategoryID(text);
+    else if (key == u"paymentAccountID")
+        setPaymentAccountID(text);
+    else if (key == u"scheduledPrincipalPayeeName")
+        setScheduledPrincipalPayeeName(text);
+    else if (key == u"scheduledInterestAndFeesPayeeName")
+        setScheduledInterestAndFeesPayeeName(text);
     return true;
 }

@@ -209,7 +209,7 @@ bool ORVCAccountingLoanContextExtension::deleteRecurringTransactionsForLoanInfo(
 bool ORVCAccountingLoanContextExtension::deleteLoanRecurringTransactions(const ORVCAccountingLoanAccountInfoRef& info, orv::Error* error)
 {
     return deleteRecurringTransaction(info, ORVCAccountingLoanAccountInfo::PaymentRecurringTransactionIDSlot, error)
-           && deleteRecurringTransaction(info, ORVCAccountingLoanAccountInfo::InterestAndFeesRecurringTransactionIDSlot, error);
+        && deleteRecurringTransaction(info, ORVCAccountingLoanAccountInfo::InterestAndFeesRecurringTransactionIDSlot, error);
 }
 
 void ORVCAccountingLoanContextExtension::deleteCollateralLogging(const ORVCAccountingLoanCollateralRef& collateral)

@@ -372,17 +372,21 @@ TEST(LoanConfigurationEditorTests, TheScreensValuesGoInByKey)
         } cases[] = {
             {"interestRate", QVariant::fromValue(*loanEditorTestAmount("0.045")),
              [](const auto& e) { return e.schedule().interestRate() == loanEditorTestAmount("0.045"); }},
-            {"interestRate", QStringLiteral(" 0.05 "), [](const auto& e) { return e.schedule().interestRate() == loanEditorTestAmount("0.05"); }},
+            {"interestRate", QStringLiteral(" 0.05 "),
+             [](const auto& e) { return e.schedule().interestRate() == loanEditorTestAmount("0.05"); }},
             {"extraPrincipalAmount", QStringLiteral("25.5"),
              [](const auto& e) { return e.schedule().extraPrincipalAmount() == loanEditorTestAmount("25.5"); }},
             {"extraPrincipalAmount", QVariant(), [](const auto& e) { return !e.schedule().extraPrincipalAmount(); }},
-            {"paymentAmount", 120.25, [](const auto& e) { return e.schedule().principalAndInterestAmount() == loanEditorTestAmount("120.25"); }},
+            {"paymentAmount", 120.25,
+             [](const auto& e) { return e.schedule().principalAndInterestAmount() == loanEditorTestAmount("120.25"); }},
             {"numberOfPaymentsForPayoff", qint64(36), [](const auto& e) { return e.schedule().numberOfPaymentsForPayoff() == 36; }},
-            {"numberOfPaymentsForPayoff", QStringLiteral("48"), [](const auto& e) { return e.schedule().numberOfPaymentsForPayoff() == 48; }},
+            {"numberOfPaymentsForPayoff", QStringLiteral("48"),
+             [](const auto& e) { return e.schedule().numberOfPaymentsForPayoff() == 48; }},
             {"balloonLoan", true, [](const auto& e) { return e.schedule().balloonLoan(); }},
             {"interestOnlyLoan", true, [](const auto& e) { return e.schedule().interestOnlyLoan() && !e.paymentAmountEnabled(); }},
             {"paymentFrequency", qint64(5), [](const auto& e) { return e.paymentFrequency() == 5; }},
-            {"compoundingFrequency", 4, [](const auto& e) { return e.compoundingFrequency() == 4 && e.schedule().numberOfCompoundingPeriodsPerYear() == 4; }},
+            {"compoundingFrequency", 4,
+             [](const auto& e) { return e.compoundingFrequency() == 4 && e.schedule().numberOfCompoundingPeriodsPerYear() == 4; }},
             {"compoundingFrequency", QVariant(), [](const auto& e) { return !e.schedule().numberOfCompoundingPeriodsPerYear(); }},
             {"nextPaymentDate", QVariant::fromValue(due), [due](const auto& e) { return e.nextPaymentDate() == due; }},
             {"nextPaymentDate", due.toQDateTime(), [due](const auto& e) { return e.schedule().referenceDate() == due; }},
@@ -393,7 +397,8 @@ TEST(LoanConfigurationEditorTests, TheScreensValuesGoInByKey)
             {"scheduledReminderNumberOfDays", QStringLiteral("-4"), [](const auto& e) { return e.scheduledReminderNumberOfDays() == 4; }},
             {"paymentAccountID", QStringLiteral("checking"), [](const auto& e) { return e.paymentAccountID() == u"checking"; }},
             {"interestCategoryID", QStringLiteral("interest"), [](const auto& e) { return e.interestCategoryID() == u"interest"; }},
-            {"scheduledPrincipalPayeeName", QStringLiteral("Lender"), [](const auto& e) { return e.scheduledPrincipalPayeeName() == u"Lender"; }},
+            {"scheduledPrincipalPayeeName", QStringLiteral("Lender"),
+             [](const auto& e) { return e.scheduledPrincipalPayeeName() == u"Lender"; }},
             {"scheduledInterestAndFeesPayeeName", QStringLiteral("Lender interest"),
              [](const auto& e) { return e.scheduledInterestAndFeesPayeeName() == u"Lender interest"; }},
         };
@@ -435,7 +440,7 @@ TEST(LoanConfigurationEditorTests, ValuesOfTheWrongKindAreRefusedAndChangeNothin
             {"paymentFrequency", QStringLiteral("monthly")},
             {"scheduledReminderNumberOfDays", QVariant()}, // reminders are on: a count is needed
             {"primaryAccountID", QStringLiteral("another")}, // read only
-            {"extraPrincipalExceedsPayoff", true},           // read only
+            {"extraPrincipalExceedsPayoff", true}, // read only
         };
         editor->setScheduleReminder(true);
         ASSERT_TRUE(editor->setScheduledReminderNumberOfDays(7));
@@ -468,7 +473,7 @@ TEST(LoanConfigurationEditorTests, ChangesByKeyAreHeardOnceByTheirObservers)
             const QString name = QString::fromLatin1(key);
             editor->addObserver(&observer, name);
             const QVariant value = name == u"scheduleReminder" ? QVariant(!editor->scheduleReminder())
-                                 : name == u"interestRate"     ? QVariant(QStringLiteral("0.07"))
+                : name == u"interestRate"                      ? QVariant(QStringLiteral("0.07"))
                                                                : QVariant(QStringLiteral("payer"));
             ASSERT_TRUE(orv::setValueForKeyPath(orv::variantFromObject(editor), value, name)) << key;
             EXPECT_EQ(observer.heard, QStringList{name}) << key;
