@@ -237,6 +237,71 @@ TEST_F(LoanDetailsStepsTests, ThePaymentAccountsAndCategoriesNeverIncludeTheLoan
     EXPECT_TRUE(idsOf(step<ORVLoanCategoryStep>()->categories()).contains(later->uniqueId()));
 }
 
+// The payment and category screens' menus: "None" and the offered accounts; a choice names the
+// configuration's paying account or interest category, "None" clears it, and an account the menu
+// does not offer (hidden, or the loan itself) shows as "None".
+TEST_F(LoanDetailsStepsTests, TheAccountMenusChooseThePayingAccountAndTheInterestCategory)
+{
+    ASSERT_TRUE(configuration);
+    const auto payment = step<ORVLoanRecurringTransactionStep>();
+    EXPECT_EQ(payment->valueForKey(QStringLiteral("paymentAccountTitles")).toStringList(),
+              (QStringList{QStringLiteral("None"), QStringLiteral("Checking")}));
+    const struct {
+        qint64 chosen;
+        QString stored;
+    } payments[] = {{1, checkingID}, {0, QString()}, {5, QString()}};
+    for (const auto& c : payments) {
+        ASSERT_TRUE(payment->setValueForKey(c.chosen, QStringLiteral("selectedPaymentAccountIndex")));
+        EXPECT_EQ(configuration->paymentAccountID(), c.stored) << c.chosen;
+        EXPECT_EQ(payment->valueForKey(QStringLiteral("selectedPaymentAccountIndex")).toLongLong(), c.stored.isEmpty() ? 0 : c.chosen);
+    }
+    for (const QString& notOffered : {savingsID, loanID}) {
+        configuration->setPaymentAccountID(notOffered);
+        EXPECT_EQ(payment->valueForKey(QStringLiteral("selectedPaymentAccountIndex")).toLongLong(), 0);
+    }
+
+    const auto category = step<ORVLoanCategoryStep>();
+    const QStringList titles = category->valueForKey(QStringLiteral("categoryTitles")).toStringList();
+    ASSERT_EQ(titles.size(), category->categories().size() + 1);
+    EXPECT_EQ(titles.first(), QStringLiteral("None"));
+    const qint64 interest = titles.indexOf(QStringLiteral("Interest"));
+    ASSERT_GT(interest, 0);
+    ASSERT_TRUE(category->setValueForKey(interest, QStringLiteral("selectedInterestCategoryIndex")));
+    EXPECT_EQ(configuration->interestCategoryID(), interestID);
+    EXPECT_EQ(category->valueForKey(QStringLiteral("selectedInterestCategoryIndex")).toLongLong(), interest);
+}
+
+// The screens' text fields get their formatters by the start of their identifiers.
+TEST_F(LoanDetailsStepsTests, TheFieldsFormattersFollowTheirIdentifiers)
+{
+    ASSERT_TRUE(configuration);
+    const QVariant rate = QVariant::fromValue(orv::Decimal::fromString(u"0.045"));
+    const struct {
+        const char* field;
+        QVariant value;
+        const char* shows; // nullptr: no formatter
+    } cases[] = {
+        {"loan-rate", rate, "4.5%"},
+        {"loan-amount-payment", QVariant::fromValue(orv::Decimal(1200)), "$1,200.00"},
+        {"loan-amount-extra-principal", QVariant::fromValue(orv::Decimal::fromString(u"25.5")), "$25.50"},
+        {"loan-count-payoff", QVariant::fromValue(orv::Decimal(60)), "60"},
+        {"loan-principal-payee", QStringLiteral("Bank"), nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto formatter = ORVLoanDetailsPresenter::fieldFormatter(*configuration, QString::fromLatin1(c.field));
+        ASSERT_EQ(bool(formatter), c.shows != nullptr) << c.field;
+        if (!formatter)
+            continue;
+        EXPECT_EQ(formatter->stringForObjectValue(c.value), QString::fromUtf8(c.shows)) << c.field;
+        QVariant read;
+        orv::Error error;
+        ASSERT_TRUE(formatter->getObjectValue(&read, QString::fromUtf8(c.shows), &error)) << c.field;
+        const orv::Decimal got =
+            read.typeId() == qMetaTypeId<orv::Decimal>() ? read.value<orv::Decimal>() : orv::Decimal::fromDouble(read.toDouble());
+        EXPECT_EQ(got, c.value.value<orv::Decimal>()) << c.field << " reads back";
+    }
+}
+
 TEST_F(LoanDetailsStepsTests, TheStoreActionWritesTheLoanAndCommits)
 {
     ASSERT_TRUE(configuration);
