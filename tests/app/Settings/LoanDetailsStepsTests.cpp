@@ -392,6 +392,8 @@ TEST_F(LoanDetailsStepsTests, TheShippedAssistantRunsThroughItsScreensAndStoresT
             if (auto* terms = dynamic_cast<ORVLoanTermsStep*>(step))
                 terms->setSelectedFrequencyIndex(run.frequency);
             QCoreApplication::processEvents();
+            if (step->screenIdentifier() == u"advanced-terms")
+                apptest::renderWidget(assistant.window(), QStringLiteral("Settings/loan-details-advanced-terms"));
             QPushButton* next = nullptr;
             for (QPushButton* button : assistant.window()->findChildren<QPushButton*>())
                 if (button->isVisible() && (button->text() == QStringLiteral("Continue") || button->text() == QStringLiteral("Done")))
@@ -492,6 +494,7 @@ TEST_F(LoanDetailsStepsTests, TheValuesTypedOnTheScreensAreStoredWithTheLoan)
     const orv::Decimal rate = orv::Decimal::fromString(u"0.045");
     const orv::Decimal payment = orv::Decimal(1200);
     const orv::Decimal extra = orv::Decimal(25);
+    std::optional<orv::Date> secondDate;
     ORVAssistantSessionFactory factory;
     const auto running = factory.sessionForLoanConfiguration(orv::variantFromObject(editor), context);
     ASSERT_TRUE(running);
@@ -510,8 +513,14 @@ TEST_F(LoanDetailsStepsTests, TheValuesTypedOnTheScreensAreStoredWithTheLoan)
          }},
         {QStringLiteral("second-payment"),
          [&] {
-             ASSERT_TRUE(screen.field("loan-second-payment-date"));
+             ORVMLayoutTextField* second = screen.field("loan-second-payment-date");
+             ASSERT_TRUE(second && second->textFieldPrimitive->formatter());
              EXPECT_FALSE(screen.field("loan-first-payment-date")->text().isEmpty()) << "the next payment date shows";
+             ASSERT_TRUE(editor->nextPaymentDate());
+             secondDate = editor->nextPaymentDate()->addingTimeInterval(14 * 86400.0);
+             ASSERT_TRUE(screen.type("loan-second-payment-date",
+                                     second->textFieldPrimitive->formatter()->stringForObjectValue(QVariant::fromValue(*secondDate))));
+             ASSERT_TRUE(editor->secondPaymentDate()) << "the typed date is the second payment's";
          }},
         {QStringLiteral("balloon"),
          [&] {
@@ -580,6 +589,11 @@ TEST_F(LoanDetailsStepsTests, TheValuesTypedOnTheScreensAreStoredWithTheLoan)
     EXPECT_EQ(info->numberOfPaymentsForPayoff(), 60);
     ASSERT_TRUE(info->paymentInterval());
     EXPECT_EQ(numberOfPaymentPeriodsPerYear(*info->paymentInterval()), 24) << "semi-monthly";
+    ASSERT_TRUE(secondDate && editor->secondPaymentDate());
+    const orv::Calendar& calendar = context->contextCalendar();
+    EXPECT_EQ(calendar.components(orv::CalendarUnitDay, *editor->secondPaymentDate()).day,
+              calendar.components(orv::CalendarUnitDay, *secondDate).day)
+        << "paid on the typed second day of the month";
     EXPECT_EQ(info->paymentAccountID(), checkingID);
     EXPECT_EQ(info->interestCategoryID(), interestID);
     const auto templates = templateContextExtension(*context);
