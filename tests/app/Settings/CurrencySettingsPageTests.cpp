@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -338,6 +339,66 @@ TEST(CurrencySettingsPageTests, ARefusedCommitIsShownAndLeavesNothingPending)
     EXPECT_FALSE(shown.page->presenter().mainContext()->hasChanges()) << "the refused change is not left for a later commit";
     shown.settle();
     EXPECT_EQ(shown.line(QStringLiteral("JPY"), QStringLiteral("EUR"))->exchangeRate, std::nullopt);
+}
+
+// The keyboard's way to a pair's rate: Tab reaches the list, the arrows choose the row and then
+// its line, Return opens that pair's rate sheet; Left and Escape leave the lines again.
+TEST(CurrencySettingsPageTests, TheArrowsAndReturnReachAPairsRate)
+{
+    CurrencySettingsWindow shown;
+    ASSERT_TRUE(shown.page);
+    shown.layOut();
+    shown.window()->activateWindow();
+    auto* table = dynamic_cast<ORVMLayoutTablePrimitive*>(shown.page->tablePrimitive().get());
+    ASSERT_TRUE(table && table->tableView());
+    QWidget* list = table->tableView();
+    list->setFocus(Qt::TabFocusReason);
+    const qsizetype euros = shown.rowOf(QStringLiteral("EUR"));
+    ASSERT_GE(euros, 0);
+    shown.page->selectRows({euros});
+    const auto& row = shown.page->orderedCurrencies().at(euros);
+    ASSERT_EQ(row->exchangeRates().size(), 2);
+    const auto marked = [&] {
+        QList<qsizetype> lines;
+        const QVariantList objects = row->valueForKey(QStringLiteral("exchangeRates")).toList();
+        for (qsizetype index = 0; index < objects.size(); ++index)
+            if (orv::valueForKey(objects.at(index), QStringLiteral("keyboardMarker")).toString() == QStringLiteral("\u25B8"))
+                lines << index;
+        return lines;
+    };
+    const struct {
+        Qt::Key key;
+        std::optional<qsizetype> line;
+    } steps[] = {
+        {Qt::Key_Right, 0},           {Qt::Key_Right, 1},           {Qt::Key_Right, 1}, {Qt::Key_Left, 0},
+        {Qt::Key_Left, std::nullopt}, {Qt::Key_Left, std::nullopt}, {Qt::Key_Right, 0}, {Qt::Key_Escape, std::nullopt},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(list, step.key);
+        EXPECT_EQ(shown.page->keyboardRateLine(), step.line) << QKeySequence(step.key).toString().toStdString();
+        EXPECT_EQ(marked(), step.line ? QList<qsizetype>{*step.line} : QList<qsizetype>{});
+    }
+    EXPECT_FALSE(shown.currencySheetShown()) << "Escape and the arrows open nothing";
+    // Another row: the lines start again from none.
+    QTest::keyClick(list, Qt::Key_Right);
+    ASSERT_EQ(shown.page->keyboardRateLine(), 0);
+    QTest::keyClick(list, euros + 1 < shown.page->orderedCurrencies().size() ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_NE(shown.page->selectedRows(), QList<qsizetype>{euros});
+    EXPECT_EQ(shown.page->keyboardRateLine(), std::nullopt);
+    shown.page->selectRows({euros});
+    QTest::keyClick(list, Qt::Key_Right);
+    QTest::keyClick(list, Qt::Key_Right);
+    ASSERT_EQ(shown.page->keyboardRateLine(), 1);
+    shown.picture("currency-settings-keyboard-on-a-rate");
+    const ORVExchangeRateInfo chosen = row->exchangeRates().at(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    ORVCurrencyExchangeRateEditorController* editor = shown.rateEditor();
+    ASSERT_TRUE(editor) << "Return on a line opens its pair's rate";
+    EXPECT_EQ(editor->model().sourceCode(), QStringLiteral("EUR"));
+    EXPECT_EQ(editor->model().destinationCode(), chosen.toCurrencyCode);
+    EXPECT_FALSE(shown.currencySheetShown());
+    editor->window()->reject();
+    ASSERT_TRUE(shown.until([&] { return !shown.rateSheetShown(); }));
 }
 
 TEST(CurrencySettingsPageTests, TabGoesRoundThePagesControls)

@@ -22,12 +22,32 @@
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
-#include "app/Support/AppTestEvents.h"
+#include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
+#include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
+#include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
+#include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Foundation/Amortization/ORVFDateRecurrenceRule_ORVFAmortizationCalculator.h"
+#include "Layout/Binders/ORVCLayoutValueTransformer.h"
+#include "MacOSSupport/Controls/ORVMLayoutCheckboxPrimitive.h"
+#include "MacOSSupport/Controls/ORVMLayoutPopUpButtonPrimitive.h"
+#include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
 
+#include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestRender.h"
+
+#include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QTest>
 
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +237,71 @@ TEST_F(LoanDetailsStepsTests, ThePaymentAccountsAndCategoriesNeverIncludeTheLoan
     EXPECT_TRUE(idsOf(step<ORVLoanCategoryStep>()->categories()).contains(later->uniqueId()));
 }
 
+// The payment and category screens' menus: "None" and the offered accounts; a choice names the
+// configuration's paying account or interest category, "None" clears it, and an account the menu
+// does not offer (hidden, or the loan itself) shows as "None".
+TEST_F(LoanDetailsStepsTests, TheAccountMenusChooseThePayingAccountAndTheInterestCategory)
+{
+    ASSERT_TRUE(configuration);
+    const auto payment = step<ORVLoanRecurringTransactionStep>();
+    EXPECT_EQ(payment->valueForKey(QStringLiteral("paymentAccountTitles")).toStringList(),
+              (QStringList{QStringLiteral("None"), QStringLiteral("Checking")}));
+    const struct {
+        qint64 chosen;
+        QString stored;
+    } payments[] = {{1, checkingID}, {0, QString()}, {5, QString()}};
+    for (const auto& c : payments) {
+        ASSERT_TRUE(payment->setValueForKey(c.chosen, QStringLiteral("selectedPaymentAccountIndex")));
+        EXPECT_EQ(configuration->paymentAccountID(), c.stored) << c.chosen;
+        EXPECT_EQ(payment->valueForKey(QStringLiteral("selectedPaymentAccountIndex")).toLongLong(), c.stored.isEmpty() ? 0 : c.chosen);
+    }
+    for (const QString& notOffered : {savingsID, loanID}) {
+        configuration->setPaymentAccountID(notOffered);
+        EXPECT_EQ(payment->valueForKey(QStringLiteral("selectedPaymentAccountIndex")).toLongLong(), 0);
+    }
+
+    const auto category = step<ORVLoanCategoryStep>();
+    const QStringList titles = category->valueForKey(QStringLiteral("categoryTitles")).toStringList();
+    ASSERT_EQ(titles.size(), category->categories().size() + 1);
+    EXPECT_EQ(titles.first(), QStringLiteral("None"));
+    const qint64 interest = titles.indexOf(QStringLiteral("Interest"));
+    ASSERT_GT(interest, 0);
+    ASSERT_TRUE(category->setValueForKey(interest, QStringLiteral("selectedInterestCategoryIndex")));
+    EXPECT_EQ(configuration->interestCategoryID(), interestID);
+    EXPECT_EQ(category->valueForKey(QStringLiteral("selectedInterestCategoryIndex")).toLongLong(), interest);
+}
+
+// The screens' text fields get their formatters by the start of their identifiers.
+TEST_F(LoanDetailsStepsTests, TheFieldsFormattersFollowTheirIdentifiers)
+{
+    ASSERT_TRUE(configuration);
+    const QVariant rate = QVariant::fromValue(orv::Decimal::fromString(u"0.045"));
+    const struct {
+        const char* field;
+        QVariant value;
+        const char* shows; // nullptr: no formatter
+    } cases[] = {
+        {"loan-rate", rate, "4.5%"},
+        {"loan-amount-payment", QVariant::fromValue(orv::Decimal(1200)), "$1,200.00"},
+        {"loan-amount-extra-principal", QVariant::fromValue(orv::Decimal::fromString(u"25.5")), "$25.50"},
+        {"loan-count-payoff", QVariant::fromValue(orv::Decimal(60)), "60"},
+        {"loan-principal-payee", QStringLiteral("Bank"), nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto formatter = ORVLoanDetailsPresenter::fieldFormatter(*configuration, QString::fromLatin1(c.field));
+        ASSERT_EQ(bool(formatter), c.shows != nullptr) << c.field;
+        if (!formatter)
+            continue;
+        EXPECT_EQ(formatter->stringForObjectValue(c.value), QString::fromUtf8(c.shows)) << c.field;
+        QVariant read;
+        orv::Error error;
+        ASSERT_TRUE(formatter->getObjectValue(&read, QString::fromUtf8(c.shows), &error)) << c.field;
+        const orv::Decimal got =
+            read.typeId() == qMetaTypeId<orv::Decimal>() ? read.value<orv::Decimal>() : orv::Decimal::fromDouble(read.toDouble());
+        EXPECT_EQ(got, c.value.value<orv::Decimal>()) << c.field << " reads back";
+    }
+}
+
 TEST_F(LoanDetailsStepsTests, TheStoreActionWritesTheLoanAndCommits)
 {
     ASSERT_TRUE(configuration);
@@ -307,6 +392,8 @@ TEST_F(LoanDetailsStepsTests, TheShippedAssistantRunsThroughItsScreensAndStoresT
             if (auto* terms = dynamic_cast<ORVLoanTermsStep*>(step))
                 terms->setSelectedFrequencyIndex(run.frequency);
             QCoreApplication::processEvents();
+            if (step->screenIdentifier() == u"advanced-terms")
+                apptest::renderWidget(assistant.window(), QStringLiteral("Settings/loan-details-advanced-terms"));
             QPushButton* next = nullptr;
             for (QPushButton* button : assistant.window()->findChildren<QPushButton*>())
                 if (button->isVisible() && (button->text() == QStringLiteral("Continue") || button->text() == QStringLiteral("Done")))
@@ -323,6 +410,200 @@ TEST_F(LoanDetailsStepsTests, TheShippedAssistantRunsThroughItsScreensAndStoresT
         ASSERT_TRUE(info);
         EXPECT_EQ(info->interestOnlyLoan(), run.interestOnly);
     }
+}
+
+// The widgets of the assistant's current screen, found by the identifiers of their primitives.
+struct LoanScreenWidgets {
+    QWidget* window;
+    ORVMLayoutTextField* field(const char* identifier) const
+    {
+        for (auto* shown : window->findChildren<ORVMLayoutTextField*>())
+            if (shown->isVisible() && shown->textFieldPrimitive && shown->textFieldPrimitive->identifier() == QLatin1String(identifier))
+                return shown;
+        return nullptr;
+    }
+    ORVMLayoutCheckboxWidget* checkbox(const char* identifier) const
+    {
+        for (auto* shown : window->findChildren<ORVMLayoutCheckboxWidget*>())
+            if (shown->isVisible() && shown->checkbox() && shown->checkbox()->identifier() == QLatin1String(identifier))
+                return shown;
+        return nullptr;
+    }
+    ORVMLayoutPopUpButton* popup(const char* identifier) const
+    {
+        for (auto* shown : window->findChildren<ORVMLayoutPopUpButton*>())
+            if (shown->isVisible() && shown->popUpPrimitive && shown->popUpPrimitive->identifier() == QLatin1String(identifier))
+                return shown;
+        return nullptr;
+    }
+    // Replaces the field's text by typing, as the user does.
+    bool type(const char* identifier, const QString& text) const
+    {
+        ORVMLayoutTextField* shown = field(identifier);
+        if (!shown)
+            return false;
+        shown->setFocus();
+        shown->selectAll();
+        QTest::keyClick(shown, Qt::Key_Backspace);
+        QTest::keyClicks(shown, text);
+        return true;
+    }
+    // Chooses the entry with the title, as a click in the open menu does.
+    bool choose(const char* identifier, const QString& title) const
+    {
+        ORVMLayoutPopUpButton* shown = popup(identifier);
+        if (!shown)
+            for (auto* any : window->findChildren<ORVMLayoutPopUpButton*>())
+                ADD_FAILURE() << "popup " << (any->popUpPrimitive ? any->popUpPrimitive->identifier().toStdString() : "?") << " visible "
+                              << any->isVisible() << " items " << any->shownTitles.join(u',').toStdString();
+        const int index = shown ? shown->findText(title) : -1;
+        if (shown && index < 0)
+            ADD_FAILURE() << identifier << " offers " << shown->shownTitles.join(u',').toStdString();
+        if (index < 0)
+            return false;
+        shown->setCurrentIndex(index);
+        emit shown->activated(index);
+        return true;
+    }
+    bool click(const char* identifier) const
+    {
+        ORVMLayoutCheckboxWidget* shown = checkbox(identifier);
+        if (shown)
+            shown->click();
+        return shown != nullptr;
+    }
+};
+
+// The shipped assistant in its window, its values typed, chosen and ticked on its screens as the
+// user does; the store action writes them into the loan and its scheduled payment and commits.
+TEST_F(LoanDetailsStepsTests, TheValuesTypedOnTheScreensAreStoredWithTheLoan)
+{
+    ASSERT_TRUE(configuration);
+    orvRegisterLoanDetailsAssistant();
+    orv::Error error;
+    const auto loan = context->primaryAccountForId(loanID);
+    const auto type = transactionTypeForBaseType(*context, ORVCAccountingBaseTypeWithdrawal);
+    ASSERT_TRUE(ORVCAccountingTransaction::insertNewTransactionType(type, loan, orv::Date::now().addingTimeInterval(-400 * 86400.0),
+                                                                    orv::Decimal(-100000), context->managedObjectContext()));
+    ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+
+    const auto editor = std::make_shared<ORVCAccountingLoanConfigurationEditor>(loanID, context);
+    const auto text = [&](const char* field, const QVariant& value) {
+        return ORVLoanDetailsPresenter::fieldFormatter(*editor, QString::fromLatin1(field))->stringForObjectValue(value);
+    };
+    const orv::Decimal rate = orv::Decimal::fromString(u"0.045");
+    const orv::Decimal payment = orv::Decimal(1200);
+    const orv::Decimal extra = orv::Decimal(25);
+    std::optional<orv::Date> secondDate;
+    ORVAssistantSessionFactory factory;
+    const auto running = factory.sessionForLoanConfiguration(orv::variantFromObject(editor), context);
+    ASSERT_TRUE(running);
+    ORVMAssistantWindowController assistant(running);
+    std::optional<int> ended;
+    assistant.beginSheetForWindow(nullptr, [&](int code) { ended = code; });
+    const LoanScreenWidgets screen{assistant.window()};
+    const std::map<QString, std::function<void()>> entries = {
+        {QStringLiteral("terms"),
+         [&] {
+             ASSERT_TRUE(screen.choose("payment-frequency", QStringLiteral("Semi-monthly")));
+             ASSERT_TRUE(screen.type("loan-rate", text("loan-rate", QVariant::fromValue(rate))));
+             ASSERT_TRUE(screen.type("loan-amount-payment", text("loan-amount", QVariant::fromValue(payment))));
+             ASSERT_TRUE(screen.click("loan-balloon"));
+             ASSERT_TRUE(screen.click("loan-variable-rate"));
+         }},
+        {QStringLiteral("second-payment"),
+         [&] {
+             ORVMLayoutTextField* second = screen.field("loan-second-payment-date");
+             ASSERT_TRUE(second && second->textFieldPrimitive->formatter());
+             EXPECT_FALSE(screen.field("loan-first-payment-date")->text().isEmpty()) << "the next payment date shows";
+             ASSERT_TRUE(editor->nextPaymentDate());
+             secondDate = editor->nextPaymentDate()->addingTimeInterval(14 * 86400.0);
+             ASSERT_TRUE(screen.type("loan-second-payment-date",
+                                     second->textFieldPrimitive->formatter()->stringForObjectValue(QVariant::fromValue(*secondDate))));
+             ASSERT_TRUE(editor->secondPaymentDate()) << "the typed date is the second payment's";
+         }},
+        {QStringLiteral("balloon"),
+         [&] {
+             ASSERT_TRUE(screen.type("loan-count-payoff", QStringLiteral("60")));
+             ASSERT_TRUE(screen.type("loan-amount-extra-principal", text("loan-amount", QVariant::fromValue(extra))));
+         }},
+        {QStringLiteral("payment"),
+         [&] {
+             ASSERT_TRUE(screen.choose("loan-payment-account", QStringLiteral("Checking")));
+             ASSERT_TRUE(screen.checkbox("loan-schedule-payment") && screen.checkbox("loan-schedule-payment")->isChecked());
+             ASSERT_TRUE(screen.type("loan-principal-payee", QStringLiteral("Big Bank")));
+         }},
+        {QStringLiteral("reminder"),
+         [&] {
+             ASSERT_TRUE(screen.checkbox("loan-schedule-reminder") && screen.checkbox("loan-schedule-reminder")->isChecked());
+             ASSERT_TRUE(screen.type("loan-count-reminder-days", QStringLiteral("3")));
+         }},
+        {QStringLiteral("category"), [&] { ASSERT_TRUE(screen.choose("loan-interest-category", QStringLiteral("Interest"))); }},
+    };
+    QStringList shown;
+    for (int step = 0; step < 10 && !ended; ++step) {
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return ended || assistant.currentAssistantStep(); }));
+        if (ended)
+            break;
+        ORVMAssistantStep* current = assistant.currentAssistantStep();
+        const QString identifier = current->screenIdentifier();
+        shown << identifier;
+        // The screen's controls are placed once its view is laid out.
+        EXPECT_TRUE(apptest::processEventsUntil([&] {
+            const QList<QWidget*> controls = assistant.window()->findChildren<QWidget*>();
+            return !entries.contains(identifier) || std::any_of(controls.begin(), controls.end(), [](QWidget* control) {
+                return control->isVisible() && (dynamic_cast<ORVMLayoutTextField*>(control) || qobject_cast<QComboBox*>(control));
+            });
+        })) << identifier.toStdString()
+            << apptest::widgetTextDump(assistant.window()).toStdString();
+        if (const auto entry = entries.find(identifier); entry != entries.end()) {
+            SCOPED_TRACE(identifier.toStdString());
+            entry->second();
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+        QCoreApplication::processEvents();
+        apptest::renderWidget(assistant.window(), QStringLiteral("Settings/loan-details-") + identifier);
+        QPushButton* next = nullptr;
+        for (QPushButton* button : assistant.window()->findChildren<QPushButton*>())
+            if (button->isVisible() && (button->text() == QStringLiteral("Continue") || button->text() == QStringLiteral("Done")))
+                next = button;
+        ASSERT_TRUE(next) << identifier.toStdString();
+        next->click();
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return ended || assistant.currentAssistantStep() != current; }));
+    }
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("terms"), QStringLiteral("second-payment"), QStringLiteral("balloon"), QStringLiteral("payment"),
+                           QStringLiteral("reminder"), QStringLiteral("category")}));
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(*ended, int(ORVMAssistantSessionEndCodeFinished));
+    EXPECT_FALSE(context->hasChanges()) << "the store action committed";
+
+    const auto info = loanContextExtension(*context)->findLoanAccountInfo(loanID, QString(), false);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->interestRate(), rate);
+    EXPECT_EQ(info->principalAndInterestAmount(), payment);
+    EXPECT_EQ(info->extraPrincipalAmount(), extra);
+    EXPECT_TRUE(info->balloonLoan());
+    EXPECT_TRUE(info->variableRateLoan());
+    EXPECT_EQ(info->numberOfPaymentsForPayoff(), 60);
+    ASSERT_TRUE(info->paymentInterval());
+    EXPECT_EQ(numberOfPaymentPeriodsPerYear(*info->paymentInterval()), 24) << "semi-monthly";
+    ASSERT_TRUE(secondDate && editor->secondPaymentDate());
+    const orv::Calendar& calendar = context->contextCalendar();
+    EXPECT_EQ(calendar.components(orv::CalendarUnitDay, *editor->secondPaymentDate()).day,
+              calendar.components(orv::CalendarUnitDay, *secondDate).day)
+        << "paid on the typed second day of the month";
+    EXPECT_EQ(info->paymentAccountID(), checkingID);
+    EXPECT_EQ(info->interestCategoryID(), interestID);
+    const auto templates = templateContextExtension(*context);
+    const auto recurring = templates->recurringTransactionForId(info->paymentRecurringTransactionID());
+    ASSERT_TRUE(recurring) << "the payments are scheduled";
+    EXPECT_TRUE(recurring->includeInReminders());
+    EXPECT_EQ(recurring->valueForKey(QStringLiteral("remindDaysInAdvance")).toLongLong(), 3);
+    const auto active = ORVCAccountingRecurringEvents(recurring).activeTransactionTemplateForDate(editor->schedule().referenceDate());
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->title(), QStringLiteral("Big Bank"));
 }
 
 TEST_F(LoanDetailsStepsTests, TheStepsAndTestsAreRegisteredForTheAssistantsProcess)

@@ -20,6 +20,8 @@
 #include <QIcon>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 QString currencySettingsText(const char* text)
@@ -68,6 +70,10 @@ public:
         if (m_page)
             m_page->editSelectedCurrency();
         return true;
+    }
+    bool handleKeyInTablePrimitive(ORVCLayoutTablePrimitive*, int key, Qt::KeyboardModifiers modifiers) override
+    {
+        return m_page && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && m_page->handleTableKey(key);
     }
 
 private:
@@ -153,8 +159,64 @@ void ORVCurrencySettingsViewController::selectRows(const QList<qsizetype>& rows)
     selectionDidChange();
 }
 
+namespace {
+
+// The one selected row, or null.
+ORVCurrencySettingsViewInfo* currencySettingsSingleSelectedRow(const ORVCurrencySettingsViewController& page)
+{
+    const QList<qsizetype> rows = page.selectedRows();
+    if (rows.size() != 1 || rows.first() < 0 || rows.first() >= page.orderedCurrencies().size())
+        return nullptr;
+    return page.orderedCurrencies().at(rows.first()).get();
+}
+
+} // namespace
+
+std::optional<qsizetype> ORVCurrencySettingsViewController::keyboardRateLine() const
+{
+    const ORVCurrencySettingsViewInfo* row = currencySettingsSingleSelectedRow(*this);
+    return row ? row->keyboardLine() : std::nullopt;
+}
+
+bool ORVCurrencySettingsViewController::handleTableKey(int key)
+{
+    ORVCurrencySettingsViewInfo* row = currencySettingsSingleSelectedRow(*this);
+    if (!row)
+        return false;
+    const std::optional<qsizetype> line = row->keyboardLine();
+    const qsizetype count = row->exchangeRates().size();
+    switch (key) {
+    case Qt::Key_Right:
+        if (count == 0)
+            return false;
+        row->setKeyboardLine(line ? std::min(*line + 1, count - 1) : 0);
+        return true;
+    case Qt::Key_Left:
+        if (!line)
+            return false;
+        row->setKeyboardLine(*line > 0 ? std::optional<qsizetype>(*line - 1) : std::nullopt);
+        return true;
+    case Qt::Key_Escape:
+        if (!line)
+            return false;
+        row->setKeyboardLine(std::nullopt);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!line)
+            return false;
+        editExchangeRate(row->exchangeRates().at(*line));
+        return true;
+    default:
+        return false;
+    }
+}
+
 void ORVCurrencySettingsViewController::selectionDidChange()
 {
+    // A new selection starts off the lines.
+    for (const auto& row : orderedCurrencies())
+        row->setKeyboardLine(std::nullopt);
     updateBarItems();
     changed({QStringLiteral("editEnabled"), QStringLiteral("deleteEnabled")});
 }

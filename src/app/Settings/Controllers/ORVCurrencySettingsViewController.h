@@ -76,6 +76,13 @@ public:
     bool setOwnerValueForKey(const QVariant& value, const QString& key) override;
 
     void selectionDidChange();
+    // The keyboard's way to a pair's rate in the one selected row: Right moves onto the row's
+    // first line and on to the next, Left back to the previous line and off the lines, Escape off
+    // them, Return on a line opens that pair's rate sheet. False for a key the page leaves to the
+    // table (Return off the lines edits the currency).
+    bool handleTableKey(int key);
+    // The line of the selected row the keyboard stands on; none off the lines.
+    std::optional<qsizetype> keyboardRateLine() const;
 
 signals:
     void refreshed();

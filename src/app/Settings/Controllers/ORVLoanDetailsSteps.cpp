@@ -5,9 +5,15 @@
 
 #include "Shell/Public/ORVAssistantSessionData.h"
 
+#include "Layout/Binders/ORVCLayoutValueTransformer.h"
+#include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
+#include "MacOSSupport/Xml/ORVMLayoutElements.h"
 #include "platform/Error.h"
+
+#include <mutex>
 
 namespace {
 
@@ -63,9 +69,39 @@ void loanStoreAction(ORVMAssistantActionStep& step, const QVariant&)
         session->process()->back();
 }
 
+std::shared_ptr<ORVCAccountingLoanConfigurationEditor> loanStepConfiguration(const ORVMAssistantStep& step)
+{
+    const QVariantMap* data = loanStepData(step);
+    return data ? orvLoanConfiguration(*data) : nullptr;
+}
+
 } // namespace
 
-ORVLoanTermsStep::ORVLoanTermsStep(const QVariantMap& params) : ORVMAssistantStep(params)
+QVariant ORVLoanDetailsStep::valueForKey(const QString& key) const
+{
+    if (key == QLatin1String("loanConfiguration")) {
+        const QVariantMap* data = loanStepData(*this);
+        return data ? data->value(ORVLoanDetailsSessionKeys::loanConfiguration) : QVariant();
+    }
+    return ORVMAssistantStep::valueForKey(key);
+}
+
+void ORVLoanDetailsStep::didLoadScreen()
+{
+    ORVMAssistantStep::didLoadScreen();
+    const auto configuration = loanStepConfiguration(*this);
+    ORVMAssistantScreen* shown = screen();
+    const auto body = shown ? shown->bodyPrimitive() : nullptr;
+    if (!configuration || !body)
+        return;
+    body->enumeratePrimitives(0, [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool*) {
+        if (auto* field = dynamic_cast<ORVMLayoutTextFieldPrimitive*>(primitive))
+            if (const auto formatter = ORVLoanDetailsPresenter::fieldFormatter(*configuration, field->identifier()))
+                field->setFormatter(formatter);
+    });
+}
+
+ORVLoanTermsStep::ORVLoanTermsStep(const QVariantMap& params) : ORVLoanDetailsStep(params)
 {
     addAction(ORVSettingsActions::advanceLoanTerms, [this](QObject*) { advance(); });
 }
@@ -76,13 +112,13 @@ QVariant ORVLoanTermsStep::valueForKey(const QString& key) const
         return frequencyMenuTitles();
     if (key == QLatin1String("selectedFrequencyIndex"))
         return m_selectedFrequencyIndex;
-    return ORVMAssistantStep::valueForKey(key);
+    return ORVLoanDetailsStep::valueForKey(key);
 }
 
 bool ORVLoanTermsStep::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
 {
     if (key != QLatin1String("selectedFrequencyIndex"))
-        return ORVMAssistantStep::setValueForKey(value, key, error);
+        return ORVLoanDetailsStep::setValueForKey(value, key, error);
     setSelectedFrequencyIndex(value.isValid() ? value.toLongLong() : -1);
     return true;
 }
@@ -110,7 +146,7 @@ void ORVLoanTermsStep::normaliseTerms()
 
 void ORVLoanTermsStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr& info)
 {
-    ORVMAssistantStep::willBuildScreenWithInfo(info);
+    ORVLoanDetailsStep::willBuildScreenWithInfo(info);
     normaliseTerms();
 }
 
@@ -128,7 +164,22 @@ QVariant ORVLoanRecurringTransactionStep::valueForKey(const QString& key) const
 {
     if (key == QLatin1String("paymentAccounts"))
         return paymentAccounts();
-    return ORVMAssistantStep::valueForKey(key);
+    if (key == QLatin1String("paymentAccountTitles"))
+        return ORVLoanDetailsPresenter::accountMenuTitles(paymentAccounts(), false);
+    if (key == QLatin1String("selectedPaymentAccountIndex")) {
+        const auto configuration = loanStepConfiguration(*this);
+        return configuration ? ORVLoanDetailsPresenter::paymentAccountMenuIndex(*configuration, paymentAccounts()) : qint64(0);
+    }
+    return ORVLoanDetailsStep::valueForKey(key);
+}
+
+bool ORVLoanRecurringTransactionStep::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
+{
+    if (key != QLatin1String("selectedPaymentAccountIndex"))
+        return ORVLoanDetailsStep::setValueForKey(value, key, error);
+    if (const auto configuration = loanStepConfiguration(*this))
+        ORVLoanDetailsPresenter::choosePaymentAccount(*configuration, paymentAccounts(), value.isValid() ? value.toLongLong() : 0);
+    return true;
 }
 
 QVariantList ORVLoanRecurringTransactionStep::paymentAccounts() const
@@ -145,7 +196,22 @@ QVariant ORVLoanCategoryStep::valueForKey(const QString& key) const
 {
     if (key == QLatin1String("categories"))
         return categories();
-    return ORVMAssistantStep::valueForKey(key);
+    if (key == QLatin1String("categoryTitles"))
+        return ORVLoanDetailsPresenter::accountMenuTitles(categories(), true);
+    if (key == QLatin1String("selectedInterestCategoryIndex")) {
+        const auto configuration = loanStepConfiguration(*this);
+        return configuration ? ORVLoanDetailsPresenter::interestCategoryMenuIndex(*configuration, categories()) : qint64(0);
+    }
+    return ORVLoanDetailsStep::valueForKey(key);
+}
+
+bool ORVLoanCategoryStep::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
+{
+    if (key != QLatin1String("selectedInterestCategoryIndex"))
+        return ORVLoanDetailsStep::setValueForKey(value, key, error);
+    if (const auto configuration = loanStepConfiguration(*this))
+        ORVLoanDetailsPresenter::chooseInterestCategory(*configuration, categories(), value.isValid() ? value.toLongLong() : 0);
+    return true;
 }
 
 const QVariantList& ORVLoanCategoryStep::categories() const
@@ -163,6 +229,11 @@ const QVariantList& ORVLoanCategoryStep::categories() const
 
 void orvRegisterLoanDetailsAssistant()
 {
+    // The screens are layouts: their elements must be known before the first screen is read, which
+    // may come before any page of the window has registered them.
+    static std::once_flag layoutElements;
+    std::call_once(layoutElements, [] { ORVMLayoutElements::initializeMacLayout(); });
+    loanRegisterStep<ORVLoanDetailsStep>();
     loanRegisterStep<ORVLoanTermsStep>();
     loanRegisterStep<ORVLoanRecurringTransactionStep>();
     loanRegisterStep<ORVLoanCategoryStep>();

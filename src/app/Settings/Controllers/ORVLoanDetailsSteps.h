@@ -1,14 +1,28 @@
 #pragma once
 // The steps of the loan details assistant ("loan-details"), made by class name from its process:
 // the terms step with its frequency menu, the payment step offering the accounts that may pay the
-// loan and the category step offering the categories and accounts for interest and fees. They
-// edit the session's loan configuration editor; none of them writes the loan. Main thread.
+// loan and the category step offering the categories and accounts for interest and fees, on a
+// common step that every other screen of the assistant uses too. They edit the session's loan
+// configuration editor; none of them writes the loan. Main thread.
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 
 #include <QStringList>
 #include <QVariantList>
 
-class ORVLoanTermsStep : public ORVMAssistantStep {
+// A screen of the loan assistant: "loanConfiguration" answers the session's editor, whose values
+// the screen's fields bind to, and the screen's amount, rate and count fields get the editor's
+// formatters when it loads (by the start of their identifiers: "loan-amount", "loan-rate",
+// "loan-count").
+class ORVLoanDetailsStep : public ORVMAssistantStep {
+    Q_OBJECT
+public:
+    explicit ORVLoanDetailsStep(const QVariantMap& params) : ORVMAssistantStep(params) {}
+    QString className() const override { return QStringLiteral("ORVLoanDetailsStep"); }
+    QVariant valueForKey(const QString& key) const override;
+    void didLoadScreen() override;
+};
+
+class ORVLoanTermsStep : public ORVLoanDetailsStep {
     Q_OBJECT
 public:
     explicit ORVLoanTermsStep(const QVariantMap& params);
@@ -32,29 +46,35 @@ private:
     qint64 m_selectedFrequencyIndex = -1;
 };
 
-class ORVLoanRecurringTransactionStep : public ORVMAssistantStep {
+class ORVLoanRecurringTransactionStep : public ORVLoanDetailsStep {
     Q_OBJECT
 public:
-    explicit ORVLoanRecurringTransactionStep(const QVariantMap& params) : ORVMAssistantStep(params) {}
+    explicit ORVLoanRecurringTransactionStep(const QVariantMap& params) : ORVLoanDetailsStep(params) {}
     QString className() const override { return QStringLiteral("ORVLoanRecurringTransactionStep"); }
-    // "paymentAccounts": the layout's objects of the accounts that may pay the loan.
+    // "paymentAccounts": the layout's objects of the accounts that may pay the loan;
+    // "paymentAccountTitles" and "selectedPaymentAccountIndex": the screen's menu of them ("None"
+    // first), whose choice is the configuration's paying account.
     QVariant valueForKey(const QString& key) const override;
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
     QVariantList paymentAccounts() const;
 };
 
-class ORVLoanCategoryStep : public ORVMAssistantStep {
+class ORVLoanCategoryStep : public ORVLoanDetailsStep {
     Q_OBJECT
 public:
-    explicit ORVLoanCategoryStep(const QVariantMap& params) : ORVMAssistantStep(params) {}
+    explicit ORVLoanCategoryStep(const QVariantMap& params) : ORVLoanDetailsStep(params) {}
     QString className() const override { return QStringLiteral("ORVLoanCategoryStep"); }
-    // "categories": worked out on first use and kept.
+    // "categories": worked out on first use and kept; "categoryTitles" and
+    // "selectedInterestCategoryIndex": the screen's menu of them ("None" first), whose choice is
+    // the configuration's interest category.
     QVariant valueForKey(const QString& key) const override;
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
     const QVariantList& categories() const;
 
 private:
     mutable std::optional<QVariantList> m_categories;
 };
 
-// Registers the three step classes and the assistant's shared actions (the three tests and the
+// Registers the step classes and the assistant's shared actions (the three tests and the
 // store action).
 void orvRegisterLoanDetailsAssistant();

@@ -56,6 +56,10 @@ QVariant ORVExchangeRateInfo::valueForKey(const QString& key) const
         return QCoreApplication::translate("", "1 %1 =").arg(fromCurrencyCode);
     if (key == QLatin1String("orderIndex"))
         return qint64(orderIndex);
+    if (key == QLatin1String("keyboardFocused"))
+        return keyboardFocused;
+    if (key == QLatin1String("keyboardMarker"))
+        return keyboardFocused ? QStringLiteral("\u25B8") : QString();
     return orv::KeyValueCoding::valueForKey(key);
 }
 
@@ -65,6 +69,27 @@ ORVCurrencySettingsViewInfo::ORVCurrencySettingsViewInfo(std::shared_ptr<ORVCAcc
 {
     for (const ORVExchangeRateInfo& line : std::as_const(m_exchangeRates))
         m_lineObjects.append(orv::variantFromObject(std::make_shared<ORVExchangeRateInfo>(line)));
+}
+
+void ORVCurrencySettingsViewInfo::setKeyboardLine(std::optional<qsizetype> line)
+{
+    if (line && (*line < 0 || *line >= m_lineObjects.size()))
+        line.reset();
+    if (line == m_keyboardLine)
+        return;
+    m_keyboardLine = line;
+    for (qsizetype index = 0; index < m_lineObjects.size(); ++index) {
+        const auto object = std::dynamic_pointer_cast<ORVExchangeRateInfo>(orv::objectFromVariant(m_lineObjects.at(index)));
+        const bool focused = line == index;
+        if (!object || object->keyboardFocused == focused)
+            continue;
+        object->willChangeValueForKey(QStringLiteral("keyboardMarker"));
+        object->willChangeValueForKey(QStringLiteral("keyboardFocused"));
+        object->keyboardFocused = focused;
+        m_exchangeRates[index].keyboardFocused = focused;
+        object->didChangeValueForKey(QStringLiteral("keyboardFocused"));
+        object->didChangeValueForKey(QStringLiteral("keyboardMarker"));
+    }
 }
 
 QVariant ORVCurrencySettingsViewInfo::valueForKey(const QString& key) const

@@ -38,6 +38,9 @@ public:
     // None for a pair without a stored rate.
     std::optional<orv::Decimal> exchangeRate;
     qsizetype orderIndex = 0;
+    // The keyboard stands on this line (the arrows move across a row's lines): "keyboardMarker"
+    // shows it.
+    bool keyboardFocused = false;
 };
 
 // One row: the currency, its rate lines and whether it is the display currency. The layout reads
@@ -50,6 +53,9 @@ public:
     QVariant valueForKey(const QString& key) const override;
     const std::shared_ptr<ORVCAccountingCurrency>& currency() const { return m_currency; }
     const QList<ORVExchangeRateInfo>& exchangeRates() const { return m_exchangeRates; }
+    // Marks the line the keyboard stands on (none: no line), with the notices of the shown lines.
+    void setKeyboardLine(std::optional<qsizetype> line);
+    std::optional<qsizetype> keyboardLine() const { return m_keyboardLine; }
     bool isDisplayCurrency() const { return m_isDisplayCurrency; }
     QString currencyID() const;
     // Two rows are the same row when they show the same currency.
@@ -60,6 +66,7 @@ private:
     QList<ORVExchangeRateInfo> m_exchangeRates;
     // The lines as the layout's objects, made once so that a shown line keeps its object.
     QVariantList m_lineObjects;
+    std::optional<qsizetype> m_keyboardLine;
     bool m_isDisplayCurrency = false;
 };
 using ORVCurrencySettingsViewInfoRef = std::shared_ptr<ORVCurrencySettingsViewInfo>;

@@ -10,6 +10,11 @@
 #include "Accounting/Templates/Model/ORVCAccountingTransactionTemplate.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
+#include "Settings/Public/ORVCAccountingAccountBase_Display.h"
+
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "Foundation/Formatters/ORVFPercentNumberFormatter.h"
+#include "Layout/Binders/ORVCLayoutValueTransformer.h"
 #include "platform/Error.h"
 
 #include <QCoreApplication>
@@ -211,4 +216,78 @@ QVariantList ORVLoanDetailsPresenter::layoutObjects(const QList<AccountRef>& acc
     for (const auto& account : accounts)
         objects.append(orv::variantFromObject(account));
     return objects;
+}
+
+namespace {
+
+ORVLoanDetailsPresenter::AccountRef loanMenuAccount(const QVariantList& accounts, qsizetype index)
+{
+    if (index < 0 || index >= accounts.size())
+        return nullptr;
+    return std::dynamic_pointer_cast<ORVCAccountingAccountBase>(orv::objectFromVariant(accounts.at(index)));
+}
+
+} // namespace
+
+QStringList ORVLoanDetailsPresenter::accountMenuTitles(const QVariantList& accounts, bool amongCategories)
+{
+    QStringList titles{QCoreApplication::translate("", "None")};
+    for (qsizetype index = 0; index < accounts.size(); ++index) {
+        const auto account = loanMenuAccount(accounts, index);
+        titles.append(!account ? QString() : amongCategories ? fullyQualifiedDisplayName(*account) : account->name());
+    }
+    return titles;
+}
+
+qint64 ORVLoanDetailsPresenter::accountMenuIndex(const QVariantList& accounts, const QString& accountID)
+{
+    if (accountID.isEmpty())
+        return 0;
+    for (qsizetype index = 0; index < accounts.size(); ++index)
+        if (const auto account = loanMenuAccount(accounts, index); account && account->uniqueId() == accountID)
+            return index + 1;
+    return 0;
+}
+
+QString ORVLoanDetailsPresenter::accountIDAtMenuIndex(const QVariantList& accounts, qint64 index)
+{
+    const auto account = loanMenuAccount(accounts, qsizetype(index - 1));
+    return account ? account->uniqueId() : QString();
+}
+
+qint64 ORVLoanDetailsPresenter::paymentAccountMenuIndex(const ORVCAccountingLoanConfigurationEditor& configuration,
+                                                        const QVariantList& accounts)
+{
+    return accountMenuIndex(accounts, configuration.paymentAccountID());
+}
+
+void ORVLoanDetailsPresenter::choosePaymentAccount(ORVCAccountingLoanConfigurationEditor& configuration, const QVariantList& accounts,
+                                                   qint64 index)
+{
+    configuration.setPaymentAccountID(accountIDAtMenuIndex(accounts, index));
+}
+
+qint64 ORVLoanDetailsPresenter::interestCategoryMenuIndex(const ORVCAccountingLoanConfigurationEditor& configuration,
+                                                          const QVariantList& categories)
+{
+    return accountMenuIndex(categories, configuration.interestCategoryID());
+}
+
+void ORVLoanDetailsPresenter::chooseInterestCategory(ORVCAccountingLoanConfigurationEditor& configuration, const QVariantList& categories,
+                                                     qint64 index)
+{
+    configuration.setInterestCategoryID(accountIDAtMenuIndex(categories, index));
+}
+
+std::shared_ptr<ORVCLayoutFormatter> ORVLoanDetailsPresenter::fieldFormatter(const ORVCAccountingLoanConfigurationEditor& configuration,
+                                                                             const QString& fieldIdentifier)
+{
+    std::shared_ptr<orv::NumberFormatter> formatter;
+    if (fieldIdentifier.startsWith(QLatin1String("loan-amount")))
+        formatter = configuration.currencyFormatter();
+    else if (fieldIdentifier.startsWith(QLatin1String("loan-rate")))
+        formatter = configuration.percentFormatter();
+    else if (fieldIdentifier.startsWith(QLatin1String("loan-count")))
+        formatter = configuration.countFormatter();
+    return formatter ? std::make_shared<ORVCLayoutNumberFormatter>(formatter) : nullptr;
 }

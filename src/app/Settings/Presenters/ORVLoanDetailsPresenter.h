@@ -16,6 +16,7 @@
 #include <memory>
 
 class ORVCAccountingAccountBase;
+class ORVCLayoutFormatter;
 class ORVCAccountingContext;
 class ORVCAccountingLoanConfigurationEditor;
 namespace orv {
@@ -68,6 +69,25 @@ public:
     static QList<AccountRef> categories(ORVCAccountingContext& context, const ORVCAccountingLoanConfigurationEditor& configuration);
     // The accounts as the screens' lists hold them (objects the layout reads by key).
     static QVariantList layoutObjects(const QList<AccountRef>& accounts);
+    // A menu of accounts: "None" and then each account's name, or its display name among categories
+    // (the categories' full names, the accounts marked as such) when `amongCategories`; the entry of the account with
+    // the id (0, "None", when none of them has it), and the id an entry stands for (empty for
+    // "None" and entries outside the menu).
+    static QStringList accountMenuTitles(const QVariantList& accounts, bool amongCategories);
+    static qint64 accountMenuIndex(const QVariantList& accounts, const QString& accountID);
+    static QString accountIDAtMenuIndex(const QVariantList& accounts, qint64 index);
+    // The payment screen's and the category screen's menus: the entry of the configuration's
+    // paying account or interest category, and a choice, which becomes the configuration's.
+    static qint64 paymentAccountMenuIndex(const ORVCAccountingLoanConfigurationEditor& configuration, const QVariantList& accounts);
+    static void choosePaymentAccount(ORVCAccountingLoanConfigurationEditor& configuration, const QVariantList& accounts, qint64 index);
+    static qint64 interestCategoryMenuIndex(const ORVCAccountingLoanConfigurationEditor& configuration, const QVariantList& categories);
+    static void chooseInterestCategory(ORVCAccountingLoanConfigurationEditor& configuration, const QVariantList& categories, qint64 index);
+
+    // The formatter of a screen's text field, chosen by the start of its identifier: "loan-amount"
+    // the loan currency's, "loan-rate" the rate's (percent), "loan-count" the plain count's; none
+    // for other fields.
+    static std::shared_ptr<ORVCLayoutFormatter> fieldFormatter(const ORVCAccountingLoanConfigurationEditor& configuration,
+                                                               const QString& fieldIdentifier);
 
     // Writes the configuration into the loan's information (made when missing), rebuilds the
     // loan's scheduled payment and interest transactions, gives them the payee names, reminders

@@ -14,6 +14,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -87,7 +88,9 @@ void ORVPrimaryAccountSettingsPresenter::setMainContext(const ContextRef& contex
 
 bool ORVPrimaryAccountSettingsPresenter::refresh(const QString& searchString, orv::Error* error)
 {
-    m_rows.clear();
+    // The rows shown keep their accounts until the new rows are made: the fetch then finds each
+    // account already in the context instead of making it again, and none is torn down between.
+    const QList<ORVPrimaryAccountSettingsViewInfoRef> shown = std::exchange(m_rows, {});
     if (!m_mainContext)
         return true;
     QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> accounts = m_mainContext->orderedAllSourceAccounts();

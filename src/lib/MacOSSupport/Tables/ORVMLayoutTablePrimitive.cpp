@@ -167,6 +167,12 @@ bool ORVMLayoutTablePrimitive::handleReturnKey()
     return actions && actions->handleReturnKeyInTablePrimitive(this);
 }
 
+bool ORVMLayoutTablePrimitive::handleKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    auto* actions = dynamic_cast<ORVMLayoutTablePrimitiveActions*>(delegate().get());
+    return actions && actions->handleKeyInTablePrimitive(this, key, modifiers);
+}
+
 ORVCLayoutRect ORVMLayoutTablePrimitive::bounds() const
 {
     if (viewInfo() && !usingContainerLayout())

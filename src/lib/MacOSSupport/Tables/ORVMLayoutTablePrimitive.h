@@ -25,6 +25,10 @@ public:
     virtual ~ORVMLayoutTablePrimitiveActions();
     virtual bool handleDoubleClickInTablePrimitive(ORVCLayoutTablePrimitive*) { return false; }
     virtual bool handleReturnKeyInTablePrimitive(ORVCLayoutTablePrimitive*) { return false; }
+    // The left and right arrows, Return, Enter and Escape, asked before the table acts on them (the
+    // arrows and Escape doing nothing, Return going to handleReturnKeyInTablePrimitive); true when
+    // the delegate took the key. Tab stays the focus loop's.
+    virtual bool handleKeyInTablePrimitive(ORVCLayoutTablePrimitive*, int /*key*/, Qt::KeyboardModifiers) { return false; }
 };
 
 class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutTablePrimitive : public ORVCLayoutTablePrimitive {
@@ -34,6 +38,8 @@ public:
     ORVMLayoutTableView* tableView() const;
     bool handleDoubleClick();
     bool handleReturnKey();
+    // The delegate's answer for a key it may take (see ORVMLayoutTablePrimitiveActions).
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
 
     // The menu of the table's rows (not owned); the widget shows it for a row.
     QMenu* contextualMenu() const { return m_contextualMenu; }

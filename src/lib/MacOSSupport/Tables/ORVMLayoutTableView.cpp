@@ -431,6 +431,20 @@ void ORVMLayoutTableView::keyPressEvent(QKeyEvent* event)
         (void)pasteFromClipboard(); // a refusal beeps
         return;
     }
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        if (m_table->handleKey(event->key(), event->modifiers())) {
+            update();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
     const qint64 mode = (event->modifiers() & Qt::ShiftModifier) ? 1 : 0;
     switch (event->key()) {
     case Qt::Key_Up:

@@ -1,6 +1,7 @@
 #include "Accounting/Investments/Loans/ORVCAccountingLoanConfigurationEditor.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "Accounting/Import/ORVCAccountingAccountBase_ORVCAccountingImportBankServiceAccountInfo.h"
@@ -17,6 +18,7 @@
 #include "platform/DateComponents.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 namespace {
 
@@ -69,6 +71,110 @@ std::optional<qint64> loanEditorReminderDays(const ORVCAccountingRecurringTransa
 {
     const QVariant days = recurring.valueForKey(QStringLiteral("remindDaysInAdvance"));
     return days.isValid() && !days.isNull() ? std::optional<qint64>(days.toLongLong()) : std::nullopt;
+}
+
+// The keys of the schedule's terms that the screens edit through the editor.
+bool loanEditorIsScheduleKey(const QString& key)
+{
+    static const QStringList keys = {QStringLiteral("interestRate"), QStringLiteral("extraPrincipalAmount"),
+                                     QStringLiteral("numberOfPaymentsForPayoff"), QStringLiteral("balloonLoan"),
+                                     QStringLiteral("interestOnlyLoan")};
+    return keys.contains(key);
+}
+
+// The keys whose setters announce their own changes.
+bool loanEditorIsSettableKey(const QString& key)
+{
+    static const QStringList keys = {
+        QStringLiteral("paymentFrequency"),
+        QStringLiteral("compoundingFrequency"),
+        QStringLiteral("nextPaymentDate"),
+        QStringLiteral("secondPaymentDate"),
+        QStringLiteral("paymentAmount"),
+        QStringLiteral("variableRateLoan"),
+        QStringLiteral("canadianAmortization"),
+        QStringLiteral("interestCategoryID"),
+        QStringLiteral("paymentAccountID"),
+        QStringLiteral("schedulePayment"),
+        QStringLiteral("scheduleInterestAndFeesSeparately"),
+        QStringLiteral("scheduleReminder"),
+        QStringLiteral("scheduledReminderNumberOfDays"),
+        QStringLiteral("scheduledPrincipalPayeeName"),
+        QStringLiteral("scheduledInterestAndFeesPayeeName"),
+    };
+    return keys.contains(key) || loanEditorIsScheduleKey(key);
+}
+
+bool loanEditorIsNil(const QVariant& value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+orv::Error loanEditorInvalidValueError(const QVariant& value, const QString& key)
+{
+    return orv::Error::make(orv::NSCocoaErrorDomain, 1024,
+                            QCoreApplication::translate("loans", "\"%1\" is not a valid value.").arg(value.toString()),
+                            QCoreApplication::translate("loans", "Please enter a valid value for %1.").arg(key));
+}
+
+// An amount from a field: a decimal, a number or its C-locale text; nil or blank text is absent.
+// False when the value is none of these.
+bool loanEditorAmount(const QVariant& value, ORVFAmount* amount)
+{
+    if (loanEditorIsNil(value)) {
+        amount->reset();
+        return true;
+    }
+    if (value.typeId() == qMetaTypeId<orv::Decimal>()) {
+        *amount = value.value<orv::Decimal>();
+    } else if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty()) {
+            amount->reset();
+            return true;
+        }
+        *amount = orv::Decimal::fromString(text);
+    } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        *amount = orv::Decimal::fromDouble(value.toDouble());
+    } else if (value.canConvert<qint64>() && value.typeId() != QMetaType::Bool) {
+        *amount = orv::Decimal(value.toLongLong());
+    } else {
+        return false;
+    }
+    return !(*amount)->isNaN();
+}
+
+// A count from a field: a whole number (an integral decimal or text included); nil is absent.
+bool loanEditorCount(const QVariant& value, std::optional<qint64>* count)
+{
+    ORVFAmount amount;
+    if (!loanEditorAmount(value, &amount))
+        return false;
+    if (!amount) {
+        count->reset();
+        return true;
+    }
+    const std::optional<qint64> whole = amount->toInt64();
+    if (!whole || orv::Decimal(*whole) != *amount)
+        return false;
+    *count = whole;
+    return true;
+}
+
+// A date from a field: a date, a QDateTime or a QDate (the start of its day); nil is absent.
+bool loanEditorDate(const QVariant& value, std::optional<orv::Date>* date)
+{
+    if (loanEditorIsNil(value))
+        date->reset();
+    else if (value.typeId() == qMetaTypeId<orv::Date>())
+        *date = value.value<orv::Date>();
+    else if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
+        *date = orv::Date::fromQDateTime(value.toDateTime());
+    else if (value.typeId() == QMetaType::QDate && value.toDate().isValid())
+        *date = orv::Date::fromQDateTime(value.toDate().startOfDay());
+    else
+        return false;
+    return true;
 }
 
 } // namespace
@@ -352,7 +458,7 @@ QStringList ORVCAccountingLoanConfigurationEditor::keyPathsForValuesAffectingVal
 {
     if (key == u"extraPrincipalExceedsPayoff" || key == u"paymentAmount")
         return {QStringLiteral("nextPayment")};
-    if (key == u"paymentAmountEnabled")
+    if (key == u"paymentAmountEnabled" || loanEditorIsScheduleKey(key))
         return {QStringLiteral("schedule")};
     return orv::KeyValueCoding::keyPathsForValuesAffectingValueForKey(key);
 }
@@ -383,5 +489,123 @@ QVariant ORVCAccountingLoanConfigurationEditor::valueForKey(const QString& key) 
         return m_scheduledReminderNumberOfDays ? QVariant(*m_scheduledReminderNumberOfDays) : QVariant();
     if (key == u"scheduledPrincipalPayeeName") return m_scheduledPrincipalPayeeName;
     if (key == u"scheduledInterestAndFeesPayeeName") return m_scheduledInterestAndFeesPayeeName;
+    if (key == u"interestRate")
+        return amount(m_schedule.interestRate());
+    if (key == u"extraPrincipalAmount")
+        return amount(m_schedule.extraPrincipalAmount());
+    if (key == u"numberOfPaymentsForPayoff")
+        return m_schedule.numberOfPaymentsForPayoff() ? QVariant(*m_schedule.numberOfPaymentsForPayoff()) : QVariant();
+    if (key == u"balloonLoan")
+        return m_schedule.balloonLoan();
+    if (key == u"interestOnlyLoan")
+        return m_schedule.interestOnlyLoan();
     return orv::KeyValueCoding::valueForKey(key);
+}
+
+bool ORVCAccountingLoanConfigurationEditor::automaticallyNotifiesObserversForKey(const QString& key) const
+{
+    return !loanEditorIsSettableKey(key) && orv::KeyValueCoding::automaticallyNotifiesObserversForKey(key);
+}
+
+bool ORVCAccountingLoanConfigurationEditor::setValueForKey(const QVariant& value, const QString& key, orv::Error* error)
+{
+    if (loanEditorIsScheduleKey(key))
+        return setScheduleValueForKey(value, key, error);
+    if (loanEditorIsSettableKey(key))
+        return setPlainValueForKey(value, key, error);
+    return orv::KeyValueCoding::setValueForKey(value, key, error);
+}
+
+bool ORVCAccountingLoanConfigurationEditor::setScheduleValueForKey(const QVariant& value, const QString& key, orv::Error* error)
+{
+    const auto refuse = [&] {
+        if (error)
+            *error = loanEditorInvalidValueError(value, key);
+        return false;
+    };
+    if (key == u"balloonLoan" || key == u"interestOnlyLoan") {
+        const bool flag = !loanEditorIsNil(value) && value.toBool();
+        const bool balloon = key == u"balloonLoan";
+        if ((balloon ? m_schedule.balloonLoan() : m_schedule.interestOnlyLoan()) != flag)
+            editSchedule([&](ORVCAccountingLoanSchedule& schedule) {
+                balloon ? schedule.setBalloonLoan(flag) : schedule.setInterestOnlyLoan(flag);
+            });
+        return true;
+    }
+    if (key == u"numberOfPaymentsForPayoff") {
+        std::optional<qint64> count;
+        if (!loanEditorCount(value, &count) || (count && *count < 0))
+            return refuse();
+        editSchedule([&](ORVCAccountingLoanSchedule& schedule) { schedule.setNumberOfPaymentsForPayoff(count); });
+        return true;
+    }
+    ORVFAmount amount;
+    if (!loanEditorAmount(value, &amount))
+        return refuse();
+    const bool rate = key == u"interestRate";
+    editSchedule(
+        [&](ORVCAccountingLoanSchedule& schedule) { rate ? schedule.setInterestRate(amount) : schedule.setExtraPrincipalAmount(amount); });
+    return true;
+}
+
+bool ORVCAccountingLoanConfigurationEditor::setPlainValueForKey(const QVariant& value, const QString& key, orv::Error* error)
+{
+    const auto refuse = [&] {
+        if (error)
+            *error = loanEditorInvalidValueError(value, key);
+        return false;
+    };
+    const bool flag = !loanEditorIsNil(value) && value.toBool();
+    const QString text = loanEditorIsNil(value) ? QString() : value.toString();
+    if (key == u"paymentFrequency" || key == u"compoundingFrequency") {
+        std::optional<qint64> index;
+        if (!loanEditorCount(value, &index))
+            return refuse();
+        if (key == u"paymentFrequency")
+            setPaymentFrequency(index.value_or(-1));
+        else if (index)
+            setCompoundingFrequency(*index);
+        else
+            clearCompoundingFrequency(); // a cleared compounding field
+        return true;
+    }
+    if (key == u"nextPaymentDate" || key == u"secondPaymentDate") {
+        std::optional<orv::Date> date;
+        if (!loanEditorDate(value, &date))
+            return refuse();
+        key == u"nextPaymentDate" ? setNextPaymentDate(date) : setSecondPaymentDate(date);
+        return true;
+    }
+    if (key == u"paymentAmount") {
+        ORVFAmount amount;
+        if (!loanEditorAmount(value, &amount))
+            return refuse();
+        setPaymentAmount(amount);
+        return true;
+    }
+    if (key == u"scheduledReminderNumberOfDays") {
+        std::optional<qint64> days;
+        if (!loanEditorCount(value, &days))
+            return refuse();
+        return setScheduledReminderNumberOfDays(days, error);
+    }
+    if (key == u"variableRateLoan")
+        setVariableRateLoan(flag);
+    else if (key == u"canadianAmortization")
+        setCanadianAmortization(flag);
+    else if (key == u"schedulePayment")
+        setSchedulePayment(flag);
+    else if (key == u"scheduleInterestAndFeesSeparately")
+        setScheduleInterestAndFeesSeparately(flag);
+    else if (key == u"scheduleReminder")
+        setScheduleReminder(flag);
+    else if (key == u"interestCategoryID")
+        setInterestCategoryID(text);
+    else if (key == u"paymentAccountID")
+        setPaymentAccountID(text);
+    else if (key == u"scheduledPrincipalPayeeName")
+        setScheduledPrincipalPayeeName(text);
+    else if (key == u"scheduledInterestAndFeesPayeeName")
+        setScheduledInterestAndFeesPayeeName(text);
+    return true;
 }

@@ -7,6 +7,12 @@
 // every setter announces its key, and changes of the schedule announce "schedule" and the keys
 // that follow from the next payment.
 //
+// The screens read and write it by key: every field above, and the schedule's terms the screens
+// edit directly ("interestRate", "extraPrincipalAmount", "numberOfPaymentsForPayoff",
+// "balloonLoan", "interestOnlyLoan"), which change the schedule through `editSchedule`. Values
+// arrive as the layout's fields hand them over: amounts as decimals (or their C-locale text),
+// counts as numbers, dates as dates; nil clears an optional value.
+//
 // It never writes the loan information: the loan steps copy its values into the record and then
 // rebuild the loan's recurring transactions. Used on the context's queue.
 
@@ -41,6 +47,11 @@ public:
 
     QString className() const override { return QStringLiteral("ORVCAccountingLoanConfigurationEditor"); }
     QVariant valueForKey(const QString& key) const override;
+    // A value of the wrong kind (text that is no number, a date that is none) or a refused reminder
+    // count fails with the error and changes nothing; read-only keys fail as undefined keys.
+    [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
+    // The setters announce their own changes.
+    bool automaticallyNotifiesObserversForKey(const QString& key) const override;
     [[nodiscard]] bool validateValueForKey(QVariant& value, const QString& key, orv::Error* error) override;
     QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
 
@@ -120,6 +131,8 @@ public:
     const std::shared_ptr<ORVFNumberFormatter>& countFormatter() const;
 
 private:
+    bool setScheduleValueForKey(const QVariant& value, const QString& key, orv::Error* error);
+    bool setPlainValueForKey(const QVariant& value, const QString& key, orv::Error* error);
     template <typename T>
     void setPlain(T& field, const T& value, const QString& key)
     {

@@ -203,9 +203,13 @@ bool ORVCAccountingLoanContextExtension::deleteRecurringTransactionsForLoanInfo(
 {
     if (!info)
         return true;
+    return deleteLoanRecurringTransactions(info, error) && info->setPaymentAccountID(QString(), error);
+}
+
+bool ORVCAccountingLoanContextExtension::deleteLoanRecurringTransactions(const ORVCAccountingLoanAccountInfoRef& info, orv::Error* error)
+{
     return deleteRecurringTransaction(info, ORVCAccountingLoanAccountInfo::PaymentRecurringTransactionIDSlot, error)
-           && deleteRecurringTransaction(info, ORVCAccountingLoanAccountInfo::InterestAndFeesRecurringTransactionIDSlot, error)
-           && info->setPaymentAccountID(QString(), error);
+        && deleteRecurringTransaction(info, ORVCAccountingLoanAccountInfo::InterestAndFeesRecurringTransactionIDSlot, error);
 }
 
 void ORVCAccountingLoanContextExtension::deleteCollateralLogging(const ORVCAccountingLoanCollateralRef& collateral)

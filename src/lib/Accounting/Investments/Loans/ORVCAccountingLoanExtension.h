@@ -100,7 +100,8 @@ public:
                                                          const ORVCAccountingLoanAccountInfo& info, orv::Error* error = nullptr);
     // Builds (or rebuilds from the next payment on) the loan's payment recurring transaction and,
     // when asked, a separate one for interest and fees, one step later in priority. Without
-    // scheduling, or for a loan that does not amortize, both are deleted. Edits go through a
+    // scheduling, or for a loan that does not amortize, both are deleted and the paying account
+    // the user chose is kept (the loan is still paid from it, by hand). Edits go through a
     // check-out on the first of the next payment's month, so posts already made stay as they were.
     [[nodiscard]] bool updateRecurringTransactionsForLoan(const std::shared_ptr<ORVCAccountingPrimaryAccount>& loan,
                                                           bool schedulePayments, bool scheduleInterestSeparately,
@@ -121,6 +122,8 @@ public:
 
 private:
     void sendNotice(void (ORVCAccountingLoanDeletionObserver::*notice)(const QString&), const QString& uniqueID) const;
+    // Deletes both recurring transactions and clears their ids; the paying account stays.
+    bool deleteLoanRecurringTransactions(const ORVCAccountingLoanAccountInfoRef& info, orv::Error* error);
     // Deletes the recurring transaction with the id, when known, and clears the id.
     bool deleteRecurringTransaction(const ORVCAccountingLoanAccountInfoRef& info, int idSlot, orv::Error* error);
     void deleteCollateralLogging(const ORVCAccountingLoanCollateralRef& collateral);

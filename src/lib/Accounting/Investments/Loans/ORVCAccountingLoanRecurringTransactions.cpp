@@ -135,7 +135,7 @@ bool ORVCAccountingLoanContextExtension::updateRecurringTransactionsForLoan(cons
         return true;
     const ORVCAccountingLoanSchedule schedule = orvcLoanScheduleForAccount(*loan, orv::Date::now());
     if (!schedulePayments || !schedule.isLoanScheduleAmortizable())
-        return deleteRecurringTransactionsForLoanInfo(info, error);
+        return deleteLoanRecurringTransactions(info, error);
 
     // The first payments: two for a loan paying twice a month (one schedule each), else one.
     QList<ORVCAccountingLoanPayment> first;
@@ -148,7 +148,7 @@ bool ORVCAccountingLoanContextExtension::updateRecurringTransactionsForLoan(cons
         first.append(schedule.firstScheduledPayment());
     }
     if (first.isEmpty())
-        return deleteRecurringTransactionsForLoanInfo(info, error);
+        return deleteLoanRecurringTransactions(info, error);
     const ORVCAccountingLoanPayment& next = first.first();
     QList<orv::Date> paymentDates;
     for (const ORVCAccountingLoanPayment& payment : first)

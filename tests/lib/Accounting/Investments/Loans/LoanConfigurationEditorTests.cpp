@@ -355,3 +355,129 @@ TEST(LoanConfigurationEditorTests, RemindersComeFromThePaymentRecurringTransacti
         EXPECT_TRUE(gone->scheduledPrincipalPayeeName().isEmpty());
     });
 }
+
+// What the loan screens type goes in by key, through setValueForKeyPath as the layout's bindings
+// do, and reads back from the editor and its schedule.
+TEST(LoanConfigurationEditorTests, TheScreensValuesGoInByKey)
+{
+    LoanBook book;
+    book.perform([&] {
+        const QString id = loanEditorTestLoan(book, "1000", [](ORVCAccountingLoanAccountInfo&) {});
+        const auto editor = std::make_shared<ORVCAccountingLoanConfigurationEditor>(id, book.context);
+        const orv::Date due = book.day("2031-03-10");
+        const struct {
+            const char* key;
+            QVariant value;
+            std::function<bool(const ORVCAccountingLoanConfigurationEditor&)> holds;
+        } cases[] = {
+            {"interestRate", QVariant::fromValue(*loanEditorTestAmount("0.045")),
+             [](const auto& e) { return e.schedule().interestRate() == loanEditorTestAmount("0.045"); }},
+            {"interestRate", QStringLiteral(" 0.05 "),
+             [](const auto& e) { return e.schedule().interestRate() == loanEditorTestAmount("0.05"); }},
+            {"extraPrincipalAmount", QStringLiteral("25.5"),
+             [](const auto& e) { return e.schedule().extraPrincipalAmount() == loanEditorTestAmount("25.5"); }},
+            {"extraPrincipalAmount", QVariant(), [](const auto& e) { return !e.schedule().extraPrincipalAmount(); }},
+            {"paymentAmount", 120.25,
+             [](const auto& e) { return e.schedule().principalAndInterestAmount() == loanEditorTestAmount("120.25"); }},
+            {"numberOfPaymentsForPayoff", qint64(36), [](const auto& e) { return e.schedule().numberOfPaymentsForPayoff() == 36; }},
+            {"numberOfPaymentsForPayoff", QStringLiteral("48"),
+             [](const auto& e) { return e.schedule().numberOfPaymentsForPayoff() == 48; }},
+            {"balloonLoan", true, [](const auto& e) { return e.schedule().balloonLoan(); }},
+            {"interestOnlyLoan", true, [](const auto& e) { return e.schedule().interestOnlyLoan() && !e.paymentAmountEnabled(); }},
+            {"paymentFrequency", qint64(5), [](const auto& e) { return e.paymentFrequency() == 5; }},
+            {"compoundingFrequency", 4,
+             [](const auto& e) { return e.compoundingFrequency() == 4 && e.schedule().numberOfCompoundingPeriodsPerYear() == 4; }},
+            {"compoundingFrequency", QVariant(), [](const auto& e) { return !e.schedule().numberOfCompoundingPeriodsPerYear(); }},
+            {"nextPaymentDate", QVariant::fromValue(due), [due](const auto& e) { return e.nextPaymentDate() == due; }},
+            {"nextPaymentDate", due.toQDateTime(), [due](const auto& e) { return e.schedule().referenceDate() == due; }},
+            {"variableRateLoan", true, [](const auto& e) { return e.variableRateLoan(); }},
+            {"schedulePayment", false, [](const auto& e) { return !e.schedulePayment(); }},
+            {"scheduleInterestAndFeesSeparately", true, [](const auto& e) { return e.scheduleInterestAndFeesSeparately(); }},
+            {"scheduleReminder", true, [](const auto& e) { return e.scheduleReminder(); }},
+            {"scheduledReminderNumberOfDays", QStringLiteral("-4"), [](const auto& e) { return e.scheduledReminderNumberOfDays() == 4; }},
+            {"paymentAccountID", QStringLiteral("checking"), [](const auto& e) { return e.paymentAccountID() == u"checking"; }},
+            {"interestCategoryID", QStringLiteral("interest"), [](const auto& e) { return e.interestCategoryID() == u"interest"; }},
+            {"scheduledPrincipalPayeeName", QStringLiteral("Lender"),
+             [](const auto& e) { return e.scheduledPrincipalPayeeName() == u"Lender"; }},
+            {"scheduledInterestAndFeesPayeeName", QStringLiteral("Lender interest"),
+             [](const auto& e) { return e.scheduledInterestAndFeesPayeeName() == u"Lender interest"; }},
+        };
+        for (const auto& c : cases) {
+            const QString key = QString::fromLatin1(c.key);
+            orv::Error error;
+            EXPECT_TRUE(orv::setValueForKeyPath(orv::variantFromObject(editor), c.value, key, &error))
+                << c.key << ": " << error.debugDescription().toStdString();
+            EXPECT_TRUE(c.holds(*editor)) << c.key << " = " << c.value.toString().toStdString();
+        }
+        // Semi-annual payments from 10 March: the second payment date is in September.
+        ASSERT_TRUE(editor->setValueForKey(qint64(5), QStringLiteral("paymentFrequency")));
+        const auto second = editor->valueForKey(QStringLiteral("secondPaymentDate"));
+        ASSERT_TRUE(second.isValid());
+        EXPECT_EQ(book.context->contextCalendar().components(orv::CalendarUnitMonth, second.value<orv::Date>()).month, 9);
+        // The terms read back by key.
+        EXPECT_EQ(editor->valueForKey(QStringLiteral("interestRate")).value<orv::Decimal>(), *loanEditorTestAmount("0.05"));
+        EXPECT_EQ(editor->valueForKey(QStringLiteral("numberOfPaymentsForPayoff")).toLongLong(), 48);
+        EXPECT_TRUE(editor->valueForKey(QStringLiteral("balloonLoan")).toBool());
+        EXPECT_FALSE(editor->valueForKey(QStringLiteral("extraPrincipalAmount")).isValid());
+    });
+}
+
+TEST(LoanConfigurationEditorTests, ValuesOfTheWrongKindAreRefusedAndChangeNothing)
+{
+    LoanBook book;
+    book.perform([&] {
+        const QString id = loanEditorTestLoan(book, "1000", [](ORVCAccountingLoanAccountInfo&) {});
+        const auto editor = std::make_shared<ORVCAccountingLoanConfigurationEditor>(id, book.context);
+        const struct {
+            const char* key;
+            QVariant value;
+        } cases[] = {
+            {"interestRate", QStringLiteral("six percent")},
+            {"paymentAmount", QStringLiteral("12,5x")},
+            {"numberOfPaymentsForPayoff", QStringLiteral("12.5")},
+            {"numberOfPaymentsForPayoff", qint64(-3)},
+            {"nextPaymentDate", QStringLiteral("tomorrow")},
+            {"paymentFrequency", QStringLiteral("monthly")},
+            {"scheduledReminderNumberOfDays", QVariant()}, // reminders are on: a count is needed
+            {"primaryAccountID", QStringLiteral("another")}, // read only
+            {"extraPrincipalExceedsPayoff", true}, // read only
+        };
+        editor->setScheduleReminder(true);
+        ASSERT_TRUE(editor->setScheduledReminderNumberOfDays(7));
+        for (const auto& c : cases) {
+            const QString key = QString::fromLatin1(c.key);
+            const QVariant before = editor->valueForKey(key);
+            LoanEditorTestObserver observer;
+            editor->addObserver(&observer, QStringLiteral("schedule"));
+            orv::Error error;
+            EXPECT_FALSE(editor->setValueForKey(c.value, key, &error)) << c.key;
+            EXPECT_FALSE(error.localizedDescription().isEmpty()) << c.key;
+            EXPECT_EQ(editor->valueForKey(key), before) << c.key;
+            EXPECT_TRUE(observer.heard.isEmpty()) << c.key << " announced a change";
+            editor->removeObserver(&observer, QStringLiteral("schedule"));
+        }
+        EXPECT_EQ(editor->primaryAccountID(), id);
+    });
+}
+
+// A binding hears each change once: the editor's setters announce their keys, so key-value coding
+// adds no notices of its own; a schedule term is heard through "schedule".
+TEST(LoanConfigurationEditorTests, ChangesByKeyAreHeardOnceByTheirObservers)
+{
+    LoanBook book;
+    book.perform([&] {
+        const QString id = loanEditorTestLoan(book, "1000", [](ORVCAccountingLoanAccountInfo&) {});
+        const auto editor = std::make_shared<ORVCAccountingLoanConfigurationEditor>(id, book.context);
+        for (const char* key : {"scheduleReminder", "interestRate", "paymentAccountID"}) {
+            LoanEditorTestObserver observer;
+            const QString name = QString::fromLatin1(key);
+            editor->addObserver(&observer, name);
+            const QVariant value = name == u"scheduleReminder" ? QVariant(!editor->scheduleReminder())
+                : name == u"interestRate"                      ? QVariant(QStringLiteral("0.07"))
+                                                               : QVariant(QStringLiteral("payer"));
+            ASSERT_TRUE(orv::setValueForKeyPath(orv::variantFromObject(editor), value, name)) << key;
+            EXPECT_EQ(observer.heard, QStringList{name}) << key;
+            editor->removeObserver(&observer, name);
+        }
+    });
+}

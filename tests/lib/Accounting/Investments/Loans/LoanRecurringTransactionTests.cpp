@@ -232,8 +232,36 @@ TEST(LoanRecurringTransactionTests, LoanThatDoesNotAmortizeLosesItsRecurringTran
             << error.debugDescription().toStdString();
         EXPECT_TRUE(loan.info->paymentRecurringTransactionID().isEmpty());
         EXPECT_TRUE(loan.info->interestAndFeesRecurringTransactionID().isEmpty());
-        EXPECT_TRUE(loan.info->paymentAccountID().isEmpty());
+        // The loan is still paid from the account the user chose, only not on a schedule.
+        EXPECT_EQ(loan.info->paymentAccountID(), loan.checking->uniqueId());
         EXPECT_FALSE(templateContextExtension(*book.context)->recurringTransactionForId(paymentID));
+    });
+}
+
+TEST(LoanRecurringTransactionTests, ALoanPaidWithoutScheduleKeepsItsPayingAccount)
+{
+    LoanBook book;
+    book.perform([&] {
+        const LoanRecurringTestLoan loan = loanRecurringTestMake(book);
+        orv::Error error;
+        ASSERT_TRUE(book.loans().updateRecurringTransactionsForLoan(loan.mortgage, true, true, &error))
+            << error.debugDescription().toStdString();
+        const QString paymentID = loan.info->paymentRecurringTransactionID();
+        const QString interestID = loan.info->interestAndFeesRecurringTransactionID();
+        ASSERT_FALSE(paymentID.isEmpty());
+        ASSERT_FALSE(interestID.isEmpty());
+        // The user turns the scheduled payments off.
+        ASSERT_TRUE(book.loans().updateRecurringTransactionsForLoan(loan.mortgage, false, true, &error))
+            << error.debugDescription().toStdString();
+        const auto templates = templateContextExtension(*book.context);
+        EXPECT_FALSE(templates->recurringTransactionForId(paymentID));
+        EXPECT_FALSE(templates->recurringTransactionForId(interestID));
+        EXPECT_TRUE(loan.info->paymentRecurringTransactionID().isEmpty());
+        EXPECT_TRUE(loan.info->interestAndFeesRecurringTransactionID().isEmpty());
+        EXPECT_EQ(loan.info->paymentAccountID(), loan.checking->uniqueId());
+        // Deleting the loan's transactions for a paying account that goes away still forgets it.
+        ASSERT_TRUE(book.loans().deleteRecurringTransactionsForLoanInfo(loan.info, &error));
+        EXPECT_TRUE(loan.info->paymentAccountID().isEmpty());
     });
 }
 
