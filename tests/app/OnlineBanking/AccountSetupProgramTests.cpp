@@ -169,13 +169,16 @@ TEST(AccountSetupProgramTests, TheNewDocumentsAccountAddedScreenOffersOnlyDoneAn
     const QByteArray previousHome = qgetenv("HOME");
     qputenv("HOME", folder.path().toUtf8());
     const QStringList commands{
-        QStringLiteral("focus:ORVAssistantActionButtonView"), QStringLiteral("key:Space"), // Start Fresh
-        QStringLiteral("focus:ORVAssistantActionButtonView"), QStringLiteral("key:Space"), // the home categories
-        QStringLiteral("key:Return"),                                                      // saved where the panel opened
-        QStringLiteral("focus:QRadioButton"),                  QStringLiteral("key:Down"), // not at a bank
-        QStringLiteral("key:Return"),                                                      // Continue
-        QStringLiteral("key:Return"),                                                      // the proposed kind and name
-        QStringLiteral("key:Return"),                                                      // Create Account without a balance
+        QStringLiteral("focus:ORVAssistantActionButtonView"),
+        QStringLiteral("key:Space"), // Start Fresh
+        QStringLiteral("focus:ORVAssistantActionButtonView"),
+        QStringLiteral("key:Space"), // the home categories
+        QStringLiteral("key:Return"), // saved where the panel opened
+        QStringLiteral("focus:QRadioButton"),
+        QStringLiteral("key:Down"), // not at a bank
+        QStringLiteral("key:Return"), // Continue
+        QStringLiteral("key:Return"), // the proposed kind and name
+        QStringLiteral("key:Return"), // Create Account without a balance
     };
     const apptest::ProgramSnapshot run =
         accountSetupProgramRun(folder.path(), QStringLiteral("tallora-account-added"), QString(), commands.join(QLatin1Char('\n')));
@@ -188,7 +191,8 @@ TEST(AccountSetupProgramTests, TheNewDocumentsAccountAddedScreenOffersOnlyDoneAn
         EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
     EXPECT_FALSE(run.text.contains(QStringLiteral("Cancel"))) << run.text.toStdString();
     EXPECT_FALSE(run.text.contains(QStringLiteral("Back"))) << run.text.toStdString();
-    EXPECT_FALSE(QDir(documents).entryList({QStringLiteral("*.tallora")}, QDir::Dirs | QDir::Files).isEmpty()) << "saved before the accounts";
+    EXPECT_FALSE(QDir(documents).entryList({QStringLiteral("*.tallora")}, QDir::Dirs | QDir::Files).isEmpty())
+        << "saved before the accounts";
     EXPECT_TRUE(run.text.contains(QStringLiteral("row:   Asset"))) << "the account is in the sidebar already";
     EXPECT_FALSE(run.picture.isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/OnlineBanking"), QStringLiteral("program-account-added")));

@@ -39,12 +39,11 @@ constexpr qint64 documentRefreshServiceID = 77;
 // First Bank's content service with its sign-in form: one secret field.
 QByteArray documentRefreshSignInDetails()
 {
-    return QByteArrayLiteral(
-        "<content-container>bank</content-container><site-home-url>https://www.firstbank.example/login</site-home-url>"
-        "<login-form xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:c=\"urn:example:common\">"
-        "<componentList xsi:type=\"c:SecureFieldInfoSingle\"><name>PASSWORD</name><displayName>Password</displayName>"
-        "<isOptional>false</isOptional><fieldType><typeName>PASSWORD</typeName></fieldType>"
-        "<valueIdentifier>PASSWORD</valueIdentifier></componentList></login-form>");
+    return QByteArrayLiteral("<content-container>bank</content-container><site-home-url>https://www.firstbank.example/login</site-home-url>"
+                             "<login-form xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:c=\"urn:example:common\">"
+                             "<componentList xsi:type=\"c:SecureFieldInfoSingle\"><name>PASSWORD</name><displayName>Password</displayName>"
+                             "<isOptional>false</isOptional><fieldType><typeName>PASSWORD</typeName></fieldType>"
+                             "<valueIdentifier>PASSWORD</valueIdentifier></componentList></login-form>");
 }
 
 class DirectAccessDocumentRefresh : public testing::Test {
@@ -52,8 +51,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(service.start());
-        service.addContentService(
-            {documentRefreshServiceID, 300, false, QStringLiteral("First Bank"), documentRefreshSignInDetails()});
+        service.addContentService({documentRefreshServiceID, 300, false, QStringLiteral("First Bank"), documentRefreshSignInDetails()});
         orv::Error error;
         document = shell.controller().openUntitledDocumentAndDisplay(true, &error);
         ASSERT_TRUE(document) << error.debugDescription().toStdString();

@@ -8,10 +8,10 @@
 
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginSessionCoordinator.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
-#include "Shell/Public/ORVAuthenticationWindowController.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "Shell/Public/ORVAuthenticationWindowController.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
@@ -26,8 +26,8 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMutex>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -160,8 +160,8 @@ TEST(MainWindowDiagnosticsTests, TheServerRefreshOfEveryItemIsLogged)
     QDialog* prompt = nullptr;
     ASSERT_TRUE(processEventsUntil([&] {
         for (QWidget* widget : QApplication::allWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(widget);
-                dialog && dialog->isVisible() && dialog->findChild<QLineEdit*>(QLatin1String(ORVAuthenticationWindowController::passwordName)))
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()
+                && dialog->findChild<QLineEdit*>(QLatin1String(ORVAuthenticationWindowController::passwordName)))
                 prompt = dialog;
         return prompt != nullptr;
     }));
