@@ -19,6 +19,7 @@
 #include "support/FakeContentService.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -199,6 +200,69 @@ TEST_F(DirectAccessDocumentRefresh, EachItemGetsItsOwnSheetAndASkippedItemIsGive
     EXPECT_TRUE(service.passwordOf(71).isEmpty()) << "the skipped item is given up";
     EXPECT_EQ(service.passwordOf(72).toStdString(), "card-secret");
     EXPECT_EQ(service.count(QStringLiteral("updateItemCredentials")), 2);
+    EXPECT_FALSE(signInSheet());
+}
+
+// An item whose bank asks one of two security questions: the question screen over the window, the
+// question the user chose and the typed answer sent to the service, and the item refreshed.
+TEST_F(DirectAccessDocumentRefresh, TheChosenSecurityQuestionAndItsAnswerReachTheService)
+{
+    constexpr qint64 questionServiceID = 78;
+    service.addContentService({questionServiceID, 300, true, QStringLiteral("First Bank Cards"), QByteArrayLiteral("<content-container>credits</content-container>")});
+    const auto context = document->accountingContext();
+    context->performBlockAndWait([&] {
+        orv::Error error;
+        const auto usd = context->currencyForCurrencyCode(QStringLiteral("USD"), true);
+        const auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("First Bank Card"),
+                                                                                false, usd, QString(), context->managedObjectContext(), &error);
+        ASSERT_TRUE(account) << error.debugDescription().toStdString();
+        ASSERT_TRUE(importContextExtension(*context)->insertNewImportBankServiceInfoWithPrimaryAccountID(account->uniqueId(), 800, 80,
+                                                                                                         questionServiceID, QString()));
+        ASSERT_TRUE(context->commitChanges(&error)) << error.debugDescription().toStdString();
+    });
+    orvtest::FakeContentItem item;
+    item.identifier = 80;
+    item.contentServiceId = questionServiceID;
+    item.lastRefreshTime = 1600000000;
+    // The bank asks while the refresh runs.
+    item.refreshingPolls = 2;
+    item.mfaAnswers = {QByteArrayLiteral("<message-available>true</message-available><mfa-qa-form><qa-fields><qa-field><questions>"
+                                         "<question><label>Mother's maiden name?</label></question>"
+                                         "<question><label>City of birth?</label></question>"
+                                         "</questions></qa-field></qa-fields></mfa-qa-form>"),
+                       QByteArrayLiteral("<error-code>0</error-code>")};
+    service.addItem(item);
+    startUpdate();
+    QDialog* sheet = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        QMainWindow* window = documentWindow();
+        for (QDialog* dialog : window ? window->findChildren<QDialog*>() : QList<QDialog*>())
+            if (dialog->isVisible() && dialog->findChild<QComboBox*>() && button(dialog, QStringLiteral("Continue")))
+                sheet = dialog;
+        return sheet != nullptr;
+    })) << service.actions().join(QLatin1Char(' ')).toStdString();
+    QCoreApplication::processEvents();
+    auto* questions = sheet->findChild<QComboBox*>();
+    ASSERT_EQ(questions->count(), 2);
+    questions->setCurrentIndex(1);
+    questions->activated(1);
+    QLineEdit* answer = nullptr;
+    for (QLineEdit* edit : sheet->findChildren<QLineEdit*>())
+        if (edit->isVisible())
+            answer = edit;
+    ASSERT_TRUE(answer);
+    QTest::keyClicks(answer, QStringLiteral("Leeds"));
+    apptest::renderWidget(sheet, QStringLiteral("OnlineBanking/directaccess-refresh-question-sheet"));
+    button(sheet, QStringLiteral("Continue"))->click();
+    ASSERT_TRUE(processEventsUntil([this] { return finished.has_value(); })) << service.actions().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(*finished);
+    QByteArray sent;
+    for (const orvtest::FakeContentRequest& request : service.log())
+        if (request.action == QStringLiteral("putMFARequest"))
+            sent = request.body;
+    EXPECT_TRUE(sent.contains("City of birth?")) << sent.toStdString();
+    EXPECT_FALSE(sent.contains("maiden")) << "the question the user chose, not the first";
+    EXPECT_TRUE(sent.contains("Leeds")) << sent.toStdString();
     EXPECT_FALSE(signInSheet());
 }
 
