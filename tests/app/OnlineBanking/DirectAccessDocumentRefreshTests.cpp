@@ -208,13 +208,15 @@ TEST_F(DirectAccessDocumentRefresh, EachItemGetsItsOwnSheetAndASkippedItemIsGive
 TEST_F(DirectAccessDocumentRefresh, TheChosenSecurityQuestionAndItsAnswerReachTheService)
 {
     constexpr qint64 questionServiceID = 78;
-    service.addContentService({questionServiceID, 300, true, QStringLiteral("First Bank Cards"), QByteArrayLiteral("<content-container>credits</content-container>")});
+    service.addContentService({questionServiceID, 300, true, QStringLiteral("First Bank Cards"),
+                               QByteArrayLiteral("<content-container>credits</content-container>")});
     const auto context = document->accountingContext();
     context->performBlockAndWait([&] {
         orv::Error error;
         const auto usd = context->currencyForCurrencyCode(QStringLiteral("USD"), true);
-        const auto account = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("First Bank Card"),
-                                                                                false, usd, QString(), context->managedObjectContext(), &error);
+        const auto account =
+            ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassChecking, nullptr, QStringLiteral("First Bank Card"), false,
+                                                               usd, QString(), context->managedObjectContext(), &error);
         ASSERT_TRUE(account) << error.debugDescription().toStdString();
         ASSERT_TRUE(importContextExtension(*context)->insertNewImportBankServiceInfoWithPrimaryAccountID(account->uniqueId(), 800, 80,
                                                                                                          questionServiceID, QString()));
