@@ -236,7 +236,7 @@ QByteArray FakeContentService::answerLocked(const QString& path, const QString& 
             const FakeContentServiceEntry& service = m_services.value(id);
             services += "<content-service><identifier>" + QByteArray::number(id) + "</identifier><site-id>"
                 + QByteArray::number(service.siteId) + "</site-id><name>" + service.name.toUtf8() + "</name>"
-                + (service.requiresMfa ? QByteArray("<mfa-type>TOKEN</mfa-type>") : QByteArray()) + "</content-service>";
+                + (service.requiresMfa ? QByteArray("<mfa-type>TOKEN</mfa-type>") : QByteArray()) + service.details + "</content-service>";
         }
         return services + "</content-services>";
     }

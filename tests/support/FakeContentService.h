@@ -31,6 +31,9 @@ struct FakeContentServiceEntry {
     qint64 siteId = 0;
     bool requiresMfa = false;
     QString name;
+    // Further elements of the service's description as the service writes them (its container,
+    // home page, "<login-form>"), added to its "content-service" element.
+    QByteArray details{};
 };
 
 // How a content service answers the adding of an item ("addItem").

@@ -22,6 +22,9 @@ inline const QString submitResponse = QStringLiteral("submitResponse:");
 inline const QString submitSkip = QStringLiteral("submitSkip:");
 // A pop-up of the bank's form was chosen in (sent by the step's own pop-ups).
 inline const QString popupButtonPrimitiveDidChange = QStringLiteral("popupButtonPrimitiveDidChange:");
+// The text above a sign-in form was clicked: the bank's web site in the desktop's browser (sent by
+// the step's own text).
+inline const QString openSiteLink = QStringLiteral("openSiteLink:");
 
 // ---- The account-connection assistant's steps (account-connection-assistant.screens) ----
 // Taking the account offline, after the user agrees.

@@ -8,6 +8,7 @@
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSourceSelectionStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
+#include "OnlineBanking/Controllers/ORVDirectAccessLoginSessionCoordinator.h"
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginStep.h"
 #include "OnlineBanking/Controllers/ORVIdentityCreationSteps.h"
 #include "OnlineBanking/Controllers/ORVIdentityDetailsStep.h"
@@ -58,6 +59,12 @@ void onlineBankingRegisterStep()
 
 void ORVOnlineBankingModule::registerModule(ORVApplicationEnvironment& environment)
 {
+    // The document's refresh, the server refresh and the connection check show the bank's own
+    // sign-in and security screens through this coordinator. It replaces only the shell's declining
+    // stand-in: a maker the environment was given before (a test's) stays.
+    if (std::dynamic_pointer_cast<ORVDecliningDirectAccessLoginCoordinator>(
+            environment.makeDirectAccessLoginCoordinator(nullptr, nullptr, QString())))
+        environment.setDirectAccessLoginCoordinatorMaker(ORVDirectAccessLoginSessionCoordinator::maker());
     onlineBankingEnvironment() = environment;
     registerStepClasses();
     // A name another feature holds is refused and logged by the registration itself.

@@ -1139,6 +1139,52 @@ TEST_F(LoginCoordinatorTest, APreviewOffersNothingToSubmitAndAMultiFactorScreenC
     EXPECT_EQ(visibleLoginWindows(), 1) << "three screens, one login assistant";
 }
 
+// A multi-factor screen is answered none once the time the service allows has passed unanswered
+// (the service takes no later answer, and an operation without a time-out of its own would wait for
+// good); an answered screen, one a newer screen replaced and one without a time-out are left alone.
+TEST_F(LoginCoordinatorTest, AMultiFactorScreenLeftPastItsTimeOutIsAnsweredNone)
+{
+    QList<std::pair<quint64, std::function<void()>>> waits;
+    coordinator->setTimeoutScheduler([&waits](quint64 seconds, std::function<void()> expired) { waits.append({seconds, expired}); });
+    const auto site = loginCoordinatorSite(QStringLiteral("First Bank"));
+    const auto challenge = [](qint64 timeout) {
+        auto info = std::make_shared<ORVCMfaRefreshInfo>();
+        info->setData({{QStringLiteral("timeout"), timeout}});
+        return info;
+    };
+    QList<bool> answers; // whether each answer carried a form
+    const auto ask = [&](qint64 timeout) {
+        coordinator->requestMfaResponse(nullptr, site, challenge(timeout),
+                                        [&answers](std::shared_ptr<ORVCMfaForm> form) { answers << (form != nullptr); });
+    };
+
+    ask(30);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return waits.size() == 1; }));
+    EXPECT_EQ(waits[0].first, 30u);
+    EXPECT_TRUE(answers.isEmpty()) << "the user has the time the service allows";
+    waits[0].second();
+    EXPECT_EQ(answers, QList<bool>{false}) << "answered none once it passed";
+
+    // Answered before its time-out: the answer stands alone.
+    ask(45);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return waits.size() == 2 && publishedCount() >= 2; }));
+    const auto answered = coordinator->screenDescription();
+    ASSERT_TRUE(answered && answered->mfaFormResponse());
+    answered->mfaFormResponse()(std::make_shared<ORVCMfaForm>());
+    waits[1].second();
+    EXPECT_EQ(answers, (QList<bool>{false, true}));
+
+    // A newer screen replaced it: the old time-out does not answer the new question.
+    ask(60);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return waits.size() == 3; }));
+    ask(0);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return publishedCount() >= 4; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(waits.size(), 3) << "a screen without a time-out waits as long as the operation does";
+    waits[2].second();
+    EXPECT_EQ(answers.size(), 2) << "neither the replaced question nor the new one answered by it";
+}
+
 TEST_F(LoginCoordinatorTest, ScreensPublishedBackToBackShowTheAssistantOnce)
 {
     const auto bank = loginCoordinatorService(QStringLiteral("bank"), {});

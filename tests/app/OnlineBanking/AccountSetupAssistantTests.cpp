@@ -356,11 +356,19 @@ TEST_F(AccountSetupAssistant, InsideTheDocumentSetUpTheUserMayAddAnotherAccount)
     EXPECT_FALSE(result.has_value()) << "the question comes before the end";
     EXPECT_EQ(buttonTitles().filter(QStringLiteral("Add Another Account")).size(), 1);
     EXPECT_EQ(accountsNamed(root, QStringLiteral("Holiday Fund")), 1) << "the first account is saved before the question";
+    // The account is saved: there is nothing left to cancel or to go back into.
+    EXPECT_TRUE(controller->cancelButton()->isHidden());
+    EXPECT_TRUE(controller->backButton()->isHidden());
+    QTest::keyClick(controller->window(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(result.has_value()) << "Escape cancels nothing either";
+    EXPECT_EQ(screenTitle().toStdString(), "Account Added");
     render(QStringLiteral("account-setup-add-another"));
     const auto firstConfiguration = ORVAccountSetupSessionData(*session).accountConfiguration();
 
     ASSERT_TRUE(click(QStringLiteral("Add Another Account")));
     ASSERT_TRUE(waitFor<ORVAccountTypeStep>());
+    EXPECT_FALSE(controller->cancelButton()->isHidden()) << "the next account may be cancelled again";
     EXPECT_NE(ORVAccountSetupSessionData(*session).accountConfiguration(), firstConfiguration) << "a fresh configuration";
     EXPECT_TRUE(ORVAccountSetupSessionData(*session).allowedAccountClasses().isEmpty());
     ASSERT_NO_FATAL_FAILURE(makeAccount(QStringLiteral("Savings"), QStringLiteral("Rainy Day")));

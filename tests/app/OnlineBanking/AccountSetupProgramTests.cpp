@@ -67,7 +67,9 @@ apptest::ProgramSnapshot accountSetupProgramRun(const QString& folder, const QSt
                                                 const QString& selectRow = {})
 {
     qputenv(ORVWindowSnapshotCommandEnvironmentVariable, command.toUtf8());
-    apptest::ProgramSnapshot run = apptest::runProgramSnapshot(folder, name, {package}, selectRow);
+    // Without a package the program starts with a new untitled document and its set-up.
+    apptest::ProgramSnapshot run =
+        apptest::runProgramSnapshot(folder, name, package.isEmpty() ? QStringList() : QStringList{package}, selectRow);
     qunsetenv(ORVWindowSnapshotCommandEnvironmentVariable);
     return run;
 }
@@ -147,6 +149,53 @@ TEST(AccountSetupProgramTests, TheConnectionCommandOfAConnectedAccountShowsItsSt
     for (const char* line : {"Online Connection", "Open Financial Exchange (OFX)", "from First Bank.", "Normal", "Check Connection"})
         EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/OnlineBanking"), QStringLiteral("program-connection-status")));
+}
+
+// A new document's set-up walked with the keyboard as a person would: Start Fresh, the home
+// categories, the save panel into the run's folder, then the account set-up inside it: an asset kept
+// by hand with the proposed kind and name and no balance. Its last screen asks whether to add another account and offers
+// Done and Add Another Account only: the house is saved, so there is nothing to cancel.
+TEST(AccountSetupProgramTests, TheNewDocumentsAccountAddedScreenOffersOnlyDoneAndAnother)
+{
+    QTemporaryDir folder;
+    const QString documents = folder.filePath(QStringLiteral("documents"));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    {
+        // The save panel opens in the run's own folder.
+        orv::UserDefaults defaults(QDir(folder.path()).filePath(QStringLiteral("config/Tallora.defaults")));
+        defaults.setObject(documents, QStringLiteral("ORVDocumentPanelFolder"));
+    }
+    // No older documents of the user are found: the search looks in the run's own home.
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", folder.path().toUtf8());
+    const QStringList commands{
+        QStringLiteral("focus:ORVAssistantActionButtonView"),
+        QStringLiteral("key:Space"), // Start Fresh
+        QStringLiteral("focus:ORVAssistantActionButtonView"),
+        QStringLiteral("key:Space"), // the home categories
+        QStringLiteral("key:Return"), // saved where the panel opened
+        QStringLiteral("focus:QRadioButton"),
+        QStringLiteral("key:Down"), // not at a bank
+        QStringLiteral("key:Return"), // Continue
+        QStringLiteral("key:Return"), // the proposed kind and name
+        QStringLiteral("key:Return"), // Create Account without a balance
+    };
+    const apptest::ProgramSnapshot run =
+        accountSetupProgramRun(folder.path(), QStringLiteral("tallora-account-added"), QString(), commands.join(QLatin1Char('\n')));
+    qputenv("HOME", previousHome);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    for (const char* unknown : {"nobody took", "Class not found", "has no action", "could not be pressed", "takes the focus"})
+        EXPECT_FALSE(run.standardError.contains(QString::fromUtf8(unknown))) << run.standardError.toStdString();
+    // The screen's text is drawn by its layout (the picture shows it); its title and buttons are widgets.
+    for (const char* line : {"Account Added", "Done", "Add Another Account"})
+        EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
+    EXPECT_FALSE(run.text.contains(QStringLiteral("Cancel"))) << run.text.toStdString();
+    EXPECT_FALSE(run.text.contains(QStringLiteral("Back"))) << run.text.toStdString();
+    EXPECT_FALSE(QDir(documents).entryList({QStringLiteral("*.tallora")}, QDir::Dirs | QDir::Files).isEmpty())
+        << "saved before the accounts";
+    EXPECT_TRUE(run.text.contains(QStringLiteral("row:   Asset"))) << "the account is in the sidebar already";
+    EXPECT_FALSE(run.picture.isNull());
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/OnlineBanking"), QStringLiteral("program-account-added")));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginSessionCoordinator.h"
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginStep.h"
 #include "OnlineBanking/ORVOnlineBankingActions.h"
+#include "OnlineBanking/ORVOnlineBankingModule.h"
+#include "OnlineBanking/Presenters/ORVDirectAccessLoginFormPrimitives.h"
 
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestHarness.h"
@@ -32,6 +34,7 @@
 #include "MacOSSupport/Controls/ORVMLayoutTextFieldPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutGraphicPrimitive.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPanelPrimitive.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -340,6 +343,33 @@ TEST_F(DirectAccessLoginStepTest, TheSiteLinkIsMadeOnlyForAWebAddress)
     ASSERT_EQ(text.size(), 1);
     EXPECT_TRUE(text.first().link.isEmpty());
     EXPECT_EQ(text.first().text.toStdString(), "Use the same credentials you use to access your online accounts");
+}
+
+// Clicking the text with the site's link opens the site through the module's one opener of outside
+// addresses; a screen without a web address has no link to click.
+TEST_F(DirectAccessLoginStepTest, ClickingTheLinkedTextOpensTheSiteThroughTheOpener)
+{
+    QList<QUrl> opened;
+    ORVOnlineBankingModule::setOutsideAddressOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    askSignIn(loginStepForm({}));
+    auto* link = dynamic_cast<ORVMLayoutPanelPrimitive*>(
+        form() ? form()->primitiveWithIdentifier(ORVDirectAccessLoginFormPrimitives::siteLinkIdentifier) : nullptr);
+    ASSERT_TRUE(link);
+    ASSERT_TRUE(link->panelWidget() && link->panelWidget()->isVisible());
+    QTest::mouseClick(link->panelWidget(), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://www.firstbank.example/login"))}) << "the whole address, not the link's text";
+    EXPECT_EQ(answers, 0) << "the question still waits";
+
+    coordinator->dismissLoginSession();
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return !controller(); }));
+    askSignIn(loginStepForm({}), QStringLiteral("javascript:alert(1)"));
+    EXPECT_FALSE(form()->primitiveWithIdentifier(ORVDirectAccessLoginFormPrimitives::siteLinkIdentifier));
+    EXPECT_FALSE(step()->openSiteLink());
+    EXPECT_EQ(opened.size(), 1);
+    ORVOnlineBankingModule::setOutsideAddressOpener({});
 }
 
 TEST_F(DirectAccessLoginStepTest, APreviewWithoutResponseOffersNothingToSubmit)

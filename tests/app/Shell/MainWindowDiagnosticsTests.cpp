@@ -6,10 +6,12 @@
 #include "RefreshTestSupport.h"
 #include "WindowFrameTestSupport.h"
 
+#include "OnlineBanking/Controllers/ORVDirectAccessLoginSessionCoordinator.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "Shell/Public/ORVAuthenticationWindowController.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Import/ORVCAccountingImportContextExtension.h"
@@ -20,8 +22,12 @@
 #include "platform/UserDefaults.h"
 #include "support/FakeContentService.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QMutex>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -149,7 +155,30 @@ TEST(MainWindowDiagnosticsTests, TheServerRefreshOfEveryItemIsLogged)
     defaults.setObject(service.serviceURL().toString(), ORVBankServicesURLEndpointDefault);
     const QString stop = QStringLiteral("Stop refreshing items on direct access server");
     ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::refreshAllDirectAccessItemsOnServer));
-    ASSERT_TRUE(processEventsUntil([&] { return log.lines().contains(stop); }));
+    // The user has no Tallora ID stored: the refresh asks for it with the credentials sheet, and
+    // goes on without a token when the user cancels.
+    QDialog* prompt = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()
+                && dialog->findChild<QLineEdit*>(QLatin1String(ORVAuthenticationWindowController::passwordName)))
+                prompt = dialog;
+        return prompt != nullptr;
+    }));
+    prompt->findChild<QPushButton*>(QLatin1String(ORVAuthenticationWindowController::cancelName))->click();
+    int prompts = 1;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog != prompt && dialog->isVisible()
+                && dialog->findChild<QLineEdit*>(QLatin1String(ORVAuthenticationWindowController::passwordName))) {
+                // Asked again within the same refresh: answered so that the test ends, and counted.
+                ++prompts;
+                prompt = dialog;
+                dialog->findChild<QPushButton*>(QLatin1String(ORVAuthenticationWindowController::cancelName))->click();
+            }
+        return log.lines().contains(stop);
+    }));
+    EXPECT_EQ(prompts, 1) << "a cancelled sheet is not shown again for the same refresh";
     defaults.removeObjectForKey(ORVBankServicesURLEndpointDefault);
     EXPECT_TRUE(log.lines().contains(QStringLiteral("1 items refreshed"))) << log.lines().join(QLatin1Char('\n')).toStdString();
     ASSERT_FALSE(service.actions().isEmpty());
@@ -172,8 +201,10 @@ TEST(MainWindowDiagnosticsTests, TheServerRefreshOfEveryItemIsLogged)
     EXPECT_TRUE(factory->serverRequests.first().itemIDs.isEmpty()) << "no item ids: every item";
     EXPECT_TRUE(factory->serverRequests.first().forceRefresh);
     EXPECT_EQ(factory->log->entries(), QStringList{QStringLiteral("server")});
-    const auto coordinator = std::dynamic_pointer_cast<ORVDecliningDirectAccessLoginCoordinator>(factory->lastServer->everHadCoordinator);
+    // The online-banking assistants' coordinator, lent to the environment when they registered.
+    const auto coordinator = std::dynamic_pointer_cast<ORVDirectAccessLoginSessionCoordinator>(factory->lastServer->everHadCoordinator);
     ASSERT_TRUE(coordinator);
+    EXPECT_EQ(coordinator->window(), static_cast<QWidget*>(shown.window->window()));
     EXPECT_TRUE(coordinator->supportsPromptForIdentity());
     EXPECT_TRUE(coordinator->supportsSkip());
     QMutexLocker locker(&factory->lastServer->mutex);

@@ -12,7 +12,12 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
 
 namespace {
 
@@ -216,7 +221,8 @@ void ORVDirectAccessLoginSessionCoordinator::cancelByUser()
 void ORVDirectAccessLoginSessionCoordinator::requestAuthenticationToken(TokenHandler handler)
 {
     ORVDirectAccessLoginScreens::CredentialsPrompt prompt;
-    if (m_supportsPromptForIdentity) {
+    // Once the user cancelled the credentials sheet, the operation's later tokens are not asked for again.
+    if (m_supportsPromptForIdentity && !m_identityPromptCancelled) {
         const std::weak_ptr<ORVDirectAccessLoginSessionCoordinator> weakSelf = weak_from_this();
         prompt = [weakSelf](ORVDirectAccessLoginScreens::CredentialsAnswer answer) {
             loginCoordinatorOnMain([weakSelf, answer] {
@@ -234,8 +240,11 @@ void ORVDirectAccessLoginSessionCoordinator::askForServiceAccountCredentials(
     std::function<void(const QString&, const QString&, bool)> answer)
 {
     auto* prompt = new ORVAuthenticationWindowController();
-    prompt->beginModalForWindow(m_window, [prompt, answer](int response, ORVAuthenticationWindowController& asked) {
+    const std::weak_ptr<ORVDirectAccessLoginSessionCoordinator> weakSelf = weak_from_this();
+    prompt->beginModalForWindow(m_window, [prompt, answer, weakSelf](int response, ORVAuthenticationWindowController& asked) {
         const bool confirmed = response == 1000;
+        if (const auto self = weakSelf.lock(); self && !confirmed)
+            self->m_identityPromptCancelled = true;
         answer(confirmed ? asked.username() : QString(), confirmed ? asked.password() : QString(), !confirmed);
         prompt->deleteLater();
     });
@@ -280,6 +289,36 @@ void ORVDirectAccessLoginSessionCoordinator::requestMfaResponse(const std::share
     if (m_cancelled)
         answer(nullptr);
     publish(screen, [answer] { answer(nullptr); });
+    if (screen->timeout() > 0 && !m_cancelled)
+        answerNoneAfterTimeout(screen, [answer] { answer(nullptr); });
+}
+
+void ORVDirectAccessLoginSessionCoordinator::answerNoneAfterTimeout(const ORVDirectAccessLoginScreenDescriptionRef& screen,
+                                                                    std::function<void()> answerNone)
+{
+    const std::weak_ptr<ORVDirectAccessLoginSessionCoordinator> weakSelf = weak_from_this();
+    const std::weak_ptr<ORVDirectAccessLoginScreenDescription> weakScreen = screen;
+    const quint64 seconds = screen->timeout();
+    loginCoordinatorOnMain([weakSelf, weakScreen, seconds, answerNone = std::move(answerNone)] {
+        const auto self = weakSelf.lock();
+        if (!self)
+            return;
+        auto expired = [weakSelf, weakScreen, answerNone] {
+            const auto current = weakSelf.lock();
+            const auto screen = weakScreen.lock();
+            // Only the screen still shown: an answered one has gone (the busy screen or a dismissal
+            // replaced it), and its answer was given once already anyway.
+            if (!current || !screen || current->screenDescription() != screen)
+                return;
+            answerNone();
+        };
+        if (self->m_timeoutScheduler) {
+            self->m_timeoutScheduler(seconds, std::move(expired));
+            return;
+        }
+        const qint64 milliseconds = qint64(std::min<quint64>(seconds, quint64(std::numeric_limits<int>::max() / 1000))) * 1000;
+        QTimer::singleShot(std::chrono::milliseconds(milliseconds), QCoreApplication::instance(), std::move(expired));
+    });
 }
 
 void ORVDirectAccessLoginSessionCoordinator::willProcessService(const std::shared_ptr<ORVCContentService>& service,

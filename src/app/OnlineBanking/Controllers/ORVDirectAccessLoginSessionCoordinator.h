@@ -14,6 +14,11 @@
 // When the user cancels the login assistant, the question the operation waits on is answered
 // with none at once and every later one too, so an update whose sheet was cancelled goes on.
 // A login assistant that cannot be made (its resources missing) answers its question none.
+// With prompting for the identity on, a missing or refused Tallora ID is asked for with the
+// credentials sheet once: after the user cancelled it, later token questions are answered without it
+// (an operation asks for a token before each of its service calls).
+// A multi-factor screen whose service allows a time-out is answered none once it has passed
+// unanswered: the service takes no later answer, and the operation does not wait for ever.
 //
 // The login assistant keeps the coordinator in its data under "loginCoordinator" until it ends.
 #include "OnlineBanking/Presenters/ORVDirectAccessLoginScreenDescription.h"
@@ -51,6 +56,11 @@ public:
     void setSupportsSkip(bool supports) override { m_supportsSkip = supports; }
     bool supportsSkip() const { return m_supportsSkip; }
     bool isCancelled() const { return m_cancelled; }
+    // Starts the wait of a multi-factor screen's time-out on the main thread: calls `expired` once
+    // `seconds` have passed (a timer of the main loop unless set; tests set their own). Set before
+    // the first question.
+    using TimeoutScheduler = std::function<void(quint64 seconds, std::function<void()> expired)>;
+    void setTimeoutScheduler(TimeoutScheduler scheduler) { m_timeoutScheduler = std::move(scheduler); }
     // Set on the main thread before the first question.
     void setSessionAssistant(ORVMAssistantWindowController* assistant);
     ORVMAssistantWindowController* sessionAssistant() const;
@@ -95,6 +105,7 @@ private:
     void declineWaitingQuestion();
     void cancelByUser();
     void askForServiceAccountCredentials(std::function<void(const QString&, const QString&, bool)> answer);
+    void answerNoneAfterTimeout(const ORVDirectAccessLoginScreenDescriptionRef& screen, std::function<void()> answerNone);
 
     const std::shared_ptr<ORVSAuthenticationController> m_authenticationController;
     const QPointer<QWidget> m_window;
@@ -102,6 +113,8 @@ private:
     std::atomic<bool> m_supportsPromptForIdentity{false};
     std::atomic<bool> m_supportsSkip{false};
     std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_identityPromptCancelled{false};
+    TimeoutScheduler m_timeoutScheduler;
 
     mutable std::mutex m_mutex;
     ORVDirectAccessLoginScreenDescriptionRef m_screenDescription;

@@ -2,6 +2,7 @@
 
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginSessionCoordinator.h"
 #include "OnlineBanking/ORVOnlineBankingActions.h"
+#include "OnlineBanking/ORVOnlineBankingModule.h"
 
 #include "Foundation/Progress/ORVFProgressItem.h"
 #include "Layout/Containers/ORVCLayoutStackPrimitive.h"
@@ -20,6 +21,7 @@ ORVDirectAccessLoginStep::ORVDirectAccessLoginStep(const QVariantMap& params) : 
     addAction(ORVOnlineBankingActions::submitResponse, [this](QObject*) { submitResponse(); });
     addAction(ORVOnlineBankingActions::submitSkip, [this](QObject*) { submitSkip(); });
     addAction(ORVOnlineBankingActions::popupButtonPrimitiveDidChange, [this](QObject*) { popupButtonPrimitiveDidChange(); });
+    addAction(ORVOnlineBankingActions::openSiteLink, [this](QObject*) { openSiteLink(); });
     m_forms.separator = [this]() -> ORVCLayoutPrimitivePtr {
         const auto session = this->session();
         const auto info = session ? session->screenInfoWithIdentifier(screenIdentifier()) : nullptr;
@@ -153,6 +155,13 @@ ORVMStyledText ORVDirectAccessLoginStep::mainText() const
     link.link = site.toString();
     text.append(link);
     return text;
+}
+
+bool ORVDirectAccessLoginStep::openSiteLink()
+{
+    // Through the module's one opener of outside addresses, which takes web addresses only.
+    const QUrl site = m_screenDescription ? m_screenDescription->siteURL() : QUrl();
+    return siteLinkText(site) && ORVOnlineBankingModule::openOutsideAddress(site);
 }
 
 void ORVDirectAccessLoginStep::updateScreen()

@@ -52,6 +52,9 @@ public:
     void submitSkip();
     // A pop-up of the bank's form was chosen in.
     void popupButtonPrimitiveDidChange();
+    // The main text was clicked: the bank's site opened in the desktop's browser (a web address
+    // only); false when there was none to open.
+    bool openSiteLink();
 
 private:
     void screenDescriptionDidChange();

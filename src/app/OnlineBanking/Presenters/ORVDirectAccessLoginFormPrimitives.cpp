@@ -26,6 +26,8 @@
 #include <QImage>
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(orvDirectAccessLoginFormLog, "tallora.onlinebanking.directaccess.login")
 
 namespace {
@@ -85,7 +87,19 @@ void ORVDirectAccessLoginFormPrimitives::fillSignIn(ORVCLayoutStackPrimitive& st
     auto main = std::make_shared<ORVMLayoutLabelPrimitive>();
     main->setHorizontalAligment(kAlignLeft);
     main->setValue(QVariant::fromValue(mainText));
-    stack.addPrimitive(main);
+    const bool links = std::any_of(mainText.cbegin(), mainText.cend(), [](const ORVMStyledRun& run) { return !run.link.isEmpty(); });
+    if (links) {
+        // Labels draw links without following them: the text with the site's link is a panel that
+        // acts as a button and sends the step the opening of the site.
+        auto link = std::make_shared<ORVMLayoutPanelPrimitive>();
+        link->setIdentifier(siteLinkIdentifier);
+        link->useStackIndexColor = false;
+        link->buttonAction = ORVOnlineBankingActions::openSiteLink;
+        link->addPrimitive(main);
+        stack.addPrimitive(link);
+    } else {
+        stack.addPrimitive(main);
+    }
     stack.addPrimitive(loginSpacer(10));
     if (!description.errorMessage().isEmpty()) {
         stack.addPrimitive(errorLabel(description.errorMessage()));

@@ -30,6 +30,8 @@ class ORVDirectAccessLoginFormPrimitives {
 public:
     static inline const QString switchIdentifier = QStringLiteral("ORVCLayoutSwitchPrimitive");
     static inline const QString chooseOneTitle = QStringLiteral("Choose One...");
+    // The panel around a main text that links to the bank's site (it sends ORVOnlineBankingActions::openSiteLink).
+    static inline const QString siteLinkIdentifier = QStringLiteral("site-link");
 
     // A fresh copy of the separator put between the alternatives of a disjunctive form (none: no separator).
     std::function<ORVCLayoutPrimitivePtr()> separator;
