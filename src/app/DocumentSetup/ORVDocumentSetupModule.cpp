@@ -71,7 +71,8 @@ void ORVDocumentSetupModule::registerModule(ORVApplicationEnvironment& environme
     // A name another feature holds is refused and logged by the registration itself.
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the document setup assistant"),
                                                              ORVDocumentSetupStepActions::actions());
-    (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the cloud-sync assistants"), ORVSyncSetupStepActions::actions());
+    (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the cloud-sync assistants"),
+                                                             ORVSyncSetupStepActions::actions());
 }
 
 const ORVApplicationEnvironment& ORVDocumentSetupModule::environment()

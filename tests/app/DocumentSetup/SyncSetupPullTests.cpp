@@ -101,7 +101,8 @@ TEST_F(SyncSetupPullTests, AnEmptyListLeavesTheButtonOff)
     EXPECT_TRUE(alertsSeen().isEmpty()) << alertsSeen().toStdString();
     int withToken = 0;
     for (const auto& request : service.requests())
-        if (request.method == "GET" && request.path.endsWith(QStringLiteral("/documents")) && !request.header("ORV-Authorization").isEmpty())
+        if (request.method == "GET" && request.path.endsWith(QStringLiteral("/documents"))
+            && !request.header("ORV-Authorization").isEmpty())
             ++withToken;
     EXPECT_EQ(withToken, 1) << "fetched once (after the service asked for the token)";
 }

@@ -27,7 +27,8 @@ TEST_F(SyncSetupPushTests, TheNameStepProposesTheSessionsNameTheBindingsNameOrTh
         QString sessionNameAfter;
     };
     const Case cases[] = {
-        {"the session's name", QStringLiteral("Home"), QString(), QStringLiteral("Budget A"), QStringLiteral("Home"), QStringLiteral("Home")},
+        {"the session's name", QStringLiteral("Home"), QString(), QStringLiteral("Budget A"), QStringLiteral("Home"),
+         QStringLiteral("Home")},
         {"the binding's name", QString(), QStringLiteral("Family"), QStringLiteral("Budget B"), QStringLiteral("Family"),
          QStringLiteral("Family")},
         {"the file's name", QString(), QString(), QStringLiteral("Budget 2024"), QStringLiteral("Budget 2024"), QString()},

@@ -31,8 +31,7 @@ protected:
     // The fixture on its first screen.
     bool openFixture(ORVDocument* document)
     {
-        return startSetup(document)
-            && apptest::processEventsUntil([this] { return title() == QStringLiteral("Fixture Sync"); });
+        return startSetup(document) && apptest::processEventsUntil([this] { return title() == QStringLiteral("Fixture Sync"); });
     }
     // The first server document the fake makes, with a key record under the password.
     QString makeServerDocument()
@@ -63,8 +62,8 @@ TEST_F(SyncSetupRunTests, AFailedRunIsRecordedAndASuccessfulOneClearsIt)
     ORVDocument* document = openDocument(QStringLiteral("Bound Run"), {QStringLiteral("Checking")});
     ASSERT_TRUE(document);
     ASSERT_TRUE(bind(*document, QStringLiteral("doc-1"), QStringLiteral("Run")));
-    ASSERT_TRUE(setSyncedDocumentPassword(*document->authenticationController()->credentialStore(), SyncRunTestsPassword,
-                                          QStringLiteral("doc-1")));
+    ASSERT_TRUE(
+        setSyncedDocumentPassword(*document->authenticationController()->credentialStore(), SyncRunTestsPassword, QStringLiteral("doc-1")));
     ASSERT_TRUE(openFixture(document));
     ASSERT_TRUE(click(QStringLiteral("Start")));
     auto* failed = waitFor<ORVSyncFailureStep>();
@@ -96,8 +95,8 @@ TEST_F(SyncSetupRunTests, ARunCancelledByLeavingChangesNothingAndGivesTheNotific
     ASSERT_TRUE(document);
     ASSERT_EQ(makeServerDocument(), QStringLiteral("doc-1"));
     ASSERT_TRUE(bind(*document, QStringLiteral("doc-1"), QStringLiteral("Run")));
-    ASSERT_TRUE(setSyncedDocumentPassword(*document->authenticationController()->credentialStore(), SyncRunTestsPassword,
-                                          QStringLiteral("doc-1")));
+    ASSERT_TRUE(
+        setSyncedDocumentPassword(*document->authenticationController()->credentialStore(), SyncRunTestsPassword, QStringLiteral("doc-1")));
     ASSERT_TRUE(openFixture(document));
     const auto session = rootSession();
     // The service holds its first answer back, so the run is still working when the user leaves.
@@ -128,7 +127,8 @@ TEST_F(SyncSetupRunTests, TheTokenAnswerGivesAnUnexpiredSessionTokenAndNeverAnEx
         QString answer; // null: none
     };
     const Case cases[] = {
-        {"an unexpired session token", std::make_shared<ORVCAuthenticationToken>(QStringLiteral("fresh"), orv::Date::now().addingTimeInterval(600)),
+        {"an unexpired session token",
+         std::make_shared<ORVCAuthenticationToken>(QStringLiteral("fresh"), orv::Date::now().addingTimeInterval(600)),
          QStringLiteral("fresh")},
         {"an expired token, and no stored login to fetch another",
          std::make_shared<ORVCAuthenticationToken>(QStringLiteral("stale"), orv::Date::now().addingTimeInterval(-600)), QString()},
@@ -184,11 +184,10 @@ TEST_F(SyncSetupRunTests, ARequestTheServiceSessionRefusesToMakeIsReportedAtOnce
     insecure.setScheme(QStringLiteral("http"));
     const auto request = std::make_shared<ORVSyncServiceRequest>(*session, insecure);
     orv::Error refusal;
-    EXPECT_FALSE(request->start(
-        [](ORVCSyncServiceSession& sync, orv::Error* error) {
-            return sync.retrieveDocumentsForTypes({ORVCSyncServiceCoffraDocumentType}, {}, error);
-        },
-        &refusal));
+    EXPECT_FALSE(
+        request->start([](ORVCSyncServiceSession& sync,
+                          orv::Error* error) { return sync.retrieveDocumentsForTypes({ORVCSyncServiceCoffraDocumentType}, {}, error); },
+                       &refusal));
     EXPECT_FALSE(refusal.isNull());
     EXPECT_FALSE(request->isRunning());
     EXPECT_TRUE(service.requests().isEmpty());

@@ -917,7 +917,8 @@ TEST(WindowCommandsTests, TheSyncItemFollowsTheBindingWithItsLastSyncLine)
     ASSERT_TRUE(lineBelow());
     EXPECT_EQ(lineBelow()->text(), ORVDocumentMainWindowController::lastSyncText(now));
     EXPECT_TRUE(lineBelow()->text().startsWith(QStringLiteral("Last Sync: Today"))) << lineBelow()->text().toStdString();
-    QMenu* file = shown.window->window()->menuBar()->actions().value(0) ? shown.window->window()->menuBar()->actions().value(0)->menu() : nullptr;
+    QMenu* file =
+        shown.window->window()->menuBar()->actions().value(0) ? shown.window->window()->menuBar()->actions().value(0)->menu() : nullptr;
     ASSERT_TRUE(file);
     // The window's own File menu, validated as it is when it opens.
     for (QAction* item : file->actions())

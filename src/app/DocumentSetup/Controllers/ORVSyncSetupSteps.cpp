@@ -239,13 +239,15 @@ void ORVSyncDocumentNameStep::submitDocumentNameChange()
     ORVCSyncServiceDocumentInfo info;
     info.setName(m_serverDocumentName);
     const QString documentID = syncedDocument()->documentID;
-    (void)startRequest(syncSetupText("Changing Name on Server..."), [this, info, documentID](ORVCSyncServiceSession& service, orv::Error* error) {
-        return service.updateDocumentForID(
-            documentID, info,
-            request().completion<ORVCSyncServiceDocumentRef>(
-                this, [this](const ORVCSyncServiceDocumentRef& document, const orv::Error& failure) { finishRename(document, failure); }),
-            error);
-    });
+    (void)startRequest(
+        syncSetupText("Changing Name on Server..."), [this, info, documentID](ORVCSyncServiceSession& service, orv::Error* error) {
+            return service.updateDocumentForID(
+                documentID, info,
+                request().completion<ORVCSyncServiceDocumentRef>(
+                    this,
+                    [this](const ORVCSyncServiceDocumentRef& document, const orv::Error& failure) { finishRename(document, failure); }),
+                error);
+        });
 }
 
 void ORVSyncDocumentNameStep::finishRename(const ORVCSyncServiceDocumentRef& document, const orv::Error& error)
@@ -347,13 +349,15 @@ void ORVSyncPushNewServerDocumentStep::createNewDocumentOnServer()
     ORVCSyncServiceDocumentInfo info;
     info.setName(name);
     info.setKeyData(cipher.rawData());
-    (void)startRequest(syncSetupText("Creating Document on the Server..."), [this, info](ORVCSyncServiceSession& service, orv::Error* error) {
-        return service.submitDocumentOfType(
-            ORVCSyncServiceCoffraDocumentType, info,
-            request().completion<ORVCSyncServiceDocumentRef>(
-                this, [this](const ORVCSyncServiceDocumentRef& document, const orv::Error& failure) { finishCreate(document, failure); }),
-            error);
-    });
+    (void)startRequest(
+        syncSetupText("Creating Document on the Server..."), [this, info](ORVCSyncServiceSession& service, orv::Error* error) {
+            return service.submitDocumentOfType(
+                ORVCSyncServiceCoffraDocumentType, info,
+                request().completion<ORVCSyncServiceDocumentRef>(
+                    this,
+                    [this](const ORVCSyncServiceDocumentRef& document, const orv::Error& failure) { finishCreate(document, failure); }),
+                error);
+        });
 }
 
 void ORVSyncPushNewServerDocumentStep::finishCreate(const ORVCSyncServiceDocumentRef& document, const orv::Error& error)
@@ -577,8 +581,9 @@ QString ORVSyncFailureStep::messageForError(const orv::Error& error)
     QString text = syncSetupText("The document could not be synchronised with the cloud sync server.");
     if (orvfIsUserCanceledError(error)) {
         // The run stops so when it has no password for the server document.
-        text += QStringLiteral("\n\n") + syncSetupText("The synchronisation stopped before it finished. The cloud document's password may not "
-                                                        "be stored on this computer.");
+        text += QStringLiteral("\n\n")
+            + syncSetupText("The synchronisation stopped before it finished. The cloud document's password may not "
+                            "be stored on this computer.");
     } else if (!error.isNull()) {
         text += QStringLiteral("\n\n") + error.localizedDescription();
         const QString suggestion = error.localizedRecoverySuggestion();

@@ -1,8 +1,8 @@
 #include "DocumentSetup/Presenters/ORVSyncBinding.h"
 
+#include "DocumentSetup/ORVDocumentSetupModule.h"
 #include "DocumentSetup/Presenters/ORVSyncServiceRequest.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
-#include "DocumentSetup/ORVDocumentSetupModule.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "Shell/Public/ORVAssistantSessionMakers.h"
 #include "Shell/Public/ORVDocument.h"
@@ -21,8 +21,8 @@
 #include "SyncServices/Engine/ORVCSyncEngine.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -206,10 +206,10 @@ namespace {
 
 // The shared factory's registered maker; where none is registered (a process that did not register
 // the application's table), the application's own factory, or one made for the module's environment.
-ORVMAssistantSessionPtr syncSessionsMake(const QString& maker, const ORVMAssistantSession& parent,
-                                         ORVMAssistantSessionPtr (ORVAssistantSessionFactory::*typed)(
-                                             ORVDocument*, const std::shared_ptr<ORVCAccountingContext>&,
-                                             const std::shared_ptr<ORVFOperationQueue>&) const)
+ORVMAssistantSessionPtr
+syncSessionsMake(const QString& maker, const ORVMAssistantSession& parent,
+                 ORVMAssistantSessionPtr (ORVAssistantSessionFactory::*typed)(ORVDocument*, const std::shared_ptr<ORVCAccountingContext>&,
+                                                                              const std::shared_ptr<ORVFOperationQueue>&) const)
 {
     ORVDocument* document = orvSessionDocument(parent);
     const std::shared_ptr<ORVCAccountingContext> context = orvSessionAccountingContext(parent);

@@ -69,8 +69,7 @@ ORVMAssistantSessionPtr makeSyncOptionsSession(const ORVMAssistantSession& paren
 // keeps the document it was made for; its notifications never stay off after the run is gone.
 class ORVSyncRun {
 public:
-    ORVSyncRun(const ORVMAssistantSession& session, const QString& documentID, const QUrl& endpoint,
-               const ORVFProgressItemRef& progress);
+    ORVSyncRun(const ORVMAssistantSession& session, const QString& documentID, const QUrl& endpoint, const ORVFProgressItemRef& progress);
     ~ORVSyncRun();
     ORVSyncRun(const ORVSyncRun&) = delete;
     ORVSyncRun& operator=(const ORVSyncRun&) = delete;

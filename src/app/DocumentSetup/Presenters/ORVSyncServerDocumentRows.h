@@ -13,7 +13,12 @@
 class ORVSyncServerDocumentRows : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { NameColumn, ModifiedColumn, CreatedColumn, ColumnCount };
+    enum Column {
+        NameColumn,
+        ModifiedColumn,
+        CreatedColumn,
+        ColumnCount
+    };
     using DateText = std::function<QString(const orv::Date& date)>;
 
     explicit ORVSyncServerDocumentRows(DateText dateText, QObject* parent = nullptr);

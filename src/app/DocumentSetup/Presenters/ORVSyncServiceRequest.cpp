@@ -46,8 +46,8 @@ bool ORVSyncServiceRequest::start(const TaskMaker& maker, orv::Error* refusal)
 {
     cancel();
     ++m_generation;
-    m_service = std::make_shared<ORVCSyncServiceSession>(m_endpoint, m_answer,
-                                                         m_answersOnMainQueue ? orv::OperationQueue::mainQueue() : nullptr);
+    m_service =
+        std::make_shared<ORVCSyncServiceSession>(m_endpoint, m_answer, m_answersOnMainQueue ? orv::OperationQueue::mainQueue() : nullptr);
     m_task = maker(*m_service, refusal);
     if (!m_task) {
         m_service->invalidateSessionCancelingTasks(false);

@@ -64,7 +64,7 @@ public:
     // the main thread while `receiver` lives.
     template <typename Value>
     std::function<void(const Value&, const orv::Error&)> completion(QObject* receiver,
-                                                                 std::function<void(const Value&, const orv::Error&)> handler)
+                                                                    std::function<void(const Value&, const orv::Error&)> handler)
     {
         const std::weak_ptr<ORVSyncServiceRequest> weak = weak_from_this();
         const QPointer<QObject> guard(receiver);

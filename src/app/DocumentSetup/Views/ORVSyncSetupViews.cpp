@@ -97,7 +97,8 @@ void ORVSyncPasswordView::clearFields()
         }
 }
 
-ORVSyncServerDocumentsView::ORVSyncServerDocumentsView(const QString& prompt, QWidget* parent) : QWidget(parent), m_table(new QTableView(this))
+ORVSyncServerDocumentsView::ORVSyncServerDocumentsView(const QString& prompt, QWidget* parent)
+    : QWidget(parent), m_table(new QTableView(this))
 {
     m_table->setObjectName(QStringLiteral("serverDocuments"));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -114,7 +114,10 @@ void ORVDocumentMainWindowController::editSyncSettings()
     const auto work = makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true);
     const QPointer<ORVDocumentMainWindowController> self(this);
     runAssistant({bound ? ORVAssistantSessionMakers::syncStatus : ORVAssistantSessionMakers::syncSetup,
-                  bound ? ORVDocumentMainWindowSyncStatus : ORVDocumentMainWindowSyncSetup, work, Sessions::makeInputQueue(document), {}},
+                  bound ? ORVDocumentMainWindowSyncStatus : ORVDocumentMainWindowSyncSetup,
+                  work,
+                  Sessions::makeInputQueue(document),
+                  {}},
                  [self, work](int endCode) {
                      if (endCode != 2 || !work)
                          return;
