@@ -106,6 +106,9 @@ TEST_F(SyncSetupRunTests, ARunCancelledByLeavingChangesNothingAndGivesTheNotific
     ASSERT_TRUE(sync);
     EXPECT_TRUE(sync->isSyncing());
     EXPECT_FALSE(document->postsChangeNotifications()) << "off while the run works";
+    // The progress overlay comes up over the screen while the run works.
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return assistant->progressMessageView()->isVisibleTo(assistant->window()); }));
+    EXPECT_EQ(assistant->progressMessageView()->text(), QStringLiteral("Syncing document with server..."));
     render(QStringLiteral("syncing"));
     assistant->attemptCancel(nullptr);
     ASSERT_TRUE(waitForEnd());
