@@ -103,6 +103,33 @@ void FakeSyncService::setContentTypeWithCharset(bool withCharset)
     m_charset = withCharset;
 }
 
+QString FakeSyncService::serviceDate(const QDateTime& moment)
+{
+    return moment.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")) + QStringLiteral("+0000");
+}
+
+QString FakeSyncService::addDocument(const QString& serviceToken, const QVariantMap& members)
+{
+    QMutexLocker locker(&m_mutex);
+    Document document;
+    document.members = members;
+    if (!document.members.contains(QStringLiteral("type")))
+        document.members.insert(QStringLiteral("type"), QStringLiteral("com.orvworks.Coffra.coffrapkg"));
+    for (const QString& date : {QStringLiteral("creationDate"), QStringLiteral("modificationDate")})
+        if (!document.members.contains(date))
+            document.members.insert(date, fakeSyncNow());
+    const QString identifier = QStringLiteral("doc-%1").arg(m_nextDocument++);
+    document.members.insert(QStringLiteral("id"), identifier);
+    m_users[serviceToken].documents.insert(identifier, document);
+    return identifier;
+}
+
+QVariantMap FakeSyncService::documentMembers(const QString& serviceToken, const QString& documentID) const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_users.value(serviceToken).documents.value(documentID).members;
+}
+
 QStringList FakeSyncService::documentIDs(const QString& serviceToken) const
 {
     QMutexLocker locker(&m_mutex);

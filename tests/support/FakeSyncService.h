@@ -16,6 +16,7 @@
 #include "support/FakeHttpServer.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QMap>
 #include <QMutex>
 #include <QString>
@@ -68,8 +69,18 @@ public:
 
     QList<FakeRequest> requests() const { return m_server.requests(); }
 
+    // A server document of the user as if another client had made it: its members as the service
+    // answers them ("name", "keyData" as Base64 text, "creationDate", "modificationDate" in the
+    // service's date form, "type" defaulting to the program's). Answers its new identifier.
+    QString addDocument(const QString& serviceToken, const QVariantMap& members);
+    // The service's date form of a moment.
+    static QString serviceDate(const QDateTime& moment);
+
     // What the service holds, for assertions.
     QStringList documentIDs(const QString& serviceToken) const;
+    // The members of a server document ("name", "type", "keyData" as Base64 text, dates); empty
+    // when there is none.
+    QVariantMap documentMembers(const QString& serviceToken, const QString& documentID) const;
     // The data of a live entity; nothing when it is absent or removed.
     std::optional<QByteArray> entityData(const QString& serviceToken, const QString& documentID, const QString& type,
                                          const QString& entityID) const;

@@ -1,5 +1,5 @@
 #pragma once
-// The names of the new-document setup assistant: the shared step actions its states file names,
+// The names of the new-document setup assistant and of the cloud-sync set-up: the shared step actions its states file names,
 // the actions of its steps' choice buttons and screens, and (through
 // Public/ORVDocumentSetupTransitions.h) the transitions its steps and actions emit. Steps, the
 // table of shared actions, the resources' test and the tests name them through these constants.
@@ -22,8 +22,14 @@ inline const QString processCollectAddress = QStringLiteral("processCollectAddre
 inline const QString checkForAssociatableAccountClasses = QStringLiteral("checkForAssociatableAccountClasses:");
 inline const QString processAssociatableAccount = QStringLiteral("processAssociatableAccount:");
 inline const QString checkShowZillowIntegration = QStringLiteral("checkShowZillowIntegration:");
-// The cloud-sync set-up's action, registered by the sync assistants; until then its rows are hidden.
+// ---- Shared step actions of the cloud-sync assistants (sync-setup-assistant.states) ----
+// The nested sync set-up for a new document filled from a server document.
 inline const QString runSyncSetupSession = QStringLiteral("runSyncSetupSession:");
+inline const QString runSyncOptionsSession = QStringLiteral("runSyncOptionsSession:");
+inline const QString removeSyncCache = QStringLiteral("removeSyncCache:");
+inline const QString testShouldCreateFromServer = QStringLiteral("testShouldCreateFromServer:");
+// The synchronisation step's own action.
+inline const QString startSync = QStringLiteral("startSync:");
 
 // ---- Actions of the steps (their choice buttons and screen buttons) ----
 inline const QString createNewDocument = QStringLiteral("createNewDocument:");
@@ -36,4 +42,9 @@ inline const QString selectHomeCategories = QStringLiteral("selectHomeCategories
 inline const QString selectBusinessCategories = QStringLiteral("selectBusinessCategories:");
 inline const QString processChangedAccountClasses = QStringLiteral("processChangedAccountClasses:");
 inline const QString createReportsContinueOn = QStringLiteral("continueOn:");
+// The cloud-sync steps' buttons.
+inline const QString syncAdvance = QStringLiteral("advance:");
+inline const QString submitDocumentNameChange = QStringLiteral("submitDocumentNameChange:");
+inline const QString createNewDocumentOnServer = QStringLiteral("createNewDocumentOnServer:");
+inline const QString resetDocumentFromServer = QStringLiteral("resetDocumentFromServer:");
 } // namespace ORVDocumentSetupActions

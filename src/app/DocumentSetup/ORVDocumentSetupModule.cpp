@@ -2,6 +2,8 @@
 
 #include "DocumentSetup/Controllers/ORVDocumentSetupStepActions.h"
 #include "DocumentSetup/Controllers/ORVDocumentSetupSteps.h"
+#include "DocumentSetup/Controllers/ORVSyncSetupStepActions.h"
+#include "DocumentSetup/Controllers/ORVSyncSetupSteps.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
@@ -31,7 +33,9 @@ void documentSetupRegisterStep()
 void documentSetupRegisterImages()
 {
     for (const char* name : {"assistant-new-document", "assistant-cloudsync-document", "assistant-upgrade-document",
-                             "assistant-import-document", "assistant-home-categories", "assistant-business-categories"}) {
+                             "assistant-import-document", "assistant-home-categories", "assistant-business-categories",
+                             // The watermarks of the cloud-sync assistants and of the new-document assistant.
+                             "coffra-cloud-sync", "application"}) {
         const QString image = QString::fromLatin1(name);
         ORVMAssets::registerImage(image, QIcon(QStringLiteral(":/Tallora/DocumentSetup/Images/%1.svg").arg(image)));
     }
@@ -58,9 +62,17 @@ void ORVDocumentSetupModule::registerModule(ORVApplicationEnvironment& environme
     documentSetupRegisterStep<ORVDocumentCreateReportsStep>();
     documentSetupRegisterStep<ORVDocumentPropertyValueStep>();
     documentSetupRegisterStep<ORVDocumentSetupCompleteStep>();
+    documentSetupRegisterStep<ORVSyncListServerDocumentsStep>();
+    documentSetupRegisterStep<ORVSyncDocumentNameStep>();
+    documentSetupRegisterStep<ORVSyncPushNewServerDocumentStep>();
+    documentSetupRegisterStep<ORVSyncPullNewServerDocumentStep>();
+    documentSetupRegisterStep<ORVSyncActionStep>();
+    documentSetupRegisterStep<ORVSyncFailureStep>();
     // A name another feature holds is refused and logged by the registration itself.
     (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the document setup assistant"),
                                                              ORVDocumentSetupStepActions::actions());
+    (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the cloud-sync assistants"),
+                                                             ORVSyncSetupStepActions::actions());
 }
 
 const ORVApplicationEnvironment& ORVDocumentSetupModule::environment()

@@ -6,6 +6,7 @@
 // cloud-sync document through a stand-in for the sync set-up.
 #include "app/DocumentSetup/DocumentSetupAssistantTestBook.h"
 
+#include "DocumentSetup/Controllers/ORVSyncSetupStepActions.h"
 #include "DocumentSetup/ORVDocumentSetupActions.h"
 #include "Shell/Controllers/ORVDocumentFileDialog.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
@@ -386,13 +387,30 @@ TEST_F(SetupAssistantTests, TheChooseFileStepsPanelByOriginAndKindOfFiles)
 
 namespace {
 
-// A stand-in for the cloud-sync set-up until it is there: it fills the document as a pull from the
-// sync service would (a category, a currency and a fiscal year from 1 July) and goes on. Registered
-// once for the process, and only while nothing else holds the name.
-void documentSetupBranchTestsRegisterFakeSyncSetup()
+const QString documentSetupBranchTestsFakeSyncFeature = QStringLiteral("the document setup tests' cloud sync");
+
+// A stand-in for the cloud-sync set-up: it fills the document as a pull from the sync service
+// would (a category, a currency and a fiscal year from 1 July) and goes on. It takes the name from
+// the cloud-sync assistants while the guard lives; then the module registers its own again.
+struct DocumentSetupBranchTestsFakeSyncSetup {
+    explicit DocumentSetupBranchTestsFakeSyncSetup(ORVApplicationEnvironment& environment);
+    ~DocumentSetupBranchTestsFakeSyncSetup()
+    {
+        (void)ORVMAssistantActionStep::registerSharedStepActions(documentSetupBranchTestsFakeSyncFeature, {});
+        ORVDocumentSetupModule::registerModule(m_environment);
+    }
+    ORVApplicationEnvironment& m_environment;
+};
+
+DocumentSetupBranchTestsFakeSyncSetup::DocumentSetupBranchTestsFakeSyncSetup(ORVApplicationEnvironment& environment)
+    : m_environment(environment)
 {
-    if (ORVMAssistantActionStep::hasSharedStepAction(ORVDocumentSetupActions::runSyncSetupSession))
-        return;
+    const QString owner = ORVMAssistantActionStep::sharedStepActionFeature(ORVDocumentSetupActions::runSyncSetupSession);
+    if (!owner.isEmpty() && owner != documentSetupBranchTestsFakeSyncFeature) {
+        ORVMAssistantActionStep::SharedStepActions others = ORVSyncSetupStepActions::actions();
+        others.remove(ORVDocumentSetupActions::runSyncSetupSession);
+        (void)ORVMAssistantActionStep::registerSharedStepActions(owner, others);
+    }
     ORVMAssistantActionStep::SharedStepActions actions;
     actions.insert(ORVDocumentSetupActions::runSyncSetupSession, [](ORVMAssistantActionStep& step, const QVariant&) {
         const auto session = step.session();
@@ -408,7 +426,7 @@ void documentSetupBranchTestsRegisterFakeSyncSetup()
         });
         session->process()->advanceWithTransition(ORVDocumentSetupTransitions::continueOn);
     });
-    (void)ORVMAssistantActionStep::registerSharedStepActions(QStringLiteral("the document setup tests' cloud sync"), actions);
+    (void)ORVMAssistantActionStep::registerSharedStepActions(documentSetupBranchTestsFakeSyncFeature, actions);
 }
 
 // The shipped states with the cloud-sync way joined to the set-up's action, as the cloud-sync
@@ -435,7 +453,7 @@ bool documentSetupBranchTestsJoinSyncSetup(const QTemporaryDir& assistants)
 
 TEST_F(SetupAssistantTests, ACloudSyncDocumentKeepsWhatThePullBroughtAndSkipsTheCategories)
 {
-    documentSetupBranchTestsRegisterFakeSyncSetup();
+    const DocumentSetupBranchTestsFakeSyncSetup fakeSync(shell.environment);
     ASSERT_TRUE(documentSetupBranchTestsJoinSyncSetup(assistants));
     ASSERT_TRUE(open());
     ASSERT_TRUE(waitFor<ORVDocumentInitialSourceStep>()) << title().toStdString();

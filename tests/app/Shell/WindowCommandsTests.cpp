@@ -30,6 +30,8 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
 #include "Accounting/Reports/Model/ORVCAccountingReport.h"
 #include "Accounting/Reports/Model/ORVCAccountingReportExtension.h"
+#include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
+#include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncedDocument.h"
 #include "Foundation/Process/ORVFProcess.h"
 #include "MacOSSupport/Actions/ORVMActionRouter.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
@@ -40,6 +42,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -862,6 +865,83 @@ TEST(WindowCommandsTests, AnUnsyncedDocumentOffersSyncSetupWithoutALastSyncLine)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(line) << "no Last Sync line for a document that is not synced";
     EXPECT_EQ(menu.actions().size(), 1);
+}
+
+TEST(WindowCommandsTests, TheSyncItemFollowsTheBindingWithItsLastSyncLine)
+{
+    WindowCommandsTestsWindow shown;
+    ASSERT_TRUE(shown.document);
+    QMenu menu;
+    QAction* sync = menu.addAction(QStringLiteral("Sync"));
+    QAction* after = menu.addAction(QStringLiteral("Cloud Sync Documents…"));
+    const auto lineBelow = [&]() -> QAction* {
+        const QList<QAction*> actions = menu.actions();
+        const qsizetype at = actions.indexOf(sync);
+        QAction* below = actions.value(at + 1);
+        return below && below->property("tag").toInt() == 100 ? below : nullptr;
+    };
+    const auto engine = shown.document->accountingEngine();
+    const auto write = [&](const std::function<void(ORVCAccountingSyncContextExtension&, ORVCAccountingContext&)>& change) {
+        const auto writer = engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true);
+        bool committed = false;
+        writer->performBlockAndWait([&] {
+            change(*orvcSyncContextExtension(*writer), *writer);
+            committed = writer->commitChanges();
+        });
+        return committed;
+    };
+
+    EXPECT_TRUE(ORVMActionRouter::validateAction(ORVShellActions::editSyncSettings, sync, shown.window)) << "the set-up opens";
+    EXPECT_EQ(sync->text(), QStringLiteral("Sync Setup..."));
+    EXPECT_FALSE(lineBelow());
+
+    ASSERT_TRUE(write([](ORVCAccountingSyncContextExtension& extension, ORVCAccountingContext&) {
+        (void)extension.syncedDocumentWithID(QStringLiteral("doc-7"), true);
+    }));
+    EXPECT_FALSE(ORVMActionRouter::validateAction(ORVShellActions::editSyncSettings, sync, shown.window))
+        << "off for a bound document while the status assistant is missing";
+    EXPECT_EQ(sync->text(), QStringLiteral("Sync Settings..."));
+    ASSERT_TRUE(lineBelow());
+    EXPECT_EQ(lineBelow()->text(), QStringLiteral("Last Sync: NONE"));
+    EXPECT_FALSE(lineBelow()->isEnabled());
+    // Validated again, the one line stays.
+    (void)ORVMActionRouter::validateAction(ORVShellActions::editSyncSettings, sync, shown.window);
+    EXPECT_EQ(menu.actions().size(), 3);
+    EXPECT_EQ(menu.actions().last(), after);
+
+    const orv::Date now = orv::Date::now();
+    ASSERT_TRUE(write([now](ORVCAccountingSyncContextExtension& extension, ORVCAccountingContext&) {
+        extension.syncedDocument()->setLastSyncDate(now);
+    }));
+    (void)ORVMActionRouter::validateAction(ORVShellActions::editSyncSettings, sync, shown.window);
+    ASSERT_TRUE(lineBelow());
+    EXPECT_EQ(lineBelow()->text(), ORVDocumentMainWindowController::lastSyncText(now));
+    EXPECT_TRUE(lineBelow()->text().startsWith(QStringLiteral("Last Sync: Today"))) << lineBelow()->text().toStdString();
+    QMenu* file =
+        shown.window->window()->menuBar()->actions().value(0) ? shown.window->window()->menuBar()->actions().value(0)->menu() : nullptr;
+    ASSERT_TRUE(file);
+    // The window's own File menu, validated as it is when it opens.
+    for (QAction* item : file->actions())
+        if (!item->menu() && !item->isSeparator())
+            (void)ORVMActionRouter::validateAction(item->property(ORVMActionRouter::actionPropertyName).toString(), item, shown.window);
+    QStringList titles;
+    for (QAction* item : file->actions())
+        titles << item->text();
+    const qsizetype syncAt = titles.indexOf(QStringLiteral("Sync Settings..."));
+    ASSERT_GE(syncAt, 0) << titles.join(u'|').toStdString();
+    EXPECT_TRUE(titles.value(syncAt + 1).startsWith(QStringLiteral("Last Sync: Today"))) << titles.join(u'|').toStdString();
+    EXPECT_EQ(titles.value(syncAt + 2), QStringLiteral("Cloud Sync Documents…"));
+    file->adjustSize();
+    apptest::renderWidget(file, QStringLiteral("DocumentSetup/sync-file-menu"));
+
+    ASSERT_TRUE(write([](ORVCAccountingSyncContextExtension& extension, ORVCAccountingContext& context) {
+        context.managedObjectContext()->deleteObject(extension.syncedDocument());
+    }));
+    (void)ORVMActionRouter::validateAction(ORVShellActions::editSyncSettings, sync, shown.window);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(sync->text(), QStringLiteral("Sync Setup..."));
+    EXPECT_FALSE(lineBelow());
+    EXPECT_EQ(menu.actions().size(), 2);
 }
 
 TEST(WindowCommandsTests, EachFixedPageCommandShowsItsPageWithoutOpeningTheList)

@@ -26,4 +26,8 @@ inline const QString accounts = QStringLiteral("accounts");
 // property that secures them.
 inline const QString collectAddresses = QStringLiteral("collect-addresses");
 inline const QString link = QStringLiteral("link");
+// The cloud-sync set-up: how its synchronisation ended, and the failure screen's way back to it.
+inline const QString success = QStringLiteral("success");
+inline const QString failure = QStringLiteral("failure");
+inline const QString retry = QStringLiteral("retry");
 } // namespace ORVDocumentSetupTransitions

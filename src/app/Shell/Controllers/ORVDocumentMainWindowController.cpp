@@ -91,6 +91,10 @@ void ORVDocumentMainWindowController::buildMenus()
     add(ORVShellActions::editDocumentPasscode, tr("Set Password..."), QKeySequence());
     add(ORVShellActions::editFiscalBoundary, tr("Fiscal Year…"), QKeySequence());
     file->addSeparator();
+    // The validator names it "Sync Setup..." or "Sync Settings..." and keeps the "Last Sync" line below it.
+    add(ORVShellActions::editSyncSettings, tr("Sync Setup..."), QKeySequence());
+    add(ORVShellActions::showSyncDocuments, tr("Cloud Sync Documents…"), QKeySequence());
+    file->addSeparator();
     add(ORVShellActions::printDocument, tr("Print…"), QKeySequence::Print);
     file->addSeparator();
     add(ORVShellActions::openPreferences, tr("Preferences…"), QKeySequence(Qt::CTRL | Qt::Key_Comma));

@@ -6,6 +6,10 @@
 // service messages. Closing it closes the document.
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 
+#include "platform/Date.h"
+
+#include <optional>
+
 #include <QPointer>
 #include <QSize>
 #include <QStringList>
@@ -85,8 +89,11 @@ public:
     // ---- Cloud sync ----
     void editSyncSettings();
     void showSyncDocuments();
-    // The sync item's title, and no "Last Sync" line (tag 100) for an unsynced document.
+    // The sync item's title, and right below it the "Last Sync" line (tag 100) for a bound
+    // document, none for the others.
     void updateSyncItem(QAction* item) const;
+    // "Last Sync: " and the date (today and yesterday by name), or "NONE" before the first sync.
+    static QString lastSyncText(const std::optional<orv::Date>& lastSyncDate);
 
 signals:
     // The status board sheet was made and is about to show (tests and pictures take hold of it).

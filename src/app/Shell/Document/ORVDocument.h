@@ -168,6 +168,13 @@ public:
     void setCreationDate(const std::optional<orv::Date>& date);
     bool postsChangeNotifications() const;
     void setPostsChangeNotifications(bool posts);
+    // Whether the document is bound to a server document of the cloud sync service, and when it
+    // last synced with it (nothing before the first synchronisation), as its context reads now.
+    struct SyncBindingState {
+        bool bound = false;
+        std::optional<orv::Date> lastSyncDate;
+    };
+    SyncBindingState syncBindingState() const;
     // Makes the currency of the id the display currency and commits it; nothing when it is already
     // (equal ids, or both none).
     void setDisplayCurrencyID(const QString& currencyID);

@@ -12,6 +12,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncExtension.h"
+#include "Accounting/SyncAdaptor/Store/ORVCAccountingSyncedDocument.h"
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
 #include "platform/UndoManager.h"
@@ -81,16 +82,21 @@ void ORVDocument::addDocumentActions()
     // Syncing needs a document set up for cloud sync.
     add(
         ORVShellActions::performSyncDocument, [this] { refreshDocument(true, false, false, true, false, false); },
-        [this](const ORVMValidationItem&) {
-            const auto context = m_accountingContext;
-            bool synced = false;
-            if (context)
-                context->performBlockAndWait([&] {
-                    const auto sync = orvcSyncContextExtension(*context);
-                    synced = sync && sync->syncedDocument();
-                });
-            return synced;
+        [this](const ORVMValidationItem&) { return syncBindingState().bound; });
+}
+
+ORVDocument::SyncBindingState ORVDocument::syncBindingState() const
+{
+    const auto context = m_accountingContext;
+    SyncBindingState state;
+    if (context)
+        context->performBlockAndWait([&] {
+            const auto sync = orvcSyncContextExtension(*context);
+            const auto synced = sync ? sync->syncedDocument() : nullptr;
+            state.bound = synced != nullptr;
+            state.lastSyncDate = synced ? synced->lastSyncDate() : std::nullopt;
         });
+    return state;
 }
 
 void ORVDocument::undoOrRedo(bool undoing)

@@ -33,7 +33,7 @@ inline constexpr quint8 ORVCSyncCipherCurrentVersion = 1;
 inline constexpr quint8 ORVCSyncCipherTypeAES128 = 1;
 inline constexpr unsigned ORVCSyncCipherKeyDerivationRounds = 1701;
 
-class ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncCipher {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncCipher {
 public:
     // Where random bytes come from (salts, initialisation vectors, new keys); tests inject one.
     using RandomSource = std::function<QByteArray(qsizetype length)>;

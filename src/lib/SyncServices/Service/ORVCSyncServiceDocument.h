@@ -11,7 +11,7 @@
 // The document type under which every document of this program is stored on the service.
 inline const QString ORVCSyncServiceCoffraDocumentType = QStringLiteral("com.orvworks.Coffra.coffrapkg");
 
-class ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncServiceDocument : public ORVCSyncServiceObject {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncServiceDocument : public ORVCSyncServiceObject {
 public:
     ORVCSyncServiceDocument() = default;
     explicit ORVCSyncServiceDocument(const QVariantMap& data) : ORVCSyncServiceObject(data) {}
@@ -41,7 +41,7 @@ protected:
 };
 using ORVCSyncServiceDocumentRef = std::shared_ptr<ORVCSyncServiceDocument>;
 
-class ORV_SYNC_SERVICES_TESTS_EXPORT ORVCSyncServiceDocumentInfo : public ORVCSyncServiceObject {
+class ORV_SYNC_SERVICES_EXPORT ORVCSyncServiceDocumentInfo : public ORVCSyncServiceObject {
 public:
     ORVCSyncServiceDocumentInfo() = default;
     explicit ORVCSyncServiceDocumentInfo(const QVariantMap& data) : ORVCSyncServiceObject(data) {}

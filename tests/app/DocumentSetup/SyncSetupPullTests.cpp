@@ -1,0 +1,228 @@
+// Filling a document from one of the user's server documents: the nested set-up that a new
+// document's assistant runs (here a fixture assistant), the list newest first, the password that
+// must open the chosen document's key record, and the binding with its stored password. The
+// synchronisation after the binding fails here (the fake answers 500), so the binding stays as
+// the pull made it.
+#include "SyncSetupTestSupport.h"
+
+#include "DocumentSetup/Presenters/ORVSyncServerDocumentRows.h"
+#include "DocumentSetup/Views/ORVSyncSetupViews.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTableView>
+#include <QTimeZone>
+
+using namespace syncsetuptest;
+
+namespace {
+
+QDateTime syncPullTestsDay(int month, int day)
+{
+    return QDateTime(QDate(2024, month, day), QTime(12, 0), Qt::UTC);
+}
+
+QByteArray syncPullTestsKeyRecord(const QString& password)
+{
+    return ORVCSyncCipher(ORVCSyncCipherTypeAES128, password).rawData();
+}
+
+class SyncSetupPullTests : public SyncSetupTests {
+protected:
+    void SetUp() override
+    {
+        SyncSetupTests::SetUp();
+        fixture = QStringLiteral("sync-pull-fixture");
+    }
+
+    // The nested set-up on the list of the user's server documents, loaded.
+    ORVSyncListServerDocumentsStep* openList(ORVDocument* document)
+    {
+        if (!startSetup(document))
+            return nullptr;
+        auto* list = waitFor<ORVSyncListServerDocumentsStep>();
+        if (!list || !apptest::processEventsUntil([&] { return !list->isRequesting(); }))
+            return nullptr;
+        return list;
+    }
+    bool choose(ORVSyncListServerDocumentsStep* list, const QString& name)
+    {
+        for (int row = 0; row < list->rows()->rowCount(); ++row)
+            if (list->rows()->documentAt(row)->name() == name) {
+                list->documentsView()->tableView()->selectRow(row);
+                return click(QStringLiteral("Continue"));
+            }
+        return false;
+    }
+    // The synchronisation after the binding is refused by the service.
+    void failTheSynchronisation() { service.failNextRequests(50, orvtest::FakeSyncService::Failure::ServerError); }
+};
+
+} // namespace
+
+TEST_F(SyncSetupPullTests, TheListShowsTheNewestChangeFirstThenNamesDescending)
+{
+    addServerDocument(QStringLiteral("A"), syncPullTestsKeyRecord(QStringLiteral("secret-a")), syncPullTestsDay(3, 1));
+    addServerDocument(QStringLiteral("B"), syncPullTestsKeyRecord(QStringLiteral("secret-b")), syncPullTestsDay(5, 1));
+    addServerDocument(QStringLiteral("C"), syncPullTestsKeyRecord(QStringLiteral("secret-c")), syncPullTestsDay(5, 1));
+    ORVDocument* document = openDocument(QStringLiteral("New From Server"));
+    ASSERT_TRUE(document);
+    auto* list = openList(document);
+    ASSERT_TRUE(list) << title().toStdString() << " / " << alertsSeen().toStdString();
+    EXPECT_TRUE(orvSessionCreatesDocumentFromServer(*stepSession())) << "the nested set-up fills the document from the server";
+    ASSERT_EQ(list->rows()->rowCount(), 3);
+    QStringList names;
+    for (int row = 0; row < 3; ++row)
+        names << list->rows()->data(list->rows()->index(row, ORVSyncServerDocumentRows::NameColumn)).toString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
+    EXPECT_FALSE(list->rows()->data(list->rows()->index(2, ORVSyncServerDocumentRows::ModifiedColumn)).toString().isEmpty());
+    EXPECT_FALSE(button(QStringLiteral("Continue"))->isEnabled()) << "no row chosen yet";
+    render(QStringLiteral("list"));
+
+    list->documentsView()->tableView()->selectRow(1);
+    EXPECT_TRUE(button(QStringLiteral("Continue"))->isEnabled());
+    failTheSynchronisation();
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitFor<ORVSyncPullNewServerDocumentStep>());
+    const auto chosen = orvSessionSelectedSyncServiceDocument(*stepSession());
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->name(), QStringLiteral("B"));
+}
+
+TEST_F(SyncSetupPullTests, AnEmptyListLeavesTheButtonOff)
+{
+    ORVDocument* document = openDocument(QStringLiteral("Nothing There"));
+    ASSERT_TRUE(document);
+    auto* list = openList(document);
+    ASSERT_TRUE(list) << title().toStdString();
+    EXPECT_EQ(list->rows()->rowCount(), 0);
+    EXPECT_FALSE(button(QStringLiteral("Continue"))->isEnabled());
+    EXPECT_TRUE(alertsSeen().isEmpty()) << alertsSeen().toStdString();
+    int withToken = 0;
+    for (const auto& request : service.requests())
+        if (request.method == "GET" && request.path.endsWith(QStringLiteral("/documents"))
+            && !request.header("ORV-Authorization").isEmpty())
+            ++withToken;
+    EXPECT_EQ(withToken, 1) << "fetched once (after the service asked for the token)";
+}
+
+TEST_F(SyncSetupPullTests, WithoutAUsableTokenTheListRequestEndsWithTheServicesRefusal)
+{
+    ORVDocument* document = openDocument(QStringLiteral("Signed Out"), {}, false);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(startSetup(document));
+    auto* list = waitFor<ORVSyncListServerDocumentsStep>();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitForAlert()) << "the refusal is shown";
+    EXPECT_EQ(list->rows()->rowCount(), 0);
+    EXPECT_FALSE(button(QStringLiteral("Continue"))->isEnabled());
+    EXPECT_FALSE(orvSessionAuthenticationToken(*stepSession())) << "no token was stored in the session";
+}
+
+TEST_F(SyncSetupPullTests, ADocumentWithoutAKeyRecordCanNeverBeJoined)
+{
+    addServerDocument(QStringLiteral("Broken"), std::nullopt);
+    ORVDocument* document = openDocument(QStringLiteral("Join Broken"));
+    ASSERT_TRUE(document);
+    auto* list = openList(document);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(choose(list, QStringLiteral("Broken")));
+    auto* pull = waitFor<ORVSyncPullNewServerDocumentStep>();
+    ASSERT_TRUE(pull);
+    EXPECT_FALSE(pull->hasCipher());
+    EXPECT_FALSE(button(QStringLiteral("Continue"))->isEnabled()) << "no password typed yet";
+    for (const QString& password : {QStringLiteral("anything"), QStringLiteral("secret-a")}) {
+        ASSERT_TRUE(type(QStringLiteral("password"), password));
+        ASSERT_TRUE(click(QStringLiteral("Continue")));
+        EXPECT_EQ(pull->invalidPasswordMessage(), QStringLiteral("The password is incorrect."));
+        EXPECT_EQ(current<ORVSyncPullNewServerDocumentStep>(), pull);
+    }
+    EXPECT_TRUE(pull->passwordView()->messageField()->isVisibleTo(assistant->window()));
+    render(QStringLiteral("pull-incorrect"));
+    EXPECT_FALSE(storedBinding(*document));
+}
+
+TEST_F(SyncSetupPullTests, ADocumentWithoutAPasswordIsJoinedWithoutItsScreenAndForgetsAnOldPassword)
+{
+    const QString id = addServerDocument(QStringLiteral("Open"), syncPullTestsKeyRecord(QString()));
+    ORVDocument* document = openDocument(QStringLiteral("Join Open"));
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(setSyncedDocumentPassword(*document->authenticationController()->credentialStore(), QStringLiteral("old"), id));
+    auto* list = openList(document);
+    ASSERT_TRUE(list);
+    failTheSynchronisation();
+    ASSERT_TRUE(choose(list, QStringLiteral("Open")));
+    ASSERT_TRUE(waitFor<ORVSyncFailureStep>()) << title().toStdString() << " / " << alertsSeen().toStdString();
+    const auto binding = storedBinding(*document);
+    ASSERT_TRUE(binding);
+    EXPECT_EQ(binding->documentID, id);
+    EXPECT_EQ(binding->syncType, ORVSyncBindingType::resetLocalFromServer);
+    EXPECT_TRUE(storedPassword(*document, id).isNull()) << "the older password is gone";
+    render(QStringLiteral("failure"));
+}
+
+TEST_F(SyncSetupPullTests, AProtectedDocumentTakesOnlyItsPassword)
+{
+    const QString id = addServerDocument(QStringLiteral("Family"), syncPullTestsKeyRecord(QStringLiteral("right-one")));
+    ORVDocument* document = openDocument(QStringLiteral("Join Family"));
+    ASSERT_TRUE(document);
+    auto* list = openList(document);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(choose(list, QStringLiteral("Family")));
+    auto* pull = waitFor<ORVSyncPullNewServerDocumentStep>();
+    ASSERT_TRUE(pull);
+    EXPECT_TRUE(pull->hasCipher());
+    ASSERT_TRUE(type(QStringLiteral("password"), QStringLiteral("wrong-one")));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    EXPECT_EQ(pull->invalidPasswordMessage(), QStringLiteral("The password is incorrect."));
+    EXPECT_EQ(current<ORVSyncPullNewServerDocumentStep>(), pull);
+    EXPECT_FALSE(storedBinding(*document));
+
+    failTheSynchronisation();
+    ASSERT_TRUE(type(QStringLiteral("password"), QStringLiteral("right-one")));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ASSERT_TRUE(waitFor<ORVSyncFailureStep>()) << title().toStdString() << " / " << alertsSeen().toStdString();
+    EXPECT_TRUE(pull->invalidPasswordMessage().isEmpty());
+    const auto binding = storedBinding(*document);
+    ASSERT_TRUE(binding);
+    EXPECT_EQ(binding->documentID, id);
+    EXPECT_EQ(binding->syncType, ORVSyncBindingType::resetLocalFromServer);
+    EXPECT_EQ(storedPassword(*document, id), QStringLiteral("right-one"));
+}
+
+TEST_F(SyncSetupPullTests, AnExistingBindingToTheSameServerDocumentIsReused)
+{
+    const QString same = addServerDocument(QStringLiteral("Same"), syncPullTestsKeyRecord(QString()));
+    ORVDocument* document = openDocument(QStringLiteral("Bound Same"));
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(bind(*document, same, QStringLiteral("Same")));
+    auto* list = openList(document);
+    ASSERT_TRUE(list);
+    failTheSynchronisation();
+    ASSERT_TRUE(choose(list, QStringLiteral("Same")));
+    ASSERT_TRUE(waitFor<ORVSyncFailureStep>()) << alertsSeen().toStdString();
+    const auto binding = storedBinding(*document);
+    ASSERT_TRUE(binding);
+    EXPECT_EQ(binding->documentID, same) << "the one binding";
+    EXPECT_EQ(binding->documentName, QStringLiteral("Same"));
+    EXPECT_EQ(binding->syncType, ORVSyncBindingType::resetLocalFromServer);
+}
+
+TEST_F(SyncSetupPullTests, ABindingToAnotherServerDocumentRefusesTheJoin)
+{
+    const QString same = addServerDocument(QStringLiteral("Same"), syncPullTestsKeyRecord(QString()));
+    addServerDocument(QStringLiteral("Another"), syncPullTestsKeyRecord(QString()));
+    ORVDocument* document = openDocument(QStringLiteral("Bound Elsewhere"));
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(bind(*document, same, QStringLiteral("Same")));
+    auto* list = openList(document);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(choose(list, QStringLiteral("Another")));
+    ASSERT_TRUE(waitForAlert()) << "the model's refusal is shown";
+    EXPECT_TRUE(current<ORVSyncPullNewServerDocumentStep>()) << "nothing goes on to the synchronisation";
+    const auto binding = storedBinding(*document);
+    ASSERT_TRUE(binding);
+    EXPECT_EQ(binding->documentID, same);
+    EXPECT_EQ(binding->syncType, ORVSyncBindingType::incremental);
+}

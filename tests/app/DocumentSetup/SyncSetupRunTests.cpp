@@ -1,0 +1,197 @@
+// The synchronisation step of the cloud-sync assistants and the answers every step gives the
+// service: no binding goes back, a failed run is recorded in the document's status and the
+// session and leads to the failure screen, a later successful run clears both, a run cancelled by
+// leaving changes nothing and gives the document its notifications back. Through a fixture
+// assistant (a screen, the removal of the sync cache, the synchronisation, the failure screen) run
+// by the settings command, against the fake sync service.
+#include "SyncSetupTestSupport.h"
+
+#include "DocumentSetup/Presenters/ORVSyncServiceRequest.h"
+#include "DocumentSetup/Views/ORVDocumentSetupViews.h"
+
+#include "Foundation/Threading/ORVFOperationQueue.h"
+#include "support/EventWait.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+using namespace syncsetuptest;
+
+namespace {
+
+const QString SyncRunTestsPassword = QStringLiteral("sync-run-secret");
+
+class SyncSetupRunTests : public SyncSetupTests {
+protected:
+    void SetUp() override
+    {
+        SyncSetupTests::SetUp();
+        fixture = QStringLiteral("sync-run-fixture");
+    }
+    // The fixture on its first screen.
+    bool openFixture(ORVDocument* document)
+    {
+        return startSetup(document) && apptest::processEventsUntil([this] { return title() == QStringLiteral("Fixture Sync"); });
+    }
+    // The first server document the fake makes, with a key record under the password.
+    QString makeServerDocument()
+    {
+        return addServerDocument(QStringLiteral("Run"), ORVCSyncCipher(ORVCSyncCipherTypeAES128, SyncRunTestsPassword).rawData());
+    }
+};
+
+} // namespace
+
+TEST_F(SyncSetupRunTests, WithoutABindingTheStepGoesBackAndRunsNothing)
+{
+    ORVDocument* document = openDocument(QStringLiteral("Unbound"));
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(openFixture(document));
+    ORVMAssistantStep* first = currentStep();
+    ASSERT_TRUE(click(QStringLiteral("Start")));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return currentStep() == first; })) << title().toStdString();
+    EXPECT_EQ(rootSession()->operationQueue()->operationCount(), 0) << "nothing was queued";
+    EXPECT_TRUE(document->postsChangeNotifications());
+    EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST_F(SyncSetupRunTests, AFailedRunIsRecordedAndASuccessfulOneClearsIt)
+{
+    // Bound to the identifier the fake gives its first document, which it does not hold yet: the
+    // run meets the service's refusal.
+    ORVDocument* document = openDocument(QStringLiteral("Bound Run"), {QStringLiteral("Checking")});
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(bind(*document, QStringLiteral("doc-1"), QStringLiteral("Run")));
+    ASSERT_TRUE(
+        setSyncedDocumentPassword(*document->authenticationController()->credentialStore(), SyncRunTestsPassword, QStringLiteral("doc-1")));
+    ASSERT_TRUE(openFixture(document));
+    ASSERT_TRUE(click(QStringLiteral("Start")));
+    auto* failed = waitFor<ORVSyncFailureStep>();
+    ASSERT_TRUE(failed) << title().toStdString() << " / " << alertsSeen().toStdString();
+    const auto session = rootSession();
+    const orv::Error syncError = orvSessionSyncError(*session);
+    ASSERT_FALSE(syncError.isNull());
+    const auto recorded = document->documentStatus()->statusErrorForDomain(ORVDocumentStatusDomain::cloudSync);
+    ASSERT_TRUE(recorded);
+    EXPECT_TRUE(recorded->error().is(syncError.domain(), syncError.code())) << recorded->error().debugDescription().toStdString();
+    EXPECT_TRUE(failed->messageView()->messageField()->text().contains(syncError.localizedDescription()));
+    EXPECT_TRUE(document->postsChangeNotifications());
+    EXPECT_FALSE(assistant->progressIndicatorView() && assistant->progressIndicatorView()->isVisible());
+
+    ASSERT_EQ(makeServerDocument(), QStringLiteral("doc-1"));
+    ASSERT_TRUE(click(QStringLiteral("Try Again")));
+    ASSERT_TRUE(waitForEnd()) << title().toStdString() << " / " << alertsSeen().toStdString();
+    EXPECT_TRUE(orvSessionSyncError(*session).isNull());
+    EXPECT_FALSE(document->documentStatus()->statusErrorForDomain(ORVDocumentStatusDomain::cloudSync));
+    const auto binding = storedBinding(*document);
+    ASSERT_TRUE(binding);
+    EXPECT_TRUE(binding->lastSyncDate.has_value());
+    EXPECT_TRUE(document->postsChangeNotifications());
+}
+
+TEST_F(SyncSetupRunTests, ARunCancelledByLeavingChangesNothingAndGivesTheNotificationsBack)
+{
+    ORVDocument* document = openDocument(QStringLiteral("Cancelled Run"));
+    ASSERT_TRUE(document);
+    ASSERT_EQ(makeServerDocument(), QStringLiteral("doc-1"));
+    ASSERT_TRUE(bind(*document, QStringLiteral("doc-1"), QStringLiteral("Run")));
+    ASSERT_TRUE(
+        setSyncedDocumentPassword(*document->authenticationController()->credentialStore(), SyncRunTestsPassword, QStringLiteral("doc-1")));
+    ASSERT_TRUE(openFixture(document));
+    const auto session = rootSession();
+    // The service holds its first answer back, so the run is still working when the user leaves.
+    service.failNextRequests(1, orvtest::FakeSyncService::Failure::Delay, 1500);
+    ASSERT_TRUE(click(QStringLiteral("Start")));
+    auto* sync = waitFor<ORVSyncActionStep>();
+    ASSERT_TRUE(sync);
+    EXPECT_TRUE(sync->isSyncing());
+    EXPECT_FALSE(document->postsChangeNotifications()) << "off while the run works";
+    // The progress overlay comes up over the screen while the run works.
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return assistant->progressMessageView()->isVisibleTo(assistant->window()); }));
+    EXPECT_EQ(assistant->progressMessageView()->text(), QStringLiteral("Syncing document with server..."));
+    render(QStringLiteral("syncing"));
+    assistant->attemptCancel(nullptr);
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return document->postsChangeNotifications(); }));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return session->operationQueue()->operationCount() == 0; }));
+    EXPECT_TRUE(orvSessionSyncError(*session).isNull()) << "no transition and no error recorded";
+    EXPECT_FALSE(document->documentStatus()->statusErrorForDomain(ORVDocumentStatusDomain::cloudSync));
+}
+
+TEST_F(SyncSetupRunTests, TheTokenAnswerGivesAnUnexpiredSessionTokenAndNeverAnExpiredOne)
+{
+    ORVDocument* document = openDocument(QStringLiteral("Tokens"));
+    ASSERT_TRUE(document);
+    const auto controller = document->authenticationController();
+    ASSERT_TRUE(controller);
+    struct Case {
+        const char* label;
+        std::shared_ptr<ORVCAuthenticationToken> token;
+        QString answer; // null: none
+    };
+    const Case cases[] = {
+        {"an unexpired session token",
+         std::make_shared<ORVCAuthenticationToken>(QStringLiteral("fresh"), orv::Date::now().addingTimeInterval(600)),
+         QStringLiteral("fresh")},
+        {"an expired token, and no stored login to fetch another",
+         std::make_shared<ORVCAuthenticationToken>(QStringLiteral("stale"), orv::Date::now().addingTimeInterval(-600)), QString()},
+        {"no token and no stored login", nullptr, QString()},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.label);
+        const auto session = ORVMAssistantSession::create(QUrl(), QUrl());
+        orvSetSessionAuthenticationController(*session, controller);
+        orvSetSessionAuthenticationToken(*session, each.token);
+        const ORVSyncTokenAnswer answer(*session);
+        auto replied = std::make_shared<std::optional<QString>>();
+        answer.answer([replied](const QString& token) { *replied = token; });
+        if (!each.answer.isNull()) {
+            EXPECT_TRUE(replied->has_value()) << "an unexpired token is answered at once, without a sign-in";
+        }
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return replied->has_value(); }));
+        EXPECT_EQ(**replied, each.answer);
+        EXPECT_EQ((*replied)->isNull(), each.answer.isNull());
+        EXPECT_EQ(orvSessionAuthenticationToken(*session), each.token) << "the session's token is left as it was";
+    }
+}
+
+TEST_F(SyncSetupRunTests, ARequestWhoseTokenCannotBeMetEndsWithTheServicesRefusal)
+{
+    ORVDocument* document = openDocument(QStringLiteral("Refused"));
+    ASSERT_TRUE(document);
+    const auto session = ORVMAssistantSession::create(QUrl(), QUrl());
+    orvSetSessionAuthenticationController(*session, document->authenticationController());
+    const auto request = std::make_shared<ORVSyncServiceRequest>(*session, service.baseURL());
+    QObject receiver;
+    std::optional<orv::Error> ended;
+    using Documents = std::optional<QList<ORVCSyncServiceDocumentRef>>;
+    orv::Error refusal;
+    ASSERT_TRUE(request->start(
+        [&](ORVCSyncServiceSession& sync, orv::Error* error) {
+            return sync.retrieveDocumentsForTypes(
+                {ORVCSyncServiceCoffraDocumentType},
+                request->completion<Documents>(&receiver, [&](const Documents&, const orv::Error& failure) { ended = failure; }), error);
+        },
+        &refusal))
+        << refusal.debugDescription().toStdString();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return ended.has_value(); }));
+    EXPECT_TRUE(ended->is(orv::NSURLErrorDomain, -1011)) << ended->debugDescription().toStdString();
+    EXPECT_EQ(ended->userInfo().value(QStringLiteral("statusCode")).toInt(), 401);
+    EXPECT_FALSE(request->isRunning());
+}
+
+TEST_F(SyncSetupRunTests, ARequestTheServiceSessionRefusesToMakeIsReportedAtOnce)
+{
+    const auto session = ORVMAssistantSession::create(QUrl(), QUrl());
+    QUrl insecure = service.baseURL();
+    insecure.setScheme(QStringLiteral("http"));
+    const auto request = std::make_shared<ORVSyncServiceRequest>(*session, insecure);
+    orv::Error refusal;
+    EXPECT_FALSE(
+        request->start([](ORVCSyncServiceSession& sync,
+                          orv::Error* error) { return sync.retrieveDocumentsForTypes({ORVCSyncServiceCoffraDocumentType}, {}, error); },
+                       &refusal));
+    EXPECT_FALSE(refusal.isNull());
+    EXPECT_FALSE(request->isRunning());
+    EXPECT_TRUE(service.requests().isEmpty());
+}
