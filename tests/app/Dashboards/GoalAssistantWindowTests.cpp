@@ -10,6 +10,7 @@
 #include "Dashboards/ORVDashboardsModule.h"
 #include "Dashboards/Presenters/ORVGoalAssistantConfiguration.h"
 #include "Dashboards/Presenters/ORVGoalSummaryAssistant.h"
+#include "Reports/ORVReportsModule.h"
 #include "app/Reports/ReportTestBook.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
@@ -27,10 +28,13 @@
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Foundation/Amortization/ORVFAmortizationPlan.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "platform/UndoManager.h"
 
 #include <QDialog>
+#include <QMainWindow>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -53,6 +57,7 @@ protected:
     {
         ORVApplicationEnvironment environment;
         ORVDashboardsModule::registerModule(environment);
+        ORVReportsModule::registerModule(environment);
         previous = ORVMSheetPresenter::setShared(presenter);
         book.perform([&] {
             joint = account(ORVCAccountClassChecking, "Joint Checking");
@@ -74,7 +79,13 @@ protected:
         ASSERT_TRUE(book.save());
         book.document.undoManager()->removeAllActions();
     }
-    void TearDown() override { ORVMSheetPresenter::setShared(previous); }
+    void TearDown() override
+    {
+        ORVMSheetPresenter::setShared(previous);
+        // Steps and windows the assistants let go of are deleted before the next test.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(ORVMAssistantStep::leakedStepsInSession(nullptr).isEmpty()) << "no step is left without its session";
+    }
 
     ORVGoalAssistantConfiguration::AccountRef account(ORVCAccountClass accountClass, const char* name)
     {
@@ -90,8 +101,12 @@ protected:
     QStringList walk(const ORVGoalSummaryAssistant& run, const QHash<QString, GoalWalkScreen>& script, const QString& pictures,
                      std::optional<int>* ended)
     {
+        // The assistant is a sheet on a window of the document, as the goals page shows it.
+        QMainWindow host;
+        host.resize(720, 520);
+        host.show();
         ORVMAssistantWindowController assistant(run.session());
-        assistant.beginSheetForWindow(nullptr, [ended](int code) { *ended = code; });
+        assistant.beginSheetForWindow(&host, [ended](int code) { *ended = code; });
         QStringList shown;
         QHash<QString, int> visits;
         for (int screen = 0; screen < 16 && !*ended; ++screen) {
@@ -107,6 +122,14 @@ protected:
                 if (found->fill)
                     found->fill(*step);
             });
+            // The screen's body is laid out once the window has shown it.
+            apptest::processEventsUntil([&] {
+                QWidget* root = step->primitiveRootView();
+                return !step->hasScreen() || !step->screen()->bodyPrimitive() || (root && root->isVisible() && root->width() > 0);
+            });
+            QCoreApplication::sendPostedEvents();
+            if (ORVMLayoutRootView* root = step->primitiveRootView())
+                root->updatePrimitiveLayoutIfNeeded();
             QCoreApplication::processEvents();
             if (!pictures.isEmpty())
                 apptest::renderWidget(assistant.window(), QStringLiteral("Dashboards/goal-assistant-%1-%2").arg(pictures, identifier));
