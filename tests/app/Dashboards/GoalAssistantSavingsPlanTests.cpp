@@ -61,7 +61,10 @@ protected:
         return ORVFAmortizationPlan::initWithStartDate(monthStart(1), segment, nextJanuary());
     }
     orv::Date nextJanuary() const { return monthsAfter(monthStart(1), 12); }
-    orv::Date monthsAfter(orv::Date date, int months) const { return calendar.dateByAddingUnit(orv::CalendarUnitMonth, months, date).value(); }
+    orv::Date monthsAfter(orv::Date date, int months) const
+    {
+        return calendar.dateByAddingUnit(orv::CalendarUnitMonth, months, date).value();
+    }
     ORVFAmount plannedOn(orv::Date date) const
     {
         return configuration->goalPlan ? configuration->goalPlan->plannedBalanceOnDate(date, true, calendar, nullptr) : std::nullopt;
@@ -81,11 +84,9 @@ TEST_F(GoalAssistantSavingsPlanTest, TheChangeGivesTheDefaultContributionAndTheC
         const char* contribution;
         std::optional<qint64> count;
     } cases[] = {
-        {"1000", "4000", "3000", "100", 30},
-        {"1000", "13000", "12000", "500", 24},
+        {"1000", "4000", "3000", "100", 30},          {"1000", "13000", "12000", "500", 24},
         {nullptr, "2400", "2400", "100", 24}, // no starting balance counts from nothing
-        {nullptr, nullptr, "0", "100", std::nullopt},
-        {"5000", "1000", "-4000", "100", std::nullopt}, // saving never comes down to it
+        {nullptr, nullptr, "0", "100", std::nullopt}, {"5000", "1000", "-4000", "100", std::nullopt}, // saving never comes down to it
     };
     for (const auto& c : cases) {
         const auto figures = loaded();
@@ -167,8 +168,8 @@ TEST_F(GoalAssistantSavingsPlanTest, WithGrowthTheLastContributionIsCorrectedTow
         const orv::Decimal reached = plannedOn(end).value_or(orv::Decimal());
         EXPECT_LE(reached.subtracting(dec("5000")).absolute(), dec("1")) << reached.toString().toStdString();
         // Without the correction the plan would pass the target by most of a contribution.
-        const ORVFAmount uncorrected = plan->segments().first()->plannedPrincipalOnDate(end, dec("1000"), *figures->nextContributionDate(),
-                                                                                      calendar, nullptr);
+        const ORVFAmount uncorrected =
+            plan->segments().first()->plannedPrincipalOnDate(end, dec("1000"), *figures->nextContributionDate(), calendar, nullptr);
         EXPECT_GT(uncorrected.value_or(orv::Decimal()).subtracting(dec("5000")), dec("10"));
     });
 }
@@ -253,7 +254,7 @@ TEST_F(GoalAssistantSavingsPlanTest, AGoalHeldInYenCountsAndShowsYen)
         orv::Error error;
         const auto yen = book.context->currencyForCurrencyCode(QStringLiteral("JPY"), true);
         yenAccount = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassSavings, nullptr, QStringLiteral("Yen Savings"),
-                                                                       false, yen, QString(), book.moc(), &error);
+                                                                        false, yen, QString(), book.moc(), &error);
         ASSERT_TRUE(yenAccount) << error.debugDescription().toStdString();
         configuration->setHoldingAccounts({yenAccount});
     });
@@ -265,7 +266,8 @@ TEST_F(GoalAssistantSavingsPlanTest, AGoalHeldInYenCountsAndShowsYen)
         inYen->setUserEnteredTargetBalance(dec("4000"));
         EXPECT_EQ(inYen->balanceChange(), dec("3000")) << "whole yen";
         const QString shown = inYen->placeholderContributionAmountString();
-        EXPECT_TRUE(shown.contains(QStringLiteral("\u00A5")) || shown.contains(QStringLiteral("\uFFE5")) || shown.contains(QStringLiteral("JPY")))
+        EXPECT_TRUE(shown.contains(QStringLiteral("\u00A5")) || shown.contains(QStringLiteral("\uFFE5"))
+                    || shown.contains(QStringLiteral("JPY")))
             << inYen->placeholderContributionAmountString().toStdString();
         configuration->setHoldingAccounts({book.checking});
     });
@@ -281,8 +283,8 @@ TEST_F(GoalAssistantSavingsPlanTest, TheStepIsMadeByNameWithItsDirectionAndReads
 {
     ORVApplicationEnvironment environment;
     ORVDashboardsModule::registerModule(environment);
-    const auto spending = std::dynamic_pointer_cast<ORVGoalAssistantMultipurposeConfigurationStep>(
-        ORVMAssistantStep::makeStep(QStringLiteral("ORVGoalAssistantMultipurposeConfigurationStep"), {{QStringLiteral("spendDown"), true}}));
+    const auto spending = std::dynamic_pointer_cast<ORVGoalAssistantMultipurposeConfigurationStep>(ORVMAssistantStep::makeStep(
+        QStringLiteral("ORVGoalAssistantMultipurposeConfigurationStep"), {{QStringLiteral("spendDown"), true}}));
     ASSERT_TRUE(spending);
     EXPECT_TRUE(spending->spendDown());
     const auto step = std::dynamic_pointer_cast<ORVGoalAssistantMultipurposeConfigurationStep>(

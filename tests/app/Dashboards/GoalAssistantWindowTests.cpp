@@ -27,8 +27,8 @@
 #include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationRoot.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Foundation/Amortization/ORVFAmortizationPlan.h"
-#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "platform/UndoManager.h"
@@ -163,15 +163,14 @@ protected:
     static void set(ORVMAssistantStep& step, const char* key, const QVariant& value)
     {
         orv::Error error;
-        EXPECT_TRUE(step.setValueForKey(value, QString::fromLatin1(key), &error))
-            << key << ": " << error.debugDescription().toStdString();
+        EXPECT_TRUE(step.setValueForKey(value, QString::fromLatin1(key), &error)) << key << ": " << error.debugDescription().toStdString();
     }
     static GoalWalkScreen chooseType(unsigned goalType)
     {
         return {[goalType](ORVMAssistantStep& step) {
-                    const qsizetype index = ORVGoalAssistantGoalTypeSelection::offeredGoalTypes().indexOf(goalType);
-                    set(step, "goalTypeIndex", qint64(index));
-                }};
+            const qsizetype index = ORVGoalAssistantGoalTypeSelection::offeredGoalTypes().indexOf(goalType);
+            set(step, "goalTypeIndex", qint64(index));
+        }};
     }
     QStringList storedIDs()
     {
@@ -220,8 +219,7 @@ TEST_F(GoalAssistantWindowTest, ANewGoalOfEachSavingTypeIsWalkedThroughAndSavedA
     } runs[] = {
         {"Emergency Fund",
          1,
-         {{QStringLiteral("reserve"),
-           {[](ORVMAssistantStep& step) {
+         {{QStringLiteral("reserve"), {[](ORVMAssistantStep& step) {
                set(step, "userEnteredTargetBalanceText", QStringLiteral("5000"));
                set(step, "userEnteredContributionAmountText", QStringLiteral("500"));
            }}}},
@@ -229,8 +227,7 @@ TEST_F(GoalAssistantWindowTest, ANewGoalOfEachSavingTypeIsWalkedThroughAndSavedA
          "5000"},
         {"Save For Purchase",
          2,
-         {{QStringLiteral("purchase"),
-           {[](ORVMAssistantStep& step) {
+         {{QStringLiteral("purchase"), {[](ORVMAssistantStep& step) {
                set(step, "userEnteredStartingBalanceText", QStringLiteral("600"));
                set(step, "userEnteredTargetBalanceText", QStringLiteral("3000"));
            }}}},
@@ -238,8 +235,7 @@ TEST_F(GoalAssistantWindowTest, ANewGoalOfEachSavingTypeIsWalkedThroughAndSavedA
          "3000"},
         {"Save For Education",
          5,
-         {{QStringLiteral("education"),
-           {[](ORVMAssistantStep& step) {
+         {{QStringLiteral("education"), {[](ORVMAssistantStep& step) {
                set(step, "userEnteredTargetBalanceText", QStringLiteral("12000"));
                set(step, "userEnteredContributionAmountText", QStringLiteral("500"));
            }}},
@@ -289,15 +285,14 @@ TEST_F(GoalAssistantWindowTest, ADebtGoalPaysOffTheFirstCardFromTheFirstAccount)
     const auto started = ORVGoalSummaryAssistant::begin(&book.document, nullptr, QString(), &error);
     ASSERT_TRUE(started) << error.debugDescription().toStdString();
     std::optional<int> ended;
-    const QStringList shown = walk(*started,
-                                   {{QStringLiteral("type"), chooseType(4)},
-                                    {QStringLiteral("debt"), {[](ORVMAssistantStep& step) {
-                                         // Amex is offered first (by name); it owes 12,000: 500 a month for 24 months.
-                                         EXPECT_EQ(step.valueForKey(QStringLiteral("placehoderPaymentAmountString")).toString().contains(
-                                                       QStringLiteral("500")),
-                                                   true);
-                                     }}}},
-                                   QStringLiteral("4"), &ended);
+    const QStringList shown = walk(
+        *started,
+        {{QStringLiteral("type"), chooseType(4)},
+         {QStringLiteral("debt"), {[](ORVMAssistantStep& step) {
+              // Amex is offered first (by name); it owes 12,000: 500 a month for 24 months.
+              EXPECT_EQ(step.valueForKey(QStringLiteral("placehoderPaymentAmountString")).toString().contains(QStringLiteral("500")), true);
+          }}}},
+        QStringLiteral("4"), &ended);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("type"), QStringLiteral("debt")}));
     ASSERT_TRUE(ended);
     EXPECT_EQ(*ended, int(ORVMAssistantSessionEndCodeFinished));
@@ -353,9 +348,10 @@ TEST_F(GoalAssistantWindowTest, ARetirementGoalTakesThePersonAndBenefitsAndAnInc
     ASSERT_TRUE(incomplete) << error.debugDescription().toStdString();
     std::optional<int> ended;
     const QStringList refused = walk(*incomplete, script, QString(), &ended);
-    EXPECT_EQ(refused, (QStringList{QStringLiteral("type"), QStringLiteral("retirement"), QStringLiteral("retirement-benefits"),
-                                    QStringLiteral("benefits"), QStringLiteral("retirement-benefits"),
-                                    QStringLiteral("(refused: back on retirement-benefits)")}))
+    EXPECT_EQ(refused,
+              (QStringList{QStringLiteral("type"), QStringLiteral("retirement"), QStringLiteral("retirement-benefits"),
+                           QStringLiteral("benefits"), QStringLiteral("retirement-benefits"),
+                           QStringLiteral("(refused: back on retirement-benefits)")}))
         << "the store goes one step back";
     ASSERT_EQ(presenter->alerts.size(), 1) << "the refusal in words on the assistant's window";
     EXPECT_FALSE(presenter->alerts.first().trimmed().isEmpty());
@@ -371,7 +367,8 @@ TEST_F(GoalAssistantWindowTest, ARetirementGoalTakesThePersonAndBenefitsAndAnInc
     ASSERT_TRUE(complete);
     ended.reset();
     const QStringList shown = walk(*complete, script, QStringLiteral("6"), &ended);
-    ASSERT_TRUE(ended) << shown.join(QStringLiteral(", ")).toStdString() << " " << presenter->alerts.join(QStringLiteral("; ")).toStdString();
+    ASSERT_TRUE(ended) << shown.join(QStringLiteral(", ")).toStdString() << " "
+                       << presenter->alerts.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(*ended, int(ORVMAssistantSessionEndCodeFinished));
     EXPECT_TRUE(complete->end(true).isNull());
     const auto goal = newGoal({});
@@ -395,8 +392,9 @@ TEST_F(GoalAssistantWindowTest, ARunThatDidNotFinishLeavesTheDocumentAsItWasAlso
     } runs[] = {
         {"cancelled on the type screen", {}},
         {"the goal stored in the assistant's context",
-         {{QStringLiteral("type"), chooseType(2)},
-          {QStringLiteral("purchase"), {[](ORVMAssistantStep& step) { set(step, "userEnteredTargetBalanceText", QStringLiteral("900")); }}}}},
+         {{QStringLiteral("type"), chooseType(2)}, {QStringLiteral("purchase"), {[](ORVMAssistantStep& step) {
+                                                        set(step, "userEnteredTargetBalanceText", QStringLiteral("900"));
+                                                    }}}}},
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.what);
@@ -424,13 +422,15 @@ TEST(GoalAssistantRegistrationTests, TheStepsAndActionsTheProcessNamesAreRegiste
 {
     ORVApplicationEnvironment environment;
     ORVDashboardsModule::registerModule(environment);
-    for (const char* name : {"ORVGoalAssistantGoalTypeSelection", "ORVGoalAssistantDebitPayoffStep",
-                             "ORVGoalAssistantMultipurposeConfigurationStep", "ORVGoalAssistantRetirementStep",
-                             "ORVGoalAssistantPersonBenefitsStep"})
+    for (const char* name :
+         {"ORVGoalAssistantGoalTypeSelection", "ORVGoalAssistantDebitPayoffStep", "ORVGoalAssistantMultipurposeConfigurationStep",
+          "ORVGoalAssistantRetirementStep", "ORVGoalAssistantPersonBenefitsStep"})
         EXPECT_TRUE(ORVMAssistantStep::hasStepClass(QString::fromLatin1(name))) << name;
-    for (const QString& action : {ORVDashboardsActions::advanceToSpecificGoalSetup, ORVDashboardsActions::createOrUpdateGoalFromConfiguration,
-                                  ORVDashboardsActions::runGoalPersonBenefitsSetup, ORVDashboardsActions::runGoalSpouseBenefitsSetup})
-        EXPECT_EQ(ORVMAssistantActionStep::sharedStepActionFeature(action), QStringLiteral("the goal setup assistant")) << action.toStdString();
+    for (const QString& action :
+         {ORVDashboardsActions::advanceToSpecificGoalSetup, ORVDashboardsActions::createOrUpdateGoalFromConfiguration,
+          ORVDashboardsActions::runGoalPersonBenefitsSetup, ORVDashboardsActions::runGoalSpouseBenefitsSetup})
+        EXPECT_EQ(ORVMAssistantActionStep::sharedStepActionFeature(action), QStringLiteral("the goal setup assistant"))
+            << action.toStdString();
     EXPECT_TRUE(orvHasAssistantResourceNamed(QStringLiteral("goal-setup")));
     EXPECT_TRUE(orvHasAssistantResourceNamed(QStringLiteral("goal-retirement-person-benefits")));
 }

@@ -7,10 +7,10 @@
 #include "Dashboards/Controllers/ORVGoalAssistantGoalTypeSelection.h"
 #include "Dashboards/Controllers/ORVGoalAssistantMultipurposeConfigurationStep.h"
 #include "Dashboards/Controllers/ORVGoalSummaryViewController.h"
+#include "Dashboards/ORVDashboardsModule.h"
 #include "Dashboards/Presenters/ORVGoalAssistantConfiguration.h"
 #include "Dashboards/Presenters/ORVGoalAssistantDebtPayoff.h"
 #include "Dashboards/Presenters/ORVGoalAssistantSessionData.h"
-#include "Dashboards/ORVDashboardsModule.h"
 #include "Dashboards/Presenters/ORVGoalSummaryWrites.h"
 #include "Dashboards/Views/ORVGoalOverviewGraphPrimitive.h"
 #include "Reports/ORVReportsModule.h"
@@ -283,14 +283,13 @@ bool goalPageFinishPurchase(ORVGoalSummaryViewController& page, const char* targ
     type->setGoalType(2);
     if (!type->makeConfigurationAndContinue())
         return false;
-    if (!apptest::processEventsUntil([&] {
-            return dynamic_cast<ORVGoalAssistantMultipurposeConfigurationStep*>(assistant->currentAssistantStep()) != nullptr;
-        }))
+    if (!apptest::processEventsUntil(
+            [&] { return dynamic_cast<ORVGoalAssistantMultipurposeConfigurationStep*>(assistant->currentAssistantStep()) != nullptr; }))
         return false;
     auto* savings = dynamic_cast<ORVGoalAssistantMultipurposeConfigurationStep*>(assistant->currentAssistantStep());
     orv::Error error;
     return savings->setValueForKey(QString::fromLatin1(target), QStringLiteral("userEnteredTargetBalanceText"), &error)
-           && savings->updateConfigurationAndContinue();
+        && savings->updateConfigurationAndContinue();
 }
 
 TEST(GoalSummaryPageTests, NewGoalRunsTheAssistantAndAFinishedOneIsSavedOrItsFailureShown)

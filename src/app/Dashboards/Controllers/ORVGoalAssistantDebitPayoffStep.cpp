@@ -132,13 +132,15 @@ void ORVGoalAssistantDebitPayoffStep::announceChangeOfFigures(const std::functio
     change();
     for (auto it = debitPayoffFigureKeys().crbegin(); it != debitPayoffFigureKeys().crend(); ++it)
         didChangeValueForKey(*it);
-    ORVGoalAssistantStepButtons::enableButtonsOfAction(*this, ORVDashboardsActions::updateConfigurationAndContinue, continueRefusal().isEmpty());
+    ORVGoalAssistantStepButtons::enableButtonsOfAction(*this, ORVDashboardsActions::updateConfigurationAndContinue,
+                                                       continueRefusal().isEmpty());
 }
 
 void ORVGoalAssistantDebitPayoffStep::updateScreen()
 {
     ORVMAssistantStep::updateScreen();
-    ORVGoalAssistantStepButtons::enableButtonsOfAction(*this, ORVDashboardsActions::updateConfigurationAndContinue, continueRefusal().isEmpty());
+    ORVGoalAssistantStepButtons::enableButtonsOfAction(*this, ORVDashboardsActions::updateConfigurationAndContinue,
+                                                       continueRefusal().isEmpty());
 }
 
 void ORVGoalAssistantDebitPayoffStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr& info)

@@ -43,7 +43,7 @@ bool ORVGoalAssistantGoalTypeSelection::hasUnusedDebitAccounts() const
     const auto owner = session();
     const auto configuration = owner ? ORVGoalAssistantSessionData::goalConfiguration(*owner) : nullptr;
     return configuration && configuration->accountingContext()
-           && ORVGoalAssistantGoalTypes::hasUnusedDebitAccounts(*configuration->accountingContext());
+        && ORVGoalAssistantGoalTypes::hasUnusedDebitAccounts(*configuration->accountingContext());
 }
 
 bool ORVGoalAssistantGoalTypeSelection::makeConfigurationAndContinue()

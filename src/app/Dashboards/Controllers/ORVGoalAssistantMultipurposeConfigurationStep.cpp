@@ -23,24 +23,40 @@ using SavingsPlan = ORVGoalAssistantSavingsPlan;
 
 const QStringList& savingsStepFigureKeys()
 {
-    static const QStringList keys{
-        QStringLiteral("defaultStartingBalance"),          QStringLiteral("defaultTargetBalance"),
-        QStringLiteral("defaultAnualRateOfReturn"),        QStringLiteral("defaultNextContributionDate"),
-        QStringLiteral("defaultContributionAmount"),       QStringLiteral("defaultNumberOfContributions"),
-        QStringLiteral("balanceChange"),                   QStringLiteral("userEnteredStartingBalance"),
-        QStringLiteral("userEnteredTargetBalance"),        QStringLiteral("userEnteredAnualRateOfReturn"),
-        QStringLiteral("userEnteredNextContributionDate"), QStringLiteral("userEnteredContributionAmount"),
-        QStringLiteral("userEnteredNumberOfContributions"), QStringLiteral("userEnteredStartingBalanceText"),
-        QStringLiteral("userEnteredTargetBalanceText"),    QStringLiteral("userEnteredAnualRateOfReturnText"),
-        QStringLiteral("userEnteredContributionAmountText"), QStringLiteral("userEnteredNumberOfContributionsText"),
-        QStringLiteral("startingBalance"),                 QStringLiteral("targetBalance"),
-        QStringLiteral("anualRateOfReturn"),               QStringLiteral("nextContributionDate"),
-        QStringLiteral("contributionAmount"),              QStringLiteral("numberOfContributions"),
-        QStringLiteral("placehoderStartingBalanceString"), QStringLiteral("placehoderTargetBalanceString"),
-        QStringLiteral("placehoderContributionAmountString"), QStringLiteral("placehoderAnualRateOfReturnString"),
-        QStringLiteral("placehoderNextContributionDateString"), QStringLiteral("placehoderNumberOfContributionsString"),
-        QStringLiteral("holdingAccountTitles"),            QStringLiteral("holdingAccountIndex"),
-        QStringLiteral("canContinue"),                     QStringLiteral("continueRefusalText")};
+    static const QStringList keys{QStringLiteral("defaultStartingBalance"),
+                                  QStringLiteral("defaultTargetBalance"),
+                                  QStringLiteral("defaultAnualRateOfReturn"),
+                                  QStringLiteral("defaultNextContributionDate"),
+                                  QStringLiteral("defaultContributionAmount"),
+                                  QStringLiteral("defaultNumberOfContributions"),
+                                  QStringLiteral("balanceChange"),
+                                  QStringLiteral("userEnteredStartingBalance"),
+                                  QStringLiteral("userEnteredTargetBalance"),
+                                  QStringLiteral("userEnteredAnualRateOfReturn"),
+                                  QStringLiteral("userEnteredNextContributionDate"),
+                                  QStringLiteral("userEnteredContributionAmount"),
+                                  QStringLiteral("userEnteredNumberOfContributions"),
+                                  QStringLiteral("userEnteredStartingBalanceText"),
+                                  QStringLiteral("userEnteredTargetBalanceText"),
+                                  QStringLiteral("userEnteredAnualRateOfReturnText"),
+                                  QStringLiteral("userEnteredContributionAmountText"),
+                                  QStringLiteral("userEnteredNumberOfContributionsText"),
+                                  QStringLiteral("startingBalance"),
+                                  QStringLiteral("targetBalance"),
+                                  QStringLiteral("anualRateOfReturn"),
+                                  QStringLiteral("nextContributionDate"),
+                                  QStringLiteral("contributionAmount"),
+                                  QStringLiteral("numberOfContributions"),
+                                  QStringLiteral("placehoderStartingBalanceString"),
+                                  QStringLiteral("placehoderTargetBalanceString"),
+                                  QStringLiteral("placehoderContributionAmountString"),
+                                  QStringLiteral("placehoderAnualRateOfReturnString"),
+                                  QStringLiteral("placehoderNextContributionDateString"),
+                                  QStringLiteral("placehoderNumberOfContributionsString"),
+                                  QStringLiteral("holdingAccountTitles"),
+                                  QStringLiteral("holdingAccountIndex"),
+                                  QStringLiteral("canContinue"),
+                                  QStringLiteral("continueRefusalText")};
     return keys;
 }
 
@@ -87,13 +103,15 @@ void ORVGoalAssistantMultipurposeConfigurationStep::announceChangeOfFigures(cons
     change();
     for (auto it = savingsStepFigureKeys().crbegin(); it != savingsStepFigureKeys().crend(); ++it)
         didChangeValueForKey(*it);
-    ORVGoalAssistantStepButtons::enableButtonsOfAction(*this, ORVDashboardsActions::updateConfigurationAndContinue, continueRefusal().isEmpty());
+    ORVGoalAssistantStepButtons::enableButtonsOfAction(*this, ORVDashboardsActions::updateConfigurationAndContinue,
+                                                       continueRefusal().isEmpty());
 }
 
 void ORVGoalAssistantMultipurposeConfigurationStep::updateScreen()
 {
     ORVMAssistantStep::updateScreen();
-    ORVGoalAssistantStepButtons::enableButtonsOfAction(*this, ORVDashboardsActions::updateConfigurationAndContinue, continueRefusal().isEmpty());
+    ORVGoalAssistantStepButtons::enableButtonsOfAction(*this, ORVDashboardsActions::updateConfigurationAndContinue,
+                                                       continueRefusal().isEmpty());
 }
 
 void ORVGoalAssistantMultipurposeConfigurationStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr&)
@@ -138,9 +156,8 @@ void ORVGoalAssistantMultipurposeConfigurationStep::addHoldingAccount()
 QVariant ORVGoalAssistantMultipurposeConfigurationStep::holdingValue(const QString& key) const
 {
     const auto configuration = m_plan ? m_plan->configuration() : nullptr;
-    const auto choice = configuration && !configuration->holdingAccountSelections().isEmpty()
-                            ? configuration->holdingAccountSelections().first()
-                            : nullptr;
+    const auto choice =
+        configuration && !configuration->holdingAccountSelections().isEmpty() ? configuration->holdingAccountSelections().first() : nullptr;
     if (key == QLatin1String("holdingAccountTitles"))
         return choice ? choice->possibleAccountTitles() : QStringList();
     const auto index = choice ? choice->accountIndex() : std::nullopt;
@@ -196,7 +213,8 @@ QVariant ORVGoalAssistantMultipurposeConfigurationStep::valueForKey(const QStrin
         {QStringLiteral("userEnteredContributionAmount"), [](auto& f) { return Field::amountValue(f.userEnteredContributionAmount()); }},
         {QStringLiteral("userEnteredNumberOfContributions"),
          [](auto& f) { return Field::countValue(f.userEnteredNumberOfContributions()); }},
-        {QStringLiteral("userEnteredStartingBalanceText"), [](auto& f) { return QVariant(Field::amountText(f.userEnteredStartingBalance())); }},
+        {QStringLiteral("userEnteredStartingBalanceText"),
+         [](auto& f) { return QVariant(Field::amountText(f.userEnteredStartingBalance())); }},
         {QStringLiteral("userEnteredTargetBalanceText"), [](auto& f) { return QVariant(Field::amountText(f.userEnteredTargetBalance())); }},
         {QStringLiteral("userEnteredAnualRateOfReturnText"),
          [](auto& f) { return QVariant(savingsStepPercentText(f.userEnteredAnualRateOfReturn())); }},
@@ -295,14 +313,17 @@ QStringList ORVGoalAssistantMultipurposeConfigurationStep::keyPathsForValuesAffe
         {QStringLiteral("anualRateOfReturn"), {QStringLiteral("userEnteredAnualRateOfReturn"), QStringLiteral("defaultAnualRateOfReturn")}},
         {QStringLiteral("nextContributionDate"),
          {QStringLiteral("userEnteredNextContributionDate"), QStringLiteral("defaultNextContributionDate")}},
-        {QStringLiteral("contributionAmount"), {QStringLiteral("userEnteredContributionAmount"), QStringLiteral("defaultContributionAmount")}},
+        {QStringLiteral("contributionAmount"),
+         {QStringLiteral("userEnteredContributionAmount"), QStringLiteral("defaultContributionAmount")}},
         {QStringLiteral("numberOfContributions"),
          {QStringLiteral("userEnteredNumberOfContributions"), QStringLiteral("defaultNumberOfContributions")}},
-        {QStringLiteral("placehoderStartingBalanceString"), {QStringLiteral("currencyFormatter"), QStringLiteral("defaultStartingBalance")}},
+        {QStringLiteral("placehoderStartingBalanceString"),
+         {QStringLiteral("currencyFormatter"), QStringLiteral("defaultStartingBalance")}},
         {QStringLiteral("placehoderTargetBalanceString"), {QStringLiteral("currencyFormatter"), QStringLiteral("defaultTargetBalance")}},
         {QStringLiteral("placehoderContributionAmountString"),
          {QStringLiteral("currencyFormatter"), QStringLiteral("defaultContributionAmount")}},
-        {QStringLiteral("placehoderAnualRateOfReturnString"), {QStringLiteral("precentFormatter"), QStringLiteral("defaultAnualRateOfReturn")}},
+        {QStringLiteral("placehoderAnualRateOfReturnString"),
+         {QStringLiteral("precentFormatter"), QStringLiteral("defaultAnualRateOfReturn")}},
         {QStringLiteral("placehoderNextContributionDateString"),
          {QStringLiteral("dateFormatter"), QStringLiteral("defaultNextContributionDate")}},
         {QStringLiteral("placehoderNumberOfContributionsString"),

@@ -11,8 +11,19 @@ namespace {
 
 namespace Field = ORVGoalAssistantFieldValues;
 
-enum class RetirementField { Text, Date, Amount, Count, Percent, Flag };
-enum class RetirementHolder { Household, Person, Spouse };
+enum class RetirementField {
+    Text,
+    Date,
+    Amount,
+    Count,
+    Percent,
+    Flag
+};
+enum class RetirementHolder {
+    Household,
+    Person,
+    Spouse
+};
 
 struct RetirementKey {
     const char* key;
@@ -56,7 +67,8 @@ orv::ObjectRef retirementHolder(const ORVGoalAssistantConfiguration* configurati
     const orv::ObjectRef household = ORVGoalAssistantRetirementValues::retirementConfiguration(configuration);
     if (!household || holder == RetirementHolder::Household)
         return household;
-    return orv::objectFromVariant(household->valueForKey(holder == RetirementHolder::Spouse ? QStringLiteral("spouse") : QStringLiteral("person")));
+    return orv::objectFromVariant(
+        household->valueForKey(holder == RetirementHolder::Spouse ? QStringLiteral("spouse") : QStringLiteral("person")));
 }
 
 // A stored number as the field shows it.

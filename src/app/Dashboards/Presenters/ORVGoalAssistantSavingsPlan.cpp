@@ -195,8 +195,8 @@ ORVFAmount ORVGoalAssistantSavingsPlan::defaultContributionAmount() const
 ORVGoalAssistantSavingsPlan::Count ORVGoalAssistantSavingsPlan::defaultNumberOfContributions() const
 {
     const qint64 periods = ORVFAmortizationPlanSegment::numberOfContributionPeriodsToReachBalance(
-        targetBalance(), startingBalance().value_or(orv::Decimal()), nextContributionDate(), contributionAmount(), m_frequency, anualRateOfReturn(), std::nullopt,
-        std::nullopt, m_calendar, rounding());
+        targetBalance(), startingBalance().value_or(orv::Decimal()), nextContributionDate(), contributionAmount(), m_frequency,
+        anualRateOfReturn(), std::nullopt, std::nullopt, m_calendar, rounding());
     if (periods == ORVFAmortizationPlanSegment::NeverReached || periods < 0)
         return std::nullopt;
     return periods;

@@ -51,6 +51,5 @@ std::shared_ptr<ORVMAssistantSession> ORVGoalAssistantSessionData::makeBenefitsS
     const QVariant chosen = spouse ? partner : person;
     if (!chosen.isValid())
         return nullptr;
-    return goalSessionFactory().sessionForGoalBenefitsSetup(chosen, spouse ? person : partner,
-                                                            orvSessionAccountingContext(session));
+    return goalSessionFactory().sessionForGoalBenefitsSetup(chosen, spouse ? person : partner, orvSessionAccountingContext(session));
 }
