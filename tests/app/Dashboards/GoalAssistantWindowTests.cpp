@@ -10,7 +10,6 @@
 #include "Dashboards/ORVDashboardsModule.h"
 #include "Dashboards/Presenters/ORVGoalAssistantConfiguration.h"
 #include "Dashboards/Presenters/ORVGoalSummaryAssistant.h"
-#include "Reports/ORVReportsModule.h"
 #include "app/Reports/ReportTestBook.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
@@ -57,7 +56,6 @@ protected:
     {
         ORVApplicationEnvironment environment;
         ORVDashboardsModule::registerModule(environment);
-        ORVReportsModule::registerModule(environment);
         previous = ORVMSheetPresenter::setShared(presenter);
         book.perform([&] {
             joint = account(ORVCAccountClassChecking, "Joint Checking");

@@ -11,8 +11,11 @@
 #include "Foundation/Process/ORVFProcess.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+#include "MacOSSupport/Xml/ORVMLayoutElements.h"
 
 #include <QCoreApplication>
+
+#include <mutex>
 
 namespace {
 
@@ -94,6 +97,9 @@ ORVMAssistantActionStep::SharedStepActions ORVGoalAssistantActions::actions()
 
 void ORVGoalAssistantActions::registerGoalAssistant()
 {
+    // The screens are layouts: their fields, labels and pop-ups need the layout's elements.
+    static std::once_flag layoutElements;
+    std::call_once(layoutElements, [] { ORVMLayoutElements::initializeMacLayout(); });
     goalRegisterStep<ORVGoalAssistantGoalTypeSelection>();
     goalRegisterStep<ORVGoalAssistantDebitPayoffStep>();
     goalRegisterStep<ORVGoalAssistantMultipurposeConfigurationStep>();
