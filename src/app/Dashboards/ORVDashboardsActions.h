@@ -31,4 +31,20 @@ inline const QString makeNewDebugGoal = QStringLiteral("makeNewDebugGoal:");
 // ---- The goal setup assistant ----
 // A type's setup screen writes its plan and accounts and goes on.
 inline const QString updateConfigurationAndContinue = QStringLiteral("updateConfigurationAndContinue:");
+// The savings screen's add button: one more account holding the goal.
+inline const QString addHoldingAccount = QStringLiteral("addHoldingAccount:");
+// The type screen's Continue: a configuration of the chosen type, then on to its setup.
+inline const QString makeConfigurationAndContinue = QStringLiteral("makeConfigurationAndContinue:");
+// The retirement screen's buttons to each person's benefits (the spouse's is off without one).
+inline const QString showPersonBenefits = QStringLiteral("showPersonBenefits:");
+inline const QString showSpouseBenefits = QStringLiteral("showSpouseBenefits:");
+
+// ---- The goal setup assistant's actions, named by its action steps ----
+// Goes on to the setup of the configuration's type, or to the type choice ("user-select").
+inline const QString advanceToSpecificGoalSetup = QStringLiteral("advanceToSpecificGoalSetup:");
+// Stores the goal in the assistant's context: "success", or the error shown and one step back.
+inline const QString createOrUpdateGoalFromConfiguration = QStringLiteral("createOrUpdateGoalFromConfiguration:");
+// The nested benefits assistant of the retirement goal's person, or of the spouse.
+inline const QString runGoalPersonBenefitsSetup = QStringLiteral("runGoalPersonBenefitsSetup:");
+inline const QString runGoalSpouseBenefitsSetup = QStringLiteral("runGoalSpouseBenefitsSetup:");
 } // namespace ORVDashboardsActions

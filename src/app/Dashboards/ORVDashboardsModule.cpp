@@ -1,7 +1,7 @@
 #include "Dashboards/ORVDashboardsModule.h"
 
 #include "Dashboards/Controllers/ORVDashboardPresenterFactories.h"
-#include "Dashboards/Controllers/ORVGoalAssistantDebitPayoffStep.h"
+#include "Dashboards/Controllers/ORVGoalAssistantActions.h"
 #include "Dashboards/Views/ORVGoalOverviewGraphPrimitive.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -74,8 +74,6 @@ void ORVDashboardsModule::registerModule(ORVApplicationEnvironment& environment)
     ORVCLayoutXMLObjectBuilder::addBuilderForElement(ORVGoalOverviewGraphPrimitive::elementName,
                                                      [] { return std::make_unique<ORVLayoutXMLGoalOverviewGraphBuilder>(); });
     ORVDashboardPresenterFactories::registerPresenterFactories(environment);
-    // The goal setup assistant's steps, made by the class names its screens give.
-    ORVMAssistantStep::registerStepClass(QStringLiteral("ORVGoalAssistantDebitPayoffStep"), [](const QVariantMap& params) {
-        return std::make_shared<ORVGoalAssistantDebitPayoffStep>(params);
-    });
+    // The goal setup assistant's steps, made by the class names its process gives, and its actions.
+    ORVGoalAssistantActions::registerGoalAssistant();
 }

@@ -1,9 +1,16 @@
 // The goals page in a window on a report book: the goals by rank and name, the stacked graph's
 // span and values read lazily after each refresh, deleting after the question (Cancel keeps the
-// goal; a refusing store and a goal deleted meanwhile are shown in words), New Goal and Edit off
-// while the goal assistant is missing, the graph element's sizes, and pictures of both states.
+// goal; a refusing store and a goal deleted meanwhile are shown in words), New Goal and Edit
+// starting the goal assistant (a finished one saved or its failure shown, an edited debt goal
+// starting on its accounts, a cancelled one changing nothing; both off without the assistant), the
+// graph element's sizes, and pictures of the states.
+#include "Dashboards/Controllers/ORVGoalAssistantGoalTypeSelection.h"
+#include "Dashboards/Controllers/ORVGoalAssistantMultipurposeConfigurationStep.h"
 #include "Dashboards/Controllers/ORVGoalSummaryViewController.h"
 #include "Dashboards/ORVDashboardsModule.h"
+#include "Dashboards/Presenters/ORVGoalAssistantConfiguration.h"
+#include "Dashboards/Presenters/ORVGoalAssistantDebtPayoff.h"
+#include "Dashboards/Presenters/ORVGoalAssistantSessionData.h"
 #include "Dashboards/Presenters/ORVGoalSummaryWrites.h"
 #include "Dashboards/Views/ORVGoalOverviewGraphPrimitive.h"
 #include "Reports/ORVReportsModule.h"
@@ -14,17 +21,22 @@
 #include "app/Support/AppTestScriptedPresenter.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 #include "SourceList/Public/ORVSourceListPresenterFactories.h"
 
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoal.h"
 #include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
 #include "Foundation/Amortization/ORVFAmortizationPlan.h"
 #include "Foundation/Amortization/ORVFAmortizationPlanSegment.h"
 #include "Layout/Primitives/ORVCLayoutPrimitiveContainer.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 
 #include <QMainWindow>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -182,6 +194,7 @@ TEST(GoalSummaryPageTests, GoalsAreListedAndStackedMonthByMonthOverTheSpanOfAll)
     EXPECT_EQ(goals.names().size(), 3);
     EXPECT_EQ(values.numberOfGoals(), 3);
     EXPECT_GE(*values.endDate(), monthStart(12));
+    apptest::renderWidget(goals.window->window(), QStringLiteral("Dashboards/goals-three"));
 }
 
 TEST(GoalSummaryPageTests, DeletingAsksFirstAndCancelKeepsTheGoal)
@@ -236,18 +249,145 @@ TEST(GoalSummaryPageTests, AFailedDeleteIsShownInWordsAndTheGoalStays)
     EXPECT_TRUE(answers.presenter->errors.last().startsWith(QStringLiteral("The goal no longer exists.")));
 }
 
-TEST(GoalSummaryPageTests, NewGoalAndEditWaitForTheGoalAssistant)
+TEST(GoalSummaryPageTests, NewGoalAndEditAreOnWhileTheGoalAssistantShips)
 {
     GoalsWindow goals;
     goals.goal("Vacation", monthStart(1), monthStart(7), "100");
     ASSERT_TRUE(goals.show());
-    // The goal setup assistant does not ship yet: its buttons are off rather than doing nothing.
-    EXPECT_FALSE(goals.page->shouldAllowInsert());
+    EXPECT_TRUE(goals.page->shouldAllowInsert());
     ASSERT_EQ(goals.buttons(QStringLiteral("new-goal")).size(), 1);
-    EXPECT_FALSE(goals.buttons(QStringLiteral("new-goal")).first()->isEnabled());
+    EXPECT_TRUE(goals.buttons(QStringLiteral("new-goal")).first()->isEnabled());
     ASSERT_EQ(goals.buttons(QStringLiteral("edit-goal")).size(), 1);
-    EXPECT_FALSE(goals.buttons(QStringLiteral("edit-goal")).first()->isEnabled());
-    EXPECT_TRUE(goals.buttons(QStringLiteral("delete-goal")).first()->isEnabled());
+    EXPECT_TRUE(goals.buttons(QStringLiteral("edit-goal")).first()->isEnabled());
+
+    // Without the assistant's resources both are off rather than doing nothing.
+    const QString shipped = orvAssistantResourceFolder();
+    QTemporaryDir empty;
+    orvSetAssistantResourceFolder(empty.path());
+    EXPECT_FALSE(goals.page->shouldAllowInsert());
+    EXPECT_FALSE(goals.page->makeNewGoal());
+    orvSetAssistantResourceFolder(shipped);
+    EXPECT_FALSE(goals.page->goalAssistant());
+}
+
+// Drives the page's running assistant: chooses the type, then writes the savings screen's plan
+// with the target typed.
+bool goalPageFinishPurchase(ORVGoalSummaryViewController& page, const char* target)
+{
+    ORVMAssistantWindowController* assistant = page.goalAssistant();
+    if (!assistant || !apptest::processEventsUntil([&] { return assistant->currentAssistantStep() != nullptr; }))
+        return false;
+    auto* type = dynamic_cast<ORVGoalAssistantGoalTypeSelection*>(assistant->currentAssistantStep());
+    if (!type)
+        return false;
+    type->setGoalType(2);
+    if (!type->makeConfigurationAndContinue())
+        return false;
+    if (!apptest::processEventsUntil(
+            [&] { return dynamic_cast<ORVGoalAssistantMultipurposeConfigurationStep*>(assistant->currentAssistantStep()) != nullptr; }))
+        return false;
+    auto* savings = dynamic_cast<ORVGoalAssistantMultipurposeConfigurationStep*>(assistant->currentAssistantStep());
+    orv::Error error;
+    return savings->setValueForKey(QString::fromLatin1(target), QStringLiteral("userEnteredTargetBalanceText"), &error)
+        && savings->updateConfigurationAndContinue();
+}
+
+TEST(GoalSummaryPageTests, NewGoalRunsTheAssistantAndAFinishedOneIsSavedOrItsFailureShown)
+{
+    GoalsWindow goals;
+    Answers answers;
+    ASSERT_TRUE(goals.show());
+    std::optional<int> ended;
+    QObject::connect(goals.page, &ORVGoalSummaryViewController::goalAssistantEnded, goals.page, [&](int code) { ended = code; });
+
+    // A failing save: the error on the page, the document as it was.
+    goals.window->refuseCommits = true;
+    goals.buttons(QStringLiteral("new-goal")).first()->click();
+    ASSERT_TRUE(goals.page->goalAssistant()) << "New Goal starts the assistant";
+    apptest::renderWidget(goals.page->goalAssistant()->window(), QStringLiteral("Dashboards/goal-assistant-type"));
+    ASSERT_TRUE(goalPageFinishPurchase(*goals.page, "900"));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return ended.has_value(); }));
+    EXPECT_EQ(*ended, int(ORVMAssistantSessionEndCodeFinished));
+    ASSERT_EQ(answers.presenter->errors.size(), 1) << "the failed save in words on the page";
+    EXPECT_TRUE(goals.storedNames().isEmpty());
+
+    // Saved: the goal is in the document and on the page.
+    goals.window->refuseCommits = false;
+    ended.reset();
+    const int before = goals.refreshes;
+    ASSERT_TRUE(goals.page->makeNewGoal());
+    ASSERT_TRUE(goalPageFinishPurchase(*goals.page, "900"));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return ended.has_value(); }));
+    EXPECT_EQ(goals.storedNames(), QStringList{QStringLiteral("New Goal")}) << "the page's name for a new goal stays";
+    ASSERT_TRUE(goals.refreshed(before));
+    EXPECT_EQ(goals.names(), QStringList{QStringLiteral("New Goal")});
+    EXPECT_EQ(answers.presenter->errors.size(), 1);
+}
+
+TEST(GoalSummaryPageTests, EditingADebtGoalStartsOnItsAccountsAndCancellingChangesNothing)
+{
+    GoalsWindow goals;
+    Answers answers;
+    ORVGoalAssistantConfiguration::AccountRef card;
+    QString debtID, cardID;
+    goals.book.perform([&] {
+        orv::Error error;
+        card = ORVCAccountingAccountBase::insertNewAccountOfClass(ORVCAccountClassCreditCard, nullptr, QStringLiteral("Visa"), false,
+                                                                  goals.book.usd, QString(), goals.book.moc(), &error);
+        ASSERT_TRUE(card) << error.debugDescription().toStdString();
+        cardID = card->uniqueID();
+    });
+    goals.book.book(card, goals.book.groceries, "-1500", reporttest::day(1, 10), QStringLiteral("Shopping"));
+    goals.book.perform([&] {
+        const auto made = ORVGoalAssistantConfiguration::make(goals.book.context);
+        ASSERT_TRUE(ORVGoalAssistantGoalTypes::chooseGoalType(*made, 4));
+        made->setHoldingAccounts({goals.book.savings});
+        ORVGoalAssistantDebtPayoff debt(made);
+        debt.load();
+        orv::Error error;
+        ASSERT_TRUE(debt.writeConfiguration(&error)) << error.debugDescription().toStdString();
+        const auto stored = ORVGoalAssistantGoalTypes::storeGoal(*made, &error);
+        ASSERT_TRUE(stored) << error.debugDescription().toStdString();
+        debtID = stored->uniqueID();
+    });
+    ASSERT_TRUE(goals.book.save());
+    ASSERT_TRUE(goals.show());
+    std::optional<int> ended;
+    QObject::connect(goals.page, &ORVGoalSummaryViewController::goalAssistantEnded, goals.page, [&](int code) { ended = code; });
+
+    goals.buttons(QStringLiteral("edit-goal")).first()->click();
+    ORVMAssistantWindowController* assistant = goals.page->goalAssistant();
+    ASSERT_TRUE(assistant);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return assistant->currentAssistantStep() != nullptr; }));
+    EXPECT_EQ(assistant->currentAssistantStep()->screenIdentifier(), QStringLiteral("debt")) << "straight to its own setup";
+    const auto configuration = ORVGoalAssistantSessionData::goalConfiguration(*assistant->currentAssistantStep()->session());
+    ASSERT_TRUE(configuration);
+    EXPECT_EQ(configuration->goalID, debtID);
+    configuration->accountingContext()->performBlockAndWait([&] {
+        ASSERT_EQ(configuration->holdingAccounts().size(), 1);
+        EXPECT_EQ(configuration->holdingAccounts().first()->uniqueID(), goals.book.savingsID);
+        ASSERT_EQ(configuration->liabilityAccounts().size(), 1);
+        EXPECT_EQ(configuration->liabilityAccounts().first()->uniqueID(), cardID);
+        EXPECT_TRUE(configuration->goalPlan) << "a copy of its plan";
+    });
+    apptest::renderWidget(assistant->window(), QStringLiteral("Dashboards/goal-assistant-edit-debt"));
+    assistant->attemptCancel(nullptr);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return ended.has_value(); }));
+    EXPECT_EQ(*ended, int(ORVMAssistantSessionEndCodeCancelled));
+    EXPECT_EQ(goals.storedNames(), QStringList{QStringLiteral("Save For Purchase")});
+    EXPECT_TRUE(answers.presenter->errors.isEmpty());
+
+    // A goal deleted since the page looked: nothing starts, the page refreshes.
+    goals.book.perform([&] {
+        const auto extension = goalContextExtension(*goals.book.context);
+        EXPECT_TRUE(extension->deleteGoal(extension->goalForID(debtID)));
+    });
+    ASSERT_TRUE(goals.book.save());
+    const int before = goals.refreshes;
+    EXPECT_FALSE(goals.page->editGoal(QVariantMap{{QStringLiteral("uniqueID"), debtID}, {QStringLiteral("name"), QStringLiteral("x")}}));
+    EXPECT_FALSE(goals.page->goalAssistant());
+    ASSERT_TRUE(goals.refreshed(before));
+    EXPECT_TRUE(goals.names().isEmpty());
 }
 
 TEST(GoalSummaryPageTests, TheKeyboardReachesEveryGoalsDeleteAndSpaceAsks)
@@ -261,7 +401,14 @@ TEST(GoalSummaryPageTests, TheKeyboardReachesEveryGoalsDeleteAndSpaceAsks)
     const auto deletes = goals.buttons(QStringLiteral("delete-goal"));
     ASSERT_EQ(deletes.size(), 2);
     deletes.first()->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(apptest::processEventsUntil([&] { return QApplication::focusWidget() == deletes.first(); }));
+    // The page may still be choosing its first responder (New Goal, now that it is on): the
+    // focus is given again until it stays.
+    const bool focused = apptest::processEventsUntil([&] {
+        if (QApplication::focusWidget() != deletes.first())
+            deletes.first()->setFocus(Qt::TabFocusReason);
+        return QApplication::focusWidget() == deletes.first();
+    });
+    ASSERT_TRUE(focused);
     apptest::expectTabRoundsWithin(goals.page->view());
     // Space on the focused Delete asks about that goal (answered Cancel: nothing goes).
     deletes.first()->setFocus(Qt::TabFocusReason);

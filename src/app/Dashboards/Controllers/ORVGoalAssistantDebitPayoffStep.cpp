@@ -1,6 +1,8 @@
 #include "Dashboards/Controllers/ORVGoalAssistantDebitPayoffStep.h"
 
+#include "Dashboards/Controllers/ORVGoalAssistantStepButtons.h"
 #include "Dashboards/ORVDashboardsActions.h"
+#include "Dashboards/Presenters/ORVGoalAssistantFieldValues.h"
 #include "Dashboards/Presenters/ORVGoalAssistantSessionData.h"
 #include "Dashboards/Presenters/ORVGoalAssistantTransitions.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
@@ -38,6 +40,11 @@ const QStringList& debitPayoffFigureKeys()
                                   QStringLiteral("placehoderPaymentDateString"),
                                   QStringLiteral("placehoderPaymentAmountString"),
                                   QStringLiteral("placehoderNumberOfPaymentsString"),
+                                  QStringLiteral("userEnteredPayoffBalanceText"),
+                                  QStringLiteral("userEnteredPaymentAmountText"),
+                                  QStringLiteral("userEnteredNumberOfPaymentsText"),
+                                  QStringLiteral("holdingAccountIndex"),
+                                  QStringLiteral("payoffAccountIndex"),
                                   QStringLiteral("canContinue"),
                                   QStringLiteral("continueRefusalText")};
     return keys;
@@ -82,6 +89,12 @@ bool debitPayoffReadAmount(const QVariant& value, ORVFAmount* amount)
     return true;
 }
 
+QVariant debitPayoffIndex(const QList<DebitPayoffAccountRef>& offered, const DebitPayoffAccountRef& chosen)
+{
+    const qsizetype index = chosen ? offered.indexOf(chosen) : -1;
+    return index < 0 ? QVariant() : QVariant(qint64(index));
+}
+
 bool debitPayoffRefuse(orv::Error* error, const QString& key)
 {
     return orv::setError(error,
@@ -119,6 +132,15 @@ void ORVGoalAssistantDebitPayoffStep::announceChangeOfFigures(const std::functio
     change();
     for (auto it = debitPayoffFigureKeys().crbegin(); it != debitPayoffFigureKeys().crend(); ++it)
         didChangeValueForKey(*it);
+    ORVGoalAssistantStepButtons::enableButtonsOfAction(*this, ORVDashboardsActions::updateConfigurationAndContinue,
+                                                       continueRefusal().isEmpty());
+}
+
+void ORVGoalAssistantDebitPayoffStep::updateScreen()
+{
+    ORVMAssistantStep::updateScreen();
+    ORVGoalAssistantStepButtons::enableButtonsOfAction(*this, ORVDashboardsActions::updateConfigurationAndContinue,
+                                                       continueRefusal().isEmpty());
 }
 
 void ORVGoalAssistantDebitPayoffStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr& info)
@@ -185,6 +207,22 @@ QVariant ORVGoalAssistantDebitPayoffStep::valueForKey(const QString& key) const
         {QStringLiteral("placehoderPaymentDateString"), [](auto& f) { return QVariant(f.placeholderPaymentDateString()); }},
         {QStringLiteral("placehoderPaymentAmountString"), [](auto& f) { return QVariant(f.placeholderPaymentAmountString()); }},
         {QStringLiteral("placehoderNumberOfPaymentsString"), [](auto& f) { return QVariant(f.placeholderNumberOfPaymentsString()); }},
+        // The screen's fields show typed amounts as plain text and its pop-ups choose by position.
+        {QStringLiteral("userEnteredPayoffBalanceText"),
+         [](auto& f) { return QVariant(ORVGoalAssistantFieldValues::amountText(f.userEnteredPayoffBalance())); }},
+        {QStringLiteral("userEnteredPaymentAmountText"),
+         [](auto& f) { return QVariant(ORVGoalAssistantFieldValues::amountText(f.userEnteredPaymentAmount())); }},
+        {QStringLiteral("userEnteredNumberOfPaymentsText"),
+         [](auto& f) {
+             const auto count = f.userEnteredNumberOfPayments();
+             return QVariant(count ? QString::number(*count) : QString());
+         }},
+        {QStringLiteral("possibleHoldingAccountTitles"),
+         [](auto& f) { return QVariant(ORVGoalAssistantDebtPayoff::accountTitles(f.possibleHoldingAccounts())); }},
+        {QStringLiteral("possiblePayoffAccountTitles"),
+         [](auto& f) { return QVariant(ORVGoalAssistantDebtPayoff::accountTitles(f.possiblePayoffAccounts())); }},
+        {QStringLiteral("holdingAccountIndex"), [](auto& f) { return debitPayoffIndex(f.possibleHoldingAccounts(), f.holdingAccount()); }},
+        {QStringLiteral("payoffAccountIndex"), [](auto& f) { return debitPayoffIndex(f.possiblePayoffAccounts(), f.payoffAccount()); }},
     };
     const auto found = values.constFind(key);
     return found == values.constEnd() ? ORVMAssistantStep::valueForKey(key) : (*found)(*figures);
@@ -203,12 +241,25 @@ bool ORVGoalAssistantDebitPayoffStep::setValueForKey(const QVariant& value, cons
         announceChangeOfFigures([&] { holding ? figures->setHoldingAccount(*chosen) : figures->setPayoffAccount(*chosen); });
         return true;
     }
+    if (key == QStringLiteral("holdingAccountIndex") || key == QStringLiteral("payoffAccountIndex")) {
+        const bool holding = key == QStringLiteral("holdingAccountIndex");
+        const auto& offered = holding ? figures->possibleHoldingAccounts() : figures->possiblePayoffAccounts();
+        bool ok = false;
+        const qint64 index = value.toLongLong(&ok);
+        if (!ok || index < 0 || index >= offered.size() || !offered.at(index))
+            return debitPayoffRefuse(error, key);
+        const DebitPayoffAccountRef chosen = offered.at(index);
+        announceChangeOfFigures([&] { holding ? figures->setHoldingAccount(chosen) : figures->setPayoffAccount(chosen); });
+        return true;
+    }
     using AmountSetter = void (ORVGoalAssistantDebtPayoff::*)(const ORVFAmount&);
     static const QHash<QString, AmountSetter> amountSetters{
         {QStringLiteral("userEnteredPayoffBalance"), &ORVGoalAssistantDebtPayoff::setUserEnteredPayoffBalance},
         {QStringLiteral("payoffBalance"), &ORVGoalAssistantDebtPayoff::setPayoffBalance},
         {QStringLiteral("userEnteredPaymentAmount"), &ORVGoalAssistantDebtPayoff::setUserEnteredPaymentAmount},
         {QStringLiteral("paymentAmount"), &ORVGoalAssistantDebtPayoff::setPaymentAmount},
+        {QStringLiteral("userEnteredPayoffBalanceText"), &ORVGoalAssistantDebtPayoff::setUserEnteredPayoffBalance},
+        {QStringLiteral("userEnteredPaymentAmountText"), &ORVGoalAssistantDebtPayoff::setUserEnteredPaymentAmount},
     };
     if (const auto setter = amountSetters.constFind(key); setter != amountSetters.constEnd()) {
         ORVFAmount amount;
@@ -217,7 +268,7 @@ bool ORVGoalAssistantDebitPayoffStep::setValueForKey(const QVariant& value, cons
         announceChangeOfFigures([&] { (figures->**setter)(amount); });
         return true;
     }
-    if (key == QStringLiteral("userEnteredNumberOfPayments")) {
+    if (key == QStringLiteral("userEnteredNumberOfPayments") || key == QStringLiteral("userEnteredNumberOfPaymentsText")) {
         ORVFAmount amount;
         if (!debitPayoffReadAmount(value, &amount))
             return debitPayoffRefuse(error, key);
@@ -226,9 +277,10 @@ bool ORVGoalAssistantDebitPayoffStep::setValueForKey(const QVariant& value, cons
         return true;
     }
     if (key == QStringLiteral("userEnteredPaymentDate")) {
-        if (value.isValid() && !value.isNull() && value.metaType() != QMetaType::fromType<orv::Date>())
+        // A date, or the date field's date-time.
+        std::optional<orv::Date> date;
+        if (!ORVGoalAssistantFieldValues::readDate(value, &date))
             return debitPayoffRefuse(error, key);
-        const std::optional<orv::Date> date = value.isValid() && !value.isNull() ? std::optional(value.value<orv::Date>()) : std::nullopt;
         announceChangeOfFigures([&] { figures->setUserEnteredPaymentDate(date); });
         return true;
     }

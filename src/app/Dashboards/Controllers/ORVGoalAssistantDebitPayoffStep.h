@@ -26,6 +26,8 @@ public:
     QVariant valueForKey(const QString& key) const override;
     [[nodiscard]] bool setValueForKey(const QVariant& value, const QString& key, orv::Error* error = nullptr) override;
     QStringList keyPathsForValuesAffectingValueForKey(const QString& key) const override;
+    // Continue is on only while it can write.
+    void updateScreen() override;
 
     // Null until the session holds a configuration.
     ORVGoalAssistantDebtPayoff* debtPayoff() const { return m_debtPayoff.get(); }

@@ -1,6 +1,7 @@
 #include "Dashboards/Controllers/ORVGoalSummaryViewController.h"
 
 #include "Dashboards/ORVDashboardsActions.h"
+#include "Dashboards/Presenters/ORVGoalSummaryAssistant.h"
 #include "Dashboards/Presenters/ORVGoalSummaryWrites.h"
 #include "Dashboards/Views/ORVGoalOverviewGraphPrimitive.h"
 
@@ -9,6 +10,8 @@
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "SourceList/Public/ORVSourceListPresenterFactories.h"
 
+#include "MacOSSupport/Assistants/ORVMAssistantPresentation.h"
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -148,6 +151,52 @@ void ORVGoalSummaryViewController::deleteGoal(const QVariant& goal)
     });
 }
 
+bool ORVGoalSummaryViewController::editGoal(const QVariant& goal)
+{
+    const QString uniqueID = goal.toMap().value(QStringLiteral("uniqueID")).toString();
+    return !uniqueID.isEmpty() && runGoalAssistant(uniqueID);
+}
+
+bool ORVGoalSummaryViewController::makeNewGoal()
+{
+    return runGoalAssistant(QString());
+}
+
+bool ORVGoalSummaryViewController::runGoalAssistant(const QString& goalID)
+{
+    if (!shouldAllowInsert() || m_assistant)
+        return false;
+    orv::Error error;
+    std::optional<ORVGoalSummaryAssistant> run = ORVGoalSummaryAssistant::begin(document(), calculationEnvironment(), goalID, &error);
+    if (!run) {
+        // A goal deleted since the page looked is only gone from the page.
+        if (error.isNull())
+            setNeedsRefreshDataForViewIncludeChildren(true, true);
+        else
+            presentError(error);
+        return false;
+    }
+    auto* assistant = new ORVMAssistantWindowController(run->session());
+    m_assistant = assistant;
+    const QPointer<ORVGoalSummaryViewController> self(this);
+    const auto ended = [self, assistant, started = *run](int endCode) {
+        const orv::Error failure = started.end(endCode == ORVMAssistantSessionEndCodeFinished);
+        assistant->deleteLater();
+        if (!self)
+            return;
+        self->m_assistant = nullptr;
+        if (!failure.isNull())
+            self->presentError(failure);
+        self->setNeedsRefreshDataForViewIncludeChildren(true, true);
+        emit self->goalAssistantEnded(endCode);
+    };
+    QWidget* from = isViewLoaded() ? view() : nullptr;
+    if (!orvmPresentDocumentModalAssistant(from, assistant, ended))
+        assistant->beginSheetForWindow(from ? from->window() : nullptr, ended);
+    emit goalAssistantStarted(assistant);
+    return true;
+}
+
 void ORVGoalSummaryViewController::presentError(const orv::Error& error)
 {
     if (error.isNull())
@@ -159,12 +208,12 @@ void ORVGoalSummaryViewController::presentError(const orv::Error& error)
 void ORVGoalSummaryViewController::addActions()
 {
     addAction(ORVDashboardsActions::deleteGoal, [this](QObject* sender) { deleteGoal(goalSummaryRepresentedObject(sender)); });
-    // The goal setup assistant starts these; until it ships they stay off.
+    // The goal setup assistant starts these; without its resources they stay off.
     const auto withAssistant = [this](const ORVMValidationItem&) { return shouldAllowInsert(); };
     addAction(
-        ORVDashboardsActions::editGoal, [](QObject*) {}, withAssistant);
+        ORVDashboardsActions::editGoal, [this](QObject* sender) { editGoal(goalSummaryRepresentedObject(sender)); }, withAssistant);
     addAction(
-        ORVDashboardsActions::makeNewDebugGoal, [](QObject*) {}, withAssistant);
+        ORVDashboardsActions::makeNewDebugGoal, [this](QObject*) { makeNewGoal(); }, withAssistant);
 }
 
 void ORVGoalSummaryViewController::changed(const QStringList& keys)

@@ -5,13 +5,19 @@
 // document change) reads the goals anew through the page's values and drops the graph's values,
 // which the graph reads again when it next draws. Deleting asks first and writes through the
 // page's writes; its failure is shown on the page's window in words. New Goal and Edit start the
-// goal setup assistant, and are on only while its resources ship. Main thread only.
+// goal setup assistant over the page's window in a writable context of its own; a finished
+// assistant is saved (a failure is shown on the page, the document as it was), a cancelled one
+// leaves the document as it was. Both are on only while the assistant's resources ship. Main
+// thread only.
 #include "Dashboards/Presenters/ORVGoalSummaryValues.h"
 
 #include "SourceList/Public/ORVLayoutViewController.h"
 
+#include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
+
 #include "platform/Error.h"
 
+#include <QPointer>
 #include <QSet>
 
 #include <memory>
@@ -53,12 +59,21 @@ public:
     // ---- Actions (the goal is a row of `goals`) ----
     // Asks "Are you sure…" over the page's window; Delete removes the goal, Cancel nothing.
     void deleteGoal(const QVariant& goal);
+    // Starts the goal setup assistant on the goal of the row (a goal removed meanwhile only
+    // refreshes the page), or on a new goal. False when none started.
+    bool editGoal(const QVariant& goal);
+    bool makeNewGoal();
+    // The running assistant; null while none runs.
+    ORVMAssistantWindowController* goalAssistant() const { return m_assistant; }
     // An error in words on the page's window.
     void presentError(const orv::Error& error);
 
 signals:
     // A refresh took the document's goals.
     void goalsRefreshed();
+    // The goal setup assistant was shown, and it ended (after its context was saved or dropped).
+    void goalAssistantStarted(ORVMAssistantWindowController* assistant);
+    void goalAssistantEnded(int endCode);
 
 protected:
     void viewWillAppear() override;
@@ -68,8 +83,10 @@ private:
     void addActions();
     void changed(const QStringList& keys);
     void updateSnapshotLines();
+    bool runGoalAssistant(const QString& goalID);
 
     ORVGoalSummaryValues m_values;
     std::shared_ptr<ORVGoalSummaryGraphAnswers> m_graphAnswers;
     QSet<ORVGoalOverviewGraphPrimitive*> m_graphPrimitives;
+    QPointer<ORVMAssistantWindowController> m_assistant;
 };

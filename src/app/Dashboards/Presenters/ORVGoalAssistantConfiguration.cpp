@@ -66,6 +66,28 @@ bool ORVGoalAssistantConfigurationAccountSelection::checkAccountEligibility(cons
     return true;
 }
 
+QStringList ORVGoalAssistantConfigurationAccountSelection::possibleAccountTitles() const
+{
+    QStringList titles;
+    for (const auto& account : m_possibleAccounts)
+        titles << (account ? account->name() : QStringLiteral("-"));
+    return titles;
+}
+
+std::optional<qint64> ORVGoalAssistantConfigurationAccountSelection::accountIndex() const
+{
+    const qsizetype index = m_account ? m_possibleAccounts.indexOf(m_account) : -1;
+    return index < 0 ? std::nullopt : std::optional<qint64>(index);
+}
+
+bool ORVGoalAssistantConfigurationAccountSelection::chooseAccountAtIndex(qint64 index)
+{
+    if (index < 0 || index >= m_possibleAccounts.size() || !m_possibleAccounts.at(index))
+        return false;
+    setAccount(m_possibleAccounts.at(index));
+    return true;
+}
+
 void ORVGoalAssistantConfigurationAccountSelection::updatePossibleAccounts()
 {
     const auto configuration = m_configuration.lock();
@@ -112,6 +134,11 @@ void ORVGoalAssistantConfiguration::setGoalConfiguration(const ConfigurationRef&
     if (configuration == m_goalConfiguration)
         return;
     m_goalConfiguration = configuration;
+    updateGoalCurrency();
+}
+
+void ORVGoalAssistantConfiguration::updateGoalCurrency()
+{
     if (m_goalConfiguration)
         m_goalConfiguration->setCurrencyBehavior(goalAssistantRounding(holdingAccounts().value(0)));
 }
@@ -275,11 +302,15 @@ ORVGoalAssistantConfiguration::ConfigurationRef goalAssistantNewConfiguration(OR
         return std::make_shared<ORVCAccountingGoalRevolvingDebitPayoffConfiguration>();
     case ORVCAccountingGoalTypeFundEducation:
         return std::make_shared<ORVCAccountingGoalFundEducationConfiguration>();
-    case ORVCAccountingGoalTypeRetirement:
+    case ORVCAccountingGoalTypeRetirement: {
         // Dollars until the holding accounts give the goal its currency.
-        return ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(
+        auto retirement = ORVCAccountingGoalRetirementConfiguration::initWithCurrencyInfo(
             orvcRoundingBehavior(context.currencyForCurrencyCode(QStringLiteral("USD"), false)),
             std::make_shared<const orv::Calendar>(context.contextCalendar()));
+        // The plan starts from the savings of today until the user dates them otherwise.
+        retirement->setRetirementCurrentBalanceDate(orv::Date::now());
+        return retirement;
+    }
     default:
         return nullptr;
     }

@@ -9,8 +9,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class ORVCAccountingAccountBase;
 class ORVCAccountingContext;
@@ -35,6 +37,13 @@ public:
     void updatePossibleAccounts();
     // Not the account of another choice of this kind.
     bool checkAccountEligibility(const AccountRef& account) const;
+
+    // For a screen's pop-up: the offered accounts' names ("-" for the separator), the position of
+    // the chosen account (none without one), and choosing by position (false, changing nothing,
+    // for the separator or a position outside the offer).
+    QStringList possibleAccountTitles() const;
+    std::optional<qint64> accountIndex() const;
+    bool chooseAccountAtIndex(qint64 index);
 
 private:
     std::weak_ptr<ORVGoalAssistantConfiguration> m_configuration;
@@ -62,6 +71,9 @@ public:
     // A different configuration is kept and takes the rounding of the first holding account's
     // currency (the default rounding without one).
     void setGoalConfiguration(const ConfigurationRef& configuration);
+    // The typed configuration takes the rounding of the first holding account's currency again
+    // (after the holding accounts changed).
+    void updateGoalCurrency();
 
     const QList<SelectionRef>& holdingAccountSelections() const { return m_holdingSelections; }
     const QList<SelectionRef>& liabilityAccountSelections() const { return m_liabilitySelections; }

@@ -85,6 +85,14 @@ std::optional<ORVGoalAssistantDebtPayoff::AccountRef> ORVGoalAssistantDebtPayoff
     return std::nullopt;
 }
 
+QStringList ORVGoalAssistantDebtPayoff::accountTitles(const QList<AccountRef>& accounts)
+{
+    QStringList titles;
+    for (const AccountRef& account : accounts)
+        titles << (account ? account->name() : QStringLiteral("-"));
+    return titles;
+}
+
 void ORVGoalAssistantDebtPayoff::computeOfferedAccounts()
 {
     if (m_offeredComputed)

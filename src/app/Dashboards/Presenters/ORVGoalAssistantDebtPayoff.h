@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -39,6 +40,8 @@ public:
     static QVariantList accountValues(const QList<AccountRef>& accounts);
     // None for a value that is neither an account nor null.
     static std::optional<AccountRef> accountFromValue(const QVariant& value);
+    // For a screen's pop-up: the accounts' names ("-" for the separator).
+    static QStringList accountTitles(const QList<AccountRef>& accounts);
 
     // ---- Offered accounts, computed on first read and kept ----
     // Banking accounts, a null separator when both kinds exist, investment accounts.

@@ -1,5 +1,6 @@
 #include "Dashboards/Presenters/ORVGoalAssistantSessionData.h"
 
+#include "Dashboards/Presenters/ORVGoalAssistantRetirementValues.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
@@ -18,4 +19,37 @@ void ORVGoalAssistantSessionData::setGoalConfiguration(ORVMAssistantSession& ses
         session.data().insert(ORVAssistantSessionDataKeys::goalConfiguration, QVariant::fromValue(configuration));
     else
         session.data().remove(ORVAssistantSessionDataKeys::goalConfiguration);
+}
+
+QVariant ORVGoalAssistantSessionData::goalPersonConfiguration(const ORVMAssistantSession& session)
+{
+    return const_cast<ORVMAssistantSession&>(session).data().value(ORVAssistantSessionDataKeys::goalPersonConfiguration);
+}
+
+QVariant ORVGoalAssistantSessionData::goalSpouseConfiguration(const ORVMAssistantSession& session)
+{
+    return const_cast<ORVMAssistantSession&>(session).data().value(ORVAssistantSessionDataKeys::goalSpouseConfiguration);
+}
+
+namespace {
+
+ORVAssistantSessionFactory& goalSessionFactory()
+{
+    if (auto* factory = dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory()))
+        return *factory;
+    static ORVAssistantSessionFactory fallback;
+    return fallback;
+}
+
+} // namespace
+
+std::shared_ptr<ORVMAssistantSession> ORVGoalAssistantSessionData::makeBenefitsSession(const ORVMAssistantSession& session, bool spouse)
+{
+    const auto configuration = goalConfiguration(session);
+    const QVariant person = ORVGoalAssistantRetirementValues::person(configuration.get(), false);
+    const QVariant partner = ORVGoalAssistantRetirementValues::person(configuration.get(), true);
+    const QVariant chosen = spouse ? partner : person;
+    if (!chosen.isValid())
+        return nullptr;
+    return goalSessionFactory().sessionForGoalBenefitsSetup(chosen, spouse ? person : partner, orvSessionAccountingContext(session));
 }

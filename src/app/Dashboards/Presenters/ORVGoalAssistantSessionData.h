@@ -16,4 +16,11 @@ namespace ORVGoalAssistantSessionData {
 std::shared_ptr<ORVGoalAssistantConfiguration> goalConfiguration(const ORVMAssistantSession& session);
 // None removes the key.
 void setGoalConfiguration(ORVMAssistantSession& session, const std::shared_ptr<ORVGoalAssistantConfiguration>& configuration);
+// The person whose benefits a nested benefits session sets up ("goalPersonConfiguration"), and
+// the other person ("goalSpouseConfiguration"), as object values; none when absent.
+QVariant goalPersonConfiguration(const ORVMAssistantSession& session);
+QVariant goalSpouseConfiguration(const ORVMAssistantSession& session);
+// The shared factory's benefits session for the retirement goal's person (or, with `spouse`, the
+// spouse) first and the other second, in the session's context; null when that person is missing.
+std::shared_ptr<ORVMAssistantSession> makeBenefitsSession(const ORVMAssistantSession& session, bool spouse);
 } // namespace ORVGoalAssistantSessionData

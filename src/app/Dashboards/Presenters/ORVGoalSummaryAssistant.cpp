@@ -1,0 +1,119 @@
+#include "Dashboards/Presenters/ORVGoalSummaryAssistant.h"
+
+#include "Dashboards/Presenters/ORVGoalAssistantConfiguration.h"
+#include "Dashboards/Presenters/ORVGoalAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantSessionFactory.h"
+#include "Shell/Public/ORVCalculationEnvironment.h"
+#include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoal.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalConfigurationRoot.h"
+#include "Accounting/Planning/Goals/ORVCAccountingGoalExtension.h"
+#include "Foundation/Amortization/ORVFAmortizationPlan.h"
+#include "MacOSSupport/Assistants/ORVMAssistantSession.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString goalSummaryAssistantText(const char* text)
+{
+    return QCoreApplication::translate("ORVGoalSummaryAssistant", text);
+}
+
+ORVAssistantSessionFactory& goalSummarySessionFactory()
+{
+    if (auto* factory = dynamic_cast<ORVAssistantSessionFactory*>(&ORVSAssistantSessionFactory::sharedAssistantSessionFactory()))
+        return *factory;
+    static ORVAssistantSessionFactory fallback;
+    return fallback;
+}
+
+std::shared_ptr<ORVCAccountingContext> goalSummaryWritingContext(ORVDocument* document, ORVCalculationEnvironment* environment,
+                                                                 orv::Error* error)
+{
+    const ORVDocumentAccess access(document);
+    if (document)
+        return access.makeWritingContext(error);
+    auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    if (!context && error)
+        *error = ORVDocumentAccess::commitOutsideDocument(nullptr);
+    return context;
+}
+
+// The edited goal's values, in the order the steps expect: the accounts resolved first, then the
+// id, name, plan and configuration, then the accounts set.
+bool goalSummaryFillFromGoal(ORVGoalAssistantConfiguration& configuration, ORVCAccountingContext& context, const QString& goalID)
+{
+    const auto goals = goalContextExtension(context);
+    const ORVCAccountingGoalRef goal = goals ? goals->goalForID(goalID) : nullptr;
+    if (!goal)
+        return false;
+    const auto holding = context.accountBasesForIDs(goal->orederedHoldingAccountIDs());
+    const auto liability = context.accountBasesForIDs(goal->orederedLiabilityAccountIDs());
+    configuration.goalID = goal->uniqueID();
+    configuration.goalName = goal->name();
+    configuration.goalPlan = goal->copyAmortizationPlan();
+    configuration.setGoalConfiguration(goal->copyConfiguration());
+    configuration.setHoldingAccounts(holding);
+    configuration.setLiabilityAccounts(liability);
+    configuration.updateGoalCurrency();
+    return true;
+}
+
+void goalSummaryDiscard(const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    if (!context)
+        return;
+    context->performBlockAndWait([&] { context->discardChanges(); });
+    if (const auto parent = context->parentAccountingContext())
+        parent->detachChildContext(context);
+}
+
+} // namespace
+
+std::optional<ORVGoalSummaryAssistant> ORVGoalSummaryAssistant::begin(ORVDocument* document, ORVCalculationEnvironment* environment,
+                                                                      const QString& goalID, orv::Error* error)
+{
+    ORVGoalSummaryAssistant run;
+    run.m_document = document;
+    run.m_editing = !goalID.isEmpty();
+    run.m_context = goalSummaryWritingContext(document, environment, error);
+    if (!run.m_context)
+        return std::nullopt;
+    run.m_configuration = ORVGoalAssistantConfiguration::make(run.m_context);
+    bool found = true;
+    run.m_context->performBlockAndWait([&] {
+        if (run.m_editing)
+            found = goalSummaryFillFromGoal(*run.m_configuration, *run.m_context, goalID);
+        else
+            run.m_configuration->goalName = goalSummaryAssistantText("New Goal");
+    });
+    if (!found) {
+        // Removed since the page last looked: nothing to edit.
+        goalSummaryDiscard(run.m_context);
+        if (error)
+            *error = orv::Error();
+        return std::nullopt;
+    }
+    run.m_session = goalSummarySessionFactory().sessionForGoalSetup(QVariant::fromValue(run.m_configuration), run.m_context);
+    return run;
+}
+
+orv::Error ORVGoalSummaryAssistant::end(bool finished) const
+{
+    if (!finished) {
+        goalSummaryDiscard(m_context);
+        return {};
+    }
+    const QString actionName = m_editing ? goalSummaryAssistantText("Edit Goal") : goalSummaryAssistantText("New Goal");
+    if (m_document) {
+        const orv::Error failure = ORVDocumentAccess(m_document).commit(m_context, actionName);
+        if (!failure.isNull())
+            goalSummaryDiscard(m_context);
+        return failure;
+    }
+    return ORVDocumentAccess::commitOutsideDocument(m_context);
+}

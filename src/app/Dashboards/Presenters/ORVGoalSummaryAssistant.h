@@ -1,0 +1,43 @@
+#pragma once
+// The goal setup assistant as the goals page starts it: a writable context of its own (in a
+// document's window the document's writing context, so that the finished assistant is saved
+// through the write bracket as one undo step; outside a document a writable context of the page's
+// environment), the assistant's shared configuration filled from the edited goal (its accounts,
+// id, name, a copy of its plan and of its configuration) or only named "New Goal", and the
+// session of the shared factory. The context is committed only when the assistant finished;
+// otherwise it is dropped with all the assistant did in it. Main thread.
+#include "platform/Error.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class ORVCalculationEnvironment;
+class ORVCAccountingContext;
+class ORVDocument;
+class ORVGoalAssistantConfiguration;
+class ORVMAssistantSession;
+
+class ORVGoalSummaryAssistant {
+public:
+    // Starts a run: for the goal of the id, or a new goal with an empty id. None with the error
+    // when nothing can be written; none with a null error when the goal no longer exists.
+    static std::optional<ORVGoalSummaryAssistant> begin(ORVDocument* document, ORVCalculationEnvironment* environment,
+                                                        const QString& goalID, orv::Error* error);
+
+    const std::shared_ptr<ORVCAccountingContext>& context() const { return m_context; }
+    const std::shared_ptr<ORVGoalAssistantConfiguration>& configuration() const { return m_configuration; }
+    const std::shared_ptr<ORVMAssistantSession>& session() const { return m_session; }
+
+    // The end of the assistant: finished, the context is saved (the error in words, null on
+    // success); otherwise it is dropped and nothing is saved.
+    [[nodiscard]] orv::Error end(bool finished) const;
+
+private:
+    ORVDocument* m_document = nullptr;
+    bool m_editing = false;
+    std::shared_ptr<ORVCAccountingContext> m_context;
+    std::shared_ptr<ORVGoalAssistantConfiguration> m_configuration;
+    std::shared_ptr<ORVMAssistantSession> m_session;
+};
