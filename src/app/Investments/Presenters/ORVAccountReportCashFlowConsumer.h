@@ -23,4 +23,3 @@ public:
     // Last: false when the operation was cancelled.
     virtual void cashFlowOperationDidFinishProcessing(ORVAccountReportCashFlowOperation* operation, bool finished) = 0;
 };
-

@@ -5,8 +5,8 @@
 // when the window is first made; a root that is not an array gives an empty list.
 
 #include <QPointer>
-#include <QTableWidget>
 #include <QString>
+#include <QTableWidget>
 #include <QVariantList>
 
 #include <optional>
