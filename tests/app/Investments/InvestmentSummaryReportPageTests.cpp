@@ -18,6 +18,7 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+#include "Foundation/Export/ORVFTabularDataWriter.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 #include "MacOSSupport/Actions/ORVMCommand.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
@@ -299,23 +300,32 @@ TEST(InvestmentSummaryReportPage, RunsThatAreSupersededCancelledOrCalledLate)
     ASSERT_EQ(report.shownNames(), QStringList{"Brokerage"});
 
     // Two refreshes in quick succession: only the second one's figures arrive.
-    const int before = report.figures;
+    QList<QStringList> published;
+    QObject::connect(report.page, &Page::figuresPublished, report.page, [&] { published.append(report.shownNames()); });
     report.page->refreshDataForReportRootConfiguration(report.definition({report.investments.retirementID}));
     report.page->refreshDataForReportRootConfiguration(report.definition());
-    ASSERT_TRUE(processEventsUntil([&] { return report.figures > before && report.settled(); }));
-    EXPECT_EQ(report.figures, before + 1);
-    EXPECT_EQ(report.shownNames(), (QStringList{"Brokerage", "Euro Brokerage", "Retirement"}));
+    const QStringList all = {"Brokerage", "Euro Brokerage", "Retirement"};
+    ASSERT_TRUE(processEventsUntil([&] { return published.contains(all) && report.settled(); }));
+    EXPECT_FALSE(published.contains(QStringList{"Retirement"})) << "the superseded refresh published nothing";
+    EXPECT_EQ(report.shownNames(), all);
 
-    // Late calls scripted into a retired run change nothing shown.
+    // A refresh whose calculations are cancelled before they start: the cash flows end unfinished,
+    // and no security calculation is queued after them.
     const auto retired = report.page->currentRun();
     ASSERT_TRUE(retired);
-    report.window->pauseCalculationQueueWithBlock([&] {
-        report.page->refreshDataForReportRootConfiguration(report.definition());
-        // The new refresh's calculations are cancelled before they start: the cash flows end
-        // unfinished, and no security calculation is queued after them.
-        report.page->cancelAllCalculationOperationsIncludeChildren(false);
-    });
-    ASSERT_TRUE(processEventsUntil([&] { return report.page->currentRun() != retired && report.settled(); }));
+    const qsizetype publishedBefore = published.size();
+    report.window->queue->setSuspended(true);
+    report.page->refreshDataForReportRootConfiguration(report.definition({report.investments.retirementID}));
+    report.page->cancelAllCalculationOperationsIncludeChildren(false);
+    report.window->queue->setSuspended(false);
+    ASSERT_TRUE(processEventsUntil([&] { return report.settled(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(published.size(), publishedBefore) << "the cancelled refresh published no figures";
+    EXPECT_EQ(report.shownNames(), all);
+    EXPECT_TRUE(report.page->currentRun()->collected().accountGroups.isEmpty()) << "the security calculation never ran";
+
+    // Late calls scripted into a retired run change nothing shown.
+    ASSERT_NE(report.page->currentRun(), retired);
     retired->securityDetailOperationBeginAccount(nullptr, QStringLiteral("Late"), QString(), QStringLiteral("late"), QStringLiteral("s"),
                                                  {});
     retired->securityDetailOperationBeginHolding(nullptr, QStringLiteral("Late Co"), QStringLiteral("LATE"), QStringLiteral("s"), 1, 1,
@@ -323,9 +333,8 @@ TEST(InvestmentSummaryReportPage, RunsThatAreSupersededCancelledOrCalledLate)
     retired->securityDetailOperationProcessEndLot(nullptr, QStringLiteral("s"), QStringLiteral("late"), {}, orv::Decimal(3), {}, {}, {});
     retired->securityDetailOperationDidFinishProcessing(nullptr, true);
     QCoreApplication::processEvents();
-    EXPECT_EQ(report.figures, before + 1) << "neither the cancelled refresh nor the retired run published figures";
-    EXPECT_EQ(report.shownNames(), (QStringList{"Brokerage", "Euro Brokerage", "Retirement"}));
-    EXPECT_FALSE(report.page->currentRun()->collected().accountGroups.size()) << "the security calculation never ran";
+    EXPECT_EQ(published.size(), publishedBefore) << "the retired run published nothing";
+    EXPECT_EQ(report.shownNames(), all);
 }
 
 TEST(InvestmentSummaryReportPage, AGroupingTheStoreRefusesIsReportedAndStaysChosen)
@@ -397,4 +406,48 @@ TEST(InvestmentSummaryReportPage, ThePrintedPageHoldsTheGroupsAndTotals)
     const QString target = artefacts.filePath(QStringLiteral("investment-summary-printed-page.png"));
     QFile::remove(target);
     EXPECT_TRUE(QFile::copy(output.filePath(QStringLiteral("first-page.png")), target));
+}
+
+TEST(InvestmentSummaryReportPage, ExportWritesTheBarsAndTheShownGroupsSecurities)
+{
+    SummaryPageWindow report;
+    ASSERT_TRUE(report.show(report.definition()));
+    auto* page = report.page;
+    EXPECT_TRUE(page->canExport());
+    EXPECT_EQ(page->fileExportControllerSectionIDsForType(nullptr, 0),
+              (QVariantList{QStringLiteral("barChart"), QStringLiteral("securities")}));
+    EXPECT_EQ(page->fileExportControllerNameForSectionID(nullptr, QStringLiteral("horizontalBarChart")),
+              QStringLiteral("Horizontal Bar Chart Data"));
+    const auto written = [&](qint64 type, const QStringList& sections) {
+        ORVFTabularDataWriter writer(type);
+        for (const QString& section : sections)
+            page->fileExportControllerWriteSection(nullptr, section, type, writer);
+        return writer.string().value_or(QString()).split(QLatin1Char('\n'));
+    };
+    const QStringList both = written(0, {QStringLiteral("barChart"), QStringLiteral("securities")});
+    ASSERT_GE(both.size(), 22);
+    EXPECT_EQ(both.at(0), QStringLiteral("Start Date,End Date,Cash Asset,Security Asset,Cash Liability,Security Liability"));
+    EXPECT_EQ(both.at(12), QStringLiteral("12/1/26,1/1/27,\"$1,152.00\",\"$1,600.00\",$0.00,$0.00"));
+    EXPECT_EQ(both.at(13), QString()) << "one empty row between the sections";
+    // Share counts through the report currency's security formatter (two decimals at least).
+    EXPECT_EQ(
+        both.mid(14),
+        (QStringList{"Securities",
+                     "Name,Symbol,Open Shares,Open Value,In Shares,In Amount,Out Shares,Out Value,Value Change,Close Value,Close Shares",
+                     "Brokerage", "Acme,ACME,10.00,$150.00,10.00,$200.00,-15.00,$400.00,$250.00,$200.00,5.00", "Euro Brokerage",
+                     "Brio Fund,BRIO,0.00,$0.00,100.00,\"$1,100.00\",,,$220.00,\"$1,320.00\",100.00", "Retirement",
+                     "Acme,ACME,0.00,$0.00,2.00,$60.00,,,$20.00,$80.00,2.00"}));
+    EXPECT_EQ(written(0, {QStringLiteral("securities")}).first(), QStringLiteral("Securities")) << "alone it starts with its title";
+    EXPECT_EQ(written(1, {QStringLiteral("securities")}).at(3),
+              QStringLiteral("Acme\tACME\t10.00\t$150.00\t10.00\t$200.00\t-15.00\t$400.00\t$250.00\t$200.00\t5.00"));
+
+    page->chooseGrouping(Page::GroupByType);
+    const QStringList byType = written(0, {QStringLiteral("securities")});
+    EXPECT_TRUE(byType.contains(QStringLiteral("Mutual Fund")) && byType.contains(QStringLiteral("Stock")));
+    EXPECT_FALSE(byType.contains(QStringLiteral("Brokerage")));
+    // Not offered, written when asked: the chart lists with their shares.
+    const QStringList charts = written(0, {QStringLiteral("horizontalBarChart")});
+    EXPECT_TRUE(charts.contains(QStringLiteral("Stock,$280.00,10.2%"))) << charts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(charts.contains(QStringLiteral("Cash,\"$1,152.00\",41.9%")));
+    EXPECT_TRUE(charts.contains(QStringLiteral("Value by Risk")));
 }

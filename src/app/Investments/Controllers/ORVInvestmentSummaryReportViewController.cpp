@@ -3,9 +3,11 @@
 #include "Investments/ORVInvestmentsActions.h"
 #include "Investments/ORVInvestmentsModule.h"
 #include "Investments/Presenters/ORVInvestmentSecurityDetailFormatters.h"
+#include "Investments/Presenters/ORVInvestmentSummaryReportExport.h"
 #include "Investments/Presenters/ORVInvestmentSummaryReportPageReads.h"
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
 
+#include "ImportExport/Public/ORVFileExportController.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
@@ -494,4 +496,42 @@ QVariant ORVInvestmentSummaryReportViewController::ownerValueForKey(const QStrin
         total.isValid() || key.startsWith(QLatin1String("total")) || key.startsWith(QLatin1String("grandTotal")))
         return total;
     return ORVReportViewController::ownerValueForKey(key);
+}
+
+// ---- Export ----
+
+void ORVInvestmentSummaryReportViewController::exportData(QObject*)
+{
+    QPointer<ORVInvestmentSummaryReportViewController> page(this);
+    ORVFileExportController::make(this)->beginExportWithSavePanelForWindow(
+        presentationWindow(), reportTitle(), [page](ORVFileExportController&, const std::optional<orv::Error>& error) {
+            if (error && page)
+                page->presentError(*error);
+        });
+}
+
+QList<qint64> ORVInvestmentSummaryReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+{
+    return ORVInvestmentSummaryReportExport::supportedExportTypes();
+}
+
+QVariantList ORVInvestmentSummaryReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+{
+    QVariantList ids;
+    for (const QString& id : ORVInvestmentSummaryReportExport::sectionIDs())
+        ids.append(id);
+    return ids;
+}
+
+QString ORVInvestmentSummaryReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
+{
+    return ORVInvestmentSummaryReportExport::nameForSectionID(sectionID.toString());
+}
+
+void ORVInvestmentSummaryReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
+                                                                                ORVFTabularDataWriter& writer) const
+{
+    const ORVInvestmentSummaryReportExport::Shown shown{m_timelineItems, m_roiContainers, m_figures.typeContainersForChart,
+                                                        m_figures.riskContainersForChart, m_currencyInfo};
+    ORVInvestmentSummaryReportExport::writeSection(sectionID.toString(), shown, writer);
 }

@@ -12,11 +12,15 @@
 // the expanded groups, the grouping shown and the sort. A heading sorts by its key (again to
 // reverse; the last five keys are kept, newest first); Alt-clicking a group's disclosure expands or
 // collapses every shown group. The chosen grouping is stored in the document, not read back: the
-// page always opens by account. The layout "ORVInvestmentSummaryReport" (root "main") is shown and
-// printed; its three chart places stay empty for now.
+// page always opens by account. Export writes the bars and the shown groups' securities. The layout
+// "ORVInvestmentSummaryReport" (root "main") is shown and printed; its three chart places stay
+// empty for now.
 #include "Investments/Presenters/ORVInvestmentSummaryReportRun.h"
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportViewController.h"
+
+#include "ImportExport/Public/ORVFileExportSectionNames.h"
+#include "SourceList/Public/ORVFileExportControllerDelegate.h"
 
 #include <QPointer>
 #include <QSet>
@@ -26,7 +30,9 @@ class ORVFNumberFormatter;
 class ORVMCommand;
 class ORVMPopover;
 
-class ORVInvestmentSummaryReportViewController : public ORVReportViewController {
+class ORVInvestmentSummaryReportViewController : public ORVReportViewController,
+                                                 public ORVFileExportControllerDelegate,
+                                                 public ORVFileExportSectionNames {
     Q_OBJECT
 public:
     using GroupList = ORVInvestmentSummaryFigures::GroupList;
@@ -46,6 +52,15 @@ public:
 
     void refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition) override;
     ORVReportEditorViewController* makeReportEditorViewController() override;
+    // Export with the report's title as file name; its error in an alert on the window.
+    void exportData(QObject* sender) override;
+
+    // ---- Export (CSV and tab-delimited: the bars and the shown groups' securities) ----
+    QList<qint64> fileExportControllerSupportedExportTypes(QObject* controller) const override;
+    QVariantList fileExportControllerSectionIDsForType(QObject* controller, qint64 exportType) const override;
+    QString fileExportControllerNameForSectionID(QObject* controller, const QVariant& sectionID) const override;
+    void fileExportControllerWriteSection(QObject* controller, const QVariant& sectionID, qint64 exportType,
+                                          ORVFTabularDataWriter& writer) const override;
 
     // ---- What the report shows (main thread) ----
     const GroupList& accountContainers() const { return m_figures.accountContainers; }
