@@ -248,11 +248,11 @@ void ORVInvestmentSummaryReportRun::changeSummaries(const QString& securityID, c
         const auto group = collected.accountGroups.value(accountID);
         if (const auto summary = group ? group->inProgressSummary(securityID) : nullptr)
             accountChange(*summary);
-        const auto summed = collected.summedSummaries.value(securityID);
+        const auto securitySummaryAggregrated = collected.summedSummaries.value(securityID);
         if (needsSummed)
-            ORVFSoftAssert(summed != nullptr, QStringLiteral("should not be nil?"));
-        if (summed)
-            summedChange(*summed);
+            ORVFSoftAssert(securitySummaryAggregrated != nullptr, QStringLiteral("should not be nil?"));
+        if (securitySummaryAggregrated)
+            summedChange(*securitySummaryAggregrated);
     });
 }
 
