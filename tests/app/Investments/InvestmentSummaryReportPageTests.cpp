@@ -6,7 +6,9 @@
 // the printed page; and pictures of each state.
 #include "Investments/Controllers/ORVInvestmentSummaryReportViewController.h"
 #include "Investments/ORVInvestmentsModule.h"
+#include "Investments/Presenters/ORVInvestmentSummaryReportChartAnswers.h"
 #include "Investments/Presenters/ORVInvestmentSummaryReportPageReads.h"
+#include "Reports/Public/ORVReportChartViews.h"
 #include "app/Investments/InvestmentReportBook.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
@@ -22,7 +24,9 @@
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 #include "MacOSSupport/Actions/ORVMCommand.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 #include "MacOSSupport/Printing/ORVMLayoutPrintOperation.h"
+#include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 
 #include <QDir>
 #include <QFile>
@@ -450,4 +454,61 @@ TEST(InvestmentSummaryReportPage, ExportWritesTheBarsAndTheShownGroupsSecurities
     EXPECT_TRUE(charts.contains(QStringLiteral("Stock,$280.00,10.2%"))) << charts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(charts.contains(QStringLiteral("Cash,\"$1,152.00\",41.9%")));
     EXPECT_TRUE(charts.contains(QStringLiteral("Value by Risk")));
+}
+
+TEST(InvestmentSummaryReportPage, TheChartsByTypeAndByRiskShowTheChartLists)
+{
+    SummaryPageWindow report;
+    ASSERT_TRUE(report.show(report.definition()));
+    auto* page = report.page;
+    ASSERT_TRUE(page->byTypeBarChartView() && page->byRiskBarChartView());
+    EXPECT_TRUE(page->byTypeBarChartView()->dataSource());
+    const auto types = page->groupChartAnswers(false);
+    ASSERT_EQ(types.numberOfBars(), 3);
+    struct Bar {
+        const char* label;
+        double value;
+        const char* share;
+    };
+    const Bar expected[] = {{"STOCK", 280, "10.2%"}, {"MUTUAL FUND", 1320, "48%"}, {"CASH", 1152, "41.9%"}};
+    for (qint64 bar = 0; bar < 3; ++bar) {
+        EXPECT_EQ(types.labelForBar(bar), std::optional(QString::fromLatin1(expected[bar].label)));
+        EXPECT_DOUBLE_EQ(types.valueForBar(bar), expected[bar].value);
+        EXPECT_EQ(types.detailLabelForBar(bar), std::optional(QString::fromLatin1(expected[bar].share)));
+    }
+    EXPECT_EQ(types.toolTipForBar(0), std::optional(QStringLiteral("Stock\n$280.00\n10.2%")));
+    EXPECT_EQ(types.colorName(), QStringLiteral("chart-generic-value-color"));
+    const auto risks = page->groupChartAnswers(true);
+    EXPECT_EQ(risks.labelForBar(0), std::optional(QStringLiteral("GROWTH")));
+    EXPECT_EQ(risks.labelForBar(1), std::optional(QStringLiteral("INCOME")));
+    EXPECT_EQ(risks.colorName(), QStringLiteral("chart-generic-value2-color"));
+    report.window->window()->resize(1000, 860);
+    report.picture("investment-summary-charts");
+
+    // The printed page draws charts of its own; the screen's keep their data source.
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QTemporaryDir output;
+    ASSERT_TRUE(output.isValid());
+    printer.setOutputFileName(output.filePath(QStringLiteral("charts.pdf")));
+    orv::Error error;
+    std::unique_ptr<ORVMLayoutPrintOperation> operation(page->printOperationWithSettings(&printer, &error));
+    ASSERT_TRUE(operation);
+    auto* printView = qobject_cast<ORVMLayoutPrintRootView*>(operation->view());
+    ASSERT_TRUE(printView && printView->rootPrimitive());
+    QList<QWidget*> charts;
+    printView->rootPrimitive()->enumeratePrimitives(0, [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool*) {
+        if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive); placeholder && placeholder->view())
+            charts.append(placeholder->view());
+    });
+    ASSERT_EQ(charts.size(), 2);
+    for (QWidget* chart : charts) {
+        auto* printed = qobject_cast<ORVHorizontalBarChartView*>(chart);
+        ASSERT_TRUE(printed);
+        EXPECT_NE(printed, page->byTypeBarChartView());
+        EXPECT_NE(printed, page->byRiskBarChartView());
+        EXPECT_EQ(printed->dataSource(), page->byTypeBarChartView()->dataSource());
+    }
+    operation.reset();
+    EXPECT_TRUE(page->byTypeBarChartView()->dataSource()) << "the screen's chart keeps its data source";
 }

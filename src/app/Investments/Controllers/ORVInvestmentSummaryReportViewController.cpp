@@ -3,8 +3,10 @@
 #include "Investments/ORVInvestmentsActions.h"
 #include "Investments/ORVInvestmentsModule.h"
 #include "Investments/Presenters/ORVInvestmentSecurityDetailFormatters.h"
+#include "Investments/Presenters/ORVInvestmentSummaryReportChartAnswers.h"
 #include "Investments/Presenters/ORVInvestmentSummaryReportExport.h"
 #include "Investments/Presenters/ORVInvestmentSummaryReportPageReads.h"
+#include "Reports/Public/ORVReportChartViews.h"
 #include "Reports/Public/ORVReportItemsPickerViewController.h"
 
 #include "ImportExport/Public/ORVFileExportController.h"
@@ -12,7 +14,9 @@
 
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "MacOSSupport/Actions/ORVMCommand.h"
+#include "MacOSSupport/Assets/ORVMAssets.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -99,9 +103,41 @@ QStringList summaryPageFigureKeys()
     return keys;
 }
 
+const QString summaryTypeGraphID = QStringLiteral("security-by-type-graph");
+const QString summaryRiskGraphID = QStringLiteral("security-by-risk-graph");
+
 } // namespace
 
-ORVInvestmentSummaryReportViewController::ORVInvestmentSummaryReportViewController(QObject* parent) : ORVReportViewController(parent)
+// The data source of the charts by type and by risk: the page's answers, asked at every draw.
+class ORVInvestmentSummaryGroupChartSource : public ORVHorizontalBarChartViewDataSource {
+public:
+    explicit ORVInvestmentSummaryGroupChartSource(ORVInvestmentSummaryReportViewController* page) : m_page(page) {}
+
+    qint64 numberOfBars(ORVHorizontalBarChartView* view) override { return answers(view).numberOfBars(); }
+    double valueForBar(ORVHorizontalBarChartView* view, qint64 bar) override { return answers(view).valueForBar(bar); }
+    QColor colorForBar(ORVHorizontalBarChartView* view, qint64) override
+    {
+        return ORVMAssets::colorNamed(answers(view).colorName()).value_or(QColor(Qt::gray));
+    }
+    std::optional<QString> labelForBar(ORVHorizontalBarChartView* view, qint64 bar) override { return answers(view).labelForBar(bar); }
+    std::optional<QString> detailLabelForBar(ORVHorizontalBarChartView* view, qint64 bar) override
+    {
+        return answers(view).detailLabelForBar(bar);
+    }
+    std::optional<QString> toolTipForBar(ORVHorizontalBarChartView* view, qint64 bar) override { return answers(view).toolTipForBar(bar); }
+
+private:
+    ORVInvestmentSummaryReportGroupChartAnswers answers(ORVHorizontalBarChartView* view) const
+    {
+        const bool byRisk = view && view->identifier() == summaryRiskGraphID;
+        return m_page ? m_page->groupChartAnswers(byRisk) : ORVInvestmentSummaryReportGroupChartAnswers({}, nullptr, byRisk);
+    }
+
+    QPointer<ORVInvestmentSummaryReportViewController> m_page;
+};
+
+ORVInvestmentSummaryReportViewController::ORVInvestmentSummaryReportViewController(QObject* parent)
+    : ORVReportViewController(parent), m_groupChartSource(std::make_shared<ORVInvestmentSummaryGroupChartSource>(this))
 {
     namespace A = ORVInvestmentsActions;
     addAction(A::changeGrouping, [this](const ORVMCommand& command) { changeGrouping(command); });
@@ -228,6 +264,9 @@ void ORVInvestmentSummaryReportViewController::takeFigures(const ORVInvestmentSu
         }
     showGroupsOfOption();
     announceFigures();
+    for (ORVHorizontalBarChartView* chart : {m_byTypeBarChartView.data(), m_byRiskBarChartView.data()})
+        if (chart)
+            chart->update();
     emit figuresPublished();
 }
 
@@ -534,4 +573,82 @@ void ORVInvestmentSummaryReportViewController::fileExportControllerWriteSection(
     const ORVInvestmentSummaryReportExport::Shown shown{m_timelineItems, m_roiContainers, m_figures.typeContainersForChart,
                                                         m_figures.riskContainersForChart, m_currencyInfo};
     ORVInvestmentSummaryReportExport::writeSection(sectionID.toString(), shown, writer);
+}
+
+// ---- Charts ----
+
+ORVInvestmentSummaryReportGroupChartAnswers ORVInvestmentSummaryReportViewController::groupChartAnswers(bool byRisk) const
+{
+    return ORVInvestmentSummaryReportGroupChartAnswers(byRisk ? m_figures.riskContainersForChart : m_figures.typeContainersForChart,
+                                                       m_currencyFormatter, byRisk);
+}
+
+void ORVInvestmentSummaryReportViewController::addGroupCharts(const std::optional<PrimitiveTable>& primitives, bool keep)
+{
+    if (!primitives)
+        return;
+    for (const QString& id : {summaryTypeGraphID, summaryRiskGraphID}) {
+        const auto placeholder = std::dynamic_pointer_cast<ORVMLayoutPlaceholderPrimitive>(orv::objectFromVariant(primitives->value(id)));
+        if (!placeholder)
+            continue;
+        auto* chart = new ORVHorizontalBarChartView;
+        chart->setIdentifier(id);
+        chart->setDataSource(m_groupChartSource);
+        placeholder->setView(chart);
+        if (keep)
+            (id == summaryTypeGraphID ? m_byTypeBarChartView : m_byRiskBarChartView) = chart;
+    }
+}
+
+void ORVInvestmentSummaryReportViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
+{
+    addGroupCharts(primitives, true);
+    ORVReportViewController::primitivesDidLoad(primitives);
+}
+
+void ORVInvestmentSummaryReportViewController::primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives)
+{
+    // The printed page draws charts of its own over the same answers.
+    addGroupCharts(primitives, false);
+    ORVReportViewController::primitivesDidLoadForPrint(primitives);
+}
+
+void ORVInvestmentSummaryReportViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive)) {
+        const QString id = placeholder->identifier();
+        if (id == summaryTypeGraphID || id == summaryRiskGraphID) {
+            auto* view = qobject_cast<ORVHorizontalBarChartView*>(placeholder->view());
+            ORVHorizontalBarChartView* kept = id == summaryTypeGraphID ? m_byTypeBarChartView : m_byRiskBarChartView;
+            if (environment == 1) {
+                if (view)
+                    view->setDataSource(m_groupChartSource);
+            } else if (kept) {
+                if (!kept->dataSource())
+                    kept->setDataSource(m_groupChartSource);
+                if (!placeholder->view())
+                    placeholder->setView(kept);
+            }
+        }
+    }
+    ORVReportViewController::configurePrimitive(primitive, environment);
+}
+
+void ORVInvestmentSummaryReportViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive)) {
+        const QString id = placeholder->identifier();
+        auto* view = qobject_cast<ORVHorizontalBarChartView*>(placeholder->view());
+        ORVHorizontalBarChartView* kept = id == summaryTypeGraphID ? m_byTypeBarChartView : m_byRiskBarChartView;
+        if ((id == summaryTypeGraphID || id == summaryRiskGraphID) && view) {
+            if (environment == 1) {
+                if (view->dataSource() == m_groupChartSource)
+                    view->setDataSource(nullptr);
+            } else if (view == kept) {
+                view->setDataSource(nullptr);
+                placeholder->setView(nullptr);
+            }
+        }
+    }
+    ORVReportViewController::deconfigurePrimitive(primitive, environment);
 }

@@ -13,8 +13,8 @@
 // reverse; the last five keys are kept, newest first); Alt-clicking a group's disclosure expands or
 // collapses every shown group. The chosen grouping is stored in the document, not read back: the
 // page always opens by account. Export writes the bars and the shown groups' securities. The layout
-// "ORVInvestmentSummaryReport" (root "main") is shown and printed; its three chart places stay
-// empty for now.
+// "ORVInvestmentSummaryReport" (root "main") is shown and printed; the close values by type and by
+// risk are drawn as horizontal bars (the value chart's place stays empty for now).
 #include "Investments/Presenters/ORVInvestmentSummaryReportRun.h"
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportViewController.h"
@@ -26,6 +26,9 @@
 #include <QSet>
 
 class ORVCAccountingCurrencyInfo;
+class ORVHorizontalBarChartView;
+class ORVInvestmentSummaryGroupChartSource;
+class ORVInvestmentSummaryReportGroupChartAnswers;
 class ORVFNumberFormatter;
 class ORVMCommand;
 class ORVMPopover;
@@ -85,6 +88,12 @@ public:
     // The current refresh's run (tests script it); none before the first refresh.
     const std::shared_ptr<ORVInvestmentSummaryReportRun>& currentRun() const { return m_currentRun.run(); }
 
+    // ---- Charts by type and by risk (the screen's; the printed page makes its own) ----
+    ORVHorizontalBarChartView* byTypeBarChartView() const { return m_byTypeBarChartView; }
+    ORVHorizontalBarChartView* byRiskBarChartView() const { return m_byRiskBarChartView; }
+    // What the chart of the type groups (or the risk groups) shows, from the published lists.
+    ORVInvestmentSummaryReportGroupChartAnswers groupChartAnswers(bool byRisk) const;
+
     // ---- Grouping ----
     qint64 groupByOption() const { return m_groupByOption; }
     const QString& changeDataSetButtonTitle() const { return m_changeDataSetButtonTitle; }
@@ -114,6 +123,10 @@ signals:
 
 protected:
     void viewDidLoad() override;
+    void primitivesDidLoad(const std::optional<PrimitiveTable>& primitives) override;
+    void primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives) override;
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
 private:
     void takeFigures(const ORVInvestmentSummaryFigures& figures);
@@ -127,6 +140,7 @@ private:
     void queueSecurities(const std::shared_ptr<ORVInvestmentSummaryReportRun>& run, const std::shared_ptr<orv::Operation>& securities);
     QVariant totalValueForKey(const QString& key) const;
     void announceFigures();
+    void addGroupCharts(const std::optional<PrimitiveTable>& primitives, bool keep);
 
     ORVReportCurrentRun<ORVInvestmentSummaryReportRun> m_currentRun;
     ORVInvestmentSummaryFigures m_figures;
@@ -141,4 +155,7 @@ private:
     QPointer<ORVMPopover> m_groupingPopover;
     SortDescriptors m_sortDescriptors;
     std::optional<QSet<QString>> m_expandedContainerIDs;
+    std::shared_ptr<ORVInvestmentSummaryGroupChartSource> m_groupChartSource;
+    QPointer<ORVHorizontalBarChartView> m_byTypeBarChartView;
+    QPointer<ORVHorizontalBarChartView> m_byRiskBarChartView;
 };
