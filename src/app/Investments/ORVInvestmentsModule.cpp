@@ -1,6 +1,7 @@
 #include "Investments/ORVInvestmentsModule.h"
 
 #include "Investments/Controllers/ORVInvestmentSecurityDetailReportViewController.h"
+#include "Investments/Controllers/ORVInvestmentSummaryReportViewController.h"
 #include "Investments/Controllers/ORVSecurityEditorController.h"
 
 #include "Shell/Public/ORVApplicationEnvironment.h"
@@ -32,6 +33,8 @@ void ORVInvestmentsModule::registerModule(ORVApplicationEnvironment& environment
     ORVReportPresenterFactory::registerReportPageMaker(
         QStringLiteral("ORVInvestmentSecurityDetailReportViewController"),
         []() -> ORVViewController* { return new ORVInvestmentSecurityDetailReportViewController; });
+    ORVReportPresenterFactory::registerReportPageMaker(QStringLiteral("ORVInvestmentSummaryReportViewController"),
+                                                       []() -> ORVViewController* { return new ORVInvestmentSummaryReportViewController; });
 }
 
 const ORVApplicationEnvironment& ORVInvestmentsModule::environment()

@@ -9,7 +9,8 @@ class ORVInvestmentsModule {
 public:
     // Lends the transaction editor the security field's completion (`ORVSecurityFieldCompletion`);
     // the calculation is made by the pages that run it.
-    // Also registers the security details report's page with the report presenter factory.
+    // Also registers the security details and investment summary pages with the report presenter
+    // factory.
     static void registerModule(ORVApplicationEnvironment& environment);
     // The environment given at registration (the quote service's defaults).
     static const ORVApplicationEnvironment& environment();

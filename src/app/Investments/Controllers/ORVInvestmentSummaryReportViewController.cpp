@@ -1,0 +1,654 @@
+#include "Investments/Controllers/ORVInvestmentSummaryReportViewController.h"
+
+#include "Investments/ORVInvestmentsActions.h"
+#include "Investments/ORVInvestmentsModule.h"
+#include "Investments/Presenters/ORVInvestmentSecurityDetailFormatters.h"
+#include "Investments/Presenters/ORVInvestmentSummaryReportChartAnswers.h"
+#include "Investments/Presenters/ORVInvestmentSummaryReportExport.h"
+#include "Investments/Presenters/ORVInvestmentSummaryReportPageReads.h"
+#include "Reports/Public/ORVReportChartViews.h"
+#include "Reports/Public/ORVReportItemsPickerViewController.h"
+
+#include "ImportExport/Public/ORVFileExportController.h"
+#include "Shell/Public/ORVApplicationEnvironment.h"
+
+#include "Foundation/Formatters/ORVFNumberFormatter.h"
+#include "MacOSSupport/Actions/ORVMCommand.h"
+#include "MacOSSupport/Assets/ORVMAssets.h"
+#include "MacOSSupport/Popovers/ORVMPopover.h"
+#include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+using Group = ORVInvestmentSummaryReportROIContainer;
+using Amount = ORVInvestmentSummaryAmount;
+
+QString summaryPageText(const char* text)
+{
+    return QCoreApplication::translate("ORVInvestmentSummaryReport", text);
+}
+
+orv::Decimal summaryPageAdd(const Amount& a, const Amount& b)
+{
+    return a.value_or(orv::Decimal()).adding(b.value_or(orv::Decimal()));
+}
+
+QVariant summaryPageAmount(const Amount& amount)
+{
+    return ORVInvestmentSummaryReportRow::amountValue(amount);
+}
+
+// The keys a heading sorts by, with the flag the layout reads for each.
+const QList<std::pair<QString, QString>>& summaryPageSortFlags()
+{
+    static const QList<std::pair<QString, QString>> flags = {
+        {QStringLiteral("sortedByName"), QStringLiteral("name")},
+        {QStringLiteral("sortedByOpenValue"), QStringLiteral("openValue")},
+        {QStringLiteral("sortedByInAmount"), QStringLiteral("inAmount")},
+        {QStringLiteral("sortedByOutAmount"), QStringLiteral("outAmount")},
+        {QStringLiteral("sortedByCloseValue"), QStringLiteral("closeValue")},
+        {QStringLiteral("sortedByChangeValue"), QStringLiteral("changeValue")},
+        {QStringLiteral("sortedByROI"), QStringLiteral("roi")},
+        {QStringLiteral("sortedByIRR"), QStringLiteral("irr")},
+    };
+    return flags;
+}
+
+QString summaryPageHeadingTitle(const QString& sortKey)
+{
+    static const QHash<QString, const char*> titles = {
+        {QStringLiteral("name"), "Name"},     {QStringLiteral("openValue"), "Open"},   {QStringLiteral("inAmount"), "In"},
+        {QStringLiteral("outAmount"), "Out"}, {QStringLiteral("closeValue"), "Close"}, {QStringLiteral("changeValue"), "Change"},
+        {QStringLiteral("roi"), "ROI"},       {QStringLiteral("irr"), "IRR"},
+    };
+    return summaryPageText(titles.value(sortKey, ""));
+}
+
+// The keys whose values change with the figures, the cash totals or both.
+QStringList summaryPageFigureKeys()
+{
+    QStringList keys = {QStringLiteral("accountContainers"),      QStringLiteral("typeContainers"),
+                        QStringLiteral("riskContainers"),         QStringLiteral("typeContainersForChart"),
+                        QStringLiteral("riskContainersForChart"), QStringLiteral("hasGroups")};
+    for (const char* key : {"realizedShortGain",
+                            "realizedLongGain",
+                            "unrealizedShortGain",
+                            "unrealizedLongGain",
+                            "dividends",
+                            "income",
+                            "totalRealizedGain",
+                            "totalUnrealizedGain",
+                            "totalOtherIncome",
+                            "totalSecuritiesOpen",
+                            "totalSecuritiesIn",
+                            "totalSecuritiesOut",
+                            "totalSecuritiesClose",
+                            "totalSecuritiesChange",
+                            "totalCashOpen",
+                            "totalCashIn",
+                            "totalCashOut",
+                            "totalCashClose",
+                            "totalCashChange",
+                            "grandTotalOpen",
+                            "grandTotalIn",
+                            "grandTotalOut",
+                            "grandTotalClose",
+                            "grandTotalChange"}) {
+        keys << QString::fromLatin1(key) << QString::fromLatin1(key) + QStringLiteral("Text");
+    }
+    return keys;
+}
+
+const QString summaryTypeGraphID = QStringLiteral("security-by-type-graph");
+const QString summaryRiskGraphID = QStringLiteral("security-by-risk-graph");
+
+} // namespace
+
+// The data source of the charts by type and by risk: the page's answers, asked at every draw.
+class ORVInvestmentSummaryGroupChartSource : public ORVHorizontalBarChartViewDataSource {
+public:
+    explicit ORVInvestmentSummaryGroupChartSource(ORVInvestmentSummaryReportViewController* page) : m_page(page) {}
+
+    qint64 numberOfBars(ORVHorizontalBarChartView* view) override { return answers(view).numberOfBars(); }
+    double valueForBar(ORVHorizontalBarChartView* view, qint64 bar) override { return answers(view).valueForBar(bar); }
+    QColor colorForBar(ORVHorizontalBarChartView* view, qint64) override
+    {
+        return ORVMAssets::colorNamed(answers(view).colorName()).value_or(QColor(Qt::gray));
+    }
+    std::optional<QString> labelForBar(ORVHorizontalBarChartView* view, qint64 bar) override { return answers(view).labelForBar(bar); }
+    std::optional<QString> detailLabelForBar(ORVHorizontalBarChartView* view, qint64 bar) override
+    {
+        return answers(view).detailLabelForBar(bar);
+    }
+    std::optional<QString> toolTipForBar(ORVHorizontalBarChartView* view, qint64 bar) override { return answers(view).toolTipForBar(bar); }
+
+private:
+    ORVInvestmentSummaryReportGroupChartAnswers answers(ORVHorizontalBarChartView* view) const
+    {
+        const bool byRisk = view && view->identifier() == summaryRiskGraphID;
+        return m_page ? m_page->groupChartAnswers(byRisk) : ORVInvestmentSummaryReportGroupChartAnswers({}, nullptr, byRisk);
+    }
+
+    QPointer<ORVInvestmentSummaryReportViewController> m_page;
+};
+
+ORVInvestmentSummaryReportViewController::ORVInvestmentSummaryReportViewController(QObject* parent)
+    : ORVReportViewController(parent), m_groupChartSource(std::make_shared<ORVInvestmentSummaryGroupChartSource>(this))
+{
+    namespace A = ORVInvestmentsActions;
+    addAction(A::changeGrouping, [this](const ORVMCommand& command) { changeGrouping(command); });
+    addAction(A::toggleSecurities, [this](const ORVMCommand& command) { toggleSecurities(command); });
+    addAction(A::toggleSortSecurities, [this](const ORVMCommand& command) { toggleSortSecurities(command); });
+    // The drill-downs of the gain and income figures are not built yet: their links stay off.
+    for (const QString& drillDown : {A::showRealizedGains, A::showUnrealizedGains, A::showIncome})
+        addAction(
+            drillDown, [](const ORVMCommand&) {}, [](const ORVMValidationItem&) { return false; });
+}
+
+ORVInvestmentSummaryReportViewController::~ORVInvestmentSummaryReportViewController()
+{
+    m_currentRun.retire();
+    if (m_groupingPopover)
+        m_groupingPopover->close();
+}
+
+void ORVInvestmentSummaryReportViewController::viewDidLoad()
+{
+    ORVReportViewController::viewDidLoad();
+    setReportTitle(summaryPageText("Investments"));
+    m_groupByOption = GroupByAccount;
+    m_sortDescriptors = {{QStringLiteral("name"), true}};
+}
+
+ORVReportEditorViewController* ORVInvestmentSummaryReportViewController::makeReportEditorViewController()
+{
+    return makeFactoryReportEditorViewController();
+}
+
+// ---- Refresh ----
+
+void ORVInvestmentSummaryReportViewController::refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition)
+{
+    // The running calculations end; whatever they still deliver goes into the retired run.
+    cancelAllCalculationOperationsIncludeChildren(false);
+    const auto run = m_currentRun.start();
+    refreshChangeDataSetButtonTitle();
+    const QPointer<ORVInvestmentSummaryReportViewController> page(this);
+    run->didBeginPeriod = [page](const std::optional<orv::Date>& start, const std::optional<orv::Date>& end, const auto& currency) {
+        if (!page)
+            return;
+        page->takeCurrency(currency);
+        page->setReportPeriod(start, end);
+    };
+    run->didBeginSecurities = [page](bool specific, const auto& currency) {
+        if (!page)
+            return;
+        page->m_reportOnSpecificDateRange = specific;
+        page->takeCurrency(currency);
+        page->ownerValuesDidChange({QStringLiteral("reportOnSpecificDateRange")});
+    };
+    run->didPublishBars = [page](const auto& bars) {
+        if (page)
+            page->takeBars(bars);
+    };
+    run->didPublishCash = [page](const ORVInvestmentSummaryCashTotals& cash) {
+        if (page)
+            page->takeCash(cash);
+    };
+    run->didFinish = [page](const ORVInvestmentSummaryFigures& figures) {
+        if (page)
+            page->takeFigures(figures);
+    };
+    const auto refresh = ORVInvestmentSummaryReportPageReads::makeRefresh(definition, mainQueueAccountingContext(), run);
+    if (!refresh.reportName.isEmpty())
+        setReportTitle(refresh.reportName);
+    setReportSubtitle(refresh.subtitle);
+    if (!refresh.accountValues || !refresh.cashFlows || !refresh.securities)
+        return;
+    addCalculationOperation(refresh.accountValues, {});
+    const std::weak_ptr<ORVInvestmentSummaryReportRun> queuedBy = run;
+    const auto securities = refresh.securities;
+    addCalculationOperation(refresh.cashFlows, [page, queuedBy, securities](ORVViewController*, const OperationPtr&, bool finished) {
+        // A cancelled cash-flow calculation, or one of a refresh that was replaced, starts nothing.
+        if (finished && page)
+            page->queueSecurities(queuedBy.lock(), securities);
+    });
+}
+
+void ORVInvestmentSummaryReportViewController::queueSecurities(const std::shared_ptr<ORVInvestmentSummaryReportRun>& run,
+                                                               const std::shared_ptr<orv::Operation>& securities)
+{
+    if (run && run == m_currentRun.run() && run->isCurrent())
+        addCalculationOperation(securities, {});
+}
+
+void ORVInvestmentSummaryReportViewController::takeCurrency(const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+{
+    if (!currency || currency == m_currencyInfo)
+        return;
+    m_currencyInfo = currency;
+    m_currencyFormatter = ORVInvestmentSummaryReportPageReads::currencyFormatter(currency);
+    ownerValuesDidChange({QStringLiteral("currencyInfo")});
+}
+
+void ORVInvestmentSummaryReportViewController::takeBars(const QList<ORVInvestmentSummaryAccountValueReportTimelineItem::Ref>& bars)
+{
+    m_timelineItems = bars;
+    for (const auto& bar : bars)
+        bar->currencyFormatter = m_currencyFormatter;
+    ownerValuesDidChange({QStringLiteral("timelineItems")});
+    emit barsPublished();
+}
+
+void ORVInvestmentSummaryReportViewController::takeCash(const ORVInvestmentSummaryCashTotals& cash)
+{
+    m_cash = cash;
+    announceFigures();
+    emit cashPublished();
+}
+
+void ORVInvestmentSummaryReportViewController::takeFigures(const ORVInvestmentSummaryFigures& figures)
+{
+    m_figures = figures;
+    // What is the page's: the expanded groups, the formatter, then the grouping shown and its sort.
+    for (const GroupList* groups : {&m_figures.accountContainers, &m_figures.typeContainers, &m_figures.riskContainers})
+        for (const auto& group : *groups) {
+            group->setShowChildren(m_expandedContainerIDs && m_expandedContainerIDs->contains(group->identifier()));
+            group->currencyFormatter = m_currencyFormatter;
+            for (const auto& row : group->securitySummaries())
+                row->currencyFormatter = m_currencyFormatter;
+        }
+    showGroupsOfOption();
+    announceFigures();
+    for (ORVHorizontalBarChartView* chart : {m_byTypeBarChartView.data(), m_byRiskBarChartView.data()})
+        if (chart)
+            chart->update();
+    emit figuresPublished();
+}
+
+void ORVInvestmentSummaryReportViewController::announceFigures()
+{
+    ownerValuesDidChange(summaryPageFigureKeys());
+}
+
+void ORVInvestmentSummaryReportViewController::showGroupsOfOption()
+{
+    GroupList shown;
+    if (m_groupByOption == GroupByAccount)
+        shown = m_figures.accountContainers;
+    else if (m_groupByOption == GroupByType)
+        shown = m_figures.typeContainers;
+    else if (m_groupByOption == GroupByRisk)
+        shown = m_figures.riskContainers;
+    for (const auto& group : shown)
+        group->setSecuritySummaries(ORVInvestmentSummaryReportSort::sorted(group->securitySummaries(), m_sortDescriptors));
+    m_roiContainers = ORVInvestmentSummaryReportSort::sorted(shown, m_sortDescriptors);
+    ownerValuesDidChange({QStringLiteral("roiContainers"), QStringLiteral("hasGroups")});
+}
+
+// ---- Grouping ----
+
+void ORVInvestmentSummaryReportViewController::refreshChangeDataSetButtonTitle()
+{
+    const char* titles[] = {"Grouped by Account", "Grouped by Type", "Grouped by Risk"};
+    if (m_groupByOption < 0 || m_groupByOption > 2)
+        return;
+    m_changeDataSetButtonTitle = summaryPageText(titles[m_groupByOption]);
+    ownerValuesDidChange({QStringLiteral("changeDataSetButtonTitle")});
+}
+
+void ORVInvestmentSummaryReportViewController::changeGrouping(const ORVMCommand& command)
+{
+    showGroupingPicker(command.sourceWidget());
+}
+
+void ORVInvestmentSummaryReportViewController::showGroupingPicker(QWidget* anchor)
+{
+    if (m_groupingPopover)
+        m_groupingPopover->close();
+    m_groupingPopover = nullptr;
+    if (!anchor)
+        return;
+    auto* popover = new ORVMPopover(this);
+    popover->setBehavior(ORVMPopover::Behavior::Transient);
+    const QStringList titles = {summaryPageText("Account"), summaryPageText("Type"), summaryPageText("Risk")};
+    auto* picker = new ORVReportItemsPickerViewController(titles, {}, popover);
+    picker->setPickerTitle(summaryPageText("Group By"));
+    const QPointer<ORVInvestmentSummaryReportViewController> self(this);
+    picker->setCompletion([self](qint64 row) {
+        // Taken once the list has finished its change of selection.
+        QTimer::singleShot(0, self, [self, row] {
+            if (self && row >= 0)
+                self->chooseGrouping(row);
+        });
+    });
+    popover->setContentViewController(picker);
+    const QSize needed = picker->view()->minimumSizeHint();
+    popover->setContentSize(QSize(std::max(needed.width(), 200), needed.height()));
+    connect(popover, &ORVMPopover::willClose, popover, &QObject::deleteLater);
+    // Under the button: the edge of the larger y.
+    popover->showRelativeToRect(anchor->rect(), anchor, Qt::BottomEdge);
+    m_groupingPopover = popover;
+}
+
+void ORVInvestmentSummaryReportViewController::chooseGrouping(qint64 option)
+{
+    m_groupByOption = option;
+    showGroupsOfOption();
+    refreshChangeDataSetButtonTitle();
+    ownerValuesDidChange({QStringLiteral("groupByOption")});
+    if (m_groupingPopover)
+        m_groupingPopover->close();
+    m_groupingPopover = nullptr;
+    if (const orv::Error error = ORVInvestmentSummaryReportPageReads::storeGroupingOption(document(), calculationEnvironment(), option);
+        !error.isNull())
+        presentError(error);
+}
+
+// ---- Expanding ----
+
+void ORVInvestmentSummaryReportViewController::toggleSecurities(const ORVMCommand& command)
+{
+    const bool alt = ORVInvestmentsModule::environment().keyboardModifiers().testFlag(Qt::AltModifier);
+    toggleSecuritiesOfGroup(command.arguments<ORVMRepresentedObjectCommand>().representedObject, alt);
+}
+
+void ORVInvestmentSummaryReportViewController::setGroupShowsChildren(Group& group, bool show)
+{
+    group.setShowChildren(show);
+    if (show)
+        m_expandedContainerIDs->insert(group.identifier());
+    else
+        m_expandedContainerIDs->remove(group.identifier());
+}
+
+void ORVInvestmentSummaryReportViewController::toggleSecuritiesOfGroup(const QVariant& groupValue, bool allGroups)
+{
+    if (!m_expandedContainerIDs)
+        m_expandedContainerIDs.emplace();
+    const auto group = std::dynamic_pointer_cast<Group>(orv::objectFromVariant(groupValue));
+    if (!group)
+        return;
+    const bool show = !group->showChildren();
+    setGroupShowsChildren(*group, show);
+    if (allGroups)
+        for (const auto& shown : std::as_const(m_roiContainers))
+            setGroupShowsChildren(*shown, show);
+}
+
+// ---- Sorting ----
+
+void ORVInvestmentSummaryReportViewController::toggleSortSecurities(const ORVMCommand& command)
+{
+    toggleSortByKey(command.arguments<ORVMRepresentedObjectCommand>().identifier);
+}
+
+void ORVInvestmentSummaryReportViewController::toggleSortByKey(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    const bool ascending = m_sortDescriptors.isEmpty() || m_sortDescriptors.first().key != key || !m_sortDescriptors.first().ascending;
+    SortDescriptors descriptors = m_sortDescriptors;
+    if (descriptors.size() >= 5)
+        descriptors = descriptors.mid(0, 3);
+    descriptors.prepend({key, ascending});
+    m_sortDescriptors = descriptors;
+    // The shown groups and their rows; the other groupings sort when they are shown.
+    m_roiContainers = ORVInvestmentSummaryReportSort::sorted(m_roiContainers, m_sortDescriptors);
+    for (const auto& group : std::as_const(m_roiContainers))
+        group->setSecuritySummaries(ORVInvestmentSummaryReportSort::sorted(group->securitySummaries(), m_sortDescriptors));
+    QStringList changed = {QStringLiteral("roiContainers"), QStringLiteral("sortedAscending")};
+    for (const auto& [flag, sortKey] : summaryPageSortFlags())
+        changed << flag << sortKey + QStringLiteral("Heading");
+    ownerValuesDidChange(changed);
+}
+
+// ---- Values for the layout ----
+
+orv::Decimal ORVInvestmentSummaryReportViewController::grandTotalOpen() const
+{
+    return summaryPageAdd(m_cash.open, m_figures.totalSecuritiesOpen);
+}
+
+orv::Decimal ORVInvestmentSummaryReportViewController::grandTotalIn() const
+{
+    return summaryPageAdd(m_cash.in, m_figures.totalSecuritiesIn);
+}
+
+orv::Decimal ORVInvestmentSummaryReportViewController::grandTotalOut() const
+{
+    return summaryPageAdd(m_cash.out, m_figures.totalSecuritiesOut);
+}
+
+orv::Decimal ORVInvestmentSummaryReportViewController::grandTotalClose() const
+{
+    return summaryPageAdd(m_cash.close, m_figures.totalSecuritiesClose);
+}
+
+orv::Decimal ORVInvestmentSummaryReportViewController::grandTotalChange() const
+{
+    return summaryPageAdd(m_cash.change, m_figures.totalSecuritiesChange);
+}
+
+QVariant ORVInvestmentSummaryReportViewController::totalValueForKey(const QString& key) const
+{
+    const ORVInvestmentSummaryFigures& f = m_figures;
+    const QHash<QString, std::function<Amount()>> totals = {
+        {QStringLiteral("realizedShortGain"), [&] { return Amount(f.realizedShortGain); }},
+        {QStringLiteral("realizedLongGain"), [&] { return Amount(f.realizedLongGain); }},
+        {QStringLiteral("unrealizedShortGain"), [&] { return Amount(f.unrealizedShortGain); }},
+        {QStringLiteral("unrealizedLongGain"), [&] { return Amount(f.unrealizedLongGain); }},
+        {QStringLiteral("dividends"), [&] { return Amount(f.dividends); }},
+        {QStringLiteral("income"), [&] { return Amount(f.income); }},
+        {QStringLiteral("totalRealizedGain"), [&] { return Amount(f.realizedLongGain.adding(f.realizedShortGain)); }},
+        {QStringLiteral("totalUnrealizedGain"), [&] { return Amount(f.unrealizedLongGain.adding(f.unrealizedShortGain)); }},
+        {QStringLiteral("totalOtherIncome"), [&] { return Amount(f.dividends.adding(f.income)); }},
+        {QStringLiteral("totalSecuritiesOpen"), [&] { return Amount(f.totalSecuritiesOpen); }},
+        {QStringLiteral("totalSecuritiesIn"), [&] { return Amount(f.totalSecuritiesIn); }},
+        {QStringLiteral("totalSecuritiesOut"), [&] { return Amount(f.totalSecuritiesOut); }},
+        {QStringLiteral("totalSecuritiesClose"), [&] { return Amount(f.totalSecuritiesClose); }},
+        {QStringLiteral("totalSecuritiesChange"), [&] { return Amount(f.totalSecuritiesChange); }},
+        {QStringLiteral("totalCashOpen"), [&] { return m_cash.open; }},
+        {QStringLiteral("totalCashIn"), [&] { return m_cash.in; }},
+        {QStringLiteral("totalCashOut"), [&] { return m_cash.out; }},
+        {QStringLiteral("totalCashClose"), [&] { return m_cash.close; }},
+        {QStringLiteral("totalCashChange"), [&] { return m_cash.change; }},
+        {QStringLiteral("grandTotalOpen"), [&] { return Amount(grandTotalOpen()); }},
+        {QStringLiteral("grandTotalIn"), [&] { return Amount(grandTotalIn()); }},
+        {QStringLiteral("grandTotalOut"), [&] { return Amount(grandTotalOut()); }},
+        {QStringLiteral("grandTotalClose"), [&] { return Amount(grandTotalClose()); }},
+        {QStringLiteral("grandTotalChange"), [&] { return Amount(grandTotalChange()); }},
+    };
+    const bool text = key.endsWith(QLatin1String("Text"));
+    const auto total = totals.value(text ? key.chopped(4) : key);
+    if (!total)
+        return {};
+    const Amount amount = total();
+    if (!text)
+        return summaryPageAmount(amount);
+    if (!amount)
+        return QString();
+    return m_currencyFormatter ? m_currencyFormatter->stringFromNumber(*amount) : amount->toString();
+}
+
+QVariant ORVInvestmentSummaryReportViewController::ownerValueForKey(const QString& key) const
+{
+    const auto list = [](const GroupList& groups) {
+        QVariantList objects;
+        for (const auto& group : groups)
+            objects.append(orv::variantFromObject(group));
+        return objects;
+    };
+    if (key == QLatin1String("roiContainers"))
+        return list(m_roiContainers);
+    if (key == QLatin1String("accountContainers"))
+        return list(m_figures.accountContainers);
+    if (key == QLatin1String("typeContainers"))
+        return list(m_figures.typeContainers);
+    if (key == QLatin1String("riskContainers"))
+        return list(m_figures.riskContainers);
+    if (key == QLatin1String("typeContainersForChart"))
+        return list(m_figures.typeContainersForChart);
+    if (key == QLatin1String("riskContainersForChart"))
+        return list(m_figures.riskContainersForChart);
+    if (key == QLatin1String("timelineItems")) {
+        QVariantList objects;
+        for (const auto& bar : m_timelineItems)
+            objects.append(orv::variantFromObject(bar));
+        return objects;
+    }
+    if (key == QLatin1String("hasGroups"))
+        return !m_roiContainers.isEmpty();
+    if (key == QLatin1String("groupByOption"))
+        return m_groupByOption;
+    if (key == QLatin1String("changeDataSetButtonTitle"))
+        return m_changeDataSetButtonTitle;
+    if (key == QLatin1String("reportOnSpecificDateRange"))
+        return m_reportOnSpecificDateRange;
+    // The gain and income links: off until their drill-downs are built.
+    if (key == QLatin1String("drillDownsEnabled"))
+        return false;
+    // This report has no comparison period.
+    if (key == QLatin1String("calculateComparisonAmounts"))
+        return false;
+    if (key == QLatin1String("shortComparisonDateRangeString"))
+        return QVariant();
+    if (key == QLatin1String("sortedAscending"))
+        return !m_sortDescriptors.isEmpty() && m_sortDescriptors.first().ascending;
+    const QString firstKey = m_sortDescriptors.isEmpty() ? QString() : m_sortDescriptors.first().key;
+    for (const auto& [flag, sortKey] : summaryPageSortFlags()) {
+        if (key == flag)
+            return firstKey == sortKey;
+        // The heading's title, with the direction of the first key on its heading only.
+        if (key == sortKey + QStringLiteral("Heading")) {
+            const QString title = summaryPageHeadingTitle(sortKey);
+            if (firstKey != sortKey)
+                return title;
+            return QString(title + (m_sortDescriptors.first().ascending ? QStringLiteral(" ▲") : QStringLiteral(" ▼")));
+        }
+    }
+    if (const QVariant total = totalValueForKey(key);
+        total.isValid() || key.startsWith(QLatin1String("total")) || key.startsWith(QLatin1String("grandTotal")))
+        return total;
+    return ORVReportViewController::ownerValueForKey(key);
+}
+
+// ---- Export ----
+
+void ORVInvestmentSummaryReportViewController::exportData(QObject*)
+{
+    QPointer<ORVInvestmentSummaryReportViewController> page(this);
+    ORVFileExportController::make(this)->beginExportWithSavePanelForWindow(
+        presentationWindow(), reportTitle(), [page](ORVFileExportController&, const std::optional<orv::Error>& error) {
+            if (error && page)
+                page->presentError(*error);
+        });
+}
+
+QList<qint64> ORVInvestmentSummaryReportViewController::fileExportControllerSupportedExportTypes(QObject*) const
+{
+    return ORVInvestmentSummaryReportExport::supportedExportTypes();
+}
+
+QVariantList ORVInvestmentSummaryReportViewController::fileExportControllerSectionIDsForType(QObject*, qint64) const
+{
+    QVariantList ids;
+    for (const QString& id : ORVInvestmentSummaryReportExport::sectionIDs())
+        ids.append(id);
+    return ids;
+}
+
+QString ORVInvestmentSummaryReportViewController::fileExportControllerNameForSectionID(QObject*, const QVariant& sectionID) const
+{
+    return ORVInvestmentSummaryReportExport::nameForSectionID(sectionID.toString());
+}
+
+void ORVInvestmentSummaryReportViewController::fileExportControllerWriteSection(QObject*, const QVariant& sectionID, qint64,
+                                                                                ORVFTabularDataWriter& writer) const
+{
+    const ORVInvestmentSummaryReportExport::Shown shown{m_timelineItems, m_roiContainers, m_figures.typeContainersForChart,
+                                                        m_figures.riskContainersForChart, m_currencyInfo};
+    ORVInvestmentSummaryReportExport::writeSection(sectionID.toString(), shown, writer);
+}
+
+// ---- Charts ----
+
+ORVInvestmentSummaryReportGroupChartAnswers ORVInvestmentSummaryReportViewController::groupChartAnswers(bool byRisk) const
+{
+    return ORVInvestmentSummaryReportGroupChartAnswers(byRisk ? m_figures.riskContainersForChart : m_figures.typeContainersForChart,
+                                                       m_currencyFormatter, byRisk);
+}
+
+void ORVInvestmentSummaryReportViewController::addGroupCharts(const std::optional<PrimitiveTable>& primitives, bool keep)
+{
+    if (!primitives)
+        return;
+    for (const QString& id : {summaryTypeGraphID, summaryRiskGraphID}) {
+        const auto placeholder = std::dynamic_pointer_cast<ORVMLayoutPlaceholderPrimitive>(orv::objectFromVariant(primitives->value(id)));
+        if (!placeholder)
+            continue;
+        auto* chart = new ORVHorizontalBarChartView;
+        chart->setIdentifier(id);
+        chart->setDataSource(m_groupChartSource);
+        placeholder->setView(chart);
+        if (keep)
+            (id == summaryTypeGraphID ? m_byTypeBarChartView : m_byRiskBarChartView) = chart;
+    }
+}
+
+void ORVInvestmentSummaryReportViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
+{
+    addGroupCharts(primitives, true);
+    ORVReportViewController::primitivesDidLoad(primitives);
+}
+
+void ORVInvestmentSummaryReportViewController::primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives)
+{
+    // The printed page draws charts of its own over the same answers.
+    addGroupCharts(primitives, false);
+    ORVReportViewController::primitivesDidLoadForPrint(primitives);
+}
+
+void ORVInvestmentSummaryReportViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive)) {
+        const QString id = placeholder->identifier();
+        if (id == summaryTypeGraphID || id == summaryRiskGraphID) {
+            auto* view = qobject_cast<ORVHorizontalBarChartView*>(placeholder->view());
+            ORVHorizontalBarChartView* kept = id == summaryTypeGraphID ? m_byTypeBarChartView : m_byRiskBarChartView;
+            if (environment == 1) {
+                if (view)
+                    view->setDataSource(m_groupChartSource);
+            } else if (kept) {
+                if (!kept->dataSource())
+                    kept->setDataSource(m_groupChartSource);
+                if (!placeholder->view())
+                    placeholder->setView(kept);
+            }
+        }
+    }
+    ORVReportViewController::configurePrimitive(primitive, environment);
+}
+
+void ORVInvestmentSummaryReportViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
+{
+    if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive)) {
+        const QString id = placeholder->identifier();
+        auto* view = qobject_cast<ORVHorizontalBarChartView*>(placeholder->view());
+        ORVHorizontalBarChartView* kept = id == summaryTypeGraphID ? m_byTypeBarChartView : m_byRiskBarChartView;
+        if ((id == summaryTypeGraphID || id == summaryRiskGraphID) && view) {
+            if (environment == 1) {
+                if (view->dataSource() == m_groupChartSource)
+                    view->setDataSource(nullptr);
+            } else if (view == kept) {
+                view->setDataSource(nullptr);
+                placeholder->setView(nullptr);
+            }
+        }
+    }
+    ORVReportViewController::deconfigurePrimitive(primitive, environment);
+}

@@ -1,0 +1,102 @@
+#include "Investments/Presenters/ORVInvestmentSummaryReportPageReads.h"
+
+#include "Investments/Presenters/ORVAccountReportCashFlowOperation.h"
+#include "Investments/Presenters/ORVInvestmentSummaryReportRun.h"
+#include "Reports/Public/ORVAccountValueReportOperation.h"
+#include "Reports/Public/ORVInvestmentSecurityDetailOperation.h"
+
+#include "Shell/Public/ORVAccountingContextUIState.h"
+#include "Shell/Public/ORVCalculationEnvironment.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
+#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Asset reporting: the balance-sheet accounts a report values.
+constexpr qint64 summaryReadsAccountsType = 1;
+
+} // namespace
+
+namespace ORVInvestmentSummaryReportPageReads {
+
+Refresh makeRefresh(const ORVCAccountingReportDefinitionRef& definition, const std::shared_ptr<ORVCAccountingContext>& context,
+                    const std::shared_ptr<ORVInvestmentSummaryReportRun>& run)
+{
+    Refresh refresh;
+    if (definition)
+        refresh.reportName = definition->reportName();
+    const auto configuration =
+        std::dynamic_pointer_cast<ORVCAccountingReportPortfolioConfiguration>(definition ? definition->configuration() : nullptr);
+    if (!configuration || !context)
+        return refresh;
+    QString currencyID = configuration->currencyID();
+    QStringList accountIDs;
+    QStringList accountNames;
+    context->performBlockAndWait([&] {
+        if (currencyID.isEmpty())
+            if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
+                currencyID = display->uniqueId();
+        const auto& sources = configuration->sourceAccounts();
+        for (const auto& account : sources ? sources->workingSourceAccountsForAccountingContext(*context, summaryReadsAccountsType)
+                                           : ORVCAccountingReportAccountList())
+            if (account && account->supportsSecurityLineItems()) {
+                accountIDs.append(account->uniqueID());
+                accountNames.append(account->name());
+            }
+    });
+    refresh.subtitle = accountNames.size() == 1
+        ? accountNames.first()
+        : QCoreApplication::translate("ORVInvestmentSummaryReport", "%1 investment accounts").arg(accountNames.size());
+    auto investments = std::make_shared<ORVCAccountingReportAccountConfiguration>();
+    investments->setIncludedAccountIDs(QSet<QString>(accountIDs.cbegin(), accountIDs.cend()));
+    const bool acrossEverything = configuration->reportAcrossEntireDateRange();
+    const ORVCAccountingReportDatePeriodConfigurationProtocol* dates = acrossEverything ? nullptr : configuration.get();
+    const auto periodIndex = configuration->datePeriodIndexConfiguration();
+    refresh.accountValues = std::make_shared<ORVAccountValueReportOperation>(investments, configuration->securityConfiguration(), dates,
+                                                                             configuration->barDateRange(), currencyID, run);
+    refresh.cashFlows =
+        std::make_shared<ORVAccountReportCashFlowOperation>(investments, acrossEverything ? nullptr : configuration->reportDateRange(),
+                                                            periodIndex ? periodIndex->periodIndex() : 0, currencyID, run);
+    refresh.securities =
+        std::make_shared<ORVInvestmentSecurityDetailOperation>(investments, configuration->securityConfiguration(), dates, currencyID, run);
+    return refresh;
+}
+
+orv::Error storeGroupingOption(ORVDocument* document, ORVCalculationEnvironment* environment, qint64 option)
+{
+    const QVariantMap attributes{{groupingOptionKey, QVariant::fromValue(option)}};
+    const ORVDocumentAccess access(document);
+    if (access.canWrite())
+        return access.write([&](ORVCAccountingContext& context, orv::Error*) {
+            context.addStoreAttributes(attributes);
+            return true;
+        });
+    // A page outside a document's window writes in its environment's context.
+    const auto context = environment ? environment->makeNewAccountingContext(orv::ConcurrencyType::MainQueue, true) : nullptr;
+    if (!context)
+        return ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));
+    context->performBlockAndWait([&] { context->addStoreAttributes(attributes); });
+    return ORVDocumentAccess::commitOutsideDocument(context);
+}
+
+std::optional<qint64> storedGroupingOption(ORVCAccountingContext& context)
+{
+    const QVariant stored = context.fetchStoreAttributes().value(groupingOptionKey);
+    return stored.isValid() ? std::optional(stored.toLongLong()) : std::nullopt;
+}
+
+std::shared_ptr<ORVFNumberFormatter> currencyFormatter(const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
+{
+    return currency ? currency->formatter() : nullptr;
+}
+
+} // namespace ORVInvestmentSummaryReportPageReads
