@@ -6,11 +6,11 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTableWidget>
 #include <QVariantList>
 
 #include <optional>
 
-class QTableWidget;
 class QWidget;
 
 class ORVTaxCodesWindowController {
