@@ -63,7 +63,9 @@ const PriceChartSource& priceChartSource()
         while (!(end < date)) {
             if (!calendar.isDateInWeekend(date)) {
                 close = std::max(1.0, close + std::sin(double(made.points.size()) / 11.0) * 0.6);
-                const auto price = [](double value) { return std::optional<orv::Decimal>(orv::Decimal::fromDouble(std::round(value * 100) / 100)); };
+                const auto price = [](double value) {
+                    return std::optional<orv::Decimal>(orv::Decimal::fromDouble(std::round(value * 100) / 100));
+                };
                 made.points.emplace_back(date, price(close - 0.2), price(close), price(close + 0.7), price(close - 0.9));
             }
             date = date.addingTimeInterval(86400);
@@ -147,12 +149,16 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     priceChartSource(); // made before anything is timed
-    orvbench::describePath("PriceChartReloadAxisPaint",
-                           "30 years of prices: columns, axis and paint of a 1,000-column band at both ends vs day starts, weekdays and band min/max",
-                           2);
+    orvbench::describePath(
+        "PriceChartReloadAxisPaint",
+        "30 years of prices: columns, axis and paint of a 1,000-column band at both ends vs day starts, weekdays and band min/max", 2);
     benchmark::RegisterBenchmark("PriceChartReloadAxisPaint", PriceChartReloadAxisPaint)
-        ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("PriceChartReloadAxisPaint_baseline", PriceChartReloadAxisPaint_baseline)
-        ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
     return orvbench::runWithRatios(argc, argv);
 }

@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QLocale>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -69,10 +71,7 @@ struct Delegate : ORVSecurityPriceChartViewDelegate {
 
 // A chart with its own clock and data points.
 struct Chart {
-    Chart(int year, int month, int day)
-    {
-        view.setNow(noon(view.calendar(), year, month, day));
-    }
+    Chart(int year, int month, int day) { view.setNow(noon(view.calendar(), year, month, day)); }
     orv::Date date(int year, int month, int day) const { return noon(view.calendar(), year, month, day); }
     void add(int year, int month, int day, Price close, Price open = {}, Price high = {}, Price low = {})
     {
@@ -394,8 +393,7 @@ TEST(SecurityPriceChart, ClicksDragsAndKeysChooseTheDayAndTellTheDelegate)
     // A price before the selected day moves the day's column; the same day stays selected.
     view.setSelectedDate(chart.date(2026, 1, 14));
     ASSERT_EQ(view.selectedIndex(), 3);
-    chart.source.points.insert(chart.source.points.begin(),
-                               ORVSecurityPriceChartDataPoint(chart.date(2026, 1, 7), {}, price(9), {}, {}));
+    chart.source.points.insert(chart.source.points.begin(), ORVSecurityPriceChartDataPoint(chart.date(2026, 1, 7), {}, price(9), {}, {}));
     delegate.heard.clear();
     view.reloadData(); // 7, 8, 9, 12, 13, 14, ...
     EXPECT_EQ(view.selectedIndex(), 5);
@@ -416,8 +414,9 @@ TEST(SecurityPriceChart, HoveringShowsTheDayOnAButtonUnderItsColumn)
     ASSERT_TRUE(button);
     EXPECT_EQ(view.trackingIndex(), 5);
     EXPECT_TRUE(button->isVisible());
-    EXPECT_EQ(button->text(), ORVFDateFormatter::localizedStringFromDate(chart.date(2026, 1, 16), orv::DateFormatter::Style::Short,
-                                                                         orv::DateFormatter::Style::None));
+    EXPECT_EQ(button->text(),
+              ORVFDateFormatter::localizedStringFromDate(chart.date(2026, 1, 16), orv::DateFormatter::Style::Short,
+                                                         orv::DateFormatter::Style::None));
     const QPoint centre = view.mapTo(button->parentWidget(), QPoint(5 * 6 + 3, 0));
     EXPECT_LE(std::abs(button->geometry().center().x() - centre.x()), 1) << "centred under the column";
     EXPECT_EQ(button->geometry().bottom(), view.mapTo(button->parentWidget(), QPoint(0, view.height() - 1)).y());
@@ -464,4 +463,56 @@ TEST(SecurityPriceChart, ScrollingToADayAndPictures)
     EXPECT_TRUE(empty.chart->rulerView()->isHidden()) << "no axis, no ruler";
     EXPECT_EQ(empty.chart->selectedIndex(), -1);
     apptest::renderWidget(&empty.window, QStringLiteral("Investments/security-price-chart-empty"));
+}
+
+TEST(SecurityPriceChart, TheRulerLabelsTheAxisStepsAtThePricesHeights)
+{
+    ScrollingChart chart(2026, 1, 21, 300);
+    chart.add(2026, 1, 12, price(10));
+    chart.add(2026, 1, 13, price(17));
+    chart.add(2026, 1, 14, price(23));
+    chart.loadInto();
+    const ORVSecurityPriceChartRulerView* ruler = chart.chart->rulerView();
+    ASSERT_TRUE(ruler);
+    EXPECT_EQ(ruler->width(), ORVSecurityPriceChartView::RulerThickness);
+    EXPECT_EQ(ruler->height(), chart.chart->height());
+    ASSERT_EQ(chart.chart->verticalAxis()->stepCount(), 3u);
+    const QStringList labels{ruler->labelForStepIndex(0), ruler->labelForStepIndex(1), ruler->labelForStepIndex(2), ruler->labelForStepIndex(3)};
+    EXPECT_EQ(labels, (QStringList{QLocale().toString(10.0, 'f', 2), QLocale().toString(15.0, 'f', 2), QLocale().toString(20.0, 'f', 2),
+                                   QLocale().toString(25.0, 'f', 2)}));
+    // Each tick at the height the chart draws its step's price.
+    for (unsigned step = 0; step <= 3; ++step)
+        EXPECT_DOUBLE_EQ(ruler->yForStepIndex(step), chart.chart->yForValue(10 + 5.0 * step) - 0.5) << step;
+    EXPECT_DOUBLE_EQ(ruler->yForStepIndex(0), chart.chart->height() - 20.5) << "the lowest step on the plot's bottom";
+}
+
+TEST(SecurityPriceChart, TheDateButtonHidesWhileTheScrollBarIsDraggedAndDraggingPastTheEdgeScrolls)
+{
+    ScrollingChart chart(2026, 12, 31, 300);
+    const orv::Calendar& calendar = chart.chart->calendar();
+    for (orv::Date date = noon(calendar, 2026, 1, 2); date < noon(calendar, 2026, 12, 31); date = date.addingTimeInterval(86400))
+        if (!calendar.isDateInWeekend(date))
+            chart.source.points.emplace_back(date, std::nullopt, price(30), std::nullopt, std::nullopt);
+    chart.loadInto();
+    ORVSecurityPriceChartView& view = *chart.chart;
+    QScrollBar* bar = chart.scrollArea->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    sendMouse(&view, QEvent::MouseMove, chart.columnPoint(5), Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(view.trackingButton()->isVisible());
+    emit bar->sliderPressed();
+    EXPECT_FALSE(view.trackingButton()->isVisible()) << "hidden while the scroll bar is dragged";
+    emit bar->sliderReleased();
+    EXPECT_TRUE(view.trackingButton()->isVisible());
+
+    // Dragging beyond the visible band's right edge selects its last column and scrolls on.
+    const QRect visible = view.visibleChartRect();
+    sendMouse(&view, QEvent::MouseButtonPress, chart.columnPoint(3), Qt::LeftButton, Qt::LeftButton);
+    QSignalSpy scrolled(bar, &QScrollBar::valueChanged);
+    sendMouse(&view, QEvent::MouseMove, QPoint(visible.right() + 30, 60), Qt::NoButton, Qt::LeftButton);
+    const auto lastVisible = view.rangeOfChartIntervalsInRect(visible);
+    EXPECT_EQ(view.selectedIndex(), lastVisible.location + lastVisible.length - 1);
+    ASSERT_TRUE(scrolled.wait(2000)) << "the autoscroll moves the chart";
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_GT(view.selectedIndex(), lastVisible.location + lastVisible.length - 1) << "and the selection follows";
+    sendMouse(&view, QEvent::MouseButtonRelease, QPoint(visible.right() + 30, 60), Qt::LeftButton, Qt::NoButton);
 }

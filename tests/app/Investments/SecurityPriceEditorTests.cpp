@@ -37,8 +37,9 @@ struct PriceBook : securitytest::Book {
     void close(const ORVCAccountingSecurityRef& security, orv::Date date, const char* value)
     {
         const ORVFAmount close = dec(value);
-        history(security)->setSecurityPrice(3, ORVCAccountingPriceUnchanged, close, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
-                                            ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, date);
+        history(security)->setSecurityPrice(3, ORVCAccountingPriceUnchanged, close, ORVCAccountingPriceUnchanged,
+                                            ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
+                                            ORVCAccountingPriceUnchanged, date);
     }
 };
 

@@ -63,19 +63,14 @@ struct SheetHost {
     ORVSecurityEditorController::Completion answerInto()
     {
         answer = Answer();
-        return [this](const ORVSecurityEditorController::SecurityRef& security, bool result) {
-            answer = {true, security, result};
-        };
+        return [this](const ORVSecurityEditorController::SecurityRef& security, bool result) { answer = {true, security, result}; };
     }
     void presentByName(const char* name, const char* symbol)
     {
         controller.presentEditorForSecurityWithName(QString::fromUtf8(name), QString::fromUtf8(symbol), book.context, &window,
                                                     answerInto());
     }
-    void presentByID(const QString& uniqueID)
-    {
-        controller.presentEditorForSecurityWithID(uniqueID, book.context, &window, answerInto());
-    }
+    void presentByID(const QString& uniqueID) { controller.presentEditorForSecurityWithID(uniqueID, book.context, &window, answerInto()); }
     QDialog* sheet() { return controller.securityEditorWindow(); }
     bool sheetIsUp() { return sheet()->isVisible(); }
 
@@ -323,8 +318,9 @@ TEST(SecuritySheet, ASymbolAnotherSecurityHasIsRefusedInWordsAndNothingIsMade)
     ASSERT_TRUE(host.answer.called);
     EXPECT_FALSE(host.answer.security);
     EXPECT_FALSE(host.answer.result);
-    EXPECT_EQ(host.presenter->errors, QStringList{QStringLiteral("Invalid security symbol ACME All securities must have a unique symbol. "
-                                                                 "Please enter a different symbol for this security.")});
+    EXPECT_EQ(host.presenter->errors,
+              QStringList{QStringLiteral("Invalid security symbol ACME All securities must have a unique symbol. "
+                                         "Please enter a different symbol for this security.")});
     EXPECT_EQ(orderedAllSecurities(*host.book.context).size(), before) << "nothing inserted";
 
     // An existing security given another's symbol stays as it was.

@@ -511,9 +511,9 @@ TEST(SecurityEditorView, TheSecurityFieldCompletesByNameOrSymbolInTheAccountsCur
         QStringList offered;
     } cases[] = {
         {"ac", {QStringLiteral("Acme Call"), QStringLiteral("Acme Corporation")}},
-        {"XO", {QStringLiteral("XOM")}},                 // the name does not begin with the word: the symbol is tried
-        {"TB3", {QStringLiteral("TB30")}},               // a name sharing only its first letter lets the symbol try too
-        {"Omega Industries Inc", {}},                    // longer than name and symbol
+        {"XO", {QStringLiteral("XOM")}}, // the name does not begin with the word: the symbol is tried
+        {"TB3", {QStringLiteral("TB30")}}, // a name sharing only its first letter lets the symbol try too
+        {"Omega Industries Inc", {}}, // longer than name and symbol
     };
     for (const auto& c : cases)
         EXPECT_EQ(completion->securityNamesForPartialWord(QString::fromUtf8(c.word)), c.offered) << c.word;

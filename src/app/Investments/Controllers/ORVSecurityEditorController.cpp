@@ -17,7 +17,6 @@
 #include <QStringListModel>
 #include <QTimer>
 
-
 ORVSecurityEditorController::ORVSecurityEditorController(QObject* parent)
     : QObject(parent), m_model(new QStringListModel(this)), m_values(std::make_shared<ORVSecurityEditorValues>())
 {
@@ -172,8 +171,7 @@ void ORVSecurityEditorController::controlDidSetSelectedSecurity(const SecurityRe
 
 bool ORVSecurityEditorController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_field && event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    if (watched == m_field && event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         beginCreationIfNeeded();
     if (watched != m_field || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
@@ -209,8 +207,8 @@ bool ORVSecurityEditorController::eventFilter(QObject* watched, QEvent* event)
 // ---- The sheet ----
 
 void ORVSecurityEditorController::presentEditorForSecurityWithName(const QString& name, const QString& symbol,
-                                                                   const std::shared_ptr<ORVCAccountingContext>& context,
-                                                                   QWidget* window, Completion completion)
+                                                                   const std::shared_ptr<ORVCAccountingContext>& context, QWidget* window,
+                                                                   Completion completion)
 {
     if (!context) {
         if (completion)
@@ -259,15 +257,14 @@ void ORVSecurityEditorController::beginSheet(QWidget* window, const SecurityRef&
     const QPointer<QWidget> parentWindow(window);
     const QPointer<ORVSecurityEditorController> alive(this);
     // The end handler holds what it needs, so the caller may let the controller go.
-    ORVMSheetPresenter::shared().presentSheet(window, sheet,
-                                              [alive, parentWindow, security, createsSecurity, completion](int returnCode) {
-                                                  if (!alive) {
-                                                      if (completion)
-                                                          completion(nullptr, false);
-                                                      return;
-                                                  }
-                                                  alive->sheetEnded(returnCode, parentWindow, security, createsSecurity, completion);
-                                              });
+    ORVMSheetPresenter::shared().presentSheet(window, sheet, [alive, parentWindow, security, createsSecurity, completion](int returnCode) {
+        if (!alive) {
+            if (completion)
+                completion(nullptr, false);
+            return;
+        }
+        alive->sheetEnded(returnCode, parentWindow, security, createsSecurity, completion);
+    });
     // The name takes the keys first, also when the sheet is shown again.
     if (m_sheet && m_sheet->isVisible()) {
         m_nameField->setFocus(Qt::OtherFocusReason);
@@ -319,7 +316,8 @@ void ORVSecurityEditorController::cancelEditedSecurity()
 void ORVSecurityEditorController::commitTypedFields()
 {
     // A field still being edited holds text its binding has not taken yet.
-    for (QLineEdit* field : {m_nameField.data(), m_symbolField.data(), m_noteField.data(), m_parValueField.data(), m_contractSizeField.data()})
+    for (QLineEdit* field :
+         {m_nameField.data(), m_symbolField.data(), m_noteField.data(), m_parValueField.data(), m_contractSizeField.data()})
         if (ORVMBinding* binding = field ? ORVMBinding::bindingFor(field, "text") : nullptr)
             (void)binding->commit();
 }

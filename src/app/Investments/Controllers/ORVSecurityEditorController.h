@@ -33,8 +33,8 @@
 #include <QLineEdit>
 #include <QList>
 #include <QObject>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 
 #include <functional>

@@ -104,8 +104,8 @@ QDialog* ORVSecurityEditorController::makeSheet()
     m_nameField->setMinimumWidth(260);
     m_symbolField = new QLineEdit(sheet);
     m_symbolField->setObjectName(QStringLiteral("symbol"));
-    m_typePopup = codePopup(sheet, QStringLiteral("securityType"), ORVSecurityEditing::securityTypeCodes(),
-                            &ORVSecurityEditing::securityTypeName);
+    m_typePopup =
+        codePopup(sheet, QStringLiteral("securityType"), ORVSecurityEditing::securityTypeCodes(), &ORVSecurityEditing::securityTypeName);
     m_riskPopup = codePopup(sheet, QStringLiteral("securityRiskType"), ORVSecurityEditing::securityRiskTypeCodes(),
                             &ORVSecurityEditing::securityRiskTypeName);
     m_currencyPopup = new QComboBox(sheet);
@@ -169,12 +169,12 @@ void ORVSecurityEditorController::bindSheet()
     (void)ORVMBinding::bind(m_noteField, "text", values, QStringLiteral("note"));
     const auto typeChoices = codeChoices(ORVSecurityEditing::securityTypeCodes());
     const auto riskChoices = codeChoices(ORVSecurityEditing::securityRiskTypeCodes());
-    (void)ORVMBinding::bind(m_typePopup, "currentIndex", values, QStringLiteral("securityType"),
-                            ORVMBindingOptions::withTransformer(
-                                std::make_shared<ORVSecurityEditorPopupTransformer>([typeChoices] { return typeChoices; })));
-    (void)ORVMBinding::bind(m_riskPopup, "currentIndex", values, QStringLiteral("securityRiskType"),
-                            ORVMBindingOptions::withTransformer(
-                                std::make_shared<ORVSecurityEditorPopupTransformer>([riskChoices] { return riskChoices; })));
+    (void)ORVMBinding::bind(
+        m_typePopup, "currentIndex", values, QStringLiteral("securityType"),
+        ORVMBindingOptions::withTransformer(std::make_shared<ORVSecurityEditorPopupTransformer>([typeChoices] { return typeChoices; })));
+    (void)ORVMBinding::bind(
+        m_riskPopup, "currentIndex", values, QStringLiteral("securityRiskType"),
+        ORVMBindingOptions::withTransformer(std::make_shared<ORVSecurityEditorPopupTransformer>([riskChoices] { return riskChoices; })));
     const QPointer<ORVSecurityEditorController> alive(this);
     (void)ORVMBinding::bind(m_currencyPopup, "currentIndex", values, QStringLiteral("selectedCurrencyCode"),
                             ORVMBindingOptions::withTransformer(std::make_shared<ORVSecurityEditorPopupTransformer>([alive] {

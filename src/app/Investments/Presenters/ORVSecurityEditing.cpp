@@ -115,8 +115,8 @@ bool ORVSecurityEditorValues::setValueForKey(const QVariant& value, const QStrin
         m_values.insert(key, value.isValid() ? QVariant(value.toLongLong()) : QVariant());
         return true;
     }
-    static const QStringList stored{NameKey,     SymbolKey, NoteKey, TradesInPenceKey, SuppressPriceUpdateKey, CurrencyCodeKey,
-                                    EditsExistingKey};
+    static const QStringList stored{NameKey,         SymbolKey,       NoteKey, TradesInPenceKey, SuppressPriceUpdateKey,
+                                    CurrencyCodeKey, EditsExistingKey};
     if (!stored.contains(key))
         return orv::KeyValueCoding::setValueForKey(value, key, error);
     m_values.insert(key, value);
@@ -362,7 +362,7 @@ bool writeValues(ORVCAccountingContext& context, ORVSecurityEditorValues& values
     const auto parValue = values.parValue();
     written = written
         && (values.securityType() == ORVSecurityEditorValues::BondType && parValue ? security.setParValue(parValue, error)
-                                                                                  : clearSecurityValue(security, ParValueKey, error));
+                                                                                   : clearSecurityValue(security, ParValueKey, error));
     const auto contractSize = values.contractSize();
     written = written
         && (values.securityType() == ORVSecurityEditorValues::StockOptionType && contractSize

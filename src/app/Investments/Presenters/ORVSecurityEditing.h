@@ -132,8 +132,7 @@ struct ApplyResult {
     SecurityRef security;
     bool created = false;
 };
-[[nodiscard]] bool apply(ORVCAccountingContext& context, ORVSecurityEditorValues& values, ApplyResult& result,
-                         orv::Error* error = nullptr);
+[[nodiscard]] bool apply(ORVCAccountingContext& context, ORVSecurityEditorValues& values, ApplyResult& result, orv::Error* error = nullptr);
 
 // The model object of a security as the field's owner hears it (invalid for none) and the
 // field's text for it.

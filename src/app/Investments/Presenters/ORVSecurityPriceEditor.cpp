@@ -148,6 +148,7 @@ bool ORVSecurityPriceEditor::validateTradingDate(const std::optional<orv::Date>&
     const orv::Calendar calendar = m_context ? m_context->contextCalendar() : orv::Calendar();
     if (!calendar.isDateInWeekend(*tradingDate))
         return true;
-    return orv::setError(error, orv::Error::make(orv::NSCocoaErrorDomain, ORVKeyValueValidationError,
-                                                 QCoreApplication::translate("", "Security prices are not available on the weekend.")));
+    return orv::setError(error,
+                         orv::Error::make(orv::NSCocoaErrorDomain, ORVKeyValueValidationError,
+                                          QCoreApplication::translate("", "Security prices are not available on the weekend.")));
 }

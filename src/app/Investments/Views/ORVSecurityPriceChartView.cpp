@@ -61,11 +61,13 @@ struct CivilDay {
     }
 };
 
-CivilDay civilDay(const orv::Calendar& calendar, orv::Date date)
+CivilDay civilDay(const orv::Calendar& calendar, orv::Date date, bool withWeekday = false)
 {
-    const orv::DateComponents parts =
-        calendar.components(orv::CalendarUnits(orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay | orv::CalendarUnitWeekday), date);
-    return {parts.year, parts.month, parts.day, parts.weekday};
+    orv::CalendarUnits units = orv::CalendarUnitYear | orv::CalendarUnitMonth | orv::CalendarUnitDay;
+    if (withWeekday)
+        units |= orv::CalendarUnitWeekday;
+    const orv::DateComponents parts = calendar.components(units, date);
+    return {parts.year, parts.month, parts.day, withWeekday ? parts.weekday : 1};
 }
 
 qint64 columnKey(const ORVSecurityPriceChartView::Column& column)
@@ -225,7 +227,7 @@ void ORVSecurityPriceChartView::buildColumns() const
         return;
     const orv::Date startDate = m_dataPoints[first]->tradingDate();
     m_columnTimeOfDay = startDate.timeIntervalSinceReferenceDate() - m_calendar.startOfDay(startDate).timeIntervalSinceReferenceDate();
-    CivilDay day = civilDay(m_calendar, startDate);
+    CivilDay day = civilDay(m_calendar, startDate, true);
     columns.push_back({qint32(day.year), qint8(day.month), qint8(day.day), qsizetype(first)});
     // The remaining points by their day; those on the start's day are left out.
     std::vector<std::pair<qint64, size_t>> remaining;

@@ -17,7 +17,9 @@
 #include "Foundation/Axis/ORVFMathematicalAxis.h"
 #include "platform/Calendar.h"
 
+#include <QLineF>
 #include <QPointer>
+#include <QVarLengthArray>
 #include <QToolButton>
 #include <QWidget>
 
@@ -136,7 +138,8 @@ private:
     void autoscrollStep();
     void dragTo(QPointF point);
     void drawDataPoints(QPainter& painter, const QRect& area) const;
-    void drawDataPoint(QPainter& painter, const QRectF& area, const ORVSecurityPriceChartViewDataPoint& point, double x) const;
+    void addDataPointLines(QVarLengthArray<QLineF, 1024>& lines, const QRectF& area, const ORVSecurityPriceChartViewDataPoint& point,
+                           double x) const;
     void drawMonthRun(QPainter& painter, const QRect& area, const Column& month, double startX, double width, bool first) const;
     void drawSelectedInterval(QPainter& painter, const QRect& area) const;
     void drawTrackingLine(QPainter& painter, const QRect& area) const;

@@ -7,7 +7,7 @@
 #include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QVarLengthArray>
 #include <QToolButton>
 
 #include <cmath>
@@ -52,9 +52,15 @@ void ORVSecurityPriceChartView::drawDataPoints(QPainter& painter, const QRect& a
         return;
     const qsizetype lastExposed = exposed.location + exposed.length - 1;
     const QRectF areaF(area);
+    // Every bar part of the exposed columns, stroked at once.
+    QVarLengthArray<QLineF, 1024> lines;
     for (qsizetype index = exposed.location; index <= lastExposed; ++index)
         if (const auto* point = dataPointAtIndex(columns[size_t(index)].dataPointIndex))
-            drawDataPoint(painter, areaF, *point, double(index * ColumnWidth) + ColumnWidth / 2.0);
+            addDataPointLines(lines, areaF, *point, double(index * ColumnWidth) + ColumnWidth / 2.0);
+    if (!lines.isEmpty()) {
+        painter.setPen(QPen(chartNamedColor("security-price-chart-tickmark-color", Qt::darkGray), 1, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLines(lines.constData(), int(lines.size()));
+    }
     // The month runs that reach into the area, from the start of the first one.
     qsizetype runStart = exposed.location;
     while (runStart > 0 && sameMonth(columns[size_t(runStart - 1)], columns[size_t(runStart)]))
@@ -70,44 +76,34 @@ void ORVSecurityPriceChartView::drawDataPoints(QPainter& painter, const QRect& a
     }
 }
 
-void ORVSecurityPriceChartView::drawDataPoint(QPainter& painter, const QRectF& area, const ORVSecurityPriceChartViewDataPoint& point,
-                                              double x) const
+void ORVSecurityPriceChartView::addDataPointLines(QVarLengthArray<QLineF, 1024>& lines, const QRectF& area,
+                                                  const ORVSecurityPriceChartViewDataPoint& point, double x) const
 {
     const auto priceOf = [](const std::optional<orv::Decimal>& value) { return value ? value->toDouble() : 0.0; };
     double high = priceOf(point.high());
     double low = priceOf(point.low());
     const double close = priceOf(point.close());
     const double open = priceOf(point.open());
-    QPainterPath path;
     if (close > 0) {
         const double yc = yForValue(close) - 0.5;
-        if (area.contains(QPointF(x, yc))) {
-            path.moveTo(x, yc);
-            path.lineTo(x + TickLength, yc);
-        }
+        if (area.contains(QPointF(x, yc)))
+            lines.append(QLineF(x, yc, x + TickLength, yc));
         if (high == 0)
             high = close;
     }
     if (open > 0) {
         const double yo = yForValue(open) - 0.5;
-        if (area.contains(QPointF(x, yo))) {
-            path.moveTo(x, yo);
-            path.lineTo(x - TickLength, yo);
-        }
+        if (area.contains(QPointF(x, yo)))
+            lines.append(QLineF(x, yo, x - TickLength, yo));
         if (low == 0)
             low = open;
     }
     if (high > 0 && low > 0) {
         const double xb = x + 0.5;
-        if (area.contains(QPointF(xb, yForValue(low)))) {
-            path.moveTo(xb, yForValue(low));
-            path.lineTo(xb, yForValue(high));
-        }
+        const double yLow = yForValue(low);
+        if (area.contains(QPointF(xb, yLow)))
+            lines.append(QLineF(xb, yLow, xb, yForValue(high)));
     }
-    if (path.isEmpty())
-        return;
-    painter.setPen(QPen(chartNamedColor("security-price-chart-tickmark-color", Qt::darkGray), 1, Qt::SolidLine, Qt::FlatCap));
-    painter.drawPath(path);
 }
 
 void ORVSecurityPriceChartView::drawMonthRun(QPainter& painter, const QRect& area, const Column& month, double startX, double width,

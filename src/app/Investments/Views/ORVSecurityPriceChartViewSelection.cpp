@@ -72,8 +72,8 @@ void ORVSecurityPriceChartView::moveTrackingIndexToDestination(qsizetype index)
     m_trackingIndex = index;
     if (index == NotFound)
         return;
-    m_trackingButton->setText(ORVFDateFormatter::localizedStringFromDate(dateOfColumn(index), orv::DateFormatter::Style::Short,
-                                                                         orv::DateFormatter::Style::None));
+    m_trackingButton->setText(
+        ORVFDateFormatter::localizedStringFromDate(dateOfColumn(index), orv::DateFormatter::Style::Short, orv::DateFormatter::Style::None));
     // Centred under the column, over the chart's bottom edge; it scrolls and is clipped with the chart.
     const QRect column = rectForChartIntervalsInRange({index, 1});
     const QPoint origin(column.x() + ColumnWidth / 2 - m_trackingButton->width() / 2, height() - m_trackingButton->height());
@@ -167,7 +167,8 @@ void ORVSecurityPriceChartView::autoscrollStep()
     bar->setValue(before + (m_dragPoint.x() < visible.left() ? -step : step));
     if (bar->value() == before)
         m_autoscrollTimer->stop();
-    dragTo(m_dragPoint);
+    // The pointer stays where it is over the viewport, so it moves over the chart by the scroll.
+    dragTo(QPointF(m_dragPoint.x() + (bar->value() - before), m_dragPoint.y()));
 }
 
 void ORVSecurityPriceChartView::keyPressEvent(QKeyEvent* event)
