@@ -12,8 +12,8 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -477,9 +477,11 @@ TEST(SecurityPriceChart, TheRulerLabelsTheAxisStepsAtThePricesHeights)
     EXPECT_EQ(ruler->width(), ORVSecurityPriceChartView::RulerThickness);
     EXPECT_EQ(ruler->height(), chart.chart->height());
     ASSERT_EQ(chart.chart->verticalAxis()->stepCount(), 3u);
-    const QStringList labels{ruler->labelForStepIndex(0), ruler->labelForStepIndex(1), ruler->labelForStepIndex(2), ruler->labelForStepIndex(3)};
-    EXPECT_EQ(labels, (QStringList{QLocale().toString(10.0, 'f', 2), QLocale().toString(15.0, 'f', 2), QLocale().toString(20.0, 'f', 2),
-                                   QLocale().toString(25.0, 'f', 2)}));
+    const QStringList labels{ruler->labelForStepIndex(0), ruler->labelForStepIndex(1), ruler->labelForStepIndex(2),
+                             ruler->labelForStepIndex(3)};
+    EXPECT_EQ(labels,
+              (QStringList{QLocale().toString(10.0, 'f', 2), QLocale().toString(15.0, 'f', 2), QLocale().toString(20.0, 'f', 2),
+                           QLocale().toString(25.0, 'f', 2)}));
     // Each tick at the height the chart draws its step's price.
     for (unsigned step = 0; step <= 3; ++step)
         EXPECT_DOUBLE_EQ(ruler->yForStepIndex(step), chart.chart->yForValue(10 + 5.0 * step) - 0.5) << step;

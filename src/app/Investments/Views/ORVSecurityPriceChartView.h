@@ -19,8 +19,8 @@
 
 #include <QLineF>
 #include <QPointer>
-#include <QVarLengthArray>
 #include <QToolButton>
+#include <QVarLengthArray>
 #include <QWidget>
 
 #include <optional>

@@ -7,8 +7,8 @@
 #include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QVarLengthArray>
 #include <QToolButton>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -70,8 +70,8 @@ void ORVSecurityPriceChartView::drawDataPoints(QPainter& painter, const QRect& a
         qsizetype runEnd = runStart;
         while (runEnd + 1 < count && sameMonth(columns[size_t(runEnd + 1)], columns[size_t(runStart)]))
             ++runEnd;
-        drawMonthRun(painter, area, columns[size_t(runStart)], double(runStart * ColumnWidth), double((runEnd - runStart + 1) * ColumnWidth),
-                     runStart == 0);
+        drawMonthRun(painter, area, columns[size_t(runStart)], double(runStart * ColumnWidth),
+                     double((runEnd - runStart + 1) * ColumnWidth), runStart == 0);
         runStart = runEnd + 1;
     }
 }
