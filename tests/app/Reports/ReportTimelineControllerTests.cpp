@@ -10,6 +10,7 @@
 #include "app/Support/AppTestRender.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingFiscalBoundary.h"
 #include "Accounting/Reports/Types/ORVCAccountingReportTypes.h"
 #include "Foundation/Recurrence/ORVFDateRecurrenceRule.h"
 
