@@ -18,7 +18,9 @@ struct ListBook : securitytest::Book {
         EXPECT_TRUE(deleteSecurity(*context, bond) && deleteSecurity(*context, option));
         EXPECT_TRUE(acme->setName(QStringLiteral("Acme")));
         EXPECT_TRUE(security("AB Fund", "ABF")->setNote(QStringLiteral("ladder")));
-        security("\xc3\x81" "baco", "ABC");
+        security("\xc3\x81"
+                 "baco",
+                 "ABC");
         EXPECT_TRUE(security("Zeta Growth", "ZG")->setNote(QStringLiteral("ab initio")));
         security("Yield Bond", "YB", ORVCAccountingSecurity::BondType);
         trade(acme, {100, 2, "10", "5"});

@@ -36,8 +36,9 @@ QList<ORVSecurityListViewInfoRef> make(ORVCAccountingContext& context, const QSt
     std::optional<orv::Predicate> filter;
     if (!searchString.isEmpty())
         // The text is an argument of the format, never part of it.
-        filter = orv::Predicate::predicateWithFormat(
-            QStringLiteral("name CONTAINS[cd] %@ OR symbol CONTAINS[cd] %@ OR note CONTAINS[cd] %@"), {searchString, searchString, searchString});
+        filter =
+            orv::Predicate::predicateWithFormat(QStringLiteral("name CONTAINS[cd] %@ OR symbol CONTAINS[cd] %@ OR note CONTAINS[cd] %@"),
+                                                {searchString, searchString, searchString});
     QSet<QString> heldIDs;
     for (const auto& security : orvcOrderedHeldSecurities(context))
         heldIDs.insert(security->uniqueID());
