@@ -1,9 +1,10 @@
-// The day form's price editor (what the chosen day offers, the weekend refusal) and the chart's
-// data points made from stored prices.
+// The day form's price editor (what the chosen day offers, the weekend refusal), the chart's data
+// points made from stored prices and the price history read as those points.
 #include "app/TransactionEntry/SecurityEntryTestBook.h"
 
 #include "Investments/Presenters/ORVSecurityPriceChartDataPoint.h"
 #include "Investments/Presenters/ORVSecurityPriceEditor.h"
+#include "Investments/Presenters/ORVSecurityPriceHistoryReader.h"
 
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPrice.h"
 #include "Accounting/Investments/Prices/ORVCAccountingSecurityPriceItem.h"
@@ -157,4 +158,34 @@ TEST(SecurityPriceEditor, DataPointsShowDisplayPrices)
     EXPECT_EQ(bond.tradingDate(), *bondPrice->date());
     EXPECT_EQ(ORVSecurityPriceChartDataPoint::make(*stockPrice, book.acme.get()).close(), dec("38.5")) << "a stock's unchanged";
     EXPECT_EQ(ORVSecurityPriceChartDataPoint::make(*bondPrice, nullptr).close(), dec("0.985")) << "no security: the stored value";
+}
+
+TEST(SecurityPriceEditor, ThePriceHistoryIsReadAsDataPointsOldestFirst)
+{
+    PriceBook book;
+    // Stored newest first; read by day.
+    book.close(book.acme, book.date(2026, 12, 31), "40");
+    book.close(book.acme, book.date(2026, 12, 30), "38");
+    book.history(book.bond)->setSecurityPrice(3, ORVCAccountingPriceUnchanged, ORVFAmount(dec("0.985")), ORVCAccountingPriceUnchanged,
+                                              ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged, ORVCAccountingPriceUnchanged,
+                                              ORVCAccountingPriceUnchanged, book.date(2026, 12, 30));
+    QList<ORVSecurityPriceChartDataPoint> points;
+    orv::Error error;
+    ASSERT_TRUE(ORVSecurityPriceHistoryReader::readDataPoints(*book.context, book.acme->uniqueID(), points, &error))
+        << error.debugDescription().toStdString();
+    ASSERT_EQ(points.size(), 2);
+    EXPECT_TRUE(book.context->contextCalendar().isDate(points.at(0).tradingDate(), book.date(2026, 12, 30))) << "the day of the price";
+    EXPECT_EQ(points.at(0).close(), dec("38"));
+    EXPECT_EQ(points.at(1).close(), dec("40"));
+    EXPECT_FALSE(points.at(1).open());
+
+    ASSERT_TRUE(ORVSecurityPriceHistoryReader::readDataPoints(*book.context, book.bond->uniqueID(), points));
+    ASSERT_EQ(points.size(), 1);
+    EXPECT_EQ(points.at(0).close(), dec("98.5")) << "in display prices";
+
+    // A security without a history, and no security, read as no points.
+    ASSERT_TRUE(ORVSecurityPriceHistoryReader::readDataPoints(*book.context, book.option->uniqueID(), points));
+    EXPECT_TRUE(points.isEmpty());
+    ASSERT_TRUE(ORVSecurityPriceHistoryReader::readDataPoints(*book.context, QStringLiteral("no-such-id"), points));
+    EXPECT_TRUE(points.isEmpty());
 }
