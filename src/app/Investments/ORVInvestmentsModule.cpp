@@ -24,9 +24,11 @@ void ORVInvestmentsModule::registerModule(ORVApplicationEnvironment& environment
 {
     investmentsEnvironment() = environment;
     // The transaction editor's security field completes the document's securities through this
-    // module's controller.
+    // module's controller, which also creates a security the typed text names when asked to.
     ORVSecurityFieldCompletion::setMaker([](QLineEdit* field) -> ORVSecurityFieldCompletion* {
         auto* controller = new ORVSecurityEditorController(field);
+        // The field's owner turns creation on when it can take a security made on the spot.
+        controller->setSupportsCreation(false);
         controller->setSecurityTextField(field);
         return controller;
     });

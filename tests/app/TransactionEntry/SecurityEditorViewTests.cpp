@@ -511,19 +511,21 @@ TEST(SecurityEditorView, TheSecurityFieldCompletesByNameOrSymbolInTheAccountsCur
         QStringList offered;
     } cases[] = {
         {"ac", {QStringLiteral("Acme Call"), QStringLiteral("Acme Corporation")}},
-        {"XO", {QStringLiteral("XOM")}},                 // the name shares nothing: the symbol is tried
-        {"TB3", {}},                                     // the name shares its first letter: the symbol is not tried
-        {"Omega Industries Inc", {}},                    // longer than name and symbol
+        {"XO", {QStringLiteral("XOM")}}, // the name does not begin with the word: the symbol is tried
+        {"TB3", {QStringLiteral("TB30")}}, // a name sharing only its first letter lets the symbol try too
+        {"Omega Industries Inc", {}}, // longer than name and symbol
     };
     for (const auto& c : cases)
         EXPECT_EQ(completion->securityNamesForPartialWord(QString::fromUtf8(c.word)), c.offered) << c.word;
     EXPECT_EQ(completion->securityForText(QStringLiteral(" xom ")), omega) << "by symbol, trimmed and without case";
 
-    // Typing a symbol chooses the security at once; text that names none puts the transaction's back.
+    // Typing a symbol chooses the security at once; text that names none, its creation cancelled,
+    // puts the transaction's back.
     QLineEdit* field = host.editor->securitySelectionLine()->securityField();
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("XOM"));
+    QApplication::processEvents(); // the completion list has opened
     EXPECT_EQ(host.presenter.transactionEditor()->security(), omega);
     QTest::keyClick(field, Qt::Key_Tab);
     EXPECT_EQ(field->text(), QStringLiteral("Omega Industries"));
@@ -532,6 +534,51 @@ TEST(SecurityEditorView, TheSecurityFieldCompletesByNameOrSymbolInTheAccountsCur
     QTest::keyClicks(field, QStringLiteral("Nothing Like It"));
     EXPECT_EQ(host.presenter.transactionEditor()->security(), omega) << "nothing is cleared while typing";
     QTest::keyClick(field, Qt::Key_Tab);
+    QApplication::processEvents(); // the creation sheet the text opens is cancelled by the scripted presenter
     EXPECT_EQ(field->text(), QStringLiteral("Omega Industries"));
     EXPECT_EQ(host.presenter.transactionEditor()->security(), omega);
+}
+
+TEST(SecurityEditorView, ASecurityTypedIntoTheFieldIsCreatedWithTheTransaction)
+{
+    SecurityEditorHost host;
+    host.alerts->showWith = std::make_shared<ORVMWidgetSheetPresenter>(); // the sheet as a person sees it
+    const auto buy = host.book.trade(host.book.acme, {100, 2, "10", "5"});
+    ASSERT_TRUE(host.book.save());
+    host.open(buy);
+    QLineEdit* field = host.editor->securitySelectionLine()->securityField();
+    auto* completion = field->findChild<ORVSecurityEditorController*>(QStringLiteral("security-completion"));
+    ASSERT_TRUE(completion);
+    EXPECT_TRUE(completion->supportsCreation()) << "the editor's field creates securities";
+
+    // Cancelled: the transaction keeps its security and the field shows it again.
+    SecurityEditorHost::type(field, QStringLiteral("Brio Fund"));
+    QApplication::processEvents();
+    QDialog* sheet = completion->securityEditorWindow();
+    ASSERT_TRUE(sheet->isVisible()) << "the sheet opens for the typed name";
+    EXPECT_EQ(field->text(), QStringLiteral("Brio Fund")) << "the typed text stays while the sheet is up";
+    EXPECT_EQ(completion->nameTextField()->text(), QStringLiteral("Brio Fund"));
+    QTest::mouseClick(completion->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(field->text(), QStringLiteral("Acme Corporation"));
+    EXPECT_EQ(host.presenter.transactionEditor()->security(), host.book.acme);
+
+    // Added: the new security is the transaction's and is saved with it.
+    SecurityEditorHost::type(field, QStringLiteral("brio"));
+    QApplication::processEvents();
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_EQ(completion->symbolTextField()->text(), QStringLiteral("BRIO"));
+    SecurityEditorHost::type(completion->nameTextField(), QStringLiteral("Brio Fund"));
+    QTest::mouseClick(completion->saveButton(), Qt::LeftButton);
+    EXPECT_FALSE(sheet->isVisible());
+    const auto made = std::dynamic_pointer_cast<ORVCAccountingSecurity>(host.presenter.transactionEditor()->security());
+    ASSERT_TRUE(made);
+    EXPECT_NE(made, host.book.acme);
+    EXPECT_EQ(made->name(), QStringLiteral("Brio Fund"));
+    EXPECT_EQ(made->symbol(), QStringLiteral("BRIO"));
+    EXPECT_EQ(made->currency(), host.book.usd) << "in the account's currency";
+    EXPECT_EQ(field->text(), QStringLiteral("Brio Fund"));
+    ASSERT_TRUE(host.editor->commitEditing());
+    ASSERT_TRUE(host.book.save());
+    EXPECT_EQ(securitytest::Book::dataOf(buy)->security(), made);
+    EXPECT_TRUE(host.alerts->errors.isEmpty());
 }

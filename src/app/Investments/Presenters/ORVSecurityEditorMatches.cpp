@@ -57,15 +57,12 @@ QStringList namesForPartialWord(const std::shared_ptr<ORVCAccountingContext>& co
         }
         if (name.size() < word.size() && symbol.size() < word.size())
             continue;
-        // The name first; only a name that shares nothing with the word lets the symbol try.
-        qsizetype common = ORVSecurityEditorCommonPrefix(word, name);
-        QString candidate = name;
-        if (common == 0) {
-            common = ORVSecurityEditorCommonPrefix(word, symbol);
-            candidate = symbol;
-        }
-        if (common >= word.size())
-            names.append(candidate);
+        // The name first; a name that does not begin with the word lets the symbol try, so a
+        // ticker typed from its first letters finds its security.
+        if (ORVSecurityEditorCommonPrefix(word, name) >= word.size())
+            names.append(name);
+        else if (ORVSecurityEditorCommonPrefix(word, symbol) >= word.size())
+            names.append(symbol);
     }
     return names;
 }

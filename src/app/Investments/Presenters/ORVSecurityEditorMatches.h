@@ -1,6 +1,6 @@
 #pragma once
 // What the security field's completion reads of the document's securities: the names offered for
-// a partial word (a security's name, or its symbol when the name shares nothing with the word;
+// a partial word (a security's name, or its symbol when the name does not begin with the word;
 // compared without case, accents or width, sorted by name), the security typed text names, and
 // the long display name the field shows. Read on the caller's thread from the context the field
 // edits in, as the field's editor does.

@@ -51,6 +51,8 @@ ORVTransactionEditorFieldControllers::ORVTransactionEditorFieldControllers(ORVTr
         m_securityControllerObject = alive;
         completion->setAccountingContext(presenter->accountingContext());
         completion->setDelegate(owner);
+        // A name or symbol that names no security is created on the spot, in the edit's context.
+        completion->setSupportsCreation(true);
         return ORVTransactionEditorView::SecuritySetter([completion, alive](const QVariant& security) {
             if (alive)
                 completion->setSelectedSecurity(ORVTransactionSecurityEditorPresenter::securityFromCompletionObject(security));

@@ -29,6 +29,8 @@ public:
     virtual void setCurrencyID(const QString& currencyID) = 0;
     // Rewrites the field's text with the security's name.
     virtual void setSelectedSecurity(const std::shared_ptr<ORVCAccountingSecurity>& security) = 0;
+    // Whether text that names no security opens the sheet that creates one (off as made).
+    virtual void setSupportsCreation(bool supportsCreation) = 0;
 
     // Makes the completion serving `field`, owned by it; none without a maker.
     using Maker = std::function<ORVSecurityFieldCompletion*(QLineEdit* field)>;

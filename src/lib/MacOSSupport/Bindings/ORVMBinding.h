@@ -38,7 +38,7 @@ struct ORVMBindingOptions {
     }
 };
 
-class ORV_MACOS_SUPPORT_TESTS_EXPORT ORVMBinding : public QObject, public orv::KeyValueObserver {
+class ORV_MACOS_SUPPORT_EXPORT ORVMBinding : public QObject, public orv::KeyValueObserver {
     Q_OBJECT
 public:
     // Binds `property` of `widget` (a Qt property such as "text", "checked", "value") to `keyPath`

@@ -1,0 +1,163 @@
+// The price chart's painting: only the exposed columns are walked, from the start of the month
+// run of the first exposed column.
+#include "Investments/Views/ORVSecurityPriceChartView.h"
+
+#include "MacOSSupport/Assets/ORVMAssets.h"
+
+#include <QLocale>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QVarLengthArray>
+
+#include <cmath>
+
+namespace {
+
+QColor chartNamedColor(const char* name, const QColor& fallback)
+{
+    return ORVMAssets::colorNamed(QString::fromLatin1(name)).value_or(fallback);
+}
+
+bool sameMonth(const ORVSecurityPriceChartView::Column& a, const ORVSecurityPriceChartView::Column& b)
+{
+    return a.year == b.year && a.month == b.month;
+}
+
+QFont monthLabelFont(const QFont& base)
+{
+    QFont font = base;
+    font.setPointSizeF(9);
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+} // namespace
+
+void ORVSecurityPriceChartView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QRect area = event->rect();
+    painter.fillRect(area, palette().color(QPalette::Base));
+    drawDataPoints(painter, area);
+    drawSelectedInterval(painter, area);
+    drawTrackingLine(painter, area);
+}
+
+void ORVSecurityPriceChartView::drawDataPoints(QPainter& painter, const QRect& area) const
+{
+    const auto& columns = orderedChartIntervals();
+    const Range exposed = rangeOfChartIntervalsInRect(area);
+    if (exposed.length == 0 || !m_axis)
+        return;
+    const qsizetype lastExposed = exposed.location + exposed.length - 1;
+    const QRectF areaF(area);
+    // Every bar part of the exposed columns, stroked at once.
+    QVarLengthArray<QLineF, 1024> lines;
+    for (qsizetype index = exposed.location; index <= lastExposed; ++index)
+        if (const auto* point = dataPointAtIndex(columns[size_t(index)].dataPointIndex))
+            addDataPointLines(lines, areaF, *point, double(index * ColumnWidth) + ColumnWidth / 2.0);
+    if (!lines.isEmpty()) {
+        painter.setPen(QPen(chartNamedColor("security-price-chart-tickmark-color", Qt::darkGray), 1, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLines(lines.constData(), int(lines.size()));
+    }
+    // The month runs that reach into the area, from the start of the first one.
+    qsizetype runStart = exposed.location;
+    while (runStart > 0 && sameMonth(columns[size_t(runStart - 1)], columns[size_t(runStart)]))
+        --runStart;
+    const qsizetype count = qsizetype(columns.size());
+    while (runStart < count && runStart <= lastExposed) {
+        qsizetype runEnd = runStart;
+        while (runEnd + 1 < count && sameMonth(columns[size_t(runEnd + 1)], columns[size_t(runStart)]))
+            ++runEnd;
+        drawMonthRun(painter, area, columns[size_t(runStart)], double(runStart * ColumnWidth),
+                     double((runEnd - runStart + 1) * ColumnWidth), runStart == 0);
+        runStart = runEnd + 1;
+    }
+}
+
+void ORVSecurityPriceChartView::addDataPointLines(QVarLengthArray<QLineF, 1024>& lines, const QRectF& area,
+                                                  const ORVSecurityPriceChartViewDataPoint& point, double x) const
+{
+    const auto priceOf = [](const std::optional<orv::Decimal>& value) { return value ? value->toDouble() : 0.0; };
+    double high = priceOf(point.high());
+    double low = priceOf(point.low());
+    const double close = priceOf(point.close());
+    const double open = priceOf(point.open());
+    if (close > 0) {
+        const double yc = yForValue(close) - 0.5;
+        if (area.contains(QPointF(x, yc)))
+            lines.append(QLineF(x, yc, x + TickLength, yc));
+        if (high == 0)
+            high = close;
+    }
+    if (open > 0) {
+        const double yo = yForValue(open) - 0.5;
+        if (area.contains(QPointF(x, yo)))
+            lines.append(QLineF(x, yo, x - TickLength, yo));
+        if (low == 0)
+            low = open;
+    }
+    if (high > 0 && low > 0) {
+        const double xb = x + 0.5;
+        const double yLow = yForValue(low);
+        if (area.contains(QPointF(xb, yLow)))
+            lines.append(QLineF(xb, yLow, xb, yForValue(high)));
+    }
+}
+
+void ORVSecurityPriceChartView::drawMonthRun(QPainter& painter, const QRect& area, const Column& month, double startX, double width,
+                                             bool first) const
+{
+    const QRectF run(startX, 0, width, height());
+    if (!run.intersects(QRectF(area)))
+        return;
+    if (month.month % 2 == 0) {
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.fillRect(run, chartNamedColor("security-price-chart-background-fill-color", QColor(0xf0, 0xf0, 0xf0)));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (!first) {
+        painter.setPen(QPen(orvmSeparatorColor(), 1));
+        painter.drawLine(QPointF(startX + 0.5, 0), QPointF(startX + 0.5, height()));
+    }
+    const QString label = QLocale().standaloneMonthName(month.month) + QStringLiteral(" %1").arg(month.year);
+    painter.setFont(monthLabelFont(font()));
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(QRectF(startX, height() - MonthLabelHeight, width, MonthLabelHeight), Qt::AlignCenter, label);
+}
+
+void ORVSecurityPriceChartView::drawSelectedInterval(QPainter& painter, const QRect& area) const
+{
+    if (m_selectedIndex == NotFound)
+        return;
+    const QRect column = rectForChartIntervalsInRange({m_selectedIndex, 1});
+    if (!column.intersects(area))
+        return;
+    const double x = column.x() + column.width() / 2.0 + 0.5;
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawLine(QPointF(x, height()), QPointF(x, 0));
+}
+
+void ORVSecurityPriceChartView::drawTrackingLine(QPainter& painter, const QRect& area) const
+{
+    if (m_trackingIndex == NotFound || m_trackingIndex == m_selectedIndex || m_scrollBarDragged)
+        return;
+    const QRect column = rectForChartIntervalsInRange({m_trackingIndex, 1});
+    if (!column.intersects(area))
+        return;
+    const QColor text = palette().color(QPalette::Text);
+    const double x = column.x() + column.width() / 2.0 + 0.5;
+    QPen dashed(text, 2);
+    dashed.setDashPattern({1, 1}); // 2 on, 2 off at a width of 2
+    dashed.setDashOffset(1);
+    painter.setPen(dashed);
+    painter.drawLine(QPointF(x, height() - m_trackingButton->height()), QPointF(x, 0));
+    const auto* point = dataPointOfColumn(m_trackingIndex);
+    if (point && point->close() && m_axis) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(text);
+        painter.drawEllipse(QPointF(std::floor(column.x() + 3.0) + 0.5, yForValue(point->close()->toDouble()) - 0.5), 3, 3);
+        painter.setBrush(Qt::NoBrush);
+    }
+}
