@@ -180,7 +180,7 @@ struct DetailsWindow {
     {
         QStringList text;
         for (const auto& row : rows)
-            text << QString(int(row->level) * 2, QLatin1Char('.')) + row->name;
+            text << QString(qsizetype(row->level) * 2, QLatin1Char('.')) + row->name;
         return text.join(QStringLiteral(", "));
     }
     QString payees(const QList<DetailsPage::PayeeRef>& rows) const
