@@ -132,7 +132,7 @@ struct DetailsBenchOutcome {
 // One refresh's two calculations as the page runs them, on a fresh context.
 DetailsBenchOutcome detailsBenchRun(benchmark::State& state, const std::shared_ptr<ORVCAccountingContext>& calculation)
 {
-    const auto definition = detailsBenchDefinition();
+    const auto& definition = detailsBenchDefinition();
     const auto timeline = std::make_shared<ORVReportTimelineController>(definition, nullptr, ORVCAccountingFiscalBoundary(),
                                                                         orv::Calendar(QStringLiteral("UTC")));
     const auto categoryRun = std::make_shared<ORVCategorySpendingDetailsCategoryRun>();

@@ -6,6 +6,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountViewControllerCashSummarySection.h"
 #include "Reports/Controllers/ORVTransactionReportViewController.h"
 #include "Reports/Public/ORVReportViewController.h"
+#include "SpendingReports/Controllers/ORVCategorySpendingDetailsReportViewController.h"
 #include "SpendingReports/Controllers/ORVCategorySpendingReportViewController.h"
 #include "TransactionEntry/ORVTransactionEntryActions.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
@@ -165,10 +166,19 @@ TEST(AccountReportRoutes, EveryReportOfTheAccountPageOpensItsReportPageUnderItsT
         EXPECT_NE(w.main->property("title").toString(), QStringLiteral("Unknown"));
         if (route.reportType == ORVCAccountingCategorySpendingReportType)
             EXPECT_TRUE(qobject_cast<ORVCategorySpendingReportViewController*>(report)) << "the Income & Expense page";
+        else if (route.reportType == ORVCAccountingCategorySpendingDetailsReportType)
+            EXPECT_TRUE(qobject_cast<ORVCategorySpendingDetailsReportViewController*>(report)) << "the category details page";
         else
             EXPECT_TRUE(qobject_cast<ORVTransactionReportViewController*>(report))
                 << "a report without a page of its own shows its rows as the transaction report";
-        EXPECT_TRUE(processEventsUntil([&] { return report->reportTitle() == title; })) << report->reportTitle().toStdString();
+        if (route.reportType == ORVCAccountingCategorySpendingDetailsReportType) {
+            // The unsaved details report is named by the category it shows.
+            EXPECT_TRUE(processEventsUntil([&] { return report->reportTitle() == QStringLiteral("Groceries"); }))
+                << report->reportTitle().toStdString();
+            EXPECT_EQ(report->reportDefinition()->reportName(), QStringLiteral("Groceries"));
+        } else {
+            EXPECT_TRUE(processEventsUntil([&] { return report->reportTitle() == title; })) << report->reportTitle().toStdString();
+        }
         if (route.reportType == ORVCAccountingCategorySpendingDetailsReportType) {
             QApplication::processEvents();
             if (report->layoutRootView())

@@ -180,7 +180,7 @@ struct DetailsWindow {
     {
         QStringList text;
         for (const auto& row : rows)
-            text << QString(int(row->level) * 2, QLatin1Char('.')) + row->name;
+            text << QString(qsizetype(row->level) * 2, QLatin1Char('.')) + row->name;
         return text.join(QStringLiteral(", "));
     }
     QString payees(const QList<DetailsPage::PayeeRef>& rows) const
@@ -222,9 +222,9 @@ struct DetailsWindow {
         }
         return text;
     }
-    apptest::RenderedFiles picture(const QString& name, int scrollTo = 0) const
+    apptest::RenderedFiles picture(const QString& name, int scrollTo = 0, int width = 900) const
     {
-        window->window()->resize(900, 860);
+        window->window()->resize(width, 860);
         QCoreApplication::processEvents();
         if (auto* area = window->window()->findChild<QScrollArea*>()) {
             area->verticalScrollBar()->setValue(scrollTo < 0 ? area->verticalScrollBar()->maximum() : scrollTo);
@@ -671,6 +671,9 @@ TEST(CategorySpendingDetailsReportPageTests, PicturesOfTheReportOverFoodWithTheC
     EXPECT_EQ(report.page->lineItemPrimitive()->numberOfLineItemsInSection(0), 4) << "the comparison quarter's purchase too";
     EXPECT_FALSE(report.picture(QStringLiteral("SpendingReports/category-details-food")).picture.isEmpty());
     EXPECT_FALSE(report.picture(QStringLiteral("SpendingReports/category-details-transactions"), -1).picture.isEmpty());
+    // As narrow as the program's content pane beside the sidebar.
+    ASSERT_TRUE(report.refresh(report.food(false)));
+    EXPECT_FALSE(report.picture(QStringLiteral("SpendingReports/category-details-narrow"), 0, 560).picture.isEmpty());
 }
 
 TEST(CategorySpendingDetailsReportPageTests, ThePrintedReportDrawsItsOwnBarChart)

@@ -106,9 +106,10 @@ TEST(CategorySpendingDetailsReportProgramTests, ChoosingTheSavedDetailsReportSho
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const QString& text = run.text;
     ASSERT_FALSE(text.isEmpty()) << run.standardError.toStdString();
-    // The saved report in the content pane with its payees (each a button that opens its report).
+    // The saved report in the content pane with its payees (each with a button that opens its report).
     EXPECT_TRUE(text.contains(QStringLiteral("pane 1: Home 2026 [main]\n"))) << text.toStdString();
-    for (const char* control : {"button: EXPORT\n", "button: \u25C0\n", "button: Hardware Store\n", "button: Power Company\n"})
+    EXPECT_EQ(text.count(QStringLiteral("button: \u2192\n")), 2) << "one for each payee";
+    for (const char* control : {"button: EXPORT\n", "button: \u25C0\n", "button: Payee\n", "button: Count\n"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(control))) << control << " in\n" << text.toStdString();
     EXPECT_FALSE(QImage(run.prefix + QStringLiteral(".png")).isNull());
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/SpendingReports"), QStringLiteral("program-category-details")));

@@ -4,6 +4,7 @@
 #include "SpendingReports/ORVSpendingReportsModule.h"
 #include "SpendingReports/Presenters/ORVCategorySpendingPieSlices.h"
 #include "SpendingReports/Presenters/ORVCategorySpendingReportPageReads.h"
+#include "SpendingReports/Presenters/ORVCategorySpendingRowOrder.h"
 
 #include "Reports/Public/ORVReportTimelineController.h"
 
@@ -44,24 +45,6 @@ QVariantList spendingRowObjects(const auto& rows)
     for (const auto& row : rows)
         objects.append(orv::variantFromObject(row));
     return objects;
-}
-
-// Missing amounts sort first.
-int spendingCompareAmounts(const std::optional<orv::Decimal>& left, const std::optional<orv::Decimal>& right)
-{
-    if (!left || !right)
-        return int(bool(left)) - int(bool(right));
-    return left->compare(*right);
-}
-
-int spendingCompareRows(const ORVCategorySpendingReportDestinationAccountSummary& left,
-                        const ORVCategorySpendingReportDestinationAccountSummary& right, const QString& key)
-{
-    if (key == QLatin1String("name"))
-        return QString::localeAwareCompare(left.name, right.name);
-    if (key == QLatin1String("comparisonTotalAmount"))
-        return spendingCompareAmounts(left.comparisonTotalAmount(), right.comparisonTotalAmount());
-    return spendingCompareAmounts(left.totalAmount(), right.totalAmount());
 }
 
 void spendingCollectDescendants(const ORVCategorySpendingReportDestinationAccountSummary::Ref& row,
@@ -541,21 +524,7 @@ ORVCategorySpendingReportViewController::RowList
 ORVCategorySpendingReportViewController::sortAndExpandAccounts(const RowList& rows, bool expense, quint64 depth) const
 {
     const SortDescriptor& sort = expense ? m_expenseSort : m_incomeSort;
-    RowList sorted = rows;
-    std::stable_sort(sorted.begin(), sorted.end(), [&sort](const RowRef& left, const RowRef& right) {
-        const int order = spendingCompareRows(*left, *right, sort.key);
-        return sort.ascending ? order < 0 : order > 0;
-    });
-    RowList flattened;
-    for (const auto& row : sorted) {
-        row->level = depth;
-        for (const auto& tag : row->tagSummaries().value_or(QList<ORVCategorySpendingReportTagSummary::Ref>()))
-            tag->level = depth + 1;
-        flattened.append(row);
-        if (row->showChildren)
-            flattened += sortAndExpandAccounts(row->children, expense, depth + 1);
-    }
-    return flattened;
+    return ORVCategorySpendingRowOrder::sortAndExpandAccounts(rows, {sort.key, sort.ascending}, depth);
 }
 
 void ORVCategorySpendingReportViewController::rebuildVisibleRows()

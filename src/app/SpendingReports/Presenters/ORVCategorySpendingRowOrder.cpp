@@ -54,6 +54,8 @@ QList<RowRef> sortAndExpandAccounts(const QList<RowRef>& rows, const ORVSpending
     QList<RowRef> flattened;
     for (const auto& row : sorted) {
         row->level = depth;
+        for (const auto& tag : row->tagSummaries().value_or(QList<ORVCategorySpendingReportTagSummary::Ref>()))
+            tag->level = depth + 1;
         flattened.append(row);
         if (row->showChildren)
             flattened += sortAndExpandAccounts(row->children, sort, depth + 1);

@@ -22,7 +22,7 @@ namespace ORVCategorySpendingRowOrder {
 using RowRef = ORVCategorySpendingReportDestinationAccountSummary::Ref;
 
 // Category rows by "name" (locale-aware), "totalAmount" or "comparisonTotalAmount" (missing
-// amounts first); the levels are set on the way.
+// amounts first); the levels are set on the way (a row's tag rows one deeper than the row).
 QList<RowRef> sortAndExpandAccounts(const QList<RowRef>& rows, const ORVSpendingSortDescriptor& sort, quint64 depth);
 
 // Payee rows by "title" (case-sensitive, as the platform's default comparison), "amount",

@@ -21,7 +21,7 @@ constexpr qint64 payeeSpendingMatchType = 1;
 // The currency asked for, else the document's last active currency by name.
 std::shared_ptr<ORVCAccountingCurrency> payeeSpendingCurrency(ORVCAccountingContext& context, const QString& currencyID)
 {
-    if (const auto currency = currencyID.isEmpty() ? nullptr : context.currencyForId(currencyID))
+    if (auto currency = currencyID.isEmpty() ? nullptr : context.currencyForId(currencyID))
         return currency;
     const auto active = context.orderedActiveCurrencies();
     return active.isEmpty() ? nullptr : active.last();
