@@ -16,6 +16,7 @@
 // "ORVInvestmentSummaryReport" (root "main") is shown and printed; the close values by type and by
 // risk are drawn as horizontal bars (the value chart's place stays empty for now).
 #include "Investments/Presenters/ORVInvestmentSummaryReportRun.h"
+#include "Reports/Public/ORVReportChartViews.h"
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportViewController.h"
 
@@ -26,7 +27,6 @@
 #include <QSet>
 
 class ORVCAccountingCurrencyInfo;
-class ORVHorizontalBarChartView;
 class ORVInvestmentSummaryGroupChartSource;
 class ORVInvestmentSummaryReportGroupChartAnswers;
 class ORVFNumberFormatter;
