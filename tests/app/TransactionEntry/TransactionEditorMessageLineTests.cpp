@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+using editingtest::EditingTestsPage;
+
 TEST(TransactionEditorMessageLine, ALineThatAPressOnSaveBringsMovesNothingUntilTheRelease)
 {
     EditingTestsPage fixture;

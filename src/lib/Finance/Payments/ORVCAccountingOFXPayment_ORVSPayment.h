@@ -19,13 +19,13 @@
 // "%@ (DUE: %@, STATUS: %@)" with the payee info's name, the short due date and the status text.
 ORV_FINANCE_TESTS_EXPORT QString paymentDescription(const ORVCAccountingOFXPayment& payment);
 // "None", "Processing", "Paid", "Insufficient Funds", "Failed", "Canceled" for 0 to 5; null otherwise.
-ORV_FINANCE_TESTS_EXPORT QString statusStringValue(const ORVCAccountingOFXPayment& payment);
+ORV_FINANCE_EXPORT QString statusStringValue(const ORVCAccountingOFXPayment& payment);
 // The due date in the short date style, without time; null without a due date.
-ORV_FINANCE_TESTS_EXPORT QString dueDateStringValue(const ORVCAccountingOFXPayment& payment);
+ORV_FINANCE_EXPORT QString dueDateStringValue(const ORVCAccountingOFXPayment& payment);
 // The amount in the payment's currency: that of its currency code (the document's, else the
 // code's own currency information; nothing is added to the document), else that of the paying
 // register account. Null without amount or currency.
-ORV_FINANCE_TESTS_EXPORT QString transactionAmountStringValue(const ORVCAccountingOFXPayment& payment);
+ORV_FINANCE_EXPORT QString transactionAmountStringValue(const ORVCAccountingOFXPayment& payment);
 // Only a payment still to be processed (status 1) can be cancelled.
 ORV_FINANCE_TESTS_EXPORT bool canCancel(const ORVCAccountingOFXPayment& payment);
 ORV_FINANCE_TESTS_EXPORT bool isScheduledPayment(const ORVCAccountingOFXPayment& payment);

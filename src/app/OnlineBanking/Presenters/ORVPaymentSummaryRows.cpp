@@ -1,0 +1,184 @@
+#include "OnlineBanking/Presenters/ORVPaymentSummaryRows.h"
+
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
+#include "Accounting/Payment/ORVCAccountingPaymentContextExtension.h"
+#include "Finance/Payments/ORVCAccountingOFXPayment_ORVSPayment.h"
+
+#include <QCollator>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// How long a canceled payment stays on the page, in whole days either side of now.
+constexpr qint64 paymentSummaryCanceledDaysListed = 7;
+
+bool paymentSummaryIsListed(const ORVCAccountingOFXPayment& payment, const orv::Calendar& calendar, orv::Date now)
+{
+    const auto service = payment.paymentService();
+    if (!service || !service->serviceActive())
+        return false;
+    if (payment.status() != ORVCAccountingOFXPayment::Canceled)
+        return true;
+    // Without a status date the cancellation's age is unknown: it is not kept on the page.
+    const auto statusDate = payment.statusDate();
+    if (!statusDate)
+        return false;
+    const qint64 days = calendar.components(orv::CalendarUnitDay, now, *statusDate).day;
+    return std::llabs(days) <= paymentSummaryCanceledDaysListed;
+}
+
+ORVPaymentSummaryRow paymentSummaryRow(const ORVCAccountingOFXPayment& payment)
+{
+    ORVPaymentSummaryRow row;
+    row.paymentId = payment.paymentId();
+    if (const auto service = payment.paymentService())
+        row.serviceName = service->name();
+    if (const auto payee = payment.payee()) {
+        row.payeeName = payee->name();
+        if (const auto info = payee->payeeInfo()) {
+            row.payeeAddress1 = info->street1();
+            row.payeeAddress2 = orvPaymentPayeeAddressLine2(info->city(), info->state(), info->postalCode());
+        }
+    }
+    if (const auto paying = payment.payerBankAccount())
+        if (const auto account = paying->primaryAccount())
+            row.accountName = account->name();
+    row.dueDate = payment.dueDate();
+    row.dueDateText = dueDateStringValue(payment);
+    row.amount = payment.transactionAmount();
+    row.amountText = transactionAmountStringValue(payment);
+    row.status = payment.status();
+    row.statusText = statusStringValue(payment);
+    row.checkNumber = payment.checkNumber();
+    row.memo = payment.memo();
+    return row;
+}
+
+template <typename Value>
+int paymentSummaryCompareOptional(const std::optional<Value>& a, const std::optional<Value>& b)
+{
+    if (!a || !b)
+        return int(bool(a)) - int(bool(b)); // a missing value first
+    return *a < *b ? -1 : (*b < *a ? 1 : 0);
+}
+
+int paymentSummaryCompareText(const QCollator& collator, const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return int(!a.isEmpty()) - int(!b.isEmpty());
+    return collator.compare(a, b);
+}
+
+int paymentSummaryCompare(const QCollator& collator, ORVPaymentSortKey key, const ORVPaymentSummaryRow& a, const ORVPaymentSummaryRow& b)
+{
+    switch (key) {
+    case ORVPaymentSortKey::Payee:
+        return paymentSummaryCompareText(collator, a.payeeName, b.payeeName);
+    case ORVPaymentSortKey::Account:
+        return paymentSummaryCompareText(collator, a.accountName, b.accountName);
+    case ORVPaymentSortKey::DueDate:
+        return paymentSummaryCompareOptional(a.dueDate, b.dueDate);
+    case ORVPaymentSortKey::Amount:
+        return paymentSummaryCompareOptional(a.amount, b.amount);
+    case ORVPaymentSortKey::Status:
+        return a.status < b.status ? -1 : (a.status > b.status ? 1 : 0);
+    }
+    return 0;
+}
+
+} // namespace
+
+QString orvPaymentPayeeAddressLine2(const QString& city, const QString& state, const QString& postalCode)
+{
+    if (city.isEmpty() || state.isEmpty() || postalCode.isEmpty())
+        return {};
+    return QStringLiteral("%1, %2 %3").arg(city, state, postalCode);
+}
+
+ORVPaymentSummaryRows::ORVPaymentSummaryRows(ORVDocumentAccess access, Clock now) : m_access(std::move(access)), m_now(std::move(now)) {}
+
+bool ORVPaymentSummaryRows::refresh()
+{
+    m_rows.clear();
+    m_supportsPayments = false;
+    const orv::Date now = m_now();
+    const bool read = m_access.read([&](ORVCAccountingContext& context) { m_rows = readRows(context, now, &m_supportsPayments); });
+    sortRows(m_rows, m_sortDescriptors);
+    return read;
+}
+
+const ORVPaymentSummaryRow* ORVPaymentSummaryRows::rowForPaymentId(const QString& paymentId) const
+{
+    const auto found =
+        std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const ORVPaymentSummaryRow& row) { return row.paymentId == paymentId; });
+    return found == m_rows.cend() ? nullptr : &*found;
+}
+
+void ORVPaymentSummaryRows::toggleSort(ORVPaymentSortKey key)
+{
+    m_sortDescriptors = toggledSortDescriptors(m_sortDescriptors, ORVPaymentSortDescriptor{key, true});
+    sortRows(m_rows, m_sortDescriptors);
+}
+
+QList<ORVPaymentSortDescriptor> ORVPaymentSummaryRows::toggledSortDescriptors(const QList<ORVPaymentSortDescriptor>& current,
+                                                                              const ORVPaymentSortDescriptor& added)
+{
+    QList<ORVPaymentSortDescriptor> toggled = current;
+    if (toggled.isEmpty())
+        return {added};
+    if (toggled.first().key == added.key) {
+        for (auto& descriptor : toggled)
+            descriptor = descriptor.reversed();
+        return toggled;
+    }
+    const auto existing =
+        std::find_if(toggled.begin(), toggled.end(), [&](const ORVPaymentSortDescriptor& d) { return d.key == added.key; });
+    if (existing == toggled.end()) {
+        const bool sameDirection = added.ascending == toggled.first().ascending;
+        toggled.prepend(sameDirection ? added : added.reversed());
+        return toggled;
+    }
+    const ORVPaymentSortDescriptor moved = *existing;
+    toggled.erase(existing);
+    toggled.prepend(moved);
+    return toggled;
+}
+
+void ORVPaymentSummaryRows::sortRows(QList<ORVPaymentSummaryRow>& rows, const QList<ORVPaymentSortDescriptor>& descriptors)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(rows.begin(), rows.end(), [&](const ORVPaymentSummaryRow& a, const ORVPaymentSummaryRow& b) {
+        for (const auto& descriptor : descriptors) {
+            const int order = paymentSummaryCompare(collator, descriptor.key, a, b);
+            if (order != 0)
+                return descriptor.ascending ? order < 0 : order > 0;
+        }
+        return false;
+    });
+}
+
+QList<ORVPaymentSummaryRow> ORVPaymentSummaryRows::readRows(ORVCAccountingContext& context, orv::Date now, bool* supportsPayments)
+{
+    QList<ORVPaymentSummaryRow> rows;
+    const auto payments = paymentContextExtension(context);
+    if (!payments) {
+        if (supportsPayments)
+            *supportsPayments = false;
+        return rows;
+    }
+    if (supportsPayments) {
+        const auto services = payments->OFXPaymentServices();
+        *supportsPayments =
+            std::any_of(services.cbegin(), services.cend(), [](const auto& service) { return service && service->serviceActive(); });
+    }
+    const orv::Calendar calendar = context.contextCalendar();
+    for (const auto& payment : payments->OFXPayments()) {
+        if (payment && paymentSummaryIsListed(*payment, calendar, now))
+            rows.append(paymentSummaryRow(*payment));
+    }
+    return rows;
+}
