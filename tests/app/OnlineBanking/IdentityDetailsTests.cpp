@@ -328,6 +328,11 @@ TEST_F(IdentityDetails, TheSheetsArePictured)
     EXPECT_TRUE(updates().isEmpty());
 
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !step->progressItem()->currentIndicator(); }));
+    // The navigation comes back on only once the sheet has gone (a turn of the event loop later).
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        QPushButton* done = navigationButton(QStringLiteral("Done"));
+        return done && done->isEnabled();
+    }));
     navigationButton(QStringLiteral("Done"))->click();
     ASSERT_TRUE(apptest::processEventsUntil([&] { return presenter->alerts.contains(QStringLiteral("Edits In Progress")); }))
         << presenter->alerts.join(QStringLiteral("|")).toStdString();
