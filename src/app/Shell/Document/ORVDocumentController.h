@@ -106,8 +106,11 @@ public:
                                                          std::function<void(std::optional<QString> password)> completion);
     // The queue of the migration operations, made on first use.
     std::shared_ptr<orv::OperationQueue> migrationQueue();
-    // The older types and operations: the environment's migrator unless one was set.
-    void setDocumentMigrationProvider(std::shared_ptr<ORVDocumentMigrationProvider> migrator) { m_environment.setDocumentMigrationProvider(std::move(migrator)); }
+    // The older types and operations: the environment's migration provider unless one was set.
+    void setDocumentMigrationProvider(std::shared_ptr<ORVDocumentMigrationProvider> migrator)
+    {
+        m_environment.setDocumentMigrationProvider(std::move(migrator));
+    }
 
     // ---- Seams ----
     // Runs a new document's setup session as a sheet on its window and tells how it ended (the

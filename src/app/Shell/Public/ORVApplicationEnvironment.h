@@ -124,7 +124,10 @@ public:
     // Lent by the document setup when it registers: the older types it migrates and its migration
     // operations; without it no older document can be migrated.
     const std::shared_ptr<ORVDocumentMigrationProvider>& documentMigrationProvider() const { return m_documentMigrationProvider; }
-    void setDocumentMigrationProvider(std::shared_ptr<ORVDocumentMigrationProvider> migrator) { m_documentMigrationProvider = std::move(migrator); }
+    void setDocumentMigrationProvider(std::shared_ptr<ORVDocumentMigrationProvider> migrator)
+    {
+        m_documentMigrationProvider = std::move(migrator);
+    }
     // Lent by the online-banking assistants when they register; until then a coordinator that
     // declines every sign-in and multi-factor question.
     std::shared_ptr<ORVDirectAccessLoginCoordinator>

@@ -79,5 +79,5 @@ public:
     virtual QStringList migratableTypes() const = 0;
     virtual ORVDocumentMigrationRunRef makeOperation(const QUrl& sourceURL, const QString& sourceType, ORVDocument* destination) = 0;
     virtual ORVDocumentMigrationRunRef makeOperation(const QUrl& sourceURL, const QString& sourceType, const QUrl& destinationURL,
-                                                           const QString& destinationType) = 0;
+                                                     const QString& destinationType) = 0;
 };
