@@ -4,6 +4,7 @@
 #include "DocumentSetup/Controllers/ORVDocumentSetupSteps.h"
 #include "DocumentSetup/Controllers/ORVSyncSetupStepActions.h"
 #include "DocumentSetup/Controllers/ORVSyncSetupSteps.h"
+#include "DocumentSetup/Migration/ORVDocumentMigrationOperation.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
 #include "MacOSSupport/Assets/ORVMAssets.h"
@@ -45,6 +46,10 @@ void documentSetupRegisterImages()
 
 void ORVDocumentSetupModule::registerModule(ORVApplicationEnvironment& environment)
 {
+    // The document controller asks the module's provider for migrations of older documents; an
+    // environment that already has one (a test's) keeps it.
+    if (!environment.documentMigrationProvider())
+        environment.setDocumentMigrationProvider(std::make_shared<ORVDocumentSetupMigrationProvider>());
     documentSetupEnvironment() = environment;
     // The screens' texts are layout elements.
     static std::once_flag once;

@@ -46,7 +46,7 @@
 namespace documentsetuptest {
 
 // A migrator that lends the five older types and migrates nothing (the upgrade is not built here).
-class FakeMigrator final : public ORVDocumentMigrator {
+class FakeMigrator final : public ORVDocumentMigrationProvider {
 public:
     QStringList migratableTypes() const override
     {
@@ -54,8 +54,8 @@ public:
                 QStringLiteral("com.orvworks.coffraaccess"), QStringLiteral("com.orvworks.coffra.coffrapkg"),
                 QStringLiteral("com.orvworks.Coffra.coffrapkg")};
     }
-    ORVDocumentMigrationOperationRef makeOperation(const QUrl&, const QString&, ORVDocument*) override { return nullptr; }
-    ORVDocumentMigrationOperationRef makeOperation(const QUrl&, const QString&, const QUrl&, const QString&) override { return nullptr; }
+    ORVDocumentMigrationRunRef makeOperation(const QUrl&, const QString&, ORVDocument*) override { return nullptr; }
+    ORVDocumentMigrationRunRef makeOperation(const QUrl&, const QString&, const QUrl&, const QString&) override { return nullptr; }
 };
 
 // What a document's store holds, read in a fresh context of its engine.
@@ -142,8 +142,8 @@ protected:
     // Lends the migrator to the module (and the document controller).
     void lendMigrator()
     {
-        shell.environment.setDocumentMigrator(std::make_shared<FakeMigrator>());
-        shell.controller().setDocumentMigrator(shell.environment.documentMigrator());
+        shell.environment.setDocumentMigrationProvider(std::make_shared<FakeMigrator>());
+        shell.controller().setDocumentMigrationProvider(shell.environment.documentMigrationProvider());
         ORVDocumentSetupModule::registerModule(shell.environment);
     }
 

@@ -76,7 +76,7 @@ struct DocumentSetupTestsSheet {
 
 // One migration, run on the migration queue: records the password it was given and hands back
 // the document it was made for (or the one made for it beforehand).
-class DocumentSetupTestsMigration final : public ORVDocumentMigrationOperation {
+class DocumentSetupTestsMigration final : public ORVDocumentMigrationRun {
 public:
     DocumentSetupTestsMigration(bool protectedSource, ORVDocument* result) : m_protected(protectedSource), m_result(result) {}
     bool migratableSourceRequiresPasscode() const override { return m_protected; }
@@ -111,19 +111,19 @@ private:
     bool m_offMainThread = false;
 };
 
-class DocumentSetupTestsMigrator final : public ORVDocumentMigrator {
+class DocumentSetupTestsMigrator final : public ORVDocumentMigrationProvider {
 public:
     bool protectedSource = false;
     ORVDocument* madeDocument = nullptr; // the new document of a migration into a new file
     std::shared_ptr<DocumentSetupTestsMigration> last;
     QString lastType;
     QStringList migratableTypes() const override { return {QStringLiteral("com.orvworks.coffra.coffrapkg")}; }
-    ORVDocumentMigrationOperationRef makeOperation(const QUrl&, const QString& sourceType, ORVDocument* destination) override
+    ORVDocumentMigrationRunRef makeOperation(const QUrl&, const QString& sourceType, ORVDocument* destination) override
     {
         lastType = sourceType;
         return last = std::make_shared<DocumentSetupTestsMigration>(protectedSource, destination);
     }
-    ORVDocumentMigrationOperationRef makeOperation(const QUrl&, const QString& sourceType, const QUrl&, const QString&) override
+    ORVDocumentMigrationRunRef makeOperation(const QUrl&, const QString& sourceType, const QUrl&, const QString&) override
     {
         lastType = sourceType;
         return last = std::make_shared<DocumentSetupTestsMigration>(protectedSource, madeDocument);
@@ -152,7 +152,7 @@ struct DocumentSetupTestsShell {
             [this](ORVDocument* document, const ORVMAssistantSessionPtr& session, std::function<void(int)> end) {
                 sheets.append({document, session, std::move(end)});
             });
-        shell.controller().setDocumentMigrator(migrator);
+        shell.controller().setDocumentMigrationProvider(migrator);
     }
     ORVDocumentController& controller() { return shell.controller(); }
 };
@@ -578,7 +578,7 @@ TEST(DocumentSetupTests, TheMigrationPasswordIsAskedInTheAuthenticationPrompt)
         AppHarness shell(presenter);
         auto migrator = std::make_shared<DocumentSetupTestsMigrator>();
         migrator->protectedSource = true;
-        shell.controller().setDocumentMigrator(migrator);
+        shell.controller().setDocumentMigrationProvider(migrator);
         QTemporaryDir files;
         const QString older = files.filePath(QStringLiteral("Household.coffrapkg"));
         ASSERT_TRUE(QDir().mkpath(older));
@@ -624,7 +624,7 @@ TEST(DocumentSetupTests, PictureOfTheMigrationPasswordPrompt)
     AppHarness shell(presenter);
     auto migrator = std::make_shared<DocumentSetupTestsMigrator>();
     migrator->protectedSource = true;
-    shell.controller().setDocumentMigrator(migrator);
+    shell.controller().setDocumentMigrationProvider(migrator);
     QTemporaryDir files;
     const QString older = files.filePath(QStringLiteral("Household.coffrapkg"));
     ASSERT_TRUE(QDir().mkpath(older));

@@ -106,7 +106,7 @@ QStringList Presenter::importableTypes(ORVMAssistantSession& session)
 
 QStringList Presenter::migratableTypes()
 {
-    const auto& migrator = ORVDocumentSetupModule::environment().documentMigrator();
+    const auto& migrator = ORVDocumentSetupModule::environment().documentMigrationProvider();
     return migrator ? migrator->migratableTypes() : QStringList();
 }
 

@@ -5,6 +5,7 @@
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 #include "OnlineBanking/Views/ORVAccountConnectionImages.h"
+#include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"

@@ -106,7 +106,7 @@ ORVApplicationDelegate::ORVApplicationDelegate(ORVApplicationEnvironment environ
     newFrom(ORVShellActions::newDocumentFromQuicken, ORVDocumentSourceOrigin::otherProgram);
     newFrom(ORVShellActions::newDocumentFromCloudSync, ORVDocumentSourceOrigin::cloudSync);
     newFrom(ORVShellActions::newDocumentFromPreviousVersion, ORVDocumentSourceOrigin::previousVersion, [this] {
-        const auto& migrator = m_documentController->environment().documentMigrator();
+        const auto& migrator = m_documentController->environment().documentMigrationProvider();
         return migrator && !migrator->migratableTypes().isEmpty();
     });
     addAction(ORVShellActions::openDocument, [this](QObject* sender) {

@@ -316,7 +316,7 @@ void ORVDocumentController::openFileByType(const QUrl& url, OpenCompletion compl
             presentOpeningError(url, error);
         return;
     }
-    const std::shared_ptr<ORVDocumentMigrator>& migrator = m_environment.documentMigrator();
+    const std::shared_ptr<ORVDocumentMigrationProvider>& migrator = m_environment.documentMigrationProvider();
     if (orvDocumentTypeIsKind(*type, ORVDocumentFileKind::Document))
         openDocumentOfType(url, completion);
     else if (orvDocumentTypeIsKind(*type, ORVDocumentFileKind::OlderDocument) && migrator && migrator->migratableTypes().contains(*type))
@@ -404,8 +404,8 @@ void ORVDocumentController::migrateDocumentAtURL(const QUrl& url, ORVDocument* d
                                                  MigrationCompletion completion)
 {
     const std::optional<QString> type = orvDocumentTypeForContentsOfURL(url);
-    const std::shared_ptr<ORVDocumentMigrator> migrator = m_environment.documentMigrator();
-    const ORVDocumentMigrationOperationRef operation =
+    const std::shared_ptr<ORVDocumentMigrationProvider> migrator = m_environment.documentMigrationProvider();
+    const ORVDocumentMigrationRunRef operation =
         type && migrator && migrator->migratableTypes().contains(*type) ? migrator->makeOperation(url, *type, destination) : nullptr;
     if (!operation) {
         if (completion)
@@ -420,8 +420,8 @@ void ORVDocumentController::migrateDocumentAtURL(const QUrl& url, const QUrl& de
                                                  const ORVFProgressItemRef& progress, MigrationCompletion completion)
 {
     const std::optional<QString> type = orvDocumentTypeForContentsOfURL(url);
-    const std::shared_ptr<ORVDocumentMigrator> migrator = m_environment.documentMigrator();
-    const ORVDocumentMigrationOperationRef operation = type && migrator && migrator->migratableTypes().contains(*type)
+    const std::shared_ptr<ORVDocumentMigrationProvider> migrator = m_environment.documentMigrationProvider();
+    const ORVDocumentMigrationRunRef operation = type && migrator && migrator->migratableTypes().contains(*type)
         ? migrator->makeOperation(url, *type, destinationURL, destinationType)
         : nullptr;
     if (!operation) {
@@ -433,14 +433,14 @@ void ORVDocumentController::migrateDocumentAtURL(const QUrl& url, const QUrl& de
     queueMigration(operation, nullptr, true, completion);
 }
 
-void ORVDocumentController::queueMigration(const ORVDocumentMigrationOperationRef& operation, ORVDocument* destination,
+void ORVDocumentController::queueMigration(const ORVDocumentMigrationRunRef& operation, ORVDocument* destination,
                                            bool showsMigratedDocument, const MigrationCompletion& completion)
 {
     const QPointer<ORVDocumentController> self(this);
     // The operation holds its completion; the completion holds the operation only weakly.
-    const std::weak_ptr<ORVDocumentMigrationOperation> weakOperation = operation;
+    const std::weak_ptr<ORVDocumentMigrationRun> weakOperation = operation;
     operation->setCompletionBlock([weakOperation, self, showsMigratedDocument, completion] {
-        const ORVDocumentMigrationOperationRef ran = weakOperation.lock();
+        const ORVDocumentMigrationRunRef ran = weakOperation.lock();
         if (!ran)
             return;
         orvDispatchToMainThread([ran, self, showsMigratedDocument, completion] {
@@ -487,7 +487,7 @@ void ORVDocumentController::queueMigration(const ORVDocumentMigrationOperationRe
     });
 }
 
-void ORVDocumentController::showDocumentPasswordPromptForMigrationOperation(const ORVDocumentMigrationOperationRef& operation,
+void ORVDocumentController::showDocumentPasswordPromptForMigrationOperation(const ORVDocumentMigrationRunRef& operation,
                                                                             ORVDocument* destination,
                                                                             std::function<void(std::optional<QString>)> completion)
 {

@@ -102,12 +102,15 @@ public:
     // The password of a protected older document, asked on the main thread: over the destination's
     // window (or the sheet it shows), application-modal without one. A refused password beeps and
     // asks again; the completion gets the accepted password, or none when the user cancelled.
-    void showDocumentPasswordPromptForMigrationOperation(const ORVDocumentMigrationOperationRef& operation, ORVDocument* destination,
+    void showDocumentPasswordPromptForMigrationOperation(const ORVDocumentMigrationRunRef& operation, ORVDocument* destination,
                                                          std::function<void(std::optional<QString> password)> completion);
     // The queue of the migration operations, made on first use.
     std::shared_ptr<orv::OperationQueue> migrationQueue();
-    // The older types and operations: the environment's migrator unless one was set.
-    void setDocumentMigrator(std::shared_ptr<ORVDocumentMigrator> migrator) { m_environment.setDocumentMigrator(std::move(migrator)); }
+    // The older types and operations: the environment's migration provider unless one was set.
+    void setDocumentMigrationProvider(std::shared_ptr<ORVDocumentMigrationProvider> migrator)
+    {
+        m_environment.setDocumentMigrationProvider(std::move(migrator));
+    }
 
     // ---- Seams ----
     // Runs a new document's setup session as a sheet on its window and tells how it ended (the
@@ -150,7 +153,7 @@ private:
     void setupAssistantEnded(ORVDocument* document, const ORVMAssistantSessionPtr& session, int endCode);
     // Closes a document without asking (a cancelled setup of a document without file).
     void closeDocumentWithoutAsking(ORVDocument* document);
-    void queueMigration(const ORVDocumentMigrationOperationRef& operation, ORVDocument* destination, bool showsMigratedDocument,
+    void queueMigration(const ORVDocumentMigrationRunRef& operation, ORVDocument* destination, bool showsMigratedDocument,
                         const MigrationCompletion& completion);
 
     ORVApplicationEnvironment m_environment;

@@ -44,3 +44,15 @@ bool ORVDocumentMigration::openWithPasscode(const std::optional<QString>& passco
 {
     return m_document->openWithPasscode(passcode, error);
 }
+
+bool ORVDocumentMigration::setPasscode(const std::optional<QString>& passcode, orv::Error* error)
+{
+    return m_document->setPasscode(passcode, error);
+}
+
+void ORVDocumentMigration::saveIfTitled()
+{
+    if (m_document->fileURL().isEmpty())
+        return;
+    m_document->saveToURL(m_document->fileURL(), m_document->fileType(), ORVDocument::SaveOperation::SaveAs, [](const orv::Error&) {});
+}

@@ -18,6 +18,8 @@ public:
                                       const ORVCAccountingDataStore::MigrationPassMapping& mapping) override;
     void cancelMigration() override;
     [[nodiscard]] bool openWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr) override;
+    [[nodiscard]] bool setPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr) override;
+    void saveIfTitled() override;
 
 private:
     ORVDocument* m_document;

@@ -22,7 +22,7 @@ class ORVCAccountingPrimaryAccount;
 class ORVCAccountingReportDefinition;
 class ORVDirectAccessLoginCoordinator;
 class ORVDocument;
-class ORVDocumentMigrator;
+class ORVDocumentMigrationProvider;
 class ORVFOperationQueue;
 class ORVMAssistantSession;
 class ORVMSheetPresenter;
@@ -123,8 +123,11 @@ public:
 
     // Lent by the document setup when it registers: the older types it migrates and its migration
     // operations; without it no older document can be migrated.
-    const std::shared_ptr<ORVDocumentMigrator>& documentMigrator() const { return m_documentMigrator; }
-    void setDocumentMigrator(std::shared_ptr<ORVDocumentMigrator> migrator) { m_documentMigrator = std::move(migrator); }
+    const std::shared_ptr<ORVDocumentMigrationProvider>& documentMigrationProvider() const { return m_documentMigrationProvider; }
+    void setDocumentMigrationProvider(std::shared_ptr<ORVDocumentMigrationProvider> migrator)
+    {
+        m_documentMigrationProvider = std::move(migrator);
+    }
     // Lent by the online-banking assistants when they register; until then a coordinator that
     // declines every sign-in and multi-factor question.
     std::shared_ptr<ORVDirectAccessLoginCoordinator>
@@ -147,6 +150,6 @@ private:
     ViewControllerMaker m_documentViewControllerMaker;
     DisplayableItemMakers m_displayableItemMakers;
     ExportSessionMaker m_exportSessionMaker;
-    std::shared_ptr<ORVDocumentMigrator> m_documentMigrator;
+    std::shared_ptr<ORVDocumentMigrationProvider> m_documentMigrationProvider;
     DirectAccessLoginCoordinatorMaker m_directAccessLoginCoordinatorMaker;
 };

@@ -31,4 +31,9 @@ public:
     virtual void cancelMigration() = 0;
     // Opens the migrated document.
     [[nodiscard]] virtual bool openWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr) = 0;
+    // Protects the opened document with the passcode (none: left without one).
+    [[nodiscard]] virtual bool setPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr) = 0;
+    // Saves a titled document over its own file (save as, nothing waits for it); an untitled one
+    // is left for the user to save.
+    virtual void saveIfTitled() = 0;
 };

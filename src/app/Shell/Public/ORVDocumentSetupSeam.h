@@ -5,8 +5,8 @@
 // configuration a new document's setup assistant starts from, and the migration of an older
 // document that the document controller queues.
 //
-// The setup feature lends its migrator to the shell through the application environment when it
-// registers (`ORVApplicationEnvironment::setDocumentMigrator`); without one no type can be
+// The setup feature lends its migration provider to the shell through the application environment when it
+// registers (`ORVApplicationEnvironment::setDocumentMigrationProvider`); without one no type can be
 // migrated. The setup assistant is the assistant resource "document-setup-assistant".
 #include "Foundation/Progress/ORVFProgressItem.h"
 #include "platform/Error.h"
@@ -56,7 +56,7 @@ QStringList orvDocumentPackageExtensionsForTypes(const QStringList& typeIdentifi
 
 // One migration of an older document, into an existing document or into a new file. Queued on
 // the document controller's migration queue; its results are read once it has run.
-class ORVDocumentMigrationOperation : public orv::Operation {
+class ORVDocumentMigrationRun : public orv::Operation {
 public:
     virtual bool migratableSourceRequiresPasscode() const = 0;
     // Whether the password opens the older document.
@@ -69,15 +69,15 @@ public:
     virtual QVariantMap migrationInfo() const = 0;
     virtual orv::Error migrationError() const = 0;
 };
-using ORVDocumentMigrationOperationRef = std::shared_ptr<ORVDocumentMigrationOperation>;
+using ORVDocumentMigrationRunRef = std::shared_ptr<ORVDocumentMigrationRun>;
 
 // The migratable older document types and the operations that migrate them.
-class ORVDocumentMigrator {
+class ORVDocumentMigrationProvider {
 public:
-    virtual ~ORVDocumentMigrator() = default;
+    virtual ~ORVDocumentMigrationProvider() = default;
     // The type identifiers that registered migratable sources read.
     virtual QStringList migratableTypes() const = 0;
-    virtual ORVDocumentMigrationOperationRef makeOperation(const QUrl& sourceURL, const QString& sourceType, ORVDocument* destination) = 0;
-    virtual ORVDocumentMigrationOperationRef makeOperation(const QUrl& sourceURL, const QString& sourceType, const QUrl& destinationURL,
-                                                           const QString& destinationType) = 0;
+    virtual ORVDocumentMigrationRunRef makeOperation(const QUrl& sourceURL, const QString& sourceType, ORVDocument* destination) = 0;
+    virtual ORVDocumentMigrationRunRef makeOperation(const QUrl& sourceURL, const QString& sourceType, const QUrl& destinationURL,
+                                                     const QString& destinationType) = 0;
 };

@@ -12,4 +12,4 @@ class MigrationManager;
 inline const QString ORVCAccountingMigrationIssuesKey = QStringLiteral("ORVCAccountingMigrationIssues");
 
 // The manager's list, made empty and stored on first use.
-ORV_ACCOUNTING_TESTS_EXPORT ORVCAccountingMigrationIssueList migrationIssues(orv::MigrationManager& manager);
+ORV_ACCOUNTING_EXPORT ORVCAccountingMigrationIssueList migrationIssues(orv::MigrationManager& manager);
