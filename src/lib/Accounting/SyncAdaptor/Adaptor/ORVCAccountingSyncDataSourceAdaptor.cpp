@@ -15,9 +15,9 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDir>
+#include <QSet>
 #include <cmath>
 #include <mutex>
-#include <QSet>
 
 namespace {
 
