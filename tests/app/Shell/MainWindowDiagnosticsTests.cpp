@@ -26,6 +26,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMutex>
 #include <QPushButton>
 #include <QTemporaryDir>

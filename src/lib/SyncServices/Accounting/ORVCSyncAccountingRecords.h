@@ -1461,7 +1461,7 @@ public:
 namespace ORVCSyncAccountingRecords {
 // Registers the synchronised entity classes (and the records nested in them) and answers their
 // entity type names in the order the engine processes them. The goal class is not among them.
-ORV_SYNC_SERVICES_TESTS_EXPORT QStringList registerSyncEntityClasses();
+ORV_SYNC_SERVICES_EXPORT QStringList registerSyncEntityClasses();
 // The synchronised entity classes in that order.
-ORV_SYNC_SERVICES_TESTS_EXPORT QList<const ORVCSyncClass*> syncEntityClasses();
+ORV_SYNC_SERVICES_EXPORT QList<const ORVCSyncClass*> syncEntityClasses();
 } // namespace ORVCSyncAccountingRecords

@@ -15,8 +15,9 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDir>
-#include <cmath>
 #include <QSet>
+#include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -54,6 +55,11 @@ ORVCAccountingSyncDataSourceAdaptor::ORVCAccountingSyncDataSourceAdaptor(const Q
     , m_cacheDirectory(cacheDirectory)
     , m_transactionTypeCache(std::make_unique<ORVCAccountingTransactionTypeCache>(m_accountingContext))
 {
+    // The engine reads each pulled record through the process-wide table of entity classes; a
+    // type missing there makes every record of it unreadable, and the pull would set aside all of
+    // them. Whoever serves the accounting types therefore makes sure the table holds them.
+    static std::once_flag registered;
+    std::call_once(registered, [] { ORVCSyncAccountingRecords::registerSyncEntityClasses(); });
 }
 
 ORVCAccountingSyncDataSourceAdaptor::~ORVCAccountingSyncDataSourceAdaptor()
