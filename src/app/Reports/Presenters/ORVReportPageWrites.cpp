@@ -1,6 +1,5 @@
 #include "Reports/Presenters/ORVReportPageWrites.h"
 
-
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -16,10 +15,7 @@
 
 #include <QCoreApplication>
 
-ORVReportPageWrites::ORVReportPageWrites(ORVDocument* document, ORVCalculationEnvironment* environment)
-    : m_access(document, environment)
-{
-}
+ORVReportPageWrites::ORVReportPageWrites(ORVDocument* document, ORVCalculationEnvironment* environment) : m_access(document, environment) {}
 
 bool ORVReportPageWrites::canWrite() const
 {

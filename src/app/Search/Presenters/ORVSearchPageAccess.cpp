@@ -1,6 +1,5 @@
 #include "Search/Presenters/ORVSearchPageAccess.h"
 
-
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 
@@ -36,10 +35,7 @@ QString ORVSearchAmounts::textForAmount(const std::optional<orv::Decimal>& amoun
     return text;
 }
 
-ORVSearchPageAccess::ORVSearchPageAccess(ORVDocument* document, ORVCalculationEnvironment* environment)
-    : m_access(document, environment)
-{
-}
+ORVSearchPageAccess::ORVSearchPageAccess(ORVDocument* document, ORVCalculationEnvironment* environment) : m_access(document, environment) {}
 
 std::shared_ptr<ORVCAccountingContext> ORVSearchPageAccess::makeWritingContext(orv::Error* error) const
 {
