@@ -345,10 +345,9 @@ void ORVSyncPushNewServerDocumentStep::createNewDocumentOnServer()
     if (name.isEmpty())
         return setAlertMessage(syncSetupText("Document name isn't valid."));
     setAlertMessage(QString());
-    const ORVCSyncCipher cipher(ORVCSyncCipherTypeAES128, m_password);
     ORVCSyncServiceDocumentInfo info;
     info.setName(name);
-    info.setKeyData(cipher.rawData());
+    info.setKeyData(ORVSyncDocumentKey::newKeyDataForPassword(m_password));
     (void)startRequest(
         syncSetupText("Creating Document on the Server..."), [this, info](ORVCSyncServiceSession& service, orv::Error* error) {
             return service.submitDocumentOfType(
@@ -420,7 +419,7 @@ void ORVSyncPullNewServerDocumentStep::advanceIntoStepWithData(const QVariant& d
 {
     const auto owner = session();
     const ORVCSyncServiceDocumentRef document = owner ? orvSessionSelectedSyncServiceDocument(*owner) : nullptr;
-    m_syncCypher.reset();
+    m_documentKey.reset();
     m_password.clear();
     setInvalidPasswordMessage(QString());
     if (m_view) {
@@ -428,9 +427,9 @@ void ORVSyncPullNewServerDocumentStep::advanceIntoStepWithData(const QVariant& d
         m_view->setPrompt(promptText());
     }
     const std::optional<QByteArray> keyData = document ? document->keyData() : std::nullopt;
-    if (keyData && !keyData->isEmpty())
-        m_syncCypher = ORVCSyncCipher::cipherWithRawData(*keyData);
-    if (m_syncCypher && !m_syncCypher->hasPassword()) {
+    if (keyData)
+        m_documentKey = ORVSyncDocumentKey::fromKeyData(*keyData);
+    if (m_documentKey && !m_documentKey->hasPassword()) {
         prepareDocumentForSync();
         return;
     }
@@ -468,13 +467,12 @@ void ORVSyncPullNewServerDocumentStep::setInvalidPasswordMessage(const QString& 
 
 void ORVSyncPullNewServerDocumentStep::resetDocumentFromServer()
 {
-    if (m_syncCypher && !m_password.isEmpty() && m_syncCypher->hasPassword() && m_syncCypher->unlockWithPassword(m_password)) {
-        m_syncCypher->lock();
+    if (m_documentKey && !m_password.isEmpty() && m_documentKey->hasPassword() && m_documentKey->opensWithPassword(m_password)) {
         setInvalidPasswordMessage(QString());
         prepareDocumentForSync();
         return;
     }
-    if (m_syncCypher && m_password.isEmpty() && !m_syncCypher->hasPassword()) {
+    if (m_documentKey && m_password.isEmpty() && !m_documentKey->hasPassword()) {
         setInvalidPasswordMessage(QString());
         prepareDocumentForSync();
         return;
@@ -509,7 +507,7 @@ void ORVSyncPullNewServerDocumentStep::finishBinding(const QString& documentID, 
     if (!bindingError.isNull())
         return syncSetupShowError(*this, bindingError);
     // A document without a password keeps none: storing nothing removes an older one.
-    const QString password = m_syncCypher && m_syncCypher->hasPassword() ? m_password : QString();
+    const QString password = m_documentKey && m_documentKey->hasPassword() ? m_password : QString();
     orv::Error storeError;
     if (!ORVSyncBinding::storeSyncPassword(*owner, documentID, password, &storeError))
         return syncSetupShowError(*this, storeError);

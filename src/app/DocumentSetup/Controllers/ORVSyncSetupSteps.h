@@ -6,6 +6,7 @@
 // share one request and one token answer (ORVSyncServiceStep); the binding, the key store and the
 // synchronisation are the presenters'. Main thread only.
 #include "DocumentSetup/Presenters/ORVSyncBinding.h"
+#include "DocumentSetup/Presenters/ORVSyncDocumentKey.h"
 #include "DocumentSetup/Presenters/ORVSyncServerDocumentRows.h"
 #include "DocumentSetup/Presenters/ORVSyncServiceRequest.h"
 #include "DocumentSetup/Public/ORVSyncSessionData.h"
@@ -13,7 +14,6 @@
 #include "DocumentSetup/Views/ORVSyncSetupViews.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
-#include "SyncServices/Service/ORVCSyncCipher.h"
 
 #include <QPointer>
 
@@ -148,7 +148,7 @@ public:
     const QString& invalidPasswordMessage() const { return m_invalidPasswordMessage; }
     void resetDocumentFromServer();
     void prepareDocumentForSync();
-    bool hasCipher() const { return m_syncCypher != nullptr; }
+    bool hasCipher() const { return m_documentKey != nullptr; }
     ORVSyncPasswordView* passwordView() const { return m_view; }
 
 private:
@@ -157,7 +157,7 @@ private:
     QString promptText() const;
     void finishBinding(const QString& documentID, bool finished, const std::shared_ptr<orv::Operation>& operation);
 
-    std::unique_ptr<ORVCSyncCipher> m_syncCypher;
+    std::unique_ptr<ORVSyncDocumentKey> m_documentKey;
     QString m_password;
     QString m_invalidPasswordMessage;
     QPointer<ORVSyncPasswordView> m_view;
