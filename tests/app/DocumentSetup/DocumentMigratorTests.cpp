@@ -119,7 +119,9 @@ public:
         return true;
     }
     void saveIfTitled() override { m_log->append(QStringLiteral("save")); }
+    QObject* lifetimeOwner() const override { return owner; }
 
+    QObject* owner = nullptr;
     bool openFails = false;
     bool cancelled = false;
     bool removedPackage = false;
@@ -292,3 +294,23 @@ TEST(DocumentMigratorTests, ALaterRegistrationOfANameKeepsTheLaterSource)
 }
 
 } // namespace
+
+// The document goes (closed by the user, say) after its migration but before the main thread came
+// to the finishing step: the step does nothing, instead of opening a document that is gone.
+TEST(DocumentMigratorTests, TheFinishingStepOfADocumentThatWentMeanwhileDoesNothing)
+{
+    QStringList log;
+    const auto source = std::make_shared<DocumentMigratorTestsSource>(&log, 1);
+    auto destination = std::make_unique<DocumentMigratorTestsDestination>(&log);
+    auto* document = new QObject;
+    destination->owner = document;
+    const auto migrator = ORVDocumentMigrator::create(source, ORVFProgressItem::create());
+    const DocumentMigratorTestsRun run = documentMigratorTestsMigrate(*migrator, *destination);
+    ASSERT_TRUE(run.migrated);
+    delete document;
+    destination.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(log.contains(QStringLiteral("open"))) << log.join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("after open")));
+}

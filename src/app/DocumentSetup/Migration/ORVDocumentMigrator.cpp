@@ -6,6 +6,7 @@
 #include "Shell/Public/ORVMainThread.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <utility>
 
@@ -128,7 +129,14 @@ std::shared_ptr<const orv::MappingModel> ORVDocumentMigrator::mappingForPass(orv
 void ORVDocumentMigrator::queueFinishingStep(ORVDocumentMigrationDestination& destination)
 {
     ORVDocumentMigrationDestination* target = &destination;
-    orvDispatchToMainThread([self = shared_from_this(), target] { self->finish(*target); });
+    QObject* owner = destination.lifetimeOwner();
+    const QPointer<QObject> watched(owner);
+    orvDispatchToMainThread([self = shared_from_this(), target, watched, owned = owner != nullptr] {
+        // The document may have gone before the main thread came to this: nothing is left to open.
+        if (owned && !watched)
+            return;
+        self->finish(*target);
+    });
 }
 
 void ORVDocumentMigrator::finish(ORVDocumentMigrationDestination& destination)

@@ -9,6 +9,11 @@
 
 ORVDocumentMigration::ORVDocumentMigration(ORVDocument* document) : m_document(document) {}
 
+QObject* ORVDocumentMigration::lifetimeOwner() const
+{
+    return m_document;
+}
+
 bool ORVDocumentMigration::migrateFromURL(const QUrl& sourceURL, const QUrl& storeURL, const orv::ManagedObjectModelRef& model,
                                           const QVariantMap& attributes, const std::shared_ptr<ORVFProgressItem>& progress,
                                           QList<ORVCAccountingMigrationIssue>* warnings, orv::Error* error,

@@ -20,6 +20,7 @@ public:
     [[nodiscard]] bool openWithPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr) override;
     [[nodiscard]] bool setPasscode(const std::optional<QString>& passcode, orv::Error* error = nullptr) override;
     void saveIfTitled() override;
+    QObject* lifetimeOwner() const override;
 
 private:
     ORVDocument* m_document;

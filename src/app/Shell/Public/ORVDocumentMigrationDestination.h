@@ -15,6 +15,7 @@
 #include <optional>
 
 class ORVFProgressItem;
+class QObject;
 
 class ORVDocumentMigrationDestination {
 public:
@@ -36,4 +37,7 @@ public:
     // Saves a titled document over its own file (save as, nothing waits for it); an untitled one
     // is left for the user to save.
     virtual void saveIfTitled() = 0;
+    // The object this destination lives and goes with (the document), so that work queued for
+    // later can tell it went; none for a destination that outlives its migration.
+    virtual QObject* lifetimeOwner() const { return nullptr; }
 };
