@@ -189,7 +189,9 @@ TEST(SearchOperationTests, CancellingBetweenQuartersDeliversNothingMoreAndTheOpe
     search.delegate.heard = [&](const searchtest::Delivery&) { search.operation->cancel(); };
     ASSERT_TRUE(search.run(QStringLiteral("rent")));
     EXPECT_EQ(search.delegate.deliveries.size(), 1) << "the second quarter, searched or already queued, is not delivered";
-    EXPECT_EQ(search.window->pendingOperations(), 0);
+    // The operation's end reaches the test before its queue has let it go.
+    EXPECT_TRUE(processEventsUntil([&] { return search.window->pendingOperations() == 0; }));
+    EXPECT_EQ(search.delegate.deliveries.size(), 1);
 }
 
 TEST(SearchOperationTests, ADelegateThatWentAwayIsNotCalledAndTheSearchStillEnds)
