@@ -526,10 +526,8 @@ TEST(LoanConfigurationEditorTests, AFeeValueThatCannotBeReadIsRefusedInWordsAndC
             const char* key;
             QVariant value;
         } cases[] = {
-            {0, "amount", QStringLiteral("three dollars")},
-            {0, "amount", QVariant(true)},
-            {0, "payee", QStringLiteral("Bank")},
-            {1, "amount", QStringLiteral("4")},
+            {0, "amount", QStringLiteral("three dollars")}, {0, "amount", QVariant(true)},
+            {0, "payee", QStringLiteral("Bank")},           {1, "amount", QStringLiteral("4")},
             {-1, "categoryID", QStringLiteral("other")},
         };
         for (const auto& c : cases) {
