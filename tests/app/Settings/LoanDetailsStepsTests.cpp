@@ -318,6 +318,30 @@ TEST_F(LoanDetailsStepsTests, TheStoreActionWritesTheLoanAndCommits)
     EXPECT_EQ(info->paymentInterval(), configuration->schedule().paymentInterval());
 }
 
+// The fees edited in the assistant replace the loan's stored fees, each with its category and
+// amount; a second store with one removed keeps exactly the other.
+TEST_F(LoanDetailsStepsTests, TheStoreActionWritesExactlyTheEditedFees)
+{
+    ASSERT_TRUE(configuration);
+    configuration->addFee({interestID, orv::Decimal::fromString(QStringLiteral("4.5"))});
+    configuration->addFee();
+    orv::Error error;
+    ASSERT_TRUE(configuration->setFeeValueForKey(1, checkingID, QStringLiteral("categoryID"), &error));
+    ASSERT_TRUE(configuration->setFeeValueForKey(1, QStringLiteral("20"), QStringLiteral("amount"), &error));
+    ASSERT_TRUE(ORVLoanDetailsPresenter::storeLoan(*context, *configuration, &error)) << error.debugDescription().toStdString();
+    const auto info = loanContextExtension(*context)->findLoanAccountInfo(loanID, QString(), false);
+    ASSERT_TRUE(info);
+    const ORVCAccountingLoanFeeList both = {{interestID, orv::Decimal::fromString(QStringLiteral("4.5"))},
+                                            {checkingID, orv::Decimal(qint64(20))}};
+    EXPECT_EQ(info->feeDetails(), both);
+
+    ASSERT_TRUE(configuration->removeFeeAtIndex(0));
+    ASSERT_TRUE(ORVLoanDetailsPresenter::storeLoan(*context, *configuration, &error)) << error.debugDescription().toStdString();
+    EXPECT_FALSE(context->hasChanges()) << "committed";
+    const ORVCAccountingLoanFeeList remaining = {{checkingID, orv::Decimal(qint64(20))}};
+    EXPECT_EQ(loanContextExtension(*context)->findLoanAccountInfo(loanID, QString(), false)->feeDetails(), remaining);
+}
+
 TEST_F(LoanDetailsStepsTests, TheStoreActionRefusesInWordsWhenTheLoansAccountIsGone)
 {
     ASSERT_TRUE(configuration);

@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QVariantMap>
 
 namespace {
 
@@ -311,6 +312,59 @@ void ORVCAccountingLoanConfigurationEditor::editSchedule(const std::function<voi
         refreshPaymentDates();
 }
 
+void ORVCAccountingLoanConfigurationEditor::addFee(const ORVCAccountingLoanFee& fee)
+{
+    willChangeValueForKey(QStringLiteral("fees"));
+    editSchedule([&](ORVCAccountingLoanSchedule& schedule) {
+        ORVCAccountingLoanFeeList fees = schedule.fees();
+        fees.append(fee);
+        schedule.setFees(fees);
+    });
+    didChangeValueForKey(QStringLiteral("fees"));
+}
+
+bool ORVCAccountingLoanConfigurationEditor::removeFeeAtIndex(qsizetype index)
+{
+    if (index < 0 || index >= fees().size())
+        return false;
+    willChangeValueForKey(QStringLiteral("fees"));
+    editSchedule([&](ORVCAccountingLoanSchedule& schedule) {
+        ORVCAccountingLoanFeeList fees = schedule.fees();
+        fees.removeAt(index);
+        schedule.setFees(fees);
+    });
+    didChangeValueForKey(QStringLiteral("fees"));
+    return true;
+}
+
+bool ORVCAccountingLoanConfigurationEditor::setFeeValueForKey(qsizetype index, const QVariant& value, const QString& key, orv::Error* error)
+{
+    const auto refuse = [&] {
+        if (error)
+            *error = loanEditorInvalidValueError(value, key);
+        return false;
+    };
+    if (index < 0 || index >= fees().size() || (key != u"amount" && key != u"categoryID"))
+        return refuse();
+    ORVCAccountingLoanFee fee = fees().at(index);
+    if (key == u"amount") {
+        if (!loanEditorAmount(value, &fee.amount))
+            return refuse();
+    } else {
+        fee.categoryID = loanEditorIsNil(value) ? QString() : value.toString();
+    }
+    if (fee == fees().at(index))
+        return true;
+    willChangeValueForKey(QStringLiteral("fees"));
+    editSchedule([&](ORVCAccountingLoanSchedule& schedule) {
+        ORVCAccountingLoanFeeList fees = schedule.fees();
+        fees[index] = fee;
+        schedule.setFees(fees);
+    });
+    didChangeValueForKey(QStringLiteral("fees"));
+    return true;
+}
+
 const ORVCAccountingLoanPayment& ORVCAccountingLoanConfigurationEditor::nextPayment() const
 {
     if (!m_nextPayment)
@@ -499,6 +553,12 @@ QVariant ORVCAccountingLoanConfigurationEditor::valueForKey(const QString& key) 
         return m_schedule.balloonLoan();
     if (key == u"interestOnlyLoan")
         return m_schedule.interestOnlyLoan();
+    if (key == u"fees") {
+        QVariantList fees;
+        for (const ORVCAccountingLoanFee& fee : m_schedule.fees())
+            fees.append(QVariantMap{{QStringLiteral("categoryID"), fee.categoryID}, {QStringLiteral("amount"), amount(fee.amount)}});
+        return fees;
+    }
     return orv::KeyValueCoding::valueForKey(key);
 }
 

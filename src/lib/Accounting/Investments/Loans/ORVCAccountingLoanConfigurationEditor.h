@@ -9,7 +9,8 @@
 //
 // The screens read and write it by key: every field above, and the schedule's terms the screens
 // edit directly ("interestRate", "extraPrincipalAmount", "numberOfPaymentsForPayoff",
-// "balloonLoan", "interestOnlyLoan"), which change the schedule through `editSchedule`. Values
+// "balloonLoan", "interestOnlyLoan"), which change the schedule through `editSchedule`, and
+// "fees", the loan's other items as a list of maps ("categoryID", "amount"). Values
 // arrive as the layout's fields hand them over: amounts as decimals (or their C-locale text),
 // counts as numbers, dates as dates; nil clears an optional value.
 //
@@ -121,6 +122,17 @@ public:
     {
         setPlain(m_scheduledInterestAndFeesPayeeName, name, QStringLiteral("scheduledInterestAndFeesPayeeName"));
     }
+
+    // The fees charged with every payment, kept in the schedule: every change goes through
+    // `editSchedule`, so the next payment follows and observers hear "schedule" and "fees".
+    const ORVCAccountingLoanFeeList& fees() const { return m_schedule.fees(); }
+    void addFee(const ORVCAccountingLoanFee& fee = {});
+    // False, and nothing changed, for an index outside the list.
+    bool removeFeeAtIndex(qsizetype index);
+    // A field of one fee as a table cell hands it over: "categoryID" (text, nil clears it) or
+    // "amount" (as the editor's other amounts). An amount that cannot be read, an unknown field or
+    // an index outside the list fails with the error in words and changes nothing.
+    [[nodiscard]] bool setFeeValueForKey(qsizetype index, const QVariant& value, const QString& key, orv::Error* error = nullptr);
 
     // The fields' formatters. The currency's is the loan currency's own (null without a currency);
     // the others are made on first read: rates with at most four fraction digits read as decimal

@@ -481,3 +481,65 @@ TEST(LoanConfigurationEditorTests, ChangesByKeyAreHeardOnceByTheirObservers)
         }
     });
 }
+
+// The loan's other items: fees added, edited by field as table cells hand them over and removed
+// end up in the schedule (which the next payment follows) and are heard as "fees".
+TEST(LoanConfigurationEditorTests, FeesAreAddedEditedAndRemovedInTheSchedule)
+{
+    LoanBook book;
+    book.perform([&] {
+        const auto category = book.account(ORVCAccountClassExpenseCategory, "Loan Fees");
+        const QString id = loanEditorTestLoan(book, "10000", [](ORVCAccountingLoanAccountInfo&) {});
+        const auto editor = std::make_shared<ORVCAccountingLoanConfigurationEditor>(id, book.context);
+        ASSERT_TRUE(editor->fees().isEmpty());
+        LoanEditorTestObserver observer;
+        editor->addObserver(&observer, QStringLiteral("fees"));
+        editor->addFee();
+        editor->addFee({category->uniqueId(), loanEditorTestAmount("2.5")});
+        ASSERT_EQ(editor->fees().size(), 2);
+        orv::Error error;
+        ASSERT_TRUE(editor->setFeeValueForKey(0, QStringLiteral("12.75"), QStringLiteral("amount"), &error));
+        ASSERT_TRUE(editor->setFeeValueForKey(0, category->uniqueId(), QStringLiteral("categoryID"), &error));
+        EXPECT_EQ(editor->schedule().fees().at(0).amount, loanEditorTestAmount("12.75"));
+        ASSERT_TRUE(editor->removeFeeAtIndex(1));
+        EXPECT_FALSE(editor->removeFeeAtIndex(1)) << "outside the list";
+        const ORVCAccountingLoanFeeList expected = {{category->uniqueId(), loanEditorTestAmount("12.75")}};
+        EXPECT_EQ(editor->schedule().fees(), expected);
+        EXPECT_EQ(observer.heard.size(), 5) << observer.heard.join(QStringLiteral(",")).toStdString();
+        const QVariantList byKey = editor->valueForKey(QStringLiteral("fees")).toList();
+        ASSERT_EQ(byKey.size(), 1);
+        EXPECT_EQ(byKey.at(0).toMap().value(QStringLiteral("categoryID")).toString(), category->uniqueId());
+        EXPECT_EQ(byKey.at(0).toMap().value(QStringLiteral("amount")).value<orv::Decimal>(), *loanEditorTestAmount("12.75"));
+        editor->removeObserver(&observer, QStringLiteral("fees"));
+    });
+}
+
+TEST(LoanConfigurationEditorTests, AFeeValueThatCannotBeReadIsRefusedInWordsAndChangesNothing)
+{
+    LoanBook book;
+    book.perform([&] {
+        const QString id = loanEditorTestLoan(book, "1000", [](ORVCAccountingLoanAccountInfo&) {});
+        const auto editor = std::make_shared<ORVCAccountingLoanConfigurationEditor>(id, book.context);
+        editor->addFee({QStringLiteral("fees"), loanEditorTestAmount("3")});
+        const struct {
+            qsizetype index;
+            const char* key;
+            QVariant value;
+        } cases[] = {
+            {0, "amount", QStringLiteral("three dollars")}, {0, "amount", QVariant(true)},
+            {0, "payee", QStringLiteral("Bank")},           {1, "amount", QStringLiteral("4")},
+            {-1, "categoryID", QStringLiteral("other")},
+        };
+        for (const auto& c : cases) {
+            LoanEditorTestObserver observer;
+            editor->addObserver(&observer, QStringLiteral("schedule"));
+            orv::Error error;
+            EXPECT_FALSE(editor->setFeeValueForKey(c.index, c.value, QString::fromLatin1(c.key), &error)) << c.key;
+            EXPECT_FALSE(error.localizedDescription().isEmpty()) << c.key;
+            EXPECT_TRUE(observer.heard.isEmpty()) << c.key << " announced a change";
+            editor->removeObserver(&observer, QStringLiteral("schedule"));
+        }
+        const ORVCAccountingLoanFeeList unchanged = {{QStringLiteral("fees"), loanEditorTestAmount("3")}};
+        EXPECT_EQ(editor->fees(), unchanged);
+    });
+}
