@@ -595,7 +595,8 @@ TEST(CategorySpendingDetailsReportPageTests, TheTableReadsTheRowsItShowsByPlaceI
         EXPECT_EQ(table->indexPathForRowOfLineItem(byPlace.last()),
                   ORVCLayoutOptionalIndexPath(ORVCLayoutRowIndexPath{0, quint64(count - 1)}));
 
-        ORVLineItemTableLineItems sorted = source->lineItemTablePrimitiveLineItemsForSection(table.get(), 0).value_or(ORVLineItemTableLineItems());
+        ORVLineItemTableLineItems sorted =
+            source->lineItemTablePrimitiveLineItemsForSection(table.get(), 0).value_or(ORVLineItemTableLineItems());
         ORVLineItemTableSortKeys::sortLineItems(sorted, table->sortDescriptors());
         EXPECT_EQ(titlesOf(byPlace), titlesOf(sorted));
     }

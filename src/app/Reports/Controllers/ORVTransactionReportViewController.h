@@ -9,9 +9,9 @@
 // "main") is shown and printed. Export writes one section, "transactions": per section its account
 // name, the register's header row and the register's rows of its line items.
 #include "Reports/Presenters/ORVLineItemReportConsumer.h"
-#include "Reports/Public/ORVReportSectionRows.h"
 #include "Reports/Public/ORVReportAmount.h"
 #include "Reports/Public/ORVReportRunCollector.h"
+#include "Reports/Public/ORVReportSectionRows.h"
 #include "Reports/Public/ORVReportViewController.h"
 
 #include "platform/store/ManagedObjectID.h"

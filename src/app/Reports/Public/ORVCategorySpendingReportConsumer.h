@@ -56,13 +56,10 @@ public:
     // One line item behind a category, with the main line item of its transaction and that main
     // line item's values of the register's order keys (orderedLineItemSortDescriptors), so that a
     // table of main line items can be put in register order without reading them again.
-    virtual void categorySpendingReportOperationProcessLineItem(ORVCategorySpendingReportOperation*,
-                                                                const orv::ManagedObjectID& /*lineItemID*/, const QString& /*accountName*/,
-                                                                const QString& /*accountID*/,
-                                                                const orv::ManagedObjectID& /*mainLineItemID*/,
-                                                                const QString& /*mainLineItemAccountName*/,
-                                                                const QString& /*mainLineItemAccountID*/,
-                                                                const QVariantList& /*mainLineItemRegisterKeys*/, bool /*comparison*/)
+    virtual void categorySpendingReportOperationProcessLineItem(
+        ORVCategorySpendingReportOperation*, const orv::ManagedObjectID& /*lineItemID*/, const QString& /*accountName*/,
+        const QString& /*accountID*/, const orv::ManagedObjectID& /*mainLineItemID*/, const QString& /*mainLineItemAccountName*/,
+        const QString& /*mainLineItemAccountID*/, const QVariantList& /*mainLineItemRegisterKeys*/, bool /*comparison*/)
     {
     }
 };

@@ -251,10 +251,9 @@ void ORVCategorySpendingReportOperation::reportOnLineItemsOfDestinationAccount(
         registerKeys.reserve(orderedLineItemSortDescriptors().size());
         for (const orv::SortDescriptor& key : orderedLineItemSortDescriptors())
             registerKeys.append(main->valueForKeyPath(key.key()));
-        heard->categorySpendingReportOperationProcessLineItem(this, lineItem->objectID(), accountName, accountID, main->objectID(),
-                                                              mainAccount ? mainAccount->name() : QString(),
-                                                              mainAccount ? mainAccount->uniqueId() : QString(), registerKeys,
-                                                              period.comparison);
+        heard->categorySpendingReportOperationProcessLineItem(
+            this, lineItem->objectID(), accountName, accountID, main->objectID(), mainAccount ? mainAccount->name() : QString(),
+            mainAccount ? mainAccount->uniqueId() : QString(), registerKeys, period.comparison);
     }
     for (const auto& child : node->childReportDestinationAccounts())
         if (child)

@@ -935,16 +935,16 @@ bool ORVCategorySpendingDetailsTableSource::lineItemTablePrimitiveReadsSectionBy
 }
 
 std::shared_ptr<ORVCAccountingLineItem>
-ORVCategorySpendingDetailsTableSource::lineItemTablePrimitiveLineItemAtRegisterPlace(ORVLineItemTablePrimitive*, qint64 section, qint64 place)
+ORVCategorySpendingDetailsTableSource::lineItemTablePrimitiveLineItemAtRegisterPlace(ORVLineItemTablePrimitive*, qint64 section,
+                                                                                     qint64 place)
 {
     const auto context = readingContext();
     ORVReportSectionRows* rows = sectionRows(section);
     return context && rows ? rows->lineItemAtPlace(*context, place) : nullptr;
 }
 
-std::optional<qint64>
-ORVCategorySpendingDetailsTableSource::lineItemTablePrimitiveRegisterPlaceOfLineItem(ORVLineItemTablePrimitive*, qint64 section,
-                                                                                     const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
+std::optional<qint64> ORVCategorySpendingDetailsTableSource::lineItemTablePrimitiveRegisterPlaceOfLineItem(
+    ORVLineItemTablePrimitive*, qint64 section, const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
 {
     const ORVReportSectionRows* rows = sectionRows(section);
     const std::optional<qsizetype> place = rows ? rows->placeOf(lineItem) : std::nullopt;

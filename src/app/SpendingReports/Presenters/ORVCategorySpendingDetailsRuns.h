@@ -20,8 +20,8 @@
 #include "SpendingReports/Presenters/ORVReportLineItemAccountContainer.h"
 
 #include <QHash>
-#include <QVariantList>
 #include <QSet>
+#include <QVariantList>
 
 // ---- The categories, bars and transactions ----
 
@@ -30,7 +30,7 @@ struct ORVCategorySpendingDetailsCollected {
     QList<ORVReportLineItemAccountContainer> sections;
     QHash<QString, qsizetype> sectionIndexByAccountID;
     QList<QSet<orv::ManagedObjectID>> sectionLineItems; // by section, to take each main line item once
-    QList<QList<QVariantList>> sectionRegisterKeys;     // by section, beside its line items
+    QList<QList<QVariantList>> sectionRegisterKeys; // by section, beside its line items
     QList<orv::ManagedObjectID> lineItemsForReport;
 };
 
