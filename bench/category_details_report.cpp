@@ -26,6 +26,12 @@
 //                                     hand in such a context, with the same values of each
 //
 // Target: within 2x of the baseline.
+//
+//   CategoryDetailsTableInView        the same first screen
+//   _baseline                         the model fetching by id by hand only the 40 line items that
+//                                     screen shows, with the same values: what reading a page of
+//                                     rows at a time costs over reading exactly the rows in view
+//                                     (reported, not judged)
 
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
@@ -321,9 +327,9 @@ void CategoryDetailsTable(benchmark::State& state)
         state.SkipWithError("the table could not show its first rows");
 }
 
-void CategoryDetailsTable_baseline(benchmark::State& state)
+// The model fetching `ids` by id by hand in a fresh main-queue context, reading each row's values.
+void detailsBenchFetchByID(benchmark::State& state, const QList<orv::ManagedObjectID>& ids)
 {
-    const QList<orv::ManagedObjectID>& ids = detailsBenchTableSection();
     qsizetype fetched = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -343,7 +349,17 @@ void CategoryDetailsTable_baseline(benchmark::State& state)
     }
     state.counters["lineItems"] = double(fetched);
     if (fetched != ids.size())
-        state.SkipWithError("the model did not fetch every line item of the section");
+        state.SkipWithError("the model did not fetch every line item asked for");
+}
+
+void CategoryDetailsTable_baseline(benchmark::State& state)
+{
+    detailsBenchFetchByID(state, detailsBenchTableSection());
+}
+
+void CategoryDetailsTableInView_baseline(benchmark::State& state)
+{
+    detailsBenchFetchByID(state, detailsBenchTableSection().mid(0, kDetailsTableRowsInView));
 }
 
 } // namespace
@@ -364,5 +380,8 @@ int main(int argc, char** argv)
     orvbench::describePath("CategoryDetailsTable", "its transaction table's first screen vs the model fetching the section by id", 2);
     add("CategoryDetailsTable", CategoryDetailsTable);
     add("CategoryDetailsTable_baseline", CategoryDetailsTable_baseline);
+    orvbench::describePath("CategoryDetailsTableInView", "the same first screen vs the model fetching only its 40 rows by id", 0);
+    add("CategoryDetailsTableInView", CategoryDetailsTable);
+    add("CategoryDetailsTableInView_baseline", CategoryDetailsTableInView_baseline);
     return orvbench::runWithRatios(argc, argv);
 }
