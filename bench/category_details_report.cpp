@@ -16,6 +16,22 @@
 //                                     queries
 //
 // Target: within 3x of the baseline.
+//
+//   CategoryDetailsTable              the transaction table's first screen over the report's
+//                                     biggest section (the year with its comparison year, as the
+//                                     page publishes it): its count, then the rows in view newest
+//                                     first, read by place a page at a time in a fresh main-queue
+//                                     reading context, each row's date, payee and amount read
+//   _baseline                         the model fetching the same section's line items by id by
+//                                     hand in such a context, with the same values of each
+//
+// Target: within 2x of the baseline.
+//
+//   CategoryDetailsTableInView        the same first screen
+//   _baseline                         the model fetching by id by hand only the 40 line items that
+//                                     screen shows, with the same values: what reading a page of
+//                                     rows at a time costs over reading exactly the rows in view
+//                                     (reported, not judged)
 
 #include "AccountingBenchDocument.h"
 #include "BenchRequire.h"
@@ -25,6 +41,7 @@
 #include "SpendingReports/Presenters/ORVCategorySpendingDetailsPageReads.h"
 #include "SpendingReports/Presenters/ORVCategorySpendingDetailsRuns.h"
 
+#include "Reports/Public/ORVReportSectionRows.h"
 #include "Reports/Public/ORVReportTimelineController.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -46,6 +63,8 @@
 #include <QTimeZone>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -127,10 +146,12 @@ struct DetailsBenchOutcome {
     qsizetype sectionRows = 0;
     qsizetype reportLineItems = 0;
     qsizetype rows = 0;
+    QList<ORVReportLineItemAccountContainer> sections;
 };
 
-// One refresh's two calculations as the page runs them, on a fresh context.
-DetailsBenchOutcome detailsBenchRun(benchmark::State& state, const std::shared_ptr<ORVCAccountingContext>& calculation)
+// One refresh's two calculations as the page runs them, on a fresh context; timed in `state` when
+// there is one.
+DetailsBenchOutcome detailsBenchRun(benchmark::State* state, const std::shared_ptr<ORVCAccountingContext>& calculation)
 {
     const auto& definition = detailsBenchDefinition();
     const auto timeline = std::make_shared<ORVReportTimelineController>(definition, nullptr, ORVCAccountingFiscalBoundary(),
@@ -153,6 +174,7 @@ DetailsBenchOutcome detailsBenchRun(benchmark::State& state, const std::shared_p
             outcome.sectionRows += section.lineItemObjectIDs.size();
         outcome.reportLineItems = results.lineItemsForReport.size();
         outcome.rows = results.topLevelExpenseAccounts.size();
+        outcome.sections = results.lineItemContainers;
         categoriesDone = true;
     };
     payeeRun->didFinish = [&](const QList<ORVCategorySpendingDetailsPayeeItem::Ref>& payees) {
@@ -165,13 +187,15 @@ DetailsBenchOutcome detailsBenchRun(benchmark::State& state, const std::shared_p
     const auto categoryOperation = std::dynamic_pointer_cast<ORVCAccountingOperation>(runs->categoryOperation);
     payeeOperation->setParentContext(calculation);
     categoryOperation->setParentContext(calculation);
-    state.ResumeTiming();
+    if (state)
+        state->ResumeTiming();
     payeeOperation->start();
     categoryOperation->start();
     // The published blocks reach the main thread here.
     while (!categoriesDone || !payeesDone)
         QCoreApplication::processEvents();
-    state.PauseTiming();
+    if (state)
+        state->PauseTiming();
     QCoreApplication::processEvents();
     return outcome;
 }
@@ -182,7 +206,7 @@ void CategoryDetailsReport(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const auto calculation = orvbench::openLargeDocument().newContext();
-        outcome = detailsBenchRun(state, calculation);
+        outcome = detailsBenchRun(&state, calculation);
         calculation->performBlockAndWait([&] { calculation->managedObjectContext()->reset(); });
         state.ResumeTiming();
     }
@@ -246,6 +270,98 @@ void CategoryDetailsReport_baseline(benchmark::State& state)
         state.SkipWithError("the model read nothing");
 }
 
+// The rows the report's window shows of its transaction table at once.
+constexpr qsizetype kDetailsTableRowsInView = 40;
+
+// The biggest section of the page's published table, newest first in the register's order.
+const QList<orv::ManagedObjectID>& detailsBenchTableSection()
+{
+    static const QList<orv::ManagedObjectID> section = [] {
+        QList<orv::ManagedObjectID> biggest;
+        const auto calculation = orvbench::openLargeDocument().newContext();
+        const DetailsBenchOutcome outcome = detailsBenchRun(nullptr, calculation);
+        for (const auto& shown : outcome.sections)
+            if (shown.lineItemObjectIDs.size() > biggest.size())
+                biggest = shown.lineItemObjectIDs;
+        calculation->performBlockAndWait([&] { calculation->managedObjectContext()->reset(); });
+        requireSuccess(biggest.size() > kDetailsTableRowsInView, "a section bigger than a screen");
+        return biggest;
+    }();
+    return section;
+}
+
+// One row as the table shows it.
+void detailsBenchReadRow(const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
+{
+    const auto transaction = lineItem->transaction();
+    benchmark::DoNotOptimize(transaction ? transaction->date() : orv::Date());
+    benchmark::DoNotOptimize(transaction ? transaction->title() : QString());
+    benchmark::DoNotOptimize(lineItem->accountAmount());
+}
+
+void CategoryDetailsTable(benchmark::State& state)
+{
+    const QList<orv::ManagedObjectID>& ids = detailsBenchTableSection();
+    qsizetype shownRows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto shown = orvbench::openLargeDocument().newContext();
+        state.ResumeTiming();
+        shown->performBlockAndWait([&] {
+            ORVReportSectionRows section(ids);
+            const qsizetype count = section.count();
+            shownRows = 0;
+            for (qsizetype row = 0; row < std::min(kDetailsTableRowsInView, count); ++row)
+                if (const auto lineItem = section.lineItemAtPlace(*shown, count - 1 - row)) {
+                    detailsBenchReadRow(lineItem);
+                    ++shownRows;
+                }
+        });
+        state.PauseTiming();
+        shown->performBlockAndWait([&] { shown->managedObjectContext()->reset(); });
+        state.ResumeTiming();
+    }
+    state.counters["sectionRows"] = double(ids.size());
+    state.counters["shown"] = double(shownRows);
+    if (shownRows != kDetailsTableRowsInView)
+        state.SkipWithError("the table could not show its first rows");
+}
+
+// The model fetching `ids` by id by hand in a fresh main-queue context, reading each row's values.
+void detailsBenchFetchByID(benchmark::State& state, const QList<orv::ManagedObjectID>& ids)
+{
+    qsizetype fetched = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto context = orvbench::openLargeDocument().newContext();
+        state.ResumeTiming();
+        context->performBlockAndWait([&] {
+            fetched = 0;
+            for (const auto& object : context->managedObjectContext()->objectsWithIDs(ids))
+                if (const auto lineItem = std::dynamic_pointer_cast<ORVCAccountingLineItem>(object)) {
+                    detailsBenchReadRow(lineItem);
+                    ++fetched;
+                }
+        });
+        state.PauseTiming();
+        context->performBlockAndWait([&] { context->managedObjectContext()->reset(); });
+        state.ResumeTiming();
+    }
+    state.counters["lineItems"] = double(fetched);
+    if (fetched != ids.size())
+        state.SkipWithError("the model did not fetch every line item asked for");
+}
+
+void CategoryDetailsTable_baseline(benchmark::State& state)
+{
+    detailsBenchFetchByID(state, detailsBenchTableSection());
+}
+
+void CategoryDetailsTableInView_baseline(benchmark::State& state)
+{
+    detailsBenchFetchByID(state, detailsBenchTableSection().mid(0, kDetailsTableRowsInView));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -260,5 +376,12 @@ int main(int argc, char** argv)
     };
     add("CategoryDetailsReport", CategoryDetailsReport);
     add("CategoryDetailsReport_baseline", CategoryDetailsReport_baseline);
+    detailsBenchTableSection();
+    orvbench::describePath("CategoryDetailsTable", "its transaction table's first screen vs the model fetching the section by id", 2);
+    add("CategoryDetailsTable", CategoryDetailsTable);
+    add("CategoryDetailsTable_baseline", CategoryDetailsTable_baseline);
+    orvbench::describePath("CategoryDetailsTableInView", "the same first screen vs the model fetching only its 40 rows by id", 0);
+    add("CategoryDetailsTableInView", CategoryDetailsTable);
+    add("CategoryDetailsTableInView_baseline", CategoryDetailsTableInView_baseline);
     return orvbench::runWithRatios(argc, argv);
 }

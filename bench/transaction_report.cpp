@@ -18,7 +18,7 @@
 
 #include "Reports/Presenters/ORVLineItemReportOperation.h"
 #include "Reports/Presenters/ORVReportHeldObjects.h"
-#include "Reports/Presenters/ORVTransactionReportSectionRows.h"
+#include "Reports/Public/ORVReportSectionRows.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -117,7 +117,7 @@ void TransactionReport(benchmark::State& state)
         operation->start();
         // The table asks for the rows in view, newest first, by their place in the section.
         shownRows = 0;
-        ORVTransactionReportSectionRows section(consumer->ids);
+        ORVReportSectionRows section(consumer->ids);
         rows = section.count();
         shown->performBlockAndWait([&] {
             // What the report page does: its context holds the accounts and currencies, the rows

@@ -91,7 +91,7 @@ public:
     void categorySpendingReportOperationProcessLineItem(ORVCategorySpendingReportOperation*, const orv::ManagedObjectID& lineItemID,
                                                         const QString& accountName, const QString&,
                                                         const orv::ManagedObjectID& mainLineItemID, const QString& mainLineItemAccountName,
-                                                        const QString&, bool comparison) override
+                                                        const QString&, const QVariantList&, bool comparison) override
     {
         if (comparison)
             return;

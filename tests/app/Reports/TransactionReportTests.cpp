@@ -179,7 +179,7 @@ TEST(TransactionReportTests, SectionsByAccountNameWithTotalsAndThePeriod)
 TEST(TransactionReportTests, TheTableReadsTheRowsItShowsByPlaceInTheOrderItsSortGives)
 {
     ReportWindow report;
-    const qsizetype added = ORVTransactionReportSectionRows::kRowsPerPage + 10;
+    const qsizetype added = ORVReportSectionRows::kRowsPerPage + 10;
     QList<ORVCAccountingLineItemRef> booked;
     for (qsizetype n = 0; n < added; ++n)
         booked << report.book.book(report.book.checking, report.book.groceries, "-1", day(3, 1 + int(n % 27)),
@@ -196,7 +196,7 @@ TEST(TransactionReportTests, TheTableReadsTheRowsItShowsByPlaceInTheOrderItsSort
     const qint64 count = table->numberOfLineItemsInSection(0);
     ASSERT_EQ(count, added + 2);
     EXPECT_FALSE(table->isSectionLoaded(0)) << "showing the report read no whole section";
-    const ORVTransactionReportSectionRows* rows = report.page->tableSource()->sectionRows(0);
+    const ORVReportSectionRows* rows = report.page->tableSource()->sectionRows(0);
     ASSERT_TRUE(rows);
     EXPECT_LE(rows->pagesRead(), 1) << "only the rows in view were read";
 

@@ -15,7 +15,9 @@
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
+#include "TransactionEntry/Presenters/ORVLineItemTableSortKeys.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+#include "TransactionEntry/Public/ORVLineItemTableSorting.h"
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
 
 #include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
@@ -542,6 +544,62 @@ TEST(CategorySpendingDetailsReportPageTests, TransactionsBySectionWithTheCompari
     EXPECT_EQ(report.sections(), (QStringList{"VISA: CORNER MARKET., Corner Market"}));
     const QStringList rows = report.exported("transactionData");
     EXPECT_EQ(rows.size(), 3) << rows.join(QLatin1Char('\n')).toStdString();
+}
+
+// A big section: showing the report reads no whole section, only the page of rows in view; read by
+// place either way round the rows are those the whole section gives once sorted (same-day
+// purchases by their place in the day, then their creation).
+TEST(CategorySpendingDetailsReportPageTests, TheTableReadsTheRowsItShowsByPlaceInTheOrderItsSortGives)
+{
+    DetailsWindow report;
+    auto& b = report.spending.book;
+    const qsizetype added = ORVReportSectionRows::kRowsPerPage + 10;
+    QList<ORVCAccountingLineItemRef> booked;
+    for (qsizetype n = 0; n < added; ++n)
+        booked << b.book(report.spending.visa, b.groceries, "-1", noon(2026, 1 + int(n % 3), 1 + int(n % 27)),
+                         QStringLiteral("Row %1").arg(n, 3, 10, QLatin1Char('0')));
+    b.perform([&] {
+        // Same-day rows out of their creation order: every third row first in its day.
+        for (qsizetype n = 0; n < booked.size(); n += 3)
+            EXPECT_TRUE(booked.at(n)->setIntraDaySortIndex(-1));
+    });
+    ASSERT_TRUE(b.save());
+    ASSERT_TRUE(report.show(report.food(false)));
+    const auto table = report.page->lineItemPrimitive();
+    ASSERT_TRUE(table);
+    auto* source = report.page->tableSource().get();
+    ASSERT_EQ(source->lineItemTablePrimitiveRepresentedObjectForSectionHeader(nullptr, 0).toString(), QStringLiteral("VISA"));
+    const qint64 count = table->numberOfLineItemsInSection(0);
+    ASSERT_EQ(count, added + 3) << "with CORNER MARKET., Corner Market and Depot";
+    EXPECT_FALSE(table->isSectionLoaded(0)) << "showing the report read no whole section";
+    ASSERT_TRUE(source->sectionRows(0));
+    EXPECT_LE(source->sectionRows(0)->pagesRead(), 1) << "only the rows in view were read";
+
+    const auto titlesOf = [&](const ORVLineItemTableLineItems& lineItems) {
+        QStringList titles;
+        report.page->accountingContext()->performBlockAndWait([&] {
+            for (const auto& lineItem : lineItems)
+                titles << (lineItem ? lineItem->transaction()->title() : QStringLiteral("<none>"));
+        });
+        return titles;
+    };
+    for (const bool ascending : {false, true}) {
+        SCOPED_TRACE(ascending ? "oldest first" : "newest first");
+        table->setSortDescriptors(ORVLineItemTableSorting::dateSortDescriptors(ascending));
+        table->reloadAllSections();
+        ORVLineItemTableLineItems byPlace;
+        for (qint64 row = 0; row < count; ++row)
+            byPlace << table->lineItemForRowAtIndexPath(ORVCLayoutRowIndexPath{0, quint64(row)});
+        EXPECT_FALSE(table->isSectionLoaded(0));
+        EXPECT_EQ(source->sectionRows(0)->pagesRead(), 2) << "the section's two pages";
+        EXPECT_EQ(table->indexPathForRowOfLineItem(byPlace.last()),
+                  ORVCLayoutOptionalIndexPath(ORVCLayoutRowIndexPath{0, quint64(count - 1)}));
+
+        ORVLineItemTableLineItems sorted =
+            source->lineItemTablePrimitiveLineItemsForSection(table.get(), 0).value_or(ORVLineItemTableLineItems());
+        ORVLineItemTableSortKeys::sortLineItems(sorted, table->sortDescriptors());
+        EXPECT_EQ(titlesOf(byPlace), titlesOf(sorted));
+    }
 }
 
 TEST(CategorySpendingDetailsReportPageTests, AnEditCommittedRefreshesADiscardedOneCompletesAndAFailedOneIsShown)

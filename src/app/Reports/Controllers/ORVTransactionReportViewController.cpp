@@ -285,10 +285,10 @@ void ORVTransactionReportTableSource::takeSections(const QList<ORVTransactionRep
 {
     m_sectionRows.clear();
     for (const ORVTransactionReportAccountContainer& shown : containers)
-        m_sectionRows.append(ORVTransactionReportSectionRows(shown.lineItemObjectIDs));
+        m_sectionRows.append(ORVReportSectionRows(shown.lineItemObjectIDs));
 }
 
-const ORVTransactionReportSectionRows* ORVTransactionReportTableSource::sectionRows(qint64 section) const
+const ORVReportSectionRows* ORVTransactionReportTableSource::sectionRows(qint64 section) const
 {
     return section >= 0 && section < m_sectionRows.size() ? &m_sectionRows.at(section) : nullptr;
 }
@@ -311,7 +311,7 @@ std::optional<qint64>
 ORVTransactionReportTableSource::lineItemTablePrimitiveRegisterPlaceOfLineItem(ORVLineItemTablePrimitive*, qint64 section,
                                                                                const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
 {
-    const ORVTransactionReportSectionRows* rows = sectionRows(section);
+    const ORVReportSectionRows* rows = sectionRows(section);
     const std::optional<qsizetype> place = rows ? rows->placeOf(lineItem) : std::nullopt;
     return place ? std::optional<qint64>(*place) : std::nullopt;
 }

@@ -9,9 +9,9 @@
 // "main") is shown and printed. Export writes one section, "transactions": per section its account
 // name, the register's header row and the register's rows of its line items.
 #include "Reports/Presenters/ORVLineItemReportConsumer.h"
-#include "Reports/Presenters/ORVTransactionReportSectionRows.h"
 #include "Reports/Public/ORVReportAmount.h"
 #include "Reports/Public/ORVReportRunCollector.h"
+#include "Reports/Public/ORVReportSectionRows.h"
 #include "Reports/Public/ORVReportViewController.h"
 
 #include "platform/store/ManagedObjectID.h"
@@ -138,7 +138,7 @@ public:
     std::optional<qint64> lineItemTablePrimitiveRegisterPlaceOfLineItem(ORVLineItemTablePrimitive* table, qint64 section,
                                                                         const std::shared_ptr<ORVCAccountingLineItem>& lineItem) override;
     // The rows read by place of a published section (for the page's tests).
-    const ORVTransactionReportSectionRows* sectionRows(qint64 section) const;
+    const ORVReportSectionRows* sectionRows(qint64 section) const;
 
     std::shared_ptr<ORVCAccountingContext> readingContext() const override;
     ORVLineItemTableEditing* editing() const override;
@@ -153,6 +153,6 @@ private:
     void takeSections(const QList<ORVTransactionReportAccountContainer>& containers);
 
     QPointer<ORVTransactionReportViewController> m_report;
-    QList<ORVTransactionReportSectionRows> m_sectionRows; // by section
+    QList<ORVReportSectionRows> m_sectionRows; // by section
     std::unique_ptr<Editing> m_editing;
 };

@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QVariantList>
 
 #include <memory>
 #include <optional>
@@ -52,13 +53,13 @@ public:
     }
     // Whether the consumer takes the line items behind each category (asked once per pass).
     virtual bool categorySpendingReportOperationTakesLineItems() const { return false; }
-    // One line item behind a category, with the main line item of its transaction.
-    virtual void categorySpendingReportOperationProcessLineItem(ORVCategorySpendingReportOperation*,
-                                                                const orv::ManagedObjectID& /*lineItemID*/, const QString& /*accountName*/,
-                                                                const QString& /*accountID*/,
-                                                                const orv::ManagedObjectID& /*mainLineItemID*/,
-                                                                const QString& /*mainLineItemAccountName*/,
-                                                                const QString& /*mainLineItemAccountID*/, bool /*comparison*/)
+    // One line item behind a category, with the main line item of its transaction and that main
+    // line item's values of the register's order keys (orderedLineItemSortDescriptors), so that a
+    // table of main line items can be put in register order without reading them again.
+    virtual void categorySpendingReportOperationProcessLineItem(
+        ORVCategorySpendingReportOperation*, const orv::ManagedObjectID& /*lineItemID*/, const QString& /*accountName*/,
+        const QString& /*accountID*/, const orv::ManagedObjectID& /*mainLineItemID*/, const QString& /*mainLineItemAccountName*/,
+        const QString& /*mainLineItemAccountID*/, const QVariantList& /*mainLineItemRegisterKeys*/, bool /*comparison*/)
     {
     }
 };

@@ -5,12 +5,14 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingTag.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurityLineItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReport.h"
 #include "Foundation/Numbers/ORVFDecimalNumberHandler.h"
+#include "platform/KeyValueCoding.h"
 
 namespace {
 
@@ -245,9 +247,13 @@ void ORVCategorySpendingReportOperation::reportOnLineItemsOfDestinationAccount(
             if (!security->incomeCategoryLineItem())
                 continue;
         const auto mainAccount = main->account();
-        heard->categorySpendingReportOperationProcessLineItem(this, lineItem->objectID(), accountName, accountID, main->objectID(),
-                                                              mainAccount ? mainAccount->name() : QString(),
-                                                              mainAccount ? mainAccount->uniqueId() : QString(), period.comparison);
+        QVariantList registerKeys;
+        registerKeys.reserve(orderedLineItemSortDescriptors().size());
+        for (const orv::SortDescriptor& key : orderedLineItemSortDescriptors())
+            registerKeys.append(main->valueForKeyPath(key.key()));
+        heard->categorySpendingReportOperationProcessLineItem(
+            this, lineItem->objectID(), accountName, accountID, main->objectID(), mainAccount ? mainAccount->name() : QString(),
+            mainAccount ? mainAccount->uniqueId() : QString(), registerKeys, period.comparison);
     }
     for (const auto& child : node->childReportDestinationAccounts())
         if (child)

@@ -284,6 +284,7 @@ void ORVCategorySpendingDetailsReportViewController::calculationEnvironmentWillB
     ORVReportViewController::calculationEnvironmentWillBecomeInvalid();
     m_accountingContext.reset();
     m_lineItemContainers.clear();
+    m_tableSource->takeSections(m_lineItemContainers);
     if (m_lineItemPrimitive)
         m_lineItemPrimitive->reloadAllSections();
 }
@@ -407,6 +408,7 @@ void ORVCategorySpendingDetailsReportViewController::takeResults(const ORVCatego
     }
     m_lineItemsForReport = results.lineItemsForReport;
     m_lineItemContainers = results.lineItemContainers;
+    m_tableSource->takeSections(m_lineItemContainers);
     if (m_lineItemPrimitive)
         m_lineItemPrimitive->reloadAllSections();
     rebuildVisibleRows();
@@ -906,12 +908,47 @@ qint64 ORVCategorySpendingDetailsTableSource::numberOfSectionsForLineItemTablePr
     return m_report ? m_report->m_lineItemContainers.size() : 0;
 }
 
-qint64 ORVCategorySpendingDetailsTableSource::lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive* table,
-                                                                                               qint64 section)
+qint64 ORVCategorySpendingDetailsTableSource::lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive*, qint64 section)
 {
-    // What resolves: a line item deleted since the calculation is not counted.
-    const auto lineItems = lineItemTablePrimitiveLineItemsForSection(table, section);
-    return lineItems ? lineItems->size() : 0;
+    // Counted from the identifiers, without reading the section: the table asks for the count
+    // of a section before it reads any of its rows, and again while it lays them out.
+    const ORVReportLineItemAccountContainer* shown = container(section);
+    return shown ? shown->lineItemObjectIDs.size() : 0;
+}
+
+void ORVCategorySpendingDetailsTableSource::takeSections(const QList<ORVReportLineItemAccountContainer>& containers)
+{
+    m_sectionRows.clear();
+    m_sectionRows.reserve(containers.size());
+    for (const ORVReportLineItemAccountContainer& shown : containers)
+        m_sectionRows.append(ORVReportSectionRows(shown.lineItemObjectIDs));
+}
+
+ORVReportSectionRows* ORVCategorySpendingDetailsTableSource::sectionRows(qint64 section)
+{
+    return section >= 0 && section < m_sectionRows.size() ? &m_sectionRows[section] : nullptr;
+}
+
+bool ORVCategorySpendingDetailsTableSource::lineItemTablePrimitiveReadsSectionByPlace(ORVLineItemTablePrimitive*, qint64 section)
+{
+    return readingContext() && sectionRows(section);
+}
+
+std::shared_ptr<ORVCAccountingLineItem>
+ORVCategorySpendingDetailsTableSource::lineItemTablePrimitiveLineItemAtRegisterPlace(ORVLineItemTablePrimitive*, qint64 section,
+                                                                                     qint64 place)
+{
+    const auto context = readingContext();
+    ORVReportSectionRows* rows = sectionRows(section);
+    return context && rows ? rows->lineItemAtPlace(*context, place) : nullptr;
+}
+
+std::optional<qint64> ORVCategorySpendingDetailsTableSource::lineItemTablePrimitiveRegisterPlaceOfLineItem(
+    ORVLineItemTablePrimitive*, qint64 section, const std::shared_ptr<ORVCAccountingLineItem>& lineItem)
+{
+    const ORVReportSectionRows* rows = sectionRows(section);
+    const std::optional<qsizetype> place = rows ? rows->placeOf(lineItem) : std::nullopt;
+    return place ? std::optional<qint64>(*place) : std::nullopt;
 }
 
 std::optional<ORVLineItemTableLineItems>

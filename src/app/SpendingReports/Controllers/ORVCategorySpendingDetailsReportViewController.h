@@ -19,6 +19,7 @@
 
 #include "Reports/Public/ORVReportChartViews.h"
 #include "Reports/Public/ORVReportRunCollector.h"
+#include "Reports/Public/ORVReportSectionRows.h"
 #include "Reports/Public/ORVReportViewController.h"
 
 #include "ImportExport/Public/ORVFileExportSectionNames.h"
@@ -217,7 +218,8 @@ private:
 
 // The transaction table's rows: a filter of the register model over the published sections, their
 // line items read by identifier in the page's context (those deleted since left out), headers in
-// upper case. Each edit gets a writable context of the document; a committed edit makes the report
+// upper case. While the table sorts by date it reads only the rows it shows, a page at a time, by
+// their place in the register's order (the calculation gives each section newest first). Each edit gets a writable context of the document; a committed edit makes the report
 // compute again before the table hears the outcome, a failed commit's reason is shown on the
 // report's window. Main thread.
 class ORVCategorySpendingDetailsTableSource : public ORVLineItemTableModel {
@@ -229,8 +231,17 @@ public:
     qint64 lineItemTablePrimitiveNumberOfLineItemsInSection(ORVLineItemTablePrimitive* table, qint64 section) override;
     std::optional<ORVLineItemTableLineItems> lineItemTablePrimitiveLineItemsForSection(ORVLineItemTablePrimitive* table,
                                                                                        qint64 section) override;
+    bool lineItemTablePrimitiveReadsSectionByPlace(ORVLineItemTablePrimitive* table, qint64 section) override;
+    std::shared_ptr<ORVCAccountingLineItem> lineItemTablePrimitiveLineItemAtRegisterPlace(ORVLineItemTablePrimitive* table, qint64 section,
+                                                                                          qint64 place) override;
+    std::optional<qint64> lineItemTablePrimitiveRegisterPlaceOfLineItem(ORVLineItemTablePrimitive* table, qint64 section,
+                                                                        const std::shared_ptr<ORVCAccountingLineItem>& lineItem) override;
     QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive* table, qint64 section) override;
     std::shared_ptr<ORVCAccountingContext> readingContext() const override;
+    // The published sections, read by place from now on (the pages read before are let go).
+    void takeSections(const QList<ORVReportLineItemAccountContainer>& containers);
+    // The rows of a section read by place (for the page's tests and benchmark); none outside.
+    ORVReportSectionRows* sectionRows(qint64 section);
     ORVLineItemTableEditing* editing() const override;
 
 private:
@@ -239,4 +250,5 @@ private:
 
     QPointer<ORVCategorySpendingDetailsReportViewController> m_report;
     std::unique_ptr<Editing> m_editing;
+    QList<ORVReportSectionRows> m_sectionRows; // by section
 };

@@ -1,6 +1,11 @@
 #include "SpendingReports/Presenters/ORVCategorySpendingDetailsRuns.h"
 
+#include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "Accounting/Reports/Payees/ORVCAccountingPayeeSpecifier.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -50,20 +55,58 @@ void ORVCategorySpendingDetailsCategoryRun::formSide(const ORVCategorySpendingRe
 void ORVCategorySpendingDetailsCategoryRun::collectLineItem(ORVCategorySpendingDetailsCollected& collected,
                                                             const orv::ManagedObjectID& lineItemID,
                                                             const orv::ManagedObjectID& mainLineItemID,
-                                                            const QString& mainLineItemAccountName, const QString& mainLineItemAccountID)
+                                                            const QString& mainLineItemAccountName, const QString& mainLineItemAccountID,
+                                                            const QVariantList& mainLineItemRegisterKeys)
 {
     auto found = collected.sectionIndexByAccountID.constFind(mainLineItemAccountID);
     if (found == collected.sectionIndexByAccountID.constEnd()) {
         found = collected.sectionIndexByAccountID.insert(mainLineItemAccountID, collected.sections.size());
         collected.sections.append({mainLineItemAccountName, mainLineItemAccountID, {}});
         collected.sectionLineItems.append(QSet<orv::ManagedObjectID>());
+        collected.sectionRegisterKeys.append(QList<QVariantList>());
     }
     const qsizetype section = *found;
     if (!collected.sectionLineItems[section].contains(mainLineItemID)) {
         collected.sectionLineItems[section].insert(mainLineItemID);
         collected.sections[section].lineItemObjectIDs.append(mainLineItemID);
+        collected.sectionRegisterKeys[section].append(mainLineItemRegisterKeys);
     }
     collected.lineItemsForReport.append(lineItemID);
+}
+
+QList<ORVReportLineItemAccountContainer>
+ORVCategorySpendingDetailsCategoryRun::sectionsInRegisterOrder(const ORVCategorySpendingDetailsCollected& collected)
+{
+    static const QList<orv::SortDescriptor> newestFirst = [] {
+        QList<orv::SortDescriptor> descriptors;
+        for (const orv::SortDescriptor& descriptor : orderedLineItemSortDescriptors())
+            descriptors.append(orv::SortDescriptor(descriptor.key(), !descriptor.ascending()));
+        return descriptors;
+    }();
+    QList<ORVReportLineItemAccountContainer> sections = collected.sections;
+    for (qsizetype section = 0; section < sections.size(); ++section) {
+        const QList<QVariantList>& keys = collected.sectionRegisterKeys.value(section);
+        QList<orv::ManagedObjectID>& ids = sections[section].lineItemObjectIDs;
+        if (keys.size() != ids.size())
+            continue;
+        const auto before = [&keys, &ids](qsizetype left, qsizetype right) {
+            const QVariantList& leftKeys = keys.at(left);
+            const QVariantList& rightKeys = keys.at(right);
+            for (qsizetype key = 0; key < newestFirst.size() && key < leftKeys.size() && key < rightKeys.size(); ++key)
+                if (const int order = newestFirst.at(key).compare(leftKeys.at(key), rightKeys.at(key)))
+                    return order < 0;
+            return false;
+        };
+        std::vector<qsizetype> order(size_t(ids.size()));
+        std::iota(order.begin(), order.end(), qsizetype(0));
+        std::stable_sort(order.begin(), order.end(), before);
+        QList<orv::ManagedObjectID> sorted;
+        sorted.reserve(ids.size());
+        for (const qsizetype index : order)
+            sorted.append(ids.at(index));
+        ids = std::move(sorted);
+    }
+    return sections;
 }
 
 void ORVCategorySpendingDetailsCategoryRun::categorySpendingReportOperationDidBegin(
@@ -103,13 +146,13 @@ void ORVCategorySpendingDetailsCategoryRun::categorySpendingReportOperationProce
 void ORVCategorySpendingDetailsCategoryRun::categorySpendingReportOperationProcessLineItem(
     ORVCategorySpendingReportOperation*, const orv::ManagedObjectID& lineItemID, const QString&, const QString&,
     const orv::ManagedObjectID& mainLineItemID, const QString& mainLineItemAccountName, const QString& mainLineItemAccountID,
-    bool comparison)
+    const QVariantList& mainLineItemRegisterKeys, bool comparison)
 {
     // The comparison period's transactions are listed only while the report compares.
     if (comparison && !calculateComparisonAmounts)
         return;
     collect([&](ORVCategorySpendingDetailsCollected& collected) {
-        collectLineItem(collected, lineItemID, mainLineItemID, mainLineItemAccountName, mainLineItemAccountID);
+        collectLineItem(collected, lineItemID, mainLineItemID, mainLineItemAccountName, mainLineItemAccountID, mainLineItemRegisterKeys);
     });
 }
 
@@ -125,7 +168,7 @@ void ORVCategorySpendingDetailsCategoryRun::categorySpendingReportOperationDidFi
     // Every row the calculation gave, before the filter: exactly one, and it has no children.
     const QList<RowRef> everyRow = collected.tree.topLevelRows();
     results.reportsOnSingleCategory = everyRow.size() == 1 && everyRow.first()->children.isEmpty();
-    results.lineItemContainers = collected.sections;
+    results.lineItemContainers = sectionsInRegisterOrder(collected);
     results.lineItemsForReport = collected.lineItemsForReport;
     if (bars.finish)
         bars.finish();

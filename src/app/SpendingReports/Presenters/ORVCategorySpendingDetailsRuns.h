@@ -21,6 +21,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVariantList>
 
 // ---- The categories, bars and transactions ----
 
@@ -29,6 +30,7 @@ struct ORVCategorySpendingDetailsCollected {
     QList<ORVReportLineItemAccountContainer> sections;
     QHash<QString, qsizetype> sectionIndexByAccountID;
     QList<QSet<orv::ManagedObjectID>> sectionLineItems; // by section, to take each main line item once
+    QList<QList<QVariantList>> sectionRegisterKeys; // by section, beside its line items
     QList<orv::ManagedObjectID> lineItemsForReport;
 };
 
@@ -64,10 +66,13 @@ public:
     static void formSide(const ORVCategorySpendingReportTree& tree, bool expense, QList<RowRef>& rows, ORVReportAmount& total,
                          ORVReportAmount& comparisonTotal);
     // Files one line item: its main line item into the section of the main line item's account
-    // (once), its own id into the report's line items.
+    // (once, with its register order keys), its own id into the report's line items.
     static void collectLineItem(ORVCategorySpendingDetailsCollected& collected, const orv::ManagedObjectID& lineItemID,
                                 const orv::ManagedObjectID& mainLineItemID, const QString& mainLineItemAccountName,
-                                const QString& mainLineItemAccountID);
+                                const QString& mainLineItemAccountID, const QVariantList& mainLineItemRegisterKeys = {});
+    // The collected sections with their line items newest first in the register's order (those
+    // equal in every key in the order met), as the table reads them by place.
+    static QList<ORVReportLineItemAccountContainer> sectionsInRegisterOrder(const ORVCategorySpendingDetailsCollected& collected);
 
     void categorySpendingReportOperationDidBegin(ORVCategorySpendingReportOperation* operation, const orv::Date& startDate,
                                                  const orv::Date& endDate, bool comparison,
@@ -85,7 +90,7 @@ public:
                                                         const orv::ManagedObjectID& lineItemID, const QString& accountName,
                                                         const QString& accountID, const orv::ManagedObjectID& mainLineItemID,
                                                         const QString& mainLineItemAccountName, const QString& mainLineItemAccountID,
-                                                        bool comparison) override;
+                                                        const QVariantList& mainLineItemRegisterKeys, bool comparison) override;
 
 private:
     std::atomic<bool> m_begun{false};

@@ -1,7 +1,7 @@
 #pragma once
-// The rows of one section of the transaction report, made as objects a page at a time: the
+// The rows of one section of a report's transaction table, made as objects a page at a time: the
 // section knows its line items by identifier, newest first in the register's order (as the
-// report's operation tells them), and its table asks only for the rows it shows, by their place
+// report's calculation tells them), and its table asks only for the rows it shows, by their place
 // in that order (0 the oldest). A page of rows is read in one batch when one of them is first
 // asked for and held while the section is shown (a context keeps its objects only while someone
 // holds them). Call on the context's queue.
@@ -17,17 +17,18 @@
 class ORVCAccountingContext;
 class ORVCAccountingLineItem;
 
-class ORVTransactionReportSectionRows {
+class ORVReportSectionRows {
 public:
     static constexpr qsizetype kRowsPerPage = 100;
 
-    ORVTransactionReportSectionRows() = default;
+    ORVReportSectionRows() = default;
     // The section's line items, newest first.
-    explicit ORVTransactionReportSectionRows(QList<orv::ManagedObjectID> newestFirst);
+    explicit ORVReportSectionRows(QList<orv::ManagedObjectID> newestFirst);
 
     qsizetype count() const { return m_ids.size(); }
     // The line item at the place (0 the oldest), its page read in the context when first asked
-    // for; none outside the section or where the line item is gone.
+    // for; none outside the section or where the line item or its
+    // transaction is gone.
     std::shared_ptr<ORVCAccountingLineItem> lineItemAtPlace(ORVCAccountingContext& context, qsizetype place);
     // The place of the line item in the section; none when it is not one of its rows.
     std::optional<qsizetype> placeOf(const orv::ManagedObjectID& lineItemID) const;

@@ -1,12 +1,13 @@
-#include "Reports/Presenters/ORVTransactionReportSectionRows.h"
+#include "Reports/Public/ORVReportSectionRows.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "platform/store/ManagedObjectContext.h"
 
-ORVTransactionReportSectionRows::ORVTransactionReportSectionRows(QList<orv::ManagedObjectID> newestFirst) : m_ids(std::move(newestFirst)) {}
+ORVReportSectionRows::ORVReportSectionRows(QList<orv::ManagedObjectID> newestFirst) : m_ids(std::move(newestFirst)) {}
 
-std::shared_ptr<ORVCAccountingLineItem> ORVTransactionReportSectionRows::lineItemAtPlace(ORVCAccountingContext& context, qsizetype place)
+std::shared_ptr<ORVCAccountingLineItem> ORVReportSectionRows::lineItemAtPlace(ORVCAccountingContext& context, qsizetype place)
 {
     if (place < 0 || place >= m_ids.size())
         return nullptr;
@@ -29,10 +30,13 @@ std::shared_ptr<ORVCAccountingLineItem> ORVTransactionReportSectionRows::lineIte
         page = m_pages.insert(pageNumber, std::move(rows));
     }
     const auto& lineItem = (*page)[size_t(index % kRowsPerPage)];
-    return lineItem && !lineItem->isDeleted() ? lineItem : nullptr;
+    if (!lineItem || lineItem->isDeleted())
+        return nullptr;
+    const auto transaction = lineItem->transaction();
+    return transaction && !transaction->isDeleted() ? lineItem : nullptr;
 }
 
-std::optional<qsizetype> ORVTransactionReportSectionRows::placeOf(const orv::ManagedObjectID& lineItemID) const
+std::optional<qsizetype> ORVReportSectionRows::placeOf(const orv::ManagedObjectID& lineItemID) const
 {
     if (m_indexOfID.isEmpty() && !m_ids.isEmpty()) {
         m_indexOfID.reserve(m_ids.size());
@@ -45,12 +49,12 @@ std::optional<qsizetype> ORVTransactionReportSectionRows::placeOf(const orv::Man
     return m_ids.size() - 1 - *found;
 }
 
-std::optional<qsizetype> ORVTransactionReportSectionRows::placeOf(const std::shared_ptr<ORVCAccountingLineItem>& lineItem) const
+std::optional<qsizetype> ORVReportSectionRows::placeOf(const std::shared_ptr<ORVCAccountingLineItem>& lineItem) const
 {
     return lineItem ? placeOf(lineItem->objectID()) : std::nullopt;
 }
 
-qsizetype ORVTransactionReportSectionRows::pagesRead() const
+qsizetype ORVReportSectionRows::pagesRead() const
 {
     return m_pages.size();
 }
