@@ -15,9 +15,9 @@
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 

@@ -395,10 +395,11 @@ TEST_F(SyncEnginePullPushTest, TheCompletionReadsWhatTheRunLeftOut)
     auto reader = makeDevice();
     auto promise = std::make_shared<std::promise<QHash<QString, quint64>>>();
     const std::shared_ptr<ORVCSyncEngine> engine = reader->engine;
-    engine->performSync(ORVCSyncEngineSyncTypeNormal, {ppTxType}, std::nullopt, session, std::nullopt, reader->model,
-                        [promise, engine](const std::optional<orv::Date>&, const std::optional<QByteArray>& token, const orv::Error&) {
-                            promise->set_value(token ? engine->setAsideEntityCounts() : QHash<QString, quint64>{{QStringLiteral("failed"), 0}});
-                        });
+    engine->performSync(
+        ORVCSyncEngineSyncTypeNormal, {ppTxType}, std::nullopt, session, std::nullopt, reader->model,
+        [promise, engine](const std::optional<orv::Date>&, const std::optional<QByteArray>& token, const orv::Error&) {
+            promise->set_value(token ? engine->setAsideEntityCounts() : QHash<QString, quint64>{{QStringLiteral("failed"), 0}});
+        });
     EXPECT_EQ(promise->get_future().get(), (QHash<QString, quint64>{{ppTxType, 2}}));
     EXPECT_EQ(reader->model->entityIDs(ppTxType), QStringList{ppID("T", 0)});
 }
