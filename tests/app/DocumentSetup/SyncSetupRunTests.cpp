@@ -14,6 +14,7 @@
 #include "support/EventWait.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 
 using namespace syncsetuptest;
@@ -106,7 +107,20 @@ TEST_F(SyncSetupRunTests, ARunThatLeavesServerRecordsOutTellsTheUserAndKeepsItIn
     ASSERT_TRUE(openFixture(document));
     const auto session = rootSession();
     ASSERT_TRUE(session);
+    // The alert as the user sees it, over the synchronisation; the assistant waits for its answer.
+    shell.presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
     ASSERT_TRUE(click(QStringLiteral("Start")));
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        for (QMessageBox* shown : assistant->window()->findChildren<QMessageBox*>())
+            if (shown->isVisible())
+                box = shown;
+        return box != nullptr;
+    })) << title().toStdString() << " / " << alertsSeen().toStdString();
+    EXPECT_TRUE(assistant->window()->isVisible());
+    apptest::renderWidget(box, QStringLiteral("DocumentSetup/sync-setup-left-out-records-alert-box"));
+    box->accept();
+    shell.presenter->showWith = nullptr;
     ASSERT_TRUE(waitForEnd()) << title().toStdString() << " / " << alertsSeen().toStdString();
 
     const QString words = QStringLiteral("2 items from the server could not be read and were left out.");
