@@ -116,7 +116,8 @@ TEST_F(SyncSetupRunTests, ARunThatLeavesServerRecordsOutTellsTheUserAndKeepsItIn
             if (shown->isVisible())
                 box = shown;
         return box != nullptr;
-    })) << title().toStdString() << " / " << alertsSeen().toStdString();
+    })) << title().toStdString()
+        << " / " << alertsSeen().toStdString();
     EXPECT_TRUE(assistant->window()->isVisible());
     apptest::renderWidget(box, QStringLiteral("DocumentSetup/sync-setup-left-out-records-alert-box"));
     box->accept();
