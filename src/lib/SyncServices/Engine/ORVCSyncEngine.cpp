@@ -370,10 +370,15 @@ void ORVCSyncEngine::resetUnknownStage(const ORVCSyncEngineStateRef& state)
 void ORVCSyncEngine::finishRun(const std::optional<orv::Date>& date, const std::optional<QByteArray>& token, const orv::Error& error)
 {
     endSyncEngineWithCacheDirectory(m_syncCacheDirectory);
+    // Each entity counts once, however often the run (resumed or not) met it.
     QHash<QString, quint64> setAside;
+    QSet<std::pair<QString, QString>> counted;
     if (m_state)
         for (const ORVCSyncServiceEntityRef& entry : std::as_const(m_state->corruptServiceEntities))
-            ++setAside[entry->entityType()];
+            if (const auto key = std::make_pair(entry->entityType(), entry->entityID()); !counted.contains(key)) {
+                counted.insert(key);
+                ++setAside[key.first];
+            }
     setSetAsideEntityCounts(setAside);
     Completion completion = std::move(m_completion);
     m_completion = nullptr;
