@@ -124,6 +124,18 @@ QString FakeSyncService::addDocument(const QString& serviceToken, const QVariant
     return identifier;
 }
 
+void FakeSyncService::putEntity(const QString& serviceToken, const QString& documentID, const QString& type, const QString& entityID,
+                                const QByteArray& data)
+{
+    QMutexLocker locker(&m_mutex);
+    Document& document = m_users[serviceToken].documents[documentID];
+    Entity& entity = document.entities[{type, entityID}];
+    const bool live = !entity.state.isEmpty() && entity.state != QLatin1String("REMOVED");
+    entity.state = live ? QStringLiteral("MODIFIED") : QStringLiteral("ADDED");
+    entity.data = data.toBase64();
+    entity.sequence = ++document.sequence;
+}
+
 QVariantMap FakeSyncService::documentMembers(const QString& serviceToken, const QString& documentID) const
 {
     QMutexLocker locker(&m_mutex);

@@ -73,6 +73,10 @@ public:
     // answers them ("name", "keyData" as Base64 text, "creationDate", "modificationDate" in the
     // service's date form, "type" defaulting to the program's). Answers its new identifier.
     QString addDocument(const QString& serviceToken, const QVariantMap& members);
+    // An entity of a server document as if another client had pushed it (added, or modified when
+    // it is live), with `data` as its record bytes; the document's token moves on.
+    void putEntity(const QString& serviceToken, const QString& documentID, const QString& type, const QString& entityID,
+                   const QByteArray& data);
     // The service's date form of a moment.
     static QString serviceDate(const QDateTime& moment);
 

@@ -10,9 +10,11 @@
 #include "DocumentSetup/Views/ORVDocumentSetupViews.h"
 
 #include "Foundation/Threading/ORVFOperationQueue.h"
+#include "SyncServices/Accounting/ORVCSyncAccountingRecords.h"
 #include "support/EventWait.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 
 using namespace syncsetuptest;
@@ -87,6 +89,66 @@ TEST_F(SyncSetupRunTests, AFailedRunIsRecordedAndASuccessfulOneClearsIt)
     ASSERT_TRUE(binding);
     EXPECT_TRUE(binding->lastSyncDate.has_value());
     EXPECT_TRUE(document->postsChangeNotifications());
+}
+
+TEST_F(SyncSetupRunTests, ARunThatLeavesServerRecordsOutTellsTheUserAndKeepsItInTheStatus)
+{
+    ORVDocument* document = openDocument(QStringLiteral("Bound Partly"), {QStringLiteral("Checking")});
+    ASSERT_TRUE(document);
+    ASSERT_EQ(makeServerDocument(), QStringLiteral("doc-1"));
+    // Two records on the server that no key deciphers, as a damaged client might have left them.
+    service.putEntity(ServiceToken, QStringLiteral("doc-1"), ORVCSyncAccountingAccount::EntityTypeName, QStringLiteral("A-broken-1"),
+                      QByteArray(48, '\x5c'));
+    service.putEntity(ServiceToken, QStringLiteral("doc-1"), ORVCSyncAccountingAccount::EntityTypeName, QStringLiteral("A-broken-2"),
+                      QByteArray(64, '\x3a'));
+    ASSERT_TRUE(bind(*document, QStringLiteral("doc-1"), QStringLiteral("Run")));
+    ASSERT_TRUE(
+        setSyncedDocumentPassword(*document->authenticationController()->credentialStore(), SyncRunTestsPassword, QStringLiteral("doc-1")));
+    ASSERT_TRUE(openFixture(document));
+    const auto session = rootSession();
+    ASSERT_TRUE(session);
+    // The alert as the user sees it, over the synchronisation; the assistant waits for its answer.
+    shell.presenter->showWith = std::make_shared<ORVMWidgetSheetPresenter>();
+    ASSERT_TRUE(click(QStringLiteral("Start")));
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(apptest::processEventsUntil([&] {
+        for (QMessageBox* shown : assistant->window()->findChildren<QMessageBox*>())
+            if (shown->isVisible())
+                box = shown;
+        return box != nullptr;
+    })) << title().toStdString()
+        << " / " << alertsSeen().toStdString();
+    EXPECT_TRUE(assistant->window()->isVisible());
+    apptest::renderWidget(box, QStringLiteral("DocumentSetup/sync-setup-left-out-records-alert-box"));
+    box->accept();
+    shell.presenter->showWith = nullptr;
+    ASSERT_TRUE(waitForEnd()) << title().toStdString() << " / " << alertsSeen().toStdString();
+
+    const QString words = QStringLiteral("2 items from the server could not be read and were left out.");
+    EXPECT_TRUE(alertsSeen().contains(words)) << alertsSeen().toStdString();
+    // The run succeeded: no failure for the session, the binding synchronised, the document's own
+    // account on the server.
+    EXPECT_TRUE(orvSessionSyncError(*session).isNull());
+    const auto binding = storedBinding(*document);
+    ASSERT_TRUE(binding);
+    EXPECT_TRUE(binding->lastSyncDate.has_value());
+    EXPECT_GT(requestsTo("POST", QStringLiteral("entities/entity")), 0);
+    // The document's status keeps saying it is not complete.
+    const auto recorded = document->documentStatus()->statusErrorForDomain(ORVDocumentStatusDomain::cloudSync);
+    ASSERT_TRUE(recorded);
+    EXPECT_TRUE(recorded->error().is(QStringLiteral("ORVSyncSetupErrorDomain"), ORVSyncRun::setAsideErrorCode));
+    EXPECT_EQ(recorded->error().localizedDescription(), words);
+    EXPECT_TRUE(document->postsChangeNotifications());
+}
+
+TEST(SyncRunSetAsideWarning, SaysHowManyItemsWereLeftOut)
+{
+    EXPECT_TRUE(ORVSyncRun::setAsideWarningForCount(0).isNull());
+    EXPECT_EQ(ORVSyncRun::setAsideWarningForCount(1).localizedDescription(),
+              QStringLiteral("1 item from the server could not be read and was left out."));
+    const orv::Error many = ORVSyncRun::setAsideWarningForCount(14);
+    EXPECT_EQ(many.localizedDescription(), QStringLiteral("14 items from the server could not be read and were left out."));
+    EXPECT_FALSE(many.localizedRecoverySuggestion().isEmpty());
 }
 
 TEST_F(SyncSetupRunTests, ARunCancelledByLeavingChangesNothingAndGivesTheNotificationsBack)

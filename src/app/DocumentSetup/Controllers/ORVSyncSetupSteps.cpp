@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -561,9 +562,23 @@ void ORVSyncActionStep::finishSync(bool finished)
         error = orv::Error();
     else if (error.isNull())
         error = syncSetupUnexpectedAnswer();
-    ORVSyncBinding::recordSyncStatus(*owner, error);
     orvSetSessionSyncError(*owner, error);
-    syncSetupAdvance(*this, succeeded ? ORVDocumentSetupTransitions::success : ORVDocumentSetupTransitions::failure);
+    if (!succeeded) {
+        ORVSyncBinding::recordSyncStatus(*owner, error);
+        return syncSetupAdvance(*this, ORVDocumentSetupTransitions::failure);
+    }
+    // A run that left records out succeeded, but the document is not complete: the user is told
+    // before the assistant ends, and the document's status keeps saying so.
+    const orv::Error warning = run->setAsideWarning();
+    ORVSyncBinding::recordSyncStatus(*owner, warning);
+    ORVMAssistantWindowController* controller = warning.isNull() ? nullptr : windowController();
+    if (!controller)
+        return syncSetupAdvance(*this, ORVDocumentSetupTransitions::success);
+    QPointer<ORVSyncActionStep> step(this);
+    controller->displayError(warning, [step](int) {
+        if (step)
+            syncSetupAdvance(*step, ORVDocumentSetupTransitions::success);
+    });
 }
 
 void ORVSyncActionStep::willLeaveStep()

@@ -195,6 +195,31 @@ bool ORVSyncRun::succeeded(orv::Error* error) const
     return m_impl->operation->operationSucceeded(error);
 }
 
+quint64 ORVSyncRun::setAsideEntityCount() const
+{
+    return m_impl->operation->setAsideEntityCount();
+}
+
+orv::Error ORVSyncRun::setAsideWarning() const
+{
+    return setAsideWarningForCount(setAsideEntityCount());
+}
+
+orv::Error ORVSyncRun::setAsideWarningForCount(quint64 count)
+{
+    if (count == 0)
+        return orv::Error();
+    const QString description = count == 1
+        ? QCoreApplication::translate("Localizable", "1 item from the server could not be read and was left out.")
+        : QCoreApplication::translate("Localizable", "%1 items from the server could not be read and were left out.").arg(count);
+    orv::Error warning = orv::Error::make(ORVSyncBindingErrorDomain, ORVSyncRun::setAsideErrorCode, description);
+    warning.setUserInfoValue(orv::NSLocalizedRecoverySuggestionErrorKey,
+                             QCoreApplication::translate("Localizable",
+                                                         "The rest of the document was synchronised. The items left out "
+                                                         "stay on the server as they are."));
+    return warning;
+}
+
 void ORVSyncRun::detach()
 {
     m_impl->operation->setDelegate(nullptr);

@@ -213,6 +213,20 @@ bool ORVSSyncOperation::operationSucceeded(orv::Error* error) const
     return m_success;
 }
 
+QHash<QString, quint64> ORVSSyncOperation::setAsideEntityCounts() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_setAsideEntityCounts;
+}
+
+quint64 ORVSSyncOperation::setAsideEntityCount() const
+{
+    quint64 total = 0;
+    for (const quint64 count : setAsideEntityCounts())
+        total += count;
+    return total;
+}
+
 QString ORVSSyncOperation::enqueuedSingleInstanceID() const
 {
     return QStringLiteral("%1:%2").arg(m_syncDocumentID).arg(onlySyncIfLocalChanged() ? 1 : 0);
@@ -382,6 +396,10 @@ ORVSSyncOperation::PassResult ORVSSyncOperation::runPass(ORVSSyncOperationEngine
     if (isCancelled())
         engine.cancelSync();
     wait->done.acquire();
+    const QHash<QString, quint64> setAside = engine.setAsideEntityCounts();
+    QMutexLocker locker(&m_lock);
+    for (auto it = setAside.cbegin(); it != setAside.cend(); ++it)
+        m_setAsideEntityCounts[it.key()] += it.value();
     return wait->result;
 }
 

@@ -28,6 +28,7 @@
 #include "Foundation/Threading/ORVFOperationQueueBehaviors.h"
 #include "SyncServices/Engine/ORVCSyncEngineDataSource.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QSemaphore>
 #include <QStringList>
@@ -96,6 +97,11 @@ public:
     bool operationSucceeded(orv::Error* error = nullptr) const;
     bool success() const;
     orv::Error error() const;
+    // The service's records the run's passes could not read and left out, by entity type, and
+    // their sum. A run that succeeded with some left out is still a success: the rest of the
+    // document is synchronised, but it is not complete.
+    QHash<QString, quint64> setAsideEntityCounts() const;
+    quint64 setAsideEntityCount() const;
 
     void cancel() override;
 
@@ -149,4 +155,5 @@ private:
     std::optional<QString> m_cachedPassword;
     std::shared_ptr<ORVSSyncOperationEngine> m_syncEngine;
     std::shared_ptr<ORVSSyncOperationRequest> m_documentInfoTask;
+    QHash<QString, quint64> m_setAsideEntityCounts;
 };

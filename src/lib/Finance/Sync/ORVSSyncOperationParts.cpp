@@ -25,6 +25,11 @@ ORVSSyncOperationSession::~ORVSSyncOperationSession() = default;
 ORVSSyncOperationDataSource::~ORVSSyncOperationDataSource() = default;
 ORVSSyncOperationEngine::~ORVSSyncOperationEngine() = default;
 
+QHash<QString, quint64> ORVSSyncOperationEngine::setAsideEntityCounts() const
+{
+    return {};
+}
+
 std::shared_ptr<ORVCSyncServiceSession> ORVSSyncOperationSession::serviceSession() const
 {
     return nullptr;
@@ -129,4 +134,9 @@ void ORVSSyncOperationSyncEngine::reprocessEntities(const QStringList& entityTyp
 void ORVSSyncOperationSyncEngine::cancelSync()
 {
     m_engine->cancelSync();
+}
+
+QHash<QString, quint64> ORVSSyncOperationSyncEngine::setAsideEntityCounts() const
+{
+    return m_engine->setAsideEntityCounts();
 }

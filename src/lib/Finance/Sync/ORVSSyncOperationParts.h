@@ -9,6 +9,7 @@
 #include "SyncServices/Engine/ORVCSyncEngine.h"
 #include "SyncServices/Service/ORVCSyncServiceDocument.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <functional>
@@ -67,6 +68,9 @@ public:
                                    Completion completion) = 0;
     // From any thread: the pass under way ends soon, through its completion.
     virtual void cancelSync() = 0;
+    // The service's records the last finished pass could not read and left out, by entity type;
+    // read once its completion has run. A stand-in that reads no records leaves nothing out.
+    virtual QHash<QString, quint64> setAsideEntityCounts() const;
 };
 
 // ---- The program's parts ----
@@ -119,6 +123,7 @@ public:
                            const std::optional<orv::Date>& lastSyncDate, ORVSSyncOperationDataSource& dataSource,
                            Completion completion) override;
     void cancelSync() override;
+    QHash<QString, quint64> setAsideEntityCounts() const override;
     const std::shared_ptr<ORVCSyncEngine>& engine() const { return m_engine; }
 
 private:

@@ -276,6 +276,7 @@ void ORVCSyncEngine::performSync(qint64 syncType, const QStringList& entityTypes
                                  const std::shared_ptr<ORVCSyncEngineDataSource>& dataSource, Completion completion)
 {
     if (!startSyncEngineWithCacheDirectory(m_syncCacheDirectory)) {
+        setSetAsideEntityCounts({});
         performBlock([completion] { completion(std::nullopt, std::nullopt, orv::Error()); });
         return;
     }
@@ -369,6 +370,16 @@ void ORVCSyncEngine::resetUnknownStage(const ORVCSyncEngineStateRef& state)
 void ORVCSyncEngine::finishRun(const std::optional<orv::Date>& date, const std::optional<QByteArray>& token, const orv::Error& error)
 {
     endSyncEngineWithCacheDirectory(m_syncCacheDirectory);
+    // Each entity counts once, however often the run (resumed or not) met it.
+    QHash<QString, quint64> setAside;
+    QSet<std::pair<QString, QString>> counted;
+    if (m_state)
+        for (const ORVCSyncServiceEntityRef& entry : std::as_const(m_state->corruptServiceEntities))
+            if (const auto key = std::make_pair(entry->entityType(), entry->entityID()); !counted.contains(key)) {
+                counted.insert(key);
+                ++setAside[key.first];
+            }
+    setSetAsideEntityCounts(setAside);
     Completion completion = std::move(m_completion);
     m_completion = nullptr;
     m_state.reset();
@@ -384,6 +395,18 @@ void ORVCSyncEngine::finishRun(const std::optional<orv::Date>& date, const std::
     }
     if (completion)
         completion(date, token, error);
+}
+
+QHash<QString, quint64> ORVCSyncEngine::setAsideEntityCounts() const
+{
+    QMutexLocker locker(&m_outcomeLock);
+    return m_setAsideEntityCounts;
+}
+
+void ORVCSyncEngine::setSetAsideEntityCounts(const QHash<QString, quint64>& counts)
+{
+    QMutexLocker locker(&m_outcomeLock);
+    m_setAsideEntityCounts = counts;
 }
 
 void ORVCSyncEngine::failSyncEngine(const orv::Error& error)

@@ -21,6 +21,7 @@
 #include "SyncServices/ORVSyncServicesExport.h"
 #include "SyncServices/Service/ORVCSyncServiceSession.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 
@@ -116,6 +117,12 @@ public:
     static std::optional<double> progressFractionForState(const ORVCSyncEngineState& state);
     static std::optional<QString> progressMessageForStage(qint64 stage);
 
+    // The records of the service that the last finished run could not read and left out, counted
+    // by entity type. Set before the run's completion is called, so the completion may read it;
+    // empty when the run left nothing out (a reprocessing pass never does: it reads no service
+    // records). From any thread.
+    QHash<QString, quint64> setAsideEntityCounts() const;
+
     // For tests: the state of the run in progress (touch only from the run's own steps).
     ORVCSyncEngineStateRef state() const { return m_state; }
     const std::optional<orv::Date>& effectiveSyncDate() const { return m_effectiveSyncDate; }
@@ -131,6 +138,7 @@ private:
     bool shouldAttemptToRetryNetworkError(const orv::Error& error) const;
     void finishRun(const std::optional<orv::Date>& date, const std::optional<QByteArray>& token, const orv::Error& error);
     void updateProgressIndicator(const ORVCSyncEngineState& state);
+    void setSetAsideEntityCounts(const QHash<QString, quint64>& counts);
     void markSuccessfulNetworkCall() { ++m_successfulNetworkCalls; }
     void keepTask(const std::shared_ptr<ORVFURLSessionTask>& task);
     void clearTask();
@@ -212,4 +220,8 @@ private:
     bool m_cancelled = false;
     std::shared_ptr<ORVFURLSessionTask> m_currentSessionTask;
     std::shared_ptr<PasswordRequest> m_pendingPassword;
+
+    // What the last finished run left out.
+    mutable QMutex m_outcomeLock;
+    QHash<QString, quint64> m_setAsideEntityCounts;
 };

@@ -168,6 +168,7 @@ void ORVCSyncEngine::reprocessEntities(const QStringList& entityTypes, const std
         QMutexLocker locker(&m_lock);
         m_cancelled = false;
     }
+    setSetAsideEntityCounts({});
     performBlock([this, entityTypes, syncToken, lastSyncDate, dataSource, completion] {
         orv::Error failure;
         bool succeeded = true;

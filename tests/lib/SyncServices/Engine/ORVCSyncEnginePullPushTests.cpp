@@ -377,6 +377,31 @@ TEST_F(SyncEnginePullPushTest, UnreadableEntitiesAreSetAsideAndTheRunGoesOn)
     ASSERT_TRUE(result.error.isNull()) << result.error.debugDescription().toStdString();
     EXPECT_EQ(reader->model->entityIDs(ppTxType), QStringList{ppID("T", 0)});
     EXPECT_EQ(corrupt, std::optional<qsizetype>(1));
+    // The run's outcome says what it left out, by type, though it succeeded.
+    EXPECT_EQ(reader->engine->setAsideEntityCounts(), (QHash<QString, quint64>{{ppTxType, 1}}));
+    EXPECT_TRUE(other->engine->setAsideEntityCounts().isEmpty());
+
+    // The count is the last run's: the next one meets no unreadable record and reports none.
+    const SyncResult again = runSync(*reader, ORVCSyncEngineSyncTypeNormal, session, {ppTxType});
+    ASSERT_TRUE(again.error.isNull()) << again.error.debugDescription().toStdString();
+    EXPECT_TRUE(reader->engine->setAsideEntityCounts().isEmpty());
+}
+
+TEST_F(SyncEnginePullPushTest, TheCompletionReadsWhatTheRunLeftOut)
+{
+    seed(1);
+    service.putEntity(engineTestUser, documentID, ppTxType, ppID("T", 7), QByteArray(48, '\x22'));
+    service.putEntity(engineTestUser, documentID, ppTxType, ppID("T", 8), QByteArray(48, '\x33'));
+    auto reader = makeDevice();
+    auto promise = std::make_shared<std::promise<QHash<QString, quint64>>>();
+    const std::shared_ptr<ORVCSyncEngine> engine = reader->engine;
+    engine->performSync(
+        ORVCSyncEngineSyncTypeNormal, {ppTxType}, std::nullopt, session, std::nullopt, reader->model,
+        [promise, engine](const std::optional<orv::Date>&, const std::optional<QByteArray>& token, const orv::Error&) {
+            promise->set_value(token ? engine->setAsideEntityCounts() : QHash<QString, quint64>{{QStringLiteral("failed"), 0}});
+        });
+    EXPECT_EQ(promise->get_future().get(), (QHash<QString, quint64>{{ppTxType, 2}}));
+    EXPECT_EQ(reader->model->entityIDs(ppTxType), QStringList{ppID("T", 0)});
 }
 
 // ---------------------------------------------------------------------------------------------
