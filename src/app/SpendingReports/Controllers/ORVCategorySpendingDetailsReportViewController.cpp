@@ -1,5 +1,6 @@
 #include "SpendingReports/Controllers/ORVCategorySpendingDetailsReportViewController.h"
 
+#include "SpendingReports/Controllers/ORVSpendingReportPageSupport.h"
 #include "SpendingReports/ORVSpendingReportsActions.h"
 #include "SpendingReports/ORVSpendingReportsModule.h"
 #include "SpendingReports/Presenters/ORVCategorySpendingDetailsPageReads.h"
@@ -34,40 +35,6 @@ const QString detailsSummarySection = QStringLiteral("summaryData");
 const QString detailsPayeeSection = QStringLiteral("payeeData");
 const QString detailsTransactionSection = QStringLiteral("transactionData");
 constexpr double detailsBarInterspaceWidth = 6.0;
-
-QVariantList detailsObjects(const auto& rows)
-{
-    QVariantList objects;
-    for (const auto& row : rows)
-        objects.append(orv::variantFromObject(row));
-    return objects;
-}
-
-void detailsCollectDescendants(const ORVCategorySpendingReportDestinationAccountSummary::Ref& row,
-                               QList<ORVCategorySpendingReportDestinationAccountSummary::Ref>& into)
-{
-    if (!row || into.contains(row))
-        return;
-    into.append(row);
-    for (const auto& child : row->children)
-        detailsCollectDescendants(child, into);
-}
-
-template <typename T>
-std::shared_ptr<T> detailsObjectOfCommand(const ORVMCommand& command)
-{
-    return std::dynamic_pointer_cast<T>(orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject));
-}
-
-QString detailsIdentifierOfCommand(const ORVMCommand& command)
-{
-    return command.arguments<ORVMRepresentedObjectCommand>().identifier;
-}
-
-QString detailsDateText(const orv::Date& date)
-{
-    return ORVFDateFormatter::localizedStringFromDate(date, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None);
-}
 
 // The summary and total flags of one side, from its visible rows.
 std::pair<bool, bool> detailsSideFlags(const QList<ORVCategorySpendingReportDestinationAccountSummary::Ref>& visible)
@@ -107,16 +74,16 @@ ORVCategorySpendingDetailsReportViewController::ORVCategorySpendingDetailsReport
       m_keyboardModifiers([] { return ORVSpendingReportsModule::environment().keyboardModifiers(); })
 {
     namespace A = ORVSpendingReportsActions;
-    addAction(A::toggleSortIncome, [this](const ORVMCommand& command) { toggleSortAccounts(false, detailsIdentifierOfCommand(command)); });
-    addAction(A::toggleSortExpenses, [this](const ORVMCommand& command) { toggleSortAccounts(true, detailsIdentifierOfCommand(command)); });
+    addAction(A::toggleSortIncome, [this](const ORVMCommand& command) { toggleSortAccounts(false, ORVSpendingReportPageSupport::identifierOfCommand(command)); });
+    addAction(A::toggleSortExpenses, [this](const ORVMCommand& command) { toggleSortAccounts(true, ORVSpendingReportPageSupport::identifierOfCommand(command)); });
     addAction(A::toggleSubAccounts,
-              [this](const ORVMCommand& command) { toggleSubAccountsOfRow(detailsObjectOfCommand<Row>(command), optionKeyHeld()); });
+              [this](const ORVMCommand& command) { toggleSubAccountsOfRow(ORVSpendingReportPageSupport::objectOfCommand<Row>(command), optionKeyHeld()); });
     addAction(A::showDestinationSpending,
-              [this](const ORVMCommand& command) { navigateToDestinationAccountSummary(detailsObjectOfCommand<Row>(command)); });
+              [this](const ORVMCommand& command) { navigateToDestinationAccountSummary(ORVSpendingReportPageSupport::objectOfCommand<Row>(command)); });
     addAction(A::toggleAllPayees, [this](const ORVMCommand&) { toggleAllPayees(); });
-    addAction(A::toggleSortPayees, [this](const ORVMCommand& command) { toggleSortPayees(detailsIdentifierOfCommand(command)); });
+    addAction(A::toggleSortPayees, [this](const ORVMCommand& command) { toggleSortPayees(ORVSpendingReportPageSupport::identifierOfCommand(command)); });
     addAction(A::clickedPayee, [this](const ORVMCommand& command) {
-        navigateToPayee(detailsObjectOfCommand<ORVCategorySpendingDetailsPayeeItem>(command));
+        navigateToPayee(ORVSpendingReportPageSupport::objectOfCommand<ORVCategorySpendingDetailsPayeeItem>(command));
     });
 }
 
@@ -473,10 +440,10 @@ QVariant ORVCategorySpendingDetailsReportViewController::ownerValueForKey(const 
         {QStringLiteral("calculateComparisonAmounts"), [](Page& page) { return QVariant(page.m_calculateComparisonAmounts); }},
         {QStringLiteral("barChartTitle"), [](Page& page) { return QVariant(page.m_barChartTitle); }},
         {QStringLiteral("baseAccountIsExpense"), [](Page& page) { return QVariant(page.m_baseAccountIsExpense); }},
-        {QStringLiteral("visibleIncomeAccounts"), [](Page& page) { return QVariant(detailsObjects(page.m_visibleIncomeAccounts)); }},
-        {QStringLiteral("visibleExpenseAccounts"), [](Page& page) { return QVariant(detailsObjects(page.m_visibleExpenseAccounts)); }},
-        {QStringLiteral("topLevelIncomeAccounts"), [](Page& page) { return QVariant(detailsObjects(page.topLevelIncomeAccounts())); }},
-        {QStringLiteral("topLevelExpenseAccounts"), [](Page& page) { return QVariant(detailsObjects(page.topLevelExpenseAccounts())); }},
+        {QStringLiteral("visibleIncomeAccounts"), [](Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_visibleIncomeAccounts)); }},
+        {QStringLiteral("visibleExpenseAccounts"), [](Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_visibleExpenseAccounts)); }},
+        {QStringLiteral("topLevelIncomeAccounts"), [](Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.topLevelIncomeAccounts())); }},
+        {QStringLiteral("topLevelExpenseAccounts"), [](Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.topLevelExpenseAccounts())); }},
         {QStringLiteral("showIncomeSummary"), [](Page& page) { return QVariant(page.m_showIncomeSummary); }},
         {QStringLiteral("showExpensesSummary"), [](Page& page) { return QVariant(page.m_showExpensesSummary); }},
         {QStringLiteral("showTotalIncome"), [](Page& page) { return QVariant(page.m_showTotalIncome); }},
@@ -487,8 +454,8 @@ QVariant ORVCategorySpendingDetailsReportViewController::ownerValueForKey(const 
         {QStringLiteral("comparisonTotalIncomeText"), [](Page& page) { return QVariant(page.textForTotal(page.comparisonTotalIncome())); }},
         {QStringLiteral("comparisonTotalExpensesText"),
          [](Page& page) { return QVariant(page.textForTotal(page.comparisonTotalExpenses())); }},
-        {QStringLiteral("allPayees"), [](Page& page) { return QVariant(detailsObjects(page.m_allPayees)); }},
-        {QStringLiteral("visiblePayees"), [](Page& page) { return QVariant(detailsObjects(page.m_visiblePayees)); }},
+        {QStringLiteral("allPayees"), [](Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_allPayees)); }},
+        {QStringLiteral("visiblePayees"), [](Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_visiblePayees)); }},
         {QStringLiteral("hasPayees"), [](Page& page) { return QVariant(!page.m_allPayees.isEmpty()); }},
         {QStringLiteral("showAllPayees"), [](Page& page) { return QVariant(page.m_showAllPayees); }},
         {QStringLiteral("showMorePayeeButtonVisible"), [](Page& page) { return QVariant(page.showMorePayeeButtonVisible()); }},
@@ -679,7 +646,7 @@ void ORVCategorySpendingDetailsReportViewController::navigateToDestinationAccoun
     }
     RowList covered;
     for (const auto& row : rows)
-        detailsCollectDescendants(row, covered);
+        ORVSpendingReportPageSupport::collectDescendants(row, covered);
     QSet<QString> ids;
     for (const auto& row : covered)
         if (!row->accountID.isNull())
@@ -836,8 +803,8 @@ void ORVCategorySpendingDetailsReportViewController::fileExportControllerWriteSe
     const auto items = m_timelineController ? m_timelineController->timelineData() : QList<ORVCategorySpendingReportTimelineItem>();
     for (const auto& item : items) {
         writer.writeNewRow(1);
-        writer.writeColumnValue(detailsDateText(item.startDate), 1);
-        writer.writeColumnValue(detailsDateText(item.endDate), 1);
+        writer.writeColumnValue(ORVSpendingReportPageSupport::dateText(item.startDate), 1);
+        writer.writeColumnValue(ORVSpendingReportPageSupport::dateText(item.endDate), 1);
         writer.writeColumnValue(textForAmount(item.income), 1);
         writer.writeColumnValue(textForAmount(item.expense), 1);
     }

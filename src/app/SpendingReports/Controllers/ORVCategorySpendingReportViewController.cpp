@@ -1,5 +1,6 @@
 #include "SpendingReports/Controllers/ORVCategorySpendingReportViewController.h"
 
+#include "SpendingReports/Controllers/ORVSpendingReportPageSupport.h"
 #include "SpendingReports/ORVSpendingReportsActions.h"
 #include "SpendingReports/ORVSpendingReportsModule.h"
 #include "SpendingReports/Presenters/ORVCategorySpendingPieSlices.h"
@@ -38,40 +39,6 @@ const QString spendingBarChartSection = QStringLiteral("barChart");
 const QString spendingIncomeSection = QStringLiteral("incomeData");
 const QString spendingExpenseSection = QStringLiteral("expenseData");
 constexpr double spendingBarInterspaceWidth = 6.0;
-
-QVariantList spendingRowObjects(const auto& rows)
-{
-    QVariantList objects;
-    for (const auto& row : rows)
-        objects.append(orv::variantFromObject(row));
-    return objects;
-}
-
-void spendingCollectDescendants(const ORVCategorySpendingReportDestinationAccountSummary::Ref& row,
-                                QList<ORVCategorySpendingReportDestinationAccountSummary::Ref>& into)
-{
-    if (!row || into.contains(row))
-        return;
-    into.append(row);
-    for (const auto& child : row->children)
-        spendingCollectDescendants(child, into);
-}
-
-template <typename T>
-std::shared_ptr<T> spendingObjectOfCommand(const ORVMCommand& command)
-{
-    return std::dynamic_pointer_cast<T>(orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject));
-}
-
-QString spendingIdentifierOfCommand(const ORVMCommand& command)
-{
-    return command.arguments<ORVMRepresentedObjectCommand>().identifier;
-}
-
-QString spendingDateText(const orv::Date& date)
-{
-    return ORVFDateFormatter::localizedStringFromDate(date, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None);
-}
 
 } // namespace
 
@@ -151,18 +118,18 @@ ORVCategorySpendingReportViewController::ORVCategorySpendingReportViewController
       m_keyboardModifiers([] { return ORVSpendingReportsModule::environment().keyboardModifiers(); })
 {
     namespace A = ORVSpendingReportsActions;
-    addAction(A::toggleSortIncome, [this](const ORVMCommand& command) { toggleSortAccounts(false, spendingIdentifierOfCommand(command)); });
+    addAction(A::toggleSortIncome, [this](const ORVMCommand& command) { toggleSortAccounts(false, ORVSpendingReportPageSupport::identifierOfCommand(command)); });
     addAction(A::toggleSortExpenses,
-              [this](const ORVMCommand& command) { toggleSortAccounts(true, spendingIdentifierOfCommand(command)); });
+              [this](const ORVMCommand& command) { toggleSortAccounts(true, ORVSpendingReportPageSupport::identifierOfCommand(command)); });
     addAction(A::toggleSubAccounts,
-              [this](const ORVMCommand& command) { toggleSubAccountsOfRow(spendingObjectOfCommand<Row>(command), optionKeyHeld()); });
+              [this](const ORVMCommand& command) { toggleSubAccountsOfRow(ORVSpendingReportPageSupport::objectOfCommand<Row>(command), optionKeyHeld()); });
     addAction(A::showDestinationSpending,
-              [this](const ORVMCommand& command) { navigateToDestinationAccountSummary(spendingObjectOfCommand<Row>(command)); });
+              [this](const ORVMCommand& command) { navigateToDestinationAccountSummary(ORVSpendingReportPageSupport::objectOfCommand<Row>(command)); });
     addAction(A::showTagSpending, [this](const ORVMCommand& command) {
-        showTagSpendingForTag(spendingObjectOfCommand<ORVCategorySpendingReportTagSummary>(command));
+        showTagSpendingForTag(ORVSpendingReportPageSupport::objectOfCommand<ORVCategorySpendingReportTagSummary>(command));
     });
     addAction(A::clickedLegend, [this](const ORVMCommand& command) {
-        if (const auto row = spendingObjectOfCommand<Row>(command))
+        if (const auto row = ORVSpendingReportPageSupport::objectOfCommand<Row>(command))
             clickedPieItem(row, true);
     });
 }
@@ -458,14 +425,14 @@ QVariant ORVCategorySpendingReportViewController::ownerValueForKey(const QString
     const auto sorted = [](const SortDescriptor& sort, const char* wanted) { return QVariant(sort.key == QLatin1String(wanted)); };
     static const QHash<QString, std::function<QVariant(ORVCategorySpendingReportViewController&)>> values = {
         {QStringLiteral("calculateComparisonAmounts"), [](auto& page) { return QVariant(page.m_calculateComparisonAmounts); }},
-        {QStringLiteral("visibleIncomeAccounts"), [](auto& page) { return QVariant(spendingRowObjects(page.m_visibleIncomeAccounts)); }},
-        {QStringLiteral("visibleExpenseAccounts"), [](auto& page) { return QVariant(spendingRowObjects(page.m_visibleExpenseAccounts)); }},
-        {QStringLiteral("topLevelIncomeAccounts"), [](auto& page) { return QVariant(spendingRowObjects(page.topLevelIncomeAccounts())); }},
+        {QStringLiteral("visibleIncomeAccounts"), [](auto& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_visibleIncomeAccounts)); }},
+        {QStringLiteral("visibleExpenseAccounts"), [](auto& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_visibleExpenseAccounts)); }},
+        {QStringLiteral("topLevelIncomeAccounts"), [](auto& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.topLevelIncomeAccounts())); }},
         {QStringLiteral("topLevelExpenseAccounts"),
-         [](auto& page) { return QVariant(spendingRowObjects(page.topLevelExpenseAccounts())); }},
+         [](auto& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.topLevelExpenseAccounts())); }},
         {QStringLiteral("expensePieChartAccounts"),
-         [](auto& page) { return QVariant(spendingRowObjects(page.expensePieChartAccounts())); }},
-        {QStringLiteral("incomePieChartAccounts"), [](auto& page) { return QVariant(spendingRowObjects(page.incomePieChartAccounts())); }},
+         [](auto& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.expensePieChartAccounts())); }},
+        {QStringLiteral("incomePieChartAccounts"), [](auto& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.incomePieChartAccounts())); }},
         {QStringLiteral("hasIncome"), [](auto& page) { return QVariant(!page.m_visibleIncomeAccounts.isEmpty()); }},
         {QStringLiteral("hasExpenses"), [](auto& page) { return QVariant(!page.m_visibleExpenseAccounts.isEmpty()); }},
         {QStringLiteral("hasPieItems"),
@@ -608,7 +575,7 @@ void ORVCategorySpendingReportViewController::navigateToDestinationAccountSummar
 {
     RowList covered;
     for (const auto& row : rows)
-        spendingCollectDescendants(row, covered);
+        ORVSpendingReportPageSupport::collectDescendants(row, covered);
     QSet<QString> ids;
     for (const auto& row : covered)
         if (!row->accountID.isNull() && !ORVCategorySpendingPieSlices::isMergedSlice(*row))
@@ -739,8 +706,8 @@ void ORVCategorySpendingReportViewController::fileExportControllerWriteSection(Q
         const auto items = m_timelineController ? m_timelineController->timelineData() : QList<ORVCategorySpendingReportTimelineItem>();
         for (const auto& item : items) {
             writer.writeNewRow(1);
-            writer.writeColumnValue(spendingDateText(item.startDate), 1);
-            writer.writeColumnValue(spendingDateText(item.endDate), 1);
+            writer.writeColumnValue(ORVSpendingReportPageSupport::dateText(item.startDate), 1);
+            writer.writeColumnValue(ORVSpendingReportPageSupport::dateText(item.endDate), 1);
             writer.writeColumnValue(textForAmount(item.income), 1);
             writer.writeColumnValue(textForAmount(item.expense), 1);
         }

@@ -1,0 +1,53 @@
+#pragma once
+// What the spending report pages share in their controllers: rows handed to a layout as objects,
+// a category row with its descendants, a command's represented object and identifier, and a
+// date in the short form the pages show.
+#include "Reports/Public/ORVCategorySpendingReportRows.h"
+
+#include "Foundation/Formatters/ORVFDateFormatter.h"
+#include "MacOSSupport/Actions/ORVMCommand.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+namespace ORVSpendingReportPageSupport {
+
+inline QVariantList rowObjects(const auto& rows)
+{
+    QVariantList objects;
+    for (const auto& row : rows)
+        objects.append(orv::variantFromObject(row));
+    return objects;
+}
+
+// The row, then each of its descendants once, depth first.
+inline void collectDescendants(const ORVCategorySpendingReportDestinationAccountSummary::Ref& row,
+                               QList<ORVCategorySpendingReportDestinationAccountSummary::Ref>& into)
+{
+    if (!row || into.contains(row))
+        return;
+    into.append(row);
+    for (const auto& child : row->children)
+        collectDescendants(child, into);
+}
+
+template <typename T>
+std::shared_ptr<T> objectOfCommand(const ORVMCommand& command)
+{
+    return std::dynamic_pointer_cast<T>(orv::objectFromVariant(command.arguments<ORVMRepresentedObjectCommand>().representedObject));
+}
+
+inline QString identifierOfCommand(const ORVMCommand& command)
+{
+    return command.arguments<ORVMRepresentedObjectCommand>().identifier;
+}
+
+inline QString dateText(const orv::Date& date)
+{
+    return ORVFDateFormatter::localizedStringFromDate(date, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None);
+}
+
+} // namespace ORVSpendingReportPageSupport
