@@ -74,14 +74,20 @@ ORVCategorySpendingDetailsReportViewController::ORVCategorySpendingDetailsReport
       m_keyboardModifiers([] { return ORVSpendingReportsModule::environment().keyboardModifiers(); })
 {
     namespace A = ORVSpendingReportsActions;
-    addAction(A::toggleSortIncome, [this](const ORVMCommand& command) { toggleSortAccounts(false, ORVSpendingReportPageSupport::identifierOfCommand(command)); });
-    addAction(A::toggleSortExpenses, [this](const ORVMCommand& command) { toggleSortAccounts(true, ORVSpendingReportPageSupport::identifierOfCommand(command)); });
-    addAction(A::toggleSubAccounts,
-              [this](const ORVMCommand& command) { toggleSubAccountsOfRow(ORVSpendingReportPageSupport::objectOfCommand<Row>(command), optionKeyHeld()); });
-    addAction(A::showDestinationSpending,
-              [this](const ORVMCommand& command) { navigateToDestinationAccountSummary(ORVSpendingReportPageSupport::objectOfCommand<Row>(command)); });
+    addAction(A::toggleSortIncome, [this](const ORVMCommand& command) {
+        toggleSortAccounts(false, ORVSpendingReportPageSupport::identifierOfCommand(command));
+    });
+    addAction(A::toggleSortExpenses,
+              [this](const ORVMCommand& command) { toggleSortAccounts(true, ORVSpendingReportPageSupport::identifierOfCommand(command)); });
+    addAction(A::toggleSubAccounts, [this](const ORVMCommand& command) {
+        toggleSubAccountsOfRow(ORVSpendingReportPageSupport::objectOfCommand<Row>(command), optionKeyHeld());
+    });
+    addAction(A::showDestinationSpending, [this](const ORVMCommand& command) {
+        navigateToDestinationAccountSummary(ORVSpendingReportPageSupport::objectOfCommand<Row>(command));
+    });
     addAction(A::toggleAllPayees, [this](const ORVMCommand&) { toggleAllPayees(); });
-    addAction(A::toggleSortPayees, [this](const ORVMCommand& command) { toggleSortPayees(ORVSpendingReportPageSupport::identifierOfCommand(command)); });
+    addAction(A::toggleSortPayees,
+              [this](const ORVMCommand& command) { toggleSortPayees(ORVSpendingReportPageSupport::identifierOfCommand(command)); });
     addAction(A::clickedPayee, [this](const ORVMCommand& command) {
         navigateToPayee(ORVSpendingReportPageSupport::objectOfCommand<ORVCategorySpendingDetailsPayeeItem>(command));
     });
@@ -440,10 +446,14 @@ QVariant ORVCategorySpendingDetailsReportViewController::ownerValueForKey(const 
         {QStringLiteral("calculateComparisonAmounts"), [](Page& page) { return QVariant(page.m_calculateComparisonAmounts); }},
         {QStringLiteral("barChartTitle"), [](Page& page) { return QVariant(page.m_barChartTitle); }},
         {QStringLiteral("baseAccountIsExpense"), [](Page& page) { return QVariant(page.m_baseAccountIsExpense); }},
-        {QStringLiteral("visibleIncomeAccounts"), [](Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_visibleIncomeAccounts)); }},
-        {QStringLiteral("visibleExpenseAccounts"), [](Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_visibleExpenseAccounts)); }},
-        {QStringLiteral("topLevelIncomeAccounts"), [](Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.topLevelIncomeAccounts())); }},
-        {QStringLiteral("topLevelExpenseAccounts"), [](Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.topLevelExpenseAccounts())); }},
+        {QStringLiteral("visibleIncomeAccounts"),
+         [](Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_visibleIncomeAccounts)); }},
+        {QStringLiteral("visibleExpenseAccounts"),
+         [](Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_visibleExpenseAccounts)); }},
+        {QStringLiteral("topLevelIncomeAccounts"),
+         [](Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.topLevelIncomeAccounts())); }},
+        {QStringLiteral("topLevelExpenseAccounts"),
+         [](Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.topLevelExpenseAccounts())); }},
         {QStringLiteral("showIncomeSummary"), [](Page& page) { return QVariant(page.m_showIncomeSummary); }},
         {QStringLiteral("showExpensesSummary"), [](Page& page) { return QVariant(page.m_showExpensesSummary); }},
         {QStringLiteral("showTotalIncome"), [](Page& page) { return QVariant(page.m_showTotalIncome); }},
@@ -455,7 +465,8 @@ QVariant ORVCategorySpendingDetailsReportViewController::ownerValueForKey(const 
         {QStringLiteral("comparisonTotalExpensesText"),
          [](Page& page) { return QVariant(page.textForTotal(page.comparisonTotalExpenses())); }},
         {QStringLiteral("allPayees"), [](Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_allPayees)); }},
-        {QStringLiteral("visiblePayees"), [](Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_visiblePayees)); }},
+        {QStringLiteral("visiblePayees"),
+         [](Page& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_visiblePayees)); }},
         {QStringLiteral("hasPayees"), [](Page& page) { return QVariant(!page.m_allPayees.isEmpty()); }},
         {QStringLiteral("showAllPayees"), [](Page& page) { return QVariant(page.m_showAllPayees); }},
         {QStringLiteral("showMorePayeeButtonVisible"), [](Page& page) { return QVariant(page.showMorePayeeButtonVisible()); }},

@@ -118,13 +118,17 @@ ORVCategorySpendingReportViewController::ORVCategorySpendingReportViewController
       m_keyboardModifiers([] { return ORVSpendingReportsModule::environment().keyboardModifiers(); })
 {
     namespace A = ORVSpendingReportsActions;
-    addAction(A::toggleSortIncome, [this](const ORVMCommand& command) { toggleSortAccounts(false, ORVSpendingReportPageSupport::identifierOfCommand(command)); });
+    addAction(A::toggleSortIncome, [this](const ORVMCommand& command) {
+        toggleSortAccounts(false, ORVSpendingReportPageSupport::identifierOfCommand(command));
+    });
     addAction(A::toggleSortExpenses,
               [this](const ORVMCommand& command) { toggleSortAccounts(true, ORVSpendingReportPageSupport::identifierOfCommand(command)); });
-    addAction(A::toggleSubAccounts,
-              [this](const ORVMCommand& command) { toggleSubAccountsOfRow(ORVSpendingReportPageSupport::objectOfCommand<Row>(command), optionKeyHeld()); });
-    addAction(A::showDestinationSpending,
-              [this](const ORVMCommand& command) { navigateToDestinationAccountSummary(ORVSpendingReportPageSupport::objectOfCommand<Row>(command)); });
+    addAction(A::toggleSubAccounts, [this](const ORVMCommand& command) {
+        toggleSubAccountsOfRow(ORVSpendingReportPageSupport::objectOfCommand<Row>(command), optionKeyHeld());
+    });
+    addAction(A::showDestinationSpending, [this](const ORVMCommand& command) {
+        navigateToDestinationAccountSummary(ORVSpendingReportPageSupport::objectOfCommand<Row>(command));
+    });
     addAction(A::showTagSpending, [this](const ORVMCommand& command) {
         showTagSpendingForTag(ORVSpendingReportPageSupport::objectOfCommand<ORVCategorySpendingReportTagSummary>(command));
     });
@@ -425,14 +429,18 @@ QVariant ORVCategorySpendingReportViewController::ownerValueForKey(const QString
     const auto sorted = [](const SortDescriptor& sort, const char* wanted) { return QVariant(sort.key == QLatin1String(wanted)); };
     static const QHash<QString, std::function<QVariant(ORVCategorySpendingReportViewController&)>> values = {
         {QStringLiteral("calculateComparisonAmounts"), [](auto& page) { return QVariant(page.m_calculateComparisonAmounts); }},
-        {QStringLiteral("visibleIncomeAccounts"), [](auto& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_visibleIncomeAccounts)); }},
-        {QStringLiteral("visibleExpenseAccounts"), [](auto& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_visibleExpenseAccounts)); }},
-        {QStringLiteral("topLevelIncomeAccounts"), [](auto& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.topLevelIncomeAccounts())); }},
+        {QStringLiteral("visibleIncomeAccounts"),
+         [](auto& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_visibleIncomeAccounts)); }},
+        {QStringLiteral("visibleExpenseAccounts"),
+         [](auto& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.m_visibleExpenseAccounts)); }},
+        {QStringLiteral("topLevelIncomeAccounts"),
+         [](auto& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.topLevelIncomeAccounts())); }},
         {QStringLiteral("topLevelExpenseAccounts"),
          [](auto& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.topLevelExpenseAccounts())); }},
         {QStringLiteral("expensePieChartAccounts"),
          [](auto& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.expensePieChartAccounts())); }},
-        {QStringLiteral("incomePieChartAccounts"), [](auto& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.incomePieChartAccounts())); }},
+        {QStringLiteral("incomePieChartAccounts"),
+         [](auto& page) { return QVariant(ORVSpendingReportPageSupport::rowObjects(page.incomePieChartAccounts())); }},
         {QStringLiteral("hasIncome"), [](auto& page) { return QVariant(!page.m_visibleIncomeAccounts.isEmpty()); }},
         {QStringLiteral("hasExpenses"), [](auto& page) { return QVariant(!page.m_visibleExpenseAccounts.isEmpty()); }},
         {QStringLiteral("hasPieItems"),
