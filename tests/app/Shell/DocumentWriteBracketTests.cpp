@@ -147,7 +147,8 @@ TEST(DocumentWriteBracketTests, EveryRefusalIsInWords)
 // A page's settings are store attributes: staged in the child, they reach the store with the
 // commit but are no step of the undo history, so the step before keeps its name (as written,
 // the bracket named it after the settings' write). A store that cannot write them answers the
-// file system's reason, and nothing stays staged for a later commit.
+// file system's reason, nothing stays staged for a later commit, and the undo history of what is
+// stored stays.
 TEST(DocumentWriteBracketTests, ASettingsWriteReachesTheStoreAndLeavesTheUndoHistoryAlone)
 {
     WriteBracket fixture;
@@ -184,6 +185,11 @@ TEST(DocumentWriteBracketTests, ASettingsWriteReachesTheStoreAndLeavesTheUndoHis
         ASSERT_FALSE(refused.isNull());
         EXPECT_TRUE(refused.localizedDescription().contains(refusal.fileName())) << refused.localizedDescription().toStdString();
         EXPECT_TRUE(fixture.document.accountingEngine()->mainQueueContext()->storeAttributes().isEmpty()) << "nothing stays staged";
+        ASSERT_TRUE(undo->canUndo()) << "a refused setting keeps the undo history of what is stored";
+        EXPECT_EQ(undo->undoActionName(), QStringLiteral("Rename Account"));
     }
     EXPECT_EQ(stored(), QStringLiteral("first"));
+    undo->undo();
+    EXPECT_TRUE(processEventsUntil([&] { return writeBracketTestsStoredNames(fixture.document).contains(QStringLiteral("Checking")); }))
+        << "the rename before the refused setting can still be taken back";
 }

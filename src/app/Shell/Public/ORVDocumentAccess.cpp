@@ -146,9 +146,14 @@ orv::Error ORVDocumentAccess::commit(const std::shared_ptr<ORVCAccountingContext
     if (changed && !actionName.isEmpty() && undoManager && undoManager->canUndo())
         undoManager->setActionName(actionName);
     if (!writable->commitChanges(&error)) {
-        // Nothing stays half-written in the context every window reads: the changes go, and the
-        // undo steps that named them with them.
-        writable->discardChanges();
+        // Nothing stays half-written in the context every window reads. Model changes that did not
+        // reach the store go, and the undo steps that named them with them; when only store
+        // attributes were refused (a page's settings, or what followed model changes the store
+        // took), the undo history still matches what is stored and stays.
+        if (holdsObjectChanges(*writable))
+            writable->discardChanges();
+        else
+            writable->discardStagedStoreAttributes();
         return worded(error);
     }
     return {};

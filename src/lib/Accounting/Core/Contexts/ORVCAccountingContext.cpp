@@ -294,6 +294,11 @@ void ORVCAccountingContext::commitChangesAndContinue(const CommitCompletion& com
 void ORVCAccountingContext::discardChanges()
 {
     m_managedObjectContext->performAndWait([&] { m_managedObjectContext->rollback(); });
+    discardStagedStoreAttributes();
+}
+
+void ORVCAccountingContext::discardStagedStoreAttributes()
+{
     std::lock_guard guard(m_mutex);
     m_storeAttributes.clear();
     m_storeAttributesToRemove.clear();

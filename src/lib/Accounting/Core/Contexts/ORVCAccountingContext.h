@@ -128,6 +128,9 @@ public:
     // the completion has run.
     void commitChangesAndContinue(const CommitCompletion& completion);
     void discardChanges();
+    // Drops only the staged store attributes: the model's changes, and the undo history that
+    // records them, stay.
+    void discardStagedStoreAttributes();
 
     // ---- Store attributes ----
     QVariantMap storeAttributes() const;
