@@ -3,6 +3,7 @@
 // document password from the key store or its sheet (stored when entered, handed on when it cannot
 // be stored), service-account tokens with their status domain, and pictures of the three sheets.
 #include "RefreshTestSupport.h"
+#include "Shell/Document/ORVDocumentCredentials.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestRender.h"
 
@@ -64,7 +65,7 @@ protected:
         auto answer = std::make_shared<std::optional<OFXAnswer>>();
         const auto challenge = std::make_shared<ORVSOFXAuthChallenge>(DocumentAnswersTestsServer);
         challenge->setPreviousFailureCount(previousFailures);
-        const auto resolver = document->ofxChallengeResolver();
+        const auto resolver = document->credentials().ofxChallengeResolver();
         const auto provider = ORVSOFXCredentialProvider::create(resolver);
         const QString account = accountID;
         documentAnswersTestsAsk([=] {
@@ -81,7 +82,7 @@ protected:
         auto answer = std::make_shared<std::optional<QString>>();
         ORVDocument* asked = document.get();
         documentAnswersTestsAsk([=] {
-            asked->syncOperationPasswordForDocument(DocumentAnswersTestsSynced, failures,
+            asked->credentials().syncOperationPasswordForDocument(DocumentAnswersTestsSynced, failures,
                                                     [answer](const QString& password) { *answer = password; });
         });
         return answer;
@@ -221,7 +222,7 @@ TEST_F(DocumentAnswersTests, APasswordThatCannotBeStoredIsStillHandedOn)
 TEST_F(DocumentAnswersTests, TokenErrorsGoToTheServiceAccountDomain)
 {
     std::optional<orv::Error> directAccess;
-    document->directAccessOperationRequestsAuthenticationToken(
+    document->credentials().directAccessOperationRequestsAuthenticationToken(
         [&directAccess](std::shared_ptr<ORVCAuthenticationToken> token, const orv::Error& error) {
             EXPECT_FALSE(token);
             directAccess = error;
@@ -234,7 +235,7 @@ TEST_F(DocumentAnswersTests, TokenErrorsGoToTheServiceAccountDomain)
 
     document->documentStatus()->clearAllStatusErrors();
     std::optional<QString> tokenText;
-    document->syncOperationDidFailAuthentication([&tokenText](const QString& token) { tokenText = token; });
+    document->credentials().syncOperationDidFailAuthentication([&tokenText](const QString& token) { tokenText = token; });
     ASSERT_TRUE(processEventsUntil([&] { return tokenText.has_value(); }));
     EXPECT_TRUE(tokenText->isEmpty());
     EXPECT_TRUE(document->documentStatus()->statusErrorForDomain(ORVDocumentStatusDomain::serviceAccountSignIn));

@@ -4,6 +4,7 @@
 // the timer handler and the hour after a download, Shift and Option, the server refresh and its
 // second pass, the operation makers and their settings, and the status domains.
 #include "RefreshTestSupport.h"
+#include "Shell/Document/ORVDocumentCredentials.h"
 #include "app/Support/AppTestHarness.h"
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
@@ -511,7 +512,7 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     EXPECT_FALSE(ofx.applyTemplateImportRules);
     EXPECT_TRUE(ofx.useImportedBankCategories);
     EXPECT_EQ(ofx.credentialStore, document->keyStore());
-    EXPECT_EQ(ofx.delegate, document->ofxChallengeResolver());
+    EXPECT_EQ(ofx.delegate, document->credentials().ofxChallengeResolver());
 
     ASSERT_TRUE(document->makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt));
     EXPECT_EQ(factory->rateRequests.last().serviceURL, QUrl(QStringLiteral("https://quotes.example.test/")));
@@ -540,7 +541,7 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     EXPECT_FALSE(operation->applyTemplateImportRules());
     EXPECT_TRUE(operation->useImportedBankCategories());
     EXPECT_EQ(operation->credentialStore(), document->keyStore());
-    EXPECT_EQ(operation->delegate(), document->ofxChallengeResolver());
+    EXPECT_EQ(operation->delegate(), document->credentials().ofxChallengeResolver());
     // The direct-access server refresh: its settings, and its questions going to the coordinator
     // of the moment (none once it is let go).
     const auto server = document->makeNewDirectAccessRefreshOperationWithAccountIDs(std::nullopt, true);

@@ -3,6 +3,7 @@
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Controllers/ORVDocumentChildWindowController.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
+#include "Shell/Document/ORVDocumentCredentials.h"
 #include "Shell/Document/ORVDocumentDeletions.h"
 #include "Shell/Document/ORVDocumentErrors.h"
 #include "Shell/Document/ORVDocumentMigration.h"
@@ -127,8 +128,7 @@ void ORVDocumentRegisterLineItemSourceKinds()
 ORVDocument::ORVDocument(QObject* parent) : QObject(parent), m_refreshState(std::make_unique<ORVDocumentRefreshState>())
 {
     ORVDocumentRegisterLineItemSourceKinds();
-    m_authenticationController = ORVApplicationDelegate::makeNewAuthenticationController(m_environment.userDefaults());
-    m_ofxChallengeResolver = std::make_shared<ORVDocumentOFXChallengeResolver>(this);
+    m_credentials = std::make_unique<ORVDocumentCredentials>(*this);
     m_migration = std::make_unique<ORVDocumentMigration>(this);
     m_deletions = std::make_unique<ORVDocumentDeletions>(*this);
     m_windowState = std::make_unique<ORVDocumentWindowState>(*this);
@@ -144,7 +144,7 @@ ORVDocument::~ORVDocument()
     orv::NotificationCenter::defaultCenter().removeObserversOwnedBy(this);
     stopRefreshing();
     closeAccountingEngine();
-    closeKeyStore();
+    m_credentials->closeKeyStore();
     if (m_accountingDataStore)
         m_accountingDataStore->discardConfiguration();
 }
@@ -313,7 +313,7 @@ bool ORVDocument::openWithPasscode(const std::optional<QString>& passcode, orv::
         return false;
     orv::Error keyStoreError;
     if (!keyStore())
-        (void)openKeyStore(&keyStoreError);
+        (void)m_credentials->openKeyStore(m_accountingDataStore, &keyStoreError);
     updateSupportedServices();
     // Without its key store the document is open all the same: credentials are asked every time.
     if (!keyStoreError.isNull())
@@ -577,7 +577,7 @@ void ORVDocument::close()
 {
     noteOpenAt({});
     closeAccountingEngine();
-    closeKeyStore();
+    m_credentials->closeKeyStore();
     if (m_accountingDataStore)
         m_accountingDataStore->discardConfiguration();
 }
@@ -687,8 +687,7 @@ void ORVDocument::setEnvironment(const ORVApplicationEnvironment& environment)
 {
     m_environment = environment;
     // Handed over before the document is read or made: the sign-in follows the environment's settings.
-    if (!keyStore())
-        m_authenticationController = ORVApplicationDelegate::makeNewAuthenticationController(environment.userDefaults());
+    m_credentials->followSettings(environment.userDefaults());
     m_documentStatus->setEnvironment(&environment.notificationCenter(), [environment] { return environment.now(); });
 }
 

@@ -38,6 +38,7 @@ class ORVCAccountingContext;
 class ORVCAccountingDataStore;
 class ORVCOFXUserCredentials;
 class ORVDocumentAccountDownloadWork;
+class ORVDocumentCredentials;
 class ORVDocumentDeletions;
 class ORVDocumentMigration;
 class ORVDocumentMigrationDestination;
@@ -52,7 +53,6 @@ class ORVCAuthenticationToken;
 class ORVApplicationTimers;
 class ORVCStatusBoard;
 class ORVDelayedCall;
-class ORVDocumentOFXChallengeResolver;
 struct ORVDocumentRefreshState;
 class ORVDocumentWindowController;
 class ORVDocumentWindowState;
@@ -184,11 +184,14 @@ public:
     // else the display name.
     QString defaultDraftName() const;
 
-    // ---- Services: sign-in, key store, the services used ----
-    // The document's own service-account sign-in (made with the document).
+    // ---- Credentials: the sign-in, the key store and the operations' questions ----
+    ORVDocumentCredentials& credentials() const { return *m_credentials; }
+    // Shorthands of credentials(): the document's own service-account sign-in (made with the
+    // document), and the key store while the document is open and its key store could be opened.
     std::shared_ptr<ORVSAuthenticationController> authenticationController() const;
-    // The key store, while the document is open and its key store could be opened.
     std::shared_ptr<ORVFEncryptedStore> keyStore() const;
+
+    // ---- Services used ----
     // Tells the status board which services the document uses: direct access (1, 2), OFX (4), cloud
     // sync (1, 16), prices (32) with securities, rates (64) with more than one active currency.
     void updateSupportedServices();
@@ -259,25 +262,6 @@ public:
     // The timers the handlers hang on (the application delegate's unless a test sets its own).
     void setApplicationTimers(ORVApplicationTimers* timers);
     ORVApplicationTimers* applicationTimers() const;
-
-    // ---- The operations' questions (any thread; each handler is called once) ----
-    // A service-account token for a direct-access operation; its error goes to status domain 1.
-    using TokenHandler = std::function<void(std::shared_ptr<ORVCAuthenticationToken> token, const orv::Error& error)>;
-    void directAccessOperationRequestsAuthenticationToken(TokenHandler handler);
-    // The sync service refused the token: a new one's text (null when none), error to domain 1.
-    void syncOperationDidFailAuthentication(std::function<void(const QString& tokenString)> handler);
-    // The synced document's password: the stored one while none failed, else asked with a sheet
-    // (null when cancelled). What the user enters is stored in the key store.
-    void syncOperationPasswordForDocument(const QString& syncDocumentID, quint64 failedAttempts,
-                                          std::function<void(const QString& password)> handler);
-    // An OFX operation's credential question for the account (ORVSOFXAuthChallengeResolving):
-    // stored credentials for a first question, else the credentials sheet. Disposition 0 with
-    // the credentials (their client id the store's unique id), or 3 when cancelled.
-    using OFXChallengeCompletion = std::function<void(qint64 disposition, std::shared_ptr<ORVCOFXUserCredentials> credentials)>;
-    void providerDidReceiveChallenge(const std::shared_ptr<ORVSOFXAuthChallenge>& challenge, const QString& accountID,
-                                     OFXChallengeCompletion completion);
-    // The resolver OFX operations hold as their delegate (weakly): it asks the document.
-    std::shared_ptr<ORVSOFXAuthChallengeResolving> ofxChallengeResolver() const;
 
     // ---- What lives while the document is open ----
     std::shared_ptr<ORVCAccountingDataStore> accountingDataStore();
@@ -401,6 +385,7 @@ signals:
 
 private:
     friend class ORVDocumentMigration;
+    friend class ORVDocumentCredentials;
 
     // The document's commands with their validators.
     void addDocumentActions();
@@ -413,10 +398,7 @@ private:
     void observeModel();
     void stopObservingModel();
     // The key store of the working copy ("Keys"), observed; a failure leaves the document without one.
-    bool openKeyStore(orv::Error* error);
-    void closeKeyStore();
     // The window the document's sheets open over: a sheet already up on the main window, else it.
-    QWidget* sheetWindow() const;
     // Refresh internals (ORVDocumentRefresh.cpp).
     ORVDocumentRefreshState& refreshState() const;
     void queueRefreshWork(const std::shared_ptr<ORVDocumentRefreshWork>& work,
@@ -433,7 +415,6 @@ private:
     void runServerRefresh(quint64 generation, std::function<void(bool)> completion);
     void endRefresh(quint64 generation, bool finished, const std::function<void(bool)>& completion);
     void recordStatusError(const orv::Error& error, quint32 domain);
-    void presentSyncPasswordStoringFailure(const orv::Error& error);
     void accountingDataStoreDidChange(const QVariantMap& userInfo);
     void onMainThread(std::function<void()> work);
     void postDocumentDidChange(const QVariantMap& userInfo);
@@ -448,9 +429,7 @@ private:
     bool m_autorefresh = false;
     bool m_isSecurityScoped = false;
     bool m_revertingDocument = false;
-    std::shared_ptr<ORVSAuthenticationController> m_authenticationController;
-    std::shared_ptr<ORVFEncryptedStore> m_keyStore; // under m_lock: operations read it on their threads
-    std::shared_ptr<ORVDocumentOFXChallengeResolver> m_ofxChallengeResolver;
+    std::unique_ptr<ORVDocumentCredentials> m_credentials;
     std::unique_ptr<ORVDocumentMigration> m_migration;
     std::unique_ptr<ORVDocumentDeletions> m_deletions;
     std::unique_ptr<ORVDocumentWindowState> m_windowState;

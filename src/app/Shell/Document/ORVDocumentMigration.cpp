@@ -1,6 +1,7 @@
 #include "Shell/Document/ORVDocumentMigration.h"
 
 #include "Shell/Document/ORVDocument.h"
+#include "Shell/Document/ORVDocumentCredentials.h"
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
 
@@ -19,7 +20,7 @@ bool ORVDocumentMigration::migrateFromURL(const QUrl& sourceURL, const QUrl& sto
                                           QList<ORVCAccountingMigrationIssue>* warnings, orv::Error* error,
                                           const ORVCAccountingDataStore::MigrationPassMapping& mapping)
 {
-    m_document->closeKeyStore();
+    m_document->credentials().closeKeyStore();
     m_document->closeAccountingEngine();
     const auto store = m_document->accountingDataStore();
     store->resetConfiguration(true);

@@ -6,6 +6,7 @@
 
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Application/ORVApplicationTimers.h"
+#include "Shell/Document/ORVDocumentCredentials.h"
 #include "Shell/Document/ORVDocumentRefreshState.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVApplicationDefaults.h"
@@ -65,6 +66,13 @@ struct ORVDocumentRefreshDownloads {
 } // namespace
 
 // ---- Settings of the refresh ----
+
+// Records a refresh part's error in its status domain (a null error clears it); reached from any thread.
+void ORVDocument::recordStatusError(const orv::Error& error, quint32 domain)
+{
+    if (m_documentStatus)
+        m_documentStatus->setErrorForDomain(error.isNull() ? std::nullopt : std::optional<orv::Error>(error), domain);
+}
 
 ORVDocumentRefreshState& ORVDocument::refreshState() const
 {
@@ -328,7 +336,7 @@ void ORVDocument::runServerRefresh(quint64 generation, std::function<void(bool)>
         return;
     }
     auto coordinator =
-        m_environment.makeDirectAccessLoginCoordinator(m_authenticationController, windowForSheet(), ORVDirectAccessLoginSessionName);
+        m_environment.makeDirectAccessLoginCoordinator(m_credentials->authenticationController(), windowForSheet(), ORVDirectAccessLoginSessionName);
     if (coordinator)
         coordinator->setSupportsSkip(true);
     work->setLoginCoordinator(coordinator);
@@ -647,7 +655,7 @@ ORVDocument::makeNewOFXImportOperationWithAccountIDs(const std::optional<QString
     request.autoMatchTransfers = orvAutoMatchTransfers(defaults);
     request.applyTemplateImportRules = orvApplyImportRules(defaults);
     request.useImportedBankCategories = orvUseImportedBankCategories(defaults);
-    request.delegate = m_ofxChallengeResolver;
+    request.delegate = m_credentials->ofxChallengeResolver();
     request.credentialStore = keyStore();
     return refreshOperationFactory().makeOFXImport(request);
 }

@@ -142,7 +142,7 @@ public:
             QCoreApplication::instance(),
             [document, handler] {
                 if (document)
-                    document->directAccessOperationRequestsAuthenticationToken(handler);
+                    document->credentials().directAccessOperationRequestsAuthenticationToken(handler);
                 else
                     handler(nullptr, orv::Error());
             },
@@ -184,7 +184,7 @@ public:
             QCoreApplication::instance(),
             [document, handler] {
                 if (document)
-                    document->syncOperationDidFailAuthentication(handler);
+                    document->credentials().syncOperationDidFailAuthentication(handler);
                 else
                     handler(QString());
             },
@@ -198,7 +198,7 @@ public:
             QCoreApplication::instance(),
             [document, documentID, failedAttempts, handler] {
                 if (document)
-                    document->syncOperationPasswordForDocument(documentID, failedAttempts, handler);
+                    document->credentials().syncOperationPasswordForDocument(documentID, failedAttempts, handler);
                 else
                     handler(QString());
             },

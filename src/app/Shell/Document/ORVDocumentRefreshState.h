@@ -1,6 +1,5 @@
 #pragma once
-// What the document keeps for its refresh and its answers to the service operations (shared by
-// the document's files; no other file includes it).
+// What the document keeps for its refresh (shared by the document's files; no other file includes it).
 #include "Shell/Document/ORVDocumentRefreshOperations.h"
 
 #include "Finance/Credentials/ORVSOFXCredentialProvider.h"
@@ -35,15 +34,4 @@ struct ORVDocumentRefreshState {
     mutable std::mutex mutex;
     std::shared_ptr<ORVDocumentServerRefreshWork> refreshOperation;
     std::optional<orv::Date> lastDocumentRefreshDate;
-};
-
-// The delegate OFX operations hold (weakly): asks the document on the main thread.
-class ORVDocumentOFXChallengeResolver : public ORVSOFXAuthChallengeResolving {
-public:
-    explicit ORVDocumentOFXChallengeResolver(ORVDocument* document);
-    void providerDidReceiveChallenge(ORVSOFXCredentialProvider& provider, const std::shared_ptr<ORVSOFXAuthChallenge>& challenge,
-                                     const QString& accountID, Completion completion) override;
-
-private:
-    QPointer<ORVDocument> m_document;
 };

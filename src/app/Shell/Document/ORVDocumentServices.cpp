@@ -1,8 +1,8 @@
-// The document's services while it is open: the key store of its credentials and the sign-in that
-// uses it, the services it tells the status board it uses, the prices and rates that inserted
+// The document's services while it is open: the services it tells the status board it uses, the prices and rates that inserted
 // securities and currencies ask for and the display currency.
 #include "Shell/Document/ORVDocument.h"
 
+#include "Shell/Document/ORVDocumentCredentials.h"
 #include "Shell/Document/ORVDocumentRefreshState.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
@@ -28,8 +28,6 @@
 
 namespace {
 
-const QString ORVDocumentServicesKeyStoreFileName = QStringLiteral("Keys");
-
 // The status board's service kinds.
 constexpr qint64 ORVDocumentServicesAuthentication = 1;
 constexpr qint64 ORVDocumentServicesDirectAccess = 2;
@@ -42,70 +40,12 @@ constexpr qint64 ORVDocumentServicesExchangeRates = 64;
 
 std::shared_ptr<ORVSAuthenticationController> ORVDocument::authenticationController() const
 {
-    return m_authenticationController;
+    return m_credentials->authenticationController();
 }
 
 std::shared_ptr<ORVFEncryptedStore> ORVDocument::keyStore() const
 {
-    std::lock_guard guard(m_lock);
-    return m_keyStore;
-}
-
-bool ORVDocument::openKeyStore(orv::Error* error)
-{
-    const auto store = m_accountingDataStore;
-    if (!store)
-        return false;
-    const QUrl package = !store->workingDocumentURL().isEmpty() ? store->workingDocumentURL() : store->documentURL();
-    if (package.isEmpty())
-        return false;
-    const QString path = QDir(package.toLocalFile()).filePath(ORVDocumentServicesKeyStoreFileName);
-    // A document opened read-only has no working copy: its key store is read from the package,
-    // never made there.
-    if (store->readonly() && !QFileInfo::exists(path))
-        return false;
-    bool created = false;
-    const auto keys = ORVFEncryptedStore::openStoreWithFileAtURL(
-        QUrl::fromLocalFile(path), ORVFEncryptedStore::documentPassword(m_environment.userDefaults()), &created, error);
-    if (!keys) {
-        qCWarning(orvApplicationLog, "The document's key store could not be opened: %s",
-                  qPrintable(error ? error->localizedDescription() : QString()));
-        return false;
-    }
-    {
-        std::lock_guard guard(m_lock);
-        m_keyStore = keys;
-    }
-    m_authenticationController->setCredentialStore(keys);
-    // Credentials stored or changed (by this document's sign-ins and downloads, or by another
-    // program) are changes of the document.
-    const std::weak_ptr<bool> alive = m_alive;
-    orv::NotificationCenter::defaultCenter().addObserver(
-        ORVFEncryptedStoreDidChangeNotification, keys.get(),
-        [this, alive](const orv::Notification&) {
-            if (alive.lock())
-                onMainThread([this] { updateChangeCount(ChangeKind::Done); });
-        },
-        keys.get());
-    return true;
-}
-
-void ORVDocument::closeKeyStore()
-{
-    std::shared_ptr<ORVFEncryptedStore> keys;
-    {
-        std::lock_guard guard(m_lock);
-        keys = std::move(m_keyStore);
-        m_keyStore.reset();
-    }
-    if (!keys)
-        return;
-    orv::NotificationCenter::defaultCenter().removeObserversOwnedBy(keys.get());
-    orv::Error error;
-    if (!ORVFEncryptedStore::closeStore(keys, false, &error))
-        qCWarning(orvApplicationLog, "The document's key store could not be closed: %s", qPrintable(error.localizedDescription()));
-    if (m_authenticationController)
-        m_authenticationController->setCredentialStore(nullptr);
+    return m_credentials->keyStore();
 }
 
 void ORVDocument::updateSupportedServices()
