@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -125,12 +126,16 @@ protected:
     }
 
     // Waits for the next sign-in sheet (a new one after `previous`) to show its form.
-    QDialog* waitForSignIn(QDialog* previous = nullptr)
+    // The next sign-in sheet after `previous` (alive when this is called). The previous sheet is
+    // followed through a guarded pointer: once it is deleted, the next sheet may be made at its
+    // address, and comparing plain pointers would never see it.
+    QDialog* waitForSignIn(QDialog* previousSheet = nullptr)
     {
+        const QPointer<QDialog> previous(previousSheet);
         QDialog* sheet = nullptr;
         const bool shown = processEventsUntil([&] {
             sheet = signInSheet();
-            return sheet && sheet != previous && secretField(sheet) && button(sheet, QStringLiteral("Sign In"))->isEnabled();
+            return sheet && sheet != previous.data() && secretField(sheet) && button(sheet, QStringLiteral("Sign In"))->isEnabled();
         });
         QCoreApplication::processEvents();
         return shown ? sheet : nullptr;
